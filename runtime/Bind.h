@@ -1,0 +1,345 @@
+// Argument conversion between Values and C++ parameters, and the builder a class uses to
+// describe itself for access by name. Include only in .cpp files that register classes.
+//
+// Conversion rules: a null optional argument counts as absent (its default applies); a null
+// number reads 0; a Float passed as Int drops its fraction; a Bool reads from a number.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
+#include "runtime/EnumInfo.h"
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
+#include "runtime/Number.h"
+
+namespace rt {
+
+template <class T, class = void>
+struct Conv;
+
+template <>
+struct Conv<Value> {
+    static Value from(const Value& v) { return v; }
+    static Value to(const Value& v) { return v; }
+};
+template <>
+struct Conv<bool> {
+    static bool from(const Value& v) { return v.asBool(); }
+    static Value to(bool b) { return Value(b); }
+};
+template <class I>
+struct Conv<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static I from(const Value& v) { return static_cast<I>(v.asInt()); }
+    static Value to(I i) { return Value(i); }
+};
+template <class F>
+struct Conv<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static F from(const Value& v) { return static_cast<F>(v.asFloat()); }
+    static Value to(F f) { return Value(static_cast<double>(f)); }
+};
+template <>
+struct Conv<std::string> {
+    // Strings as they are, null as "", anything else by its text.
+    static std::string from(const Value& v) {
+        if (v.isString()) return v.asString();
+        if (v.isNull()) return std::string();
+        return v.toString();
+    }
+    static Value to(const std::string& s) { return Value(s); }
+};
+template <>
+struct Conv<const char*> {
+    static Value to(const char* s) { return s ? Value(s) : Value(); }
+};
+template <class T>
+struct Conv<std::optional<T>> {
+    static std::optional<T> from(const Value& v) {
+        if (v.isNull()) return std::nullopt;
+        return Conv<T>::from(v);
+    }
+    static Value to(const std::optional<T>& o) { return o ? Conv<T>::to(*o) : Value(); }
+};
+template <class T>
+struct Conv<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static Ref<T> from(const Value& v) {
+        if (v.isNull()) return nullptr;
+        if constexpr (std::is_same_v<T, Object>) {
+            return Ref<T>(v.object());
+        } else {
+            T* p = dynamic_cast<T*>(v.object());
+            if (!p) throwError("Invalid argument: expected " + std::string(typeid(T).name()) + ", got " + v.toString());
+            return Ref<T>(p);
+        }
+    }
+    static Value to(const Ref<T>& r) { return Value(r); }
+};
+template <class T>
+struct Conv<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static T* from(const Value& v) { return Conv<Ref<T>>::from(v).get(); }
+    static Value to(T* p) { return Value(static_cast<Object*>(p)); }
+};
+template <class T>
+struct Conv<WeakRef<T>> {
+    static WeakRef<T> from(const Value& v) { return WeakRef<T>(Conv<T*>::from(v)); }
+    static Value to(const WeakRef<T>& w) { return Value(static_cast<Object*>(w.get())); }
+};
+template <class T>
+struct Conv<std::vector<T>> {
+    static std::vector<T> from(const Value& v) {
+        std::vector<T> out;
+        if (auto a = v.array()) {
+            out.reserve(a->items.size());
+            for (auto& e : a->items) out.push_back(Conv<T>::from(e));
+        }
+        return out;
+    }
+    static Value to(const std::vector<T>& v) {
+        auto a = make<Array>();
+        a->items.reserve(v.size());
+        for (auto& e : v) a->items.push_back(Conv<T>::to(e));
+        return Value(a);
+    }
+};
+template <class E>
+struct Conv<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static E from(const Value& v) {
+        if (auto e = v.enumValue()) {
+            if (e->type != &EnumTraits<E>::info()) throwError("Invalid argument: expected " + EnumTraits<E>::info().name());
+            return static_cast<E>(e->index);
+        }
+        if (v.isNumber()) return static_cast<E>(v.asInt());
+        return static_cast<E>(0);
+    }
+    static Value to(E e) { return Value(EnumTraits<E>::info().simple(static_cast<int32_t>(e))); }
+};
+template <class R, class... A>
+struct Conv<std::function<R(A...)>> {
+    // Wraps a function value; a null value gives an empty std::function.
+    static std::function<R(A...)> from(const Value& v) {
+        if (v.isNull()) return {};
+        if (!v.isFunction()) throwError(kNullFunctionPointer);
+        Ref<Function> fn(v.function());
+        return [fn](A... a) -> R {
+            Value args[] = {Value(), Conv<std::decay_t<A>>::to(a)...};
+            Value r = fn->call(Args(args + 1, sizeof...(A)));
+            if constexpr (!std::is_void_v<R>) return Conv<R>::from(r);
+        };
+    }
+    static Value to(const std::function<R(A...)>& f) {
+        if (!f) return Value();
+        return Value(makeFunction([f](Args args) -> Value {
+            auto call = [&]<size_t... I>(std::index_sequence<I...>) -> Value {
+                if constexpr (std::is_void_v<R>) {
+                    f(Conv<std::decay_t<A>>::from(I < args.size() ? args[I] : Value())...);
+                    return Value();
+                } else {
+                    return Conv<R>::to(f(Conv<std::decay_t<A>>::from(I < args.size() ? args[I] : Value())...));
+                }
+            };
+            return call(std::index_sequence_for<A...>{});
+        }));
+    }
+};
+
+template <class T>
+using Bare = std::remove_cvref_t<T>;
+
+template <class T>
+Value toValue(const T& v) {
+    return Conv<Bare<T>>::to(v);
+}
+template <class T>
+T fromValue(const Value& v) {
+    return Conv<Bare<T>>::from(v);
+}
+
+namespace detail {
+
+// The argument at i: a given non-null value, else the default for it, else null.
+inline const Value& pick(Args args, size_t i, size_t nParams, const std::vector<Value>& defaults) {
+    static const Value none;
+    if (i < args.size() && !args[i].isNull()) return args[i];
+    size_t firstDefault = nParams - defaults.size();
+    if (i >= firstDefault) return defaults[i - firstDefault];
+    if (i < args.size()) return args[i];
+    return none;
+}
+
+template <class... A>
+struct TypeList {};
+
+template <class R, class F, class... A, size_t... I>
+Value invokeImpl(F& f, Args args, const std::vector<Value>& defaults, TypeList<A...>, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+        f(Conv<Bare<A>>::from(pick(args, I, sizeof...(A), defaults))...);
+        return Value();
+    } else {
+        return Conv<Bare<R>>::to(f(Conv<Bare<A>>::from(pick(args, I, sizeof...(A), defaults))...));
+    }
+}
+
+// Calls f with the arguments converted to the parameter types A... (R is its result type).
+template <class R, class... A, class F>
+Value invoke(F& f, Args args, const std::vector<Value>& defaults) {
+    return invokeImpl<R>(f, args, defaults, TypeList<A...>{}, std::index_sequence_for<A...>{});
+}
+
+template <class C>
+C& self(Object& o) {
+    return static_cast<C&>(o);
+}
+
+}  // namespace detail
+
+// Wraps a free function as a function value with trailing defaults.
+template <class R, class... A>
+std::function<Value(Args)> wrapFunction(R (*fn)(A...), std::vector<Value> defaults = {}) {
+    return [fn, defaults = std::move(defaults)](Args args) mutable {
+        return detail::invoke<R, A...>(fn, args, defaults);
+    };
+}
+
+template <class C>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+    ClassInfo& info() { return info_; }
+
+    // A public data member: reads it, writes it (both writes store).
+    template <class T, class Owner>
+    ClassBuilder& field(const char* name, T Owner::*member) {
+        info_.addField({name, [member](Object& o) { return toValue(detail::self<C>(o).*member); },
+                        [member](Object& o, const Value& v) { detail::self<C>(o).*member = fromValue<T>(v); }, {}});
+        return *this;
+    }
+    // A read-only data member.
+    template <class T, class Owner>
+    ClassBuilder& readOnly(const char* name, T Owner::*member) {
+        info_.addField({name, [member](Object& o) { return toValue(detail::self<C>(o).*member); }, {}, {}});
+        return *this;
+    }
+    // A property through get_x/set_x (set may be null for read-only).
+    template <class G, class S = std::nullptr_t>
+    ClassBuilder& property(const char* name, G getter, S setter = nullptr) {
+        FieldInfo f{name, [getter](Object& o) { return toValue((detail::self<C>(o).*getter)()); }, {}, {}};
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) f.set = makeSetter(setter);
+        info_.addField(std::move(f));
+        return *this;
+    }
+    // A property with a storage member: property writes run the setter, plain writes store.
+    template <class T, class Owner, class G, class S>
+    ClassBuilder& property(const char* name, T Owner::*storage, G getter, S setter) {
+        FieldInfo f{name, [getter](Object& o) { return toValue((detail::self<C>(o).*getter)()); }, makeSetter(setter),
+                    [storage](Object& o, const Value& v) { detail::self<C>(o).*storage = fromValue<T>(v); }};
+        info_.addField(std::move(f));
+        return *this;
+    }
+    // A field with hand-written accessors.
+    ClassBuilder& rawField(const char* name, std::function<Value(C&)> get, std::function<void(C&, const Value&)> set = {}) {
+        FieldInfo f{name, [get](Object& o) { return get(detail::self<C>(o)); }, {}, {}};
+        if (set) f.set = [set](Object& o, const Value& v) { set(detail::self<C>(o), v); };
+        info_.addField(std::move(f));
+        return *this;
+    }
+
+    // A member function; `defaults` fill the trailing parameters when absent or null.
+    template <class R, class Owner, class... A>
+    ClassBuilder& method(const char* name, R (Owner::*fn)(A...), std::vector<Value> defaults = {}) {
+        return addMethod<R, A...>(name, fn, std::move(defaults));
+    }
+    template <class R, class Owner, class... A>
+    ClassBuilder& method(const char* name, R (Owner::*fn)(A...) const, std::vector<Value> defaults = {}) {
+        return addMethod<R, A...>(name, fn, std::move(defaults));
+    }
+    // A method written over the raw argument list.
+    ClassBuilder& rawMethod(const char* name, std::function<Value(C&, Args)> fn) {
+        info_.addMethod({name, [fn](Object& o, Args a) { return fn(detail::self<C>(o), a); }, &info_});
+        return *this;
+    }
+
+    // A static variable.
+    template <class T>
+    ClassBuilder& staticField(const char* name, T* var) {
+        info_.addStatic({name, [var] { return toValue(*var); }, [var](const Value& v) { *var = fromValue<T>(v); }});
+        return *this;
+    }
+    ClassBuilder& staticProperty(const char* name, std::function<Value()> get, std::function<void(const Value&)> set = {}) {
+        info_.addStatic({name, std::move(get), std::move(set)});
+        return *this;
+    }
+    template <class R, class... A>
+    ClassBuilder& staticMethod(const char* name, R (*fn)(A...), std::vector<Value> defaults = {}) {
+        info_.addStaticFunction(name, make<StaticFunction>(reinterpret_cast<const void*>(fn),
+                                                           wrapFunction(fn, std::move(defaults)),
+                                                           info_.name() + "." + name));
+        return *this;
+    }
+    ClassBuilder& rawStaticMethod(const char* name, std::function<Value(Args)> fn) {
+        auto* key = new char;  // a unique identity for this function value, kept for the program's life
+        info_.addStaticFunction(name, make<StaticFunction>(key, std::move(fn), info_.name() + "." + name));
+        return *this;
+    }
+
+    // Constructor over the given parameter types, with trailing defaults.
+    template <class... A>
+    ClassBuilder& constructor(std::vector<Value> defaults = {}) {
+        info_.setConstructor([defaults = std::move(defaults)](Args args) -> Ref<Object> {
+            auto fn = &makeOne<A...>;
+            Value v = detail::invoke<Ref<C>, A...>(fn, args, defaults);
+            return Ref<Object>(v.object());
+        });
+        if constexpr (std::is_default_constructible_v<C>) info_.setEmptyConstructor([] { return Ref<Object>(new C()); });
+        return *this;
+    }
+    ClassBuilder& rawConstructor(std::function<Ref<Object>(Args)> fn) {
+        info_.setConstructor(std::move(fn));
+        return *this;
+    }
+    ClassBuilder& emptyConstructor(std::function<Ref<Object>()> fn) {
+        info_.setEmptyConstructor(std::move(fn));
+        return *this;
+    }
+
+private:
+    template <class... A>
+    static Ref<C> makeOne(A... a) {
+        return Ref<C>(new C(std::move(a)...));
+    }
+
+    template <class S>
+    static std::function<void(Object&, const Value&)> makeSetter(S setter) {
+        return [setter](Object& o, const Value& v) {
+            using P = typename SetterArg<S>::type;
+            (detail::self<C>(o).*setter)(fromValue<Bare<P>>(v));
+        };
+    }
+    template <class S>
+    struct SetterArg;
+    template <class R, class Owner, class P>
+    struct SetterArg<R (Owner::*)(P)> {
+        using type = P;
+    };
+
+    template <class R, class... A, class F>
+    ClassBuilder& addMethod(const char* name, F fn, std::vector<Value> defaults) {
+        info_.addMethod({name,
+                         [fn, defaults = std::move(defaults)](Object& o, Args args) {
+                             C& self = detail::self<C>(o);
+                             auto call = [&](auto&&... a) -> decltype(auto) { return (self.*fn)(std::forward<decltype(a)>(a)...); };
+                             return detail::invoke<R, A...>(call, args, defaults);
+                         },
+                         &info_});
+        return *this;
+    }
+
+    ClassInfo& info_;
+};
+
+}  // namespace rt

@@ -1,0 +1,140 @@
+#include "runtime/ClassInfo.h"
+
+#include <map>
+
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
+
+namespace rt {
+
+namespace {
+std::map<std::string, const ClassInfo*, std::less<>>& registry() {
+    static std::map<std::string, const ClassInfo*, std::less<>> r;
+    return r;
+}
+}  // namespace
+
+ClassInfo::ClassInfo(std::string name, const ClassInfo* super, Describe describe)
+    : name_(std::move(name)), super_(super), describe_(describe) {
+    registry()[name_] = this;
+}
+
+bool ClassInfo::isSubclassOf(const ClassInfo& other) const noexcept {
+    for (auto* c = this; c; c = c->super_)
+        if (c == &other) return true;
+    return false;
+}
+
+bool ClassInfo::isInstance(const Object* o, const ClassInfo& cls) noexcept {
+    if (!o) return false;
+    auto* ci = o->classInfo();
+    return ci && ci->isSubclassOf(cls);
+}
+
+void ClassInfo::ensureBuilt() const {
+    if (built_ || building_) return;
+    building_ = true;
+    auto* self = const_cast<ClassInfo*>(this);
+    if (describe_) describe_(*self);
+    // Inherited members follow the own ones; an own member hides the inherited one.
+    if (super_) {
+        super_->ensureBuilt();
+        for (auto& [n, f] : super_->fields_)
+            if (!fields_.contains(n)) fields_.set(n, f);
+        for (auto& [n, m] : super_->methods_)
+            if (!methods_.contains(n)) methods_.set(n, m);
+    }
+    building_ = false;
+    built_ = true;
+}
+
+const FieldInfo* ClassInfo::findField(std::string_view n) const {
+    ensureBuilt();
+    return fields_.find(n);
+}
+
+const MethodInfo* ClassInfo::findMethod(std::string_view n) const {
+    ensureBuilt();
+    auto m = methods_.find(n);
+    return m ? m->get() : nullptr;
+}
+
+const StaticInfo* ClassInfo::findStatic(std::string_view n) const {
+    ensureBuilt();
+    return statics_.find(n);
+}
+
+std::vector<std::string> ClassInfo::fieldNames() const {
+    ensureBuilt();
+    std::vector<std::string> v;
+    for (auto& [n, f] : fields_) v.push_back(n);
+    return v;
+}
+
+std::vector<std::string> ClassInfo::methodNames() const {
+    ensureBuilt();
+    std::vector<std::string> v;
+    for (auto& [n, f] : methods_) v.push_back(n);
+    return v;
+}
+
+std::vector<std::string> ClassInfo::staticNames() const {
+    ensureBuilt();
+    std::vector<std::string> v;
+    for (auto& [n, f] : statics_) v.push_back(n);
+    return v;
+}
+
+bool ClassInfo::canConstruct() const {
+    ensureBuilt();
+    return bool(ctor_);
+}
+
+Ref<Object> ClassInfo::construct(Args args) const {
+    ensureBuilt();
+    if (!ctor_) throwError("Class " + name_ + " cannot be constructed");
+    return ctor_(args);
+}
+
+Ref<Object> ClassInfo::constructEmpty() const {
+    ensureBuilt();
+    if (emptyCtor_) return emptyCtor_();
+    if (ctor_) return ctor_({});
+    throwError("Class " + name_ + " cannot be constructed");
+}
+
+const ClassInfo* ClassInfo::find(std::string_view n) {
+    auto& r = registry();
+    auto it = r.find(n);
+    return it == r.end() ? nullptr : it->second;
+}
+
+std::vector<const ClassInfo*> ClassInfo::all() {
+    std::vector<const ClassInfo*> v;
+    for (auto& [k, c] : registry()) v.push_back(c);
+    return v;
+}
+
+void ClassInfo::addField(FieldInfo f) {
+    std::string n = f.name;
+    fields_.set(n, std::move(f));
+}
+
+void ClassInfo::addMethod(MethodInfo m) {
+    std::string n = m.name;
+    if (!m.owner) m.owner = this;
+    methods_.set(n, std::make_shared<MethodInfo>(std::move(m)));
+}
+
+void ClassInfo::addStatic(StaticInfo s) {
+    std::string n = s.name;
+    statics_.set(n, std::move(s));
+}
+
+void ClassInfo::addStaticFunction(std::string name, Ref<Function> fn) {
+    Value v(fn);
+    staticFunctions_.push_back(v);
+    statics_.set(name, StaticInfo{name, [v] { return v; }, {}});
+}
+
+}  // namespace rt

@@ -1,0 +1,125 @@
+// Classes reachable by dotted name ("px.PxSprite", "PlayState"): fields, properties, methods,
+// statics, constructors and the super class. Each class describes itself in its own .cpp
+// with RT_REGISTER_CLASS and a ClassBuilder (runtime/Bind.h); there is no central list.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/OrderedMap.h"
+#include "runtime/Value.h"
+
+namespace rt {
+
+class Function;
+
+struct FieldInfo {
+    std::string name;
+    std::function<Value(Object&)> get;
+    // A property write: runs the setter (may be empty for read-only fields).
+    std::function<void(Object&, const Value&)> set;
+    // A plain write: stores without the setter; empty means the same as `set`.
+    std::function<void(Object&, const Value&)> setPlain;
+};
+
+struct MethodInfo {
+    std::string name;
+    std::function<Value(Object&, Args)> call;
+    const class ClassInfo* owner = nullptr;
+};
+
+struct StaticInfo {
+    std::string name;
+    std::function<Value()> get;
+    std::function<void(const Value&)> set;
+};
+
+class ClassInfo {
+public:
+    using Describe = void (*)(ClassInfo&);
+    ClassInfo(std::string name, const ClassInfo* super, Describe describe);
+    ClassInfo(const ClassInfo&) = delete;
+    ClassInfo& operator=(const ClassInfo&) = delete;
+
+    const std::string& name() const noexcept { return name_; }
+    const ClassInfo* super() const noexcept { return super_; }
+    // True for this class and every class derived from it.
+    bool isSubclassOf(const ClassInfo& other) const noexcept;
+    static bool isInstance(const Object* o, const ClassInfo& cls) noexcept;
+
+    // Lookups include inherited members.
+    const FieldInfo* findField(std::string_view name) const;
+    const MethodInfo* findMethod(std::string_view name) const;
+    const StaticInfo* findStatic(std::string_view name) const;
+    std::vector<std::string> fieldNames() const;   // instance fields, own then inherited
+    std::vector<std::string> methodNames() const;
+    std::vector<std::string> staticNames() const;  // own statics only
+
+    bool canConstruct() const;
+    // Builds an instance from an argument list; raises when the class has no constructor.
+    Ref<Object> construct(Args args) const;
+    // Builds an instance without running its constructor's logic (readers that fill fields).
+    Ref<Object> constructEmpty() const;
+
+    static const ClassInfo* find(std::string_view dottedName);
+    static std::vector<const ClassInfo*> all();
+
+    // Used by the builder while the class describes itself.
+    void addField(FieldInfo f);
+    void addMethod(MethodInfo m);
+    void addStatic(StaticInfo s);
+    // Static functions are stored as fixed function values so two reads compare equal.
+    void addStaticFunction(std::string name, Ref<Function> fn);
+    void setConstructor(std::function<Ref<Object>(Args)> c) { ctor_ = std::move(c); }
+    void setEmptyConstructor(std::function<Ref<Object>()> c) { emptyCtor_ = std::move(c); }
+
+private:
+    void ensureBuilt() const;
+
+    std::string name_;
+    const ClassInfo* super_;
+    Describe describe_;
+    mutable bool built_ = false;
+    mutable bool building_ = false;
+    // Own members plus everything inherited, flattened once when the class is first used.
+    mutable OrderedMap<std::string, FieldInfo, StringHash, StringEq> fields_;
+    mutable OrderedMap<std::string, std::shared_ptr<MethodInfo>, StringHash, StringEq> methods_;
+    mutable OrderedMap<std::string, StaticInfo, StringHash, StringEq> statics_;
+    std::vector<Value> staticFunctions_;
+    std::function<Ref<Object>(Args)> ctor_;
+    std::function<Ref<Object>()> emptyCtor_;
+};
+
+}  // namespace rt
+
+#ifndef RT_CONCAT
+#define RT_CONCAT_(a, b) a##b
+#define RT_CONCAT(a, b) RT_CONCAT_(a, b)
+#endif
+
+// In a class body, first thing: makes the class describe itself by name.
+//   class PxPoint : public rt::Object { RT_CLASS(PxPoint) public: ... };
+#define RT_CLASS(Self)                                                       \
+public:                                                                      \
+    static const ::rt::ClassInfo& staticClassInfo();                         \
+    const ::rt::ClassInfo* classInfo() const override { return &staticClassInfo(); }
+
+// In the class's .cpp, inside its namespace, followed by the body that describes it:
+//   RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", rt::Object) { b.field("x", &PxPoint::x); }
+// `b` is an rt::ClassBuilder<Self> (include runtime/Bind.h).
+#define RT_REGISTER_CLASS(Self, dottedName, Super)                                                 \
+    static void RT_CONCAT(rt_describe_, __LINE__)(::rt::ClassBuilder<Self> & b);                    \
+    const ::rt::ClassInfo& Self::staticClassInfo() {                                               \
+        static ::rt::ClassInfo info(dottedName, &Super::staticClassInfo(), [](::rt::ClassInfo& ci) { \
+            ::rt::ClassBuilder<Self> b(ci);                                                         \
+            RT_CONCAT(rt_describe_, __LINE__)(b);                                                   \
+        });                                                                                         \
+        return info;                                                                                \
+    }                                                                                               \
+    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(rt_registrar_, __LINE__) =             \
+        Self::staticClassInfo();                                                                    \
+    static void RT_CONCAT(rt_describe_, __LINE__)(::rt::ClassBuilder<Self> & b)

@@ -1,0 +1,131 @@
+#include "runtime/Containers.h"
+
+#include "runtime/Bind.h"
+
+namespace rt {
+
+void Array::set(int64_t i, Value v) {
+    if (i < 0) return;
+    if (size_t(i) >= items.size()) items.resize(size_t(i) + 1);
+    items[size_t(i)] = std::move(v);
+}
+
+Value Array::pop() {
+    if (items.empty()) return Value();
+    Value v = std::move(items.back());
+    items.pop_back();
+    return v;
+}
+
+Value Array::shift() {
+    if (items.empty()) return Value();
+    Value v = std::move(items.front());
+    items.erase(items.begin());
+    return v;
+}
+
+void Array::insert(int64_t pos, Value v) {
+    int64_t n = int64_t(items.size());
+    if (pos < 0) pos = std::max<int64_t>(0, n + pos);
+    if (pos > n) pos = n;
+    items.insert(items.begin() + pos, std::move(v));
+}
+
+bool Array::remove(const Value& v) {
+    int32_t i = indexOf(v);
+    if (i < 0) return false;
+    items.erase(items.begin() + i);
+    return true;
+}
+
+int32_t Array::indexOf(const Value& v, int32_t from) const {
+    if (from < 0) from = std::max<int32_t>(0, length() + from);
+    for (size_t i = size_t(from); i < items.size(); ++i)
+        if (items[i] == v) return int32_t(i);
+    return -1;
+}
+
+std::vector<std::string> Record::keys() const {
+    std::vector<std::string> k;
+    k.reserve(fields_.size());
+    for (auto& e : fields_) k.push_back(e.first);
+    return k;
+}
+
+bool ValueKeyEq::operator()(const Value& a, const Value& b) const noexcept {
+    if (a.isEnumValue() && b.isEnumValue()) return a.enumValue()->sameAs(*b.enumValue());
+    return a == b;
+}
+
+Ref<Array> newArray(std::initializer_list<Value> items) { return make<Array>(std::vector<Value>(items)); }
+
+Ref<Record> newRecord(std::initializer_list<std::pair<std::string_view, Value>> fields) {
+    auto r = make<Record>();
+    for (auto& [k, v] : fields) r->set(k, v);
+    return r;
+}
+
+// Scripts reach the containers' members by name like any class's.
+static Value arrayGet(Array& a, Args args) { return a.get(args.empty() ? 0 : args[0].asInt()); }
+
+const ClassInfo* Array::classInfo() const {
+    static ClassInfo info("Array", &Object::staticClassInfo(), [](ClassInfo& ci) {
+        ClassBuilder<Array> b(ci);
+        b.rawField("length", [](Array& a) { return Value(a.length()); });
+        b.rawMethod("push", [](Array& a, Args args) {
+            for (auto& v : args) a.push(v);
+            return Value(a.length());
+        });
+        b.rawMethod("pop", [](Array& a, Args) { return a.pop(); });
+        b.rawMethod("shift", [](Array& a, Args) { return a.shift(); });
+        b.rawMethod("unshift", [](Array& a, Args args) {
+            a.unshift(args.empty() ? Value() : args[0]);
+            return Value();
+        });
+        b.rawMethod("insert", [](Array& a, Args args) {
+            a.insert(args.empty() ? 0 : args[0].asInt(), args.size() > 1 ? args[1] : Value());
+            return Value();
+        });
+        b.rawMethod("remove", [](Array& a, Args args) { return Value(a.remove(args.empty() ? Value() : args[0])); });
+        b.rawMethod("indexOf", [](Array& a, Args args) {
+            return Value(a.indexOf(args.empty() ? Value() : args[0], args.size() > 1 ? args[1].asInt() : 0));
+        });
+        b.rawMethod("contains", [](Array& a, Args args) { return Value(a.contains(args.empty() ? Value() : args[0])); });
+        b.rawMethod("copy", [](Array& a, Args) { return Value(a.copy()); });
+        b.rawMethod("join", [](Array& a, Args args) {
+            return Value(joinValues(a.items, args.empty() ? std::string() : args[0].toString()));
+        });
+        b.rawMethod("get", arrayGet);
+    });
+    return &info;
+}
+
+const ClassInfo* Record::classInfo() const {
+    static ClassInfo info("Record", &Object::staticClassInfo(), nullptr);
+    return &info;
+}
+
+const ClassInfo* Map::classInfo() const {
+    static ClassInfo info("Map", &Object::staticClassInfo(), [](ClassInfo& ci) {
+        ClassBuilder<Map> b(ci);
+        b.rawMethod("get", [](Map& m, Args a) { return m.get(a.empty() ? Value() : a[0]); });
+        b.rawMethod("set", [](Map& m, Args a) {
+            m.set(a.empty() ? Value() : a[0], a.size() > 1 ? a[1] : Value());
+            return Value();
+        });
+        b.rawMethod("exists", [](Map& m, Args a) { return Value(m.exists(a.empty() ? Value() : a[0])); });
+        b.rawMethod("remove", [](Map& m, Args a) { return Value(m.remove(a.empty() ? Value() : a[0])); });
+        b.rawMethod("clear", [](Map& m, Args) {
+            m.clear();
+            return Value();
+        });
+        b.rawMethod("keys", [](Map& m, Args) {
+            auto arr = make<Array>();
+            for (auto& e : m.entries()) arr->push(e.first);
+            return Value(arr);
+        });
+    });
+    return &info;
+}
+
+}  // namespace rt

@@ -1,0 +1,35 @@
+// Errors of the runtime: an exception carrying a value (what scripts throw and catch) and a
+// distinct error of the platform below (window, GL, audio, files).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "runtime/Value.h"
+
+namespace rt {
+
+class Exception : public std::exception {
+public:
+    explicit Exception(Value v);
+    const Value& value() const noexcept { return value_; }
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    Value value_;
+    std::string text_;
+};
+
+class PlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The runtime's fixed error texts.
+inline constexpr const char* kNullObjectReference = "Null Object Reference";
+inline constexpr const char* kNullFunctionPointer = "Null Function Pointer";
+inline constexpr const char* kInvalidField = "Invalid field:";
+
+[[noreturn]] void throwError(std::string message);
+
+}  // namespace rt

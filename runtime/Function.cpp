@@ -1,0 +1,37 @@
+#include "runtime/Function.h"
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Exception.h"
+
+namespace rt {
+
+const ClassInfo* Function::classInfo() const {
+    static ClassInfo info("Function", &Object::staticClassInfo(), nullptr);
+    return &info;
+}
+
+bool StaticFunction::equals(const Function& other) const {
+    auto* o = dynamic_cast<const StaticFunction*>(&other);
+    return o && o->identity_ == identity_;
+}
+
+Value BoundMethod::call(Args args) { return method_->call(*self_, args); }
+
+bool BoundMethod::equals(const Function& other) const {
+    auto* o = dynamic_cast<const BoundMethod*>(&other);
+    return o && o->self_.get() == self_.get() && o->method_ == method_;
+}
+
+size_t BoundMethod::hashCode() const noexcept {
+    return std::hash<const void*>{}(self_.get()) ^ (std::hash<const void*>{}(method_) << 1);
+}
+
+std::string BoundMethod::name() const { return method_->name; }
+
+Value callValue(const Value& fn, Args args) {
+    if (!fn.isFunction()) throwError(kNullFunctionPointer);
+    Ref<Function> keep(fn.function());  // the call may drop the last other reference
+    return keep->call(args);
+}
+
+}  // namespace rt

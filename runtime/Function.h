@@ -1,0 +1,83 @@
+// Function values: callable over a list of values. Two bindings of the same method to the same
+// object compare equal, a static function equals itself, a closure equals only itself.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "runtime/Value.h"
+
+namespace rt {
+
+struct MethodInfo;
+
+class Function : public Object {
+public:
+    Function() { setValueKind(Type::Function); }
+    const ClassInfo* classInfo() const override;
+    virtual Value call(Args args) = 0;
+    virtual bool equals(const Function& other) const { return this == &other; }
+    virtual size_t hashCode() const noexcept { return std::hash<const void*>{}(this); }
+    virtual std::string name() const { return "<function>"; }
+
+    Value operator()() { return call({}); }
+    template <class... A>
+    Value operator()(A&&... a) {
+        Value args[] = {Value(std::forward<A>(a))...};
+        return call(Args(args, sizeof...(A)));
+    }
+};
+
+// A closure made in C++ (or by a script host); equal only to itself.
+class NativeFunction final : public Function {
+public:
+    explicit NativeFunction(std::function<Value(Args)> fn, std::string name = "<function>")
+        : fn_(std::move(fn)), name_(std::move(name)) {}
+    Value call(Args args) override { return fn_(args); }
+    std::string name() const override { return name_; }
+
+private:
+    std::function<Value(Args)> fn_;
+    std::string name_;
+};
+
+// A static function of a registered class; equal to any other value of the same function.
+class StaticFunction final : public Function {
+public:
+    StaticFunction(const void* identity, std::function<Value(Args)> fn, std::string name)
+        : identity_(identity), fn_(std::move(fn)), name_(std::move(name)) {}
+    Value call(Args args) override { return fn_(args); }
+    bool equals(const Function& other) const override;
+    size_t hashCode() const noexcept override { return std::hash<const void*>{}(identity_); }
+    std::string name() const override { return name_; }
+
+private:
+    const void* identity_;
+    std::function<Value(Args)> fn_;
+    std::string name_;
+};
+
+// A method bound to an object; equal to another binding of the same (object, method).
+class BoundMethod final : public Function {
+public:
+    BoundMethod(Ref<Object> self, const MethodInfo* method) : self_(std::move(self)), method_(method) {}
+    Value call(Args args) override;
+    bool equals(const Function& other) const override;
+    size_t hashCode() const noexcept override;
+    std::string name() const override;
+    Object* self() const noexcept { return self_.get(); }
+    const MethodInfo* method() const noexcept { return method_; }
+
+private:
+    Ref<Object> self_;
+    const MethodInfo* method_;
+};
+
+inline Ref<Function> makeFunction(std::function<Value(Args)> fn, std::string name = "<function>") {
+    return make<NativeFunction>(std::move(fn), std::move(name));
+}
+
+// Calls a function value; a value that is not a function raises "Null Function Pointer".
+Value callValue(const Value& fn, Args args);
+
+}  // namespace rt

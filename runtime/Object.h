@@ -1,0 +1,161 @@
+// Base of every class that scripts and untyped values can hold: an intrusive reference count,
+// weak references that outlive the object, and the class description used for access by name.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "runtime/Type.h"
+
+namespace rt {
+
+class ClassInfo;
+template <class T> class Ref;
+
+// Shared by an object and its weak references; the object clears `target` when it dies.
+struct WeakBlock {
+    class Object* target;
+    int32_t weakCount;
+};
+
+class Object {
+public:
+    Object() noexcept = default;
+    // Copies are new objects: they start with no references and no weak block.
+    Object(const Object& o) noexcept : valueKind_(o.valueKind_) {}
+    Object& operator=(const Object&) noexcept { return *this; }
+    virtual ~Object();
+
+    // The description of the dynamic class; classes registered by name override it.
+    virtual const ClassInfo* classInfo() const;
+    static const ClassInfo& staticClassInfo();
+
+    void retain() const noexcept { ++refCount_; }
+    void release() const noexcept {
+        if (--refCount_ == 0) delete this;
+    }
+    int32_t refCount() const noexcept { return refCount_; }
+
+    WeakBlock* weakBlock() const;
+
+    // What a Value holding this object reports: Instance for classes, the container kind for
+    // the runtime's own strings, arrays, records, maps, enum values and functions.
+    Type valueKind() const noexcept { return valueKind_; }
+
+protected:
+    void setValueKind(Type t) noexcept { valueKind_ = t; }
+
+private:
+    mutable int32_t refCount_ = 0;
+    Type valueKind_ = Type::Instance;
+    mutable WeakBlock* weak_ = nullptr;
+};
+
+// Strong, intrusive pointer. Everything runs on the main thread, so counts are plain integers.
+template <class T>
+class Ref {
+public:
+    Ref() noexcept = default;
+    Ref(std::nullptr_t) noexcept {}
+    Ref(T* p) noexcept : p_(p) {
+        if (p_) p_->retain();
+    }
+    Ref(const Ref& o) noexcept : p_(o.p_) {
+        if (p_) p_->retain();
+    }
+    Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    template <class U>
+    Ref(const Ref<U>& o) noexcept : p_(o.get()) {
+        if (p_) p_->retain();
+    }
+    template <class U>
+    Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
+    ~Ref() {
+        if (p_) p_->release();
+    }
+
+    Ref& operator=(const Ref& o) noexcept {
+        Ref(o).swap(*this);
+        return *this;
+    }
+    Ref& operator=(Ref&& o) noexcept {
+        Ref(std::move(o)).swap(*this);
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) noexcept {
+        Ref().swap(*this);
+        return *this;
+    }
+
+    T* get() const noexcept { return p_; }
+    T* operator->() const noexcept { return p_; }
+    T& operator*() const noexcept { return *p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
+    // Gives up ownership without releasing; the caller now owns one reference.
+    T* detach() noexcept { return std::exchange(p_, nullptr); }
+
+    friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.p_ == b.p_; }
+    friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
+
+private:
+    T* p_ = nullptr;
+};
+
+template <class T, class... Args>
+Ref<T> make(Args&&... args) {
+    return Ref<T>(new T(std::forward<Args>(args)...));
+}
+
+// Non-owning pointer that reads null once its object is gone (parents, follow targets).
+template <class T>
+class WeakRef {
+public:
+    WeakRef() noexcept = default;
+    WeakRef(std::nullptr_t) noexcept {}
+    WeakRef(T* p) { reset(p); }
+    WeakRef(const Ref<T>& p) { reset(p.get()); }
+    WeakRef(const WeakRef& o) noexcept : block_(o.block_) {
+        if (block_) ++block_->weakCount;
+    }
+    WeakRef& operator=(const WeakRef& o) noexcept {
+        if (this != &o) {
+            drop();
+            block_ = o.block_;
+            if (block_) ++block_->weakCount;
+        }
+        return *this;
+    }
+    WeakRef& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
+    WeakRef& operator=(const Ref<T>& p) {
+        reset(p.get());
+        return *this;
+    }
+    ~WeakRef() { drop(); }
+
+    // The object while it lives, else null.
+    T* get() const noexcept { return block_ ? static_cast<T*>(block_->target) : nullptr; }
+    Ref<T> lock() const { return Ref<T>(get()); }
+    T* operator->() const noexcept { return get(); }
+    explicit operator bool() const noexcept { return get() != nullptr; }
+
+    void reset(T* p = nullptr) {
+        drop();
+        if (p) {
+            block_ = p->weakBlock();
+            ++block_->weakCount;
+        }
+    }
+
+private:
+    void drop() noexcept {
+        if (block_ && --block_->weakCount == 0 && block_->target == nullptr) delete block_;
+        block_ = nullptr;
+    }
+    WeakBlock* block_ = nullptr;
+};
+
+}  // namespace rt
