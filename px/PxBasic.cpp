@@ -1,0 +1,114 @@
+// PxBasic: identity, life-cycle flags and cameras of every engine object.
+#include "px/PxBasic.h"
+
+#include "runtime/Bind.h"
+
+namespace px {
+
+rt::Ref<PxCameraList>& defaultCameras() {
+    static rt::Ref<PxCameraList> list = rt::make<PxCameraList>();
+    return list;
+}
+
+int32_t PxBasic::idEnumerator = 0;
+
+PxBasic::PxBasic() : ID(idEnumerator++) {}
+
+std::string PxBasic::toString() {
+    auto flag = [](bool b) { return b ? "true" : "false"; };
+    return std::string("(active: ") + flag(active) + " | visible: " + flag(visible) + " | alive: " + flag(alive) +
+           " | exists: " + flag(exists) + ")";
+}
+
+void PxBasic::destroy() {
+    set_exists(false);
+    _cameras = nullptr;
+}
+
+void PxBasic::kill() {
+    set_alive(false);
+    set_exists(false);
+}
+
+void PxBasic::revive() {
+    set_alive(true);
+    set_exists(true);
+}
+
+bool PxBasic::set_visible(bool v) {
+    return visible = v;
+}
+bool PxBasic::set_active(bool v) {
+    return active = v;
+}
+bool PxBasic::set_exists(bool v) {
+    return exists = v;
+}
+bool PxBasic::set_alive(bool v) {
+    return alive = v;
+}
+
+rt::Ref<rt::Object> PxBasic::get_cameraObject() {
+    const PxCameraList* list = _cameras && !_cameras->items.empty() ? _cameras.get() : defaultCameras().get();
+    if (!list || list->items.empty()) return nullptr;
+    return rt::Ref<rt::Object>(list->items.front().object());
+}
+
+rt::Ref<rt::Object> PxBasic::set_cameraObject(rt::Ref<rt::Object> camera) {
+    if (!_cameras) {
+        _cameras = rt::make<PxCameraList>();
+    }
+    if (_cameras->items.empty()) _cameras->items.emplace_back();
+    _cameras->items[0] = rt::Value(camera);
+    return camera;
+}
+
+rt::Ref<PxCameraList> PxBasic::get_cameras() {
+    return _cameras ? _cameras : defaultCameras();
+}
+
+rt::Ref<PxCameraList> PxBasic::set_cameras(rt::Ref<PxCameraList> list) {
+    _cameras = list;
+    return list;
+}
+
+namespace {
+// A flag whose property write runs its virtual setter and whose plain write stores.
+void flag(rt::ClassBuilder<PxBasic>& b, const char* name, bool PxBasic::*member, bool (PxBasic::*setter)(bool)) {
+    b.info().addField({name, [member](rt::Object& o) { return rt::Value(static_cast<PxBasic&>(o).*member); },
+                       [setter](rt::Object& o, const rt::Value& v) { (static_cast<PxBasic&>(o).*setter)(v.asBool()); },
+                       [member](rt::Object& o, const rt::Value& v) { static_cast<PxBasic&>(o).*member = v.asBool(); }});
+}
+}  // namespace
+
+RT_REGISTER_CLASS(PxBasic, "px.PxBasic", rt::Object) {
+    b.constructor<>();
+    b.field("ID", &PxBasic::ID);
+    flag(b, "active", &PxBasic::active, &PxBasic::set_active);
+    flag(b, "visible", &PxBasic::visible, &PxBasic::set_visible);
+    flag(b, "alive", &PxBasic::alive, &PxBasic::set_alive);
+    flag(b, "exists", &PxBasic::exists, &PxBasic::set_exists);
+    b.field("pxType", &PxBasic::pxType);
+    b.field("_cameras", &PxBasic::_cameras);
+    b.rawField(
+        "camera", [](PxBasic& o) { return rt::Value(o.get_cameraObject()); },
+        [](PxBasic& o, const rt::Value& v) { o.set_cameraObject(rt::Ref<rt::Object>(v.object())); });
+    b.property("cameras", &PxBasic::get_cameras, &PxBasic::set_cameras);
+    b.method("toString", &PxBasic::toString);
+    b.method("destroy", &PxBasic::destroy);
+    b.method("kill", &PxBasic::kill);
+    b.method("revive", &PxBasic::revive);
+    b.method("update", &PxBasic::update);
+    b.method("draw", &PxBasic::draw);
+    b.method("set_visible", &PxBasic::set_visible);
+    b.method("set_active", &PxBasic::set_active);
+    b.method("set_exists", &PxBasic::set_exists);
+    b.method("set_alive", &PxBasic::set_alive);
+    b.method("get_camera", &PxBasic::get_cameraObject);
+    b.method("set_camera", &PxBasic::set_cameraObject);
+    b.method("get_cameras", &PxBasic::get_cameras);
+    b.method("set_cameras", &PxBasic::set_cameras);
+    b.staticField("idEnumerator", &PxBasic::idEnumerator);
+}
+
+}  // namespace px
