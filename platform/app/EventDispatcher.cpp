@@ -1,0 +1,228 @@
+// Listener lists of the event dispatcher: additions during a dispatch wait in `pending_`, removals
+// mark their entry and are swept when the last dispatch on this object returns, so a running
+// dispatch walks a list that never moves under it.
+#include "platform/app/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "runtime/Bind.h"
+
+namespace app {
+
+namespace {
+ListenerId nextListenerId = 1;
+
+// Keeps the dispatch depth right when a listener throws.
+struct DepthGuard {
+    int32_t& depth;
+    explicit DepthGuard(int32_t& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+}  // namespace
+
+EventDispatcher::~EventDispatcher() = default;
+
+EventDispatcher::TypeList* EventDispatcher::find(std::string_view type) {
+    for (auto& l : lists_)
+        if (l.type == type) return &l;
+    return nullptr;
+}
+
+const EventDispatcher::TypeList* EventDispatcher::find(std::string_view type) const {
+    for (auto& l : lists_)
+        if (l.type == type) return &l;
+    return nullptr;
+}
+
+void EventDispatcher::insert(std::string_view type, Entry entry) {
+    TypeList* list = find(type);
+    if (!list) list = &lists_.emplace_back(TypeList{std::string(type), {}});
+    // After every entry of the same or higher priority: equal priorities keep insertion order.
+    auto at = std::upper_bound(list->entries.begin(), list->entries.end(), entry.priority,
+                               [](int32_t p, const Entry& e) { return p > e.priority; });
+    list->entries.insert(at, std::move(entry));
+}
+
+ListenerId EventDispatcher::add(std::string_view type, Entry entry) {
+    entry.id = nextListenerId++;
+    ListenerId id = entry.id;
+    if (dispatching_ > 0)
+        pending_.push_back({std::string(type), std::move(entry)});
+    else
+        insert(type, std::move(entry));
+    return id;
+}
+
+ListenerId EventDispatcher::addEventListener(std::string_view type, Listener listener, int32_t priority,
+                                             bool useCapture) {
+    if (!listener) return 0;
+    return add(type, Entry{0, priority, useCapture, false, std::move(listener), nullptr});
+}
+
+ListenerId EventDispatcher::addEventListener(std::string_view type, rt::Ref<rt::Function> listener, bool useCapture,
+                                             int32_t priority) {
+    if (!listener) return 0;
+    auto same = [&](const Entry& e) {
+        return !e.removed && e.capture == useCapture && e.script && e.script->equals(*listener);
+    };
+    if (TypeList* list = find(type))
+        for (auto& e : list->entries)
+            if (same(e)) return e.id;
+    for (auto& p : pending_)
+        if (p.type == type && same(p.entry)) return p.entry.id;
+    rt::Function* fn = listener.get();
+    Listener call = [fn](Event& ev) {
+        // A stack-made event cannot be shared with a script; the script then sees null.
+        rt::Value arg = ev.refCount() > 0 ? rt::Value(static_cast<rt::Object*>(&ev)) : rt::Value();
+        fn->call(rt::Args(&arg, 1));
+    };
+    return add(type, Entry{0, priority, useCapture, false, std::move(call), std::move(listener)});
+}
+
+bool EventDispatcher::removeEventListener(ListenerId id) {
+    if (id == 0) return false;
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (it->entry.id == id) {
+            pending_.erase(it);
+            return true;
+        }
+    }
+    for (auto& list : lists_) {
+        for (auto it = list.entries.begin(); it != list.entries.end(); ++it) {
+            if (it->id != id || it->removed) continue;
+            if (dispatching_ > 0) {
+                it->removed = true;
+                dirty_ = true;
+            } else {
+                list.entries.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EventDispatcher::removeEventListener(std::string_view type, const rt::Function& listener, bool useCapture) {
+    auto same = [&](const Entry& e) {
+        return !e.removed && e.capture == useCapture && e.script && e.script->equals(listener);
+    };
+    if (TypeList* list = find(type))
+        for (auto& e : list->entries)
+            if (same(e)) return removeEventListener(e.id);
+    for (auto& p : pending_)
+        if (p.type == type && same(p.entry)) return removeEventListener(p.entry.id);
+    return false;
+}
+
+void EventDispatcher::removeAllListeners(std::string_view type) {
+    std::erase_if(pending_, [&](const Pending& p) { return type.empty() || p.type == type; });
+    for (auto& list : lists_) {
+        if (!type.empty() && list.type != type) continue;
+        if (dispatching_ > 0) {
+            for (auto& e : list.entries) e.removed = true;
+            dirty_ = true;
+        } else {
+            list.entries.clear();
+        }
+    }
+}
+
+bool EventDispatcher::hasEventListener(std::string_view type) const {
+    if (const TypeList* list = find(type))
+        for (auto& e : list->entries)
+            if (!e.removed) return true;
+    for (auto& p : pending_)
+        if (p.type == type) return true;
+    return false;
+}
+
+size_t EventDispatcher::listenerCount(std::string_view type, bool useCapture) const {
+    size_t n = 0;
+    if (const TypeList* list = find(type))
+        for (auto& e : list->entries)
+            if (!e.removed && e.capture == useCapture) ++n;
+    for (auto& p : pending_)
+        if (p.type == type && p.entry.capture == useCapture) ++n;
+    return n;
+}
+
+void EventDispatcher::settle() {
+    if (dispatching_ > 0) return;
+    if (dirty_) {
+        for (auto& list : lists_) std::erase_if(list.entries, [](const Entry& e) { return e.removed; });
+        dirty_ = false;
+    }
+    if (!pending_.empty()) {
+        auto adds = std::move(pending_);
+        pending_.clear();
+        for (auto& p : adds) insert(p.type, std::move(p.entry));
+    }
+}
+
+bool EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
+    // A listener may drop the last reference to this object; keep it alive for the walk. An
+    // object that nobody counts (made on the stack) is left alone.
+    rt::Ref<EventDispatcher> keep(refCount() > 0 ? this : nullptr);
+    event.setCurrentTarget(this);
+    bool goOn = true;
+    {
+        DepthGuard guard(dispatching_);
+        TypeList* list = find(event.type);
+        if (list) {
+            // Index walk: no addition or removal reshapes the list while dispatching_ > 0, and the
+            // outer list of types does not grow either (additions wait in pending_).
+            size_t count = list->entries.size();
+            for (size_t i = 0; i < count; ++i) {
+                Entry& e = list->entries[i];
+                if (e.removed || e.capture != capturePhase) continue;
+                e.fn(event);
+                if (event.isImmediatePropagationStopped()) {
+                    goOn = false;
+                    break;
+                }
+            }
+        }
+    }
+    settle();
+    return goOn;
+}
+
+bool EventDispatcher::dispatchEvent(Event& event) {
+    rt::Ref<EventDispatcher> keep(refCount() > 0 ? this : nullptr);
+    event.resetFlags();
+    event.setTarget(this);
+    event.eventPhase = EventPhase::AtTarget;
+    invokeListeners(event, false);
+    event.eventPhase = EventPhase::None;
+    event.setCurrentTarget(nullptr);
+    return !event.isDefaultPrevented();
+}
+
+RT_REGISTER_CLASS(EventDispatcher, "openfl.events.EventDispatcher", rt::Object) {
+    b.emptyConstructor([] { return rt::Ref<rt::Object>(new EventDispatcher()); });
+    b.rawMethod("addEventListener", [](EventDispatcher& self, rt::Args a) -> rt::Value {
+        if (a.size() < 2 || !a[1].isFunction()) rt::throwError(rt::kNullFunctionPointer);
+        bool capture = a.size() > 2 && a[2].asBool();
+        int32_t priority = a.size() > 3 ? a[3].asInt() : 0;
+        self.addEventListener(rt::Conv<std::string>::from(a[0]), rt::Ref<rt::Function>(a[1].function()), capture,
+                              priority);
+        return rt::Value();
+    });
+    b.rawMethod("removeEventListener", [](EventDispatcher& self, rt::Args a) -> rt::Value {
+        if (a.size() < 2 || !a[1].isFunction()) return rt::Value();
+        bool capture = a.size() > 2 && a[2].asBool();
+        self.removeEventListener(rt::Conv<std::string>::from(a[0]), *a[1].function(), capture);
+        return rt::Value();
+    });
+    b.rawMethod("hasEventListener", [](EventDispatcher& self, rt::Args a) -> rt::Value {
+        return rt::Value(a.size() > 0 && self.hasEventListener(rt::Conv<std::string>::from(a[0])));
+    });
+    b.rawMethod("dispatchEvent", [](EventDispatcher& self, rt::Args a) -> rt::Value {
+        Event* e = a.size() > 0 ? dynamic_cast<Event*>(a[0].object()) : nullptr;
+        if (!e) rt::throwError(rt::kNullObjectReference);
+        rt::Ref<Event> hold(e);
+        return rt::Value(self.dispatchEvent(*e));
+    });
+}
+
+}  // namespace app
