@@ -1,0 +1,64 @@
+// Null-safe release helpers: the untyped forms and their registration.
+#include "px/util/PxDestroyUtil.h"
+
+#include "runtime/Bind.h"
+
+namespace px {
+
+namespace {
+
+void callByName(rt::Object& o, const char* name) {
+    if (auto* m = o.classInfo()->findMethod(name)) m->call(o, {});
+}
+
+rt::Value walk(const rt::Value& arr, rt::Value (*each)(const rt::Value&)) {
+    rt::Array* a = arr.array();
+    if (!a) return rt::Value();
+    rt::Ref<rt::Array> keep(a);
+    for (size_t i = 0; i < a->items.size(); ++i) {
+        rt::Value e = a->items[i];
+        each(e);
+    }
+    a->items.clear();
+    return rt::Value();
+}
+
+}  // namespace
+
+rt::Value PxDestroyUtil::destroyValue(const rt::Value& v) {
+    rt::Object* o = v.object();
+    if (!o) return rt::Value();
+    if (auto* d = dynamic_cast<IPxDestroyable*>(o)) {
+        d->destroy();
+    } else {
+        callByName(*o, "destroy");
+    }
+    return rt::Value();
+}
+
+rt::Value PxDestroyUtil::putValue(const rt::Value& v) {
+    rt::Object* o = v.object();
+    if (!o) return rt::Value();
+    if (auto* p = dynamic_cast<IPxPooled*>(o)) {
+        p->put();
+    } else {
+        callByName(*o, "put");
+    }
+    return rt::Value();
+}
+
+rt::Value PxDestroyUtil::destroyArrayValue(const rt::Value& arr) {
+    return walk(arr, &destroyValue);
+}
+rt::Value PxDestroyUtil::putArrayValue(const rt::Value& arr) {
+    return walk(arr, &putValue);
+}
+
+RT_REGISTER_CLASS(PxDestroyUtil, "px.util.PxDestroyUtil", rt::Object) {
+    b.staticMethod("destroy", &PxDestroyUtil::destroyValue);
+    b.staticMethod("put", &PxDestroyUtil::putValue);
+    b.staticMethod("destroyArray", &PxDestroyUtil::destroyArrayValue);
+    b.staticMethod("putArray", &PxDestroyUtil::putArrayValue);
+}
+
+}  // namespace px

@@ -1,0 +1,67 @@
+// Object pools: the untyped helpers and the script-facing pool and factory classes.
+#include "px/util/PxPool.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/Bind.h"
+
+namespace px {
+
+void detail::destroyObject(rt::Object& o) {
+    if (auto* d = dynamic_cast<IPxDestroyable*>(&o)) {
+        d->destroy();
+        return;
+    }
+    if (auto* m = o.classInfo()->findMethod("destroy")) m->call(o, {});
+}
+
+void detail::poolDoublePut(const rt::Object& o) {
+    std::fprintf(stderr, "PxPool: object already pooled (%s)\n", o.classInfo()->name().c_str());
+    std::abort();
+}
+
+std::function<rt::Ref<rt::Object>()> PoolFactory::fromClass(const rt::ClassInfo& cls) {
+    return [&cls] { return cls.construct({}); };
+}
+
+std::function<rt::Ref<rt::Object>()> PoolFactory::fromFunction(rt::Ref<rt::Function> fn) {
+    if (!fn) rt::throwError(rt::kNullFunctionPointer);
+    return [fn] { return rt::Ref<rt::Object>(fn->call({}).object()); };
+}
+
+RT_REGISTER_CLASS(PoolFactory, "px.util.PoolFactory", rt::Object) {
+    // A factory is the function itself; fromClass wraps reflective construction in one.
+    b.rawStaticMethod("fromClass", [](rt::Args a) -> rt::Value {
+        const rt::ClassInfo* cls = a.empty() ? nullptr : a[0].classValue();
+        if (!cls) rt::throwError(rt::kNullObjectReference);
+        return rt::Value(rt::makeFunction([cls](rt::Args) { return rt::Value(cls->construct({})); }, "PoolFactory"));
+    });
+    b.rawStaticMethod("fromFunction", [](rt::Args a) { return a.empty() ? rt::Value() : a[0]; });
+    b.rawStaticMethod("getFunction", [](rt::Args a) { return a.empty() ? rt::Value() : a[0]; });
+}
+
+RT_REGISTER_CLASS(PxPoolBase, "px.util.PxPool", rt::Object) {
+    // Pools made by scripts hold any object and release it through IPxDestroyable or its "destroy".
+    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
+        rt::Ref<rt::Function> fn(a.empty() ? nullptr : a[0].function());
+        return rt::make<PxPool<rt::Object>>(PoolFactory::fromFunction(fn));
+    });
+    b.property("length", &PxPoolBase::get_length);
+    b.rawMethod("get", [](PxPoolBase& p, rt::Args) { return p.getValue(); });
+    b.rawMethod("put", [](PxPoolBase& p, rt::Args a) {
+        p.putValue(a.empty() ? rt::Value() : a[0]);
+        return rt::Value();
+    });
+    b.rawMethod("putUnsafe", [](PxPoolBase& p, rt::Args a) {
+        p.putUnsafeValue(a.empty() ? rt::Value() : a[0]);
+        return rt::Value();
+    });
+    b.rawMethod("preAllocate", [](PxPoolBase& p, rt::Args a) {
+        p.preAllocate(a.empty() ? 0 : a[0].asInt());
+        return rt::Value();
+    });
+    b.rawMethod("clear", [](PxPoolBase& p, rt::Args) { return rt::Value(p.clear()); });
+}
+
+}  // namespace px

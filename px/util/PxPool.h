@@ -1,0 +1,163 @@
+// A last-in, first-out pool of one object type; the pool owns (holds a Ref to) every object
+// it stores, and an object handed out belongs to its taker until it is put back.
+//
+// PxPoolBase is the untyped face scripts see ("px.util.PxPool"); PxPool<T> is the typed pool
+// the engine uses. Entries at `_count` and beyond are stale: they stay until overwritten and
+// are returned by clear().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "px/util/IPxDestroyable.h"
+#include "px/util/IPxPool.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
+
+namespace px {
+
+namespace detail {
+// Releases an object of unknown type: through IPxDestroyable, else its "destroy" method if its
+// class has one.
+void destroyObject(rt::Object& o);
+// Debug builds stop here when an object is put into a pool that already holds it.
+[[noreturn]] void poolDoublePut(const rt::Object& o);
+}  // namespace detail
+
+template <class T>
+void destroyPooled(T& o) {
+    if constexpr (std::is_base_of_v<IPxDestroyable, T>) {
+        o.destroy();
+    } else {
+        detail::destroyObject(o);
+    }
+}
+
+// Factories that pools call when they are empty.
+class PoolFactory : public rt::Object {
+    RT_CLASS(PoolFactory)
+public:
+    template <class T>
+    static std::function<rt::Ref<T>()> fromClass() {
+        return [] { return rt::make<T>(); };
+    }
+    // Creates instances through reflection, with an empty argument list.
+    static std::function<rt::Ref<rt::Object>()> fromClass(const rt::ClassInfo& cls);
+    // A function value with no arguments that returns an object.
+    static std::function<rt::Ref<rt::Object>()> fromFunction(rt::Ref<rt::Function> fn);
+};
+
+class PxPoolBase : public rt::Object, public IPxPool {
+    RT_CLASS(PxPoolBase)
+public:
+    int32_t get_length() const { return _count; }
+
+    // Untyped forms for scripts; a value of the wrong type raises an error.
+    virtual rt::Value getValue() = 0;
+    virtual void putValue(const rt::Value& v) = 0;
+    virtual void putUnsafeValue(const rt::Value& v) = 0;
+
+protected:
+    int32_t _count = 0;
+};
+
+template <class T>
+class PxPool final : public PxPoolBase {
+public:
+    using Factory = std::function<rt::Ref<T>()>;
+
+    explicit PxPool(Factory factory) : _constructor(std::move(factory)) {}
+
+    // The object put back last, or a new one from the factory (not recorded by the pool).
+    rt::Ref<T> get() {
+        if (_count == 0) return _constructor();
+        --_count;
+        return _pool[size_t(_count)];
+    }
+
+    // Pools the object unless it is null or already pooled; destroys it first.
+    void put(T* o) {
+        if (!o) return;
+        for (size_t i = 0; i < _pool.size(); ++i) {
+            if (_pool[i].get() == o) {
+                if (int64_t(i) < _count) return;
+                break;
+            }
+        }
+        destroyPooled(*o);
+        store(rt::Ref<T>(o));
+    }
+    void put(const rt::Ref<T>& o) { put(o.get()); }
+
+    // Pools the object without searching: the caller guarantees it is not pooled already
+    // (debug builds check).
+    void putUnsafe(T* o) {
+        if (!o) return;
+#ifndef NDEBUG
+        for (int32_t i = 0; i < _count; ++i) {
+            if (_pool[size_t(i)].get() == o) detail::poolDoublePut(*o);
+        }
+#endif
+        destroyPooled(*o);
+        store(rt::Ref<T>(o));
+    }
+    void putUnsafe(const rt::Ref<T>& o) {
+        putUnsafe(o.get());
+    }
+
+    void preAllocate(int32_t count) override {
+        for (int32_t i = 0; i < count; ++i) store(_constructor());
+    }
+
+    // Empties the pool; the old storage (stale entries included) goes to the caller.
+    std::vector<rt::Ref<T>> clearStorage() {
+        _count = 0;
+        return std::exchange(_pool, {});
+    }
+    rt::Ref<rt::Array> clear() override {
+        auto out = rt::make<rt::Array>();
+        for (auto& o : clearStorage()) out->push(rt::Value(o));
+        return out;
+    }
+
+    // The storage as it is, for inspection.
+    const std::vector<rt::Ref<T>>& storage() const {
+        return _pool;
+    }
+
+    rt::Value getValue() override {
+        return rt::Value(get());
+    }
+    void putValue(const rt::Value& v) override {
+        put(cast(v));
+    }
+    void putUnsafeValue(const rt::Value& v) override {
+        putUnsafe(cast(v));
+    }
+
+private:
+    void store(rt::Ref<T> o) {
+        if (size_t(_count) == _pool.size()) {
+            _pool.push_back(std::move(o));
+        } else {
+            _pool[size_t(_count)] = std::move(o);
+        }
+        ++_count;
+    }
+    static T* cast(const rt::Value& v) {
+        if (v.isNull()) return nullptr;
+        T* p = dynamic_cast<T*>(v.object());
+        if (!p) rt::throwError("Invalid argument: the pool cannot hold " + v.toString());
+        return p;
+    }
+
+    std::vector<rt::Ref<T>> _pool;
+    Factory _constructor;
+};
+
+}  // namespace px

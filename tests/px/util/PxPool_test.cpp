@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "px/util/PxDestroyUtil.h"
+#include "px/util/PxPool.h"
+#include "runtime/Bind.h"
+#include "runtime/Path.h"
+
+namespace {
+
+// A pooled object that counts its destroy calls.
+struct Item : rt::Object, px::IPxPooled {
+    int destroyed = 0;
+    int putCalls = 0;
+    void destroy() override { ++destroyed; }
+    void put() override { ++putCalls; }
+};
+
+struct PoolFixture : ::testing::Test {
+    int made = 0;
+    rt::Ref<px::PxPool<Item>> pool = rt::make<px::PxPool<Item>>([this] {
+        ++made;
+        return rt::make<Item>();
+    });
+};
+
+TEST_F(PoolFixture, EmptyPoolMakesNewObjectsWithoutRecordingThem) {
+    EXPECT_EQ(pool->get_length(), 0);
+    auto a = pool->get();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(pool->get_length(), 0);
+    EXPECT_TRUE(pool->storage().empty());
+}
+
+TEST_F(PoolFixture, LastInFirstOut) {
+    auto a = rt::make<Item>(), b = rt::make<Item>();
+    pool->put(a);
+    pool->put(b);
+    EXPECT_EQ(pool->get(), b);
+    EXPECT_EQ(pool->get(), a);
+    EXPECT_EQ(made, 0);
+}
+
+TEST_F(PoolFixture, PutIgnoresPooledObjectsButTakesBackStaleOnes) {
+    auto a = rt::make<Item>();
+    pool->put(a);
+    pool->put(a);
+    EXPECT_EQ(pool->get_length(), 1);
+    EXPECT_EQ(a->destroyed, 1);
+
+    // Taken out again, `a` is only a stale entry at index 0 == _count, so it is accepted.
+    EXPECT_EQ(pool->get(), a);
+    pool->put(a);
+    EXPECT_EQ(pool->get_length(), 1);
+    EXPECT_EQ(a->destroyed, 2);
+
+    pool->put(static_cast<Item*>(nullptr));
+    EXPECT_EQ(pool->get_length(), 1);
+}
+
+TEST_F(PoolFixture, PutUnsafeOfAPooledObjectIsCaughtInDebugBuilds) {
+    auto a = rt::make<Item>();
+    pool->putUnsafe(a);
+#ifdef NDEBUG
+    pool->putUnsafe(a);
+    EXPECT_EQ(pool->get_length(), 2);
+    EXPECT_EQ(pool->get(), a);
+    EXPECT_EQ(pool->get(), a);
+#else
+    EXPECT_DEATH(pool->putUnsafe(a), "already pooled");
+#endif
+}
+
+TEST_F(PoolFixture, PreAllocate) {
+    struct Case {
+        int count;
+        int length;
+    } cases[] = {{3, 3}, {0, 0}, {-2, 0}};
+    for (auto c : cases) {
+        auto p = rt::make<px::PxPool<Item>>([] { return rt::make<Item>(); });
+        p->preAllocate(c.count);
+        EXPECT_EQ(p->get_length(), c.length) << c.count;
+        if (c.length == 3) {
+            auto& s = p->storage();
+            EXPECT_NE(s[0], s[1]);
+            EXPECT_NE(s[1], s[2]);
+            EXPECT_NE(s[0], s[2]);
+            EXPECT_EQ(s[0]->destroyed, 0);
+        }
+    }
+}
+
+TEST_F(PoolFixture, ClearReturnsStaleEntriesToo) {
+    auto a = rt::make<Item>(), b = rt::make<Item>();
+    pool->put(a);
+    pool->put(b);
+    pool->get();
+    rt::Ref<rt::Array> old = pool->clear();
+    ASSERT_EQ(old->length(), 2);
+    EXPECT_EQ(old->items[0].object(), a.get());
+    EXPECT_EQ(old->items[1].object(), b.get());
+    EXPECT_EQ(pool->get_length(), 0);
+    pool->get();
+    EXPECT_EQ(made, 1);
+}
+
+TEST(PxDestroyUtil, ReleasesAndReturnsNull) {
+    rt::Ref<Item> none;
+    EXPECT_EQ(px::PxDestroyUtil::destroy(none), nullptr);
+    auto a = rt::make<Item>();
+    rt::Ref<Item> member = a;
+    member = px::PxDestroyUtil::destroy(member);
+    EXPECT_EQ(member, nullptr);
+    EXPECT_EQ(a->destroyed, 1);
+
+    member = a;
+    member = px::PxDestroyUtil::put(member);
+    EXPECT_EQ(member, nullptr);
+    EXPECT_EQ(a->putCalls, 1);
+}
+
+TEST(PxDestroyUtil, DestroyArraySkipsNullsAndEmptiesTheSameArray) {
+    auto a = rt::make<Item>(), b = rt::make<Item>();
+    std::vector<rt::Ref<Item>> items{a, nullptr, b};
+    px::PxDestroyUtil::destroyArray(items);
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(a->destroyed, 1);
+    EXPECT_EQ(b->destroyed, 1);
+
+    // The untyped form empties the script's own array.
+    auto arr = rt::newArray({rt::Value(a), rt::Value(), rt::Value(b)});
+    EXPECT_TRUE(px::PxDestroyUtil::putArrayValue(rt::Value(arr)).isNull());
+    EXPECT_EQ(arr->length(), 0);
+    EXPECT_EQ(a->putCalls, 1);
+    EXPECT_EQ(b->putCalls, 1);
+}
+
+TEST(PxDestroyUtil, WalkRereadsTheLengthWhenAnElementGrowsTheArray) {
+    // An element whose destroy appends another element: the walk reaches the new one too.
+    struct Grower : rt::Object, px::IPxDestroyable {
+        std::vector<rt::Ref<Grower>>* owner = nullptr;
+        rt::Ref<Grower> extra;
+        int destroyed = 0;
+        void destroy() override {
+            ++destroyed;
+            if (extra) owner->push_back(std::exchange(extra, nullptr));
+        }
+    };
+    std::vector<rt::Ref<Grower>> items;
+    auto first = rt::make<Grower>(), second = rt::make<Grower>();
+    first->owner = &items;
+    first->extra = second;
+    items.push_back(first);
+    px::PxDestroyUtil::destroyArray(items);
+    EXPECT_EQ(second->destroyed, 1);
+    EXPECT_TRUE(items.empty());
+}
+
+TEST(PxPoolByName, ScriptPoolWithFactoryFunction) {
+    const rt::ClassInfo* cls = rt::ClassInfo::find("px.util.PxPool");
+    ASSERT_NE(cls, nullptr);
+    int made = 0;
+    auto factory = rt::makeFunction([&made](rt::Args) {
+        ++made;
+        return rt::Value(rt::make<Item>());
+    });
+    rt::Value fnValue{rt::Ref<rt::Function>(factory)};
+    rt::Ref<rt::Object> pool = cls->construct(rt::Args(&fnValue, 1));
+    auto* p = dynamic_cast<px::PxPoolBase*>(pool.get());
+    ASSERT_NE(p, nullptr);
+    rt::Value a = p->getValue();
+    EXPECT_EQ(made, 1);
+    p->putValue(a);
+    EXPECT_EQ(p->get_length(), 1);
+    EXPECT_EQ(a.as<Item>()->destroyed, 1);
+    EXPECT_EQ(p->getValue().object(), a.object());
+    EXPECT_THROW(p->putValue(rt::Value(3)), rt::Exception);
+}
+
+}  // namespace
