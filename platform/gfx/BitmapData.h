@@ -1,0 +1,123 @@
+// A bitmap in CPU memory: straight-alpha 0xAARRGGBB pixels, row by row. Every change bumps
+// `version()`, which is how the renderer knows to upload a new texture. Identity is by object.
+//
+// Sections: creation and loading; size and state; exact pixel operations; drawing; raw access.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/BlendMode.h"
+#include "platform/gfx/ColorTransform.h"
+#include "platform/gfx/IBitmapDrawable.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/Point.h"
+#include "platform/gfx/Rectangle.h"
+#include "runtime/Object.h"
+
+namespace gfx {
+
+// Channel bits for copyChannel.
+struct BitmapDataChannel {
+    static constexpr int RED = 1;
+    static constexpr int GREEN = 2;
+    static constexpr int BLUE = 4;
+    static constexpr int ALPHA = 8;
+};
+
+class BitmapData : public rt::Object, public IBitmapDrawable {
+    RT_CLASS(BitmapData)
+public:
+    // Largest side and pixel count accepted, so bad input cannot ask for unbounded memory.
+    static constexpr int kMaxSide = 16384;
+    static constexpr int64_t kMaxPixels = int64_t(1) << 26;
+
+    // A width x height bitmap filled with `fillColor`; an opaque bitmap (transparent = false) keeps
+    // every alpha at 255. Raises for negative or oversized dimensions.
+    BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+    ~BitmapData() override;
+
+    // PNG (or any format stb_image reads) from memory or a file; raises rt::Exception with a
+    // message naming the problem when the data is not an image.
+    static rt::Ref<BitmapData> fromBytes(const uint8_t* data, size_t size, bool transparent = true);
+    static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
+    // PNG bytes of the whole bitmap (empty for a disposed one).
+    std::vector<uint8_t> encodePNG() const;
+
+    // -- size and state
+    int get_width() const { return width_; }
+    int get_height() const { return height_; }
+    bool get_transparent() const { return transparent_; }
+    Rectangle get_rect() const { return Rectangle(0, 0, width_, height_); }
+    bool isDisposed() const { return disposed_; }
+    // Bumped by every change to the pixels; a fresh bitmap starts at 1.
+    uint64_t version() const { return version_; }
+    // A process-unique number for caches keyed by bitmap (never reused, unlike addresses).
+    uint64_t id() const { return id_; }
+
+    rt::Ref<BitmapData> clone() const;
+    // Frees the pixels; the bitmap then reads 0x0 and ignores every operation.
+    void dispose();
+    // lock/unlock bracket a batch of changes; the renderer keeps the old texture until unlock.
+    void lock() { ++lockCount_; }
+    void unlock();
+    bool isLocked() const { return lockCount_ > 0; }
+
+    // -- exact pixel operations (rectangles are rounded to whole pixels and clipped)
+    uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+    uint32_t getPixel32(int x, int y) const {
+        return inside(x, y) ? pixels_[size_t(y) * size_t(width_) + size_t(x)] : 0;
+    }
+    // Sets the colour and keeps the pixel's alpha.
+    void setPixel(int x, int y, uint32_t rgb);
+    void setPixel32(int x, int y, uint32_t argb);
+    void fillRect(const Rectangle& rect, uint32_t argb);
+    // Copies sourceRect of source to destPoint. With mergeAlpha the source is composited over the
+    // destination; without, its pixels (alpha included) replace them. An alpha bitmap, when given,
+    // multiplies the source alpha by its own alpha at alphaPoint + offset.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                    const BitmapData* alphaBitmapData = nullptr, const Point* alphaPoint = nullptr,
+                    bool mergeAlpha = false);
+    // Copies one channel (BitmapDataChannel bit) of source into one channel of this bitmap.
+    void copyChannel(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint, int sourceChannel,
+                     int destChannel);
+    void colorTransform(const Rectangle& rect, const ColorTransform& ct);
+    // Pixels of rect as bytes A, R, G, B per pixel, row by row.
+    std::vector<uint8_t> getPixels(const Rectangle& rect) const;
+    // The reverse of getPixels; stops when the bytes run out.
+    void setPixels(const Rectangle& rect, const std::vector<uint8_t>& bytes);
+    // Moves the content by (dx, dy); uncovered pixels keep their old values.
+    void scroll(int dx, int dy);
+
+    // -- drawing: source rendered through matrix (identity when null) with a colour transform, a
+    // blend mode, a clip rectangle in this bitmap's pixels and bilinear smoothing.
+    void draw(IBitmapDrawable& source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+              BlendMode blend = BlendMode::NORMAL, const Rectangle* clipRect = nullptr, bool smoothing = false);
+    // Drawn as a source: exact for whole-pixel translations, nearest sampling without smoothing,
+    // bilinear with it.
+    void drawInto(BitmapData& target, const DrawContext& ctx) override;
+
+    // -- raw access: width*height pixels, row by row. Call markChanged() after writing through it.
+    uint32_t* data() { return pixels_.data(); }
+    const uint32_t* data() const { return pixels_.data(); }
+    void markChanged() { ++version_; }
+
+    // The pixel rectangle of `rect` clipped to this bitmap.
+    PixelRect clipRect(const Rectangle& rect) const;
+
+private:
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    uint32_t opaqueFix(uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
+
+    std::vector<uint32_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    bool transparent_ = true;
+    bool disposed_ = false;
+    int lockCount_ = 0;
+    uint64_t version_ = 1;
+    uint64_t id_;
+};
+
+}  // namespace gfx

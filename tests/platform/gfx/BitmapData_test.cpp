@@ -1,0 +1,297 @@
+#include "platform/gfx/BitmapData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "runtime/Exception.h"
+
+using gfx::BitmapData;
+using gfx::BlendMode;
+using gfx::ColorTransform;
+using gfx::Matrix;
+using gfx::Point;
+using gfx::Rectangle;
+
+TEST(BitmapData, FillReadsBackExactlyAndOnlyInsideTheRect) {
+    auto bmp = rt::make<BitmapData>(4, 3, true, 0);
+    bmp->fillRect(Rectangle(1, 1, 2, 5), 0x80FF0000);
+    EXPECT_EQ(bmp->getPixel32(1, 1), 0x80FF0000u);
+    EXPECT_EQ(bmp->getPixel32(2, 2), 0x80FF0000u);
+    EXPECT_EQ(bmp->getPixel(2, 2), 0xFF0000u);
+    EXPECT_EQ(bmp->getPixel32(0, 1), 0u);
+    EXPECT_EQ(bmp->getPixel32(3, 1), 0u);
+
+    // An opaque bitmap keeps alpha 255 whatever is written.
+    auto opaque = rt::make<BitmapData>(2, 2, false, 0x00123456);
+    EXPECT_EQ(opaque->getPixel32(0, 0), 0xFF123456u);
+    opaque->setPixel32(1, 1, 0x10ABCDEF);
+    EXPECT_EQ(opaque->getPixel32(1, 1), 0xFFABCDEFu);
+}
+
+TEST(BitmapData, ReadsOutsideGiveZeroAndWritesOutsideAreIgnored) {
+    auto bmp = rt::make<BitmapData>(3, 3, true, 0xFFFFFFFF);
+    uint64_t v = bmp->version();
+    const int outside[][2] = {{-1, 0}, {0, -1}, {3, 0}, {0, 3}, {100000, 5}, {INT32_MIN, INT32_MAX}};
+    for (auto& p : outside) {
+        EXPECT_EQ(bmp->getPixel32(p[0], p[1]), 0u);
+        EXPECT_EQ(bmp->getPixel(p[0], p[1]), 0u);
+        bmp->setPixel32(p[0], p[1], 0x12345678);
+        bmp->setPixel(p[0], p[1], 0x345678);
+    }
+    EXPECT_EQ(bmp->version(), v);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(bmp->getPixel32(x, y), 0xFFFFFFFFu);
+    bmp->setPixel(1, 1, 0x00FF00);
+    EXPECT_GT(bmp->version(), v);
+    EXPECT_EQ(bmp->getPixel32(1, 1), 0xFF00FF00u);
+}
+
+TEST(BitmapData, DisposeReadsZeroByZeroAndIgnoresOperations) {
+    auto bmp = rt::make<BitmapData>(8, 8, true, 0xFF00FF00);
+    bmp->dispose();
+    EXPECT_EQ(bmp->get_width(), 0);
+    EXPECT_EQ(bmp->get_height(), 0);
+    EXPECT_TRUE(bmp->isDisposed());
+    EXPECT_EQ(bmp->getPixel32(0, 0), 0u);
+    bmp->fillRect(Rectangle(0, 0, 8, 8), 0xFFFFFFFF);
+    bmp->setPixel32(0, 0, 1);
+    auto other = rt::make<BitmapData>(2, 2, true, 0xFFFFFFFF);
+    bmp->copyPixels(*other, other->get_rect(), Point());
+    bmp->draw(*other);
+    other->copyPixels(*bmp, Rectangle(0, 0, 8, 8), Point());
+    EXPECT_EQ(other->getPixel32(0, 0), 0xFFFFFFFFu);
+    bmp->dispose();
+    EXPECT_EQ(bmp->clone()->get_width(), 0);
+}
+
+TEST(BitmapData, CloneIsADistinctCopy) {
+    auto a = rt::make<BitmapData>(2, 2, true, 0x11223344);
+    auto b = a->clone();
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_NE(a->id(), b->id());
+    b->setPixel32(0, 0, 0xFFFFFFFF);
+    EXPECT_EQ(a->getPixel32(0, 0), 0x11223344u);
+    EXPECT_EQ(b->getPixel32(1, 1), 0x11223344u);
+}
+
+TEST(BitmapData, CopyPixelsReplacesOrMergesAlpha) {
+    struct Case {
+        uint32_t src, dst;
+        bool merge;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0x80FF0000, 0xFF0000FF, false, 0x80FF0000},  // replace keeps the source's alpha
+        {0x80FF0000, 0xFF0000FF, true, 0xFF80007F},   // half red over opaque blue
+        {0x00FF0000, 0xFF0000FF, true, 0xFF0000FF},   // transparent source leaves the destination
+        {0x00FF0000, 0xFF0000FF, false, 0x00FF0000},
+        {0xFF00FF00, 0x800000FF, true, 0xFF00FF00},  // opaque source replaces
+        {0x80FF0000, 0x00000000, true, 0x80FF0000},  // over nothing is the source
+        {0x80FF0000, 0x800000FF, true, 0xC0AA0055},  // both half: alpha 0.75, red 2/3
+    };
+    for (const auto& c : cases) {
+        auto src = rt::make<BitmapData>(2, 2, true, c.src);
+        auto dst = rt::make<BitmapData>(2, 2, true, c.dst);
+        dst->copyPixels(*src, Rectangle(0, 0, 1, 1), Point(1, 0), nullptr, nullptr, c.merge);
+        EXPECT_EQ(dst->getPixel32(1, 0), c.expected) << std::hex << c.src << " " << c.dst << " " << c.merge;
+        EXPECT_EQ(dst->getPixel32(0, 0), c.dst);
+    }
+}
+
+TEST(BitmapData, CopyPixelsClipsToBothBitmaps) {
+    auto src = rt::make<BitmapData>(4, 4, true, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) src->setPixel32(x, y, 0xFF000000u | uint32_t(y * 16 + x));
+    struct Case {
+        Rectangle rect;
+        Point at;
+        // destination pixel -> expected source (x, y), or -1 for untouched
+        int dx, dy, sx, sy;
+    };
+    const Case cases[] = {
+        {Rectangle(-2, -2, 4, 4), Point(0, 0), 2, 2, 0, 0},  // source rect hangs off the top-left
+        {Rectangle(-2, -2, 4, 4), Point(0, 0), 0, 0, -1, -1},
+        {Rectangle(0, 0, 4, 4), Point(-3, -1), 0, 0, 3, 1},  // destination point off the top-left
+        {Rectangle(2, 2, 10, 10), Point(1, 1), 2, 2, 3, 3},  // larger than the source
+        {Rectangle(2, 2, 10, 10), Point(1, 1), 3, 3, -1, -1},
+        {Rectangle(0, 0, 4, 4), Point(3, 3), 3, 3, 0, 0},  // runs off the bottom-right
+    };
+    for (const auto& c : cases) {
+        auto dst = rt::make<BitmapData>(4, 4, true, 0x11111111);
+        dst->copyPixels(*src, c.rect, c.at);
+        uint32_t want = c.sx < 0 ? 0x11111111u : src->getPixel32(c.sx, c.sy);
+        EXPECT_EQ(dst->getPixel32(c.dx, c.dy), want) << c.dx << "," << c.dy;
+    }
+    // Overlapping copy within one bitmap reads the original pixels.
+    auto self = src->clone();
+    self->copyPixels(*self, Rectangle(0, 0, 3, 3), Point(1, 1));
+    EXPECT_EQ(self->getPixel32(2, 2), src->getPixel32(1, 1));
+    EXPECT_EQ(self->getPixel32(3, 3), src->getPixel32(2, 2));
+}
+
+TEST(BitmapData, CopyPixelsWithAlphaBitmapMasksTheSource) {
+    auto src = rt::make<BitmapData>(2, 1, true, 0xFFFF0000);
+    auto mask = rt::make<BitmapData>(2, 1, true, 0);
+    mask->setPixel32(0, 0, 0x80000000);
+    mask->setPixel32(1, 0, 0xFF000000);
+    auto dst = rt::make<BitmapData>(2, 1, true, 0);
+    Point origin;
+    dst->copyPixels(*src, src->get_rect(), Point(), mask.get(), &origin, true);
+    EXPECT_EQ(dst->getPixel32(0, 0), 0x80FF0000u);
+    EXPECT_EQ(dst->getPixel32(1, 0), 0xFFFF0000u);
+}
+
+TEST(BitmapData, CopyChannelMovesOneChannel) {
+    auto src = rt::make<BitmapData>(1, 1, true, 0x40C08020);
+    struct Case {
+        int from, to;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {gfx::BitmapDataChannel::RED, gfx::BitmapDataChannel::ALPHA, 0xC0000000},
+        {gfx::BitmapDataChannel::ALPHA, gfx::BitmapDataChannel::BLUE, 0x00000040},
+        {gfx::BitmapDataChannel::GREEN, gfx::BitmapDataChannel::RED, 0x00800000},
+        {3, gfx::BitmapDataChannel::RED, 0x00000000},  // not a single channel: nothing
+    };
+    for (const auto& c : cases) {
+        auto dst = rt::make<BitmapData>(1, 1, true, 0);
+        dst->copyChannel(*src, src->get_rect(), Point(), c.from, c.to);
+        EXPECT_EQ(dst->getPixel32(0, 0), c.expected) << c.from << "->" << c.to;
+    }
+}
+
+TEST(BitmapData, ColorTransformClampsEachChannel) {
+    struct Case {
+        ColorTransform ct;
+        uint32_t in, expected;
+    };
+    const Case cases[] = {
+        {ColorTransform(2, 2, 2, 2), 0x80906010, 0xFFFFC020},
+        {ColorTransform(1, 1, 1, 1, 100, -100, 0, 0), 0xFFC08020, 0xFFFF1C20},
+        {ColorTransform(1, 1, 1, 1, 0, -200, 0, 0), 0xFFC08020, 0xFFC00020},
+        {ColorTransform(0, 0, 0, 1, 300, 300, 300, 0), 0x80000000, 0x80FFFFFF},
+        {ColorTransform(1, 1, 1, 0.5, 0, 0, 0, -200), 0xFF102030, 0x00102030},
+        {ColorTransform(-1, 1, 1, 1), 0xFF102030, 0xFF002030},
+    };
+    for (const auto& c : cases) {
+        auto bmp = rt::make<BitmapData>(2, 1, true, c.in);
+        bmp->colorTransform(Rectangle(0, 0, 1, 1), c.ct);
+        EXPECT_EQ(bmp->getPixel32(0, 0), c.expected) << std::hex << c.in;
+        EXPECT_EQ(bmp->getPixel32(1, 0), c.in);  // outside the rectangle
+    }
+}
+
+TEST(BitmapData, GetAndSetPixelsUseArgbBytes) {
+    auto bmp = rt::make<BitmapData>(3, 2, true, 0);
+    bmp->setPixel32(1, 0, 0x11223344);
+    bmp->setPixel32(2, 1, 0xAABBCCDD);
+    auto bytes = bmp->getPixels(Rectangle(1, 0, 2, 2));
+    ASSERT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(bytes[0], 0x11);
+    EXPECT_EQ(bytes[3], 0x44);
+    EXPECT_EQ(bytes[12], 0xAA);
+    EXPECT_EQ(bytes[15], 0xDD);
+    auto copy = rt::make<BitmapData>(3, 2, true, 0);
+    copy->setPixels(Rectangle(1, 0, 2, 2), bytes);
+    EXPECT_EQ(copy->getPixel32(2, 1), 0xAABBCCDDu);
+    // Short data stops without touching the rest.
+    copy->setPixels(Rectangle(0, 0, 3, 2), std::vector<uint8_t>{1, 2, 3, 4, 5});
+    EXPECT_EQ(copy->getPixel32(0, 0), 0x01020304u);
+    EXPECT_EQ(copy->getPixel32(1, 0), 0x11223344u);
+    EXPECT_TRUE(bmp->getPixels(Rectangle(5, 5, 2, 2)).empty());
+}
+
+TEST(BitmapData, DrawBitmapExactTranslationAndQuarterTurn) {
+    auto src = rt::make<BitmapData>(3, 2, true, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) src->setPixel32(x, y, 0xFF000000u | uint32_t((y + 1) * 16 + x + 1));
+
+    auto moved = rt::make<BitmapData>(6, 6, true, 0);
+    Matrix shift(1, 0, 0, 1, 2, 3);
+    moved->draw(*src, &shift, nullptr, BlendMode::NORMAL, nullptr, true);
+    EXPECT_EQ(moved->getPixel32(2, 3), src->getPixel32(0, 0));
+    EXPECT_EQ(moved->getPixel32(4, 4), src->getPixel32(2, 1));
+    EXPECT_EQ(moved->getPixel32(1, 3), 0u);
+
+    // A quarter turn clockwise about the origin, then moved back into view: (x, y) -> (1 - y, x).
+    for (bool smoothing : {false, true}) {
+        auto turned = rt::make<BitmapData>(2, 3, true, 0);
+        Matrix m;
+        m.rotate(std::numbers::pi / 2);
+        m.translate(2, 0);
+        turned->draw(*src, &m, nullptr, BlendMode::NORMAL, nullptr, smoothing);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(turned->getPixel32(1 - y, x), src->getPixel32(x, y)) << x << "," << y << " " << smoothing;
+    }
+}
+
+TEST(BitmapData, DrawAppliesColourTransformBlendAndClip) {
+    auto src = rt::make<BitmapData>(4, 4, true, 0xFF404040);
+    auto dst = rt::make<BitmapData>(4, 4, true, 0xFF808080);
+    ColorTransform half(1, 1, 1, 0.5);
+    Rectangle clip(0, 0, 2, 4);
+    dst->draw(*src, nullptr, &half, BlendMode::NORMAL, &clip);
+    EXPECT_EQ(dst->getPixel32(0, 0), 0xFF606060u);
+    EXPECT_EQ(dst->getPixel32(3, 0), 0xFF808080u);
+
+    struct Case {
+        BlendMode mode;
+        uint32_t src, dst, expected;
+    };
+    const Case cases[] = {
+        {BlendMode::ADD, 0xFF808080, 0xFF909090, 0xFFFFFFFF},
+        {BlendMode::SUBTRACT, 0xFF404040, 0xFF909090, 0xFF505050},
+        {BlendMode::MULTIPLY, 0xFF808080, 0xFFFF0000, 0xFF800000},
+        {BlendMode::SCREEN, 0xFF000000, 0xFF336699, 0xFF336699},
+        {BlendMode::DIFFERENCE, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00},
+        {BlendMode::ERASE, 0xFF000000, 0xFF123456, 0x00123456},
+        {BlendMode::INVERT, 0xFF000000, 0xFF00FF00, 0xFFFF00FF},
+    };
+    for (const auto& c : cases) {
+        auto s = rt::make<BitmapData>(1, 1, true, c.src);
+        auto d = rt::make<BitmapData>(1, 1, true, c.dst);
+        d->draw(*s, nullptr, nullptr, c.mode);
+        EXPECT_EQ(d->getPixel32(0, 0), c.expected) << gfx::blendModeName(c.mode);
+    }
+}
+
+TEST(BitmapData, PngRoundTripAndBrokenData) {
+    auto bmp = rt::make<BitmapData>(3, 2, true, 0);
+    bmp->setPixel32(0, 0, 0x80FF0000);
+    bmp->setPixel32(2, 1, 0xFF00FF00);
+    auto png = bmp->encodePNG();
+    ASSERT_FALSE(png.empty());
+    auto back = BitmapData::fromBytes(png.data(), png.size());
+    EXPECT_EQ(back->get_width(), 3);
+    EXPECT_EQ(back->get_height(), 2);
+    EXPECT_EQ(back->getPixel32(0, 0), 0x80FF0000u);
+    EXPECT_EQ(back->getPixel32(2, 1), 0xFF00FF00u);
+
+    std::vector<uint8_t> broken(png.begin(), png.begin() + 40);
+    const std::vector<uint8_t> inputs[] = {broken, {1, 2, 3}, {}};
+    for (const auto& in : inputs) {
+        try {
+            BitmapData::fromBytes(in.data(), in.size());
+            ADD_FAILURE() << "broken data decoded";
+        } catch (const rt::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("Cannot decode image"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(BitmapData::fromFile("/nonexistent/none.png"), rt::Exception);
+    EXPECT_THROW(rt::make<BitmapData>(-1, 4), rt::Exception);
+    EXPECT_THROW(rt::make<BitmapData>(100000, 100000), rt::Exception);
+}
+
+TEST(BitmapData, LockAndUnlockKeepCountingVersions) {
+    auto bmp = rt::make<BitmapData>(2, 2);
+    uint64_t v0 = bmp->version();
+    bmp->lock();
+    bmp->setPixel32(0, 0, 0);
+    EXPECT_TRUE(bmp->isLocked());
+    bmp->unlock();
+    EXPECT_FALSE(bmp->isLocked());
+    EXPECT_GT(bmp->version(), v0);
+}
