@@ -109,9 +109,12 @@ const ClassInfo* ClassInfo::find(std::string_view n) {
     return it == r.end() ? nullptr : it->second;
 }
 
+void ClassInfo::addAlias(std::string alias, const ClassInfo& cls) { registry()[std::move(alias)] = &cls; }
+
 std::vector<const ClassInfo*> ClassInfo::all() {
     std::vector<const ClassInfo*> v;
-    for (auto& [k, c] : registry()) v.push_back(c);
+    for (auto& [k, c] : registry())
+        if (k == c->name()) v.push_back(c);  // aliases would list a class twice
     return v;
 }
 

@@ -66,6 +66,8 @@ public:
     Ref<Object> constructEmpty() const;
 
     static const ClassInfo* find(std::string_view dottedName);
+    // Makes `alias` a second dotted name of `cls` for find(); the class keeps its own name.
+    static void addAlias(std::string alias, const ClassInfo& cls);
     static std::vector<const ClassInfo*> all();
 
     // Used by the builder while the class describes itself.
