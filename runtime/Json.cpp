@@ -1,5 +1,6 @@
 #include "runtime/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,9 @@ public:
     using UInt = nlohmann::json::number_unsigned_t;
     using Float = nlohmann::json::number_float_t;
 
+    explicit Builder(std::string_view t) : text(t) {}
+
+    std::string_view text;
     Value root;
     std::string error;
     bool tooDeep = false;
@@ -63,11 +67,25 @@ public:
         open_.pop_back();
         return true;
     }
-    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& ex) {
-        // "[json.exception.parse_error.101] parse error at line 2, column 5: ..." without the tag.
+    bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+        // `position` counts the characters read, so the last one read (where the fault showed)
+        // is the one before it. The parser's own column reads 0 when that character ends a line.
+        size_t at = std::min(position > 0 ? position - 1 : 0, text.size());
+        size_t line = 1, lineStart = 0;
+        for (size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        // "[json.exception.parse_error.101] parse error at line 2, column 5: detail" -> "detail".
         std::string_view what = ex.what();
         if (auto p = what.find("] "); p != std::string_view::npos && what.front() == '[') what.remove_prefix(p + 2);
-        error = "JSON " + std::string(what);
+        if (what.rfind("parse error", 0) == 0) {
+            if (auto p = what.find(": "); p != std::string_view::npos) what.remove_prefix(p + 2);
+        }
+        error = "JSON parse error at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) +
+                ": " + std::string(what);
         return false;
     }
 
@@ -301,7 +319,7 @@ private:
 }  // namespace
 
 Value Json::parse(std::string_view text) {
-    Builder b;
+    Builder b(text);
     bool ok = nlohmann::json::sax_parse(text, &b);
     if (!ok) {
         if (b.tooDeep) throwError("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
