@@ -1,0 +1,211 @@
+#include "px/util/PxSignal.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/Bind.h"
+
+namespace px {
+
+namespace {
+
+bool sameListener(const rt::Ref<rt::Function>& a, const rt::Ref<rt::Function>& b) {
+    return a == b || (a && b && a->equals(*b));
+}
+
+}  // namespace
+
+rt::Ref<rt::Function> bindMethod(rt::Object& self, std::string_view method) {
+    const rt::ClassInfo* cls = self.classInfo();
+    const rt::MethodInfo* m = cls ? cls->findMethod(method) : nullptr;
+    if (!m) rt::throwError(std::string(rt::kInvalidField) + std::string(method));
+    return rt::make<rt::BoundMethod>(rt::Ref<rt::Object>(&self), m);
+}
+
+void PxBaseSignal::add(const rt::Ref<rt::Function>& listener) {
+    if (listener) registerListener(listener, false);
+}
+
+void PxBaseSignal::addOnce(const rt::Ref<rt::Function>& listener) {
+    if (listener) registerListener(listener, true);
+}
+
+bool PxBaseSignal::has(const rt::Ref<rt::Function>& listener) const {
+    return listener && getHandler(listener);
+}
+
+rt::Ref<PxSignalHandler> PxBaseSignal::getHandler(const rt::Ref<rt::Function>& listener) const {
+    for (auto& h : handlers)
+        if (sameListener(h->listener, listener)) return h;
+    return nullptr;
+}
+
+rt::Ref<PxSignalHandler> PxBaseSignal::registerListener(const rt::Ref<rt::Function>& listener, bool once) {
+    if (destroyed_) return nullptr;  // a destroyed signal keeps no listener
+    rt::Ref<PxSignalHandler> h = getHandler(listener);
+    if (!h) {
+        h = rt::make<PxSignalHandler>(listener, once);
+        handlers.push_back(h);
+        return h;
+    }
+    if (h->dispatchOnce != once)
+        throw rt::Exception(
+            rt::Value("You cannot addOnce() then add() the same listener without removing the relationship first."));
+    return h;
+}
+
+void PxBaseSignal::remove(const rt::Ref<rt::Function>& listener) {
+    if (!listener) return;
+    rt::Ref<PxSignalHandler> h = getHandler(listener);
+    if (!h) return;
+    if (processingListeners) {
+        pendingRemove.push_back(h);
+        return;
+    }
+    auto it = std::find(handlers.begin(), handlers.end(), h);
+    if (it != handlers.end()) handlers.erase(it);
+    h->destroy();
+}
+
+void PxBaseSignal::removeAll() {
+    // Index walk with a fresh length each step: a handler's destroy cannot run code, but the
+    // list is emptied the same way the engine empties every owned list.
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        rt::Ref<PxSignalHandler> h = handlers[i];
+        if (h) h->destroy();
+    }
+    handlers.clear();
+}
+
+void PxBaseSignal::destroy() {
+    removeAll();
+    for (auto& h : pendingRemove)
+        if (h) h->destroy();
+    pendingRemove.clear();
+    destroyed_ = true;
+}
+
+void PxBaseSignal::dispatchArgs(rt::Args args) {
+    if (destroyed_) return;
+    rt::Ref<PxBaseSignal> keep(this);  // a listener may drop the last reference to the signal
+    processingListeners = true;
+    try {
+        // Length read anew each step, so listeners added during the dispatch are reached too.
+        for (size_t i = 0; i < handlers.size(); ++i) {
+            rt::Ref<PxSignalHandler> h = handlers[i];
+            rt::Ref<rt::Function> fn = h->listener;
+            if (!fn) continue;  // destroyed by an earlier listener
+            fn->call(args);
+            if (h->dispatchOnce) remove(fn);
+        }
+    } catch (...) {
+        // Without this the signal would stay "dispatching" and defer every later removal.
+        finishDispatch();
+        throw;
+    }
+    finishDispatch();
+}
+
+void PxBaseSignal::finishDispatch() {
+    processingListeners = false;
+    if (pendingRemove.empty()) return;
+    HandlerList pending;
+    pending.swap(pendingRemove);
+    for (auto& h : pending)
+        if (h->listener) remove(h->listener);
+}
+
+rt::Ref<rt::Function> PxBaseSignal::get_dispatch() {
+    return bindMethod(*this, dispatchName());
+}
+
+// ---- access by name ---------------------------------------------------------------------------
+
+namespace {
+
+rt::Ref<rt::Function> listenerArg(rt::Args a) {
+    if (a.empty() || a[0].isNull()) return nullptr;
+    if (!a[0].isFunction()) rt::throwError(rt::kNullFunctionPointer);
+    return rt::Ref<rt::Function>(a[0].function());
+}
+
+rt::Value handlersValue(const PxBaseSignal::HandlerList& list, bool destroyed) {
+    if (destroyed) return rt::Value();
+    return rt::toValue(list);
+}
+
+}  // namespace
+
+RT_REGISTER_CLASS(PxSignalHandler, "px.util.PxSignalHandler", rt::Object) {
+    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
+        return rt::make<PxSignalHandler>(listenerArg(a), a.size() > 1 && a[1].asBool());
+    });
+    b.field("listener", &PxSignalHandler::listener);
+    b.field("dispatchOnce", &PxSignalHandler::dispatchOnce);
+    b.method("destroy", &PxSignalHandler::destroy);
+}
+
+RT_REGISTER_CLASS(PxBaseSignal, "px.util.PxBaseSignal", rt::Object) {
+    b.rawField("dispatch", [](PxBaseSignal& s) { return rt::Value(s.get_dispatch()); });
+    // The lists read as arrays of handlers (null once destroyed); a write replaces the list.
+    b.rawField(
+        "handlers", [](PxBaseSignal& s) { return handlersValue(s.handlers, s.isDestroyed()); },
+        [](PxBaseSignal& s, const rt::Value& v) { s.handlers = rt::fromValue<PxBaseSignal::HandlerList>(v); });
+    b.rawField(
+        "pendingRemove", [](PxBaseSignal& s) { return handlersValue(s.pendingRemove, s.isDestroyed()); },
+        [](PxBaseSignal& s, const rt::Value& v) { s.pendingRemove = rt::fromValue<PxBaseSignal::HandlerList>(v); });
+    b.field("processingListeners", &PxBaseSignal::processingListeners);
+    b.rawMethod("add", [](PxBaseSignal& s, rt::Args a) {
+        s.add(listenerArg(a));
+        return rt::Value();
+    });
+    b.rawMethod("addOnce", [](PxBaseSignal& s, rt::Args a) {
+        s.addOnce(listenerArg(a));
+        return rt::Value();
+    });
+    b.rawMethod("remove", [](PxBaseSignal& s, rt::Args a) {
+        s.remove(listenerArg(a));
+        return rt::Value();
+    });
+    b.rawMethod("has", [](PxBaseSignal& s, rt::Args a) { return rt::Value(s.has(listenerArg(a))); });
+    b.rawMethod("getHandler", [](PxBaseSignal& s, rt::Args a) {
+        auto fn = listenerArg(a);
+        return fn ? rt::Value(s.getHandler(fn)) : rt::Value();
+    });
+    b.rawMethod("registerListener", [](PxBaseSignal& s, rt::Args a) {
+        return rt::Value(s.registerListener(listenerArg(a), a.size() > 1 && a[1].asBool()));
+    });
+    b.method("removeAll", &PxBaseSignal::removeAll);
+    b.method("destroy", &PxBaseSignal::destroy);
+}
+
+RT_REGISTER_CLASS(PxSignal0, "px.util.PxSignal0", PxBaseSignal) {
+    b.constructor<>();
+    b.method("dispatch0", &PxSignal0::dispatch0);
+}
+
+// Other code names the signal without arguments "PxSignal".
+[[maybe_unused]] static const bool pxSignalAlias =
+    (rt::ClassInfo::addAlias("px.util.PxSignal", PxSignal0::staticClassInfo()), true);
+
+RT_REGISTER_CLASS(PxSignal1, "px.util.PxSignal1", PxBaseSignal) {
+    b.constructor<>();
+    b.method("dispatch1", &PxSignal1::dispatch1);
+}
+
+RT_REGISTER_CLASS(PxSignal2, "px.util.PxSignal2", PxBaseSignal) {
+    b.constructor<>();
+    b.method("dispatch2", &PxSignal2::dispatch2);
+}
+
+RT_REGISTER_CLASS(PxSignal3, "px.util.PxSignal3", PxBaseSignal) {
+    b.constructor<>();
+    b.method("dispatch3", &PxSignal3::dispatch3);
+}
+
+RT_REGISTER_CLASS(PxSignal4, "px.util.PxSignal4", PxBaseSignal) {
+    b.constructor<>();
+    b.method("dispatch4", &PxSignal4::dispatch4);
+}
+
+}  // namespace px
