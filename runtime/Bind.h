@@ -282,8 +282,8 @@ public:
         return *this;
     }
     ClassBuilder& rawStaticMethod(const char* name, std::function<Value(Args)> fn) {
-        auto* key = new char;  // a unique identity for this function value, kept for the program's life
-        info_.addStaticFunction(name, make<StaticFunction>(key, std::move(fn), info_.name() + "." + name));
+        // No identity of its own: the one stored function value is its identity.
+        info_.addStaticFunction(name, make<StaticFunction>(nullptr, std::move(fn), info_.name() + "." + name));
         return *this;
     }
 

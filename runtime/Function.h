@@ -44,8 +44,9 @@ private:
 // A static function of a registered class; equal to any other value of the same function.
 class StaticFunction final : public Function {
 public:
+    // A null identity makes the function its own identity.
     StaticFunction(const void* identity, std::function<Value(Args)> fn, std::string name)
-        : identity_(identity), fn_(std::move(fn)), name_(std::move(name)) {}
+        : identity_(identity ? identity : this), fn_(std::move(fn)), name_(std::move(name)) {}
     Value call(Args args) override { return fn_(args); }
     bool equals(const Function& other) const override;
     size_t hashCode() const noexcept override { return std::hash<const void*>{}(identity_); }
