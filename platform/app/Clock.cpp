@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "runtime/Number.h"
 
@@ -34,9 +35,7 @@ Clock& clock() {
     return installed ? *installed : SteadyClock::instance();
 }
 
-void setClock(Clock* c) {
-    installed = c;
-}
+Clock* setClock(Clock* c) { return std::exchange(installed, c); }
 
 int32_t getTimer() {
     return rt::toInt(std::floor(clock().now()));

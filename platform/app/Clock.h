@@ -36,8 +36,9 @@ private:
 
 // The installed clock (the steady clock unless one was set).
 Clock& clock();
-// Installs a clock, or the steady clock again for nullptr. Not owned: uninstall before it dies.
-void setClock(Clock* c);
+// Installs a clock, or the steady clock again for nullptr, and returns the one installed before
+// (null for the steady clock). Not owned: uninstall it before it dies.
+Clock* setClock(Clock* c);
 
 // Whole milliseconds of the installed clock (what the game loop's default timer returns).
 int32_t getTimer();

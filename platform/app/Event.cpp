@@ -95,4 +95,14 @@ RT_REGISTER_CLASS(ExitEvent, "app.ExitEvent", Event) {
     b.field("exitCode", &ExitEvent::exitCode);
 }
 
+RT_REGISTER_CLASS(FrameEvent, "app.FrameEvent", Event) {
+    b.constructor<std::string>({rt::Value("update")});
+    b.readOnly("deltaTime", &FrameEvent::deltaTime);
+}
+
+RT_REGISTER_CLASS(UncaughtErrorEvent, "openfl.events.UncaughtErrorEvent", Event) {
+    b.readOnly("message", &UncaughtErrorEvent::message);
+    b.rawField("error", [](UncaughtErrorEvent& e) { return e.value; });
+}
+
 }  // namespace app

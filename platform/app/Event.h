@@ -2,10 +2,12 @@
 // keyboard, mouse, focus, resize, text and exit events that the application and the stage dispatch.
 // Events the platform dispatches are heap objects held by rt::Ref, so a listener may keep one.
 //
-// Sections: Event, KeyboardEvent, MouseEvent, FocusEvent, ResizeEvent, TextEvent, ExitEvent.
+// Sections: Event, KeyboardEvent, MouseEvent, FocusEvent, ResizeEvent, TextEvent, ExitEvent,
+// FrameEvent, UncaughtErrorEvent.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "runtime/ClassInfo.h"
@@ -194,6 +196,30 @@ class ExitEvent : public Event {
 public:
     explicit ExitEvent(int32_t exitCode = 0) : Event(EXIT, false, false), exitCode(exitCode) {}
     int32_t exitCode;
+};
+
+// The application's "update" and "render" of one frame. `deltaTime` is the milliseconds of the
+// clock since the previous frame (0 on the first); `frame` counts frames from 1.
+class FrameEvent : public Event {
+    RT_CLASS(FrameEvent)
+public:
+    explicit FrameEvent(std::string type = UPDATE) : Event(std::move(type), false, false) {}
+    double deltaTime = 0;
+    int64_t frame = 0;
+};
+
+// An error escaped a listener while the application ran its loop ("uncaughtError"). With a
+// listener for it the loop goes on after the listeners ran (a crash handler ends the process
+// itself); without one the error leaves `Application::exec`.
+class UncaughtErrorEvent : public Event {
+    RT_CLASS(UncaughtErrorEvent)
+public:
+    static constexpr const char* UNCAUGHT_ERROR = "uncaughtError";
+    explicit UncaughtErrorEvent(std::exception_ptr error = nullptr, std::string message = "")
+        : Event(UNCAUGHT_ERROR, false, true), error(std::move(error)), message(std::move(message)) {}
+    std::exception_ptr error;
+    std::string message;  // what() of the error, or a note when it carried none
+    rt::Value value;      // the value an rt::Exception carried, else the message
 };
 
 }  // namespace app

@@ -1,0 +1,51 @@
+// Operating-system services: the per-user storage folder, the executable's folder, clipboard
+// text, opening a web page, the process's working-set size, the dark title bar and local time
+// text. Windows-only calls sit behind _WIN32 with a Linux equivalent or a no-op.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+
+namespace os {
+
+// The per-user folder for saves, made when missing: SDL's preference path for (company, file),
+// such as ~/.local/share/<company>/<file>/ on Linux, ending in a separator. Names that would
+// leave that place (separators, "." or "..") or are empty give "" and a trace line.
+std::string storageFolder(const std::string& company, const std::string& file);
+
+// The folder of the executable, ending in a separator ("" when the system cannot tell).
+std::string executableFolder();
+
+// Clipboard text; "" when there is none or no video system is running.
+std::string getClipboardText();
+bool setClipboardText(const std::string& text);
+
+// True when `url` is an absolute http or https address (letter case of the scheme aside) with a
+// host and no control characters or blanks.
+bool isOpenableUrl(const std::string& url);
+// Opens a web page in the system browser. Any other scheme ("file:", "javascript:", ...) is
+// refused with a trace line and gives false.
+bool openURL(const std::string& url);
+// Replaces what actually launches the browser (tests); an empty function restores SDL_OpenURL.
+using UrlLauncher = std::function<bool(const std::string& url)>;
+UrlLauncher setUrlLauncher(UrlLauncher launcher);
+
+// Bytes of the process's resident working set (Linux: /proc/self/statm; Windows: the process
+// memory counters); nullopt when the system does not say.
+std::optional<uint64_t> workingSetBytes();
+
+// Asks for a dark (or light) title bar on this window. Windows: DWM attribute 19, then 20 when 19
+// is refused, on the window's own handle; elsewhere nothing. True when the system took it.
+bool setDarkTitleBar(SDL_Window* window, bool enable);
+
+// Local time as strftime text ("%Y-%m-%d %H:%M:%S" by default) of `when`, or of now. Output
+// longer than 4096 bytes gives "".
+std::string formatLocalTime(const std::string& format = "%Y-%m-%d %H:%M:%S",
+                            std::optional<std::time_t> when = std::nullopt);
+
+}  // namespace os
