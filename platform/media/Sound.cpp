@@ -1,0 +1,122 @@
+#include "platform/media/Sound.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/media/AudioInternal.h"
+#include "platform/media/SoundChannel.h"
+#include "runtime/Bind.h"
+
+namespace media {
+
+// Largest sound file read into memory: a bound for files named by data.
+static constexpr std::streamoff kMaxFileBytes = std::streamoff(512) << 20;
+
+rt::Ref<Sound> Sound::fromFile(const std::string& path, SoundLoad mode) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) rt::throwError("Could not load sound \"" + path + "\": file not found");
+    std::streamoff size = in.tellg();
+    if (size <= 0 || size > kMaxFileBytes) rt::throwError("Could not load sound \"" + path + "\": bad file size");
+    auto bytes = std::make_shared<Bytes>(size_t(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) {
+        rt::throwError("Could not load sound \"" + path + "\": read error");
+    }
+    rt::Ref<Sound> s(new Sound());
+    try {
+        s->init(std::move(bytes), mode);
+    } catch (const rt::Exception& e) {
+        rt::throwError("Could not load sound \"" + path + "\": " + e.what());
+    }
+    return s;
+}
+
+rt::Ref<Sound> Sound::fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mode) {
+    rt::Ref<Sound> s(new Sound());
+    s->init(std::move(bytes), mode);
+    return s;
+}
+
+void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode) {
+    VorbisDecoder probe(bytes);
+    channels_ = probe.channels();
+    rate_ = probe.sampleRate();
+    frames_ = probe.totalFrames();
+    bool stream =
+        mode == SoundLoad::Stream || (mode == SoundLoad::Auto && double(frames_) > kStreamAboveSeconds * double(rate_));
+    if (stream && frames_ > 0) {
+        bytes_ = std::move(bytes);
+        return;
+    }
+    // Decoded whole (also a stream whose length the headers do not give).
+    pcm_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes));
+    frames_ = pcm_->frames();
+}
+
+Sound::~Sound() {
+    AudioState& a = audio();
+    if (alBuffer_ && alGeneration_ == a.generation && a.context) alDeleteBuffers(1, &alBuffer_);
+}
+
+double Sound::get_length() const {
+    return rate_ > 0 ? std::floor(double(frames_) * 1000.0 / rate_) : 0;
+}
+
+uint32_t Sound::alBuffer() {
+    AudioState& a = audio();
+    if (!pcm_ || !a.context) return 0;
+    if (alBuffer_ && alGeneration_ == a.generation) return alBuffer_;
+    ALuint b = 0;
+    alGetError();
+    alGenBuffers(1, &b);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alBufferData(b, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_->samples.data(),
+                 ALsizei(pcm_->samples.size() * sizeof(int16_t)), rate_);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &b);
+        return 0;
+    }
+    alBuffer_ = b;
+    alGeneration_ = a.generation;
+    return alBuffer_;
+}
+
+rt::Ref<SoundChannel> Sound::play(double startTime, int loops, rt::Ref<SoundTransform> transform) {
+    if (closed_ || frames_ <= 0) return nullptr;
+    if (!std::isfinite(startTime) || startTime < 0) startTime = 0;
+    int64_t startFrame = int64_t(std::llround(startTime * rate_ / 1000.0));
+    double volume = transform ? transform->volume : 1.0;
+    double pan = transform ? transform->pan : 0.0;
+    rt::Ref<SoundChannel> ch(new SoundChannel(rt::Ref<Sound>(this), startFrame, std::max(0, loops), volume, pan));
+    if (!ch->start()) return nullptr;
+    audio().active.push_back(ch);
+    return ch;
+}
+
+void Sound::close() {
+    closed_ = true;
+    // Channels that play it still read its data; then it stays until they end.
+    AudioState& a = audio();
+    bool inUse = false;
+    for (auto& ch : a.active) inUse = inUse || ch->sound().get() == this;
+    if (inUse) return;
+    if (alBuffer_ && alGeneration_ == a.generation && a.context) alDeleteBuffers(1, &alBuffer_);
+    alBuffer_ = 0;
+    pcm_.reset();
+    bytes_.reset();
+}
+
+RT_REGISTER_CLASS(SoundTransform, "openfl.media.SoundTransform", rt::Object) {
+    b.constructor<double, double>({1.0, 0.0});
+    b.field("volume", &SoundTransform::volume).field("pan", &SoundTransform::pan);
+}
+
+RT_REGISTER_CLASS(Sound, "openfl.media.Sound", rt::Object) {
+    b.property("length", &Sound::get_length);
+    b.method("play", &Sound::play, {0.0, 0, rt::Value()});
+    b.method("close", &Sound::close);
+    b.staticMethod(
+        "fromFile", +[](const std::string& path) { return Sound::fromFile(path); });
+}
+
+}  // namespace media

@@ -1,0 +1,142 @@
+#include "platform/media/VorbisDecoder.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "runtime/Exception.h"
+
+namespace media {
+
+// The memory the callbacks read from: shared bytes and a cursor.
+struct VorbisDecoder::Impl {
+    std::shared_ptr<const Bytes> bytes;
+    size_t pos = 0;
+    OggVorbis_File vf{};
+    bool open = false;
+    int section = -1;
+
+    static size_t readCb(void* ptr, size_t size, size_t count, void* source) {
+        auto* self = static_cast<Impl*>(source);
+        if (size == 0) return 0;
+        size_t left = self->bytes->size() - self->pos;
+        size_t n = std::min(count, left / size);
+        if (n) std::memcpy(ptr, self->bytes->data() + self->pos, n * size);
+        self->pos += n * size;
+        return n;
+    }
+    static int seekCb(void* source, ogg_int64_t offset, int whence) {
+        auto* self = static_cast<Impl*>(source);
+        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(self->pos) : int64_t(self->bytes->size());
+        int64_t to = base + offset;
+        if (to < 0 || to > int64_t(self->bytes->size())) return -1;
+        self->pos = size_t(to);
+        return 0;
+    }
+    static long tellCb(void* source) { return long(static_cast<Impl*>(source)->pos); }
+};
+
+static const char* vorbisError(int code) {
+    switch (code) {
+        case OV_ENOTVORBIS:
+            return "not Ogg Vorbis data";
+        case OV_EBADHEADER:
+            return "broken Vorbis header";
+        case OV_EVERSION:
+            return "unsupported Vorbis version";
+        case OV_EREAD:
+            return "read error";
+        case OV_EFAULT:
+            return "decoder fault";
+        default:
+            return "unreadable Ogg Vorbis data";
+    }
+}
+
+VorbisDecoder::VorbisDecoder(std::shared_ptr<const Bytes> bytes) : impl_(std::make_unique<Impl>()) {
+    if (!bytes || bytes->empty()) rt::throwError("Sound data is empty");
+    impl_->bytes = std::move(bytes);
+    ov_callbacks cb{&Impl::readCb, &Impl::seekCb, nullptr, &Impl::tellCb};
+    int rc = ov_open_callbacks(impl_.get(), &impl_->vf, nullptr, 0, cb);
+    if (rc < 0) {
+        // A cut-off file has no last page to seek to: read it front to back instead.
+        impl_->pos = 0;
+        ov_callbacks plain{&Impl::readCb, nullptr, nullptr, nullptr};
+        rc = ov_open_callbacks(impl_.get(), &impl_->vf, nullptr, 0, plain);
+    }
+    if (rc < 0) rt::throwError(std::string("Sound data is ") + vorbisError(rc));
+    impl_->open = true;
+    vorbis_info* vi = ov_info(&impl_->vf, -1);
+    if (!vi || vi->channels < 1 || vi->channels > 2 || vi->rate < 1 || vi->rate > 384000) {
+        rt::throwError("Sound data has an unsupported layout (one or two channels expected)");
+    }
+    channels_ = vi->channels;
+    rate_ = int(vi->rate);
+    ogg_int64_t total = ov_pcm_total(&impl_->vf, -1);
+    totalFrames_ = total > 0 ? int64_t(total) : 0;
+}
+
+VorbisDecoder::~VorbisDecoder() {
+    if (impl_ && impl_->open) ov_clear(&impl_->vf);
+}
+
+size_t VorbisDecoder::read(int16_t* out, size_t frames) {
+    size_t done = 0;
+    int holes = 0;
+    while (done < frames) {
+        int section = 0;
+        size_t wantBytes = std::min<size_t>((frames - done) * size_t(channels_) * 2, 1 << 20);
+        long got = ov_read(&impl_->vf, reinterpret_cast<char*>(out + done * size_t(channels_)), int(wantBytes), 0, 2, 1,
+                           &section);
+        if (got == OV_HOLE) {
+            // A damaged page: skip it, but a file of nothing else must still end.
+            if (++holes > 64) break;
+            continue;
+        }
+        if (got <= 0) break;
+        if (section != impl_->section) {
+            vorbis_info* vi = ov_info(&impl_->vf, section);
+            impl_->section = section;
+            if (!vi || vi->channels != channels_ || vi->rate != rate_) break;
+        }
+        done += size_t(got) / (size_t(channels_) * 2);
+    }
+    return done;
+}
+
+bool VorbisDecoder::seek(int64_t frame) {
+    frame = std::max<int64_t>(0, frame);
+    if (totalFrames_ > 0) frame = std::min(frame, totalFrames_);
+    return ov_pcm_seek(&impl_->vf, ogg_int64_t(frame)) == 0;
+}
+
+PcmData VorbisDecoder::decodeAll(std::shared_ptr<const Bytes> bytes) {
+    VorbisDecoder dec(std::move(bytes));
+    PcmData out;
+    out.channels = dec.channels();
+    out.sampleRate = dec.sampleRate();
+    const int64_t maxFrames = int64_t(dec.sampleRate()) * kMaxDecodeSeconds;
+    if (dec.totalFrames() > maxFrames) rt::throwError("Sound is too long to decode whole; stream it");
+    out.samples.resize(size_t(dec.totalFrames() > 0 ? dec.totalFrames() : dec.sampleRate()) * size_t(out.channels));
+    size_t frames = 0;
+    for (;;) {
+        size_t capacity = out.samples.size() / size_t(out.channels);
+        if (frames == capacity) {
+            // The granule total was short (or unknown): grow, still within the bound.
+            if (int64_t(capacity) >= maxFrames) rt::throwError("Sound is too long to decode whole; stream it");
+            size_t grown = std::min<size_t>(capacity * 2 + size_t(dec.sampleRate()), size_t(maxFrames));
+            out.samples.resize(grown * size_t(out.channels));
+            capacity = grown;
+        }
+        size_t got = dec.read(out.samples.data() + frames * size_t(out.channels), capacity - frames);
+        if (got == 0) break;
+        frames += got;
+    }
+    out.samples.resize(frames * size_t(out.channels));
+    out.samples.shrink_to_fit();
+    return out;
+}
+
+}  // namespace media
