@@ -60,6 +60,9 @@ Application::Application(Metadata m, ApplicationOptions options) : meta(std::mov
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         options_.messageBoxes = false;
     }
+    // Controllers report while the window is unfocused too: the game pauses itself on focus loss,
+    // and a headless window never has focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     sdlFlags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (options_.gameControllers) sdlFlags_ |= SDL_INIT_GAMECONTROLLER;
     if (SDL_InitSubSystem(sdlFlags_) != 0 && options_.gameControllers) {
@@ -77,7 +80,7 @@ Application::Application(Metadata m, ApplicationOptions options) : meta(std::mov
     render_ = rt::make<FrameEvent>(Event::RENDER);
     gameInput_ = rt::make<GameInput>();
     running = this;
-    if (sdlFlags_ & SDL_INIT_GAMECONTROLLER) gameInput_->openPresent(clock().now());
+    if (sdlFlags_ & SDL_INIT_GAMECONTROLLER) gameInput_->openPresent(currentClock().now());
 }
 
 Application::~Application() {
@@ -117,7 +120,7 @@ void Application::runExitListeners() {
     if (exitListenersRan_) return;
     exitListenersRan_ = true;
     auto e = rt::make<ExitEvent>(exitCode_);
-    e->timestamp = clock().now();
+    e->timestamp = currentClock().now();
     dispatchEvent(*e);
 }
 
@@ -159,7 +162,7 @@ void Application::guarded(F&& f) {
             e->message = "unknown error";
             e->value = rt::Value(e->message);
         }
-        e->timestamp = clock().now();
+        e->timestamp = currentClock().now();
         dispatchEvent(*e);
     }
 }
@@ -184,7 +187,7 @@ void Application::runFrame(double now) {
 bool Application::poll() {
     pumpEvents();
     if (exitRequested_) return false;
-    double now = clock().now();
+    double now = currentClock().now();
     double interval = frameInterval();
     if (interval > 0 && nextDue_ >= 0 && now < nextDue_) return false;
     double due = nextDue_ < 0 ? now : nextDue_;
@@ -197,9 +200,9 @@ bool Application::poll() {
 }
 
 void Application::stepFrame(double ms) {
-    if (auto* manual = dynamic_cast<ManualClock*>(&clock())) manual->advance(ms);
+    if (auto* manual = dynamic_cast<ManualClock*>(&currentClock())) manual->advance(ms);
     pumpEvents();
-    double now = clock().now();
+    double now = currentClock().now();
     double interval = frameInterval();
     lastDue_ = now;
     nextDue_ = interval > 0 ? now + interval : -1;
@@ -211,7 +214,7 @@ int32_t Application::exec() {
     while (!exitRequested_) {
         if (poll()) continue;
         if (exitRequested_) break;
-        double before = clock().now();
+        double before = currentClock().now();
         double wait = nextDue_ - before;
         if (wait > 1.0) {
             // Wake a little early; the rest is made up by yielding, which keeps frame times even.
@@ -221,9 +224,9 @@ int32_t Application::exec() {
         }
         // A clock that does not move (a manual clock nobody advances) would never make a frame
         // due: run frames unpaced then, rather than hang.
-        if (clock().now() == before && wait > 0) {
+        if (currentClock().now() == before && wait > 0) {
             std::this_thread::sleep_for(milliseconds(1));
-            if (clock().now() == before) nextDue_ = -1;
+            if (currentClock().now() == before) nextDue_ = -1;
         }
     }
     runExitListeners();
@@ -241,7 +244,7 @@ double Application::eventTime(uint32_t sdlTimestamp) const {
     // SDL stamps events in its own ticks; keep the event's age and express it on our clock.
     uint32_t nowTicks = SDL_GetTicks();
     double age = sdlTimestamp && nowTicks >= sdlTimestamp ? double(nowTicks - sdlTimestamp) : 0.0;
-    double t = clock().now() - age;
+    double t = currentClock().now() - age;
     return t < 0 ? 0 : t;
 }
 

@@ -31,14 +31,14 @@ void ManualClock::set(double ms) {
     if (std::isfinite(ms) && ms >= now_) now_ = ms;
 }
 
-Clock& clock() {
+Clock& currentClock() {
     return installed ? *installed : SteadyClock::instance();
 }
 
 Clock* setClock(Clock* c) { return std::exchange(installed, c); }
 
 int32_t getTimer() {
-    return rt::toInt(std::floor(clock().now()));
+    return rt::toInt(std::floor(currentClock().now()));
 }
 
 ScopedClock::ScopedClock(Clock& c) : previous_(installed) {

@@ -35,7 +35,7 @@ private:
 };
 
 // The installed clock (the steady clock unless one was set).
-Clock& clock();
+Clock& currentClock();
 // Installs a clock, or the steady clock again for nullptr, and returns the one installed before
 // (null for the steady clock). Not owned: uninstall it before it dies.
 Clock* setClock(Clock* c);
