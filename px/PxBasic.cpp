@@ -1,6 +1,7 @@
 // PxBasic: identity, life-cycle flags and cameras of every engine object.
 #include "px/PxBasic.h"
 
+#include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -15,9 +16,9 @@ int32_t PxBasic::idEnumerator = 0;
 PxBasic::PxBasic() : ID(idEnumerator++) {}
 
 std::string PxBasic::toString() {
-    auto flag = [](bool b) { return b ? "true" : "false"; };
-    return std::string("(active: ") + flag(active) + " | visible: " + flag(visible) + " | alive: " + flag(alive) +
-           " | exists: " + flag(exists) + ")";
+    return PxStringUtil::getDebugString(
+        {LabelValuePair::weak("active", rt::Value(active)), LabelValuePair::weak("visible", rt::Value(visible)),
+         LabelValuePair::weak("alive", rt::Value(alive)), LabelValuePair::weak("exists", rt::Value(exists))});
 }
 
 void PxBasic::destroy() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/Object.h"
@@ -32,7 +33,7 @@ inline constexpr int32_t TILEMAP = 3;
 inline constexpr int32_t SPRITEGROUP = 4;
 }  // namespace PxType
 
-class PxBasic : public rt::Object {
+class PxBasic : public rt::Object, public IPxDestroyable {
     RT_CLASS(PxBasic)
 public:
     // Every construction of the family takes the next number; never reset.
@@ -52,7 +53,7 @@ public:
 
     virtual std::string toString();
     // Releases what the object holds and ends with exists false; safe to call twice.
-    virtual void destroy();
+    void destroy() override;
     virtual void kill();
     virtual void revive();
     virtual void update(double elapsed) {}

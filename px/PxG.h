@@ -1,0 +1,93 @@
+// PxG: the global access point. Statics only: the running game object and its state, the game
+// size, frame timing and engine settings, the front ends, and the state-switch protocol. A front
+// end that has not been installed is null and skipped by everything that calls it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "px/PxFrontEnds.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/EnumInfo.h"
+#include "runtime/Object.h"
+
+namespace px {
+
+class PxGame;
+class PxState;
+class PxCameraBase;
+
+enum class PxRenderMethod : int32_t { DRAW_TILES = 0, BLITTING = 1 };
+
+class PxG : public rt::Object {
+    RT_CLASS(PxG)
+public:
+    // ---- settings (reset restores them on a game reset)
+    static bool autoPause;
+    static bool fixedTimestep;
+    static double timeScale;
+    static double animationTimeScale;
+    static int32_t worldDivisions;
+    // Seconds of the current step.
+    static double elapsed;
+    // Cap of elapsed (times timeScale) in variable-step mode.
+    static double maxElapsed;
+
+    // ---- the game
+    static PxGame* game;  // owned by whoever created it (start-up code keeps it for the program's life)
+    static int32_t width;
+    static int32_t height;
+    static int32_t initialWidth;
+    static int32_t initialHeight;
+    static int32_t updateFramerate;
+    static int32_t drawFramerate;
+    static PxRenderMethod renderMethod;
+    static bool renderBlit;
+    static bool renderTile;
+
+    // ---- front ends (null until their module installs them)
+    static rt::Ref<PxInputFrontEndBase> inputs;
+    static rt::Ref<PxCameraFrontEndBase> cameras;
+    static rt::Ref<PxSoundFrontEndBase> sound;
+    static rt::Ref<PxBitmapFrontEndBase> bitmap;
+    static rt::Ref<PxPluginFrontEndBase> plugins;
+    static rt::Ref<PxVCRFrontEndBase> vcr;
+    static rt::Ref<PxSignalFrontEndBase> signals;
+    static rt::Ref<PxScaleModeBase> scaleMode;
+    // The main camera (installed by the camera front end).
+    static rt::Ref<PxCameraBase> camera;
+
+    // Called once by the game object's constructor.
+    static void init(PxGame* game, int32_t width, int32_t height);
+    static void initRenderMethod();
+    // Restores the settings; run by every game reset.
+    static void reset();
+    // Asks the game object to reset the game at its next step.
+    static void resetGame();
+    // Asks the current state whether it lets go (switchTo), plays its outro, then requests the
+    // switch; the game object switches at the start of its next step.
+    static void switchState(PxState* nextState);
+    // Switches to a new instance of the current state's class.
+    static void resetState();
+    static PxState* get_state();
+
+    static int32_t set_updateFramerate(int32_t value);
+    static int32_t set_drawFramerate(int32_t value);
+    static PxScaleModeBase* set_scaleMode(PxScaleModeBase* mode);
+    static void resizeGame(int32_t width, int32_t height);
+
+    // ---- log, random (shared helpers of the engine)
+    // A warning for the log front end; engine warnings show nothing unless a style throws.
+    static void warn(const std::string& text);
+    static void error(const std::string& text);
+    // A whole number in [min, max] from the shared generator.
+    static int32_t randomInt(int32_t min, int32_t max);
+
+    // Forgets the game and every front end (tests and shutdown).
+    static void clearAll();
+};
+
+}  // namespace px
+
+RT_DECLARE_ENUM(px::PxRenderMethod);

@@ -1,0 +1,228 @@
+// PxGame: the frame loop (fixed or variable steps, one draw per frame), state switches, game
+// resets, focus and resize handling.
+#include "px/PxGame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/Clock.h"
+#include "px/PxG.h"
+#include "runtime/Bind.h"
+
+namespace px {
+
+std::function<rt::Ref<PxState>(PxGame::StateFactory)> PxGame::splashFactory;
+
+PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFactory initialState,
+               int32_t updateFramerate, int32_t drawFramerate, bool skipSplash, bool startFullscreen)
+    : getTimer([] { return app::getTimer(); }), host_(host) {
+    _startFullscreen = startFullscreen;
+    if (host_) {
+        if (gameWidth == 0) gameWidth = host_->stageWidth();
+        if (gameHeight == 0) gameHeight = host_->stageHeight();
+    }
+    PxG::init(this, gameWidth, gameHeight);
+    PxG::set_updateFramerate(updateFramerate);
+    PxG::set_drawFramerate(drawFramerate);
+    _accumulator = _stepMS;
+    _skipSplash = skipSplash;
+    _initialState = initialState ? std::move(initialState) : StateFactory([] { return rt::make<PxState>(); });
+}
+
+PxGame::~PxGame() {
+    if (host_) {
+        for (auto id : listeners_) host_->events().removeEventListener(id);
+    }
+    if (PxG::game == this) PxG::game = nullptr;
+}
+
+void PxGame::create() {
+    if (created_ || !host_) return;
+    created_ = true;
+    _startTime = getTimer();
+    _total = getTimer() - _startTime;
+    host_->setFrameRate(PxG::drawFramerate);
+    auto& ev = host_->events();
+    listeners_.push_back(ev.addEventListener(app::Event::DEACTIVATE, [this](app::Event&) { onFocusLost(); }));
+    listeners_.push_back(ev.addEventListener(app::Event::ACTIVATE, [this](app::Event&) { onFocus(); }));
+    resetGame();
+    switchState();
+    if (PxG::updateFramerate < PxG::drawFramerate) {
+        PxG::warn(
+            "PxG.updateFramerate: The update framerate shouldn't be smaller than the draw framerate, since it can "
+            "slow down your game.");
+    }
+    listeners_.push_back(ev.addEventListener(app::Event::ENTER_FRAME, [this](app::Event&) { onEnterFrame(); }));
+    listeners_.push_back(ev.addEventListener(app::Event::RESIZE, [this](app::Event&) { onResize(); }));
+    resizeGame(host_->stageWidth(), host_->stageHeight());
+}
+
+void PxGame::onEnterFrame() {
+    ticks = getTimer() - _startTime;
+    _elapsedMS = double(ticks - _total);
+    _total = ticks;
+    if (soundTray && soundTray->active) soundTray->update(_elapsedMS);
+    if (_lostFocus && PxG::autoPause) return;
+    if (PxG::vcr && PxG::vcr->paused) {
+        if (PxG::vcr->stepRequested) {
+            PxG::vcr->stepRequested = false;
+        } else if (_state == _requestedState) {
+            return;
+        }
+    }
+    if (PxG::fixedTimestep) {
+        _accumulator = std::min(_accumulator + _elapsedMS, _maxAccumulation);
+        // The cap bounds the backlog, so this runs at most _maxAccumulation / _stepMS times.
+        while (_accumulator >= _stepMS) {
+            step();
+            _accumulator -= _stepMS;
+        }
+    } else {
+        step();
+    }
+    draw();
+}
+
+void PxGame::step() {
+    if (_resetGame) {
+        resetGame();
+        _resetGame = false;
+    }
+    update();
+}
+
+void PxGame::update() {
+    if (!_state || !_state->active || !_state->exists) {
+        // Without a current state only a pending switch can run (the first state of a new game).
+        if (_state || !_requestedState) return;
+    }
+    if (_state != _requestedState) switchState();
+    rt::Ref<PxState> state = _state;
+    if (!state) return;
+    updateElapsed();
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preUpdate);
+    updateInput();
+    if (PxG::sound) PxG::sound->update(PxG::elapsed);
+    if (PxG::plugins) PxG::plugins->update(PxG::elapsed);
+    state->tryUpdate(PxG::elapsed);
+    if (PxG::cameras) PxG::cameras->update(PxG::elapsed);
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postUpdate);
+}
+
+void PxGame::updateElapsed() {
+    if (PxG::fixedTimestep) {
+        PxG::elapsed = PxG::timeScale * _stepSeconds;
+    } else {
+        PxG::elapsed = (_elapsedMS / 1000.0) * PxG::timeScale;
+        double cap = PxG::maxElapsed * PxG::timeScale;
+        if (PxG::elapsed > cap) PxG::elapsed = cap;
+    }
+}
+
+void PxGame::updateInput() {
+    if (PxG::inputs) PxG::inputs->update();
+}
+
+void PxGame::draw() {
+    rt::Ref<PxState> state = _state;
+    if (!state || !state->visible || !state->exists) return;
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preDraw);
+    if (PxG::cameras) PxG::cameras->lock();
+    if (PxG::plugins) PxG::plugins->draw();
+    state->draw();
+    if (PxG::cameras) {
+        PxG::cameras->render();
+        PxG::cameras->unlock();
+    }
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postDraw);
+}
+
+void PxGame::switchState() {
+    if (PxG::cameras) PxG::cameras->reset();
+    if (PxG::inputs) PxG::inputs->onStateSwitch();
+    if (PxG::sound) PxG::sound->destroy(false);
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preStateSwitch);
+    if (rt::Ref<PxState> old = _state) old->destroy();
+    if (PxG::bitmap) PxG::bitmap->clearCache();
+    _state = _requestedState;
+    if (_gameJustStarted && PxG::signals) PxG::signals->dispatch(PxGameSignal::preGameStart);
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preStateCreate, _state.get());
+    if (rt::Ref<PxState> state = _state) state->create();
+    if (_gameJustStarted) gameStart();
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postStateSwitch);
+}
+
+void PxGame::resetGame() {
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preGameReset);
+    if (!_skipSplash && !splashScheduled_ && splashFactory) {
+        splashScheduled_ = true;
+        _requestedState = splashFactory(_initialState);
+        _skipSplash = true;
+    } else {
+        _requestedState = _initialState ? _initialState() : nullptr;
+        if (!splashScheduled_) _gameJustStarted = true;
+    }
+    PxG::reset();
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postGameReset);
+}
+
+void PxGame::gameStart() {
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postGameStart);
+    _gameJustStarted = false;
+}
+
+void PxGame::onFocus() {
+    _lostFocus = false;
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::focusGained);
+    if (_state) _state->onFocus();
+    if (!PxG::autoPause) return;
+    if (host_) host_->setFrameRate(PxG::drawFramerate);
+    if (PxG::sound) PxG::sound->onFocus();
+    if (PxG::inputs) PxG::inputs->onFocus();
+}
+
+void PxGame::onFocusLost() {
+    _lostFocus = true;
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::focusLost);
+    if (_state) _state->onFocusLost();
+    if (!PxG::autoPause) return;
+    if (host_) host_->setFrameRate(std::max(1, focusLostFramerate));
+    if (PxG::sound) PxG::sound->onFocusLost();
+    if (PxG::inputs) PxG::inputs->onFocusLost();
+}
+
+void PxGame::onResize() {
+    if (!host_) return;
+    int32_t w = host_->stageWidth(), h = host_->stageHeight();
+    if (PxG::renderTile && PxG::bitmap) PxG::bitmap->onContext();
+    resizeGame(w, h);
+}
+
+void PxGame::resizeGame(int32_t width, int32_t height) {
+    if (PxG::scaleMode) PxG::scaleMode->onMeasure(width, height);
+    if (_state) _state->onResize(width, height);
+    if (PxG::cameras) PxG::cameras->resize();
+    if (PxG::signals) PxG::signals->dispatch(PxGameSignal::gameResized, nullptr, width, height);
+    if (soundTray) soundTray->screenCenter();
+}
+
+RT_REGISTER_CLASS(PxGame, "px.PxGame", rt::Object) {
+    b.field("focusLostFramerate", &PxGame::focusLostFramerate);
+    b.field("ticks", &PxGame::ticks);
+    b.field("filtersEnabled", &PxGame::filtersEnabled);
+    b.field("_gameJustStarted", &PxGame::_gameJustStarted);
+    b.field("_state", &PxGame::_state);
+    b.field("_total", &PxGame::_total);
+    b.field("_startTime", &PxGame::_startTime);
+    b.field("_accumulator", &PxGame::_accumulator);
+    b.field("_elapsedMS", &PxGame::_elapsedMS);
+    b.field("_stepMS", &PxGame::_stepMS);
+    b.field("_stepSeconds", &PxGame::_stepSeconds);
+    b.field("_maxAccumulation", &PxGame::_maxAccumulation);
+    b.field("_lostFocus", &PxGame::_lostFocus);
+    b.field("_requestedState", &PxGame::_requestedState);
+    b.field("_resetGame", &PxGame::_resetGame);
+    b.method("getTicks", &PxGame::getTicks);
+}
+
+}  // namespace px

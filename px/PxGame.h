@@ -1,0 +1,96 @@
+// PxGame: the one object that drives the engine. On every "enterFrame" of its host stage it
+// measures the time since the previous frame, runs zero or more update steps of the current state
+// (a fixed step by default, one variable step otherwise) and draws once. It owns the pending
+// state switch and game reset, pauses on focus loss and forwards resizes. Start-up code creates
+// it once and keeps it for the program's life; PxG::game points at it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/app/EventDispatcher.h"
+#include "px/PxFrontEnds.h"
+#include "px/PxState.h"
+
+namespace px {
+
+// The stage the game runs on: its frame and window events, its size and its frame rate. The
+// display stage provides one; tests use a plain dispatcher.
+class PxGameHost {
+public:
+    virtual ~PxGameHost() = default;
+    // Dispatches "enterFrame", "activate", "deactivate" and "resize".
+    virtual app::EventDispatcher& events() = 0;
+    virtual int32_t stageWidth() const = 0;
+    virtual int32_t stageHeight() const = 0;
+    virtual void setFrameRate(double framesPerSecond) = 0;
+};
+
+class PxGame : public rt::Object {
+    RT_CLASS(PxGame)
+public:
+    using StateFactory = std::function<rt::Ref<PxState>()>;
+
+    // A width or height of 0 takes the stage's. No initial state makes a plain PxState.
+    explicit PxGame(PxGameHost* host, int32_t gameWidth = 0, int32_t gameHeight = 0, StateFactory initialState = {},
+                    int32_t updateFramerate = 60, int32_t drawFramerate = 60, bool skipSplash = false,
+                    bool startFullscreen = false);
+    ~PxGame() override;
+    PxGame(const PxGame&) = delete;
+    PxGame& operator=(const PxGame&) = delete;
+
+    // Makes the splash state that hands over to the given state; none: no splash is shown.
+    static std::function<rt::Ref<PxState>(StateFactory next)> splashFactory;
+
+    // Stage frame rate while the window is unfocused and PxG::autoPause is on.
+    int32_t focusLostFramerate = 10;
+    rt::Ref<PxSoundTrayBase> soundTray;
+    // Milliseconds from create to the start of the current frame.
+    int32_t ticks = 0;
+    bool filtersEnabled = true;
+    bool _gameJustStarted = false;
+    StateFactory _initialState;
+    rt::Ref<PxState> _state;
+    int32_t _total = 0;
+    int32_t _startTime = 0;
+    double _accumulator = 0;
+    double _elapsedMS = 0;
+    double _stepMS = 0;
+    double _stepSeconds = 0;
+    double _maxAccumulation = 0;
+    bool _lostFocus = false;
+    bool _skipSplash = false;
+    bool _startFullscreen = false;
+    rt::Ref<PxState> _requestedState;
+    bool _resetGame = false;
+    // The clock in whole milliseconds; the platform clock by default.
+    std::function<int32_t()> getTimer;
+
+    // Starts the game on its stage: listeners, the first game reset and the first state.
+    void create();
+    void onEnterFrame();
+    void step();
+    void update();
+    void updateElapsed();
+    void updateInput();
+    void draw();
+    void switchState();
+    void resetGame();
+    void gameStart();
+    void onFocus();
+    void onFocusLost();
+    void onResize();
+    void resizeGame(int32_t width, int32_t height);
+    int32_t getTicks() const { return getTimer() - _startTime; }
+
+    PxGameHost* host() const { return host_; }
+
+private:
+    PxGameHost* host_;
+    bool created_ = false;
+    bool splashScheduled_ = false;
+    std::vector<app::ListenerId> listeners_;
+};
+
+}  // namespace px

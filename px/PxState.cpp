@@ -1,0 +1,164 @@
+// PxState and PxSubState: sub-state requests, the step and draw of a state chain.
+#include "px/PxState.h"
+
+#include "px/PxG.h"
+#include "runtime/Bind.h"
+
+namespace px {
+
+PxState::PxState(int32_t maxSize) : PxGroup(maxSize) {}
+
+void PxState::tryUpdate(double elapsed) {
+    rt::Ref<PxState> self(this);  // a step may switch states and drop the last other reference
+    if (persistentUpdate || !subState) update(elapsed);
+    if (_requestSubStateReset) {
+        _requestSubStateReset = false;
+        resetSubState();
+    }
+    if (rt::Ref<PxSubState> sub = subState) sub->tryUpdate(elapsed);
+}
+
+void PxState::draw() {
+    if (persistentDraw || !subState) PxGroup::draw();
+    if (rt::Ref<PxSubState> sub = subState) sub->draw();
+}
+
+void PxState::openSubState(PxSubState* sub) {
+    _requestSubStateReset = true;
+    _requestedSubState = sub;
+}
+
+void PxState::closeSubState() {
+    _requestSubStateReset = true;
+}
+
+void PxState::resetSubState() {
+    if (rt::Ref<PxSubState> outgoing = subState) {
+        if (outgoing->closeCallback) outgoing->closeCallback();
+        if (subStateClosed) subStateClosed(outgoing.get());
+        if (destroySubStates) outgoing->destroy();
+    }
+    subState = _requestedSubState;
+    _requestedSubState = nullptr;
+    if (rt::Ref<PxSubState> incoming = subState) {
+        if (!persistentUpdate && PxG::inputs) PxG::inputs->onStateSwitch();
+        incoming->_parentState = this;
+        if (!incoming->_created) {
+            incoming->_created = true;
+            incoming->create();
+        }
+        if (incoming->openCallback) incoming->openCallback();
+        if (subStateOpened) subStateOpened(incoming.get());
+    }
+}
+
+void PxState::startOutro(std::function<void()> onOutroComplete) {
+    if (onOutroComplete) onOutroComplete();
+}
+
+PxColor PxState::get_bgColor() {
+    return PxG::cameras ? PxColor(PxG::cameras->get_bgColor()) : PxColor(0xFF000000);
+}
+
+PxColor PxState::set_bgColor(PxColor color) {
+    if (PxG::cameras) PxG::cameras->set_bgColor(color);
+    return color;
+}
+
+void PxState::destroy() {
+    subStateOpened = nullptr;
+    subStateClosed = nullptr;
+    if (rt::Ref<PxSubState> sub = subState) {
+        sub->destroy();
+        subState = nullptr;
+    }
+    PxGroup::destroy();
+}
+
+PxSubState::PxSubState(PxColor bgColor) : PxState(0) {
+    set_bgColor(bgColor);
+}
+
+void PxSubState::close() {
+    PxState* parent = _parentState.get();
+    if (parent && parent->subState.get() == this) parent->closeSubState();
+}
+
+void PxSubState::draw() {
+    if (_bgSprite && _bgSprite->exists && _bgSprite->visible) _bgSprite->draw();
+    PxState::draw();
+}
+
+void PxSubState::destroy() {
+    PxState::destroy();
+    closeCallback = nullptr;
+    openCallback = nullptr;
+    _parentState = nullptr;
+    if (_bgSprite) {
+        _bgSprite->destroy();
+        _bgSprite = nullptr;
+    }
+}
+
+PxColor PxSubState::set_bgColor(PxColor color) {
+    // The backdrop sprite reads the colour when it draws.
+    return _bgColor = color;
+}
+
+// ---- access by name ---------------------------------------------------------------------------
+
+namespace {
+// A colour argument: a PxColor is an int in values.
+int32_t colorOf(const rt::Value& v) {
+    return v.asInt();
+}
+}  // namespace
+
+RT_REGISTER_CLASS(PxState, "px.PxState", PxGroup) {
+    b.constructor<int32_t>({rt::Value(0)});
+    b.field("persistentUpdate", &PxState::persistentUpdate);
+    b.field("persistentDraw", &PxState::persistentDraw);
+    b.field("destroySubStates", &PxState::destroySubStates);
+    b.field("subState", &PxState::subState);
+    b.field("_requestedSubState", &PxState::_requestedSubState);
+    b.field("_requestSubStateReset", &PxState::_requestSubStateReset);
+    b.rawField(
+        "bgColor", [](PxState& s) { return rt::Value(int32_t(s.get_bgColor())); },
+        [](PxState& s, const rt::Value& v) { s.set_bgColor(colorOf(v)); });
+    b.method("create", &PxState::create);
+    b.method("tryUpdate", &PxState::tryUpdate);
+    b.method("draw", &PxState::draw);
+    b.method("destroy", &PxState::destroy);
+    b.method("openSubState", &PxState::openSubState);
+    b.method("closeSubState", &PxState::closeSubState);
+    b.method("resetSubState", &PxState::resetSubState);
+    b.method("switchTo", &PxState::switchTo);
+    b.method("startOutro", &PxState::startOutro);
+    b.method("onFocusLost", &PxState::onFocusLost);
+    b.method("onFocus", &PxState::onFocus);
+    b.method("onResize", &PxState::onResize);
+    b.rawMethod("get_bgColor", [](PxState& s, rt::Args) { return rt::Value(int32_t(s.get_bgColor())); });
+    b.rawMethod("set_bgColor", [](PxState& s, rt::Args a) {
+        return rt::Value(int32_t(s.set_bgColor(a.empty() ? 0 : colorOf(a[0]))));
+    });
+}
+
+RT_REGISTER_CLASS(PxSubState, "px.PxSubState", PxState) {
+    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
+        return rt::make<PxSubState>(a.empty() || a[0].isNull() ? 0 : colorOf(a[0]));
+    });
+    b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxSubState>()); });
+    b.field("openCallback", &PxSubState::openCallback);
+    b.field("closeCallback", &PxSubState::closeCallback);
+    b.field("_bgSprite", &PxSubState::_bgSprite);
+    b.rawField(
+        "_parentState", [](PxSubState& s) { return rt::Value(static_cast<rt::Object*>(s._parentState.get())); },
+        [](PxSubState& s, const rt::Value& v) { s._parentState = dynamic_cast<PxState*>(v.object()); });
+    b.rawField(
+        "_bgColor", [](PxSubState& s) { return rt::Value(int32_t(s._bgColor)); },
+        [](PxSubState& s, const rt::Value& v) { s._bgColor = colorOf(v); });
+    b.field("_created", &PxSubState::_created);
+    b.method("close", &PxSubState::close);
+}
+
+}  // namespace px

@@ -1,0 +1,577 @@
+// PxGroup: members, recycling, walks, searches and the stable sort.
+#include "px/group/PxGroup.h"
+
+#include <cstdlib>
+
+#include "px/PxG.h"
+#include "runtime/Bind.h"
+
+namespace px {
+
+namespace {
+bool isBasic(rt::Object* o) {
+    return o && o->valueKind() == rt::Type::Instance && o->classInfo()->isSubclassOf(PxBasic::staticClassInfo());
+}
+}  // namespace
+
+PxGroup::PxGroup(int32_t size) : members(rt::make<rt::Array>()) {
+    set_maxSize(size);
+    pxType = PxType::GROUP;
+}
+
+PxBasic* PxGroup::memberAt(int32_t i) const {
+    if (!members || i < 0 || i >= members->length()) return nullptr;
+    rt::Object* o = members->items[size_t(i)].object();
+    return isBasic(o) ? static_cast<PxBasic*>(o) : nullptr;
+}
+
+// ---- life cycle -------------------------------------------------------------------------------
+
+void PxGroup::destroy() {
+    PxBasic::destroy();
+    onMemberAdded = nullptr;
+    onMemberRemoved = nullptr;
+    if (rt::Ref<rt::Array> list = members) {
+        // Walks the list it started with, so a member's destroy cannot pull it away.
+        for (int32_t i = 0; i < length && i < list->length(); ++i) {
+            rt::Object* o = list->items[size_t(i)].object();
+            if (isBasic(o)) {
+                rt::Ref<PxBasic> keep(static_cast<PxBasic*>(o));
+                keep->destroy();
+            }
+        }
+        members = nullptr;
+    }
+}
+
+void PxGroup::kill() {
+    killMembers();
+    PxBasic::kill();
+}
+
+void PxGroup::revive() {
+    reviveMembers();
+    PxBasic::revive();
+}
+
+void PxGroup::update(double elapsed) {
+    rt::Ref<rt::Array> list = members;  // a member may destroy the group while it runs
+    if (!list) return;
+    for (int32_t i = 0; i < length && i < list->length(); ++i) {
+        rt::Object* o = list->items[size_t(i)].object();
+        if (!isBasic(o)) continue;
+        auto* m = static_cast<PxBasic*>(o);
+        if (m->exists && m->active) {
+            rt::Ref<PxBasic> keep(m);
+            m->update(elapsed);
+        }
+    }
+}
+
+void PxGroup::draw() {
+    rt::Ref<PxCameraList> saved = defaultCameras();
+    rt::Ref<PxCameraList> own = get_cameras();
+    if (own) defaultCameras() = own;
+    walk([](PxBasic* m) {
+        if (m->exists && m->visible) m->draw();
+    });
+    defaultCameras() = saved;
+}
+
+// ---- adding and removing ----------------------------------------------------------------------
+
+PxBasic* PxGroup::add(PxBasic* member) {
+    if (!member) {
+        PxG::warn("Cannot add a `null` object to a PxGroup.");
+        return nullptr;
+    }
+    if (!members) return nullptr;  // destroyed: nothing can be held any more
+    rt::Value v(static_cast<rt::Object*>(member));
+    if (members->indexOf(v) >= 0) return member;
+    int32_t index = getFirstNull();
+    if (index != -1) {
+        members->items[size_t(index)] = v;
+        if (index >= length) length = index + 1;
+        dispatchAdded(member);
+        return member;
+    }
+    if (maxSize > 0 && length >= maxSize) return member;
+    members->push(v);
+    ++length;
+    dispatchAdded(member);
+    return member;
+}
+
+PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
+    if (!member) {
+        PxG::warn("Cannot insert a `null` object into a PxGroup.");
+        return nullptr;
+    }
+    if (!members) return nullptr;
+    rt::Value v(static_cast<rt::Object*>(member));
+    if (members->indexOf(v) >= 0) return member;
+    // A position from a failed search (-1) would otherwise lose the member: it counts as 0.
+    if (position < 0) position = 0;
+    if (position < length && position < members->length() && members->items[size_t(position)].isNull()) {
+        members->items[size_t(position)] = v;
+        dispatchAdded(member);
+        return member;
+    }
+    if (maxSize > 0 && length >= maxSize) return member;
+    if (position >= members->length()) {
+        members->push(v);
+    } else {
+        members->items.insert(members->items.begin() + position, v);
+    }
+    ++length;
+    dispatchAdded(member);
+    return member;
+}
+
+PxBasic* PxGroup::remove(PxBasic* member, bool splice) {
+    if (!members) return nullptr;
+    int32_t index = members->indexOf(rt::Value(static_cast<rt::Object*>(member)));
+    if (index < 0) return nullptr;
+    rt::Ref<PxBasic> keep(member);  // the slot may have held the last reference
+    if (splice) {
+        members->items.erase(members->items.begin() + index);
+        --length;
+    } else {
+        members->items[size_t(index)] = rt::Value();
+    }
+    dispatchRemoved(member);
+    return member;
+}
+
+PxBasic* PxGroup::replace(PxBasic* oldMember, PxBasic* newMember) {
+    if (!members) return nullptr;
+    int32_t index = members->indexOf(rt::Value(static_cast<rt::Object*>(oldMember)));
+    if (index < 0) return nullptr;
+    rt::Ref<PxBasic> keep(oldMember);
+    members->items[size_t(index)] = rt::Value(static_cast<rt::Object*>(newMember));
+    dispatchRemoved(oldMember);
+    dispatchAdded(newMember);
+    return newMember;
+}
+
+PxBasic* PxGroup::recycleWith(const std::function<PxBasic*()>& find, const std::function<rt::Ref<PxBasic>()>& create,
+                              bool revive) {
+    if (!members) return nullptr;
+    if (maxSize < 1) {
+        if (PxBasic* m = find()) {
+            if (revive) m->revive();
+            return m;
+        }
+    } else if (length >= maxSize) {
+        // Full: cycle through the slots whatever their flags. An empty slot has nothing to hand
+        // out (reviving it would fail), so the cycle moves on to the next filled one.
+        for (int32_t tries = 0; tries < maxSize; ++tries) {
+            PxBasic* m = memberAt(_marker);
+            if (++_marker >= maxSize) _marker = 0;
+            if (m) {
+                if (revive) m->revive();
+                return m;
+            }
+        }
+        return nullptr;
+    }
+    if (!create) return nullptr;
+    rt::Ref<PxBasic> made = create();
+    return add(made.get());
+}
+
+PxBasic* PxGroup::recycle(const rt::ClassInfo* cls, const Factory& factory, bool force, bool revive) {
+    std::function<rt::Ref<PxBasic>()> create;
+    if (factory) {
+        create = factory;
+    } else if (cls) {
+        create = [cls]() -> rt::Ref<PxBasic> {
+            if (!cls->canConstruct()) return nullptr;
+            rt::Ref<rt::Object> o = cls->construct({});
+            return isBasic(o.get()) ? rt::Ref<PxBasic>(static_cast<PxBasic*>(o.get())) : nullptr;
+        };
+    }
+    return recycleWith([&] { return getFirstAvailable(cls, force); }, create, revive);
+}
+
+void PxGroup::clear() {
+    length = 0;
+    if (!members) return;
+    if (onMemberRemoved) {
+        rt::Ref<rt::Array> list = members;
+        for (int32_t i = 0; i < list->length(); ++i) {
+            if (PxBasic* m = memberAt(i)) {
+                rt::Ref<PxBasic> keep(m);
+                dispatchRemoved(m);
+            }
+        }
+    }
+    members->items.clear();
+}
+
+int32_t PxGroup::set_maxSize(int32_t size) {
+    maxSize = size < 0 ? (size == INT32_MIN ? INT32_MAX : -size) : size;
+    if (_marker >= maxSize) _marker = 0;
+    if (maxSize == 0 || !members || maxSize >= length) return maxSize;
+    while (length > maxSize && members->length() > maxSize) {
+        rt::Value v = members->items[size_t(maxSize)];
+        members->items.erase(members->items.begin() + maxSize);
+        rt::Object* o = v.object();
+        if (isBasic(o)) {
+            auto* m = static_cast<PxBasic*>(o);
+            dispatchRemoved(m);
+            m->destroy();
+        }
+        --length;
+    }
+    length = std::min(length, maxSize);
+    return maxSize;
+}
+
+void PxGroup::killMembers() {
+    walk([](PxBasic* m) {
+        if (m->exists) m->kill();
+    });
+}
+
+void PxGroup::reviveMembers() {
+    walk([](PxBasic* m) {
+        if (!m->exists) m->revive();
+    });
+}
+
+// ---- walks ------------------------------------------------------------------------------------
+
+template <class Admit>
+void PxGroup::forEachIf(const Visitor& fn, bool recurse, Admit admit, void (PxGroup::*self)(const Visitor&, bool)) {
+    walk([&](PxBasic* m) {
+        if (!admit(m)) return;
+        if (recurse) {
+            if (PxGroup* g = resolveGroup(m)) (g->*self)(fn, recurse);
+        }
+        fn(m);
+    });
+}
+
+void PxGroup::forEach(const Visitor& fn, bool recurse) {
+    forEachIf(
+        fn, recurse, [](PxBasic*) { return true; }, &PxGroup::forEach);
+}
+void PxGroup::forEachAlive(const Visitor& fn, bool recurse) {
+    forEachIf(
+        fn, recurse, [](PxBasic* m) { return m->exists && m->alive; }, &PxGroup::forEachAlive);
+}
+void PxGroup::forEachDead(const Visitor& fn, bool recurse) {
+    forEachIf(
+        fn, recurse, [](PxBasic* m) { return !m->alive; }, &PxGroup::forEachDead);
+}
+void PxGroup::forEachExists(const Visitor& fn, bool recurse) {
+    forEachIf(
+        fn, recurse, [](PxBasic* m) { return m->exists; }, &PxGroup::forEachExists);
+}
+
+void PxGroup::forEachOfType(const rt::ClassInfo* cls, const Visitor& fn, bool recurse) {
+    walk([&](PxBasic* m) {
+        if (recurse) {
+            if (PxGroup* g = resolveGroup(m)) g->forEachOfType(cls, fn, recurse);
+        }
+        if (cls && rt::ClassInfo::isInstance(m, *cls)) fn(m);
+    });
+}
+
+// ---- searches ---------------------------------------------------------------------------------
+
+PxBasic* PxGroup::getFirstAvailable(const rt::ClassInfo* cls, bool force) {
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        PxBasic* m = memberAt(i);
+        if (!m || m->exists) continue;
+        if (cls && !rt::ClassInfo::isInstance(m, *cls)) continue;
+        if (force && (!cls || m->classInfo()->name() != cls->name())) continue;
+        return m;
+    }
+    return nullptr;
+}
+
+int32_t PxGroup::getFirstNull() const {
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (members->items[size_t(i)].isNull()) return i;
+    }
+    return -1;
+}
+
+PxBasic* PxGroup::getFirstExisting() const {
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (PxBasic* m = memberAt(i); m && m->exists) return m;
+    }
+    return nullptr;
+}
+
+PxBasic* PxGroup::getFirstAlive() const {
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (PxBasic* m = memberAt(i); m && m->exists && m->alive) return m;
+    }
+    return nullptr;
+}
+
+PxBasic* PxGroup::getFirstDead() const {
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (PxBasic* m = memberAt(i); m && !m->alive) return m;
+    }
+    return nullptr;
+}
+
+int32_t PxGroup::getFirstIndex(const Predicate& fn) {
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (PxBasic* m = memberAt(i)) {
+            rt::Ref<PxBasic> keep(m);
+            if (fn(m)) return i;
+        }
+    }
+    return -1;
+}
+
+int32_t PxGroup::getLastIndex(const Predicate& fn) {
+    for (int32_t i = slotCount() - 1; i >= 0; --i) {
+        if (i >= slotCount()) continue;  // the predicate shrank the list
+        if (PxBasic* m = memberAt(i)) {
+            rt::Ref<PxBasic> keep(m);
+            if (fn(m)) return i;
+        }
+    }
+    return -1;
+}
+
+PxBasic* PxGroup::getFirst(const Predicate& fn) {
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (PxBasic* m = memberAt(i)) {
+            rt::Ref<PxBasic> keep(m);
+            if (fn(m)) return m;
+        }
+    }
+    return nullptr;
+}
+
+PxBasic* PxGroup::getLast(const Predicate& fn) {
+    for (int32_t i = slotCount() - 1; i >= 0; --i) {
+        if (i >= slotCount()) continue;
+        if (PxBasic* m = memberAt(i)) {
+            rt::Ref<PxBasic> keep(m);
+            if (fn(m)) return m;
+        }
+    }
+    return nullptr;
+}
+
+bool PxGroup::any(const Predicate& fn) {
+    return getFirstIndex(fn) >= 0;
+}
+
+bool PxGroup::every(const Predicate& fn) {
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (PxBasic* m = memberAt(i)) {
+            rt::Ref<PxBasic> keep(m);
+            if (!fn(m)) return false;
+        }
+    }
+    return true;
+}
+
+// A group without members counts 0 living and 0 dead; starting the counts at -1 would make an
+// empty group report a negative number of members.
+int32_t PxGroup::countLiving() const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (PxBasic* m = memberAt(i); m && m->exists && m->alive) ++n;
+    }
+    return n;
+}
+
+int32_t PxGroup::countDead() const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (PxBasic* m = memberAt(i); m && !m->alive) ++n;
+    }
+    return n;
+}
+
+PxBasic* PxGroup::getRandom(int32_t startIndex, int32_t endIndex) {
+    int32_t size = slotCount();
+    if (size == 0) return nullptr;
+    if (startIndex < 0) startIndex = 0;
+    if (endIndex < 1) endIndex = length;
+    startIndex = std::clamp(startIndex, 0, size - 1);
+    endIndex = std::clamp(endIndex, 0, size - 1);
+    if (endIndex < startIndex) std::swap(startIndex, endIndex);
+    return memberAt(PxG::randomInt(startIndex, endIndex));
+}
+
+// ---- sort -------------------------------------------------------------------------------------
+
+void PxGroup::sort(const Compare& fn, int32_t order) {
+    if (!members || !fn) return;
+    // Sorts a copy and writes it back: a comparison that changes the group, or one that is not
+    // consistent, can reorder members but never lose one or read past the list.
+    std::vector<rt::Value> items = members->items;
+    std::vector<rt::Value>& tmp = sortScratch_;
+    tmp.resize(items.size());
+    auto before = [&](const rt::Value& a, const rt::Value& b) {
+        rt::Object* oa = a.object();
+        rt::Object* ob = b.object();
+        return fn(order, isBasic(oa) ? static_cast<PxBasic*>(oa) : nullptr,
+                  isBasic(ob) ? static_cast<PxBasic*>(ob) : nullptr) < 0;
+    };
+    // Bottom-up merge sort: stable, and every index stays in range whatever the comparison says.
+    size_t n = items.size();
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) tmp[k++] = before(items[j], items[i]) ? items[j++] : items[i++];
+            while (i < mid) tmp[k++] = items[i++];
+            while (j < hi) tmp[k++] = items[j++];
+        }
+        items.swap(tmp);
+    }
+    tmp.assign(tmp.size(), rt::Value());  // drop the extra references, keep the capacity
+    if (members) members->items = std::move(items);
+}
+
+// ---- iterators --------------------------------------------------------------------------------
+
+rt::Ref<PxTypedGroupIterator> PxGroup::iterator(Predicate filter) {
+    return rt::make<PxTypedGroupIterator>(members, std::move(filter));
+}
+
+rt::Ref<PxTypedGroupKeyValueIterator> PxGroup::keyValueIterator() {
+    return rt::make<PxTypedGroupKeyValueIterator>(members);
+}
+
+PxGroup* PxGroup::resolveGroup(PxBasic* object) {
+    if (!object) return nullptr;
+    if (object->pxType == PxType::GROUP) return dynamic_cast<PxGroup*>(object);
+    if (object->pxType == PxType::SPRITEGROUP) {
+        auto* field = object->classInfo()->findField("group");
+        if (!field || !field->get) return nullptr;
+        rt::Value g = field->get(*object);
+        return dynamic_cast<PxGroup*>(g.object());
+    }
+    return nullptr;
+}
+
+PxTypedGroupIterator::PxTypedGroupIterator(rt::Ref<rt::Array> groupMembers, PxGroup::Predicate filter)
+    : _groupMembers(std::move(groupMembers)),
+      _filter(std::move(filter)),
+      _length(_groupMembers ? _groupMembers->length() : 0) {}
+
+bool PxTypedGroupIterator::hasNext() {
+    while (_cursor < _length) {
+        PxBasic* m = nullptr;
+        if (_groupMembers && _cursor < _groupMembers->length()) {
+            rt::Object* o = _groupMembers->items[size_t(_cursor)].object();
+            if (isBasic(o)) m = static_cast<PxBasic*>(o);
+        }
+        if (m && (!_filter || _filter(m))) break;
+        ++_cursor;
+    }
+    return _cursor < _length;
+}
+
+PxBasic* PxTypedGroupIterator::next() {
+    if (!hasNext()) return nullptr;
+    return static_cast<PxBasic*>(_groupMembers->items[size_t(_cursor++)].object());
+}
+
+rt::Value PxTypedGroupKeyValueIterator::next() {
+    if (!hasNext()) return rt::Value();
+    int32_t i = cursor++;
+    return rt::Value(rt::newRecord({{"key", rt::Value(i)}, {"value", members->items[size_t(i)]}}));
+}
+
+// ---- access by name ---------------------------------------------------------------------------
+
+namespace {
+const rt::ClassInfo* classArg(const rt::Value& v) {
+    return v.classValue();
+}
+bool boolArg(rt::Args a, size_t i, bool dflt) {
+    return i < a.size() && !a[i].isNull() ? a[i].asBool() : dflt;
+}
+template <class T>
+T fnArg(rt::Args a, size_t i) {
+    return i < a.size() ? rt::fromValue<T>(a[i]) : T();
+}
+}  // namespace
+
+RT_REGISTER_CLASS(PxGroup, "px.group.PxTypedGroup", PxBasic) {
+    b.constructor<int32_t>({rt::Value(0)});
+    b.field("members", &PxGroup::members);
+    b.info().addField({"maxSize", [](rt::Object& o) { return rt::Value(static_cast<PxGroup&>(o).maxSize); },
+                       [](rt::Object& o, const rt::Value& v) { static_cast<PxGroup&>(o).set_maxSize(v.asInt()); },
+                       [](rt::Object& o, const rt::Value& v) { static_cast<PxGroup&>(o).maxSize = v.asInt(); }});
+    b.field("length", &PxGroup::length);
+    b.field("_marker", &PxGroup::_marker);
+    b.method("destroy", &PxGroup::destroy);
+    b.method("kill", &PxGroup::kill);
+    b.method("revive", &PxGroup::revive);
+    b.method("update", &PxGroup::update);
+    b.method("draw", &PxGroup::draw);
+    b.method("add", &PxGroup::add);
+    b.method("insert", &PxGroup::insert);
+    b.method("remove", &PxGroup::remove, {rt::Value(false)});
+    b.method("replace", &PxGroup::replace);
+    b.rawMethod("recycle", [](PxGroup& g, rt::Args a) {
+        auto factory = fnArg<PxGroup::Factory>(a, 1);
+        return rt::Value(static_cast<rt::Object*>(
+            g.recycle(a.size() > 0 ? classArg(a[0]) : nullptr, factory, boolArg(a, 2, false), boolArg(a, 3, true))));
+    });
+    b.method("clear", &PxGroup::clear);
+    b.method("set_maxSize", &PxGroup::set_maxSize);
+    b.method("killMembers", &PxGroup::killMembers);
+    b.method("reviveMembers", &PxGroup::reviveMembers);
+    b.method("forEach", &PxGroup::forEach, {rt::Value(false)});
+    b.method("forEachAlive", &PxGroup::forEachAlive, {rt::Value(false)});
+    b.method("forEachDead", &PxGroup::forEachDead, {rt::Value(false)});
+    b.method("forEachExists", &PxGroup::forEachExists, {rt::Value(false)});
+    b.rawMethod("forEachOfType", [](PxGroup& g, rt::Args a) {
+        g.forEachOfType(a.size() > 0 ? classArg(a[0]) : nullptr, fnArg<PxGroup::Visitor>(a, 1), boolArg(a, 2, false));
+        return rt::Value();
+    });
+    b.rawMethod("getFirstAvailable", [](PxGroup& g, rt::Args a) {
+        return rt::Value(static_cast<rt::Object*>(
+            g.getFirstAvailable(a.size() > 0 ? classArg(a[0]) : nullptr, boolArg(a, 1, false))));
+    });
+    b.method("getFirstNull", &PxGroup::getFirstNull);
+    b.method("getFirstExisting", &PxGroup::getFirstExisting);
+    b.method("getFirstAlive", &PxGroup::getFirstAlive);
+    b.method("getFirstDead", &PxGroup::getFirstDead);
+    b.method("getFirst", &PxGroup::getFirst);
+    b.method("getFirstHelper", &PxGroup::getFirstHelper);
+    b.method("getLast", &PxGroup::getLast);
+    b.method("getFirstIndex", &PxGroup::getFirstIndex);
+    b.method("getLastIndex", &PxGroup::getLastIndex);
+    b.method("any", &PxGroup::any);
+    b.method("every", &PxGroup::every);
+    b.method("countLiving", &PxGroup::countLiving);
+    b.method("countDead", &PxGroup::countDead);
+    b.method("getRandom", &PxGroup::getRandom, {rt::Value(0), rt::Value(0)});
+    b.method("sort", &PxGroup::sort, {rt::Value(PxGroup::ASCENDING)});
+    b.method("iterator", &PxGroup::iterator, {rt::Value()});
+    b.method("keyValueIterator", &PxGroup::keyValueIterator);
+    b.staticMethod("resolveGroup", &PxGroup::resolveGroup);
+}
+
+RT_REGISTER_CLASS(PxTypedGroupIterator, "px.group.PxTypedGroupIterator", rt::Object) {
+    b.constructor<rt::Ref<rt::Array>, PxGroup::Predicate>({rt::Value()});
+    b.field("_groupMembers", &PxTypedGroupIterator::_groupMembers);
+    b.field("_cursor", &PxTypedGroupIterator::_cursor);
+    b.field("_length", &PxTypedGroupIterator::_length);
+    b.method("hasNext", &PxTypedGroupIterator::hasNext);
+    b.method("next", &PxTypedGroupIterator::next);
+}
+
+RT_REGISTER_CLASS(PxTypedGroupKeyValueIterator, "px.group.PxTypedGroupKeyValueIterator", rt::Object) {
+    b.method("hasNext", &PxTypedGroupKeyValueIterator::hasNext);
+    b.method("next", &PxTypedGroupKeyValueIterator::next);
+}
+
+}  // namespace px

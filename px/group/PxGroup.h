@@ -1,0 +1,220 @@
+// PxGroup: an ordered container of engine objects that is itself an object; it passes update,
+// draw, kill, revive and destroy on to its members. Every state is one. The group owns its member
+// array (a runtime list, so scripts see and change the same slots) and destroys the members still
+// in it when it is destroyed. PxTypedGroup<T> adds typed access for C++ code over the same group.
+//
+// Sections: PxGroup (add/remove, recycle, walks, searches, sort), PxTypedGroupIterator,
+// PxTypedGroup<T>.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "px/PxBasic.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
+
+namespace px {
+
+class PxTypedGroupIterator;
+class PxTypedGroupKeyValueIterator;
+
+class PxGroup : public PxBasic {
+    RT_CLASS(PxGroup)
+public:
+    using Predicate = std::function<bool(PxBasic*)>;
+    using Visitor = std::function<void(PxBasic*)>;
+    using Factory = std::function<rt::Ref<PxBasic>()>;
+    // (order, a, b): negative puts a before b. Empty slots arrive as null.
+    using Compare = std::function<int32_t(int32_t, PxBasic*, PxBasic*)>;
+
+    static constexpr int32_t ASCENDING = -1;
+    static constexpr int32_t DESCENDING = 1;
+
+    // A negative size counts as its magnitude; 0 means no limit.
+    explicit PxGroup(int32_t maxSize = 0);
+
+    // Slots in order; an empty slot holds null. Null once the group is destroyed.
+    rt::Ref<rt::Array> members;
+    int32_t maxSize = 0;
+    // Slots in use; the group's own operations keep it equal to the array's size.
+    int32_t length = 0;
+    // The slot recycle hands out next once the group is full.
+    int32_t _marker = 0;
+
+    // The member in slot i, or null for an empty slot, a slot past the end or a value that is
+    // not an engine object (a script may write anything into the array).
+    PxBasic* memberAt(int32_t i) const;
+    // The current size of the member array (0 once destroyed).
+    int32_t slotCount() const { return members ? members->length() : 0; }
+
+    void destroy() override;
+    void kill() override;
+    void revive() override;
+    void update(double elapsed) override;
+    void draw() override;
+
+    // Adds to the first empty slot, else appends; a member already in the group is returned as it
+    // is; a full group gives the member back unadded.
+    PxBasic* add(PxBasic* member);
+    // Inserts at the position (past the end appends, a negative position counts as 0).
+    PxBasic* insert(int32_t position, PxBasic* member);
+    // Empties the member's slot, or takes it out with splice. Null when it is not a member.
+    PxBasic* remove(PxBasic* member, bool splice = false);
+    // Puts the new member in the old one's slot; null when the old one is not a member.
+    PxBasic* replace(PxBasic* oldMember, PxBasic* newMember);
+    // Hands out a member to reuse, or a new one from the factory or the class (see .cpp).
+    PxBasic* recycle(const rt::ClassInfo* cls = nullptr, const Factory& factory = {}, bool force = false,
+                     bool revive = true);
+    // Empties the group without killing or destroying anything.
+    void clear();
+    int32_t get_maxSize() const { return maxSize; }
+    // Shrinking removes and destroys the members past the new size, in list order.
+    int32_t set_maxSize(int32_t size);
+
+    void killMembers();
+    void reviveMembers();
+
+    // Walks in list order; with recurse, a member that is a group is walked first, then visited.
+    void forEach(const Visitor& fn, bool recurse = false);
+    void forEachAlive(const Visitor& fn, bool recurse = false);
+    void forEachDead(const Visitor& fn, bool recurse = false);
+    void forEachExists(const Visitor& fn, bool recurse = false);
+    void forEachOfType(const rt::ClassInfo* cls, const Visitor& fn, bool recurse = false);
+
+    // The first member that does not exist (of the class, exactly the class with force).
+    PxBasic* getFirstAvailable(const rt::ClassInfo* cls = nullptr, bool force = false);
+    int32_t getFirstNull() const;
+    PxBasic* getFirstExisting() const;
+    PxBasic* getFirstAlive() const;
+    PxBasic* getFirstDead() const;
+    PxBasic* getFirst(const Predicate& fn);
+    PxBasic* getFirstHelper(const Predicate& fn) { return getFirst(fn); }
+    PxBasic* getLast(const Predicate& fn);
+    int32_t getFirstIndex(const Predicate& fn);
+    int32_t getLastIndex(const Predicate& fn);
+    bool any(const Predicate& fn);
+    bool every(const Predicate& fn);
+    // Members with exists and alive set; 0 for a group without any (not -1, see .cpp).
+    int32_t countLiving() const;
+    // Members with alive clear.
+    int32_t countDead() const;
+    // A slot picked with equal chance between the positions (an empty slot gives null).
+    PxBasic* getRandom(int32_t startIndex = 0, int32_t length = 0);
+
+    // Stable sort of every slot in place.
+    void sort(const Compare& fn, int32_t order = ASCENDING);
+
+    rt::Ref<PxTypedGroupIterator> iterator(Predicate filter = {});
+    rt::Ref<PxTypedGroupKeyValueIterator> keyValueIterator();
+
+    // The group behind an object: a group itself, or the group a sprite group keeps; else null.
+    static PxGroup* resolveGroup(PxBasic* object);
+
+    // Hooks for the member signals; they fire only once somebody listens.
+    std::function<void(PxBasic*)> onMemberAdded;
+    std::function<void(PxBasic*)> onMemberRemoved;
+
+protected:
+    // Walks every slot, re-reading the size each step; keeps each member alive while it runs.
+    template <class F>
+    void walk(F&& fn) {
+        for (int32_t i = 0; members && i < members->length(); ++i) {
+            if (PxBasic* m = memberAt(i)) {
+                rt::Ref<PxBasic> keep(m);
+                fn(m);
+            }
+        }
+    }
+    PxBasic* recycleWith(const std::function<PxBasic*()>& find, const std::function<rt::Ref<PxBasic>()>& create,
+                         bool revive);
+    void dispatchAdded(PxBasic* m) {
+        if (onMemberAdded) onMemberAdded(m);
+    }
+    void dispatchRemoved(PxBasic* m) {
+        if (onMemberRemoved) onMemberRemoved(m);
+    }
+
+private:
+    template <class Admit>
+    void forEachIf(const Visitor& fn, bool recurse, Admit admit, void (PxGroup::*self)(const Visitor&, bool));
+    std::vector<rt::Value> sortScratch_;
+};
+
+// Walks a member array, skipping empty slots and members the filter refuses. It stops at the size
+// the array had when the iterator was made.
+class PxTypedGroupIterator : public rt::Object {
+    RT_CLASS(PxTypedGroupIterator)
+public:
+    PxTypedGroupIterator(rt::Ref<rt::Array> groupMembers, PxGroup::Predicate filter = {});
+    rt::Ref<rt::Array> _groupMembers;
+    PxGroup::Predicate _filter;
+    int32_t _cursor = 0;
+    int32_t _length = 0;
+
+    bool hasNext();
+    PxBasic* next();
+};
+
+// (position, member) pairs over every slot, empty ones included.
+class PxTypedGroupKeyValueIterator : public rt::Object {
+    RT_CLASS(PxTypedGroupKeyValueIterator)
+public:
+    explicit PxTypedGroupKeyValueIterator(rt::Ref<rt::Array> groupMembers) : members(std::move(groupMembers)) {}
+    rt::Ref<rt::Array> members;
+    int32_t cursor = 0;
+    bool hasNext() const { return members && cursor < members->length(); }
+    // A record { key, value }; null past the end.
+    rt::Value next();
+};
+
+// Typed access for C++ code: members read as T (null for a slot holding another class).
+template <class T>
+class PxTypedGroup : public PxGroup {
+public:
+    explicit PxTypedGroup(int32_t maxSize = 0) : PxGroup(maxSize) {}
+
+    T* member(int32_t i) const { return dynamic_cast<T*>(memberAt(i)); }
+    T* add(T* m) { return static_cast<T*>(PxGroup::add(m)); }
+    T* insert(int32_t position, T* m) { return static_cast<T*>(PxGroup::insert(position, m)); }
+    T* remove(T* m, bool splice = false) { return static_cast<T*>(PxGroup::remove(m, splice)); }
+
+    // Reuses a member of class U that does not exist (exactly U with force), else makes one with
+    // the factory or, without one, U's default constructor.
+    template <class U = T>
+    U* recycle(const std::function<rt::Ref<U>()>& factory = {}, bool force = false, bool revive = true) {
+        auto find = [this, force]() -> PxBasic* { return getFirstAvailableOf<U>(force); };
+        auto create = [&factory]() -> rt::Ref<PxBasic> {
+            if (factory) return factory();
+            if constexpr (std::is_default_constructible_v<U>) return rt::make<U>();
+            return nullptr;
+        };
+        return dynamic_cast<U*>(recycleWith(find, create, revive));
+    }
+    template <class U = T>
+    U* getFirstAvailableOf(bool force = false) {
+        for (int32_t i = 0; members && i < members->length(); ++i) {
+            PxBasic* m = memberAt(i);
+            if (!m || m->exists) continue;
+            U* u = dynamic_cast<U*>(m);
+            if (u && (!force || typeid(*m) == typeid(U))) return u;
+        }
+        return nullptr;
+    }
+    void forEachTyped(const std::function<void(T*)>& fn, bool recurse = false) {
+        forEach(
+            [&fn](PxBasic* m) {
+                if (T* t = dynamic_cast<T*>(m)) fn(t);
+            },
+            recurse);
+    }
+    void forEachAliveTyped(const std::function<void(T*)>& fn) {
+        forEachAlive([&fn](PxBasic* m) {
+            if (T* t = dynamic_cast<T*>(m)) fn(t);
+        });
+    }
+};
+
+}  // namespace px
