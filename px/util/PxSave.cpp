@@ -1,0 +1,184 @@
+#include "px/util/PxSave.h"
+
+#include "px/system/debug/log/LogStyle.h"
+#include "px/system/frontEnds/LogFrontEnd.h"
+#include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
+#include "runtime/Text.h"
+
+namespace px {
+
+namespace {
+
+// Until PxG hands out the engine's log front end, the shared instance is the same object.
+void log(const std::string& text, const rt::Ref<LogStyle>& style) {
+    LogFrontEnd::instance().advanced(rt::Value(text), style, true);
+}
+
+}  // namespace
+
+PxSave::PxSave() : status(PxSaveStatus::EMPTY()) {}
+
+rt::Value PxSave::get_name() const {
+    return PxSaveStatus::indexOf(status) == PxSaveStatus::BOUND_INDEX ? status.enumValue()->args[0] : rt::Value();
+}
+
+rt::Value PxSave::get_path() const {
+    return PxSaveStatus::indexOf(status) == PxSaveStatus::BOUND_INDEX ? status.enumValue()->args[1] : rt::Value();
+}
+
+bool PxSave::get_isBound() const {
+    return PxSaveStatus::indexOf(status) == PxSaveStatus::BOUND_INDEX;
+}
+
+std::string PxSave::validate(const std::string& text) {
+    return PxSharedObject::sanitize(text);
+}
+
+std::string PxSave::validateAndWarn(const std::string& text) {
+    std::string clean = validate(text);
+    if (clean != text)
+        log("Invalid characters in save name \"" + text + "\" were replaced: \"" + clean + "\"", LogStyle::WARNING);
+    return clean;
+}
+
+bool PxSave::hasInvalidChars(const std::string& text) {
+    return validate(text) != text;
+}
+
+bool PxSave::bind(const std::string& rawName, const rt::Value& rawPath) {
+    destroy();
+    std::string name = validate(rawName);
+    rt::Value path;
+    if (!rawPath.isNull()) {
+        // ".." is looked for before "/" is folded into the one folder name.
+        std::string text = rawPath.toString();
+        for (auto& segment : rt::split(rt::replaceAll(text, "\\", "/"), "/")) {
+            if (segment == "..") {
+                log("Error:../ not allowed in localPath name:\"" + name + "\", path:\"" + validate(text) + "\".",
+                    LogStyle::ERROR);
+                return false;
+            }
+        }
+        path = rt::Value(validate(text));
+    }
+    try {
+        _sharedObject = PxSharedObject::getLocal(name, path);
+        status = PxSaveStatus::BOUND(name, path);
+    } catch (const rt::PlatformError& e) {
+        log(std::string("Error:") + e.what() + " name:\"" + name + "\", path:\"" +
+                (path.isNull() ? std::string("null") : path.asString()) + "\".",
+            LogStyle::ERROR);
+        destroy();
+        return false;
+    }
+    data = _sharedObject->data;
+    return true;
+}
+
+bool PxSave::checkStatus() {
+    switch (PxSaveStatus::indexOf(status)) {
+        case PxSaveStatus::BOUND_INDEX:
+            return true;
+        case PxSaveStatus::ERROR_INDEX:
+            log(status.enumValue()->args[0].toString(), LogStyle::ERROR);
+            return false;
+        default:
+            log("You must call PxSave.bind() before you can read or write data.", LogStyle::WARNING);
+            return false;
+    }
+}
+
+bool PxSave::flush(int32_t minFileSize) {
+    if (!checkStatus()) return false;
+    try {
+        if (_sharedObject->flush(minFileSize) != 0)
+            status = PxSaveStatus::ERROR("PxSave is requesting extra storage space.");
+    } catch (const rt::PlatformError&) {
+        status = PxSaveStatus::ERROR("There was an problem flushing the save data.");
+    }
+    checkStatus();
+    return get_isBound();
+}
+
+bool PxSave::close(int32_t minFileSize) {
+    bool result = flush(minFileSize);
+    destroy();
+    return result;
+}
+
+bool PxSave::erase() {
+    if (!checkStatus()) return false;
+    _sharedObject->clear();
+    data = _sharedObject->data;
+    return true;
+}
+
+void PxSave::destroy() {
+    _sharedObject = nullptr;
+    status = PxSaveStatus::EMPTY();
+    data = rt::Value();
+}
+
+bool PxSave::mergeData(const rt::Value& sourceData, bool overwrite, int32_t minFileSize) {
+    const rt::Record* source = sourceData.record();
+    if (!source || source->size() == 0) return true;
+    // A copy of the entries: the source may be `data` itself.
+    auto entries = source->fields();
+    if (auto* target = data.record()) {
+        for (auto& [field, value] : entries) {
+            if (!overwrite && target->has(field)) continue;
+            target->set(field, value);
+        }
+    }
+    return flush(minFileSize);
+}
+
+bool PxSave::mergeDataFrom(const std::string& name, const rt::Value& path, bool overwrite, bool eraseSave,
+                           int32_t minFileSize) {
+    if (!checkStatus()) return false;
+    auto other = rt::make<PxSave>();
+    if (!other->bind(name, path)) {
+        other->destroy();
+        return false;
+    }
+    // The same file under another name: merging it into itself and erasing it would lose it.
+    if (other->_sharedObject == _sharedObject) {
+        other->destroy();
+        return true;
+    }
+    bool result = mergeData(other->data, overwrite, minFileSize);
+    // The source goes only once its data is safely written here.
+    if (eraseSave && result) other->erase();
+    other->destroy();
+    return result;
+}
+
+bool PxSave::isEmpty() const {
+    const rt::Record* r = data.record();
+    return !r || r->size() == 0;
+}
+
+RT_REGISTER_CLASS(PxSave, "px.util.PxSave", rt::Object) {
+    b.constructor<>();
+    b.field("data", &PxSave::data);
+    b.field("status", &PxSave::status);
+    b.field("_sharedObject", &PxSave::_sharedObject);
+    b.property("name", &PxSave::get_name);
+    b.property("path", &PxSave::get_path);
+    b.property("isBound", &PxSave::get_isBound);
+    b.method("bind", &PxSave::bind, {rt::Value()});
+    b.method("flush", &PxSave::flush, {0});
+    b.method("close", &PxSave::close, {0});
+    b.method("erase", &PxSave::erase);
+    b.method("destroy", &PxSave::destroy);
+    b.method("mergeData", &PxSave::mergeData, {false, 0});
+    b.method("mergeDataFrom", &PxSave::mergeDataFrom, {rt::Value(), false, true, 0});
+    b.method("isEmpty", &PxSave::isEmpty);
+    b.staticMethod("validate", &PxSave::validate);
+    b.staticMethod("validateAndWarn", &PxSave::validateAndWarn);
+    b.staticMethod("hasInvalidChars", &PxSave::hasInvalidChars);
+}
+
+}  // namespace px

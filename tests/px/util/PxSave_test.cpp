@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/app/Application.h"
+#include "px/system/debug/log/LogStyle.h"
+#include "px/util/PxSave.h"
+#include "px/util/PxSharedObject.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
+#include "runtime/Files.h"
+#include "runtime/Serializer.h"
+
+namespace fs = std::filesystem;
+using px::PxSave;
+using px::PxSharedObject;
+using rt::Value;
+
+namespace {
+
+// Every save test runs in its own temporary storage folder with an empty cache of open slots,
+// as if the program had just started.
+class PxSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pxsave-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        PxSharedObject::storageFolderOverride = root + "/";
+        PxSharedObject::forgetAll();
+    }
+    void TearDown() override {
+        rt::Files::setFaultHookForTests({});
+        px::LogStyle::WARNING->throwException = false;
+        px::LogStyle::ERROR->throwException = false;
+        PxSharedObject::forgetAll();
+        PxSharedObject::storageFolderOverride.clear();
+        fs::remove_all(root);
+    }
+    // A new run: nothing cached, files as they are on disk.
+    static void restart() { PxSharedObject::forgetAll(); }
+    static rt::Ref<PxSave> bound(const std::string& name, const Value& path = {}) {
+        auto s = rt::make<PxSave>();
+        EXPECT_TRUE(s->bind(name, path));
+        return s;
+    }
+    std::string file(const std::string& rel) const { return root + "/" + rel; }
+    std::string read(const std::string& rel) const { return rt::Files::readText(file(rel)); }
+    void write(const std::string& rel, const std::string& text) const {
+        rt::Files::createDirectory(fs::path(file(rel)).parent_path().string());
+        rt::Files::writeText(file(rel), text);
+    }
+    // Save files in the default folder (no application: "px").
+    static constexpr const char* kDefault = "px/";
+
+    std::string root;
+};
+
+TEST_F(PxSaveTest, ValidateKeepsOneSafeName) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"my save", "my-save"},
+        {"a:b", "a-b"},
+        {"x;;y", "x-y"},
+        {"a/b\\c", "a-b-c"},
+        {"../up", "..-up"},
+        {std::string("nul\0here", 8), "nul-here"},
+        {"tab\there\x7f", "tab-here-"},
+        {"~%&;:',<>?#\"", "-"},
+        {"ok_name.v2-(1)", "ok_name.v2-(1)"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(PxSave::validate(c.in), c.out);
+        EXPECT_EQ(PxSave::hasInvalidChars(c.in), c.in != c.out);
+    }
+}
+
+TEST_F(PxSaveTest, FilesStayInsideTheStorageFolder) {
+    struct Case {
+        const char* name;
+        Value path;
+        const char* file;  // relative to the storage folder; null when the bind is refused
+    } cases[] = {
+        {"scores", Value(), "px/scores.sol"},
+        {"my save", Value("a:b"), "a-b/my-save.sol"},
+        {"a//b/", Value(), "px/a-b-.sol"},
+        {"x", Value("one/two"), "one-two/x.sol"},
+        {"..", Value(), "px/...sol"},
+        {"/etc/passwd", Value(), "px/-etc-passwd.sol"},
+        {"x", Value("../up"), nullptr},
+        {"x", Value("a\\..\\b"), nullptr},
+        {"x", Value(".."), nullptr},
+        {"x", Value("."), nullptr},
+        {"", Value(), nullptr},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + c.path.toString());
+        auto s = rt::make<PxSave>();
+        bool ok = s->bind(c.name, c.path);
+        EXPECT_EQ(ok, c.file != nullptr);
+        if (!ok) {
+            EXPECT_FALSE(s->get_isBound());
+            EXPECT_TRUE(s->data.isNull());
+            continue;
+        }
+        s->data.record()->set("v", 1);
+        EXPECT_TRUE(s->flush());
+        EXPECT_TRUE(rt::Files::isFile(file(c.file)));
+    }
+}
+
+TEST_F(PxSaveTest, WrittenReadBackAndFlushedAtExit) {
+    auto save = bound("gloam");
+    auto scores = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    scores->set(Value("week1"), Value(1200));
+    save->data.record()->set("songScores", Value(scores));
+    save->data.record()->set("volume", 0.5);
+    save->data.record()->set("status", px::PxSaveStatus::ERROR("x"));
+    ASSERT_TRUE(save->flush());
+    EXPECT_EQ(read("px/gloam.sol"),
+              "oy10:songScoresby5:week1i1200hy6:volumed0.5y6:statuswy20:px.util.PxSaveStatusy5:ERROR:1y1:xg");
+
+    restart();
+    auto again = bound("gloam");
+    Value back = again->data.record()->get("songScores");
+    ASSERT_TRUE(back.isMap());  // a string map stays a map, not a record
+    EXPECT_EQ(back.map()->get(Value("week1")), Value(1200));
+    EXPECT_EQ(px::PxSaveStatus::indexOf(again->data.record()->get("status")), px::PxSaveStatus::ERROR_INDEX);
+
+    // Changes never flushed reach the file when the application exits.
+    {
+        app::Application application(
+            app::Metadata{{"company", "Gloam Co"}, {"file", "Pelwick"}},
+            app::ApplicationOptions{.headless = true, .messageBoxes = false, .gameControllers = false});
+        auto late = bound("late");  // binding hooks the exit flush
+        late->data.record()->set("weekCompleted", true);
+        auto closed = bound("closed");
+        closed->data.record()->set("kept", 1);
+        closed->destroy();  // unbound slots are written at exit too
+        application.runExitListeners();
+    }
+    EXPECT_EQ(read("Gloam-Co/late.sol"), "oy13:weekCompletedtg");
+    EXPECT_EQ(read("Gloam-Co/closed.sol"),
+              "oy4:keptz"
+              "g");
+}
+
+TEST_F(PxSaveTest, OneSlotPerFile) {
+    auto a = bound("shared");
+    auto b = bound("shared", Value("px"));  // the default folder named explicitly
+    auto c = bound("shared");
+    EXPECT_EQ(a->_sharedObject, b->_sharedObject);
+    EXPECT_EQ(a->_sharedObject, c->_sharedObject);
+    a->data.record()->set("x", 1);
+    EXPECT_EQ(b->data.record()->get("x"), Value(1));
+    EXPECT_EQ(PxSharedObject::opened().size(), 1u);
+}
+
+TEST_F(PxSaveTest, EmptiedDataStaysEmpty) {
+    auto unused = bound("unused");
+    EXPECT_TRUE(unused->flush());
+    PxSharedObject::onExit();
+    EXPECT_FALSE(rt::Files::exists(file("px/unused.sol")));  // nothing ever stored: no file
+
+    auto save = bound("settings");
+    save->data.record()->set("a", 1);
+    ASSERT_TRUE(save->flush());
+    save->data.record()->remove("a");
+    ASSERT_TRUE(save->flush());
+    EXPECT_EQ(read("px/settings.sol"), "og");
+    restart();
+    EXPECT_TRUE(bound("settings")->isEmpty());
+
+    // A copy at the legacy location must not come back either.
+    write("legacy.sol", "oy3:oldi1g");
+    restart();
+    auto legacy = bound("legacy");
+    EXPECT_EQ(legacy->data.record()->get("old"), Value(1));
+    legacy->data.record()->remove("old");
+    PxSharedObject::onExit();
+    restart();
+    EXPECT_TRUE(bound("legacy")->isEmpty());
+}
+
+TEST_F(PxSaveTest, LegacyFileReadThenLeftUntilErase) {
+    write("hi.sol", "oy5:scorei7g");
+    auto save = bound("hi");
+    EXPECT_EQ(save->data.record()->get("score"), Value(7));
+    save->data.record()->set("score", 8);
+    ASSERT_TRUE(save->flush());
+    EXPECT_EQ(read("px/hi.sol"), "oy5:scorei8g");
+    EXPECT_EQ(read("hi.sol"), "oy5:scorei7g");
+    ASSERT_TRUE(save->erase());
+    EXPECT_TRUE(save->isEmpty());
+    EXPECT_FALSE(rt::Files::exists(file("px/hi.sol")));
+    EXPECT_FALSE(rt::Files::exists(file("hi.sol")));
+    restart();
+    EXPECT_TRUE(bound("hi")->isEmpty());
+}
+
+TEST_F(PxSaveTest, FailedWriteKeepsTheOldFile) {
+    auto save = bound("chart");
+    save->data.record()->set("autosave", "old");
+    ASSERT_TRUE(save->flush());
+    const std::string before = read("px/chart.sol");
+
+    // The system refuses the rename after the new text was written and synced.
+    int attempts = 0;
+    rt::Files::setFaultHookForTests([&](std::string_view step) {
+        if (step == "write") ++attempts;
+        return step == "rename";
+    });
+    save->data.record()->set("autosave", "new");
+    EXPECT_FALSE(save->flush());
+    EXPECT_EQ(px::PxSaveStatus::indexOf(save->status), px::PxSaveStatus::ERROR_INDEX);
+    EXPECT_EQ(read("px/chart.sol"), before);
+    EXPECT_EQ(attempts, 1);
+    // In the error state flush refuses at once, until the slot is bound again.
+    EXPECT_FALSE(save->flush());
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(save->get_name().isNull());
+    EXPECT_EQ(save->data.record()->get("autosave"), Value("new"));  // still usable in memory
+
+    rt::Files::setFaultHookForTests({});
+    ASSERT_TRUE(save->bind("chart"));
+    EXPECT_TRUE(save->flush());
+    EXPECT_EQ(read("px/chart.sol"), "oy8:autosavey3:newg");
+}
+
+TEST_F(PxSaveTest, CrashBetweenWriteAndRenameLeavesTheOldFile) {
+    auto save = bound("progress");
+    save->data.record()->set("week", 1);
+    ASSERT_TRUE(save->flush());
+    save->data.record()->set("week", 2);
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The process dies the moment before the rename: the new text is complete on disk
+        // under its temporary name, the old file untouched.
+        rt::Files::setFaultHookForTests([](std::string_view step) {
+            if (step == "rename") ::_exit(0);
+            return false;
+        });
+        save->flush();
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(read("px/progress.sol"), "oy4:weeki1g");
+    restart();
+    EXPECT_EQ(bound("progress")->data.record()->get("week"), Value(1));
+}
+
+TEST_F(PxSaveTest, DamagedFileReadsAsEmptyWithAWarning) {
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"cut short", "oy5:scorei"},
+        {"not a record", "ai1h"},
+        {"class instance", "oy1:scy14:px.util.PxSavegg"},
+        {"unknown enum", "oy1:ewy8:no.Enumy1:A:0g"},
+        {"absurd null run", "oy1:aau999999999hg"},
+        {"nested too deep", "o" + std::string(2000, 'a')},
+        {"binary junk", std::string("\0\xff\x01o", 4)},
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "damaged" + std::to_string(n++);
+        write("px/" + name + ".sol", c.text);
+
+        px::LogStyle::WARNING->throwException = true;  // makes the warning visible here
+        auto s = rt::make<PxSave>();
+        try {
+            s->bind(name);
+            ADD_FAILURE() << "no warning";
+        } catch (const rt::Exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("[WARNING] Save file ", 0), 0u) << e.what();
+        }
+        px::LogStyle::WARNING->throwException = false;
+
+        auto again = bound(name);  // cached: empty data, no second warning
+        EXPECT_TRUE(again->isEmpty());
+        EXPECT_EQ(read("px/" + name + ".sol"), c.text);  // untouched until a flush replaces it
+        EXPECT_EQ(read("px/" + name + ".sol.damaged"), c.text);
+        PxSharedObject::onExit();
+        EXPECT_EQ(read("px/" + name + ".sol"), c.text);  // the exit flush does not wipe it either
+    }
+}
+
+TEST_F(PxSaveTest, MergeAndStatusReports) {
+    auto old = bound("px-old");
+    old->data.record()->set("a", 1);
+    old->data.record()->set("b", 2);
+    ASSERT_TRUE(old->flush());
+
+    auto save = bound("main");
+    save->data.record()->set("a", 10);
+    EXPECT_TRUE(save->mergeDataFrom("px-old"));
+    EXPECT_EQ(save->data.record()->get("a"), Value(10));  // kept without overwrite
+    EXPECT_EQ(save->data.record()->get("b"), Value(2));
+    EXPECT_FALSE(rt::Files::exists(file("px/px-old.sol")));  // source erased after the write
+    EXPECT_EQ(read("px/main.sol"), "oy1:ai10y1:bi2g");
+
+    // When the merged data cannot be written the source stays.
+    auto src = bound("src");
+    src->data.record()->set("c", 3);
+    ASSERT_TRUE(src->flush());
+    rt::Files::setFaultHookForTests([](std::string_view step) { return step == "rename"; });
+    EXPECT_FALSE(save->mergeDataFrom("src"));
+    rt::Files::setFaultHookForTests({});
+    EXPECT_EQ(read("px/src.sol"), "oy1:ci3g");
+    EXPECT_EQ(src->data.record()->get("c"), Value(3));
+
+    // Merging a slot into itself keeps its data.
+    auto self = bound("self");
+    self->data.record()->set("x", 1);
+    ASSERT_TRUE(self->flush());
+    EXPECT_TRUE(self->mergeDataFrom("self", Value("px")));
+    EXPECT_EQ(self->data.record()->get("x"), Value(1));
+    EXPECT_EQ(read("px/self.sol"), "oy1:xi1g");
+
+    // A source that cannot bind changes nothing.
+    EXPECT_FALSE(bound("other")->mergeDataFrom("", Value()));
+
+    // Unbound slots warn and refuse.
+    auto unbound = rt::make<PxSave>();
+    px::LogStyle::WARNING->throwException = true;
+    try {
+        unbound->close();
+        ADD_FAILURE() << "no warning";
+    } catch (const rt::Exception& e) {
+        EXPECT_STREQ(e.what(), "[WARNING] You must call PxSave.bind() before you can read or write data.");
+    }
+    px::LogStyle::WARNING->throwException = false;
+    EXPECT_FALSE(unbound->close());
+    EXPECT_FALSE(unbound->erase());
+    EXPECT_EQ(px::PxSaveStatus::indexOf(unbound->status), px::PxSaveStatus::EMPTY_INDEX);
+
+    px::LogStyle::ERROR->throwException = true;
+    try {
+        rt::make<PxSave>()->bind("");
+        ADD_FAILURE() << "no error";
+    } catch (const rt::Exception& e) {
+        EXPECT_STREQ(e.what(), "[ERROR] Error:Error: Invalid name:\"\". name:\"\", path:\"null\".");
+    }
+    try {
+        rt::make<PxSave>()->bind("x", Value("a/../b"));
+        ADD_FAILURE() << "no error";
+    } catch (const rt::Exception& e) {
+        EXPECT_STREQ(e.what(), "[ERROR] Error:../ not allowed in localPath name:\"x\", path:\"a-..-b\".");
+    }
+}
+
+}  // namespace
