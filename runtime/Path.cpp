@@ -1,18 +1,26 @@
 #include "runtime/Path.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/EnumInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Number.h"
+#include "runtime/OrderedMap.h"
 
 namespace rt {
 
 namespace {
 
-[[noreturn]] void nullRef() { throwError(kNullObjectReference); }
-[[noreturn]] void invalidField(std::string_view name) { throwError(std::string(kInvalidField) + std::string(name)); }
+[[noreturn]] void nullRef() {
+    throwError(kNullObjectReference);
+}
+[[noreturn]] void invalidField(std::string_view name) {
+    throwError(std::string(kInvalidField) + std::string(name));
+}
 
 Value instanceField(Object& o, std::string_view name, NullMode mode) {
     const ClassInfo* ci = o.classInfo();
@@ -31,8 +39,10 @@ Value getField(const Value& target, std::string_view name, NullMode mode) {
         case Type::Null:
             if (mode == NullMode::Strict) nullRef();
             return Value();
-        case Type::Record: return target.record()->get(name);
-        case Type::Instance: return instanceField(*target.instance(), name, mode);
+        case Type::Record:
+            return target.record()->get(name);
+        case Type::Instance:
+            return instanceField(*target.instance(), name, mode);
         case Type::Class: {
             if (auto s = target.classValue()->findStatic(name)) return s->get();
             break;
@@ -58,8 +68,10 @@ Value getField(const Value& target, std::string_view name, NullMode mode) {
             return instanceField(*target.object(), name, mode);
         case Type::Array:
         case Type::Function:
-        case Type::EnumValue: return instanceField(*target.object(), name, mode);
-        default: break;
+        case Type::EnumValue:
+            return instanceField(*target.object(), name, mode);
+        default:
+            break;
     }
     if (mode == NullMode::Strict) invalidField(name);
     return Value();
@@ -70,7 +82,9 @@ void setField(const Value& target, std::string_view name, const Value& v, NullMo
         case Type::Null:
             if (mode == NullMode::Strict) nullRef();
             return;
-        case Type::Record: target.record()->set(name, v); return;
+        case Type::Record:
+            target.record()->set(name, v);
+            return;
         case Type::Instance: {
             Object& o = *target.instance();
             if (auto* ci = o.classInfo()) {
@@ -98,27 +112,33 @@ void setField(const Value& target, std::string_view name, const Value& v, NullMo
                 return;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (mode == NullMode::Strict) invalidField(name);
 }
 
 bool hasField(const Value& target, std::string_view name) {
     switch (target.type()) {
-        case Type::Record: return target.record()->has(name);
+        case Type::Record:
+            return target.record()->has(name);
         case Type::Instance: {
             auto* ci = target.instance()->classInfo();
             return ci && (ci->findField(name) || ci->findMethod(name));
         }
-        case Type::Class: return target.classValue()->findStatic(name) != nullptr;
-        case Type::Map: return target.map()->exists(Value(name));
-        default: return false;
+        case Type::Class:
+            return target.classValue()->findStatic(name) != nullptr;
+        case Type::Map:
+            return target.map()->exists(Value(name));
+        default:
+            return false;
     }
 }
 
 std::vector<std::string> fieldNames(const Value& target) {
     switch (target.type()) {
-        case Type::Record: return target.record()->keys();
+        case Type::Record:
+            return target.record()->keys();
         case Type::Instance: {
             auto* ci = target.instance()->classInfo();
             if (!ci) return {};
@@ -126,8 +146,10 @@ std::vector<std::string> fieldNames(const Value& target) {
             for (auto& m : ci->methodNames()) v.push_back(m);
             return v;
         }
-        case Type::Class: return target.classValue()->staticNames();
-        default: return {};
+        case Type::Class:
+            return target.classValue()->staticNames();
+        default:
+            return {};
     }
 }
 
@@ -157,16 +179,20 @@ Value getIndex(const Value& target, const Value& key, NullMode mode) {
         case Type::Null:
             if (mode == NullMode::Strict) nullRef();
             return Value();
-        case Type::Array: return target.array()->get(key.isNumber() ? int64_t(key.asInt()) : -1);
-        case Type::Map: return target.map()->get(key);
-        case Type::Record: return target.record()->get(key.toString());
+        case Type::Array:
+            return target.array()->get(key.isNumber() ? int64_t(key.asInt()) : -1);
+        case Type::Map:
+            return target.map()->get(key);
+        case Type::Record:
+            return target.record()->get(key.toString());
         case Type::String: {
             auto& s = target.asString();
             int32_t i = key.asInt();
             if (i >= 0 && size_t(i) < s.size()) return Value(s.substr(size_t(i), 1));
             return Value();
         }
-        default: return getField(target, key.toString(), mode);
+        default:
+            return getField(target, key.toString(), mode);
     }
 }
 
@@ -175,10 +201,18 @@ void setIndex(const Value& target, const Value& key, const Value& v, NullMode mo
         case Type::Null:
             if (mode == NullMode::Strict) nullRef();
             return;
-        case Type::Array: target.array()->set(key.asInt(), v); return;
-        case Type::Map: target.map()->set(key, v); return;
-        case Type::Record: target.record()->set(key.toString(), v); return;
-        default: setField(target, key.toString(), v, mode); return;
+        case Type::Array:
+            target.array()->set(key.asInt(), v);
+            return;
+        case Type::Map:
+            target.map()->set(key, v);
+            return;
+        case Type::Record:
+            target.record()->set(key.toString(), v);
+            return;
+        default:
+            setField(target, key.toString(), v, mode);
+            return;
     }
 }
 
@@ -194,7 +228,8 @@ PropertyPath::PropertyPath(std::string_view text) : text_(text) {
             Segment s;
             if (inner.size() >= 2 && (inner.front() == '"' || inner.front() == '\'') && inner.back() == inner.front()) {
                 s.key = Value(inner.substr(1, inner.size() - 2));
-            } else if (auto num = parseInt(inner); num && inner.find_first_not_of("0123456789- ") == std::string_view::npos) {
+            } else if (auto num = parseInt(inner);
+                       num && inner.find_first_not_of("0123456789- ") == std::string_view::npos) {
                 s.key = Value(*num);
             } else {
                 s.key = Value(inner);
@@ -222,7 +257,20 @@ PropertyPath::PropertyPath(std::string_view text) : text_(text) {
 }
 
 static Value step(const Value& v, const PropertyPath::Segment& s, NullMode mode) {
-    return s.name.empty() ? getIndex(v, s.key, mode) : getField(v, s.name, mode);
+    if (s.name.empty()) return getIndex(v, s.key, mode);
+    if (Object* o = v.instance()) {
+        const ClassInfo* ci = o->classInfo();
+        if (ci && ci == s.cachedClass) return s.cachedField->get(*o);
+        if (ci) {
+            if (auto f = ci->findField(s.name)) {
+                // Field descriptions never move once a class is built, so the pointer stays good.
+                s.cachedClass = ci;
+                s.cachedField = f;
+                return f->get(*o);
+            }
+        }
+    }
+    return getField(v, s.name, mode);
 }
 
 Value PropertyPath::get(const Value& root, NullMode mode) const {
@@ -240,14 +288,30 @@ Value PropertyPath::parent(const Value& root, NullMode mode) const {
 void PropertyPath::set(const Value& root, const Value& value, NullMode mode, bool plain) const {
     Value p = parent(root, mode);
     auto& last = segments_.back();
-    if (last.name.empty()) setIndex(p, last.key, value, mode);
-    else setField(p, last.name, value, mode, plain);
+    if (last.name.empty())
+        setIndex(p, last.key, value, mode);
+    else
+        setField(p, last.name, value, mode, plain);
 }
 
-Value getPath(const Value& root, std::string_view path, NullMode mode) { return PropertyPath(path).get(root, mode); }
+// Paths given as text are compiled once and kept (a bounded number of them), since hosts pass
+// the same few texts every frame. Shared pointers keep a path alive while it is in use, even if
+// a getter reached through it refills the cache.
+static std::shared_ptr<const PropertyPath> compiledPath(std::string_view text) {
+    thread_local std::unordered_map<std::string, std::shared_ptr<const PropertyPath>, StringHash, StringEq> cache;
+    if (auto it = cache.find(text); it != cache.end()) return it->second;
+    auto p = std::make_shared<const PropertyPath>(text);  // raises on malformed text, which is not kept
+    if (cache.size() >= 1024) cache.clear();
+    cache.emplace(std::string(text), p);
+    return p;
+}
+
+Value getPath(const Value& root, std::string_view path, NullMode mode) {
+    return compiledPath(path)->get(root, mode);
+}
 
 void setPath(const Value& root, std::string_view path, const Value& v, NullMode mode) {
-    PropertyPath(path).set(root, v, mode);
+    compiledPath(path)->set(root, v, mode);
 }
 
 Value resolveClass(std::string_view name) {

@@ -11,6 +11,8 @@
 
 namespace rt {
 
+struct FieldInfo;
+
 // What a read through null or a write to null does: `Lenient` reads null and ignores the
 // write; `Strict` raises "Null Object Reference".
 enum class NullMode : uint8_t { Lenient, Strict };
@@ -36,8 +38,11 @@ void setIndex(const Value& target, const Value& key, const Value& v, NullMode mo
 class PropertyPath {
 public:
     struct Segment {
-        std::string name;   // field name (empty for an index segment)
-        Value key;          // index or map key when name is empty
+        std::string name;  // field name (empty for an index segment)
+        Value key;         // index or map key when name is empty
+        // The class last read at this step and its field, so repeated reads skip the lookup.
+        mutable const ClassInfo* cachedClass = nullptr;
+        mutable const FieldInfo* cachedField = nullptr;
     };
     PropertyPath() = default;
     // Raises on malformed text ("a..b", "a[", "a[]").

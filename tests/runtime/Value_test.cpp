@@ -27,6 +27,17 @@ RT_REGISTER_CLASS(Node, "valuetest.Node", rt::Object) {
     b.staticMethod("twice", &Node::twice);
 }
 
+class Tag : public rt::Object {
+    RT_CLASS(Tag)
+public:
+    std::string note = "t";
+    int id = 99;
+};
+
+RT_REGISTER_CLASS(Tag, "valuetest.Tag", rt::Object) {
+    b.field("note", &Tag::note).field("id", &Tag::id);
+}
+
 }  // namespace valuetest
 
 using valuetest::Node;
@@ -212,4 +223,27 @@ TEST(Path, CompiledPathsWithIndexesAndMapKeys) {
 
     for (const char* bad : {"", "a..b", "a[", "a[]", ".a", "a."})
         EXPECT_THROW(rt::PropertyPath{bad}, rt::Exception) << bad;
+}
+
+TEST(Path, OneCompiledPathOverDifferentKinds) {
+    // A compiled path remembers the field it found per step; other classes at that step still read right.
+    auto n = rt::make<Node>();
+    n->id = 7;
+    rt::PropertyPath p("id");
+    struct Case {
+        Value root;
+        Value expect;
+    };
+    const Case cases[] = {
+        {Value(n), Value(7)},
+        {Value(rt::make<valuetest::Tag>()), Value(99)},
+        {Value(rt::newRecord({{"id", Value(5)}})), Value(5)},
+        {Value(n), Value(7)},
+    };
+    for (auto& c : cases) EXPECT_EQ(p.get(c.root), c.expect) << c.root.toString();
+    // Text paths are compiled once and reused; a malformed one keeps raising.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rt::getPath(Value(n), "id"), Value(7));
+        EXPECT_THROW(rt::getPath(Value(n), "id..x"), rt::Exception);
+    }
 }
