@@ -54,15 +54,15 @@ int32_t PxMath::maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min) 
 }
 
 int32_t PxMath::wrap(int32_t value, int32_t min, int32_t max) {
-    int32_t range = rt::wrapAdd(rt::wrapSub(max, min), 1);
+    // In 64 bits so extreme values still land in [min, max] instead of wrapping around.
+    int64_t range = int64_t(max) - min + 1;
     if (range == 0) rt::throwError("Mod by 0 Error.");
-    if (value < min) {
-        int32_t k = rt::toInt(double(rt::wrapSub(min, value)) / double(range) + 1.0);
-        value = rt::wrapAdd(value, rt::wrapMul(range, k));
+    int64_t v = value;
+    if (v < min) {
+        int64_t k = int64_t(double(int64_t(min) - v) / double(range) + 1.0);
+        v += range * k;
     }
-    // A range of -1 divides evenly; INT_MIN % -1 would overflow.
-    int32_t rem = range == -1 ? 0 : rt::wrapSub(value, min) % range;
-    return rt::wrapAdd(min, rem);
+    return int32_t(min + (v - min) % range);
 }
 
 double PxMath::vectorLength(double dx, double dy) {
