@@ -1,0 +1,74 @@
+#include "platform/display/Bitmap.h"
+
+#include <cmath>
+
+#include "platform/display/DisplayRenderer.h"
+#include "runtime/Bind.h"
+
+namespace display {
+
+gfx::Matrix Bitmap::snapped(const gfx::Matrix& w) const {
+    gfx::Matrix m;
+    m.copyFrom(w);
+    bool plain = w.a == 1 && w.b == 0 && w.c == 0 && w.d == 1;
+    if (pixelSnapping == PixelSnapping::ALWAYS || (pixelSnapping == PixelSnapping::AUTO && plain)) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    return m;
+}
+
+void Bitmap::contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const {
+    if (!bitmapData || bitmapData->get_width() == 0) return;
+    double w = bitmapData->get_width(), h = bitmapData->get_height();
+    double px[4] = {0, w, w, 0}, py[4] = {0, 0, h, h};
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        double x = m.transformX(px[i], py[i]), y = m.transformY(px[i], py[i]);
+        l = std::min(l, x);
+        r = std::max(r, x);
+        t = std::min(t, y);
+        b = std::max(b, y);
+    }
+    if (out.width < 0) {
+        out.setTo(l, t, r - l, b - t);
+        return;
+    }
+    double nl = std::min(out.x, l), nt = std::min(out.y, t);
+    out.setTo(nl, nt, std::max(out.right(), r) - nl, std::max(out.bottom(), b) - nt);
+}
+
+void Bitmap::renderContent(DisplayRenderer& r, const gfx::Matrix& world, float alpha, const gfx::ColorTransform* ct,
+                           gfx::BlendMode blend) {
+    if (!bitmapData || bitmapData->get_width() == 0) return;
+    gfx::DrawParams p;
+    p.world = snapped(world);
+    p.alpha = alpha;
+    p.colorTransform = ct;
+    p.blend = blend;
+    p.texture.bitmap = bitmapData.get();
+    p.textureWidth = bitmapData->get_width();
+    p.textureHeight = bitmapData->get_height();
+    p.filter = smoothing ? gfx::TextureFilter::LINEAR : gfx::TextureFilter::NEAREST;
+    double rect[4] = {0, 0, double(p.textureWidth), double(p.textureHeight)};
+    r.renderer().drawQuads(p, rect, 4, nullptr, 0, nullptr, 0);
+}
+
+void Bitmap::drawContent(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
+    if (!bitmapData || bitmapData->get_width() == 0) return;
+    gfx::DrawContext c = ctx;
+    c.matrix = snapped(ctx.matrix);
+    c.smoothing = smoothing || ctx.smoothing;
+    bitmapData->drawInto(target, c);
+}
+
+RT_REGISTER_CLASS(Bitmap, "openfl.display.Bitmap", DisplayObject) {
+    b.constructor<rt::Ref<gfx::BitmapData>, PixelSnapping, bool>({rt::Value(), rt::Value(), false});
+    b.field("bitmapData", &Bitmap::bitmapData);
+    b.field("smoothing", &Bitmap::smoothing);
+    b.field("pixelSnapping", &Bitmap::pixelSnapping);
+}
+
+}  // namespace display
+
+RT_REGISTER_ENUM(display::PixelSnapping, "openfl.display.PixelSnapping", {"NEVER", "AUTO", "ALWAYS"});

@@ -1,0 +1,42 @@
+// The OpenGL 2.1 (compatibility profile, through libepoxy) backend of the batch renderer. Needs a
+// current context for its whole life. Textures are uploaded premultiplied when a bitmap's version
+// changes; programs are cached by their source text; render targets are framebuffer objects with
+// a stencil buffer for rotated clips. Blend modes GL cannot express (OVERLAY, HARDLIGHT) draw as
+// NORMAL; DIFFERENCE and INVERT are approximations by blend factors.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/gfx/RenderBackend.h"
+
+namespace gfx {
+
+class GLBackend : public RenderBackend {
+public:
+    GLBackend();
+    ~GLBackend() override;
+    const char* name() const override { return "gl"; }
+    int maxTextureSize() const override { return maxTextureSize_; }
+    int createTarget(int width, int height) override;
+    void deleteTarget(int target) override;
+    void bindTarget(int target, int width, int height) override;
+    void clear(uint32_t argb) override;
+    rt::Ref<BitmapData> readPixels(int x, int y, int width, int height) override;
+    bool prepareTexture(const BitmapData& bitmap) override;
+    bool prepareShader(Shader& shader) override;
+    void draw(const Batch& batch, const float* vertices, const uint32_t* indices) override;
+    void collectGarbage() override;
+
+    // Programs compiled so far (one per distinct source text).
+    size_t programCount() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    int maxTextureSize_ = 0;
+};
+
+}  // namespace gfx

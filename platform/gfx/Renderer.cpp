@@ -1,0 +1,454 @@
+// Sections: shader snapshots; targets; batching; geometry; clipping; registration.
+#include "platform/gfx/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/Bind.h"
+#include "runtime/Number.h"
+
+namespace gfx {
+
+// ---- shader snapshots
+
+// Values the renderer itself feeds; a fill's own values for them are not used.
+static bool platformOwned(const std::string& name) {
+    return name.rfind("openfl_", 0) == 0;
+}
+
+void ShaderSnapshot::reset() {
+    shader = nullptr;
+    bitmap = nullptr;
+    filter = TextureFilter::NEAREST;
+    wrap = TextureWrap::CLAMP;
+    params.clear();
+    uniformValues.clear();
+    attribValues.clear();
+    samplers.clear();
+    streamedFloats = 0;
+}
+
+void ShaderSnapshot::capture(Shader& s) {
+    reset();
+    s.initGL();
+    shader = &s;
+    if (ShaderInput* b = s.bitmap()) {
+        bitmap = b->input;
+        filter = b->filter;
+        wrap = b->wrap;
+    }
+    for (auto& in : s.inputBitmapData)
+        if (in.get() != s.bitmap()) samplers.push_back({in, in->input, in->filter, in->wrap});
+    auto add = [&](const rt::Ref<ShaderParameter>& p) {
+        if (platformOwned(p->name)) return;
+        Param rec;
+        rec.param = p;
+        if (!p->isUniform && p->hasValue && p->value.size() > size_t(p->length)) {
+            rec.streamed = true;
+            rec.offset = uint32_t(attribValues.size());
+            rec.count = uint32_t(p->value.size());
+            attribValues.insert(attribValues.end(), p->value.begin(), p->value.end());
+            streamedFloats += p->length;
+        } else {
+            rec.offset = uint32_t(uniformValues.size());
+            if (p->hasValue) {
+                rec.count = uint32_t(p->value.size());
+                uniformValues.insert(uniformValues.end(), p->value.begin(), p->value.end());
+            }
+        }
+        params.push_back(std::move(rec));
+    };
+    for (auto& p : s.paramBool) add(p);
+    for (auto& p : s.paramInt) add(p);
+    for (auto& p : s.paramFloat) add(p);
+}
+
+bool ShaderSnapshot::sameUniforms(const ShaderSnapshot& o) const {
+    if (streamedFloats != o.streamedFloats || params.size() != o.params.size() || uniformValues != o.uniformValues)
+        return false;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].streamed != o.params[i].streamed || params[i].param != o.params[i].param ||
+            (!params[i].streamed && params[i].count != o.params[i].count))
+            return false;
+    if (samplers.size() != o.samplers.size()) return false;
+    for (size_t i = 0; i < samplers.size(); ++i)
+        if (samplers[i].bitmap != o.samplers[i].bitmap || samplers[i].filter != o.samplers[i].filter ||
+            samplers[i].wrap != o.samplers[i].wrap)
+            return false;
+    return true;
+}
+
+// ---- buffers and targets
+
+template <class T>
+T* Renderer::PodBuffer<T>::grow(size_t n) {
+    if (size + n > capacity) {
+        size_t cap = std::max<size_t>(capacity * 2, std::max<size_t>(size + n, 4096));
+        std::unique_ptr<T[]> bigger(new T[cap]);
+        if (size) std::memcpy(bigger.get(), data.get(), size * sizeof(T));
+        data = std::move(bigger);
+        capacity = cap;
+    }
+    T* p = data.get() + size;
+    size += n;
+    return p;
+}
+
+RenderTarget::~RenderTarget() {
+    if (backend_ && id_ >= 0) backend_->deleteTarget(id_);
+}
+
+Renderer::Renderer(RenderBackend& backend) : backend_(backend), defaultShader_(rt::make<GraphicsShader>()) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::bindTarget(int id, int w, int h) {
+    targetId_ = id;
+    targetW_ = w;
+    targetH_ = h;
+    backend_.bindTarget(id, w, h);
+}
+
+void Renderer::beginFrame(int width, int height, std::optional<uint32_t> clearColor) {
+    open_ = false;
+    vertices_.clear();
+    indices_.clear();
+    resetStats();
+    targetStack_.clear();
+    clipStack_.clear();
+    clip_ = ClipState();
+    clipId_ = 0;
+    bindTarget(-1, width, height);
+    if (clearColor) backend_.clear(*clearColor);
+}
+
+void Renderer::endFrame() {
+    flush();
+    backend_.collectGarbage();
+}
+
+rt::Ref<RenderTarget> Renderer::createTarget(int width, int height) {
+    width = std::clamp(width, 1, std::max(1, maxTextureSize()));
+    height = std::clamp(height, 1, std::max(1, maxTextureSize()));
+    return rt::Ref<RenderTarget>(new RenderTarget(&backend_, backend_.createTarget(width, height), width, height));
+}
+
+void Renderer::pushTarget(RenderTarget& target, std::optional<uint32_t> clearColor) {
+    flush();
+    targetStack_.push_back({targetId_, targetW_, targetH_, clip_, clipId_, clipStack_});
+    clip_ = ClipState();
+    clipStack_.clear();
+    clipId_ = nextClipId_++;
+    bindTarget(target.id_, target.width_, target.height_);
+    if (clearColor) backend_.clear(*clearColor);
+}
+
+void Renderer::popTarget() {
+    if (targetStack_.empty()) return;
+    flush();
+    TargetFrame f = std::move(targetStack_.back());
+    targetStack_.pop_back();
+    clip_ = std::move(f.clip);
+    clipStack_ = std::move(f.clipStack);
+    clipId_ = f.clipId;
+    bindTarget(f.id, f.width, f.height);
+}
+
+rt::Ref<BitmapData> Renderer::readPixels() {
+    flush();
+    return backend_.readPixels(0, 0, targetW_, targetH_);
+}
+
+// ---- batching
+
+bool Renderer::sameBatch(const DrawParams& p, Shader* shader, int stride) const {
+    const Batch& b = batch_;
+    if (b.shader != shader || !(b.texture == p.texture) || b.filter != p.filter || b.wrap != p.wrap ||
+        b.blend != p.blend || b.clipId != clipId_ || b.stride != stride || b.alpha != p.alpha)
+        return false;
+    if ((b.snapshot != nullptr) != (p.snapshot != nullptr)) return false;
+    if (b.snapshot && b.snapshot != p.snapshot && !b.snapshot->sameUniforms(*p.snapshot)) return false;
+    const ColorTransform* ct = p.colorTransform;
+    if (!ct) return !b.hasColorTransform;
+    return b.hasColorTransform && b.colorMultiplier[0] == float(ct->redMultiplier) &&
+           b.colorMultiplier[1] == float(ct->greenMultiplier) && b.colorMultiplier[2] == float(ct->blueMultiplier) &&
+           b.colorOffset[0] == float(ct->redOffset) && b.colorOffset[1] == float(ct->greenOffset) &&
+           b.colorOffset[2] == float(ct->blueOffset) && b.colorOffset[3] == float(ct->alphaOffset);
+}
+
+bool Renderer::begin(const DrawParams& p, int stride) {
+    Shader* shader = p.shader ? p.shader : defaultShader_.get();
+    if (open_ && sameBatch(p, shader, stride)) return true;
+    flush();
+    if (p.texture.bitmap) {
+        int m = maxTextureSize();
+        if (p.texture.bitmap->get_width() == 0 || p.texture.bitmap->get_width() > m ||
+            p.texture.bitmap->get_height() > m) {
+            ++stats_.failedDraws;
+            return false;
+        }
+    }
+    shader->initGL();
+    if (shader->failed || !backend_.prepareShader(*shader)) {
+        ++stats_.failedDraws;
+        return false;
+    }
+    Batch& b = batch_;
+    b = Batch();
+    b.shader = shader;
+    b.snapshot = p.snapshot;
+    b.texture = p.texture;
+    b.textureWidth = p.textureWidth;
+    b.textureHeight = p.textureHeight;
+    b.filter = p.filter;
+    b.wrap = p.wrap;
+    b.blend = p.blend;
+    b.clip = &clip_;
+    b.clipId = clipId_;
+    b.alpha = p.alpha;
+    b.stride = stride;
+    if (const ColorTransform* ct = p.colorTransform) {
+        b.hasColorTransform = true;
+        b.colorMultiplier[0] = float(ct->redMultiplier);
+        b.colorMultiplier[1] = float(ct->greenMultiplier);
+        b.colorMultiplier[2] = float(ct->blueMultiplier);
+        b.colorOffset[0] = float(ct->redOffset);
+        b.colorOffset[1] = float(ct->greenOffset);
+        b.colorOffset[2] = float(ct->blueOffset);
+        b.colorOffset[3] = float(ct->alphaOffset);
+    }
+    open_ = true;
+    return true;
+}
+
+void Renderer::flush() {
+    if (!open_) return;
+    open_ = false;
+    if (indices_.size == 0) {
+        vertices_.clear();
+        return;
+    }
+    Batch& b = batch_;
+    b.firstVertex = 0;
+    b.vertexCount = uint32_t(vertices_.size / size_t(b.stride));
+    b.firstIndex = 0;
+    b.indexCount = uint32_t(indices_.size);
+    if (b.texture.bitmap && backend_.prepareTexture(*b.texture.bitmap)) ++stats_.textureUploads;
+    if (b.snapshot)
+        for (auto& s : b.snapshot->samplers)
+            if (s.bitmap && backend_.prepareTexture(*s.bitmap)) ++stats_.textureUploads;
+    backend_.draw(b, vertices_.data.get(), indices_.data.get());
+    ++stats_.drawCalls;
+    stats_.quads += b.quads;
+    stats_.triangles += b.triangles;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void Renderer::writeAttributes(float* v, const ShaderSnapshot* s, size_t vertexNumber) {
+    for (const auto& prm : s->params) {
+        if (!prm.streamed) continue;
+        int n = prm.param->length;
+        size_t at = vertexNumber * size_t(n);
+        const double* src = s->attribValues.data() + prm.offset;
+        for (int c = 0; c < n; ++c, ++at) *v++ = at < prm.count ? float(src[at]) : 0.0f;
+    }
+}
+
+// ---- geometry
+
+void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNumbers, const int32_t* indices,
+                         size_t indexCount, const double* transforms, size_t transformNumbers) {
+    size_t rectCount = rectNumbers / 4;
+    size_t quadCount = indices ? indexCount : rectCount;
+    if (quadCount == 0) return;
+    int extra = streamedFloats(p);
+    int stride = 4 + extra;
+    if (!begin(p, stride)) return;
+    // Transforms: 6 numbers per quad, or 2 (a translation); a short list leaves later quads in place.
+    int tstep = transformNumbers >= quadCount * 6 ? 6 : (transformNumbers >= quadCount * 2 ? 2 : 0);
+    const Matrix& w = p.world;
+    float iu = 1.0f / float(std::max(1, p.textureWidth)), iv = 1.0f / float(std::max(1, p.textureHeight));
+    float* v = vertices_.grow(quadCount * 4 * size_t(stride));
+    uint32_t* ix = indices_.grow(quadCount * 6);
+    uint32_t base = uint32_t((vertices_.size / size_t(stride)) - quadCount * 4);
+    size_t written = 0;
+    for (size_t q = 0; q < quadCount; ++q) {
+        size_t ri = q;
+        if (indices) {
+            int32_t k = indices[q];
+            if (k < 0 || size_t(k) >= rectCount) continue;
+            ri = size_t(k);
+        }
+        const double* r = rects + ri * 4;
+        double a = w.a, b = w.b, c = w.c, d = w.d, tx = w.tx, ty = w.ty;
+        if (tstep == 6) {
+            const double* t = transforms + q * 6;
+            a = t[0] * w.a + t[1] * w.c;
+            b = t[0] * w.b + t[1] * w.d;
+            c = t[2] * w.a + t[3] * w.c;
+            d = t[2] * w.b + t[3] * w.d;
+            tx = t[4] * w.a + t[5] * w.c + w.tx;
+            ty = t[4] * w.b + t[5] * w.d + w.ty;
+        } else if (tstep == 2) {
+            const double* t = transforms + q * 2;
+            tx = t[0] * w.a + t[1] * w.c + w.tx;
+            ty = t[0] * w.b + t[1] * w.d + w.ty;
+        }
+        double rw = r[2], rh = r[3];
+        float u0 = float(r[0]) * iu, v0 = float(r[1]) * iv, u1 = float(r[0] + rw) * iu, v1 = float(r[1] + rh) * iv;
+        float* o = v + written * 4 * size_t(stride);
+        o[0] = float(tx);
+        o[1] = float(ty);
+        o[2] = u0;
+        o[3] = v0;
+        o += stride;
+        o[0] = float(a * rw + tx);
+        o[1] = float(b * rw + ty);
+        o[2] = u1;
+        o[3] = v0;
+        o += stride;
+        o[0] = float(a * rw + c * rh + tx);
+        o[1] = float(b * rw + d * rh + ty);
+        o[2] = u1;
+        o[3] = v1;
+        o += stride;
+        o[0] = float(c * rh + tx);
+        o[1] = float(d * rh + ty);
+        o[2] = u0;
+        o[3] = v1;
+        if (extra)
+            for (int k = 0; k < 4; ++k)
+                writeAttributes(v + (written * 4 + size_t(k)) * size_t(stride) + 4, p.snapshot, q * 4 + size_t(k));
+        uint32_t i0 = base + uint32_t(written * 4);
+        uint32_t* oi = ix + written * 6;
+        oi[0] = i0;
+        oi[1] = i0 + 1;
+        oi[2] = i0 + 2;
+        oi[3] = i0 + 2;
+        oi[4] = i0 + 3;
+        oi[5] = i0;
+        ++written;
+    }
+    // Skipped quads (bad indices) give their space back.
+    vertices_.size -= (quadCount - written) * 4 * size_t(stride);
+    indices_.size -= (quadCount - written) * 6;
+    batch_.quads += int(written);
+}
+
+void Renderer::drawTriangles(const DrawParams& p, const double* vertices, size_t vertexNumbers, const int32_t* indices,
+                             size_t indexCount, const double* uvt, size_t uvtNumbers, TriangleCulling culling) {
+    size_t vertexCount = vertexNumbers / 2;
+    size_t count = indices ? indexCount - indexCount % 3 : vertexCount - vertexCount % 3;
+    if (count == 0) return;
+    int extra = streamedFloats(p);
+    int stride = 4 + extra;
+    if (!begin(p, stride)) return;
+    int uvStep = uvt && uvtNumbers >= vertexCount * 3 && uvtNumbers != vertexCount * 2 ? 3 : 2;
+    const Matrix& w = p.world;
+    float* v = vertices_.grow(count * size_t(stride));
+    uint32_t* ix = indices_.grow(count);
+    uint32_t base = uint32_t(vertices_.size / size_t(stride) - count);
+    size_t written = 0;
+    for (size_t t = 0; t < count; t += 3) {
+        size_t vi[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            size_t n = t + size_t(k);
+            if (indices) {
+                int32_t idx = indices[n];
+                ok = ok && idx >= 0 && size_t(idx) < vertexCount;
+                vi[k] = ok ? size_t(idx) : 0;
+            } else {
+                vi[k] = n;
+            }
+        }
+        if (!ok) continue;
+        float pos[6];
+        for (int k = 0; k < 3; ++k) {
+            double x = vertices[vi[k] * 2], y = vertices[vi[k] * 2 + 1];
+            pos[k * 2] = float(w.a * x + w.c * y + w.tx);
+            pos[k * 2 + 1] = float(w.b * x + w.d * y + w.ty);
+        }
+        if (culling != TriangleCulling::NONE) {
+            float cross = (pos[2] - pos[0]) * (pos[5] - pos[1]) - (pos[3] - pos[1]) * (pos[4] - pos[0]);
+            if ((culling == TriangleCulling::POSITIVE && cross > 0) ||
+                (culling == TriangleCulling::NEGATIVE && cross < 0))
+                continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            float* o = v + (written + size_t(k)) * size_t(stride);
+            o[0] = pos[k * 2];
+            o[1] = pos[k * 2 + 1];
+            size_t ui = vi[k] * size_t(uvStep);
+            bool has = uvt && ui + 1 < uvtNumbers;
+            o[2] = has ? float(uvt[ui]) : 0.0f;
+            o[3] = has ? float(uvt[ui + 1]) : 0.0f;
+            if (extra) writeAttributes(o + 4, p.snapshot, t + size_t(k));
+            ix[written + size_t(k)] = base + uint32_t(written + size_t(k));
+        }
+        written += 3;
+    }
+    vertices_.size -= (count - written) * size_t(stride);
+    indices_.size -= count - written;
+    batch_.triangles += int(written / 3);
+}
+
+void Renderer::drawRect(const DrawParams& p, double x, double y, double w, double h, const Matrix* uvMatrix) {
+    if (!(w > 0 && h > 0)) return;
+    double verts[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
+    double uv[8];
+    for (int k = 0; k < 4; ++k) {
+        double px = verts[k * 2], py = verts[k * 2 + 1];
+        double u = uvMatrix ? uvMatrix->transformX(px, py) : px, v = uvMatrix ? uvMatrix->transformY(px, py) : py;
+        uv[k * 2] = u / std::max(1, p.textureWidth);
+        uv[k * 2 + 1] = v / std::max(1, p.textureHeight);
+    }
+    static const int32_t idx[6] = {0, 1, 2, 2, 3, 0};
+    drawTriangles(p, verts, 8, idx, 6, uv, 8);
+}
+
+// ---- clipping
+
+void Renderer::pushClip(const Rectangle& rect, const Matrix& m) {
+    flush();
+    clipStack_.push_back(clip_);
+    double xs[4] = {m.transformX(rect.x, rect.y), m.transformX(rect.right(), rect.y),
+                    m.transformX(rect.right(), rect.bottom()), m.transformX(rect.x, rect.bottom())};
+    double ys[4] = {m.transformY(rect.x, rect.y), m.transformY(rect.right(), rect.y),
+                    m.transformY(rect.right(), rect.bottom()), m.transformY(rect.x, rect.bottom())};
+    bool axisAligned = (std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9) || (std::abs(m.a) < 1e-9 && std::abs(m.d) < 1e-9);
+    auto clampPix = [](double v) { return rt::roundToInt(std::clamp(std::isnan(v) ? 0.0 : v, -1e8, 1e8)); };
+    int x0 = clampPix(*std::min_element(xs, xs + 4)), x1 = clampPix(*std::max_element(xs, xs + 4));
+    int y0 = clampPix(*std::min_element(ys, ys + 4)), y1 = clampPix(*std::max_element(ys, ys + 4));
+    if (clip_.scissor) {
+        x0 = std::max(x0, clip_.x);
+        y0 = std::max(y0, clip_.y);
+        x1 = std::min(x1, clip_.x + clip_.width);
+        y1 = std::min(y1, clip_.y + clip_.height);
+    }
+    clip_.scissor = true;
+    clip_.x = x0;
+    clip_.y = y0;
+    clip_.width = std::max(0, x1 - x0);
+    clip_.height = std::max(0, y1 - y0);
+    if (!axisAligned)
+        clip_.stencil.push_back({float(xs[0]), float(ys[0]), float(xs[1]), float(ys[1]), float(xs[2]), float(ys[2]),
+                                 float(xs[3]), float(ys[3])});
+    clipId_ = nextClipId_++;
+}
+
+void Renderer::popClip() {
+    if (clipStack_.empty()) return;
+    flush();
+    clip_ = std::move(clipStack_.back());
+    clipStack_.pop_back();
+    clipId_ = nextClipId_++;
+}
+
+RT_REGISTER_CLASS(RenderTarget, "openfl.display.RenderTarget", rt::Object) {
+    b.property("width", &RenderTarget::get_width).property("height", &RenderTarget::get_height);
+}
+
+}  // namespace gfx
