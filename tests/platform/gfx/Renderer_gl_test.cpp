@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "GLContext_support.h"
+#include "platform/display/DisplayRenderer.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/gfx/GLBackend.h"
+#include "platform/gfx/Renderer.h"
+#include "runtime/Trace.h"
+
+using namespace gfx;
+
+namespace {
+
+class GLRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gfxtest::ensureGLContext()) GTEST_SKIP() << "no GL context";
+        backend = std::make_unique<GLBackend>();
+        renderer = std::make_unique<Renderer>(*backend);
+    }
+    // A 2x2 texture: red, green / blue, half-transparent white.
+    static rt::Ref<BitmapData> checker() {
+        auto b = rt::make<BitmapData>(2, 2, true, 0);
+        b->setPixel32(0, 0, 0xFFFF0000);
+        b->setPixel32(1, 0, 0xFF00FF00);
+        b->setPixel32(0, 1, 0xFF0000FF);
+        b->setPixel32(1, 1, 0x80FFFFFF);
+        return b;
+    }
+    static void expectNear(uint32_t got, uint32_t want, int tolerance, const char* what) {
+        for (int s = 0; s < 32; s += 8) {
+            int g = int((got >> s) & 255), w = int((want >> s) & 255);
+            EXPECT_NEAR(g, w, tolerance) << what << std::hex << " got 0x" << got << " want 0x" << want;
+        }
+    }
+    std::unique_ptr<GLBackend> backend;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(GLRender, TexturedQuadsWithBlendModesAndACustomShader) {
+    EXPECT_GE(renderer->maxTextureSize(), 1024);
+    auto target = renderer->createTarget(32, 16);
+    renderer->beginFrame(64, 64);
+    renderer->pushTarget(*target, 0xFF202020u);
+
+    auto tex = checker();
+    DrawParams p;
+    p.texture.bitmap = tex.get();
+    p.textureWidth = p.textureHeight = 2;
+    // The 2x2 texture scaled 4x at (0, 0) with NORMAL and at (8, 0) with ADD.
+    double rects[4] = {0, 0, 2, 2};
+    double tr[12] = {4, 0, 0, 4, 0, 0, 4, 0, 0, 4, 8, 0};
+    renderer->drawQuads(p, rects, 4, nullptr, 0, tr, 6);
+    p.blend = BlendMode::ADD;
+    renderer->drawQuads(p, rects, 4, nullptr, 0, tr + 6, 6);
+
+    // A custom fragment shader that swaps red and blue, at (16, 0).
+    auto swap = rt::make<GraphicsShader>(
+        "#pragma header\nvoid main(void) {\n#pragma body\ngl_FragColor = gl_FragColor.bgra;\n}\n");
+    ShaderSnapshot snap;
+    swap->bitmap()->input = tex;
+    snap.capture(*swap);
+    DrawParams s = p;
+    s.blend = BlendMode::NORMAL;
+    s.shader = swap.get();
+    s.snapshot = &snap;
+    double tr2[6] = {4, 0, 0, 4, 16, 0};
+    renderer->drawQuads(s, rects, 4, nullptr, 0, tr2, 6);
+
+    auto pixels = renderer->readPixels();
+    renderer->popTarget();
+    renderer->endFrame();
+    EXPECT_EQ(renderer->stats().drawCalls, 3);
+    EXPECT_EQ(renderer->stats().textureUploads, 1);
+
+    struct Probe {
+        int x, y;
+        uint32_t want;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {1, 1, 0xFFFF0000, "normal red"},   {5, 1, 0xFF00FF00, "normal green"},
+        {1, 5, 0xFF0000FF, "normal blue"},  {5, 5, 0xFF909090, "half white over grey"},
+        {9, 1, 0xFFFF2020, "add red"},      {13, 5, 0xFFA0A0A0, "add half white"},
+        {17, 1, 0xFF0000FF, "swapped red"}, {17, 5, 0xFFFF0000, "swapped blue"},
+        {28, 12, 0xFF202020, "untouched"},
+    };
+    for (const auto& pr : probes) expectNear(pixels->getPixel32(pr.x, pr.y), pr.want, 2, pr.what);
+}
+
+TEST_F(GLRender, BrokenShaderLogsAndDrawsNothing) {
+    auto target = renderer->createTarget(8, 8);
+    renderer->beginFrame(8, 8);
+    renderer->pushTarget(*target, 0xFF000000u);
+    auto broken = rt::make<GraphicsShader>("#pragma header\nvoid main(void) { gl_FragColor = nonsense; }\n");
+    ShaderSnapshot snap;
+    snap.capture(*broken);
+    DrawParams p;
+    p.shader = broken.get();
+    p.snapshot = &snap;
+    double rects[4] = {0, 0, 8, 8};
+    rt::TraceCapture log;
+    renderer->drawQuads(p, rects, 4, nullptr, 0, nullptr, 0);
+    renderer->drawQuads(p, rects, 4, nullptr, 0, nullptr, 0);
+    auto pixels = renderer->readPixels();
+    renderer->popTarget();
+    renderer->endFrame();
+    ASSERT_EQ(log.lines().size(), 1u);  // logged once, not per draw
+    EXPECT_NE(log.lines()[0].find("Error compiling fragment shader"), std::string::npos);
+    EXPECT_TRUE(broken->failed);
+    EXPECT_EQ(renderer->stats().drawCalls, 0);
+    EXPECT_EQ(pixels->getPixel32(4, 4), 0xFF000000u);
+}
+
+TEST_F(GLRender, ProgramsAreSharedByText) {
+    auto a = rt::make<GraphicsShader>();
+    auto b = rt::make<GraphicsShader>();
+    size_t before = backend->programCount();
+    EXPECT_TRUE(backend->prepareShader(*a));
+    EXPECT_TRUE(backend->prepareShader(*b));
+    EXPECT_LE(backend->programCount(), before + 1);
+}
+
+TEST_F(GLRender, RotatedScrollRectClipsThroughTheStencil) {
+    auto target = renderer->createTarget(40, 40);
+    renderer->beginFrame(40, 40);
+    renderer->pushTarget(*target, 0xFF000000u);
+    auto root = rt::make<display::Sprite>();
+    auto holder = rt::make<display::Sprite>();
+    holder->set_x(20);
+    holder->set_y(4);
+    holder->set_rotation(45);
+    holder->set_scrollRect(rt::make<Rectangle>(0, 0, 20, 20));
+    auto shape = rt::make<display::Shape>();
+    shape->get_graphics()->beginFill(0xFFFFFF);
+    shape->get_graphics()->drawRect(-100, -100, 200, 200);
+    holder->addChild(shape);
+    root->addChild(holder);
+    display::DisplayRenderer dr(*renderer);
+    dr.render(*root);
+    auto pixels = renderer->readPixels();
+    renderer->popTarget();
+    renderer->endFrame();
+    // A diamond: its centre is white, the corners of its bounding box are not.
+    EXPECT_EQ(pixels->getPixel32(20, 18), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels->getPixel32(7, 6), 0xFF000000u);
+    EXPECT_EQ(pixels->getPixel32(33, 6), 0xFF000000u);
+}
+
+}  // namespace

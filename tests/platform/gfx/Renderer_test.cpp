@@ -1,0 +1,180 @@
+#include "platform/gfx/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/NullBackend.h"
+
+using namespace gfx;
+
+namespace {
+
+struct NullRender : ::testing::Test {
+    NullBackend backend;
+    Renderer renderer{backend};
+    rt::Ref<BitmapData> a = rt::make<BitmapData>(4, 4), b = rt::make<BitmapData>(4, 4);
+    double rect[4] = {0, 0, 4, 4};
+
+    DrawParams with(const BitmapData& bmp) {
+        DrawParams p;
+        p.texture.bitmap = &bmp;
+        p.textureWidth = p.textureHeight = 4;
+        return p;
+    }
+    void quad(const DrawParams& p) { renderer.drawQuads(p, rect, 4, nullptr, 0, nullptr, 0); }
+};
+
+TEST_F(NullRender, BatchesBreakOnlyWhenStateChanges) {
+    struct Case {
+        const char* name;
+        std::function<DrawParams(DrawParams)> second;
+        int drawCalls;
+    };
+    ColorTransform tint(0.5, 1, 1, 1);
+    const Case cases[] = {
+        {"same state", [](DrawParams p) { return p; }, 1},
+        {"moved only",
+         [](DrawParams p) {
+             p.world.translate(10, 3);
+             return p;
+         },
+         1},
+        {"other texture",
+         [&](DrawParams p) {
+             p.texture.bitmap = b.get();
+             return p;
+         },
+         2},
+        {"blend",
+         [](DrawParams p) {
+             p.blend = BlendMode::ADD;
+             return p;
+         },
+         2},
+        {"smoothing",
+         [](DrawParams p) {
+             p.filter = TextureFilter::LINEAR;
+             return p;
+         },
+         2},
+        {"wrap",
+         [](DrawParams p) {
+             p.wrap = TextureWrap::REPEAT;
+             return p;
+         },
+         2},
+        {"alpha",
+         [](DrawParams p) {
+             p.alpha = 0.5f;
+             return p;
+         },
+         2},
+        {"colour transform",
+         [&](DrawParams p) {
+             p.colorTransform = &tint;
+             return p;
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        renderer.beginFrame(64, 64);
+        DrawParams p = with(*a);
+        quad(p);
+        quad(c.second(p));
+        renderer.endFrame();
+        EXPECT_EQ(renderer.stats().drawCalls, c.drawCalls) << c.name;
+        EXPECT_EQ(renderer.stats().quads, 2) << c.name;
+    }
+}
+
+TEST_F(NullRender, InterleavedTexturesKeepTheirOrder) {
+    renderer.beginFrame(64, 64);
+    quad(with(*a));
+    quad(with(*b));
+    quad(with(*a));
+    renderer.endFrame();
+    ASSERT_EQ(backend.records.size(), 3u);
+    EXPECT_EQ(backend.records[0].textureId, a->id());
+    EXPECT_EQ(backend.records[1].textureId, b->id());
+    EXPECT_EQ(backend.records[2].textureId, a->id());
+}
+
+TEST_F(NullRender, TexturesUploadOnlyWhenTheBitmapChanged) {
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame == 2) a->setPixel32(0, 0, 0xFF123456);
+        renderer.beginFrame(64, 64);
+        quad(with(*a));
+        renderer.endFrame();
+        EXPECT_EQ(renderer.stats().textureUploads, frame == 1 ? 0 : 1) << frame;
+    }
+}
+
+TEST_F(NullRender, UniformValuesAndClipsSplitBatches) {
+    auto shader =
+        rt::make<GraphicsShader>("#pragma header\nuniform float amount;\nvoid main(void) {\n#pragma body\n}\n");
+    ShaderSnapshot s1, s2, s3;
+    shader->parameter("amount")->setValue({0.5});
+    s1.capture(*shader);
+    s2.capture(*shader);
+    shader->parameter("amount")->setValue({0.75});
+    s3.capture(*shader);  // later changes do not reach the earlier snapshots
+    EXPECT_EQ(s1.uniformValues, std::vector<double>{0.5});
+
+    DrawParams p = with(*a);
+    p.shader = shader.get();
+    renderer.beginFrame(64, 64);
+    p.snapshot = &s1;
+    quad(p);
+    p.snapshot = &s2;
+    quad(p);  // equal values: same batch
+    p.snapshot = &s3;
+    quad(p);  // new value: new batch
+    renderer.pushClip(Rectangle(0, 0, 10, 10), Matrix());
+    quad(p);
+    renderer.popClip();
+    renderer.endFrame();
+    EXPECT_EQ(renderer.stats().drawCalls, 3);
+}
+
+TEST_F(NullRender, PerVertexAttributesAreStreamed) {
+    auto shader =
+        rt::make<GraphicsShader>("", "#pragma header\nattribute float alpha;\nvoid main(void) {\n#pragma body\n}\n");
+    ASSERT_NE(shader->parameter("alpha"), nullptr);
+    shader->parameter("alpha")->setValue({1, 1, 1, 1, 0.5, 0.5, 0.5, 0.5});
+    ShaderSnapshot snap;
+    snap.capture(*shader);
+    EXPECT_EQ(snap.streamedFloats, 1);
+    DrawParams p = with(*a);
+    p.shader = shader.get();
+    p.snapshot = &snap;
+    double rects[8] = {0, 0, 4, 4, 0, 0, 2, 2};
+    renderer.beginFrame(64, 64);
+    renderer.drawQuads(p, rects, 8, nullptr, 0, nullptr, 0);
+    renderer.endFrame();
+    ASSERT_EQ(backend.records.size(), 1u);
+    EXPECT_EQ(backend.records[0].stride, 5);
+    EXPECT_EQ(backend.records[0].vertexCount, 8u);
+    EXPECT_EQ(backend.records[0].indexCount, 12u);
+}
+
+TEST_F(NullRender, BadIndicesAndOversizedTexturesDrawNothing) {
+    NullBackend small(8);
+    Renderer r(small);
+    auto big = rt::make<BitmapData>(16, 16);
+    r.beginFrame(64, 64);
+    DrawParams p;
+    p.texture.bitmap = big.get();
+    p.textureWidth = p.textureHeight = 16;
+    r.drawQuads(p, rect, 4, nullptr, 0, nullptr, 0);
+    p.texture.bitmap = a.get();
+    const int32_t idx[] = {-1, 7, 0};
+    r.drawQuads(p, rect, 4, idx, 3, nullptr, 0);  // only index 0 names a rect
+    const double verts[] = {0, 0, 1, 0, 0, 1};
+    const int32_t tri[] = {0, 1, 5};
+    r.drawTriangles(p, verts, 6, tri, 3, nullptr, 0);
+    r.endFrame();
+    EXPECT_EQ(r.stats().failedDraws, 1);
+    EXPECT_EQ(r.stats().quads, 1);
+    EXPECT_EQ(r.stats().triangles, 0);
+}
+
+}  // namespace
