@@ -1,0 +1,402 @@
+// FreeType faces, their glyph cache and the font registry.
+//
+// Sections: FreeType library; FontFace; registry state; lookup.
+#include "platform/text/FontFace.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "runtime/Text.h"
+
+namespace text {
+
+namespace fs = std::filesystem;
+
+// -- FreeType library
+
+static FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        return l;
+    }();
+    return lib;
+}
+
+// Sizes outside this range are clamped: sizes come from data, and glyph memory grows with them.
+static constexpr double kMinSize = 1, kMaxSize = 512;
+
+static long size26(double size) {
+    if (!std::isfinite(size)) size = 12;
+    return std::lround(std::clamp(size, kMinSize, kMaxSize) * 64);
+}
+
+// -- FontFace
+
+std::unique_ptr<FontFace> FontFace::load(std::shared_ptr<const Bytes> bytes, int index) {
+    if (!library() || !bytes || bytes->empty()) return nullptr;
+    std::unique_ptr<FontFace> f(new FontFace());
+    f->bytes_ = std::move(bytes);
+    if (FT_New_Memory_Face(library(), f->bytes_->data(), FT_Long(f->bytes_->size()), index, &f->face_) != 0) {
+        f->face_ = nullptr;
+        return nullptr;
+    }
+    FT_Select_Charmap(f->face_, FT_ENCODING_UNICODE);
+    f->family_ = f->face_->family_name ? f->face_->family_name : "";
+    f->style_ = f->face_->style_name ? f->face_->style_name : "";
+    f->bold_ = (f->face_->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    f->italic_ = (f->face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    return f;
+}
+
+FontFace::~FontFace() {
+    if (face_) FT_Done_Face(face_);
+}
+
+bool FontFace::hasGlyph(uint32_t cp) const {
+    return FT_Get_Char_Index(face_, cp) != 0;
+}
+
+void FontFace::setSize(double size) {
+    long s = size26(size);
+    if (s == currentSize_) return;
+    if (FT_IS_SCALABLE(face_)) {
+        FT_Set_Char_Size(face_, 0, s, 72, 72);
+    } else if (face_->num_fixed_sizes > 0) {
+        // Bitmap-only font: the nearest strike.
+        int best = 0;
+        for (int i = 1; i < face_->num_fixed_sizes; ++i) {
+            if (std::abs(face_->available_sizes[i].y_ppem - s) < std::abs(face_->available_sizes[best].y_ppem - s)) {
+                best = i;
+            }
+        }
+        FT_Select_Size(face_, best);
+    }
+    currentSize_ = s;
+}
+
+FontFace::Metrics FontFace::metrics(double size) {
+    Metrics m;
+    double px = double(size26(size)) / 64.0;
+    if (FT_IS_SCALABLE(face_) && face_->units_per_EM > 0) {
+        double k = px / face_->units_per_EM;
+        m.ascent = face_->ascender * k;
+        m.descent = -face_->descender * k;
+        m.underlinePosition = -face_->underline_position * k;
+        m.underlineThickness = std::max(1.0, face_->underline_thickness * k);
+    } else {
+        setSize(size);
+        m.ascent = face_->size->metrics.ascender / 64.0;
+        m.descent = -face_->size->metrics.descender / 64.0;
+        m.underlinePosition = 1;
+    }
+    return m;
+}
+
+const FontFace::Glyph& FontFace::glyph(uint32_t cp, double size, bool fakeBold, bool fakeItalic) {
+    long s = size26(size);
+    uint64_t key = (uint64_t(s) << 24) | (uint64_t(fakeBold) << 23) | (uint64_t(fakeItalic) << 22) | (cp & 0x3FFFFF);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    Glyph& g = glyphs_[key];
+    setSize(size);
+    if (fakeItalic) {
+        FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // slant by about 12 degrees
+        FT_Set_Transform(face_, &shear, nullptr);
+    }
+    FT_UInt index = FT_Get_Char_Index(face_, cp);
+    bool ok = FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) == 0;
+    if (fakeItalic) FT_Set_Transform(face_, nullptr, nullptr);
+    if (!ok) return g;
+    FT_GlyphSlot slot = face_->glyph;
+    if (fakeBold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Pos strength = std::max<FT_Pos>(32, s / 24);
+        FT_Outline_EmboldenXY(&slot->outline, strength, 0);
+        slot->advance.x += strength;
+    }
+    g.advance = slot->advance.x / 64.0;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = int(bm.width);
+    g.height = int(bm.rows);
+    g.coverage.resize(size_t(g.width) * size_t(g.height));
+    for (int y = 0; y < g.height; ++y) {
+        const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+        for (int x = 0; x < g.width; ++x) {
+            uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
+            g.coverage[size_t(y) * size_t(g.width) + size_t(x)] = v;
+        }
+    }
+    return g;
+}
+
+double FontFace::kerning(uint32_t left, uint32_t right, double size) {
+    if (!FT_HAS_KERNING(face_)) return 0;
+    setSize(size);
+    FT_Vector k{};
+    FT_Get_Kerning(face_, FT_Get_Char_Index(face_, left), FT_Get_Char_Index(face_, right), FT_KERNING_DEFAULT, &k);
+    return k.x / 64.0;
+}
+
+// -- registry state
+
+namespace {
+
+struct Substitute {
+    std::string family;
+    bool bold;
+};
+
+struct Registry {
+    std::vector<std::unique_ptr<FontFace>> faces;
+    std::map<std::string, std::vector<FontFace*>> families;  // lower-case family name
+    std::map<std::string, FontFace*> ids;                    // lower-case asset id and file base name
+    std::vector<std::string> searchDirs;
+    std::map<std::string, Substitute> substitutes;
+    std::map<std::string, std::string> systemFiles;  // base name -> path under /usr/share/fonts
+    bool systemScanned = false;
+
+    Registry() { addDefaults(); }
+
+    void addDefaults() {
+        // The engine's and the game's font names, with free stand-ins from Debian's fonts.
+        substitutes = {
+            {"nokia cellphone fc small", {"DejaVu Sans", false}},
+            {"nokiafc22.ttf", {"DejaVu Sans", false}},
+            {"monsterrat", {"DejaVu Sans", false}},
+            {"monsterrat.ttf", {"DejaVu Sans", false}},
+            {"vcr osd mono", {"DejaVu Sans Mono", false}},
+            {"vcr.ttf", {"DejaVu Sans Mono", false}},
+            {"pixel arial 11 bold", {"Liberation Sans", true}},
+            {"pixel.otf", {"Liberation Sans", true}},
+            {"king divudazodo", {"DejaVu Sans", false}},
+            {"_sans", {"DejaVu Sans", false}},
+            {"_serif", {"DejaVu Serif", false}},
+            {"_typewriter", {"DejaVu Sans Mono", false}},
+            {"arial", {"Liberation Sans", false}},
+            {"times new roman", {"Liberation Serif", false}},
+            {"courier new", {"Liberation Mono", false}},
+        };
+    }
+};
+
+Registry& reg() {
+    static Registry r;
+    return r;
+}
+
+std::string lower(std::string_view s) {
+    return rt::toLowerAscii(rt::trim(s));
+}
+
+std::string baseName(const std::string& s) {
+    size_t slash = s.find_last_of("/\\");
+    return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+bool hasFontExtension(const std::string& key) {
+    return rt::endsWith(key, ".ttf") || rt::endsWith(key, ".otf") || rt::endsWith(key, ".ttc");
+}
+
+// Files named by data must stay relative and inside the folder they are looked up in.
+bool safeRelative(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+    for (const auto& part : rt::split(rt::replaceAll(name, "\\", "/"), "/")) {
+        if (part == "..") return false;
+    }
+    return name.find('\0') == std::string::npos;
+}
+
+std::shared_ptr<const Bytes> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    std::streamoff n = in.tellg();
+    if (n <= 0 || n > (std::streamoff(64) << 20)) return nullptr;
+    auto bytes = std::make_shared<Bytes>(size_t(n));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), n)) return nullptr;
+    return bytes;
+}
+
+// Debian's free families by the base names of their files, regular first.
+const std::map<std::string, std::vector<std::string>>& systemFamilies() {
+    static const std::map<std::string, std::vector<std::string>> m = {
+        {"dejavu sans",
+         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}},
+        {"dejavu sans mono",
+         {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
+          "DejaVuSansMono-BoldOblique.ttf"}},
+        {"dejavu serif",
+         {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"}},
+        {"liberation sans",
+         {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+          "LiberationSans-BoldItalic.ttf"}},
+        {"liberation serif",
+         {"LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+          "LiberationSerif-BoldItalic.ttf"}},
+        {"liberation mono",
+         {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
+          "LiberationMono-BoldItalic.ttf"}},
+    };
+    return m;
+}
+
+std::string registerBytesImpl(std::shared_ptr<const Bytes> bytes, const std::string& id, const std::string& path) {
+    Registry& r = reg();
+    auto first = FontFace::load(bytes, 0);
+    if (!first) return "";
+    std::string family = first->family();
+    FontFace* firstPtr = first.get();
+    r.families[lower(family)].push_back(firstPtr);
+    r.faces.push_back(std::move(first));
+    if (!id.empty()) r.ids[lower(id)] = firstPtr;
+    if (!path.empty()) r.ids.emplace(lower(baseName(path)), firstPtr);
+    return family;
+}
+
+void scanSystemFonts() {
+    Registry& r = reg();
+    if (r.systemScanned) return;
+    r.systemScanned = true;
+    std::error_code ec;
+    for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+        fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (it->is_regular_file(ec)) r.systemFiles.emplace(it->path().filename().string(), it->path().string());
+        }
+        ec.clear();
+    }
+}
+
+bool ensureSystemFamily(const std::string& familyKey) {
+    Registry& r = reg();
+    if (r.families.count(familyKey)) return true;
+    auto it = systemFamilies().find(familyKey);
+    if (it == systemFamilies().end()) return false;
+    scanSystemFonts();
+    for (const auto& file : it->second) {
+        auto p = r.systemFiles.find(file);
+        if (p != r.systemFiles.end()) FontRegistry::registerFile(p->second);
+    }
+    return r.families.count(familyKey) > 0;
+}
+
+FontRegistry::Match pick(const std::vector<FontFace*>& faces, bool bold, bool italic) {
+    FontRegistry::Match m;
+    int best = 99;
+    for (FontFace* f : faces) {
+        int score = (f->isBold() == bold ? 0 : 2) + (f->isItalic() == italic ? 0 : 1);
+        if (score < best) {
+            best = score;
+            m.face = f;
+        }
+    }
+    if (m.face) {
+        m.synthBold = bold && !m.face->isBold();
+        m.synthItalic = italic && !m.face->isItalic();
+    }
+    return m;
+}
+
+}  // namespace
+
+// -- lookup
+
+std::string FontRegistry::registerFile(const std::string& path, const std::string& id) {
+    auto bytes = readFile(path);
+    return bytes ? registerBytesImpl(std::move(bytes), id, path) : "";
+}
+
+std::string FontRegistry::registerBytes(std::shared_ptr<const Bytes> bytes, const std::string& id) {
+    return registerBytesImpl(std::move(bytes), id, "");
+}
+
+void FontRegistry::addSearchDir(const std::string& dir) {
+    auto& dirs = reg().searchDirs;
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+}
+
+void FontRegistry::addSubstitute(const std::string& name, const std::string& family, bool bold) {
+    reg().substitutes[lower(name)] = {family, bold};
+}
+
+FontRegistry::Match FontRegistry::find(const std::string& name, bool bold, bool italic) {
+    Registry& r = reg();
+    std::string key = lower(name);
+    if (!key.empty()) {
+        if (auto it = r.families.find(key); it != r.families.end()) return pick(it->second, bold, italic);
+        auto byId = [&]() -> FontFace* {
+            if (auto it = r.ids.find(key); it != r.ids.end()) return it->second;
+            if (auto it = r.ids.find(lower(baseName(key))); it != r.ids.end()) return it->second;
+            return nullptr;
+        };
+        FontFace* f = byId();
+        if (!f && hasFontExtension(key) && safeRelative(name)) {
+            for (const auto& dir : r.searchDirs) {
+                std::string path = dir + "/" + name;
+                std::error_code ec;
+                if (fs::is_regular_file(path, ec) && !registerFile(path, name).empty()) break;
+            }
+            f = byId();
+        }
+        if (f) {
+            Match m = pick(r.families[lower(f->family())], bold, italic);
+            if (m.face && m.face->isBold() == bold && m.face->isItalic() == italic) return m;
+            return Match{f, bold && !f->isBold(), italic && !f->isItalic()};
+        }
+        auto sub = r.substitutes.find(key);
+        if (sub == r.substitutes.end()) sub = r.substitutes.find(lower(baseName(key)));
+        if (sub != r.substitutes.end()) {
+            std::string fam = lower(sub->second.family);
+            if (ensureSystemFamily(fam) || r.families.count(fam)) {
+                return pick(r.families[fam], bold || sub->second.bold, italic);
+            }
+        }
+    }
+    std::string fallback = lower(kFallbackFamily);
+    ensureSystemFamily(fallback);
+    if (auto it = r.families.find(fallback); it != r.families.end()) return pick(it->second, bold, italic);
+    // No fallback installed: any font at all.
+    if (!r.faces.empty()) return pick({r.faces.front().get()}, bold, italic);
+    return Match{};
+}
+
+std::string FontRegistry::familyOf(const std::string& name) {
+    Match m = find(name, false, false);
+    return m.face ? m.face->family() : name;
+}
+
+FontFace* FontRegistry::fallbackFor(uint32_t cp) {
+    Match m = find(kFallbackFamily, false, false);
+    if (m.face && m.face->hasGlyph(cp)) return m.face;
+    for (auto& f : reg().faces) {
+        if (f->hasGlyph(cp)) return f.get();
+    }
+    return nullptr;
+}
+
+bool FontRegistry::isRegistered(const std::string& name) {
+    Registry& r = reg();
+    std::string key = lower(name);
+    return r.families.count(key) || r.ids.count(key);
+}
+
+void FontRegistry::reset() {
+    Registry& r = reg();
+    r.families.clear();
+    r.ids.clear();
+    r.faces.clear();
+    r.searchDirs.clear();
+    r.addDefaults();
+}
+
+}  // namespace text

@@ -1,0 +1,91 @@
+// One FreeType face (a font file in one style) with its glyphs cached per size, and the registry
+// that finds faces by family name, file name or asset id, with free Debian fonts standing in for
+// names the game does not ship. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct FT_FaceRec_* FT_Face;
+
+namespace text {
+
+using Bytes = std::vector<uint8_t>;
+
+class FontFace {
+public:
+    // A rendered glyph: 8-bit coverage, `left`/`top` from the pen position on the baseline.
+    struct Glyph {
+        double advance = 0;  // pixels
+        int left = 0, top = 0, width = 0, height = 0;
+        std::vector<uint8_t> coverage;
+    };
+    struct Metrics {
+        double ascent = 0, descent = 0;  // pixels, both positive
+        double underlinePosition = 0, underlineThickness = 1;
+    };
+
+    // Null when the bytes are not a font FreeType reads.
+    static std::unique_ptr<FontFace> load(std::shared_ptr<const Bytes> bytes, int index = 0);
+    ~FontFace();
+
+    const std::string& family() const { return family_; }
+    const std::string& style() const { return style_; }
+    bool isBold() const { return bold_; }
+    bool isItalic() const { return italic_; }
+    bool hasGlyph(uint32_t codePoint) const;
+
+    Metrics metrics(double size);
+    // The glyph of a code point at `size` pixels; bold and italic are drawn by thickening and
+    // slanting when asked for but the face lacks them.
+    const Glyph& glyph(uint32_t codePoint, double size, bool fakeBold, bool fakeItalic);
+    double kerning(uint32_t left, uint32_t right, double size);
+
+private:
+    FontFace() = default;
+    void setSize(double size);
+
+    FT_Face face_ = nullptr;
+    std::shared_ptr<const Bytes> bytes_;  // FreeType reads the face from this memory
+    std::string family_, style_;
+    bool bold_ = false, italic_ = false;
+    long currentSize_ = -1;  // 26.6 pixels
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+};
+
+// Finds faces by name. Lookup order: a registered family or asset id / file name; a file of that
+// name in the search folders; the substitute table; finally the fallback family ("DejaVu Sans").
+class FontRegistry {
+public:
+    static constexpr const char* kFallbackFamily = "DejaVu Sans";
+
+    // Registers every face of a font file or of bytes under its family name (and under `id`,
+    // the asset id, and the file's base name). Returns the family name, "" when unreadable.
+    static std::string registerFile(const std::string& path, const std::string& id = "");
+    static std::string registerBytes(std::shared_ptr<const Bytes> bytes, const std::string& id);
+    // Folders searched for a font named by file ("vcr.ttf"): the game's fonts folders.
+    static void addSearchDir(const std::string& dir);
+    // Makes `name` (family or file name) resolve to `family`, optionally in bold.
+    static void addSubstitute(const std::string& name, const std::string& family, bool bold = false);
+
+    // The best face for a name and style. Never null while the fallback font is installed.
+    // `synthBold` / `synthItalic` say that the face lacks the style and it must be drawn.
+    struct Match {
+        FontFace* face = nullptr;
+        bool synthBold = false;
+        bool synthItalic = false;
+    };
+    static Match find(const std::string& name, bool bold, bool italic);
+    // The family name a name resolves to (what Font.fontName reports for it).
+    static std::string familyOf(const std::string& name);
+    // A face with this code point, for characters the chosen font lacks.
+    static FontFace* fallbackFor(uint32_t codePoint);
+    static bool isRegistered(const std::string& name);
+    // Forgets every font (tests); faces handed out before are freed.
+    static void reset();
+};
+
+}  // namespace text

@@ -1,0 +1,547 @@
+// Text field: formats, layout and anti-aliased drawing.
+//
+// Sections: text and formats; size properties; layout; metrics queries; drawing; bindings.
+#include "platform/text/TextField.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/Raster.h"
+#include "runtime/Bind.h"
+#include "runtime/Text.h"
+
+namespace text {
+
+static bool isBreak(uint32_t c) {
+    return c == '\n' || c == '\r';
+}
+static bool isSpace(uint32_t c) {
+    return c == ' ' || c == '\t';
+}
+
+// Sizes and spacing come from data: non-finite values fall back, huge ones are bounded.
+static double finiteOr(double v, double fallback, double lo, double hi) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+}
+
+TextField::TextField() {
+    defaultFormat_ = TextFormat("_serif", 12.0, 0u, false, false, false, std::string(), std::string(),
+                                TextFormatAlign::LEFT, 0.0, 0.0, 0.0, 0.0);
+    defaultFormat_.letterSpacing = 0.0;
+    defaultFormat_.blockIndent = 0.0;
+    defaultFormat_.kerning = true;
+    defaultStyle_ = resolve(Style{}, defaultFormat_);
+}
+
+// -- text and formats
+
+int TextField::fontIndex(const std::string& name) {
+    for (size_t i = 0; i < fontNames_.size(); ++i) {
+        if (fontNames_[i] == name) return int(i);
+    }
+    fontNames_.push_back(name);
+    return int(fontNames_.size() - 1);
+}
+
+int TextField::urlIndex(const std::string& url) {
+    auto it = std::find(urls_.begin(), urls_.end(), url);
+    if (it != urls_.end()) return int(it - urls_.begin());
+    urls_.push_back(url);
+    return int(urls_.size() - 1);
+}
+
+TextField::Style TextField::resolve(const Style& base, const TextFormat& f) {
+    Style s = base;
+    if (f.font) s.font = fontIndex(*f.font);
+    if (f.size) s.size = finiteOr(*f.size, s.size, 1, 512);
+    if (f.color) s.color = *f.color & 0xFFFFFF;
+    if (f.bold) s.bold = *f.bold;
+    if (f.italic) s.italic = *f.italic;
+    if (f.underline) s.underline = *f.underline;
+    if (f.kerning) s.kerning = *f.kerning;
+    if (f.align) s.align = *f.align;
+    if (f.leading) s.leading = finiteOr(*f.leading, 0, -1000, 1000);
+    if (f.letterSpacing) s.letterSpacing = finiteOr(*f.letterSpacing, 0, -100, 1000);
+    if (f.leftMargin) s.leftMargin = finiteOr(*f.leftMargin, 0, 0, 10000);
+    if (f.rightMargin) s.rightMargin = finiteOr(*f.rightMargin, 0, 0, 10000);
+    if (f.indent) s.indent = finiteOr(*f.indent, 0, -10000, 10000);
+    if (f.blockIndent) s.blockIndent = finiteOr(*f.blockIndent, 0, 0, 10000);
+    if (f.url) s.url = urlIndex(*f.url);
+    return s;
+}
+
+void TextField::set_text(const std::string& s) {
+    text_ = s;
+    cps_ = rt::utf8Decode(s);
+    styles_.assign(cps_.size(), defaultStyle_);
+    invalidate();
+}
+
+void TextField::appendText(const std::string& s) {
+    auto more = rt::utf8Decode(s);
+    text_ += s;
+    cps_.insert(cps_.end(), more.begin(), more.end());
+    styles_.resize(cps_.size(), defaultStyle_);
+    invalidate();
+}
+
+rt::Ref<TextFormat> TextField::get_defaultTextFormat() const {
+    return defaultFormat_.clone();
+}
+
+void TextField::set_defaultTextFormat(const rt::Ref<TextFormat>& f) {
+    if (!f) return;
+    defaultFormat_.merge(*f);
+    defaultStyle_ = resolve(defaultStyle_, *f);
+    invalidate();
+}
+
+void TextField::setTextFormat(const rt::Ref<TextFormat>& f, int begin, int end) {
+    if (!f) return;
+    int n = int(cps_.size());
+    if (begin < 0) {
+        begin = 0;
+        end = n;
+    } else if (end < 0) {
+        end = begin + 1;
+    }
+    end = std::min(end, n);
+    if (begin >= n || begin >= end) return;
+    // Font and url are interned once, not per character.
+    int font = f->font ? fontIndex(*f->font) : -1;
+    int url = f->url ? urlIndex(*f->url) : -1;
+    TextFormat rest = *f;
+    rest.font.reset();
+    rest.url.reset();
+    for (int i = begin; i < end; ++i) {
+        Style& st = styles_[size_t(i)];
+        st = resolve(st, rest);
+        if (font >= 0) st.font = font;
+        if (url >= 0) st.url = url;
+    }
+    invalidate();
+}
+
+rt::Ref<TextFormat> TextField::getTextFormat(int begin, int end) {
+    auto out = rt::make<TextFormat>();
+    int n = int(cps_.size());
+    if (begin < 0) {
+        begin = 0;
+        end = n;
+    } else if (end < 0) {
+        end = begin + 1;
+    }
+    end = std::min(end, n);
+    if (begin >= end) {
+        out->merge(defaultFormat_);
+        return out;
+    }
+    const Style& first = styles_[size_t(begin)];
+    auto same = [&](auto member) {
+        for (int i = begin + 1; i < end; ++i) {
+            if (!(styles_[size_t(i)].*member == first.*member)) return false;
+        }
+        return true;
+    };
+    if (same(&Style::font)) out->font = fontNames_[size_t(first.font)];
+    if (same(&Style::size)) out->size = first.size;
+    if (same(&Style::color)) out->color = first.color;
+    if (same(&Style::bold)) out->bold = first.bold;
+    if (same(&Style::italic)) out->italic = first.italic;
+    if (same(&Style::underline)) out->underline = first.underline;
+    if (same(&Style::align)) out->align = first.align;
+    if (same(&Style::leading)) out->leading = first.leading;
+    if (same(&Style::letterSpacing)) out->letterSpacing = first.letterSpacing;
+    if (same(&Style::leftMargin)) out->leftMargin = first.leftMargin;
+    if (same(&Style::rightMargin)) out->rightMargin = first.rightMargin;
+    if (same(&Style::indent)) out->indent = first.indent;
+    if (same(&Style::url) && first.url >= 0) out->url = urls_[size_t(first.url)];
+    return out;
+}
+
+// -- size properties
+
+double TextField::get_width() {
+    layout();
+    return width_;
+}
+
+void TextField::set_width(double w) {
+    width_ = finiteOr(w, 0, 0, 1e6);
+    invalidate();
+}
+
+double TextField::get_height() {
+    layout();
+    return height_;
+}
+
+void TextField::set_height(double h) {
+    height_ = finiteOr(h, 0, 0, 1e6);
+    invalidate();
+}
+
+void TextField::set_wordWrap(bool b) {
+    if (b == wordWrap_) return;
+    wordWrap_ = b;
+    invalidate();
+}
+
+void TextField::set_autoSize(TextFieldAutoSize a) {
+    if (a == autoSize_) return;
+    autoSize_ = a;
+    invalidate();
+}
+
+// -- layout
+
+FontRegistry::Match TextField::faceFor(const Style& s) {
+    return FontRegistry::find(fontNames_.empty() ? std::string() : fontNames_[size_t(s.font)], s.bold, s.italic);
+}
+
+void TextField::layout() {
+    if (!dirty_) return;
+    dirty_ = false;
+    lines_.clear();
+    const int n = int(cps_.size());
+
+    // Advance of every character (with letter spacing and kerning against its left neighbour).
+    std::vector<double> adv(size_t(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        uint32_t c = cps_[size_t(i)];
+        if (isBreak(c)) continue;
+        const Style& s = styles_[size_t(i)];
+        auto m = faceFor(s);
+        FontFace* face = m.face;
+        if (face && !face->hasGlyph(c) && !isSpace(c)) {
+            if (FontFace* fb = FontRegistry::fallbackFor(c)) face = fb;
+        }
+        if (!face) continue;
+        double a = face->glyph(c, s.size, m.synthBold, m.synthItalic).advance + s.letterSpacing;
+        if (i > 0 && s.kerning && styles_[size_t(i - 1)].font == s.font && styles_[size_t(i - 1)].size == s.size) {
+            a += face->kerning(cps_[size_t(i - 1)], c, s.size);
+        }
+        adv[size_t(i)] = a;
+    }
+
+    auto styleAt = [&](int i) -> const Style& { return n == 0 ? defaultStyle_ : styles_[size_t(std::min(i, n - 1))]; };
+    auto emit = [&](int start, int end, bool paragraphEnd, bool firstOfParagraph) {
+        Line ln;
+        ln.start = start;
+        ln.end = end;
+        ln.paragraphEnd = paragraphEnd;
+        const Style& ps = styleAt(start);
+        ln.x = ps.leftMargin + ps.blockIndent + (firstOfParagraph ? ps.indent : 0);
+        double pen = 0;
+        int lastInk = start;
+        for (int i = start; i < end; ++i) {
+            ln.glyphs.push_back({i, pen, adv[size_t(i)]});
+            pen += adv[size_t(i)];
+            if (!isSpace(cps_[size_t(i)])) lastInk = i + 1;
+        }
+        double w = 0;
+        for (int i = start; i < lastInk; ++i) w += adv[size_t(i)];
+        ln.width = w;
+        // Metrics of the tallest font on the line; an empty line takes its neighbour's style.
+        int from = start, to = std::max(end, start + 1);
+        for (int i = from; i < to; ++i) {
+            const Style& s = styleAt(i);
+            auto m = faceFor(s);
+            if (!m.face) continue;
+            auto fm = m.face->metrics(s.size);
+            ln.ascent = std::max(ln.ascent, fm.ascent);
+            ln.descent = std::max(ln.descent, fm.descent);
+            ln.leading = i == from ? s.leading : std::max(ln.leading, s.leading);
+        }
+        lines_.push_back(std::move(ln));
+    };
+
+    int i = 0;
+    for (;;) {
+        int ps = i, pe = i;
+        while (pe < n && !isBreak(cps_[size_t(pe)])) ++pe;
+        // Greedy wrapping at spaces, or between characters when one word is wider than a line.
+        const Style& st = styleAt(ps);
+        int lineStart = ps, breakAfterSpace = -1;
+        bool first = true;
+        double x = 0;
+        for (int k = ps; k < pe; ++k) {
+            uint32_t c = cps_[size_t(k)];
+            if (wordWrap_ && k > lineStart && !isSpace(c)) {
+                double avail =
+                    width_ - 2 * kGutter - st.leftMargin - st.rightMargin - st.blockIndent - (first ? st.indent : 0);
+                if (x + adv[size_t(k)] > avail + 1e-6) {
+                    int at = breakAfterSpace > lineStart ? breakAfterSpace : k;
+                    emit(lineStart, at, false, first);
+                    first = false;
+                    lineStart = at;
+                    breakAfterSpace = -1;
+                    x = 0;
+                    for (int j = lineStart; j < k; ++j) x += adv[size_t(j)];
+                }
+            }
+            x += adv[size_t(k)];
+            if (isSpace(c)) breakAfterSpace = k + 1;
+        }
+        emit(lineStart, pe, true, first);
+        if (pe >= n) break;
+        i = pe + 1;
+        if (cps_[size_t(pe)] == '\r' && i < n && cps_[size_t(i)] == '\n') ++i;
+        if (i >= n) {
+            emit(n, n, true, true);  // a break at the very end opens an empty last line
+            break;
+        }
+    }
+
+    textWidth_ = 0;
+    textHeight_ = 0;
+    double y = kGutter;
+    for (size_t k = 0; k < lines_.size(); ++k) {
+        Line& ln = lines_[k];
+        ln.y = y;
+        double h = ln.ascent + ln.descent;
+        textWidth_ = std::max(textWidth_, ln.width);
+        textHeight_ += h + (k + 1 < lines_.size() ? ln.leading : 0);
+        y += h + ln.leading;
+    }
+    if (n == 0) textHeight_ = 0;
+
+    if (autoSize_ != TextFieldAutoSize::NONE) {
+        if (!wordWrap_) {
+            double w = textWidth_ + 2 * kGutter;
+            if (autoSize_ == TextFieldAutoSize::CENTER) x += (width_ - w) / 2;
+            if (autoSize_ == TextFieldAutoSize::RIGHT) x += width_ - w;
+            width_ = w;
+        }
+        height_ = textHeight_ + 2 * kGutter;
+    }
+
+    // Alignment inside the field's width (after auto-size).
+    for (auto& ln : lines_) {
+        const Style& s = styleAt(ln.start);
+        double indentHere = ln.x - s.leftMargin - s.blockIndent;
+        double avail = width_ - 2 * kGutter - s.leftMargin - s.rightMargin - s.blockIndent - indentHere;
+        double base = kGutter + ln.x;
+        double slack = std::max(0.0, avail - ln.width);
+        switch (s.align) {
+            case TextFormatAlign::CENTER:
+                ln.x = base + slack / 2;
+                break;
+            case TextFormatAlign::RIGHT:
+            case TextFormatAlign::END:
+                ln.x = base + slack;
+                break;
+            case TextFormatAlign::JUSTIFY: {
+                ln.x = base;
+                if (ln.paragraphEnd || !wordWrap_) break;
+                int lastInk = ln.start;
+                for (int k = ln.start; k < ln.end; ++k) {
+                    if (!isSpace(cps_[size_t(k)])) lastInk = k;
+                }
+                int gaps = 0;
+                for (int k = ln.start; k < lastInk; ++k) gaps += isSpace(cps_[size_t(k)]) ? 1 : 0;
+                if (gaps == 0) break;
+                double extra = slack / gaps, shift = 0;
+                for (auto& g : ln.glyphs) {
+                    g.x += shift;
+                    if (g.index < lastInk && isSpace(cps_[size_t(g.index)])) shift += extra;
+                }
+                ln.width += slack;
+                break;
+            }
+            default:
+                ln.x = base;
+                break;
+        }
+    }
+}
+
+// -- metrics queries
+
+double TextField::get_textWidth() {
+    layout();
+    return textWidth_;
+}
+
+double TextField::get_textHeight() {
+    layout();
+    return textHeight_;
+}
+
+int TextField::get_numLines() {
+    layout();
+    return int(lines_.size());
+}
+
+rt::Ref<TextLineMetrics> TextField::getLineMetrics(int lineIndex) {
+    layout();
+    if (lineIndex < 0 || lineIndex >= int(lines_.size())) rt::throwError("RangeError: line index out of bounds");
+    const Line& ln = lines_[size_t(lineIndex)];
+    auto m = rt::make<TextLineMetrics>();
+    m->x = ln.x;
+    m->width = ln.width;
+    m->ascent = ln.ascent;
+    m->descent = ln.descent;
+    m->leading = ln.leading;
+    m->height = ln.ascent + ln.descent + ln.leading;
+    return m;
+}
+
+std::string TextField::getLineText(int lineIndex) {
+    layout();
+    if (lineIndex < 0 || lineIndex >= int(lines_.size())) rt::throwError("RangeError: line index out of bounds");
+    const Line& ln = lines_[size_t(lineIndex)];
+    return rt::utf8Sub(text_, size_t(ln.start), long(ln.end - ln.start));
+}
+
+int TextField::getLineOffset(int lineIndex) {
+    layout();
+    if (lineIndex < 0 || lineIndex >= int(lines_.size())) rt::throwError("RangeError: line index out of bounds");
+    return lines_[size_t(lineIndex)].start;
+}
+
+// -- drawing
+
+void TextField::drawInto(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
+    layout();
+    const gfx::Matrix& m = ctx.matrix;
+    if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {
+        render(target, ctx, m.tx, m.ty);
+        return;
+    }
+    // Scaled or rotated: draw upright into a scratch bitmap and let the bitmap transform it.
+    int w = int(std::ceil(width_)), h = int(std::ceil(height_));
+    if (w <= 0 || h <= 0) return;
+    gfx::BitmapData scratch(w, h, true, 0);
+    gfx::DrawContext plain;
+    plain.clip = {0, 0, w, h};
+    render(scratch, plain, 0, 0);
+    scratch.drawInto(target, ctx);
+}
+
+void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy) {
+    const int tw = target.get_width(), th = target.get_height();
+    uint32_t* px = target.data();
+    if (!px || tw <= 0 || th <= 0) return;
+    // The field shows only what lies inside its own box.
+    int cx0 = std::max(ctx.clip.x0, int(std::floor(ox))), cy0 = std::max(ctx.clip.y0, int(std::floor(oy)));
+    int cx1 = std::min(ctx.clip.x1, int(std::ceil(ox + width_))),
+        cy1 = std::min(ctx.clip.y1, int(std::ceil(oy + height_)));
+    cx0 = std::max(cx0, 0);
+    cy0 = std::max(cy0, 0);
+    cx1 = std::min(cx1, tw);
+    cy1 = std::min(cy1, th);
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    gfx::raster::ColorOp color(ctx.colorTransform);
+    const bool opaque = !target.get_transparent();
+    auto plot = [&](int x, int y, uint32_t argb) {
+        if (x < cx0 || y < cy0 || x >= cx1 || y >= cy1) return;
+        uint32_t& d = px[size_t(y) * size_t(tw) + size_t(x)];
+        d = gfx::raster::blend(color(argb), d, ctx.blend, opaque);
+    };
+    auto fill = [&](double x0, double y0, double x1, double y1, uint32_t argb) {
+        for (int y = int(std::lround(y0)); y < int(std::lround(y1)); ++y) {
+            for (int x = int(std::lround(x0)); x < int(std::lround(x1)); ++x) plot(x, y, argb);
+        }
+    };
+    if (background) fill(ox, oy, ox + width_, oy + height_, 0xFF000000u | (backgroundColor & 0xFFFFFF));
+    if (border) {
+        uint32_t bc = 0xFF000000u | (borderColor & 0xFFFFFF);
+        fill(ox, oy, ox + width_, oy + 1, bc);
+        fill(ox, oy + height_ - 1, ox + width_, oy + height_, bc);
+        fill(ox, oy, ox + 1, oy + height_, bc);
+        fill(ox + width_ - 1, oy, ox + width_, oy + height_, bc);
+    }
+    for (const Line& ln : lines_) {
+        double baseline = std::round(oy + ln.y + ln.ascent);
+        for (const Placed& p : ln.glyphs) {
+            uint32_t c = cps_[size_t(p.index)];
+            const Style& s = styles_[size_t(p.index)];
+            double penX = ox + ln.x + p.x;
+            if (s.underline) {
+                auto fm = faceFor(s).face;
+                if (fm) {
+                    auto mt = fm->metrics(s.size);
+                    double uy = baseline + std::round(mt.underlinePosition);
+                    fill(penX, uy, penX + p.advance, uy + std::max(1.0, std::round(mt.underlineThickness)),
+                         0xFF000000u | s.color);
+                }
+            }
+            if (isSpace(c) || c < 32) continue;
+            auto m = faceFor(s);
+            FontFace* face = m.face;
+            if (face && !face->hasGlyph(c)) {
+                if (FontFace* fb = FontRegistry::fallbackFor(c)) face = fb;
+            }
+            if (!face) continue;
+            const FontFace::Glyph& g = face->glyph(c, s.size, m.synthBold, m.synthItalic);
+            int gx = int(std::lround(penX)) + g.left, gy = int(baseline) - g.top;
+            if (gx >= cx1 || gy >= cy1 || gx + g.width <= cx0 || gy + g.height <= cy0) continue;
+            for (int yy = 0; yy < g.height; ++yy) {
+                const uint8_t* row = g.coverage.data() + size_t(yy) * size_t(g.width);
+                for (int xx = 0; xx < g.width; ++xx) {
+                    if (row[xx]) plot(gx + xx, gy + yy, (uint32_t(row[xx]) << 24) | s.color);
+                }
+            }
+        }
+    }
+    target.markChanged();
+}
+
+// -- bindings
+
+static const char* autoSizeName(TextFieldAutoSize a) {
+    switch (a) {
+        case TextFieldAutoSize::LEFT:
+            return "left";
+        case TextFieldAutoSize::CENTER:
+            return "center";
+        case TextFieldAutoSize::RIGHT:
+            return "right";
+        default:
+            return "none";
+    }
+}
+
+static TextFieldAutoSize autoSizeFrom(const rt::Value& v) {
+    std::string s = v.isString() ? v.asString() : "none";
+    if (s == "left") return TextFieldAutoSize::LEFT;
+    if (s == "center") return TextFieldAutoSize::CENTER;
+    if (s == "right") return TextFieldAutoSize::RIGHT;
+    return TextFieldAutoSize::NONE;
+}
+
+RT_REGISTER_CLASS(TextLineMetrics, "openfl.text.TextLineMetrics", rt::Object) {
+    b.field("x", &TextLineMetrics::x).field("width", &TextLineMetrics::width).field("height", &TextLineMetrics::height);
+    b.field("ascent", &TextLineMetrics::ascent).field("descent", &TextLineMetrics::descent);
+    b.field("leading", &TextLineMetrics::leading);
+}
+
+RT_REGISTER_CLASS(TextField, "openfl.text.TextField", rt::Object) {
+    b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<TextField>()); });
+    b.field("x", &TextField::x).field("y", &TextField::y);
+    b.field("selectable", &TextField::selectable).field("multiline", &TextField::multiline);
+    b.field("embedFonts", &TextField::embedFonts).field("sharpness", &TextField::sharpness);
+    b.field("background", &TextField::background).field("backgroundColor", &TextField::backgroundColor);
+    b.field("border", &TextField::border).field("borderColor", &TextField::borderColor);
+    b.property("text", &TextField::get_text, &TextField::set_text);
+    b.property("length", &TextField::get_length);
+    b.property("width", &TextField::get_width, &TextField::set_width);
+    b.property("height", &TextField::get_height, &TextField::set_height);
+    b.property("wordWrap", &TextField::get_wordWrap, &TextField::set_wordWrap);
+    b.rawField(
+        "autoSize", [](TextField& t) { return rt::Value(autoSizeName(t.get_autoSize())); },
+        [](TextField& t, const rt::Value& v) { t.set_autoSize(autoSizeFrom(v)); });
+    b.property("defaultTextFormat", &TextField::get_defaultTextFormat, &TextField::set_defaultTextFormat);
+    b.property("textWidth", &TextField::get_textWidth);
+    b.property("textHeight", &TextField::get_textHeight);
+    b.property("numLines", &TextField::get_numLines);
+    b.method("setTextFormat", &TextField::setTextFormat, {-1, -1});
+    b.method("getTextFormat", &TextField::getTextFormat, {-1, -1});
+    b.method("getLineMetrics", &TextField::getLineMetrics);
+    b.method("getLineText", &TextField::getLineText);
+    b.method("getLineOffset", &TextField::getLineOffset);
+    b.method("appendText", &TextField::appendText);
+}
+
+}  // namespace text

@@ -1,0 +1,138 @@
+// An off-screen text field: UTF-8 text with per-character formats (positions count code points),
+// laid out with FreeType metrics and drawn anti-aliased into a BitmapData.
+//
+// Layout rules: a 2-pixel gutter on every side; lines break at line feeds and carriage returns,
+// and with wordWrap at spaces so that a line fits in width - 4 (minus margins and indent); a word
+// longer than a line is broken between characters. textWidth is the widest line, textHeight the
+// sum of line heights (ascent + descent) plus the leading between lines. autoSize other than NONE
+// makes height = textHeight + 4 and, without wordWrap, width = textWidth + 4 (CENTER and RIGHT
+// keep the middle or the right edge in place). Layout is lazy: every size query lays out first,
+// so numLines is right straight after a text change.
+//
+// The display list has no text object yet: the field is a plain object with x and y that draws
+// itself into a bitmap (gfx::IBitmapDrawable).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/BitmapData.h"
+#include "platform/gfx/IBitmapDrawable.h"
+#include "platform/text/FontFace.h"
+#include "platform/text/TextFormat.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Object.h"
+
+namespace text {
+
+enum class TextFieldAutoSize { NONE, LEFT, CENTER, RIGHT };
+
+class TextLineMetrics : public rt::Object {
+    RT_CLASS(TextLineMetrics)
+public:
+    double x = 0, width = 0, height = 0, ascent = 0, descent = 0, leading = 0;
+};
+
+class TextField : public rt::Object, public gfx::IBitmapDrawable {
+    RT_CLASS(TextField)
+public:
+    static constexpr double kGutter = 2;
+
+    TextField();
+
+    double x = 0, y = 0;
+    bool selectable = true;
+    bool multiline = false;
+    bool embedFonts = false;
+    double sharpness = 0;
+    bool background = false;
+    uint32_t backgroundColor = 0xFFFFFF;
+    bool border = false;
+    uint32_t borderColor = 0x000000;
+
+    const std::string& get_text() const { return text_; }
+    // Replaces the text; every character takes the default text format.
+    void set_text(const std::string& s);
+    void appendText(const std::string& s);
+    int get_length() const { return int(cps_.size()); }
+
+    double get_width();
+    void set_width(double w);
+    double get_height();
+    void set_height(double h);
+    bool get_wordWrap() const { return wordWrap_; }
+    void set_wordWrap(bool b);
+    TextFieldAutoSize get_autoSize() const { return autoSize_; }
+    void set_autoSize(TextFieldAutoSize a);
+
+    // A copy of the default format; setting one merges its set attributes into the default.
+    rt::Ref<TextFormat> get_defaultTextFormat() const;
+    void set_defaultTextFormat(const rt::Ref<TextFormat>& f);
+    // Applies the set attributes of `f` from beginIndex up to endIndex. -1 as begin means the
+    // whole text; a begin with end -1 means that one character; equal ends apply nothing; an end
+    // past the text is cut to it and a begin outside it applies nothing.
+    void setTextFormat(const rt::Ref<TextFormat>& f, int beginIndex = -1, int endIndex = -1);
+    // The attributes shared by every character of the range (the others unset).
+    rt::Ref<TextFormat> getTextFormat(int beginIndex = -1, int endIndex = -1);
+
+    double get_textWidth();
+    double get_textHeight();
+    int get_numLines();
+    rt::Ref<TextLineMetrics> getLineMetrics(int lineIndex);
+    std::string getLineText(int lineIndex);
+    int getLineOffset(int lineIndex);
+
+    void drawInto(gfx::BitmapData& target, const gfx::DrawContext& ctx) override;
+
+private:
+    // A format with every attribute resolved, one per character.
+    struct Style {
+        int font = 0;  // index into fontNames_
+        double size = 12;
+        uint32_t color = 0;
+        bool bold = false, italic = false, underline = false, kerning = true;
+        TextFormatAlign align = TextFormatAlign::LEFT;
+        double leading = 0, letterSpacing = 0, leftMargin = 0, rightMargin = 0, indent = 0, blockIndent = 0;
+        int url = -1;
+        bool operator==(const Style&) const = default;
+    };
+    struct Placed {
+        int index;       // code point index
+        double x;        // pen position, field pixels
+        double advance;  // including letter spacing
+    };
+    struct Line {
+        int start = 0, end = 0;  // code points [start, end), the break excluded
+        double width = 0, ascent = 0, descent = 0, leading = 0;
+        double x = 0, y = 0;  // left of the text, top of the line
+        bool paragraphEnd = true;
+        std::vector<Placed> glyphs;
+    };
+
+    int fontIndex(const std::string& name);
+    int urlIndex(const std::string& url);
+    Style resolve(const Style& base, const TextFormat& f);
+    void applyTo(int index, const TextFormat& f);
+    FontRegistry::Match faceFor(const Style& s);
+    void layout();
+    void invalidate() { dirty_ = true; }
+    void render(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy);
+
+    std::string text_;
+    std::vector<uint32_t> cps_;
+    std::vector<Style> styles_;
+    std::vector<std::string> fontNames_;
+    std::vector<std::string> urls_;
+    TextFormat defaultFormat_;
+    Style defaultStyle_;
+    double width_ = 100, height_ = 100;
+    bool wordWrap_ = false;
+    TextFieldAutoSize autoSize_ = TextFieldAutoSize::NONE;
+    bool dirty_ = true;
+    std::vector<Line> lines_;
+    double textWidth_ = 0, textHeight_ = 0;
+};
+
+}  // namespace text

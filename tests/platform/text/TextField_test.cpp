@@ -1,0 +1,240 @@
+// Text field layout (gutters, auto-size, wrapping, alignment), format ranges by code point, and
+// drawing into a bitmap. Uses Debian's DejaVu fonts, which the registry falls back to.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/gfx/BitmapData.h"
+#include "platform/text/TextField.h"
+
+using namespace text;
+
+namespace {
+
+rt::Ref<TextField> field(const std::string& font, double size, const std::string& s) {
+    auto tf = rt::make<TextField>();
+    tf->set_defaultTextFormat(rt::make<TextFormat>(font, size, 0xFFFFFFu));
+    tf->set_text(s);
+    return tf;
+}
+
+// The advance of one character of a monospaced font, measured through the field itself.
+double monoAdvance(double size) {
+    auto tf = field("DejaVu Sans Mono", size, "0123456789");
+    return tf->get_textWidth() / 10;
+}
+
+}  // namespace
+
+TEST(TextField, AutoSizeAddsTheGutters) {
+    struct Case {
+        const char* font;
+        double size;
+        const char* text;
+    } cases[] = {
+        {"VCR OSD Mono", 16, "Hello"},
+        {"Nokia Cellphone FC Small", 8, "Score: 0 | Misses: 0"},
+        {"DejaVu Serif", 32, "two\nlines"},
+        {"no such font", 12, "fallback"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto tf = field(c.font, c.size, c.text);
+        tf->set_autoSize(TextFieldAutoSize::LEFT);
+        EXPECT_GT(tf->get_textWidth(), 0);
+        EXPECT_DOUBLE_EQ(tf->get_width(), tf->get_textWidth() + 4);
+        EXPECT_DOUBLE_EQ(tf->get_height(), tf->get_textHeight() + 4);
+    }
+    // autoSize NONE keeps the box whatever the text.
+    auto fixed = field("DejaVu Sans", 12, "a rather long line of text");
+    fixed->set_width(50);
+    fixed->set_height(20);
+    EXPECT_EQ(fixed->get_width(), 50);
+    EXPECT_EQ(fixed->get_height(), 20);
+    EXPECT_GT(fixed->get_textWidth(), 50);
+}
+
+TEST(TextField, AutoSizeCenterAndRightKeepTheirEdge) {
+    auto c = field("DejaVu Sans", 12, "abc");
+    c->x = 100;
+    c->set_width(200);
+    c->set_autoSize(TextFieldAutoSize::CENTER);
+    double w = c->get_width();
+    EXPECT_DOUBLE_EQ(c->x + w / 2, 200);
+    auto r = field("DejaVu Sans", 12, "abc");
+    r->x = 100;
+    r->set_width(200);
+    r->set_autoSize(TextFieldAutoSize::RIGHT);
+    double rw = r->get_width();  // lays out, which moves x
+    EXPECT_DOUBLE_EQ(r->x + rw, 300);
+}
+
+TEST(TextField, WrapsAtWidthMinusTheGutters) {
+    const double a = monoAdvance(20);
+    ASSERT_GT(a, 5);
+    struct Case {
+        const char* text;
+        int charsPerLine;
+        int lines;
+        const char* secondLine;
+    } cases[] = {
+        {"aaaa bbbb cccc dddd", 10, 2, "cccc dddd"},
+        {"aaaa bbbb cccc dddd", 9, 2, "cccc dddd"},  // the space after "bbbb" may hang over
+        {"aaaa bbbb cccc dddd", 8, 4, "bbbb "},
+        {"abcdefghijklmnop", 5, 4, "fghij"},  // one word wider than a line breaks anywhere
+        {"one\ntwo three", 20, 2, "two three"},
+        {"a\r\n\nb", 20, 3, ""},
+        {"trailing\n", 20, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto tf = field("DejaVu Sans Mono", 20, c.text);
+        tf->set_wordWrap(true);
+        tf->set_width(4 + a * c.charsPerLine);
+        EXPECT_EQ(tf->get_numLines(), c.lines);
+        if (tf->get_numLines() > 1) EXPECT_EQ(tf->getLineText(1), c.secondLine);
+    }
+    // Without wordWrap only line breaks count.
+    auto tf = field("DejaVu Sans Mono", 20, "aaaa bbbb cccc dddd");
+    tf->set_width(4 + a * 5);
+    EXPECT_EQ(tf->get_numLines(), 1);
+}
+
+TEST(TextField, NumLinesAndHeightFollowATextChangeAtOnce) {
+    auto tf = field("DejaVu Sans", 14, "a\nb\nc");
+    EXPECT_EQ(tf->get_numLines(), 3);
+    double three = tf->get_textHeight();
+    tf->set_text("a");
+    EXPECT_EQ(tf->get_numLines(), 1);
+    double one = tf->get_textHeight();
+    EXPECT_NEAR(three, 3 * one, 0.01);
+    tf->set_text(" ");
+    EXPECT_DOUBLE_EQ(tf->get_textHeight(), one);
+    tf->set_text("");
+    EXPECT_EQ(tf->get_textHeight(), 0);
+    EXPECT_EQ(tf->get_numLines(), 1);
+    // Leading goes between lines, not after the last.
+    auto led = field("DejaVu Sans", 14, "a\nb\nc");
+    auto fmt = rt::make<TextFormat>();
+    fmt->leading = 5;
+    led->setTextFormat(fmt);
+    EXPECT_NEAR(led->get_textHeight(), three + 10, 0.01);
+}
+
+TEST(TextField, FormatRangesCountCodePoints) {
+    auto tf = field("DejaVu Sans", 12, "años bueno");
+    ASSERT_EQ(tf->get_length(), 10);
+    auto red = rt::make<TextFormat>();
+    red->color = 0xFF0000;
+    tf->setTextFormat(red, 1, 3);  // "ño"
+    EXPECT_EQ(tf->getTextFormat(1, 3)->color, 0xFF0000u);
+    EXPECT_EQ(tf->getTextFormat(0, 1)->color, 0xFFFFFFu);
+    EXPECT_EQ(tf->getTextFormat(3, 4)->color, 0xFFFFFFu);  // 's', although 'ñ' is two bytes
+    EXPECT_FALSE(tf->getTextFormat(0, 3)->color.has_value());
+
+    struct Case {
+        int begin, end;
+        const char* colored;  // 'x' where the range applies
+    } cases[] = {
+        {-1, -1, "xxxxxxxxxx"}, {2, -1, "..x......."},  {2, 2, ".........."},
+        {8, 100, "........xx"}, {20, 25, ".........."}, {3, 1, ".........."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.begin) + "," + std::to_string(c.end));
+        auto t = field("DejaVu Sans", 12, "años bueno");
+        t->setTextFormat(red, c.begin, c.end);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(t->getTextFormat(i, i + 1)->color, c.colored[i] == 'x' ? 0xFF0000u : 0xFFFFFFu) << i;
+        }
+    }
+}
+
+TEST(TextField, AFormatChangesOnlyWhatItSets) {
+    auto tf = rt::make<TextField>();
+    auto base = rt::make<TextFormat>("DejaVu Sans", 20.0, 0x00FF00u);
+    base->bold = true;
+    tf->set_defaultTextFormat(base);
+    tf->set_text("keep bold");
+    auto onlyColor = rt::make<TextFormat>();
+    onlyColor->color = 0x0000FF;
+    tf->setTextFormat(onlyColor, 0, 4);
+    auto got = tf->getTextFormat(0, 4);
+    EXPECT_EQ(got->bold, true);
+    EXPECT_EQ(got->size, 20.0);
+    EXPECT_EQ(got->font, "DejaVu Sans");
+    EXPECT_EQ(got->color, 0x0000FFu);
+    // A later default format merges too, and a new text takes it whole.
+    auto italic = rt::make<TextFormat>();
+    italic->italic = true;
+    tf->set_defaultTextFormat(italic);
+    EXPECT_EQ(tf->get_defaultTextFormat()->bold, true);
+    tf->set_text("new");
+    EXPECT_EQ(tf->getTextFormat()->italic, true);
+    EXPECT_EQ(tf->getTextFormat()->color, 0x00FF00u);
+}
+
+TEST(TextField, AlignsLinesInsideTheGutters) {
+    const double a = monoAdvance(20);
+    struct Case {
+        TextFormatAlign align;
+        double firstX;  // in advances of free space: 0 left, 0.5 centre, 1 right
+    } cases[] = {{TextFormatAlign::LEFT, 0}, {TextFormatAlign::CENTER, 0.5}, {TextFormatAlign::RIGHT, 1}};
+    for (const auto& c : cases) {
+        auto tf = field("DejaVu Sans Mono", 20, "ab");
+        tf->set_width(4 + 10 * a);
+        auto f = rt::make<TextFormat>();
+        f->align = c.align;
+        tf->setTextFormat(f);
+        EXPECT_NEAR(tf->getLineMetrics(0)->x, 2 + c.firstX * 8 * a, 0.01);
+    }
+    // Justify stretches every wrapped line but a paragraph's last.
+    auto j = field("DejaVu Sans Mono", 20, "aa bb cc dd ee");
+    j->set_wordWrap(true);
+    j->set_width(4 + 10 * a);
+    auto f = rt::make<TextFormat>();
+    f->align = TextFormatAlign::JUSTIFY;
+    j->setTextFormat(f);
+    ASSERT_EQ(j->get_numLines(), 2);
+    EXPECT_NEAR(j->getLineMetrics(0)->width, 10 * a, 0.01);
+    EXPECT_NEAR(j->getLineMetrics(1)->width, 5 * a, 0.01);
+}
+
+TEST(TextField, DrawsAntiAliasedInsideItsBox) {
+    auto tf = field("DejaVu Sans", 24, "Wg");
+    tf->set_autoSize(TextFieldAutoSize::LEFT);
+    auto red = rt::make<TextFormat>();
+    red->color = 0xFF0000;
+    tf->setTextFormat(red, 1, 2);
+    int w = int(std::ceil(tf->get_width())), h = int(std::ceil(tf->get_height()));
+    gfx::BitmapData bmp(w + 20, h + 20, true, 0);
+    gfx::Matrix m;
+    m.translate(10, 10);
+    uint64_t before = bmp.version();
+    bmp.draw(*tf, &m);
+    EXPECT_GT(bmp.version(), before);
+    int opaque = 0, partial = 0, reds = 0, whites = 0;
+    for (int y = 0; y < bmp.get_height(); ++y) {
+        for (int x = 0; x < bmp.get_width(); ++x) {
+            uint32_t p = bmp.getPixel32(x, y);
+            uint32_t alpha = p >> 24;
+            if (!alpha) continue;
+            EXPECT_TRUE(x >= 10 && y >= 10 && x < 10 + w && y < 10 + h) << x << "," << y;
+            (alpha == 255 ? opaque : partial)++;
+            if ((p & 0xFFFFFF) == 0xFF0000) ++reds;
+            if ((p & 0xFFFFFF) == 0xFFFFFF) ++whites;
+        }
+    }
+    EXPECT_GT(opaque, 20);
+    EXPECT_GT(partial, 5);  // anti-aliased edges
+    EXPECT_GT(reds, 10);
+    EXPECT_GT(whites, 10);
+    // A field smaller than its text shows only its own box.
+    auto clipped = field("DejaVu Sans", 24, "Wide text here");
+    clipped->set_width(30);
+    clipped->set_height(30);
+    gfx::BitmapData small(100, 100, true, 0);
+    small.draw(*clipped);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 30; x < 100; ++x) ASSERT_EQ(small.getPixel32(x, y), 0u);
+    }
+}
