@@ -1,0 +1,288 @@
+// Library registry, typed getters with caches, and guarded loose-file access.
+//
+// Sections: state; libraries; lookups; caches; loose files.
+#include "platform/assets/Assets.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/assets/EmbeddedResources.h"
+#include "runtime/Exception.h"
+#include "runtime/Files.h"
+
+namespace assets {
+
+// -- state
+
+namespace {
+
+struct State {
+    std::vector<std::pair<std::string, rt::Ref<AssetLibrary>>> libraries;
+    std::map<std::string, rt::Ref<gfx::BitmapData>> bitmaps;
+    std::map<std::string, rt::Ref<media::Sound>> sounds;
+    std::map<std::string, rt::Ref<text::Font>> fonts;
+    std::vector<std::string> roots = {"assets", "mods"};
+    std::unique_ptr<rt::PathGuard> guard;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+struct Split {
+    rt::Ref<AssetLibrary> library;
+    std::string local;
+};
+
+// The library and the id inside it; nothing for unknown libraries and for ids that name
+// absolute paths or climb with "..".
+std::optional<Split> resolve(const std::string& id) {
+    size_t colon = id.find(':');
+    std::string lib = colon == std::string::npos ? "default" : id.substr(0, colon);
+    std::string local = colon == std::string::npos ? id : id.substr(colon + 1);
+    if (!rt::PathGuard::cleanName(local)) return std::nullopt;
+    auto l = Assets::getLibrary(lib);
+    if (!l) return std::nullopt;
+    return Split{l, local};
+}
+
+template <class Map>
+void dropPrefix(Map& m, const std::string& prefix) {
+    for (auto it = m.begin(); it != m.end();) {
+        it = it->first.compare(0, prefix.size(), prefix) == 0 ? m.erase(it) : std::next(it);
+    }
+}
+
+}  // namespace
+
+bool Assets::cacheEnabled = true;
+
+// -- libraries
+
+void Assets::registerLibrary(const std::string& name, rt::Ref<AssetLibrary> library) {
+    auto& libs = st().libraries;
+    for (auto& [n, l] : libs) {
+        if (n == name) {
+            l = std::move(library);
+            return;
+        }
+    }
+    libs.emplace_back(name, std::move(library));
+}
+
+void Assets::unloadLibrary(const std::string& name) {
+    std::erase_if(st().libraries, [&](const auto& p) { return p.first == name; });
+    clearCache(name + ":");
+    if (name == "default") {
+        // Ids of the default library have no prefix: drop those that no other library claims.
+        auto& s = st();
+        auto unprefixed = [](const std::string& id) { return id.find(':') == std::string::npos; };
+        std::erase_if(s.bitmaps, [&](const auto& p) { return unprefixed(p.first); });
+        std::erase_if(s.sounds, [&](const auto& p) { return unprefixed(p.first); });
+        std::erase_if(s.fonts, [&](const auto& p) { return unprefixed(p.first); });
+    }
+}
+
+rt::Ref<AssetLibrary> Assets::getLibrary(const std::string& name) {
+    for (auto& [n, l] : st().libraries) {
+        if (n == name) return l;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Assets::libraryNames() {
+    std::vector<std::string> out;
+    for (auto& [n, l] : st().libraries) out.push_back(n);
+    return out;
+}
+
+std::vector<std::string> Assets::init(const std::string& rootPath) {
+    std::vector<std::string> failed;
+    std::string videos = R"({"name": "videos", "assets": []})";
+    if (auto embedded = EmbeddedResources::get("manifest/videos.json"))
+        videos.assign(embedded->begin(), embedded->end());
+    registerLibrary("videos", AssetLibrary::fromManifestText(videos, "", true));
+    std::string root = rootPath.empty() ? "." : rootPath;
+    if (root.back() == '/') root.pop_back();
+    for (const char* name : {"songs", "shared", "default"}) {
+        try {
+            registerLibrary(name, AssetLibrary::fromManifestFile(root + "/manifest/" + name + ".json", root));
+        } catch (const rt::Exception&) {
+            failed.push_back(name);
+        }
+    }
+    return failed;
+}
+
+// -- lookups
+
+bool Assets::exists(const std::string& id, std::optional<AssetType> type) {
+    auto r = resolve(id);
+    return r && r->library->exists(r->local, type);
+}
+
+std::vector<std::string> Assets::list(std::optional<AssetType> type) {
+    std::vector<std::string> out;
+    for (auto& [name, lib] : st().libraries) {
+        for (auto& id : lib->list(type)) out.push_back(name == "default" ? id : name + ":" + id);
+    }
+    return out;
+}
+
+std::string Assets::getPath(const std::string& id) {
+    auto r = resolve(id);
+    return r ? r->library->getPath(r->local) : "";
+}
+
+std::string Assets::getText(const std::string& id) {
+    auto bytes = getBytes(id);
+    if (!bytes) rt::throwError("There is no TEXT asset with an ID of \"" + id + "\"");
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::shared_ptr<const Bytes> Assets::getBytes(const std::string& id) {
+    auto r = resolve(id);
+    if (!r || !r->library->exists(r->local)) return nullptr;
+    return r->library->getBytes(r->local);
+}
+
+rt::Ref<gfx::BitmapData> Assets::getBitmapData(const std::string& id, bool useCache) {
+    auto& cache = st().bitmaps;
+    if (useCache && cacheEnabled) {
+        if (auto it = cache.find(id); it != cache.end()) return it->second;
+    }
+    auto r = resolve(id);
+    if (!r || !r->library->exists(r->local, AssetType::IMAGE)) return nullptr;
+    auto bytes = r->library->getBytes(r->local);
+    if (!bytes) return nullptr;
+    rt::Ref<gfx::BitmapData> bmp;
+    try {
+        bmp = gfx::BitmapData::fromBytes(bytes->data(), bytes->size());
+    } catch (const rt::Exception&) {
+        return nullptr;
+    }
+    if (useCache && cacheEnabled) cache[id] = bmp;
+    return bmp;
+}
+
+static rt::Ref<media::Sound> loadSound(const std::string& id, bool useCache, bool music) {
+    auto& cache = st().sounds;
+    if (useCache && Assets::cacheEnabled) {
+        if (auto it = cache.find(id); it != cache.end()) return it->second;
+    }
+    auto r = resolve(id);
+    if (!r || !r->library->exists(r->local, AssetType::SOUND)) return nullptr;
+    auto bytes = r->library->getBytes(r->local);
+    if (!bytes) return nullptr;
+    bool stream = music || r->library->typeOf(r->local) == AssetType::MUSIC;
+    rt::Ref<media::Sound> s;
+    try {
+        s = media::Sound::fromBytes(bytes, stream ? media::SoundLoad::Stream : media::SoundLoad::Auto);
+    } catch (const rt::Exception&) {
+        return nullptr;
+    }
+    if (useCache && Assets::cacheEnabled) cache[id] = s;
+    return s;
+}
+
+rt::Ref<media::Sound> Assets::getSound(const std::string& id, bool useCache) {
+    return loadSound(id, useCache, false);
+}
+
+rt::Ref<media::Sound> Assets::getMusic(const std::string& id, bool useCache) {
+    return loadSound(id, useCache, true);
+}
+
+rt::Ref<text::Font> Assets::getFont(const std::string& id, bool useCache) {
+    auto& cache = st().fonts;
+    if (useCache && cacheEnabled) {
+        if (auto it = cache.find(id); it != cache.end()) return it->second;
+    }
+    auto r = resolve(id);
+    if (!r || !r->library->exists(r->local, AssetType::FONT)) return nullptr;
+    auto bytes = r->library->getBytes(r->local);
+    if (!bytes) return nullptr;
+    auto font = text::Font::fromBytes(bytes, r->local);
+    if (font && useCache && cacheEnabled) cache[id] = font;
+    return font;
+}
+
+// -- caches
+
+bool Assets::hasCachedBitmapData(const std::string& id) {
+    return st().bitmaps.count(id) > 0;
+}
+void Assets::removeBitmapData(const std::string& id) {
+    st().bitmaps.erase(id);
+}
+bool Assets::hasCachedSound(const std::string& id) {
+    return st().sounds.count(id) > 0;
+}
+void Assets::removeSound(const std::string& id) {
+    st().sounds.erase(id);
+}
+void Assets::removeFont(const std::string& id) {
+    st().fonts.erase(id);
+}
+
+void Assets::clearCache(const std::string& prefix) {
+    dropPrefix(st().bitmaps, prefix);
+    dropPrefix(st().sounds, prefix);
+    dropPrefix(st().fonts, prefix);
+}
+
+// -- loose files
+
+void Assets::setFileRoots(const std::vector<std::string>& roots) {
+    st().roots = roots;
+    st().guard.reset();
+}
+
+std::optional<std::string> Assets::safeFilePath(const std::string& name) {
+    auto& s = st();
+    auto clean = rt::PathGuard::cleanName(name);
+    if (!clean) return std::nullopt;
+    if (!s.guard) {
+        std::vector<std::filesystem::path> roots(s.roots.begin(), s.roots.end());
+        s.guard = std::make_unique<rt::PathGuard>(roots);
+    }
+    if (!s.guard->contains(*clean)) return std::nullopt;
+    return *clean;
+}
+
+bool Assets::fileExists(const std::string& name) {
+    auto p = safeFilePath(name);
+    return p && rt::Files::exists(*p);
+}
+
+std::string Assets::readFileText(const std::string& name) {
+    auto p = safeFilePath(name);
+    if (!p) rt::throwError("Path not allowed: " + name);
+    return rt::Files::readText(*p);
+}
+
+rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::SoundLoad mode) {
+    auto p = safeFilePath(name);
+    if (!p) rt::throwError("Path not allowed: " + name);
+    return media::Sound::fromFile(*p, mode);
+}
+
+rt::Ref<gfx::BitmapData> Assets::bitmapFromFile(const std::string& name) {
+    auto p = safeFilePath(name);
+    if (!p) rt::throwError("Path not allowed: " + name);
+    return gfx::BitmapData::fromFile(*p);
+}
+
+void Assets::reset() {
+    auto& s = st();
+    s.libraries.clear();
+    s.bitmaps.clear();
+    s.sounds.clear();
+    s.fonts.clear();
+    s.roots = {"assets", "mods"};
+    s.guard.reset();
+    cacheEnabled = true;
+}
+
+}  // namespace assets

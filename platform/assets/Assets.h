@@ -1,0 +1,78 @@
+// The asset access functions: libraries registered by name ("default", "shared", "songs", the
+// embedded "videos"), ids with an optional "library:" prefix (no prefix means "default"), typed
+// getters with caches, and guarded access to loose files under the asset and mods folders.
+//
+// Ids that come from data and scripts are checked before any lookup: absolute ids and ids with
+// ".." segments are refused (exists gives false, getters give null or raise).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/gfx/BitmapData.h"
+#include "platform/media/Sound.h"
+#include "platform/text/Font.h"
+
+namespace assets {
+
+class Assets {
+public:
+    // -- libraries
+    static void registerLibrary(const std::string& name, rt::Ref<AssetLibrary> library);
+    static void unloadLibrary(const std::string& name);  // drops its cached assets too
+    static rt::Ref<AssetLibrary> getLibrary(const std::string& name);
+    static std::vector<std::string> libraryNames();  // in registration order
+
+    // Start-up: registers "videos" from the embedded manifest "manifest/videos.json", then
+    // "songs", "shared" and "default" from rootPath + "manifest/<name>.json". Returns the names
+    // whose manifest was missing or broken (those libraries stay unregistered).
+    static std::vector<std::string> init(const std::string& rootPath);
+
+    // -- lookups
+    static bool exists(const std::string& id, std::optional<AssetType> type = std::nullopt);
+    // Every id of the type, library by library in registration order, each library in manifest
+    // order; ids outside "default" carry their "library:" prefix.
+    static std::vector<std::string> list(std::optional<AssetType> type = std::nullopt);
+    // The file behind an id ("" when embedded or unknown).
+    static std::string getPath(const std::string& id);
+
+    // Raises rt::Exception naming the id when there is no such asset.
+    static std::string getText(const std::string& id);
+    static std::shared_ptr<const Bytes> getBytes(const std::string& id);  // null when missing
+    // Null when missing or not an image.
+    static rt::Ref<gfx::BitmapData> getBitmapData(const std::string& id, bool useCache = true);
+    // Null when missing or not a readable Ogg Vorbis sound. MUSIC assets are streamed.
+    static rt::Ref<media::Sound> getSound(const std::string& id, bool useCache = true);
+    static rt::Ref<media::Sound> getMusic(const std::string& id, bool useCache = true);
+    // Registers the font with the text renderer on first use; null when missing or unreadable.
+    static rt::Ref<text::Font> getFont(const std::string& id, bool useCache = true);
+
+    // -- caches (keyed by the full id)
+    static bool cacheEnabled;
+    static bool hasCachedBitmapData(const std::string& id);
+    static void removeBitmapData(const std::string& id);
+    static bool hasCachedSound(const std::string& id);
+    static void removeSound(const std::string& id);
+    static void removeFont(const std::string& id);
+    // Drops every cached asset whose id starts with `prefix` (everything for "").
+    static void clearCache(const std::string& prefix = "");
+
+    // -- loose files under the asset and mods folders (the game's relative paths, "assets/..." and
+    // "mods/..."). The roots default to "assets" and "mods" in the working folder.
+    static void setFileRoots(const std::vector<std::string>& roots);
+    // The checked path of a file name from data or scripts; nullopt when it would leave the roots.
+    static std::optional<std::string> safeFilePath(const std::string& name);
+    static bool fileExists(const std::string& name);
+    // Raise rt::Exception "Path not allowed: <name>" or the read error.
+    static std::string readFileText(const std::string& name);
+    static rt::Ref<media::Sound> soundFromFile(const std::string& name, media::SoundLoad mode = media::SoundLoad::Auto);
+    static rt::Ref<gfx::BitmapData> bitmapFromFile(const std::string& name);
+
+    // Forgets every library, cache and root (tests).
+    static void reset();
+};
+
+}  // namespace assets

@@ -1,0 +1,221 @@
+// Asset libraries from manifests: lookups by id and type, library prefixes, caches, the embedded
+// "videos" library and the guard that keeps ids and file names inside the game's folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../media/OggFixture.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/EmbeddedResources.h"
+#include "runtime/Exception.h"
+
+using namespace assets;
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& p, const std::string& s) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+void writeBytes(const fs::path& p, const std::vector<uint8_t>& b) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+}
+
+// A game folder with three manifests: default (explicit list), shared (scanned) and songs.
+struct GameFolder : testing::Test {
+    fs::path root = fs::path(testing::TempDir()) / "assets_game";
+    void SetUp() override {
+        fs::remove_all(root);
+        Assets::reset();
+        write(root / "assets/data/intro.txt", "hello");
+        write(root / "assets/data/notes.json", "{}");
+        write(root / "assets/images/bad.png", "not a png");
+        gfx::BitmapData img(3, 2, true, 0xFF00FF00);
+        writeBytes(root / "assets/images/ok.png", img.encodePNG());
+        writeBytes(root / "assets/sounds/beep.ogg", media_test::makeOgg(0.2, 8000, 1));
+        std::ifstream font("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+        writeBytes(root / "assets/fonts/vcr.ttf", {std::istreambuf_iterator<char>(font), {}});
+        write(root / "assets/shared/images/b.png", "x");
+        write(root / "assets/shared/images/a.png", "x");
+        write(root / "assets/shared/music/tea.ogg", "x");
+        write(root / "assets/shared/secret/skip.txt", "x");
+        write(root / "manifest/default.json", R"({"name": "default", "rootPath": "assets", "assets": [
+            {"id": "assets/data/intro.txt", "path": "data/intro.txt", "type": "TEXT"},
+            {"id": "assets/data/notes.json", "path": "data/notes.json"},
+            {"id": "assets/images/ok.png", "path": "images/ok.png", "type": "IMAGE"},
+            {"id": "assets/images/bad.png", "path": "images/bad.png", "type": "IMAGE"},
+            {"id": "assets/sounds/beep.ogg", "path": "sounds/beep.ogg", "type": "SOUND"},
+            {"id": "assets/fonts/vcr.ttf", "path": "fonts/vcr.ttf", "type": "FONT"}]})");
+        write(root / "manifest/shared.json", R"({"name": "shared", "rootPath": "assets/shared",
+            "scan": {"prefix": "assets/shared/", "exclude": ["secret"]}})");
+        write(root / "manifest/songs.json", R"({"name": "songs", "rootPath": "assets/songs", "assets": []})");
+        EXPECT_TRUE(Assets::init(root.string()).empty());
+    }
+    void TearDown() override {
+        Assets::reset();
+        fs::remove_all(root);
+    }
+};
+
+}  // namespace
+
+TEST_F(GameFolder, LibrariesAreRegisteredInStartUpOrder) {
+    EXPECT_EQ(Assets::libraryNames(), (std::vector<std::string>{"videos", "songs", "shared", "default"}));
+    EXPECT_TRUE(Assets::getLibrary("videos")->isEmbedded());
+    EXPECT_TRUE(Assets::getLibrary("videos")->list().empty());
+    EXPECT_TRUE(EmbeddedResources::exists("manifest/videos.json"));
+}
+
+TEST_F(GameFolder, ExistsByIdAndType) {
+    struct Case {
+        const char* id;
+        std::optional<AssetType> type;
+        bool exists;
+    } cases[] = {
+        {"assets/data/intro.txt", std::nullopt, true},
+        {"assets/data/intro.txt", AssetType::TEXT, true},
+        {"assets/data/intro.txt", AssetType::BINARY, true},
+        {"assets/data/intro.txt", AssetType::IMAGE, false},
+        {"assets/data/notes.json", AssetType::TEXT, true},   // type taken from the extension
+        {"assets/sounds/beep.ogg", AssetType::MUSIC, true},  // sound and music match each other
+        {"default:assets/data/intro.txt", AssetType::TEXT, true},
+        {"shared:assets/shared/images/a.png", AssetType::IMAGE, true},
+        {"shared:assets/shared/music/tea.ogg", AssetType::SOUND, true},
+        {"shared:assets/shared/secret/skip.txt", std::nullopt, false},  // excluded from the scan
+        {"assets/shared/images/a.png", std::nullopt, false},            // lives in "shared", not "default"
+        {"nolib:assets/data/intro.txt", std::nullopt, false},
+        {"assets/data/missing.txt", std::nullopt, false},
+        {"../x", std::nullopt, false},
+        {"assets/../manifest/default.json", std::nullopt, false},
+        {"shared:../default.json", std::nullopt, false},
+        {"/etc/passwd", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Assets::exists(c.id, c.type), c.exists) << c.id;
+    }
+}
+
+TEST_F(GameFolder, ListKeepsAStableOrder) {
+    EXPECT_EQ(Assets::list(AssetType::IMAGE),
+              (std::vector<std::string>{"shared:assets/shared/images/a.png", "shared:assets/shared/images/b.png",
+                                        "assets/images/ok.png", "assets/images/bad.png"}));
+    EXPECT_EQ(Assets::list(AssetType::MUSIC), (std::vector<std::string>{"shared:assets/shared/music/tea.ogg"}));
+    EXPECT_EQ(Assets::list().size(), 9u);
+}
+
+TEST_F(GameFolder, GettersAndTheirMisses) {
+    EXPECT_EQ(Assets::getText("assets/data/intro.txt"), "hello");
+    EXPECT_EQ(Assets::getPath("shared:assets/shared/images/a.png"), (root / "assets/shared/images/a.png").string());
+    for (const char* id : {"assets/data/none.txt", "../x", "videos:anything"}) {
+        try {
+            Assets::getText(id);
+            ADD_FAILURE() << id;
+        } catch (const rt::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(id), std::string::npos);
+        }
+    }
+    EXPECT_EQ(Assets::getBytes("assets/data/intro.txt")->size(), 5u);
+    EXPECT_EQ(Assets::getBytes("../x"), nullptr);
+
+    auto bmp = Assets::getBitmapData("assets/images/ok.png");
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->getPixel32(2, 1), 0xFF00FF00u);
+    EXPECT_FALSE(Assets::getBitmapData("assets/images/bad.png"));  // not an image
+    EXPECT_FALSE(Assets::getBitmapData("assets/data/intro.txt"));  // not of type IMAGE
+
+    auto snd = Assets::getSound("assets/sounds/beep.ogg");
+    ASSERT_TRUE(snd);
+    EXPECT_EQ(snd->get_length(), 200);
+    EXPECT_FALSE(Assets::getSound("assets/sounds/none.ogg"));
+    EXPECT_FALSE(Assets::getSound("shared:assets/shared/music/tea.ogg"));  // not Ogg data
+
+    auto font = Assets::getFont("assets/fonts/vcr.ttf");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->fontName, "DejaVu Sans Mono");
+    EXPECT_FALSE(Assets::getFont("assets/data/intro.txt"));
+}
+
+TEST_F(GameFolder, CachesHoldUntilRemoved) {
+    auto a = Assets::getBitmapData("assets/images/ok.png");
+    EXPECT_EQ(Assets::getBitmapData("assets/images/ok.png"), a);
+    EXPECT_NE(Assets::getBitmapData("assets/images/ok.png", false), a);
+    EXPECT_TRUE(Assets::hasCachedBitmapData("assets/images/ok.png"));
+    Assets::removeBitmapData("assets/images/ok.png");
+    EXPECT_NE(Assets::getBitmapData("assets/images/ok.png"), a);
+
+    auto s = Assets::getSound("assets/sounds/beep.ogg");
+    EXPECT_EQ(Assets::getSound("assets/sounds/beep.ogg"), s);
+    Assets::clearCache("assets/sounds/");
+    EXPECT_FALSE(Assets::hasCachedSound("assets/sounds/beep.ogg"));
+    EXPECT_TRUE(Assets::hasCachedBitmapData("assets/images/ok.png"));
+    Assets::cacheEnabled = false;
+    EXPECT_NE(Assets::getSound("assets/sounds/beep.ogg"), Assets::getSound("assets/sounds/beep.ogg"));
+}
+
+TEST(AssetManifest, BrokenManifestsGiveClearErrors) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"{", "not a JSON object"},
+        {"[]", "not a JSON object"},
+        {R"({"assets": 3})", "not a list"},
+        {R"({"assets": [{"path": "a.txt"}]})", "no id"},
+        {R"({"assets": [{"id": "a", "path": "../../etc/passwd"}]})", "path not allowed"},
+        {R"({"assets": [{"id": "a", "path": "/etc/passwd"}]})", "path not allowed"},
+        {R"({"rootPath": "../up", "assets": []})", "path not allowed"},
+        {R"({"assets": [{"id": "a", "path": "a.txt", "type": "VIDEO"}]})", "unknown type"},
+    };
+    for (const auto& c : cases) {
+        try {
+            AssetLibrary::fromManifestText(c.json, ".");
+            ADD_FAILURE() << c.json;
+        } catch (const rt::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(AssetLibrary::fromManifestFile("/nonexistent/manifest.json", "."), rt::Exception);
+}
+
+TEST(AssetFiles, LooseFilesStayInsideTheRoots) {
+    fs::path base = fs::path(testing::TempDir()) / "assets_roots";
+    fs::remove_all(base);
+    write(base / "assets/data/a.txt", "in assets");
+    write(base / "mods/modA/data/b.txt", "in mods");
+    write(base / "secret.txt", "outside");
+    fs::create_directories(base / "mods/link");
+    fs::create_symlink(base / "secret.txt", base / "mods/link/out.txt");
+    // Names are relative to the working folder, like the game's "assets/..." paths.
+    auto cwd = fs::current_path();
+    fs::current_path(base);
+    Assets::setFileRoots({"assets", "mods"});
+    struct Case {
+        std::string name;
+        bool allowed;
+    } cases[] = {
+        {"assets/data/a.txt", true},
+        {"mods/modA/data/b.txt", true},
+        {"./assets/data/a.txt", true},
+        {"secret.txt", false},
+        {"../x", false},
+        {"assets/../secret.txt", false},
+        {"mods/link/out.txt", false},                    // a link that leads out
+        {(base / "assets/data/a.txt").string(), false},  // absolute names are refused outright
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Assets::safeFilePath(c.name).has_value(), c.allowed) << c.name;
+    }
+    EXPECT_EQ(Assets::readFileText("assets/data/a.txt"), "in assets");
+    EXPECT_TRUE(Assets::fileExists("mods/modA/data/b.txt"));
+    EXPECT_FALSE(Assets::fileExists("secret.txt"));
+    EXPECT_FALSE(Assets::fileExists("assets/../secret.txt"));
+    EXPECT_THROW(Assets::readFileText("../x"), rt::Exception);
+    EXPECT_THROW(Assets::soundFromFile("assets/../secret.txt"), rt::Exception);
+    fs::current_path(cwd);
+    Assets::reset();
+    fs::remove_all(base);
+}
