@@ -303,8 +303,10 @@ void DisplayObject::drawInto(gfx::BitmapData& target, const gfx::DrawContext& ct
 
 bool DisplayObject::dispatchEvent(app::Event& event) {
     std::vector<rt::Ref<DisplayObject>> chain;  // ancestors, nearest first
-    for (DisplayObject* p = get_parent(); p; p = p->get_parent()) chain.emplace_back(p);
-    rt::Ref<DisplayObject> self(this);
+    // An ancestor being destroyed (no references left) ends the chain.
+    for (DisplayObject* p = get_parent(); p && p->refCount() > 0; p = p->get_parent()) chain.emplace_back(p);
+    // Listeners may drop the last other reference to this object; keep it alive (when it is held at all).
+    rt::Ref<DisplayObject> self(refCount() > 0 ? this : nullptr);
     event.setTarget(this);
     event.eventPhase = app::EventPhase::Capturing;
     for (auto it = chain.rbegin(); it != chain.rend() && !event.isPropagationStopped(); ++it)

@@ -121,6 +121,8 @@ public:
 
 protected:
     void invalidate() { matrixDirty_ = true; }
+    // Sets the stage without events (the stage itself, while it is being built).
+    void setStageQuietly(Stage* s) { stage_ = s; }
 
 private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;

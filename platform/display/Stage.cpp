@@ -14,11 +14,15 @@ Stage::Stage(int width, int height, uint32_t color)
       activate_(rt::make<app::Event>(app::Event::ACTIVATE)),
       deactivate_(rt::make<app::Event>(app::Event::DEACTIVATE)),
       resize_(rt::make<app::Event>(app::Event::RESIZE)) {
-    DisplayObject::onStageChanged(this);
+    setStageQuietly(this);
 }
 
 Stage::~Stage() {
-    for (auto& c : children()) c->onStageChanged(nullptr);
+    // Children leave the stage without travelling through it: it is being destroyed.
+    for (auto& c : children()) {
+        c->setParent(nullptr);
+        c->onStageChanged(nullptr);
+    }
 }
 
 void Stage::resize(int width, int height) {
