@@ -41,7 +41,10 @@ Ref<Date> Date::fromLocalString(std::string_view s) {
 }
 
 std::string Date::toLocalString() const {
-    std::time_t t = std::time_t(std::floor(time / 1000.0));
+    double seconds = std::floor(time / 1000.0);
+    // Beyond what the calendar functions take (or not a number): no text.
+    if (!(seconds > -1e15 && seconds < 1e15)) return "";
+    std::time_t t = std::time_t(seconds);
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[96];

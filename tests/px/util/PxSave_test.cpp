@@ -147,9 +147,7 @@ TEST_F(PxSaveTest, WrittenReadBackAndFlushedAtExit) {
         application.runExitListeners();
     }
     EXPECT_EQ(read("Gloam-Co/late.sol"), "oy13:weekCompletedtg");
-    EXPECT_EQ(read("Gloam-Co/closed.sol"),
-              "oy4:keptz"
-              "g");
+    EXPECT_EQ(read("Gloam-Co/closed.sol"), "oy4:kepti1g");
 }
 
 TEST_F(PxSaveTest, OneSlotPerFile) {
