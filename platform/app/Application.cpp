@@ -93,7 +93,16 @@ Application::~Application() {
     window_.reset();
     if (installedClock_) setClock(previousClock_);
     running = nullptr;
-    SDL_QuitSubSystem(sdlFlags_);
+    // The GL driver is unloaded when the video system closes its display, and drivers keep small
+    // allocations that would then read as leaks of an unknown module: once a GL window existed,
+    // the video system stays up until the process ends.
+    static bool videoPinned = false;
+    uint32_t quit = sdlFlags_;
+    if (hadGl_ && !videoPinned) {
+        videoPinned = true;
+        quit &= ~uint32_t(SDL_INIT_VIDEO);
+    }
+    SDL_QuitSubSystem(quit);
 }
 
 Window& Application::createWindow(const WindowAttributes& attributes) {
@@ -101,6 +110,7 @@ Window& Application::createWindow(const WindowAttributes& attributes) {
     WindowAttributes a = attributes;
     if (options_.headless) a.opengl = false;
     window_ = std::make_unique<Window>(a, options_.messageBoxes);
+    hadGl_ = window_->hasGlContext();
     width_ = window_->get_width();
     height_ = window_->get_height();
     return *window_;

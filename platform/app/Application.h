@@ -147,6 +147,7 @@ private:
     bool exitRequested_ = false;
     int32_t exitCode_ = 0;
     bool exitListenersRan_ = false;
+    bool hadGl_ = false;
 };
 
 }  // namespace app

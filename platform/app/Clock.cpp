@@ -35,7 +35,9 @@ Clock& currentClock() {
     return installed ? *installed : SteadyClock::instance();
 }
 
-Clock* setClock(Clock* c) { return std::exchange(installed, c); }
+Clock* setClock(Clock* c) {
+    return std::exchange(installed, c);
+}
 
 int32_t getTimer() {
     return rt::toInt(std::floor(currentClock().now()));

@@ -57,6 +57,8 @@ Window::Window(const WindowAttributes& a, bool messageBoxes)
     int y = a.y ? *a.y : int(SDL_WINDOWPOS_UNDEFINED);
     int w = a.width > 0 ? a.width : 1280;
     int h = a.height > 0 ? a.height : 720;
+    previousWindow_ = SDL_GL_GetCurrentWindow();
+    previousGl_ = SDL_GL_GetCurrentContext();
     for (int alpha : {8, 0}) {
         if (a.opengl) setGlAttributes(a, alpha);
         window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, windowFlags(a));
@@ -94,6 +96,7 @@ Window::Window(const WindowAttributes& a, bool messageBoxes)
 Window::~Window() {
     if (gl_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_));
     if (window_) SDL_DestroyWindow(window_);
+    if (gl_ && previousGl_) SDL_GL_MakeCurrent(previousWindow_, static_cast<SDL_GLContext>(previousGl_));
 }
 
 void Window::set_title(const std::string& title) {

@@ -88,6 +88,9 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;  // SDL_GLContext
+    // The context that was current before ours, given back when this window goes.
+    SDL_Window* previousWindow_ = nullptr;
+    void* previousGl_ = nullptr;
     uint32_t id_ = 0;
     std::string title_;
     bool messageBoxes_;
