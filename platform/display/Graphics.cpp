@@ -58,7 +58,67 @@ void Graphics::includeBox(double x0, double y0, double x1, double y1) {
 }
 
 bool Graphics::bounds(gfx::Rectangle& out) const {
-    if (!hasBounds_) return false;
+    // Quads and triangles are measured when asked: recording them stays a plain copy.
+    if (measuredVersion_ != version_) {
+        auto& self = const_cast<Graphics&>(*this);
+        self.measuredVersion_ = version_;
+        self.qHas_ = false;
+        auto put = [&](double x, double y) {
+            if (!std::isfinite(x) || !std::isfinite(y)) return;
+            if (!self.qHas_) {
+                self.qx0_ = self.qx1_ = x;
+                self.qy0_ = self.qy1_ = y;
+                self.qHas_ = true;
+                return;
+            }
+            self.qx0_ = std::min(self.qx0_, x);
+            self.qy0_ = std::min(self.qy0_, y);
+            self.qx1_ = std::max(self.qx1_, x);
+            self.qy1_ = std::max(self.qy1_, y);
+        };
+        for (const Command& c : commands_) {
+            const double* n = numbers_.data() + c.n0;
+            if (c.op == Op::DrawTriangles) {
+                for (uint32_t i = 0; i + 1 < c.nc0; i += 2) put(n[i], n[i + 1]);
+            } else if (c.op == Op::DrawQuads) {
+                size_t rectCount = c.nc0 / 4;
+                size_t quadCount = c.hasInts ? c.ic : rectCount;
+                const double* tr = numbers_.data() + c.n1;
+                int tstep = c.nc1 >= quadCount * 6 ? 6 : (c.nc1 >= quadCount * 2 ? 2 : 0);
+                for (size_t q = 0; q < quadCount; ++q) {
+                    size_t ri = q;
+                    if (c.hasInts) {
+                        int32_t k = ints_[c.i0 + q];
+                        if (k < 0 || size_t(k) >= rectCount) continue;
+                        ri = size_t(k);
+                    }
+                    double w = n[ri * 4 + 2], h = n[ri * 4 + 3];
+                    double a = 1, b = 0, cc = 0, d = 1, tx = 0, ty = 0;
+                    if (tstep == 6) {
+                        const double* t = tr + q * 6;
+                        a = t[0], b = t[1], cc = t[2], d = t[3], tx = t[4], ty = t[5];
+                    } else if (tstep == 2) {
+                        tx = tr[q * 2];
+                        ty = tr[q * 2 + 1];
+                    }
+                    put(tx, ty);
+                    put(a * w + tx, b * w + ty);
+                    put(cc * h + tx, d * h + ty);
+                    put(a * w + cc * h + tx, b * w + d * h + ty);
+                }
+            }
+        }
+    }
+    if (!hasBounds_ && !qHas_) return false;
+    if (!hasBounds_) {
+        out.setTo(qx0_, qy0_, qx1_ - qx0_, qy1_ - qy0_);
+        return true;
+    }
+    if (qHas_) {
+        double x0 = std::min(bx0_, qx0_), y0 = std::min(by0_, qy0_);
+        out.setTo(x0, y0, std::max(bx1_, qx1_) - x0, std::max(by1_, qy1_) - y0);
+        return true;
+    }
     out.setTo(bx0_, by0_, bx1_ - bx0_, by1_ - by0_);
     return true;
 }
@@ -260,29 +320,6 @@ void Graphics::drawQuads(const double* rects, size_t rectNumbers, const int32_t*
         c.ic = uint32_t(indexCount);
         ints_.insert(ints_.end(), indices, indices + indexCount);
     }
-    // Bounds: each quad's corners through its transform.
-    size_t quadCount = indices ? indexCount : rectCount;
-    int tstep = transformNumbers >= quadCount * 6 ? 6 : (transformNumbers >= quadCount * 2 ? 2 : 0);
-    for (size_t q = 0; q < quadCount; ++q) {
-        size_t ri = q;
-        if (indices) {
-            if (indices[q] < 0 || size_t(indices[q]) >= rectCount) continue;
-            ri = size_t(indices[q]);
-        }
-        double w = rects[ri * 4 + 2], h = rects[ri * 4 + 3];
-        double a = 1, b = 0, cc = 0, d = 1, tx = 0, ty = 0;
-        if (tstep == 6) {
-            const double* t = transforms + q * 6;
-            a = t[0], b = t[1], cc = t[2], d = t[3], tx = t[4], ty = t[5];
-        } else if (tstep == 2) {
-            tx = transforms[q * 2];
-            ty = transforms[q * 2 + 1];
-        }
-        include(tx, ty);
-        include(a * w + tx, b * w + ty);
-        include(cc * h + tx, d * h + ty);
-        include(a * w + cc * h + tx, b * w + d * h + ty);
-    }
     add(c);
 }
 
@@ -309,7 +346,6 @@ void Graphics::drawTriangles(const double* vertices, size_t vertexNumbers, const
         ints_.insert(ints_.end(), indices, indices + indexCount);
     }
     c.flags = uint8_t(culling);
-    for (size_t i = 0; i + 1 < vertexNumbers; i += 2) include(vertices[i], vertices[i + 1]);
     add(c);
 }
 

@@ -133,6 +133,9 @@ private:
     bool needsRaster_ = false;
     bool hasBounds_ = false;
     double bx0_ = 0, by0_ = 0, bx1_ = 0, by1_ = 0;
+    double qx0_ = 0, qy0_ = 0, qx1_ = 0, qy1_ = 0;  // quads and triangles, measured lazily
+    bool qHas_ = false;
+    uint64_t measuredVersion_ = 0;
     double lineHalf_ = 0;  // half the current line thickness, for bounds
     double penX_ = 0, penY_ = 0;
     // Cairo picture of the whole drawing for the GPU when it is not batchable.

@@ -269,6 +269,23 @@ void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNu
     // Transforms: 6 numbers per quad, or 2 (a translation); a short list leaves later quads in place.
     int tstep = transformNumbers >= quadCount * 6 ? 6 : (transformNumbers >= quadCount * 2 ? 2 : 0);
     const Matrix& w = p.world;
+    // The streamed attributes, looked up once for the whole call.
+    struct Stream {
+        const double* src;
+        size_t count;
+        int n;
+    };
+    Stream streams[16];
+    int nstreams = 0;
+    bool manyStreams = false;
+    if (extra)
+        for (const auto& prm : p.snapshot->params)
+            if (prm.streamed) {
+                if (nstreams < 16)
+                    streams[nstreams++] = {p.snapshot->attribValues.data() + prm.offset, prm.count, prm.param->length};
+                else
+                    manyStreams = true;
+            }
     float iu = 1.0f / float(std::max(1, p.textureWidth)), iv = 1.0f / float(std::max(1, p.textureHeight));
     float* v = vertices_.grow(quadCount * 4 * size_t(stride));
     uint32_t* ix = indices_.grow(quadCount * 6);
@@ -318,9 +335,20 @@ void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNu
         o[1] = float(d * rh + ty);
         o[2] = u0;
         o[3] = v1;
-        if (extra)
+        if (extra && manyStreams) {
             for (int k = 0; k < 4; ++k)
                 writeAttributes(v + (written * 4 + size_t(k)) * size_t(stride) + 4, p.snapshot, q * 4 + size_t(k));
+        } else if (extra) {
+            for (int k = 0; k < 4; ++k) {
+                float* out = v + (written * 4 + size_t(k)) * size_t(stride) + 4;
+                size_t vn = q * 4 + size_t(k);
+                for (int si = 0; si < nstreams; ++si) {
+                    const Stream& st = streams[si];
+                    size_t at = vn * size_t(st.n);
+                    for (int cc = 0; cc < st.n; ++cc, ++at) *out++ = at < st.count ? float(st.src[at]) : 0.0f;
+                }
+            }
+        }
         uint32_t i0 = base + uint32_t(written * 4);
         uint32_t* oi = ix + written * 6;
         oi[0] = i0;
