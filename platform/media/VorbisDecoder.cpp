@@ -124,11 +124,19 @@ PcmData VorbisDecoder::decodeAll(std::shared_ptr<const Bytes> bytes) {
     for (;;) {
         size_t capacity = out.samples.size() / size_t(out.channels);
         if (frames == capacity) {
+            // Full: usually the end, which a small probe read tells without growing the buffer.
+            int16_t probe[2 * 1024];
+            size_t extra = dec.read(probe, 1024);
+            if (extra == 0) break;
             // The granule total was short (or unknown): grow, still within the bound.
             if (int64_t(capacity) >= maxFrames) rt::throwError("Sound is too long to decode whole; stream it");
             size_t grown = std::min<size_t>(capacity * 2 + size_t(dec.sampleRate()), size_t(maxFrames));
+            grown = std::max(grown, capacity + extra);
             out.samples.resize(grown * size_t(out.channels));
             capacity = grown;
+            std::copy(probe, probe + extra * size_t(out.channels),
+                      out.samples.begin() + long(frames * size_t(out.channels)));
+            frames += extra;
         }
         size_t got = dec.read(out.samples.data() + frames * size_t(out.channels), capacity - frames);
         if (got == 0) break;
