@@ -4,39 +4,13 @@
 #include <memory>
 #include <numbers>
 
+#include "px/math/PxMath.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Regex.h"
 #include "runtime/Text.h"
 
 namespace px {
-
-namespace {
-
-// Clamps to [lo, hi]; the upper limit wins and NaN passes through, as the engine's bound does.
-double bound(double v, double lo, double hi) {
-    double lower = v < lo ? lo : v;
-    return lower > hi ? hi : lower;
-}
-
-// Half-up rounding to `precision` decimals with the factor built by repeated multiplication.
-double roundDecimal(double v, int32_t precision) {
-    double factor = 1.0;
-    for (int32_t i = 0; i < precision; ++i) factor *= 10.0;
-    return std::floor(factor * v + 0.5) / factor;
-}
-
-// Wraps an integer into [lo, hi] by whole turns of the range's width (callers keep hi >= lo).
-int32_t wrap(int32_t v, int32_t lo, int32_t hi) {
-    int32_t range = rt::wrapAdd(rt::wrapSub(hi, lo), 1);
-    if (v < lo) {
-        int32_t k = rt::toInt((double(lo) - double(v)) / double(range) + 1.0);
-        v = rt::wrapAdd(v, rt::wrapMul(range, k));
-    }
-    return lo + (v - lo) % range;
-}
-
-}  // namespace
 
 // ---- CMYK, HSB and HSL views -----------------------------------------------------------------
 
@@ -205,14 +179,14 @@ PxColor PxColor::getInverted() const noexcept {
 }
 
 PxColor PxColor::getDarkened(double factor) const noexcept {
-    factor = bound(factor, 0, 1);
+    factor = PxMath::bound(factor, 0.0, 1.0);
     PxColor out = *this;
     out.set_lightness(get_lightness() * (1 - factor));
     return out;
 }
 
 PxColor PxColor::getLightened(double factor) const noexcept {
-    factor = bound(factor, 0, 1);
+    factor = PxMath::bound(factor, 0.0, 1.0);
     double l = get_lightness();
     PxColor out = *this;
     out.set_lightness((1 - l) * factor + l);
@@ -302,10 +276,10 @@ std::string PxColor::getColorInfo() const {
     std::string out = toHexString();
     out += "\nAlpha: " + rt::formatInt(get_alpha()) + " Red: " + rt::formatInt(get_red()) +
            " Green: " + rt::formatInt(get_green()) + " Blue: " + rt::formatInt(get_blue()) + "\n";
-    out += "Hue: " + rt::formatNumber(roundDecimal(get_hue(), 2));
-    out += " Saturation: " + rt::formatNumber(roundDecimal(get_saturation(), 2));
-    out += " Brightness: " + rt::formatNumber(roundDecimal(get_brightness(), 2));
-    out += " Lightness: " + rt::formatNumber(roundDecimal(get_lightness(), 2));
+    out += "Hue: " + rt::formatNumber(PxMath::roundDecimal(get_hue(), 2));
+    out += " Saturation: " + rt::formatNumber(PxMath::roundDecimal(get_saturation(), 2));
+    out += " Brightness: " + rt::formatNumber(PxMath::roundDecimal(get_brightness(), 2));
+    out += " Lightness: " + rt::formatNumber(PxMath::roundDecimal(get_lightness(), 2));
     return out;
 }
 
@@ -332,31 +306,31 @@ std::vector<PxColor> PxColor::gradient(PxColor color1, PxColor color2, int32_t s
 }
 
 PxColor PxColor::getComplementHarmony() const noexcept {
-    int32_t opposite = wrap(rt::toInt(get_hue()) + 180, 0, 350);
+    int32_t opposite = PxMath::wrap(rt::toInt(get_hue()) + 180, 0, 350);
     return fromHSB(opposite, get_saturation(), get_brightness(), get_alphaFloat());
 }
 
 Harmony PxColor::getAnalogousHarmony(int32_t threshold) const noexcept {
     int32_t hue = rt::toInt(get_hue());
-    int32_t warmer = wrap(rt::wrapSub(hue, threshold), 0, 350);
-    int32_t colder = wrap(rt::wrapAdd(hue, threshold), 0, 350);
+    int32_t warmer = PxMath::wrap(rt::wrapSub(hue, threshold), 0, 350);
+    int32_t colder = PxMath::wrap(rt::wrapAdd(hue, threshold), 0, 350);
     double s = get_saturation(), b = get_brightness(), a = get_alphaFloat();
     return {*this, fromHSB(warmer, s, b, a), fromHSB(colder, s, b, a)};
 }
 
 Harmony PxColor::getSplitComplementHarmony(int32_t threshold) const noexcept {
-    int32_t opposite = wrap(rt::toInt(get_hue()) + 180, 0, 350);
-    int32_t warmer = wrap(rt::wrapSub(opposite, threshold), 0, 350);
-    int32_t colder = wrap(rt::wrapAdd(opposite, threshold), 0, 350);
+    int32_t opposite = PxMath::wrap(rt::toInt(get_hue()) + 180, 0, 350);
+    int32_t warmer = PxMath::wrap(rt::wrapSub(opposite, threshold), 0, 350);
+    int32_t colder = PxMath::wrap(rt::wrapAdd(opposite, threshold), 0, 350);
     double s = get_saturation(), b = get_brightness(), a = get_alphaFloat();
     return {*this, fromHSB(warmer, s, b, a), fromHSB(colder, s, b, a)};
 }
 
 TriadicHarmony PxColor::getTriadicHarmony() const noexcept {
     double s = get_saturation(), b = get_brightness(), a = get_alphaFloat();
-    PxColor color2 = fromHSB(wrap(rt::toInt(get_hue()) + 120, 0, 359), s, b, a);
+    PxColor color2 = fromHSB(PxMath::wrap(rt::toInt(get_hue()) + 120, 0, 359), s, b, a);
     // The third colour turns from the second's hue as read back, not from the first hue + 240.
-    PxColor color3 = fromHSB(wrap(rt::toInt(color2.get_hue()) + 120, 0, 359), s, b, a);
+    PxColor color3 = fromHSB(PxMath::wrap(rt::toInt(color2.get_hue()) + 120, 0, 359), s, b, a);
     return {*this, color2, color3};
 }
 

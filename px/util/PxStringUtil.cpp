@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "px/math/PxMath.h"
 #include "runtime/Bind.h"
 #include "runtime/EnumInfo.h"
 #include "runtime/Number.h"
@@ -45,17 +46,6 @@ void LabelValuePair::destroy() {
 
 // ---- Debug text
 
-namespace {
-
-// Half up, in doubles, like PxMath.roundDecimal.
-double roundDecimal(double value, int precision) {
-    double factor = 1.0;
-    for (int i = 0; i < precision; ++i) factor *= 10.0;
-    return std::floor(factor * value + 0.5) / factor;
-}
-
-}  // namespace
-
 std::string PxStringUtil::getDebugString(const std::vector<rt::Ref<LabelValuePair>>& pairs, int precision) {
     std::string s = "(";
     for (const auto& p : pairs) {
@@ -63,7 +53,7 @@ std::string PxStringUtil::getDebugString(const std::vector<rt::Ref<LabelValuePai
         s += p->label;
         s += ": ";
         rt::Value v = p->value;
-        if (v.isNumber()) v = rt::Value(roundDecimal(v.asFloat(), precision));
+        if (v.isNumber()) v = rt::Value(PxMath::roundDecimal(v.asFloat(), precision));
         v.appendTo(s);
         s += " | ";
         p->put();
@@ -159,7 +149,7 @@ std::string PxStringUtil::formatBytes(double bytes, int32_t precision) {
         bytes /= 1024;
         ++unit;
     }
-    return rt::formatNumber(roundDecimal(bytes, precision)) + units[unit];
+    return rt::formatNumber(PxMath::roundDecimal(bytes, precision)) + units[unit];
 }
 
 // ---- Lists and maps
