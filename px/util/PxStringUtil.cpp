@@ -6,10 +6,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/assets/Assets.h"
 #include "px/math/PxMath.h"
+#include "px/system/frontEnds/LogFrontEnd.h"
 #include "runtime/Bind.h"
 #include "runtime/EnumInfo.h"
 #include "runtime/Number.h"
+#include "runtime/Path.h"
 #include "runtime/Regex.h"
 #include "runtime/Text.h"
 
@@ -333,6 +336,26 @@ std::string PxStringUtil::bitmapToCSV(const gfx::BitmapData& bitmap, bool invert
     });
 }
 
+std::string PxStringUtil::imageToCSV(const rt::Value& image, bool invert, int32_t scale,
+                                     std::vector<PxColor>* colorMap) {
+    rt::Ref<gfx::BitmapData> bitmap;
+    if (image.isString()) {
+        const std::string& id = image.asString();
+        if (assets::Assets::exists(id)) {
+            bitmap = assets::Assets::getBitmapData(id, false);
+        } else {
+            LogFrontEnd::instance().advanced(rt::Value("Could not find a BitmapData asset with ID '" + id + "'."),
+                                             LogStyle::ERROR, true);
+        }
+    } else if (const rt::ClassInfo* cls = image.classValue()) {
+        rt::Value made(cls->construct({}));
+        bitmap =
+            rt::Ref<gfx::BitmapData>(rt::getField(made, "bitmapData", rt::NullMode::Lenient).as<gfx::BitmapData>());
+    }
+    if (!bitmap) return "";
+    return bitmapToCSV(*bitmap, invert, scale, colorMap);
+}
+
 // ---- Class and enum names
 
 std::optional<std::string> PxStringUtil::formatPackage(const std::optional<std::string>& className, bool simple) {
@@ -463,21 +486,30 @@ RT_REGISTER_CLASS(PxStringUtil, "px.util.PxStringUtil", rt::Object) {
     b.staticMethod("toIntArray", &S::toIntArray);
     b.staticMethod("toFloatArray", &S::toFloatArray);
     b.staticMethod("arrayToCSV", &S::arrayToCSV, {Value(false)});
-    b.rawStaticMethod("bitmapToCSV", [](rt::Args a) {
+    // The caller's colour map loses its alpha in place, as the C++ forms do to their vector.
+    auto csv = [](rt::Args a, bool fromImage) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : Value(); };
-        auto* bitmap = arg(0).as<gfx::BitmapData>();
-        if (!bitmap) rt::throwError(rt::kNullObjectReference);
-        // The caller's colour map loses its alpha in place, as the C++ form does to its vector.
         rt::Array* mapArray = arg(3).array();
         std::vector<PxColor> colors;
         if (mapArray)
             for (auto& v : mapArray->items) colors.push_back(PxColor(v.asInt()));
-        std::string out = S::bitmapToCSV(*bitmap, arg(1).asBool(), arg(2).isNull() ? 1 : arg(2).asInt(),
-                                         mapArray ? &colors : nullptr);
+        bool invert = arg(1).asBool();
+        int32_t scale = arg(2).isNull() ? 1 : arg(2).asInt();
+        std::string out;
+        if (fromImage) {
+            out = S::imageToCSV(arg(0), invert, scale, mapArray ? &colors : nullptr);
+        } else {
+            auto* bitmap = arg(0).as<gfx::BitmapData>();
+            if (!bitmap) rt::throwError(rt::kNullObjectReference);
+            out = S::bitmapToCSV(*bitmap, invert, scale, mapArray ? &colors : nullptr);
+        }
         if (mapArray)
-            for (size_t i = 0; i < colors.size(); ++i) mapArray->items[i] = Value(colors[i].value);
+            for (size_t i = 0; i < colors.size() && i < mapArray->items.size(); ++i)
+                mapArray->items[i] = Value(colors[i].value);
         return Value(out);
-    });
+    };
+    b.rawStaticMethod("bitmapToCSV", [csv](rt::Args a) { return csv(a, false); });
+    b.rawStaticMethod("imageToCSV", [csv](rt::Args a) { return csv(a, true); });
     b.staticMethod("formatPackage", &S::formatPackage);
     b.staticMethod("getClassName", &S::getClassName, {Value(false)});
     b.staticMethod("getEnumName", &S::getEnumName, {Value(false)});

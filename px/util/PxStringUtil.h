@@ -97,6 +97,12 @@ public:
     static std::string bitmapToCSV(const gfx::BitmapData& bitmap, bool invert = false, int32_t scale = 1,
                                    std::vector<PxColor>* colorMap = nullptr);
 
+    // bitmapToCSV of an image given as an asset id (read past the asset cache) or as a class
+    // whose instance made with no arguments has a `bitmapData` field. A missing asset is logged
+    // as an error and gives "".
+    static std::string imageToCSV(const rt::Value& image, bool invert = false, int32_t scale = 1,
+                                  std::vector<PxColor>* colorMap = nullptr);
+
     // ---- class and enum names
     // "::" becomes "."; `simple` keeps the part after the last ".".
     static std::optional<std::string> formatPackage(const std::optional<std::string>& className, bool simple);

@@ -4,12 +4,30 @@
 
 #include "platform/gfx/BitmapData.h"
 #include "px/util/PxStringUtil.h"
+#include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
 
 using px::PxStringUtil;
 using rt::Value;
+
+namespace strtest {
+
+// An image class as scripts embed them: made with no arguments, its bitmap in `bitmapData`.
+class TwoPixels : public rt::Object {
+    RT_CLASS(TwoPixels)
+public:
+    TwoPixels() : bitmapData(rt::make<gfx::BitmapData>(2, 1)) { bitmapData->setPixel32(1, 0, 0xFF000000); }
+    rt::Ref<gfx::BitmapData> bitmapData;
+};
+
+RT_REGISTER_CLASS(TwoPixels, "strtest.TwoPixels", rt::Object) {
+    b.constructor<>();
+    b.field("bitmapData", &TwoPixels::bitmapData);
+}
+
+}  // namespace strtest
 
 TEST(PxStringUtilFormat, Time) {
     struct Case {
@@ -170,6 +188,10 @@ TEST(PxStringUtilFormat, CsvFromArraysAndBitmaps) {
     std::vector<px::PxColor> other = {px::PxColor::RED};
     EXPECT_EQ(PxStringUtil::bitmapToCSV(bmp, true, 1, &other), "-1, -1");
     EXPECT_THROW(PxStringUtil::bitmapToCSV(bmp, false, 1 << 20), rt::Exception);
+
+    EXPECT_EQ(PxStringUtil::imageToCSV(rt::resolveClass("strtest.TwoPixels")), "0, 1");
+    EXPECT_EQ(PxStringUtil::imageToCSV(rt::resolveClass("strtest.TwoPixels"), true, 2), "1, 1, 0, 0\n1, 1, 0, 0");
+    EXPECT_EQ(PxStringUtil::imageToCSV(Value("no/such/image.png")), "");  // logged, not raised
 }
 
 TEST(PxStringUtilFormat, NamesAndUrls) {
