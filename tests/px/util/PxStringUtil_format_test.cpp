@@ -6,6 +6,7 @@
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
+#include "runtime/EnumInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
 
@@ -203,6 +204,11 @@ TEST(PxStringUtilFormat, NamesAndUrls) {
     EXPECT_FALSE(PxStringUtil::sameClassName(Value(pair1), cls));
     EXPECT_TRUE(PxStringUtil::sameClassName(Value(), Value()));
     EXPECT_EQ(PxStringUtil::getClassName(Value()), std::nullopt);
+    static const rt::EnumInfo weather("strtest.sky.Weather", {{"Sunny", 0}, {"Rain", 1}});
+    Value rain[] = {Value(3)};
+    EXPECT_EQ(PxStringUtil::getEnumName(weather.create("Rain", rain)), "strtest.sky.Weather");
+    EXPECT_EQ(PxStringUtil::getEnumName(Value::ofEnum(&weather), true), "Weather");
+    EXPECT_EQ(PxStringUtil::getEnumName(Value(1)), std::nullopt);
     EXPECT_EQ(PxStringUtil::formatPackage(std::string("a::b::C"), false), "a.b.C");
     EXPECT_EQ(PxStringUtil::formatPackage(std::string("a::b::C"), true), "C");
     EXPECT_EQ(PxStringUtil::formatPackage(std::string("Plain"), true), "Plain");
