@@ -47,6 +47,25 @@ rt::Value PxDestroyUtil::putValue(const rt::Value& v) {
     return rt::Value();
 }
 
+rt::Ref<gfx::BitmapData> PxDestroyUtil::dispose(const rt::Ref<gfx::BitmapData>& bitmap) {
+    if (bitmap) bitmap->dispose();
+    return nullptr;
+}
+
+rt::Ref<gfx::BitmapData> PxDestroyUtil::disposeIfNotEqual(const rt::Ref<gfx::BitmapData>& bitmap, double width,
+                                                          double height) {
+    if (!bitmap) return nullptr;
+    if (bitmap->get_width() == width && bitmap->get_height() == height) return bitmap;
+    bitmap->dispose();
+    return nullptr;
+}
+
+rt::Ref<display::DisplayObject> PxDestroyUtil::removeChild(display::DisplayObjectContainer* parent,
+                                                           const rt::Ref<display::DisplayObject>& child) {
+    if (parent && child && parent->contains(child.get())) parent->removeChild(child);
+    return nullptr;
+}
+
 rt::Value PxDestroyUtil::destroyArrayValue(const rt::Value& arr) {
     return walk(arr, &destroyValue);
 }
@@ -59,6 +78,9 @@ RT_REGISTER_CLASS(PxDestroyUtil, "px.util.PxDestroyUtil", rt::Object) {
     b.staticMethod("put", &PxDestroyUtil::putValue);
     b.staticMethod("destroyArray", &PxDestroyUtil::destroyArrayValue);
     b.staticMethod("putArray", &PxDestroyUtil::putArrayValue);
+    b.staticMethod("dispose", &PxDestroyUtil::dispose);
+    b.staticMethod("disposeIfNotEqual", &PxDestroyUtil::disposeIfNotEqual);
+    b.staticMethod("removeChild", &PxDestroyUtil::removeChild);
 }
 
 }  // namespace px

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/gfx/BitmapData.h"
 #include "px/util/IPxDestroyable.h"
 #include "px/util/IPxPooled.h"
 #include "runtime/ClassInfo.h"
@@ -43,6 +45,16 @@ public:
         }
         items.clear();
     }
+
+    // Frees the bitmap's pixels.
+    static rt::Ref<gfx::BitmapData> dispose(const rt::Ref<gfx::BitmapData>& bitmap);
+    // The bitmap itself when it already has exactly that size; else disposes it and gives null,
+    // so the caller makes one of the wanted size.
+    static rt::Ref<gfx::BitmapData> disposeIfNotEqual(const rt::Ref<gfx::BitmapData>& bitmap, double width,
+                                                      double height);
+    // Detaches the child when the parent's tree holds it.
+    static rt::Ref<display::DisplayObject> removeChild(display::DisplayObjectContainer* parent,
+                                                       const rt::Ref<display::DisplayObject>& child);
 
     // Untyped forms over values (script arrays, objects of any class): an object is released
     // through IPxDestroyable / IPxPooled, else through its class's "destroy" / "put" method.

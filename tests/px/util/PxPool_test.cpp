@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
 #include "px/util/PxDestroyUtil.h"
 #include "px/util/PxPool.h"
 #include "runtime/Bind.h"
@@ -154,6 +156,23 @@ TEST(PxDestroyUtil, WalkRereadsTheLengthWhenAnElementGrowsTheArray) {
     px::PxDestroyUtil::destroyArray(items);
     EXPECT_EQ(second->destroyed, 1);
     EXPECT_TRUE(items.empty());
+}
+
+TEST(PxDestroyUtil, BitmapsAndDisplayChildren) {
+    auto bmp = rt::make<gfx::BitmapData>(64, 32);
+    EXPECT_EQ(px::PxDestroyUtil::disposeIfNotEqual(bmp, 64, 32), bmp);
+    EXPECT_FALSE(bmp->isDisposed());
+    EXPECT_EQ(px::PxDestroyUtil::disposeIfNotEqual(bmp, 64, 33), nullptr);
+    EXPECT_TRUE(bmp->isDisposed());
+    EXPECT_EQ(px::PxDestroyUtil::dispose(nullptr), nullptr);
+
+    auto parent = rt::make<display::Sprite>();
+    auto inside = rt::make<display::Shape>(), outside = rt::make<display::Shape>();
+    parent->addChild(inside);
+    EXPECT_EQ(px::PxDestroyUtil::removeChild(parent.get(), outside), nullptr);
+    EXPECT_TRUE(parent->contains(inside.get()));
+    px::PxDestroyUtil::removeChild(parent.get(), inside);
+    EXPECT_FALSE(parent->contains(inside.get()));
 }
 
 TEST(PxPoolByName, ScriptPoolWithFactoryFunction) {
