@@ -1,11 +1,18 @@
 // PxG: engine settings, front ends, frame rates and the state-switch protocol.
 #include "px/PxG.h"
 
+#include <algorithm>
 #include <cmath>
-#include <random>
+#include <vector>
+
+#include "px/group/PxGroup.h"
 
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
+#include "px/PxObject.h"
+#include "px/system/frontEnds/LogFrontEnd.h"
+#include "px/system/frontEnds/PluginFrontEnd.h"
+#include "px/system/frontEnds/SignalFrontEnd.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -17,6 +24,8 @@ double PxG::animationTimeScale = 1;
 int32_t PxG::worldDivisions = 6;
 double PxG::elapsed = 0;
 double PxG::maxElapsed = 0.1;
+rt::Ref<PxRect> PxG::worldBounds = rt::make<PxRect>();
+rt::Ref<PxRandom> PxG::random = rt::make<PxRandom>();
 
 PxGame* PxG::game = nullptr;
 int32_t PxG::width = 0;
@@ -53,6 +62,9 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     initialWidth = width;
     initialHeight = height;
     if (scaleMode && g && g->host()) scaleMode->onMeasure(g->host()->stageWidth(), g->host()->stageHeight());
+    // Signals first: the plugins' managers subscribe to preStateSwitch when they are made.
+    if (!signals) signals = rt::make<SignalFrontEnd>();
+    if (!plugins) plugins = rt::make<PluginFrontEnd>();
     if (!vcr) vcr = rt::make<PxVCRFrontEndBase>();
 }
 
@@ -61,9 +73,11 @@ void PxG::initRenderMethod() {
     renderMethod = PxRenderMethod::DRAW_TILES;
     renderBlit = renderMethod == PxRenderMethod::BLITTING;
     renderTile = renderMethod == PxRenderMethod::DRAW_TILES;
+    PxObject::defaultPixelPerfectPosition = renderBlit;
 }
 
 void PxG::reset() {
+    random->resetInitialSeed();
     if (bitmap) bitmap->reset();
     if (inputs) inputs->reset();
     if (sound) sound->destroy(true);
@@ -73,6 +87,7 @@ void PxG::reset() {
     animationTimeScale = 1;
     elapsed = 0;
     maxElapsed = 0.1;
+    worldBounds->set(-10, -10, width + 20, height + 20);
     worldDivisions = 6;
 }
 
@@ -100,8 +115,12 @@ void PxG::switchState(PxState* nextState) {
         allowed = rt::Value(stateOnCall->switchTo(nextState));
     }
     if (allowed.isNull() || !allowed.asBool()) return;
-    stateOnCall->startOutro([stateOnCall, next] {
-        if (game && game->_state == stateOnCall) {
+    // The completion only compares the state on call, so it holds it weakly: a state that keeps
+    // its callback (an outro in progress) does not keep itself alive through it.
+    rt::WeakRef<PxState> onCall(stateOnCall.get());
+    stateOnCall->startOutro([onCall, next] {
+        PxState* then = onCall.get();
+        if (game && then && game->_state.get() == then) {
             game->_requestedState = next;
         } else {
             warn("`onOutroComplete` was called after the state was switched. This will be ignored");
@@ -169,17 +188,84 @@ void PxG::resizeGame(int32_t w, int32_t h) {
     if (scaleMode) scaleMode->onMeasure(w, h);
 }
 
+LogFrontEnd& PxG::get_log() {
+    return LogFrontEnd::instance();
+}
 void PxG::warn(const std::string& text) {
-    (void)text;
+    get_log().warn(rt::Value(text));
 }
 void PxG::error(const std::string& text) {
-    (void)text;
+    get_log().error(rt::Value(text));
 }
 
-int32_t PxG::randomInt(int32_t min, int32_t max) {
-    static std::mt19937 gen{std::random_device{}()};
-    if (max < min) std::swap(min, max);
-    return std::uniform_int_distribution<int32_t>(min, max)(gen);
+namespace {
+
+// The objects of an object or group that take part in an overlap test: existing and colliding
+// on some side. Groups are walked to any depth a program can build (a cycle stops at 64 levels).
+void collect(PxBasic* b, std::vector<PxObject*>& out, int depth = 0) {
+    if (!b || !b->exists || depth > 64) return;
+    if (PxGroup* g = PxGroup::resolveGroup(b)) {
+        for (int32_t i = 0; i < g->slotCount(); ++i) collect(g->memberAt(i), out, depth + 1);
+        return;
+    }
+    auto* o = dynamic_cast<PxObject*>(b);
+    if (!o || o->allowCollisions == PxSide::NONE) return;
+    out.push_back(o);
+}
+
+// An object's box swept from where it stood at the step's start, so fast objects are not missed.
+struct Hull {
+    double x, y, w, h;
+};
+Hull hullOf(PxObject* o) {
+    double lx = o->last ? o->last->x : o->x, ly = o->last ? o->last->y : o->y;
+    double x = std::min(o->x, lx), y = std::min(o->y, ly);
+    return {x, y, std::max(o->x, lx) + o->get_width() - x, std::max(o->y, ly) + o->get_height() - y};
+}
+bool hullsOverlap(const Hull& a, const Hull& b) {
+    return a.x + a.w > b.x && a.x < b.x + b.w && a.y + a.h > b.y && a.y < b.y + b.h;
+}
+
+}  // namespace
+
+bool PxG::overlap(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback& notify,
+                  const ProcessCallback& process) {
+    if (!objectOrGroup1) objectOrGroup1 = get_state();
+    if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
+    // The lists and hulls are gathered first, so callbacks that move or remove objects do not
+    // change which pairs are tested; the references keep removed objects alive meanwhile.
+    std::vector<PxObject*> a, b;
+    collect(objectOrGroup1, a);
+    collect(objectOrGroup2, b);
+    std::vector<rt::Ref<PxObject>> keep(a.begin(), a.end());
+    keep.insert(keep.end(), b.begin(), b.end());
+    Hull world{worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height};
+    std::vector<Hull> ha, hb;
+    for (auto* o : a) ha.push_back(hullOf(o));
+    for (auto* o : b) hb.push_back(hullOf(o));
+    bool found = false;
+    auto test = [&](PxObject* p, const Hull& hp, PxObject* q, const Hull& hq) {
+        if (p == q || !hullsOverlap(hp, world) || !hullsOverlap(hq, world) || !hullsOverlap(hp, hq)) return;
+        if (process && !process(p, q)) return;
+        found = true;
+        if (notify) notify(p, q);
+    };
+    if (!objectOrGroup2) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            for (size_t j = i + 1; j < a.size(); ++j) test(a[i], ha[i], a[j], ha[j]);
+        }
+    } else {
+        for (size_t i = 0; i < a.size(); ++i) {
+            for (size_t j = 0; j < b.size(); ++j) test(a[i], ha[i], b[j], hb[j]);
+        }
+    }
+    return found;
+}
+
+bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback& notify) {
+    return overlap(objectOrGroup1, objectOrGroup2, notify, [](PxBasic* p, PxBasic* q) {
+        return PxObject::separate(static_cast<PxObject*>(p), static_cast<PxObject*>(q));
+    });
 }
 
 void PxG::clearAll() {
@@ -223,6 +309,20 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticProperty("game", [] { return rt::Value(static_cast<rt::Object*>(PxG::game)); });
     b.staticProperty("onMobile", [] { return rt::Value(false); });
     b.staticProperty("renderMethod", [] { return rt::toValue(PxG::renderMethod); });
+    b.staticField("worldBounds", &PxG::worldBounds);
+    b.staticField("random", &PxG::random);
+    b.staticProperty("log", [] { return rt::Value(static_cast<rt::Object*>(&PxG::get_log())); });
+    b.rawStaticMethod("overlap", [](rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? dynamic_cast<PxBasic*>(a[i].object()) : nullptr; };
+        auto notify = a.size() > 2 ? rt::fromValue<PxG::NotifyCallback>(a[2]) : PxG::NotifyCallback();
+        auto process = a.size() > 3 ? rt::fromValue<PxG::ProcessCallback>(a[3]) : PxG::ProcessCallback();
+        return rt::Value(PxG::overlap(arg(0), arg(1), notify, process));
+    });
+    b.rawStaticMethod("collide", [](rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? dynamic_cast<PxBasic*>(a[i].object()) : nullptr; };
+        auto notify = a.size() > 2 ? rt::fromValue<PxG::NotifyCallback>(a[2]) : PxG::NotifyCallback();
+        return rt::Value(PxG::collide(arg(0), arg(1), notify));
+    });
     b.staticMethod("resetGame", &PxG::resetGame);
     b.staticMethod("switchState", &PxG::switchState);
     b.staticMethod("resetState", &PxG::resetState);

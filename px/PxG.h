@@ -8,6 +8,8 @@
 #include <string>
 
 #include "px/PxFrontEnds.h"
+#include "px/math/PxRandom.h"
+#include "px/math/PxRect.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/EnumInfo.h"
 #include "runtime/Object.h"
@@ -17,6 +19,8 @@ namespace px {
 class PxGame;
 class PxState;
 class PxCameraBase;
+class PxBasic;
+class LogFrontEnd;
 
 enum class PxRenderMethod : int32_t { DRAW_TILES = 0, BLITTING = 1 };
 
@@ -33,6 +37,8 @@ public:
     static double elapsed;
     // Cap of elapsed (times timeScale) in variable-step mode.
     static double maxElapsed;
+    // The area overlap and collide consider; reset makes it the game area plus 10 pixels around.
+    static rt::Ref<PxRect> worldBounds;
 
     // ---- the game
     static PxGame* game;  // owned by whoever created it (start-up code keeps it for the program's life)
@@ -77,12 +83,24 @@ public:
     static PxScaleModeBase* set_scaleMode(PxScaleModeBase* mode);
     static void resizeGame(int32_t width, int32_t height);
 
+    // ---- collision entry points (objects or groups; null object 1 is the current state)
+    using NotifyCallback = std::function<void(PxBasic*, PxBasic*)>;
+    using ProcessCallback = std::function<bool(PxBasic*, PxBasic*)>;
+    // Whether any pair of the two (or of one against itself) overlaps and passes `process`;
+    // `notify` hears each such pair.
+    static bool overlap(PxBasic* objectOrGroup1 = nullptr, PxBasic* objectOrGroup2 = nullptr,
+                        const NotifyCallback& notify = {}, const ProcessCallback& process = {});
+    // overlap with separation as the process: overlapping solid objects are pushed apart.
+    static bool collide(PxBasic* objectOrGroup1 = nullptr, PxBasic* objectOrGroup2 = nullptr,
+                        const NotifyCallback& notify = {});
+
     // ---- log, random (shared helpers of the engine)
+    static LogFrontEnd& get_log();
     // A warning for the log front end; engine warnings show nothing unless a style throws.
     static void warn(const std::string& text);
     static void error(const std::string& text);
-    // A whole number in [min, max] from the shared generator.
-    static int32_t randomInt(int32_t min, int32_t max);
+    // The shared generator; reset gives it a new initial seed.
+    static rt::Ref<PxRandom> random;
 
     // Forgets the game and every front end (tests and shutdown).
     static void clearAll();

@@ -9,8 +9,16 @@
 namespace px {
 
 namespace {
+// Whether a slot holds an engine object (a script may store anything in the array). Groups mostly
+// hold one class, so the last class found to be one is remembered (main thread only).
 bool isBasic(rt::Object* o) {
-    return o && o->valueKind() == rt::Type::Instance && o->classInfo()->isSubclassOf(PxBasic::staticClassInfo());
+    if (!o || o->valueKind() != rt::Type::Instance) return false;
+    static const rt::ClassInfo* lastBasic = nullptr;
+    const rt::ClassInfo* ci = o->classInfo();
+    if (ci == lastBasic) return true;
+    if (!ci->isSubclassOf(PxBasic::staticClassInfo())) return false;
+    lastBasic = ci;
+    return true;
 }
 }  // namespace
 
@@ -395,14 +403,10 @@ int32_t PxGroup::countDead() const {
 }
 
 PxBasic* PxGroup::getRandom(int32_t startIndex, int32_t endIndex) {
-    int32_t size = slotCount();
-    if (size == 0) return nullptr;
     if (startIndex < 0) startIndex = 0;
     if (endIndex < 1) endIndex = length;
-    startIndex = std::clamp(startIndex, 0, size - 1);
-    endIndex = std::clamp(endIndex, 0, size - 1);
-    if (endIndex < startIndex) std::swap(startIndex, endIndex);
-    return memberAt(PxG::randomInt(startIndex, endIndex));
+    // The generator clamps both positions to the array and swaps them when reversed.
+    return memberAt(PxG::random->getObjectIndex(slotCount(), std::nullopt, startIndex, endIndex));
 }
 
 // ---- sort -------------------------------------------------------------------------------------

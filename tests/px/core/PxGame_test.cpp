@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/app/Clock.h"
+#include "px/PxG.h"
+#include "px/PxGame.h"
+
+using px::PxG;
+using px::PxGame;
+using px::PxState;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void note(const std::string& s) {
+    if (gLog) gLog->push_back(s);
+}
+
+class FakeHost : public px::PxGameHost {
+public:
+    rt::Ref<app::EventDispatcher> stage = rt::make<app::EventDispatcher>();
+    int32_t w = 640, h = 360;
+    double frameRate = 0;
+    app::EventDispatcher& events() override { return *stage; }
+    int32_t stageWidth() const override { return w; }
+    int32_t stageHeight() const override { return h; }
+    void setFrameRate(double fps) override { frameRate = fps; }
+    void fire(const char* type) {
+        app::Event e(type);
+        stage->dispatchEvent(e);
+    }
+};
+
+class CountingState : public PxState {
+public:
+    std::string name;
+    explicit CountingState(std::string n = "S") : name(std::move(n)) {}
+    std::vector<double> steps;
+    int draws = 0;
+    void create() override { note("create " + name); }
+    void update(double elapsed) override {
+        steps.push_back(elapsed);
+        note("update " + name);
+        PxState::update(elapsed);
+    }
+    void draw() override {
+        ++draws;
+        PxState::draw();
+    }
+    void destroy() override {
+        note("destroy " + name);
+        PxState::destroy();
+    }
+    void onFocusLost() override { note("focusLost " + name); }
+};
+
+class FakeInputs : public px::PxInputFrontEndBase {
+public:
+    void reset() override { note("inputs.reset"); }
+    void onStateSwitch() override { note("inputs.onStateSwitch"); }
+    void update() override { note("inputs.update"); }
+    void onFocus() override { note("inputs.onFocus"); }
+    void onFocusLost() override { note("inputs.onFocusLost"); }
+};
+
+class FakeCameras : public px::PxCameraFrontEndBase {
+public:
+    void reset() override { note("cameras.reset"); }
+    void update(double) override { note("cameras.update"); }
+    void lock() override { note("cameras.lock"); }
+    void render() override { note("cameras.render"); }
+    void unlock() override { note("cameras.unlock"); }
+    void resize() override {}
+    int32_t get_bgColor() override { return 0; }
+    int32_t set_bgColor(int32_t c) override { return c; }
+};
+
+class FakeBitmap : public px::PxBitmapFrontEndBase {
+public:
+    void clearCache() override { note("bitmap.clearCache"); }
+    void reset() override {}
+    void onContext() override {}
+};
+
+// A started game on a fake stage, driven by a manual clock.
+class GameFixture : public ::testing::Test {
+protected:
+    app::ManualClock clock{1000};
+    app::ScopedClock scope{clock};
+    FakeHost host;
+    rt::Ref<CountingState> first;
+    rt::Ref<PxGame> game;
+    std::vector<std::string> log;
+
+    void start(int32_t updateRate = 60, int32_t drawRate = 60) {
+        PxG::clearAll();
+        first = rt::make<CountingState>("A");
+        auto initial = first;
+        bool handed = false;
+        game = rt::make<PxGame>(
+            &host, 0, 0,
+            [initial, handed]() mutable -> rt::Ref<PxState> {
+                if (handed) return rt::make<CountingState>("again");
+                handed = true;
+                return initial;
+            },
+            updateRate, drawRate, true);
+        game->create();
+    }
+    // One platform frame of the given length.
+    void frame(double ms) {
+        clock.advance(ms);
+        host.fire(app::Event::ENTER_FRAME);
+    }
+    void TearDown() override {
+        gLog = nullptr;
+        game = nullptr;
+        PxG::clearAll();
+    }
+};
+
+}  // namespace
+
+TEST_F(GameFixture, AccumulatorTable) {
+    struct Case {
+        const char* name;
+        int32_t updateRate, drawRate;
+        bool fixed;
+        double timeScale;
+        std::vector<double> frames;
+        std::vector<int> steps;  // steps run by each frame
+        double accumulatorAfter;
+        double lastElapsed;
+    } cases[] = {
+        {"60/60 short frames", 60, 60, true, 1, {16, 16, 16}, {0, 1, 1}, 16 * 3 - 2000.0 / 60, 1.0 / 60},
+        {"60/60 slow frame runs one step", 60, 60, true, 1, {100}, {1}, 2000.0 / 60 - 1 - 1000.0 / 60, 1.0 / 60},
+        {"120/60 catches up three steps", 120, 60, true, 1, {100}, {3}, 2000.0 / 60 - 1 - 3 * 1000.0 / 120, 1.0 / 120},
+        {"30/60 cap raised to the step", 30, 60, true, 1, {100, 10}, {1, 0}, 10, 1.0 / 30},
+        {"60/144 cap raised to the step", 60, 144, true, 1, {100}, {1}, 0, 1.0 / 60},
+        {"fixed step with time scale", 60, 60, true, 2, {20}, {1}, 20 - 1000.0 / 60, 2.0 / 60},
+        {"variable step", 60, 60, false, 1, {20, 500}, {1, 1}, 0, 0.1},
+        {"variable step with time scale", 60, 60, false, 2, {500}, {1}, 0, 0.2},
+        {"variable short frame", 60, 60, false, 1, {20}, {1}, 0, 0.02},
+    };
+    for (auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        start(tc.updateRate, tc.drawRate);
+        PxG::fixedTimestep = tc.fixed;
+        PxG::timeScale = tc.timeScale;
+        game->_accumulator = 0;
+        for (size_t i = 0; i < tc.frames.size(); ++i) {
+            size_t before = first->steps.size();
+            int draws = first->draws;
+            frame(tc.frames[i]);
+            EXPECT_EQ(int(first->steps.size() - before), tc.steps[i]) << "frame " << i;
+            EXPECT_EQ(first->draws, draws + 1) << "one draw per frame";
+        }
+        if (tc.fixed) EXPECT_NEAR(game->_accumulator, tc.accumulatorAfter, 1e-9);
+        ASSERT_FALSE(first->steps.empty());
+        EXPECT_NEAR(first->steps.back(), tc.lastElapsed, 1e-12);
+        TearDown();
+    }
+}
+
+TEST_F(GameFixture, FrameRatesBelowOneAreRefusedAndTheLoopRuns) {
+    start();
+    double step = game->_stepMS;
+    EXPECT_EQ(PxG::set_updateFramerate(0), 60);
+    EXPECT_EQ(PxG::set_updateFramerate(-30), 60);
+    EXPECT_EQ(PxG::set_drawFramerate(0), 60);
+    EXPECT_EQ(game->_stepMS, step);
+    EXPECT_EQ(game->_maxAccumulation, 2000.0 / 60 - 1);
+    frame(20);
+    EXPECT_EQ(first->steps.size(), 1u);
+    // A very high update rate is still bounded by the accumulator cap.
+    PxG::set_updateFramerate(1000000);
+    frame(1000);
+    EXPECT_LE(first->steps.size(), 1u + 32400u);
+}
+
+TEST_F(GameFixture, StepOrderAndSwitchAtTheNextStep) {
+    gLog = &log;
+    PxG::clearAll();
+    start();
+    PxG::inputs = rt::make<FakeInputs>();
+    PxG::cameras = rt::make<FakeCameras>();
+    PxG::bitmap = rt::make<FakeBitmap>();
+    log.clear();
+    frame(17);
+    EXPECT_EQ(log, (std::vector<std::string>{"inputs.update", "update A", "cameras.update", "cameras.lock",
+                                             "cameras.render", "cameras.unlock"}));
+    log.clear();
+    auto next = rt::make<CountingState>("B");
+    PxG::switchState(next.get());
+    EXPECT_EQ(PxG::get_state(), first.get());  // never immediate
+    frame(17);
+    EXPECT_EQ(log, (std::vector<std::string>{"cameras.reset", "inputs.onStateSwitch", "destroy A", "bitmap.clearCache",
+                                             "create B", "inputs.update", "update B", "cameras.update", "cameras.lock",
+                                             "cameras.render", "cameras.unlock"}));
+    EXPECT_EQ(PxG::get_state(), next.get());
+}
+
+TEST_F(GameFixture, SwitchRefusedOrLateOutro) {
+    start();
+    struct Refusing : CountingState {
+        bool switchTo(PxState*) override { return false; }
+    };
+    struct SlowOutro : CountingState {
+        std::function<void()> done;
+        void startOutro(std::function<void()> f) override { done = std::move(f); }
+    };
+    auto refusing = rt::make<Refusing>();
+    game->_requestedState = refusing;
+    frame(17);
+    ASSERT_EQ(PxG::get_state(), refusing.get());
+    PxG::switchState(rt::make<CountingState>("B").get());
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), refusing.get());
+
+    auto slow = rt::make<SlowOutro>();
+    game->_requestedState = slow;
+    frame(17);
+    auto b = rt::make<CountingState>("B"), c = rt::make<CountingState>("C");
+    PxG::switchState(b.get());
+    auto firstDone = slow->done;
+    PxG::switchState(c.get());
+    auto secondDone = slow->done;
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), slow.get());  // outro still playing
+    secondDone();
+    firstDone();  // the later completion wins while the state is unchanged
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), b.get());
+    secondDone();  // after the switch: ignored
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), b.get());
+}
+
+TEST_F(GameFixture, InactiveStateHoldsTheLoopAndInvisibleStateSkipsDraw) {
+    start();
+    first->active = false;
+    auto next = rt::make<CountingState>("B");
+    game->_requestedState = next;
+    frame(17);
+    EXPECT_TRUE(first->steps.empty());
+    EXPECT_EQ(PxG::get_state(), first.get());  // the switch waits for the flag
+    first->active = true;
+    first->visible = false;
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), next.get());
+    int drawn = next->draws;
+    next->visible = false;
+    frame(17);
+    EXPECT_EQ(next->draws, drawn);
+}
+
+TEST_F(GameFixture, FocusLossPausesAndSlowsTheStage) {
+    gLog = &log;
+    start();
+    PxG::inputs = rt::make<FakeInputs>();
+    EXPECT_EQ(host.frameRate, 60);
+    log.clear();
+    host.fire(app::Event::DEACTIVATE);
+    EXPECT_EQ(host.frameRate, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"focusLost A", "inputs.onFocusLost"}));
+    size_t steps = first->steps.size();
+    int draws = first->draws;
+    frame(100);
+    frame(100);
+    EXPECT_EQ(first->steps.size(), steps);
+    EXPECT_EQ(first->draws, draws);
+    host.fire(app::Event::ACTIVATE);
+    EXPECT_EQ(host.frameRate, 60);
+    frame(17);
+    EXPECT_EQ(first->steps.size(), steps + 1);
+
+    PxG::autoPause = false;
+    host.fire(app::Event::DEACTIVATE);
+    EXPECT_EQ(host.frameRate, 60);
+    frame(17);
+    EXPECT_EQ(first->steps.size(), steps + 2);
+}
+
+TEST_F(GameFixture, ResetGameRestoresSettingsAndRecreatesTheInitialState) {
+    gLog = &log;
+    start();
+    PxG::timeScale = 3;
+    PxG::fixedTimestep = false;
+    PxG::maxElapsed = 1;
+    PxG::resetGame();
+    log.clear();
+    frame(17);
+    EXPECT_EQ(PxG::timeScale, 1);
+    EXPECT_TRUE(PxG::fixedTimestep);
+    EXPECT_EQ(PxG::maxElapsed, 0.1);
+    EXPECT_EQ(PxG::worldDivisions, 6);
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy A", "create again", "update again"}));
+}

@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include "px/PxCameraBase.h"
+#include "px/PxG.h"
+#include "px/PxObject.h"
+#include "px/group/PxGroup.h"
+#include "runtime/Bind.h"
+#include "runtime/Path.h"
+
+using px::PxObject;
+namespace PxSide = px::PxSide;
+
+namespace {
+
+class FakeCamera : public px::PxCameraBase {
+public:
+    double sx = 0, sy = 0, w = 100, h = 100;
+    bool pixelPerfect = false;
+    double get_scrollX() const override { return sx; }
+    double get_scrollY() const override { return sy; }
+    bool containsPoint(double x, double y, double ow, double oh) const override {
+        return x + ow > 0 && x < w && y + oh > 0 && y < h;
+    }
+    bool get_pixelPerfectRender() const override { return pixelPerfect; }
+};
+
+rt::Ref<PxObject> obj(double x, double y, double w, double h) {
+    return rt::make<PxObject>(x, y, w, h);
+}
+
+// Moves an object as one step would: last = where it was, then the new position.
+void moveTo(PxObject& o, double fromX, double fromY, double toX, double toY) {
+    o.last->set(fromX, fromY);
+    o.x = toX;
+    o.y = toY;
+}
+
+}  // namespace
+
+TEST(PxObject, Defaults) {
+    auto o = rt::make<PxObject>();
+    EXPECT_EQ(o->pxType, px::PxType::OBJECT);
+    EXPECT_EQ(o->maxVelocity->x, 10000);
+    EXPECT_EQ(o->scrollFactor->y, 1);
+    EXPECT_EQ(o->mass, 1);
+    EXPECT_EQ(o->health, 1);
+    EXPECT_EQ(o->allowCollisions, 0x1111);
+    EXPECT_EQ(o->collisionXDrag, 2);
+    EXPECT_EQ(o->collisionYDrag, 0);
+    EXPECT_TRUE(o->get_solid());
+    EXPECT_FALSE(o->pixelPerfectRender.has_value());
+}
+
+TEST(PxObject, MotionTable) {
+    struct Case {
+        const char* name;
+        double velocity, acceleration, drag, max, elapsed;
+        int steps;
+        double wantVelocity, wantX;
+    } cases[] = {
+        {"acceleration moves by the mean velocity", 0, 100, 0, 10000, 0.1, 1, 10, 0.5},
+        {"drag slows", 100, 0, 50, 10000, 1, 1, 50, 75},
+        {"drag stops without reversing", 100, 0, 50, 10000, 1, 2, 0, 100},
+        {"no limit with max 0", 0, 1000, 0, 0, 1, 30, 30000, 450000},
+        {"limit clamps a fast object", -300, 0, 0, 200, 1, 1, -200, -250},
+    };
+    for (auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto o = rt::make<PxObject>();
+        o->velocity->set_x(tc.velocity);
+        o->acceleration->set_x(tc.acceleration);
+        o->drag->set_x(tc.drag);
+        o->maxVelocity->set_x(tc.max);
+        for (int i = 0; i < tc.steps; ++i) o->update(tc.elapsed);
+        EXPECT_DOUBLE_EQ(o->velocity->x, tc.wantVelocity);
+        EXPECT_DOUBLE_EQ(o->x, tc.wantX);
+        EXPECT_EQ(o->y, 0);
+    }
+}
+
+TEST(PxObject, UpdateWithoutMovesStillRollsLastAndTouching) {
+    auto o = obj(3, 4, 1, 1);
+    o->velocity->set(50, 50);
+    o->touching = PxSide::DOWN;
+    o->set_moves(false);
+    o->x = 7;
+    o->update(1);
+    EXPECT_EQ(o->last->x, 7);
+    EXPECT_EQ(o->x, 7);
+    EXPECT_EQ(o->wasTouching, PxSide::DOWN);
+    EXPECT_EQ(o->touching, 0);
+    EXPECT_TRUE(!o->justTouched(PxSide::DOWN));
+}
+
+TEST(PxObject, ScreenPositionRoundsBeforeTheScroll) {
+    auto cam = rt::make<FakeCamera>();
+    cam->sx = 10.25;
+    auto o = obj(-0.5, 0, 10, 10);
+    o->pixelPerfectPosition = true;
+    auto p = o->getScreenPosition(nullptr, cam.get());
+    EXPECT_DOUBLE_EQ(p->x, -11.25);
+    o->scrollFactor->set(0, 0);
+    o->pixelPerfectPosition = false;
+    o->getScreenPosition(p, cam.get());
+    EXPECT_DOUBLE_EQ(p->x, -0.5);
+    p->put();
+    cam->sx = 1000;
+    o->scrollFactor->set(1, 1);
+    EXPECT_FALSE(o->isOnScreen(cam.get()));
+    cam->sx = 0;
+    EXPECT_TRUE(o->isOnScreen(cam.get()));
+}
+
+TEST(PxObject, ResetCenterHurtAndPath) {
+    px::PxG::width = 1280;
+    auto o = obj(0, 0, 101, 10);
+    o->screenCenter(0x01);
+    EXPECT_DOUBLE_EQ(o->x, 589.5);
+    o->velocity->set(3, 400);
+    o->acceleration->set(0, 900);
+    o->kill();
+    o->reset(5, 6);
+    EXPECT_EQ(o->velocity->y, 0);
+    EXPECT_EQ(o->acceleration->y, 900);
+    EXPECT_EQ(o->last->x, 5);
+    EXPECT_EQ(o->last->y, 6);
+    EXPECT_TRUE(o->exists && o->alive);
+    o->hurt(1);
+    EXPECT_EQ(o->health, 0);
+    EXPECT_FALSE(o->alive);
+
+    struct Path : px::PxPathBase {
+        int steps = 0;
+        void update(double) override { ++steps; }
+    };
+    auto path = rt::make<Path>();
+    o->set_path(path.get());
+    EXPECT_EQ(path->object.get(), o.get());
+    o->update(0.1);
+    EXPECT_EQ(path->steps, 1);
+    auto other = rt::make<Path>();
+    o->set_path(other.get());
+    EXPECT_EQ(path->object.get(), nullptr);
+    px::PxG::width = 0;
+}
+
+TEST(PxObject, DestroyGivesPointsBackAndStaysSafe) {
+    auto o = obj(1, 2, 3, 4);
+    o->destroy();
+    EXPECT_EQ(o->velocity, nullptr);
+    EXPECT_FALSE(o->exists);
+    o->destroy();
+    o->update(0.1);  // a held, destroyed object does not crash
+    auto b = obj(0, 0, 10, 10);
+    EXPECT_FALSE(PxObject::separate(o.get(), b.get()));
+}
+
+TEST(PxObject, OverlapTests) {
+    auto a = obj(0, 0, 10, 10);
+    struct Case {
+        double x, y;
+        bool want;
+    } cases[] = {{9, 9, true}, {10, 0, false}, {-10, 0, false}, {-9.5, 0, true}, {0, 10, false}};
+    for (auto& tc : cases) {
+        auto b = obj(tc.x, tc.y, 10, 10);
+        EXPECT_EQ(a->overlaps(b.get()), tc.want) << tc.x << "," << tc.y;
+        EXPECT_EQ(a->overlapsAt(tc.x + 20, tc.y, b.get()), false);
+    }
+    EXPECT_TRUE(a->overlapsPoint(px::PxPoint::weak(0, 0)));
+    EXPECT_FALSE(a->overlapsPoint(px::PxPoint::weak(10, 0)));
+
+    auto group = rt::make<px::PxGroup>();
+    EXPECT_FALSE(a->overlaps(group.get()));
+    auto ghost = obj(5, 5, 1, 1);
+    ghost->kill();
+    group->add(ghost.get());
+    EXPECT_TRUE(a->overlaps(group.get()));  // members count whatever their flags
+
+    // Screen space: a HUD object (scroll factor 0) and a world object part once the camera scrolls.
+    auto cam = rt::make<FakeCamera>();
+    auto hud = obj(0, 0, 10, 10);
+    hud->scrollFactor->set(0, 0);
+    EXPECT_TRUE(hud->overlaps(a.get(), true, cam.get()));
+    cam->sx = 11;
+    EXPECT_FALSE(hud->overlaps(a.get(), true, cam.get()));
+    EXPECT_EQ(hud->overlapsAt(500, 500, a.get(), true, cam.get()), hud->overlaps(a.get(), true, cam.get()));
+}
+
+TEST(PxObject, SeparationTable) {
+    struct Body {
+        double fromX, toX, fromY, toY, w, h, vx, vy;
+        bool immovable;
+        double elasticity;
+        int32_t allow;
+    };
+    struct Case {
+        const char* name;
+        Body a, b;
+        bool separated;
+        double ax, bx, avx, bvx;
+        int32_t aTouch, bTouch;
+    } cases[] = {
+        {"into an immovable wall",
+         {85, 95, 0, 0, 10, 10, 100, 0, false, 0, 0x1111},
+         {100, 100, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},
+         true,
+         90,
+         100,
+         0,
+         0,
+         PxSide::RIGHT,
+         PxSide::LEFT},
+        {"deep overlap inside the limit",
+         {80, 99, 0, 0, 10, 10, 100, 0, false, 0, 0x1111},
+         {90, 90, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},
+         true,
+         80,
+         90,
+         0,
+         0,
+         PxSide::RIGHT,
+         PxSide::LEFT},
+        {"beyond the limit passes through",
+         {85, 105, 0, 0, 10, 10, 100, 0, false, 0, 0x1111},
+         {90, 90, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},
+         false,
+         105,
+         90,
+         100,
+         0,
+         0,
+         0},
+        {"no relative movement",
+         {5, 5, 0, 0, 10, 10, 0, 0, false, 0, 0x1111},
+         {10, 10, 0, 0, 10, 10, 0, 0, false, 0, 0x1111},
+         false,
+         5,
+         10,
+         0,
+         0,
+         0,
+         0},
+        {"head on, inelastic",
+         {-12, -8, 0, 0, 10, 10, 100, 0, false, 0, 0x1111},
+         {2, -2, 0, 0, 10, 10, -100, 0, false, 0, 0x1111},
+         true,
+         -10,
+         0,
+         0,
+         0,
+         PxSide::RIGHT,
+         PxSide::LEFT},
+        {"head on, elastic",
+         {-12, -8, 0, 0, 10, 10, 100, 0, false, 1, 0x1111},
+         {2, -2, 0, 0, 10, 10, -100, 0, false, 1, 0x1111},
+         true,
+         -10,
+         0,
+         -100,
+         100,
+         PxSide::RIGHT,
+         PxSide::LEFT},
+        {"no right side: not stopped moving right",
+         {85, 95, 0, 0, 10, 10, 100, 0, false, 0, PxSide::LEFT},
+         {100, 100, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},
+         false,
+         95,
+         100,
+         100,
+         0,
+         0,
+         0},
+        {"no right side: stopped moving left",
+         {115, 105, 0, 0, 10, 10, -100, 0, false, 0, PxSide::LEFT},
+         {100, 100, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},
+         true,
+         110,
+         100,
+         0,
+         0,
+         PxSide::LEFT,
+         PxSide::RIGHT},
+        {"both immovable",
+         {85, 95, 0, 0, 10, 10, 100, 0, true, 0, 0x1111},
+         {100, 100, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},
+         false,
+         95,
+         100,
+         100,
+         0,
+         0,
+         0},
+    };
+    for (auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto make = [](const Body& b) {
+            auto o = obj(b.toX, b.toY, b.w, b.h);
+            o->last->set(b.fromX, b.fromY);
+            o->velocity->set(b.vx, b.vy);
+            o->immovable = b.immovable;
+            o->elasticity = b.elasticity;
+            o->allowCollisions = b.allow;
+            return o;
+        };
+        auto a = make(tc.a), b = make(tc.b);
+        EXPECT_EQ(PxObject::separate(a.get(), b.get()), tc.separated);
+        EXPECT_DOUBLE_EQ(a->x, tc.ax);
+        EXPECT_DOUBLE_EQ(b->x, tc.bx);
+        EXPECT_DOUBLE_EQ(a->velocity->x, tc.avx);
+        EXPECT_DOUBLE_EQ(b->velocity->x, tc.bvx);
+        EXPECT_EQ(a->touching, tc.aTouch);
+        EXPECT_EQ(b->touching, tc.bTouch);
+    }
+}
+
+TEST(PxObject, CarriedByAMovingPlatform) {
+    for (int32_t drag : {px::PxCollisionDrag::DRAG_IMMOVABLE, px::PxCollisionDrag::DRAG_NEVER}) {
+        auto body = obj(0, 0, 10, 10);
+        auto platform = obj(0, 10, 40, 5);
+        platform->immovable = true;
+        moveTo(*body, 0, 0, 0, 3);         // fell into the platform
+        moveTo(*platform, -3, 10, 0, 10);  // which moved 3 right
+        body->collisionXDrag = drag;
+        EXPECT_TRUE(PxObject::separate(body.get(), platform.get()));
+        EXPECT_DOUBLE_EQ(body->y, 0);
+        EXPECT_DOUBLE_EQ(body->x, drag == px::PxCollisionDrag::DRAG_IMMOVABLE ? 3 : 0);
+        EXPECT_TRUE(body->justTouched(PxSide::DOWN));
+        body->update(0);
+        EXPECT_FALSE(body->isTouching(PxSide::DOWN));
+    }
+}
+
+TEST(PxObject, CollideThroughGroups) {
+    px::PxG::worldBounds->set(-1000, -1000, 2000, 2000);
+    auto walls = rt::make<px::PxGroup>();
+    auto wall = obj(100, 0, 10, 10);
+    wall->immovable = true;
+    walls->add(wall.get());
+    auto mover = obj(95, 0, 10, 10);
+    mover->last->set(85, 0);
+    int notified = 0;
+    EXPECT_TRUE(px::PxG::collide(mover.get(), walls.get(), [&](px::PxBasic*, px::PxBasic*) { ++notified; }));
+    EXPECT_EQ(notified, 1);
+    EXPECT_DOUBLE_EQ(mover->x, 90);
+    // A group against itself: its members are tested pairwise.
+    auto crowd = rt::make<px::PxGroup>();
+    auto left = obj(0, 0, 10, 10), right = obj(5, 5, 10, 10);
+    crowd->add(left.get());
+    crowd->add(right.get());
+    EXPECT_TRUE(px::PxG::overlap(crowd.get(), crowd.get()));
+    auto far = obj(500, 500, 1, 1);
+    EXPECT_FALSE(px::PxG::overlap(far.get(), crowd.get()));
+}
+
+TEST(PxObject, ByName) {
+    auto* cls = rt::ClassInfo::find("px.PxObject");
+    ASSERT_NE(cls, nullptr);
+    rt::Value args[] = {rt::Value(1), rt::Value()};
+    auto o = cls->construct(args);
+    rt::Value v(o);
+    EXPECT_EQ(rt::getField(v, "x").asFloat(), 1);
+    EXPECT_EQ(rt::getField(v, "y").asFloat(), 0);
+    rt::setField(v, "solid", rt::Value(false));
+    EXPECT_EQ(rt::getField(v, "allowCollisions").asInt(), 0);
+    EXPECT_EQ(rt::getPath(v, "velocity.x").asFloat(), 0);
+    EXPECT_EQ(rt::callMethod(v, "toString", {}).asString(),
+              "(x: 1 | y: 0 | w: 0 | h: 0 | visible: true | velocity: (x: 0 | y: 0))");
+}

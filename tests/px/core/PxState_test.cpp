@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "px/PxG.h"
+#include "px/PxState.h"
+
+using px::PxState;
+using px::PxSubState;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void note(const std::string& s) {
+    if (gLog) gLog->push_back(s);
+}
+
+class Inputs : public px::PxInputFrontEndBase {
+public:
+    void reset() override {}
+    void onStateSwitch() override { note("inputs reset"); }
+    void update() override {}
+    void onFocus() override {}
+    void onFocusLost() override {}
+};
+
+// A member that shows when its state draws its members.
+class Mark : public px::PxBasic {
+public:
+    void draw() override { note("members"); }
+};
+
+class LoggedState : public PxState {
+public:
+    explicit LoggedState(std::string n) : name(std::move(n)) {}
+    std::string name;
+    std::function<void()> onUpdate;
+    void update(double) override {
+        note("update " + name);
+        if (onUpdate) onUpdate();
+    }
+    void draw() override {
+        note("draw " + name);
+        PxState::draw();
+    }
+};
+
+class LoggedSub : public PxSubState {
+public:
+    explicit LoggedSub(std::string n) : name(std::move(n)) {
+        openCallback = [this] { note("open " + name); };
+        closeCallback = [this] { note("close " + name); };
+    }
+    std::string name;
+    std::function<void()> onUpdate;
+    void create() override { note("create " + name); }
+    void update(double) override {
+        note("update " + name);
+        if (onUpdate) onUpdate();
+    }
+    void draw() override {
+        note("draw " + name);
+        PxSubState::draw();
+    }
+    void destroy() override {
+        note("destroy " + name);
+        PxSubState::destroy();
+    }
+};
+
+class StateFixture : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    rt::Ref<LoggedState> state = rt::make<LoggedState>("S");
+    void SetUp() override {
+        gLog = &log;
+        px::PxG::inputs = rt::make<Inputs>();
+    }
+    void TearDown() override {
+        gLog = nullptr;
+        px::PxG::inputs = nullptr;
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+};
+
+using V = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(StateFixture, OpeningFromTheOwnUpdateRunsInTheSameStep) {
+    auto sub = rt::make<LoggedSub>("A");
+    int opened = 0;
+    state->subStateOpened = [&](PxSubState* s) {
+        EXPECT_EQ(s, sub.get());
+        ++opened;
+    };
+    state->add(rt::make<Mark>().get());
+    state->onUpdate = [&] { state->openSubState(sub.get()); };
+    state->tryUpdate(0.1);
+    EXPECT_EQ(take(), (V{"update S", "inputs reset", "create A", "open A", "update A"}));
+    EXPECT_EQ(opened, 1);
+    state->onUpdate = nullptr;
+    state->draw();
+    EXPECT_EQ(take(), (V{"draw S", "members", "draw A"}));
+    state->persistentDraw = false;
+    state->draw();
+    EXPECT_EQ(take(), (V{"draw S", "draw A"}));
+}
+
+TEST_F(StateFixture, CloseFromTheSubStateTakesEffectNextStep) {
+    auto sub = rt::make<LoggedSub>("A");
+    state->openSubState(sub.get());
+    state->tryUpdate(0.1);
+    take();
+    sub->onUpdate = [&] { sub->close(); };
+    state->tryUpdate(0.1);
+    EXPECT_EQ(take(), (V{"update A"}));
+    state->draw();
+    EXPECT_EQ(take(), (V{"draw S", "draw A"}));  // still open between the steps
+    state->tryUpdate(0.1);
+    EXPECT_EQ(take(), (V{"close A", "destroy A"}));  // nobody updates in the closing step
+    state->tryUpdate(0.1);
+    EXPECT_EQ(take(), (V{"update S"}));
+    EXPECT_EQ(state->subState, nullptr);
+}
+
+TEST_F(StateFixture, RequestOrderWithinOneStep) {
+    struct Case {
+        const char* name;
+        std::function<void(PxState&, PxSubState*, PxSubState*)> requests;
+        V want;
+    } cases[] = {
+        {"open then close keeps the open",
+         [](PxState& s, PxSubState* a, PxSubState*) {
+             s.openSubState(a);
+             s.closeSubState();
+         },
+         {"create A", "open A", "update A"}},
+        {"two opens: the later wins",
+         [](PxState& s, PxSubState* a, PxSubState* b) {
+             s.openSubState(a);
+             s.openSubState(b);
+         },
+         {"create B", "open B", "update B"}},
+        {"null open opens nothing",
+         [](PxState& s, PxSubState*, PxSubState*) { s.openSubState(nullptr); },
+         {"update S"}},
+    };
+    for (auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto st = rt::make<LoggedState>("S");
+        st->persistentUpdate = true;  // no input reset, so the log shows only the sub-states
+        auto a = rt::make<LoggedSub>("A"), b = rt::make<LoggedSub>("B");
+        tc.requests(*st, a.get(), b.get());
+        take();
+        st->tryUpdate(0.1);
+        V got = take();
+        if (got.size() > 0 && got[0] == "update S" && tc.want[0] != "update S") got.erase(got.begin());
+        EXPECT_EQ(got, tc.want);
+    }
+}
+
+TEST_F(StateFixture, ReplacingAnOpenSubStateClosesThenOpens) {
+    auto a = rt::make<LoggedSub>("A"), b = rt::make<LoggedSub>("B");
+    state->openSubState(a.get());
+    state->tryUpdate(0.1);
+    take();
+    int closed = 0;
+    state->subStateClosed = [&](PxSubState* s) {
+        EXPECT_EQ(s, a.get());
+        ++closed;
+    };
+    state->closeSubState();
+    state->openSubState(b.get());
+    state->tryUpdate(0.1);
+    EXPECT_EQ(take(), (V{"close A", "destroy A", "inputs reset", "create B", "open B", "update B"}));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(a->_parentState.get(), nullptr);
+}
+
+TEST_F(StateFixture, KeptSubStateReopensWithoutCreate) {
+    state->destroySubStates = false;
+    state->persistentUpdate = true;
+    auto a = rt::make<LoggedSub>("A");
+    state->openSubState(a.get());
+    state->tryUpdate(0.1);
+    state->closeSubState();
+    state->tryUpdate(0.1);
+    take();
+    state->openSubState(a.get());
+    state->tryUpdate(0.1);
+    EXPECT_EQ(take(), (V{"update S", "open A", "update A"}));
+}
+
+TEST_F(StateFixture, DestroyReleasesAnOpenSubStateButNotARequestedOne) {
+    state->destroySubStates = false;
+    auto a = rt::make<LoggedSub>("A"), b = rt::make<LoggedSub>("B");
+    state->openSubState(a.get());
+    state->tryUpdate(0.1);
+    state->openSubState(b.get());
+    take();
+    state->destroy();
+    EXPECT_EQ(take(), (V{"destroy A"}));
+    EXPECT_EQ(state->subState, nullptr);
+    // Held objects stay safe after destroy.
+    a->close();
+    state->tryUpdate(0.1);
+    state->draw();
+}
+
+TEST_F(StateFixture, BackgroundColours) {
+    auto sub = rt::make<PxSubState>();
+    EXPECT_EQ(int32_t(sub->get_bgColor()), 0);
+    sub->set_bgColor(0x7F00FF00);
+    EXPECT_EQ(int32_t(sub->get_bgColor()), 0x7F00FF00);
+    EXPECT_EQ(uint32_t(int32_t(state->get_bgColor())), 0xFF000000u);  // no cameras
+}
