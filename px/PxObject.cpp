@@ -6,6 +6,7 @@
 #include "px/PxCameraBase.h"
 #include "px/PxG.h"
 #include "px/group/PxGroup.h"
+#include "px/math/PxVelocity.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
 
@@ -15,30 +16,6 @@ bool PxObject::defaultPixelPerfectPosition = false;
 double PxObject::SEPARATE_BIAS = 4;
 
 namespace {
-
-// New velocity after one step: acceleration, else drag toward 0 (never past it), then the limit.
-double stepVelocity(double velocity, double acceleration, double drag, double max, double elapsed) {
-    if (acceleration != 0) {
-        velocity += acceleration * elapsed;
-    } else if (drag != 0) {
-        double d = drag * elapsed;
-        if (velocity - d > 0) {
-            velocity -= d;
-        } else if (velocity + d < 0) {
-            velocity += d;
-        } else {
-            velocity = 0;
-        }
-    }
-    if (velocity != 0 && max != 0) {
-        if (velocity > max) {
-            velocity = max;
-        } else if (velocity < -max) {
-            velocity = -max;
-        }
-    }
-    return velocity;
-}
 
 // Rounds down to a whole number as the 32-bit integers of the screen positions do.
 double floorInt(double v) {
@@ -116,18 +93,21 @@ void PxObject::update(double elapsed) {
 
 void PxObject::updateMotion(double elapsed) {
     double delta =
-        0.5 * (stepVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) - angularVelocity);
+        0.5 * (PxVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
+               angularVelocity);
     angularVelocity += delta;
     set_angle(angle + angularVelocity * elapsed);
     angularVelocity += delta;
 
-    delta = 0.5 * (stepVelocity(velocity->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - velocity->x);
+    delta = 0.5 *
+            (PxVelocity::computeVelocity(velocity->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - velocity->x);
     velocity->set_x(velocity->x + delta);
     double move = velocity->x * elapsed;
     velocity->set_x(velocity->x + delta);
     set_x(x + move);
 
-    delta = 0.5 * (stepVelocity(velocity->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - velocity->y);
+    delta = 0.5 *
+            (PxVelocity::computeVelocity(velocity->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - velocity->y);
     velocity->set_y(velocity->y + delta);
     move = velocity->y * elapsed;
     velocity->set_y(velocity->y + delta);
