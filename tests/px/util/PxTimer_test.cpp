@@ -208,6 +208,7 @@ TEST(PxTimerManager, PreStateSwitchEmptiesTheListUntilDestroyed) {
 }
 
 TEST(PxTimerManager, TimersDefaultToTheGlobalManager) {
+    Ref<PxTimerManager> previous = PxTimer::globalManager;  // the engine may have installed one
     auto global = rt::make<PxTimerManager>();
     PxTimer::globalManager = global;
     auto t = rt::make<PxTimer>();
@@ -218,6 +219,7 @@ TEST(PxTimerManager, TimersDefaultToTheGlobalManager) {
     EXPECT_TRUE(orphan->active);
     EXPECT_FALSE(orphan->_inManager);
     global->destroy();
+    PxTimer::globalManager = previous;
 }
 
 TEST(PxTimerManager, ScriptsStartTimersByName) {
