@@ -1,0 +1,88 @@
+// The frames cut from one graphic: an ordered array (the index every animation uses) plus a map
+// from name to frame. Every way of cutting a graphic (tiles, atlases, single images) derives from
+// it; the base keeps the rules they share: adding frames, unique names, clipping to the bitmap,
+// lookups and adjustments by name or prefix, registration with the graphic, and release.
+//
+// Ownership: the collection holds its frames and its border point. A frame held by several
+// collections (tile sets made from another collection's frames) is destroyed by the last of them.
+// `parent` is a back-pointer: the graphic owns the collections filed with it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/frames/PxFrameCollectionType.h"
+#include "px/math/PxPoint.h"
+#include "px/math/PxRect.h"
+#include "px/util/IPxDestroyable.h"
+
+namespace px {
+
+class PxGraphic;
+
+class PxFramesCollection : public rt::Object, public IPxDestroyable {
+    RT_CLASS(PxFramesCollection)
+public:
+    using Ref = rt::Ref<PxFramesCollection>;
+
+    std::vector<PxFrame::Ref> frames;
+    std::unordered_map<std::string, PxFrame::Ref> framesByName;
+    rt::WeakRef<PxGraphic> parent;
+    PxFrameCollectionKind type;
+    PxPoint::Ref border;
+
+    // Registers with the parent (when it has one and the kind is set). A null border is (0, 0).
+    explicit PxFramesCollection(PxGraphic* parent, PxFrameCollectionKind type = nullptr, PxPoint::Ref border = nullptr);
+    ~PxFramesCollection() override;
+
+    PxGraphic* get_parent() const { return parent.get(); }
+    int32_t get_numFrames() const { return int32_t(frames.size()); }
+
+    // ---- Adding frames (each returns the frame the collection now holds for the request)
+    // Hands over sourceSize and offset (put back into their pool) unless the name is taken.
+    PxFrame::Ref addAtlasFrame(const PxRect::Ref& frame, const PxPoint::Ref& sourceSize, const PxPoint::Ref& offset,
+                               const std::optional<std::string>& name = std::nullopt, int32_t angle = 0,
+                               bool flipX = false, bool flipY = false, double duration = 0);
+    // An unnamed frame of a region, clipped in place to the bitmap.
+    PxFrame::Ref addSpriteSheetFrame(const PxRect::Ref& region);
+    // A frame without pixels of the size's width and height; not in the name map, matrix not cached.
+    PxFrame::Ref addEmptyFrame(const PxRect::Ref& size);
+    PxFrame::Ref pushFrame(const PxFrame::Ref& frame, bool overwriteName = false);
+    // Clips the rectangle in place to the parent bitmap; warns when nothing is left.
+    PxRect::Ref checkFrame(const PxRect::Ref& frame, const std::optional<std::string>& name = std::nullopt);
+
+    // ---- Finding frames
+    PxFrame::Ref getByName(const std::string& name) const;
+    bool exists(const std::string& name) const { return framesByName.count(name) != 0; }
+    PxFrame::Ref getByIndex(int32_t index) const;
+    // The first frame with that name (null finds the first unnamed frame); -1 when none.
+    int32_t getIndexByName(const std::optional<std::string>& name) const;
+    int32_t getFrameIndex(const PxFrame* frame) const;
+    // Named frames whose names begin with the prefix, in no order a caller may rely on.
+    std::vector<PxFrame::Ref> getAllByPrefix(const std::string& prefix) const;
+    void forEachByPrefix(const std::string& prefix, const std::function<void(const PxFrame::Ref&)>& fn,
+                         bool warnIfNone = true, const std::optional<std::string>& warningText = std::nullopt);
+
+    // ---- Adjusting frames by name (a missing name only warns)
+    void setFrameOffset(const std::string& name, double offsetX, double offsetY);
+    void addFrameOffset(const std::string& name, double offsetX, double offsetY);
+    void setFramesOffsetByPrefix(const std::string& prefix, double offsetX, double offsetY, bool warnIfNone = true);
+    void addFramesOffsetByPrefix(const std::string& prefix, double offsetX, double offsetY, bool warnIfNone = true);
+    void setFrameDuration(const std::string& name, double duration);
+
+    // A collection of the same frames with the border cut off each; raises in the base class.
+    virtual Ref addBorder(const PxPoint::Ref& border);
+    void destroy() override;
+    virtual std::string toString() const;
+
+protected:
+    // Appends a frame this collection now holds (counted, so a shared frame is destroyed once).
+    void holdFrame(const PxFrame::Ref& frame);
+};
+
+}  // namespace px

@@ -1,0 +1,58 @@
+// One batch of a camera's draw stack: textured geometry sharing one graphic and one render state.
+// Items are never freed in play: a camera links the items it starts this frame (`next`, in start
+// order; `nextTyped`, newest first per kind) and hands them back to class-wide pools (linked
+// through `nextTyped`) when it clears its stack.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/gfx/BlendMode.h"
+#include "platform/gfx/ColorTransform.h"
+#include "platform/gfx/Matrix.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/EnumInfo.h"
+#include "runtime/Object.h"
+
+namespace px {
+
+class PxCamera;
+class PxFrame;
+class PxGraphic;
+
+enum class PxDrawItemType : int32_t { TILES = 0, TRIANGLES = 1 };
+
+class PxDrawBaseItem : public rt::Object {
+    RT_CLASS(PxDrawBaseItem)
+public:
+    // Items that drew in the current frame; the camera front end zeroes it at the start of a draw.
+    static int32_t drawCalls;
+    // Blend modes are never told apart by this code (the quad key compares `blend` itself).
+    static int32_t blendToInt(std::optional<gfx::BlendMode> blend) { return 0; }
+
+    PxDrawBaseItem() = default;
+    ~PxDrawBaseItem() override;
+
+    rt::Ref<PxDrawBaseItem> nextTyped;
+    rt::Ref<PxDrawBaseItem> next;
+    rt::Ref<PxGraphic> graphics;
+    bool antialiasing = false;
+    bool colored = false;
+    bool hasColorOffsets = false;
+    int32_t blending = 0;
+    // Null: the default (normal) mode.
+    std::optional<gfx::BlendMode> blend;
+    std::optional<PxDrawItemType> type;
+
+    virtual void reset();
+    virtual void dispose();
+    // The base counts one draw call.
+    virtual void render(PxCamera& camera);
+    virtual void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) {}
+    virtual int32_t get_numVertices() const { return 0; }
+    virtual int32_t get_numTriangles() const { return 0; }
+};
+
+}  // namespace px
+
+RT_DECLARE_ENUM(px::PxDrawItemType);

@@ -1,0 +1,44 @@
+// A batch of textured quads: every frame drawn with one graphic and one set of batch settings
+// (colour use, colour offsets, blend mode, smoothing, shader) in one platform draw call. Per quad
+// it keeps the frame's rectangle and the matrix that places it; per vertex the alpha and colour
+// transform the default shader reads as attributes. Lists are emptied, never freed, between frames.
+#pragma once
+
+#include <vector>
+
+#include "platform/gfx/Shader.h"
+#include "px/graphics/tile/PxDrawBaseItem.h"
+
+namespace px {
+
+class PxDrawQuadsItem : public PxDrawBaseItem {
+    RT_CLASS(PxDrawQuadsItem)
+public:
+    static constexpr int32_t VERTICES_PER_QUAD = 4;
+
+    PxDrawQuadsItem();
+
+    // Null: the graphic's own shader.
+    rt::Ref<gfx::Shader> shader;
+    // x, y, width, height of each quad's region in the bitmap.
+    std::vector<double> rects;
+    // a, b, c, d, tx, ty of each quad.
+    std::vector<double> transforms;
+    // One per vertex.
+    std::vector<double> alphas;
+    // Four per vertex (red, green, blue, 1 / the four offsets in 0..255 units); filled only in
+    // batches that are colored or have colour offsets.
+    std::vector<double> colorMultipliers;
+    std::vector<double> colorOffsets;
+
+    void reset() override;
+    void dispose() override;
+    void render(PxCamera& camera) override;
+    void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) override;
+    int32_t numQuads() const { return int32_t(rects.size() / 4); }
+
+    // Element 0 of a boolean parameter (the list is made or grown as needed).
+    static void setParameterValue(gfx::ShaderParameter* parameter, bool value);
+};
+
+}  // namespace px
