@@ -1,0 +1,82 @@
+// PxTweenManager: holds the tweens that run and advances them once per game step (it is an
+// engine plugin), then finishes the ones whose run ended. It is also where tweens of every kind
+// are created: construct, set up, add, start. The global one (PxTween::globalManager) empties
+// itself on every state switch. The manager owns its list; tweens point back at it weakly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "px/PxBasic.h"
+#include "px/tweens/PxTween.h"
+#include "runtime/ClassInfo.h"
+
+namespace px {
+
+class PxSignal0;
+class PxObject;
+
+class PxTweenManager : public PxBasic {
+    RT_CLASS(PxTweenManager)
+public:
+    // Clears itself on the engine's preStateSwitch signal when the signal front end is installed.
+    // Make managers with rt::make: the signal holds a counted reference.
+    PxTweenManager();
+    // Clears itself on `preStateSwitch` (none when null).
+    explicit PxTweenManager(PxSignal0* preStateSwitch);
+
+    // In order of addition until a removal moves the last entry into the freed place.
+    std::vector<rt::Ref<PxTween>> _tweens;
+
+    // Updates every active tween (a tween added meanwhile is visited in the same walk), then
+    // finishes those whose run ended, in walk order.
+    void update(double elapsed) override;
+    // Appends the tween (null: nothing) and starts it when asked; returns it.
+    template <class T>
+    T* add(T* tween, bool start = false) {
+        addTween(tween, start);
+        return tween;
+    }
+    PxTween* addTween(PxTween* tween, bool start = false);
+    // Deactivates the tween, destroys it when asked, and takes it out of the list (the last entry
+    // fills its place). Returns it (null for null).
+    rt::Ref<PxTween> remove(PxTween* tween, bool destroy = true);
+    // Deactivates and destroys every tween, then empties the list.
+    void clear();
+    // Takes every active tween that does not loop to the end of its run; they finish in the next pass.
+    void completeAll();
+    void forEach(const std::function<void(PxTween&)>& fn);
+    // Calls fn with each tween of `object`: of any of its fields when `fieldPaths` is null or empty,
+    // else of one of the given dotted paths ("scale.x": the field x of object.scale). Walks from the
+    // end, so fn may remove the tween it is given. Raises for a null object.
+    void forEachTweensOf(const rt::Value& object, const std::vector<std::string>* fieldPaths,
+                         const std::function<void(PxTween&)>& fn);
+    void cancelTweensOf(const rt::Value& object, const std::vector<std::string>* fieldPaths = nullptr);
+    void completeTweensOf(const rt::Value& object, const std::vector<std::string>* fieldPaths = nullptr);
+    // Stops reacting to state switches; the tweens in the list are left as they are.
+    void destroy() override;
+
+    // ---- creation: construct, set up, add and start (see the kinds for the arguments)
+    VarTween* tween(const rt::Value& object, const rt::Value& values, double duration = 1,
+                    const TweenOptions& options = {});
+    NumTween* num(double fromValue, double toValue, double duration = 1, const TweenOptions& options = {},
+                  std::function<void(double)> tweenFunction = {});
+    AngleTween* angle(PxObject* sprite, double fromAngle, double toAngle, double duration = 1,
+                      const TweenOptions& options = {});
+    ColorTween* color(PxObject* sprite, double duration, PxColor fromColor, PxColor toColor,
+                      const TweenOptions& options = {});
+    ShakeTween* shake(PxObject* sprite, double intensity = 0.05, double duration = 1, int32_t axes = 0x11,
+                      const TweenOptions& options = {});
+
+    bool isDestroyed() const noexcept { return destroyed_; }
+
+private:
+    rt::WeakRef<PxSignal0> preStateSwitch_;
+    // Reused between passes, so a pass in which tweens end allocates nothing once warmed up.
+    std::vector<rt::Ref<PxTween>> finishedScratch_;
+    bool destroyed_ = false;
+};
+
+}  // namespace px
