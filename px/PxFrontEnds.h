@@ -105,6 +105,9 @@ public:
 class PxScaleModeBase : public rt::Object {
 public:
     virtual void onMeasure(int32_t width, int32_t height) = 0;
+    // Window pixels per game pixel on each axis (the mode's `scale`); cameras lay out with them.
+    virtual double get_scaleX() const { return 1.0; }
+    virtual double get_scaleY() const { return 1.0; }
 };
 
 // The volume overlay; it animates even while the game is paused.

@@ -10,9 +10,14 @@
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
 #include "px/PxObject.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/system/frontEnds/InputFrontEnd.h"
 #include "px/system/frontEnds/LogFrontEnd.h"
 #include "px/system/frontEnds/PluginFrontEnd.h"
 #include "px/system/frontEnds/SignalFrontEnd.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/system/scaleModes/RatioScaleMode.h"
+#include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -61,11 +66,17 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     initRenderMethod();
     initialWidth = width;
     initialHeight = height;
+    // The input managers come first of the front ends; the default scale mode keeps the aspect ratio.
+    if (!inputs) inputs = rt::make<InputFrontEnd>();
+    if (!scaleMode) scaleMode = rt::make<RatioScaleMode>();
     if (scaleMode && g && g->host()) scaleMode->onMeasure(g->host()->stageWidth(), g->host()->stageHeight());
     // Signals first: the plugins' managers subscribe to preStateSwitch when they are made.
     if (!signals) signals = rt::make<SignalFrontEnd>();
     if (!plugins) plugins = rt::make<PluginFrontEnd>();
     if (!vcr) vcr = rt::make<PxVCRFrontEndBase>();
+    if (!sound) sound = rt::make<SoundFrontEnd>();
+    if (g && !g->soundTray) g->soundTray = rt::make<PxSoundTray>();
+    if (!cameras) cameras = rt::make<CameraFrontEnd>();
 }
 
 void PxG::initRenderMethod() {
@@ -312,6 +323,7 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticField("worldBounds", &PxG::worldBounds);
     b.staticField("random", &PxG::random);
     b.staticProperty("log", [] { return rt::Value(static_cast<rt::Object*>(&PxG::get_log())); });
+    b.staticProperty("sound", [] { return rt::Value(static_cast<rt::Object*>(PxG::sound.get())); });
     b.rawStaticMethod("overlap", [](rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? dynamic_cast<PxBasic*>(a[i].object()) : nullptr; };
         auto notify = a.size() > 2 ? rt::fromValue<PxG::NotifyCallback>(a[2]) : PxG::NotifyCallback();

@@ -81,7 +81,8 @@ void PxDrawQuadsItem::render(PxCamera& camera) {
     s->initGL();
     if (gfx::ShaderInput* input = s->bitmap()) {
         input->input = graphics->bitmap;
-        input->filter = (camera.antialiasing || antialiasing) ? gfx::TextureFilter::LINEAR : gfx::TextureFilter::NEAREST;
+        input->filter =
+            (camera.antialiasing || antialiasing) ? gfx::TextureFilter::LINEAR : gfx::TextureFilter::NEAREST;
     }
     auto* px = dynamic_cast<PxGraphicsShader*>(s);
     auto param = [&](rt::Ref<gfx::ShaderParameter> PxGraphicsShader::*field, const char* name) {

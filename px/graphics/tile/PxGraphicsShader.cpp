@@ -79,8 +79,7 @@ const char* const PxGraphicsShader::PX_FRAGMENT_BODY = R"(
 namespace {
 const std::string& defaultVertex() {
     static const std::string text = std::string("\n#pragma header\n") + PxGraphicsShader::PX_VERTEX_HEADER +
-                                    "\nvoid main(void)\n{\n#pragma body\n" + PxGraphicsShader::PX_VERTEX_BODY +
-                                    "}\n";
+                                    "\nvoid main(void)\n{\n#pragma body\n" + PxGraphicsShader::PX_VERTEX_BODY + "}\n";
     return text;
 }
 const std::string& defaultFragment() {

@@ -1,0 +1,879 @@
+// PxCamera: layout of the display objects, view tests, following, scroll bounds, effects,
+// appearance and the per-frame draw stack.
+//
+// Sections: helpers; construction and layout; view and containment; follow and scroll bounds;
+// effects and appearance; draw stack; release; access by name.
+#include "px/PxCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "px/PxG.h"
+#include "px/PxObject.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/tile/PxDrawQuadsItem.h"
+#include "px/graphics/tile/PxGraphicsShader.h"
+#include "px/math/PxMath.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/util/PxAxes.h"
+#include "runtime/Bind.h"
+#include "runtime/Exception.h"
+
+namespace px {
+
+double PxCamera::defaultZoom = 1.0;
+rt::Ref<PxDrawQuadsItem> PxCamera::_storageTilesHead;
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+namespace {
+// Window pixels per game pixel (the scale mode's factors; 1 without a scale mode).
+double factorX() {
+    return PxG::scaleMode ? PxG::scaleMode->get_scaleX() : 1.0;
+}
+double factorY() {
+    return PxG::scaleMode ? PxG::scaleMode->get_scaleY() : 1.0;
+}
+// 60 / updateFramerate: the largest follow lerp, and the easing factor per step. A game without a
+// frame rate yet counts as 60 steps per second.
+double lerpCeiling() {
+    return 60.0 / (PxG::updateFramerate > 0 ? PxG::updateFramerate : 60);
+}
+void dispatchResized(PxCamera* camera) {
+    if (auto* fe = dynamic_cast<CameraFrontEnd*>(PxG::cameras.get())) {
+        fe->cameraResized->dispatch(rt::Value(static_cast<rt::Object*>(camera)));
+    }
+}
+// The alpha byte of an effect colour, 0 standing for 255.
+double overlayAlpha(int32_t color) {
+    int32_t a = (color >> 24) & 0xFF;
+    return a == 0 ? 255.0 : double(a);
+}
+void call(const PxCamera::Callback& fn) {
+    if (fn) fn();
+}
+}  // namespace
+
+// ---- construction and layout -------------------------------------------------------------------
+
+PxCamera::PxCamera(int32_t X, int32_t Y, int32_t Width, int32_t Height, double Zoom) {
+    targetOffset = PxPoint::get();
+    followLerp = lerpCeiling();
+    scroll = PxPoint::get();
+    flashSprite = rt::make<display::Sprite>();
+    followLead = PxPoint::get();
+    _flashOffset = PxPoint::get();
+    _scrollTarget = PxPoint::get();
+    _point = PxPoint::get();
+    _scrollRect = rt::make<display::Sprite>();
+    _bounds = PxRect::get();
+    _fxShakeAxes = PxAxes::XY;
+    PxGraphicsShader::installAsGraphicDefault();
+
+    set_x(X);
+    set_y(Y);
+    set_width(Width > 0 ? Width : PxG::width);
+    set_height(Height > 0 ? Height : PxG::height);
+    _flashRect = gfx::Rectangle(0, 0, width, height);
+    flashSprite->addChild(_scrollRect);
+    _scrollRect->set_scrollRect(rt::make<gfx::Rectangle>(0, 0, 0, 0));
+    pixelPerfectRender = PxG::renderBlit;
+    canvas = rt::make<display::Sprite>();
+    _scrollRect->addChild(canvas);
+    set_color(int32_t(0xFFFFFFFFu));
+    initialZoom = Zoom == 0 ? defaultZoom : Zoom;
+    set_zoom(Zoom);
+    updateScrollRect();
+    updateFlashOffset();
+    updateFlashSpritePosition();
+    updateInternalSpritePositions();
+    bgColor = PxG::cameras ? PxG::cameras->get_bgColor() : int32_t(0xFF000000u);
+}
+
+PxCamera::~PxCamera() = default;
+
+double PxCamera::set_x(double value) {
+    x = value;
+    updateFlashSpritePosition();
+    return value;
+}
+
+double PxCamera::set_y(double value) {
+    y = value;
+    updateFlashSpritePosition();
+    return value;
+}
+
+void PxCamera::setPosition(double X, double Y) {
+    set_x(X);
+    set_y(Y);
+}
+
+int32_t PxCamera::set_width(int32_t value) {
+    if (value > 0 && value != width) {
+        width = value;
+        calcMarginX();
+        updateFlashOffset();
+        updateScrollRect();
+        updateInternalSpritePositions();
+        dispatchResized(this);
+    }
+    return value;
+}
+
+int32_t PxCamera::set_height(int32_t value) {
+    if (value > 0 && value != height) {
+        height = value;
+        calcMarginY();
+        updateFlashOffset();
+        updateScrollRect();
+        updateInternalSpritePositions();
+        dispatchResized(this);
+    }
+    return value;
+}
+
+void PxCamera::setSize(int32_t Width, int32_t Height) {
+    set_width(Width);
+    set_height(Height);
+}
+
+double PxCamera::set_zoom(double value) {
+    zoom = value == 0 ? defaultZoom : value;
+    setScale(zoom, zoom);
+    return zoom;
+}
+
+void PxCamera::setScale(double X, double Y) {
+    scaleX = X;
+    scaleY = Y;
+    totalScaleX = scaleX * factorX();
+    totalScaleY = scaleY * factorY();
+    calcMarginX();
+    calcMarginY();
+    updateScrollRect();
+    updateInternalSpritePositions();
+    dispatchResized(this);
+}
+
+void PxCamera::onResize() {
+    updateFlashOffset();
+    setScale(scaleX, scaleY);
+}
+
+void PxCamera::calcMarginX() {
+    viewMarginX = 0.5 * width * (scaleX - initialZoom) / scaleX;
+}
+
+void PxCamera::calcMarginY() {
+    viewMarginY = 0.5 * height * (scaleY - initialZoom) / scaleY;
+}
+
+void PxCamera::updateFlashOffset() {
+    if (!_flashOffset) return;
+    _flashOffset->set(width * 0.5 * factorX() * initialZoom, height * 0.5 * factorY() * initialZoom);
+}
+
+void PxCamera::updateFlashSpritePosition() {
+    if (!flashSprite || !_flashOffset) return;
+    flashSprite->set_x(x * factorX() + _flashOffset->x);
+    flashSprite->set_y(y * factorY() + _flashOffset->y);
+}
+
+void PxCamera::updateScrollRect() {
+    if (!_scrollRect || !_scrollRect->hasScrollRect()) return;
+    auto rect = _scrollRect->get_scrollRect();
+    rect->x = 0;
+    rect->y = 0;
+    rect->width = width * initialZoom * factorX();
+    rect->height = height * initialZoom * factorY();
+    _scrollRect->set_scrollRect(rect);
+    _scrollRect->set_x(-0.5 * rect->width);
+    _scrollRect->set_y(-0.5 * rect->height);
+}
+
+void PxCamera::updateInternalSpritePositions() {
+    if (!canvas) return;
+    canvas->set_x(-0.5 * width * (scaleX - initialZoom) * factorX());
+    canvas->set_y(-0.5 * height * (scaleY - initialZoom) * factorY());
+    canvas->set_scaleX(totalScaleX);
+    canvas->set_scaleY(totalScaleY);
+}
+
+// ---- view and containment ----------------------------------------------------------------------
+
+PxRect::Ref PxCamera::getViewMarginRect(PxRect::Ref rect) {
+    if (!rect) rect = PxRect::get();
+    rect->set(viewMarginX, viewMarginY, width - 2 * viewMarginX, height - 2 * viewMarginY);
+    return rect;
+}
+
+bool PxCamera::containsPoint(double px, double py, double w, double h) const {
+    return px + w > get_viewMarginLeft() && px < get_viewMarginRight() && py + h > get_viewMarginTop() &&
+           py < get_viewMarginBottom();
+}
+
+bool PxCamera::containsPoint(const PxPoint::Ref& point, double w, double h) {
+    if (!point) return false;
+    bool in = containsPoint(point->x, point->y, w, h);
+    point->putWeak();
+    return in;
+}
+
+bool PxCamera::containsRect(const PxRect::Ref& rect) {
+    if (!rect) return false;
+    bool in = containsPoint(rect->x, rect->y, rect->width, rect->height);
+    rect->putWeak();
+    return in;
+}
+
+display::DisplayObject* PxCamera::transformObject(display::DisplayObject* object) {
+    if (!object) return object;
+    object->set_scaleX(object->get_scaleX() * totalScaleX);
+    object->set_scaleY(object->get_scaleY() * totalScaleY);
+    object->set_x(object->get_x() - get_scrollX() * totalScaleX);
+    object->set_y(object->get_y() - get_scrollY() * totalScaleY);
+    object->set_x(object->get_x() - 0.5 * width * (scaleX - initialZoom) * factorX());
+    object->set_y(object->get_y() - 0.5 * height * (scaleY - initialZoom) * factorY());
+    return object;
+}
+
+bool PxCamera::set_visible(bool value) {
+    if (flashSprite) flashSprite->set_visible(value);
+    visible = value;
+    return value;
+}
+
+rt::Ref<rt::Object> PxCamera::get_cameraObject() {
+    throw rt::Exception(rt::Value("don't reference camera.camera"));
+}
+rt::Ref<rt::Object> PxCamera::set_cameraObject(rt::Ref<rt::Object>) {
+    throw rt::Exception(rt::Value("don't reference camera.camera"));
+}
+rt::Ref<PxCameraList> PxCamera::get_cameras() {
+    throw rt::Exception(rt::Value("don't reference camera.cameras"));
+}
+rt::Ref<PxCameraList> PxCamera::set_cameras(rt::Ref<PxCameraList>) {
+    throw rt::Exception(rt::Value("don't reference camera.cameras"));
+}
+
+// ---- follow and scroll bounds ------------------------------------------------------------------
+
+void PxCamera::update(double elapsed) {
+    if (!scroll) return;  // destroyed
+    if (target) updateFollow();
+    updateScroll();
+    updateFlash(elapsed);
+    updateFade(elapsed);
+    syncFilters();
+    updateFlashSpritePosition();
+    updateShake(elapsed);
+}
+
+void PxCamera::syncFilters() {
+    if (!flashSprite) return;
+    filterScratch_.clear();
+    if (filtersEnabled && filters) {
+        for (const rt::Value& v : filters->items) {
+            if (auto* f = dynamic_cast<display::BitmapFilter*>(v.object())) filterScratch_.emplace_back(f);
+        }
+    }
+    // Assigned only when the list changed, so a steady frame allocates nothing.
+    const auto& current = flashSprite->filterList();
+    if (current.size() == filterScratch_.size() && std::equal(current.begin(), current.end(), filterScratch_.begin()))
+        return;
+    flashSprite->set_filters(filterScratch_);
+}
+
+void PxCamera::follow(PxObject* newTarget, std::optional<PxCameraFollowStyle> newStyle, std::optional<double> lerp) {
+    PxCameraFollowStyle s = newStyle.value_or(PxCameraFollowStyle::LOCKON);
+    style = s;
+    target = newTarget;
+    set_followLerp(lerp.value_or(lerpCeiling()));
+    _lastTargetPosition = nullptr;
+    double W = width, H = height;
+    switch (s) {
+        case PxCameraFollowStyle::LOCKON: {
+            double w = newTarget ? newTarget->get_width() : 0;
+            double h = newTarget ? newTarget->get_height() : 0;
+            deadzone = PxRect::get((W - w) / 2, (H - h) / 2 - h * 0.25, w, h);
+            break;
+        }
+        case PxCameraFollowStyle::PLATFORMER: {
+            double w = W / 8, h = H / 3;
+            deadzone = PxRect::get((W - w) / 2, (H - h) / 2 - h * 0.25, w, h);
+            break;
+        }
+        case PxCameraFollowStyle::TOPDOWN: {
+            double side = std::max(W, H) / 4;
+            deadzone = PxRect::get((W - side) / 2, (H - side) / 2, side, side);
+            break;
+        }
+        case PxCameraFollowStyle::TOPDOWN_TIGHT: {
+            double side = std::max(W, H) / 8;
+            deadzone = PxRect::get((W - side) / 2, (H - side) / 2, side, side);
+            break;
+        }
+        case PxCameraFollowStyle::SCREEN_BY_SCREEN:
+            deadzone = PxRect::get(0, 0, W, H);
+            break;
+        case PxCameraFollowStyle::NO_DEAD_ZONE:
+            deadzone = nullptr;
+            break;
+    }
+}
+
+namespace {
+bool isSprite(const PxObject& o) {
+    static const rt::ClassInfo* sprite = rt::ClassInfo::find("px.PxSprite");
+    if (!sprite) sprite = rt::ClassInfo::find("px.PxSprite");
+    return sprite && o.classInfo() && o.classInfo()->isSubclassOf(*sprite);
+}
+}  // namespace
+
+void PxCamera::updateFollow() {
+    rt::Ref<PxObject> t(target.get());
+    if (!t || !scroll) return;
+    if (!deadzone) {
+        t->getMidpoint(_point);
+        _point->addPoint(targetOffset);
+        _scrollTarget->set(_point->x - width * 0.5, _point->y - height * 0.5);
+    } else {
+        double tx = t->x + targetOffset->x;
+        double ty = t->y + targetOffset->y;
+        if (style == PxCameraFollowStyle::SCREEN_BY_SCREEN) {
+            if (tx >= get_viewRight()) {
+                _scrollTarget->set_x(_scrollTarget->x + get_viewWidth());
+            } else if (tx + t->get_width() < get_viewLeft()) {
+                _scrollTarget->set_x(_scrollTarget->x - get_viewWidth());
+            }
+            if (ty >= get_viewBottom()) {
+                _scrollTarget->set_y(_scrollTarget->y + get_viewHeight());
+            } else if (ty + t->get_height() < get_viewTop()) {
+                _scrollTarget->set_y(_scrollTarget->y - get_viewHeight());
+            }
+            bindScrollPos(_scrollTarget.get());
+        } else {
+            double edge = tx - deadzone->x;
+            if (_scrollTarget->x > edge) _scrollTarget->set_x(edge);
+            edge = tx + t->get_width() - deadzone->x - deadzone->width;
+            if (_scrollTarget->x < edge) _scrollTarget->set_x(edge);
+            edge = ty - deadzone->y;
+            if (_scrollTarget->y > edge) _scrollTarget->set_y(edge);
+            edge = ty + t->get_height() - deadzone->y - deadzone->height;
+            if (_scrollTarget->y < edge) _scrollTarget->set_y(edge);
+        }
+        if (isSprite(*t)) {
+            if (!_lastTargetPosition) _lastTargetPosition = PxPoint::get(t->x, t->y);
+            _scrollTarget->set_x(_scrollTarget->x + (t->x - _lastTargetPosition->x) * followLead->x);
+            _scrollTarget->set_y(_scrollTarget->y + (t->y - _lastTargetPosition->y) * followLead->y);
+            _lastTargetPosition->set(t->x, t->y);
+        }
+    }
+    double f = lerpCeiling();
+    if (followLerp >= f) {
+        scroll->set(_scrollTarget->x, _scrollTarget->y);
+    } else {
+        scroll->set(scroll->x + (_scrollTarget->x - scroll->x) * followLerp * f,
+                    scroll->y + (_scrollTarget->y - scroll->y) * followLerp * f);
+    }
+}
+
+void PxCamera::snapToTarget() {
+    if (!scroll) return;
+    updateFollow();
+    scroll->set(_scrollTarget->x, _scrollTarget->y);
+}
+
+void PxCamera::focusOn(const PxPoint::Ref& point) {
+    if (!point || !scroll) return;
+    scroll->set(point->x - width * 0.5, point->y - height * 0.5);
+    point->putWeak();
+}
+
+double PxCamera::set_followLerp(double value) {
+    double lower = value < 0 ? 0 : value;
+    double upper = lerpCeiling();
+    followLerp = lower > upper ? upper : lower;
+    return followLerp;
+}
+
+void PxCamera::updateScroll() {
+    if (scroll) bindScrollPos(scroll.get());
+}
+
+PxPoint* PxCamera::bindScrollPos(PxPoint* scrollPos) {
+    if (!scrollPos) return scrollPos;
+    double mx = width * (zoom - 1) / (2 * zoom);
+    double my = height * (zoom - 1) / (2 * zoom);
+    auto widen = [](std::optional<double> bound, double by) {
+        return bound ? std::optional<double>(*bound + by) : std::nullopt;
+    };
+    std::optional<double> minX = widen(minScrollX, -mx), maxX = widen(maxScrollX, mx);
+    std::optional<double> minY = widen(minScrollY, -my), maxY = widen(maxScrollY, my);
+    auto bound = [](double v, std::optional<double> lo, std::optional<double> hi) {
+        if (lo && v < *lo) v = *lo;
+        if (hi && v > *hi) v = *hi;
+        return v;
+    };
+    scrollPos->set_x(bound(scrollPos->x, minX, maxX ? std::optional<double>(*maxX - width) : std::nullopt));
+    scrollPos->set_y(bound(scrollPos->y, minY, maxY ? std::optional<double>(*maxY - height) : std::nullopt));
+    return scrollPos;
+}
+
+void PxCamera::setScrollBounds(std::optional<double> MinX, std::optional<double> MaxX, std::optional<double> MinY,
+                               std::optional<double> MaxY) {
+    minScrollX = MinX;
+    maxScrollX = MaxX;
+    minScrollY = MinY;
+    maxScrollY = MaxY;
+    updateScroll();
+}
+
+void PxCamera::setScrollBoundsRect(double X, double Y, double Width, double Height, bool UpdateWorld) {
+    if (UpdateWorld && PxG::worldBounds) PxG::worldBounds->set(X, Y, Width, Height);
+    setScrollBounds(X, X + Width, Y, Y + Height);
+}
+
+// ---- effects and appearance --------------------------------------------------------------------
+
+void PxCamera::flash(int32_t Color, double Duration, Callback OnComplete, bool Force) {
+    if (!Force && _fxFlashAlpha > 0) return;
+    _fxFlashColor = Color;
+    _fxFlashDuration = Duration <= 0 ? 0.000001 : Duration;
+    _fxFlashComplete = std::move(OnComplete);
+    _fxFlashAlpha = 1;
+}
+
+void PxCamera::fade(int32_t Color, double Duration, bool FadeIn, Callback OnComplete, bool Force) {
+    if (_fxFadeDuration > 0 && !Force) return;
+    _fxFadeColor = Color;
+    _fxFadeIn = FadeIn;
+    _fxFadeDuration = Duration <= 0 ? 0.000001 : Duration;
+    _fxFadeComplete = std::move(OnComplete);
+    _fxFadeAlpha = FadeIn ? 0.999999 : 0.000001;
+}
+
+void PxCamera::shake(double Intensity, double Duration, Callback OnComplete, bool Force, std::optional<int32_t> Axes) {
+    if (!Force && _fxShakeDuration > 0) return;
+    _fxShakeIntensity = Intensity;
+    _fxShakeDuration = Duration;
+    _fxShakeComplete = std::move(OnComplete);
+    _fxShakeAxes = Axes.value_or(PxAxes::XY);
+}
+
+void PxCamera::stopFX() {
+    _fxFlashAlpha = 0;
+    _fxFadeAlpha = 0;
+    _fxFadeDuration = 0;
+    _fxShakeDuration = 0;
+    updateFlashSpritePosition();
+}
+
+void PxCamera::updateFlash(double elapsed) {
+    if (_fxFlashAlpha <= 0) return;
+    _fxFlashAlpha -= elapsed / _fxFlashDuration;
+    // Copied first: the callback may start a new flash that replaces it.
+    if (_fxFlashAlpha <= 0) call(Callback(_fxFlashComplete));
+}
+
+void PxCamera::updateFade(double elapsed) {
+    if (_fxFadeDuration == 0) return;
+    if (_fxFadeIn) {
+        _fxFadeAlpha -= elapsed / _fxFadeDuration;
+        if (_fxFadeAlpha <= 0) {
+            _fxFadeAlpha = 0;
+            completeFade();
+        }
+    } else {
+        _fxFadeAlpha += elapsed / _fxFadeDuration;
+        if (_fxFadeAlpha >= 1) {
+            _fxFadeAlpha = 1;
+            completeFade();
+        }
+    }
+}
+
+void PxCamera::completeFade() {
+    _fxFadeDuration = 0;
+    call(Callback(_fxFadeComplete));
+}
+
+void PxCamera::updateShake(double elapsed) {
+    if (_fxShakeDuration <= 0) return;
+    _fxShakeDuration -= elapsed;
+    if (_fxShakeDuration <= 0) {
+        call(Callback(_fxShakeComplete));
+        return;
+    }
+    if (!flashSprite) return;
+    bool pixelPerfect = pixelPerfectShake.value_or(pixelPerfectRender);
+    if (PxAxes::x(_fxShakeAxes)) {
+        double offset = PxG::random->float_(-1, 1) * _fxShakeIntensity * width;
+        if (pixelPerfect) offset = std::floor(offset + 0.5);
+        flashSprite->set_x(flashSprite->get_x() + offset * zoom * factorX());
+    }
+    if (PxAxes::y(_fxShakeAxes)) {
+        double offset = PxG::random->float_(-1, 1) * _fxShakeIntensity * height;
+        if (pixelPerfect) offset = std::floor(offset + 0.5);
+        flashSprite->set_y(flashSprite->get_y() + offset * zoom * factorY());
+    }
+}
+
+void PxCamera::drawFX() {
+    if (!canvas) return;
+    if (_fxFlashAlpha > 0) {
+        fill(_fxFlashColor & 0x00FFFFFF, true, overlayAlpha(_fxFlashColor) * _fxFlashAlpha / 255,
+             canvas->get_graphics());
+    }
+    if (_fxFadeAlpha > 0) {
+        fill(_fxFadeColor & 0x00FFFFFF, true, overlayAlpha(_fxFadeColor) * _fxFadeAlpha / 255, canvas->get_graphics());
+    }
+}
+
+void PxCamera::fill(int32_t Color, bool, double FxAlpha, display::Graphics* graphics) {
+    if (FxAlpha == 0) return;
+    if (!graphics) {
+        if (!canvas) return;
+        graphics = canvas->get_graphics();
+    }
+    graphics->beginFill(uint32_t(Color) & 0x00FFFFFFu, FxAlpha);
+    graphics->drawRect(viewMarginX - 1, viewMarginY - 1, get_viewWidth() + 2, get_viewHeight() + 2);
+    graphics->endFill();
+}
+
+int32_t PxCamera::set_color(int32_t value) {
+    color = value;
+    if (!canvas) return value;
+    gfx::ColorTransform ct = canvas->colorTransform();
+    ct.redMultiplier = ((value >> 16) & 0xFF) / 255.0;
+    ct.greenMultiplier = ((value >> 8) & 0xFF) / 255.0;
+    ct.blueMultiplier = (value & 0xFF) / 255.0;
+    canvas->setColorTransform(ct);
+    return value;
+}
+
+double PxCamera::set_alpha(double value) {
+    alpha = PxMath::bound(value, 0.0, 1.0);
+    if (canvas) canvas->set_alpha(value);
+    return value;
+}
+
+double PxCamera::set_angle(double value) {
+    angle = value;
+    if (flashSprite) flashSprite->set_rotation(value);
+    return value;
+}
+
+bool PxCamera::set_antialiasing(bool value) {
+    antialiasing = value;
+    return value;
+}
+
+PxCamera* PxCamera::copyFrom(PxCamera* camera) {
+    if (!camera) return this;
+    setScrollBounds(camera->minScrollX, camera->maxScrollX, camera->minScrollY, camera->maxScrollY);
+    target = camera->target.get();
+    if (target) {
+        if (!camera->deadzone) {
+            deadzone = nullptr;
+        } else {
+            if (!deadzone) deadzone = PxRect::get();
+            deadzone->copyFrom(camera->deadzone);
+        }
+    }
+    return this;
+}
+
+// ---- draw stack --------------------------------------------------------------------------------
+
+PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool hasColorOffsets,
+                                          std::optional<gfx::BlendMode> blend, bool smooth, gfx::Shader* shader) {
+    int32_t blendInt = PxDrawBaseItem::blendToInt(blend);
+    if (_currentDrawItem && _currentDrawItem->type == PxDrawItemType::TILES && _headTiles &&
+        _headTiles->graphics.get() == graphic && _headTiles->colored == colored &&
+        _headTiles->hasColorOffsets == hasColorOffsets && _headTiles->blending == blendInt &&
+        _headTiles->blend == blend && _headTiles->antialiasing == smooth && _headTiles->shader.get() == shader) {
+        return _headTiles.get();
+    }
+    rt::Ref<PxDrawQuadsItem> item;
+    if (_storageTilesHead) {
+        item = _storageTilesHead;
+        _storageTilesHead = rt::Ref<PxDrawQuadsItem>(static_cast<PxDrawQuadsItem*>(item->nextTyped.get()));
+        item->reset();
+    } else {
+        item = rt::make<PxDrawQuadsItem>();
+    }
+    item->graphics = graphic;
+    item->antialiasing = smooth;
+    item->colored = colored;
+    item->hasColorOffsets = hasColorOffsets;
+    item->blending = blendInt;
+    item->blend = blend;
+    item->shader = shader;
+
+    item->nextTyped = _headTiles;
+    _headTiles = item;
+    if (!_headOfDrawStack) _headOfDrawStack = item;
+    if (_currentDrawItem) _currentDrawItem->next = item;
+    _currentDrawItem = item;
+    return item.get();
+}
+
+void PxCamera::clearDrawStack() {
+    rt::Ref<PxDrawQuadsItem> item = std::move(_headTiles);
+    while (item) {
+        rt::Ref<PxDrawQuadsItem> older(static_cast<PxDrawQuadsItem*>(item->nextTyped.get()));
+        item->reset();
+        item->nextTyped = _storageTilesHead;
+        _storageTilesHead = item;
+        item = std::move(older);
+    }
+    _currentDrawItem = nullptr;
+    _headOfDrawStack = nullptr;
+    _headTiles = nullptr;
+}
+
+void PxCamera::render() {
+    for (PxDrawBaseItem* item = _headOfDrawStack.get(); item; item = item->next.get()) item->render(*this);
+}
+
+namespace {
+bool hasColorMultipliers(const gfx::ColorTransform* t) {
+    return t && (t->redMultiplier != 1 || t->greenMultiplier != 1 || t->blueMultiplier != 1);
+}
+bool hasColorOffsets(const gfx::ColorTransform* t) {
+    return t && (t->redOffset != 0 || t->greenOffset != 0 || t->blueOffset != 0 || t->alphaOffset != 0);
+}
+}  // namespace
+
+void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& matrix,
+                          const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
+                          gfx::Shader* shader) {
+    if (!frame || !canvas) return;
+    PxGraphic* graphic = frame->get_parent();
+    if (!graphic) return;
+    startQuadBatch(graphic, hasColorMultipliers(transform), hasColorOffsets(transform), blend, smoothing, shader)
+        ->addQuad(*frame, matrix, transform);
+}
+
+void PxCamera::copyPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Rectangle*, const gfx::Point& destPoint,
+                          const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
+                          gfx::Shader* shader) {
+    if (!frame || !canvas) return;
+    PxGraphic* graphic = frame->get_parent();
+    if (!graphic) return;
+    _helperMatrix.identity();
+    double ox = frame->offset ? frame->offset->x : 0, oy = frame->offset ? frame->offset->y : 0;
+    _helperMatrix.translate(destPoint.x + ox, destPoint.y + oy);
+    startQuadBatch(graphic, hasColorMultipliers(transform), hasColorOffsets(transform), blend, smoothing, shader)
+        ->addQuad(*frame, _helperMatrix, transform);
+}
+
+// ---- release -----------------------------------------------------------------------------------
+
+void PxCamera::destroy() {
+    if (flashSprite && _scrollRect && _scrollRect->get_parent() == flashSprite.get()) {
+        flashSprite->removeChild(_scrollRect);
+    }
+    if (_scrollRect && canvas && canvas->get_parent() == _scrollRect.get()) _scrollRect->removeChild(canvas);
+    if (canvas) {
+        canvas->removeChildren();
+        canvas = nullptr;
+    }
+    if (_headOfDrawStack) clearDrawStack();
+    _bounds = nullptr;
+    if (scroll) scroll->put();
+    if (targetOffset) targetOffset->put();
+    if (deadzone) deadzone->put();
+    scroll = nullptr;
+    targetOffset = nullptr;
+    deadzone = nullptr;
+    target = nullptr;
+    flashSprite = nullptr;
+    _scrollRect = nullptr;
+    _fxFlashComplete = nullptr;
+    _fxFadeComplete = nullptr;
+    _fxShakeComplete = nullptr;
+    PxBasic::destroy();
+}
+
+// ---- access by name ----------------------------------------------------------------------------
+
+namespace {
+template <class T>
+void prop(rt::ClassBuilder<PxCamera>& b, const char* name, T PxCamera::*member, T (PxCamera::*setter)(T)) {
+    b.info().addField(
+        {name, [member](rt::Object& o) { return rt::toValue(static_cast<PxCamera&>(o).*member); },
+         [setter](rt::Object& o, const rt::Value& v) { (static_cast<PxCamera&>(o).*setter)(rt::fromValue<T>(v)); },
+         [member](rt::Object& o, const rt::Value& v) { static_cast<PxCamera&>(o).*member = rt::fromValue<T>(v); }});
+}
+template <class T>
+void optionalField(rt::ClassBuilder<PxCamera>& b, const char* name, std::optional<T> PxCamera::*member) {
+    b.rawField(
+        name, [member](PxCamera& c) { return (c.*member) ? rt::toValue(*(c.*member)) : rt::Value(); },
+        [member](PxCamera& c, const rt::Value& v) {
+            c.*member = v.isNull() ? std::nullopt : std::optional<T>(rt::fromValue<T>(v));
+        });
+}
+std::optional<double> optNumber(rt::Args a, size_t i) {
+    return i < a.size() && !a[i].isNull() ? std::optional<double>(a[i].asFloat()) : std::nullopt;
+}
+template <class T>
+T argOr(rt::Args a, size_t i, T fallback) {
+    return i < a.size() && !a[i].isNull() ? rt::fromValue<T>(a[i]) : fallback;
+}
+}  // namespace
+
+RT_REGISTER_CLASS(PxCamera, "px.PxCamera", PxBasic) {
+    b.constructor<int32_t, int32_t, int32_t, int32_t, double>({0, 0, 0, 0, 0.0});
+    b.staticField("defaultZoom", &PxCamera::defaultZoom);
+    auto defaultsGet = [] { return rt::Value(defaultCameras()); };
+    auto defaultsSet = [](const rt::Value& v) {
+        defaultCameras() = rt::Ref<PxCameraList>(dynamic_cast<PxCameraList*>(v.object()));
+        if (!defaultCameras()) defaultCameras() = rt::make<PxCameraList>();
+    };
+    b.staticProperty("_defaultCameras", defaultsGet, defaultsSet);
+    b.staticProperty("defaultCameras", defaultsGet, defaultsSet);
+    b.staticProperty("_storageTilesHead", [] { return rt::Value(PxCamera::_storageTilesHead); });
+
+    prop(b, "x", &PxCamera::x, &PxCamera::set_x);
+    prop(b, "y", &PxCamera::y, &PxCamera::set_y);
+    prop(b, "width", &PxCamera::width, &PxCamera::set_width);
+    prop(b, "height", &PxCamera::height, &PxCamera::set_height);
+    prop(b, "zoom", &PxCamera::zoom, &PxCamera::set_zoom);
+    prop(b, "alpha", &PxCamera::alpha, &PxCamera::set_alpha);
+    prop(b, "angle", &PxCamera::angle, &PxCamera::set_angle);
+    prop(b, "color", &PxCamera::color, &PxCamera::set_color);
+    prop(b, "antialiasing", &PxCamera::antialiasing, &PxCamera::set_antialiasing);
+    prop(b, "followLerp", &PxCamera::followLerp, &PxCamera::set_followLerp);
+    b.readOnly("scaleX", &PxCamera::scaleX);
+    b.readOnly("scaleY", &PxCamera::scaleY);
+    b.readOnly("totalScaleX", &PxCamera::totalScaleX);
+    b.readOnly("totalScaleY", &PxCamera::totalScaleY);
+    b.rawField(
+        "style", [](PxCamera& c) { return c.style ? rt::toValue(*c.style) : rt::Value(); },
+        [](PxCamera& c, const rt::Value& v) {
+            c.style =
+                v.isNull() ? std::nullopt : std::optional<PxCameraFollowStyle>(rt::fromValue<PxCameraFollowStyle>(v));
+        });
+    b.rawField(
+        "target", [](PxCamera& c) { return rt::Value(static_cast<rt::Object*>(c.target.get())); },
+        [](PxCamera& c, const rt::Value& v) { c.target = dynamic_cast<PxObject*>(v.object()); });
+    b.field("targetOffset", &PxCamera::targetOffset);
+    b.field("deadzone", &PxCamera::deadzone);
+    optionalField(b, "minScrollX", &PxCamera::minScrollX);
+    optionalField(b, "maxScrollX", &PxCamera::maxScrollX);
+    optionalField(b, "minScrollY", &PxCamera::minScrollY);
+    optionalField(b, "maxScrollY", &PxCamera::maxScrollY);
+    b.field("scroll", &PxCamera::scroll);
+    b.field("bgColor", &PxCamera::bgColor);
+    b.field("useBgAlphaBlending", &PxCamera::useBgAlphaBlending);
+    b.readOnly("flashSprite", &PxCamera::flashSprite);
+    b.field("pixelPerfectRender", &PxCamera::pixelPerfectRender);
+    optionalField(b, "pixelPerfectShake", &PxCamera::pixelPerfectShake);
+    b.field("viewMarginX", &PxCamera::viewMarginX);
+    b.field("viewMarginY", &PxCamera::viewMarginY);
+    b.field("viewOffsetX", &PxCamera::viewMarginX);
+    b.field("viewOffsetY", &PxCamera::viewMarginY);
+    b.property("viewMarginLeft", &PxCamera::get_viewMarginLeft);
+    b.property("viewMarginTop", &PxCamera::get_viewMarginTop);
+    b.property("viewMarginRight", &PxCamera::get_viewMarginRight);
+    b.property("viewMarginBottom", &PxCamera::get_viewMarginBottom);
+    b.property("viewOffsetWidth", &PxCamera::get_viewMarginRight);
+    b.property("viewOffsetHeight", &PxCamera::get_viewMarginBottom);
+    b.property("viewWidth", &PxCamera::get_viewWidth);
+    b.property("viewHeight", &PxCamera::get_viewHeight);
+    b.property("viewX", &PxCamera::get_viewX);
+    b.property("viewY", &PxCamera::get_viewY);
+    b.property("viewLeft", &PxCamera::get_viewLeft);
+    b.property("viewTop", &PxCamera::get_viewTop);
+    b.property("viewRight", &PxCamera::get_viewRight);
+    b.property("viewBottom", &PxCamera::get_viewBottom);
+    b.field("followLead", &PxCamera::followLead);
+    b.field("filtersEnabled", &PxCamera::filtersEnabled);
+    b.field("filters", &PxCamera::filters);
+    b.field("_filters", &PxCamera::filters);
+    b.readOnly("initialZoom", &PxCamera::initialZoom);
+    b.readOnly("canvas", &PxCamera::canvas);
+    b.readOnly("_scrollRect", &PxCamera::_scrollRect);
+    b.readOnly("_scrollTarget", &PxCamera::_scrollTarget);
+    b.readOnly("_fxFlashAlpha", &PxCamera::_fxFlashAlpha);
+    b.readOnly("_fxFadeAlpha", &PxCamera::_fxFadeAlpha);
+    b.readOnly("_fxShakeDuration", &PxCamera::_fxShakeDuration);
+
+    b.method("setPosition", &PxCamera::setPosition, {0.0, 0.0});
+    b.method("setSize", &PxCamera::setSize);
+    b.method("setScale", &PxCamera::setScale);
+    b.method("onResize", &PxCamera::onResize);
+    b.method("checkResize", &PxCamera::checkResize);
+    b.method("updateScrollRect", &PxCamera::updateScrollRect);
+    b.method("updateFlashOffset", &PxCamera::updateFlashOffset);
+    b.method("updateFlashSpritePosition", &PxCamera::updateFlashSpritePosition);
+    b.method("updateInternalSpritePositions", &PxCamera::updateInternalSpritePositions);
+    b.method("calcMarginX", &PxCamera::calcMarginX);
+    b.method("calcMarginY", &PxCamera::calcMarginY);
+    b.method("calcOffsetX", &PxCamera::calcMarginX);
+    b.method("calcOffsetY", &PxCamera::calcMarginY);
+    b.method("getViewMarginRect", &PxCamera::getViewMarginRect, {rt::Value()});
+    b.method("getViewRect", &PxCamera::getViewRect, {rt::Value()});
+    b.rawMethod("containsPoint", [](PxCamera& c, rt::Args a) {
+        rt::Ref<PxPoint> p(a.size() > 0 ? dynamic_cast<PxPoint*>(a[0].object()) : nullptr);
+        return rt::Value(c.containsPoint(p, argOr(a, 1, 0.0), argOr(a, 2, 0.0)));
+    });
+    b.method("containsRect", &PxCamera::containsRect);
+    b.method("transformRect", &PxCamera::transformRect);
+    b.method("transformPoint", &PxCamera::transformPoint);
+    b.method("transformVector", &PxCamera::transformVector);
+    b.rawMethod("transformObject", [](PxCamera& c, rt::Args a) {
+        auto* o = a.size() > 0 ? dynamic_cast<display::DisplayObject*>(a[0].object()) : nullptr;
+        return rt::Value(static_cast<rt::Object*>(c.transformObject(o)));
+    });
+    b.rawMethod("follow", [](PxCamera& c, rt::Args a) {
+        auto* t = a.size() > 0 ? dynamic_cast<PxObject*>(a[0].object()) : nullptr;
+        std::optional<PxCameraFollowStyle> s;
+        if (a.size() > 1 && !a[1].isNull()) s = rt::fromValue<PxCameraFollowStyle>(a[1]);
+        c.follow(t, s, optNumber(a, 2));
+        return rt::Value();
+    });
+    b.method("updateFollow", &PxCamera::updateFollow);
+    b.method("snapToTarget", &PxCamera::snapToTarget);
+    b.method("focusOn", &PxCamera::focusOn);
+    b.method("updateScroll", &PxCamera::updateScroll);
+    b.rawMethod("bindScrollPos", [](PxCamera& c, rt::Args a) {
+        auto* p = a.size() > 0 ? dynamic_cast<PxPoint*>(a[0].object()) : nullptr;
+        return rt::Value(static_cast<rt::Object*>(c.bindScrollPos(p)));
+    });
+    b.rawMethod("setScrollBounds", [](PxCamera& c, rt::Args a) {
+        c.setScrollBounds(optNumber(a, 0), optNumber(a, 1), optNumber(a, 2), optNumber(a, 3));
+        return rt::Value();
+    });
+    b.method("setScrollBoundsRect", &PxCamera::setScrollBoundsRect, {0.0, 0.0, 0.0, 0.0, false});
+    b.method("flash", &PxCamera::flash, {rt::Value(int32_t(0xFFFFFFFFu)), 1.0, rt::Value(), false});
+    b.method("fade", &PxCamera::fade, {rt::Value(int32_t(0xFF000000u)), 1.0, false, rt::Value(), false});
+    b.method("shake", &PxCamera::shake, {0.05, 0.5, rt::Value(), true, rt::Value()});
+    b.method("stopFX", &PxCamera::stopFX);
+    b.method("updateFlash", &PxCamera::updateFlash);
+    b.method("updateFade", &PxCamera::updateFade);
+    b.method("updateShake", &PxCamera::updateShake);
+    b.method("completeFade", &PxCamera::completeFade);
+    b.method("drawFX", &PxCamera::drawFX);
+    b.rawMethod("fill", [](PxCamera& c, rt::Args a) {
+        auto* g = a.size() > 3 ? dynamic_cast<display::Graphics*>(a[3].object()) : nullptr;
+        c.fill(argOr(a, 0, int32_t(0)), argOr(a, 1, true), argOr(a, 2, 1.0), g);
+        return rt::Value();
+    });
+    b.method("setFilters", &PxCamera::setFilters);
+    b.rawMethod("copyFrom", [](PxCamera& c, rt::Args a) {
+        auto* other = a.size() > 0 ? dynamic_cast<PxCamera*>(a[0].object()) : nullptr;
+        return rt::Value(static_cast<rt::Object*>(c.copyFrom(other)));
+    });
+    b.method("clearDrawStack", &PxCamera::clearDrawStack);
+    b.method("render", &PxCamera::render);
+}
+
+}  // namespace px
+
+RT_REGISTER_ENUM(px::PxCameraFollowStyle, "px.PxCameraFollowStyle",
+                 {"LOCKON", "PLATFORMER", "TOPDOWN", "TOPDOWN_TIGHT", "SCREEN_BY_SCREEN", "NO_DEAD_ZONE"});
