@@ -1,0 +1,220 @@
+// The draw stack: batch keys, item pools, quad records, and what reaches the platform renderer.
+#include <gtest/gtest.h>
+
+#include "CameraFixture.h"
+#include "platform/display/Stage.h"
+#include "platform/gfx/NullBackend.h"
+#include "platform/gfx/Renderer.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/tile/PxDrawQuadsItem.h"
+#include "px/graphics/tile/PxGraphicsShader.h"
+
+using cameratest::CameraFixture;
+using px::PxCamera;
+using px::PxDrawBaseItem;
+using px::PxDrawQuadsItem;
+
+namespace {
+
+class DrawStack : public CameraFixture {
+protected:
+    void SetUp() override {
+        CameraFixture::SetUp();
+        // Items left in the shared pool by other tests would hide which item is reused.
+        while (PxCamera::_storageTilesHead) {
+            PxCamera::_storageTilesHead =
+                rt::Ref<PxDrawQuadsItem>(static_cast<PxDrawQuadsItem*>(PxCamera::_storageTilesHead->nextTyped.get()));
+        }
+        a = graphic(0xFFFF0000u);
+        b = graphic(0xFF0000FFu);
+        fa = frameOf(a, 0, 0, 4, 4);
+        fb = frameOf(b, 0, 0, 4, 4);
+        cam = rt::make<PxCamera>();
+    }
+    static rt::Ref<px::PxGraphic> graphic(uint32_t color) {
+        return rt::make<px::PxGraphic>(std::nullopt, rt::make<gfx::BitmapData>(8, 8, true, color));
+    }
+    static rt::Ref<px::PxFrame> frameOf(const rt::Ref<px::PxGraphic>& g, double x, double y, double w, double h) {
+        auto f = rt::make<px::PxFrame>(g.get());
+        f->set_frame(px::PxRect::get(x, y, w, h));
+        return f;
+    }
+    // Items of the stack in start order.
+    std::vector<PxDrawBaseItem*> items() const {
+        std::vector<PxDrawBaseItem*> out;
+        for (auto* i = cam->_headOfDrawStack.get(); i; i = i->next.get()) out.push_back(i);
+        return out;
+    }
+    rt::Ref<px::PxGraphic> a, b;
+    rt::Ref<px::PxFrame> fa, fb;
+    rt::Ref<PxCamera> cam;
+    gfx::Matrix identity;
+};
+
+}  // namespace
+
+TEST_F(DrawStack, ConsecutiveDrawsShareAnItemOnlyWhenTheWholeKeyMatches) {
+    auto shader1 = rt::make<px::PxGraphicsShader>();
+    auto shader2 = rt::make<px::PxGraphicsShader>();
+    gfx::ColorTransform red(0.5, 1, 1, 1);
+    gfx::ColorTransform offset(1, 1, 1, 1, 10);
+    gfx::ColorTransform halfAlpha(1, 1, 1, 0.5);
+    struct Draw {
+        px::PxFrame* frame;
+        const gfx::ColorTransform* ct;
+        std::optional<gfx::BlendMode> blend;
+        bool smooth;
+        gfx::Shader* shader;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Draw> draws;
+        size_t items;
+    };
+    const Case cases[] = {
+        {"same state", {{fa.get(), nullptr, {}, false, nullptr}, {fa.get(), nullptr, {}, false, nullptr}}, 1},
+        {"A B A",
+         {{fa.get(), nullptr, {}, false, nullptr},
+          {fb.get(), nullptr, {}, false, nullptr},
+          {fa.get(), nullptr, {}, false, nullptr}},
+         3},
+        {"blend differs",
+         {{fa.get(), nullptr, {}, false, nullptr}, {fa.get(), nullptr, gfx::BlendMode::ADD, false, nullptr}},
+         2},
+        {"null blend is not NORMAL",
+         {{fa.get(), nullptr, {}, false, nullptr}, {fa.get(), nullptr, gfx::BlendMode::NORMAL, false, nullptr}},
+         2},
+        {"smoothing differs", {{fa.get(), nullptr, {}, false, nullptr}, {fa.get(), nullptr, {}, true, nullptr}}, 2},
+        {"distinct shaders",
+         {{fa.get(), nullptr, {}, false, shader1.get()}, {fa.get(), nullptr, {}, false, shader2.get()}},
+         2},
+        {"colored then plain", {{fa.get(), &red, {}, false, nullptr}, {fa.get(), nullptr, {}, false, nullptr}}, 2},
+        {"offsets then colored", {{fa.get(), &offset, {}, false, nullptr}, {fa.get(), &red, {}, false, nullptr}}, 2},
+        {"alpha alone is not colour",
+         {{fa.get(), &halfAlpha, {}, false, nullptr}, {fa.get(), nullptr, {}, false, nullptr}},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam->clearDrawStack();
+        for (const auto& d : c.draws) cam->drawPixels(d.frame, nullptr, identity, d.ct, d.blend, d.smooth, d.shader);
+        auto list = items();
+        ASSERT_EQ(list.size(), c.items);
+        EXPECT_EQ(list.back(), cam->_currentDrawItem.get());
+        EXPECT_EQ(list.back(), cam->_headTiles.get());
+    }
+    cam->clearDrawStack();
+    cam->drawPixels(fa.get(), nullptr, identity, &halfAlpha);
+    EXPECT_FALSE(cam->_headTiles->colored);
+    EXPECT_FALSE(cam->_headTiles->hasColorOffsets);
+}
+
+TEST_F(DrawStack, QuadRecordsPerQuadAndPerVertex) {
+    gfx::ColorTransform ct(0.25, 0.5, 0.75, 0.5, 1, 2, 3, 4);
+    gfx::Matrix m(2, 0, 0, 2, 10, 20);
+    auto f = frameOf(a, 1, 2, 3, 4);
+    cam->drawPixels(f.get(), nullptr, m, &ct);
+    cam->drawPixels(f.get(), nullptr, m, &ct);
+    cam->drawPixels(f.get(), nullptr, m, nullptr);
+    ASSERT_EQ(items().size(), 2u);  // the plain draw is not colored
+    auto* colored = static_cast<PxDrawQuadsItem*>(items()[0]);
+    ASSERT_EQ(colored->rects.size(), 8u);
+    EXPECT_EQ(colored->rects[4], 1);
+    EXPECT_EQ(colored->rects[7], 4);
+    ASSERT_EQ(colored->transforms.size(), 12u);
+    EXPECT_EQ(colored->transforms[10], 10);
+    EXPECT_EQ(colored->transforms[11], 20);
+    ASSERT_EQ(colored->alphas.size(), 8u);
+    for (double v : colored->alphas) EXPECT_EQ(v, 0.5);
+    ASSERT_EQ(colored->colorMultipliers.size(), 32u);
+    ASSERT_EQ(colored->colorOffsets.size(), 32u);
+    for (int v = 0; v < 8; ++v) {
+        EXPECT_EQ(colored->colorMultipliers[v * 4 + 0], 0.25);
+        EXPECT_EQ(colored->colorMultipliers[v * 4 + 2], 0.75);
+        EXPECT_EQ(colored->colorMultipliers[v * 4 + 3], 1.0);  // the alpha multiplier never goes here
+        EXPECT_EQ(colored->colorOffsets[v * 4 + 0], 1);
+        EXPECT_EQ(colored->colorOffsets[v * 4 + 3], 4);
+    }
+    auto* plain = static_cast<PxDrawQuadsItem*>(items()[1]);
+    EXPECT_EQ(plain->alphas, std::vector<double>(4, 1.0));
+    EXPECT_TRUE(plain->colorMultipliers.empty());
+    EXPECT_EQ(plain->get_numVertices(), 0);
+
+    // A colored batch without a transform gets neutral values.
+    cam->clearDrawStack();
+    auto* item = cam->startQuadBatch(a.get(), true);
+    item->addQuad(*f, m, nullptr);
+    EXPECT_EQ(item->colorMultipliers, std::vector<double>(16, 1.0));
+    EXPECT_EQ(item->colorOffsets, std::vector<double>(16, 0.0));
+
+    // copyPixels places the frame at the point plus its offset.
+    cam->clearDrawStack();
+    f->offset->set(5, 6);
+    cam->copyPixels(f.get(), nullptr, nullptr, gfx::Point(100, 200));
+    auto* placed = static_cast<PxDrawQuadsItem*>(items()[0]);
+    EXPECT_EQ(placed->transforms, (std::vector<double>{1, 0, 0, 1, 105, 206}));
+}
+
+TEST_F(DrawStack, ClearedItemsGoBackToTheSharedPoolOldestOnTop) {
+    cam->drawPixels(fa.get(), nullptr, identity);
+    cam->drawPixels(fb.get(), nullptr, identity);
+    cam->drawPixels(fa.get(), nullptr, identity);
+    auto first = items();
+    cam->clearDrawStack();
+    EXPECT_FALSE(cam->_headOfDrawStack);
+    EXPECT_FALSE(cam->_currentDrawItem);
+    ASSERT_EQ(PxCamera::_storageTilesHead.get(), first[0]);
+    auto* reused = cam->startQuadBatch(b.get(), false);
+    EXPECT_EQ(reused, first[0]);
+    EXPECT_TRUE(reused->rects.empty());
+    EXPECT_EQ(reused->graphics.get(), b.get());
+    EXPECT_FALSE(reused->next);
+    // Another camera takes the next pooled item.
+    auto other = rt::make<PxCamera>();
+    EXPECT_EQ(other->startQuadBatch(a.get(), false), first[1]);
+    other->clearDrawStack();
+}
+
+TEST_F(DrawStack, RenderCountsOneDrawCallPerNonEmptyItem) {
+    PxDrawBaseItem::drawCalls = 0;
+    cam->render();
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 0);
+    cam->startQuadBatch(a.get(), false);  // started, never filled
+    cam->drawPixels(fb.get(), nullptr, identity);
+    cam->drawPixels(fb.get(), nullptr, identity);
+    cam->drawPixels(fa.get(), nullptr, identity);
+    cam->render();
+    EXPECT_EQ(PxDrawBaseItem::drawCalls, 2);
+}
+
+TEST_F(DrawStack, OneFrameThroughTheFrontEndGivesOnePlatformDrawCallPerTextureRun) {
+    frontEnd->reset();
+    auto* main = dynamic_cast<PxCamera*>(px::PxG::camera.get());
+    ASSERT_TRUE(main);
+    auto stage = rt::make<display::Stage>(1280, 720);
+    stage->addChild(frontEnd->container);
+    gfx::NullBackend backend;
+    gfx::Renderer renderer(backend);
+
+    const int runs[] = {1, 3, 10};
+    for (int run : runs) {
+        frontEnd->lock();
+        // 600 sprites in runs of `run` from alternating textures.
+        for (int i = 0; i < 600; ++i) {
+            gfx::Matrix m(1, 0, 0, 1, i % 40 * 30, i / 40 * 40);
+            main->drawPixels((i / run) % 2 ? fb.get() : fa.get(), nullptr, m);
+        }
+        frontEnd->render();
+        frontEnd->unlock();
+        int textureRuns = (600 + run - 1) / run;
+        EXPECT_EQ(PxDrawBaseItem::drawCalls, textureRuns);
+        stage->render(renderer);
+        // Plus the background fill, one solid rectangle below the items.
+        EXPECT_EQ(renderer.stats().drawCalls, textureRuns + 1) << run;
+        EXPECT_EQ(renderer.stats().quads, 601);
+        // Steady frames reuse the items.
+        frontEnd->lock();
+        EXPECT_EQ(main->_headOfDrawStack, nullptr);
+    }
+}

@@ -1,0 +1,139 @@
+// Cameras drawn by the GL renderer: zoom, rotation with its clip, shake and flash, tint, and the
+// default shader's colour arithmetic, checked at chosen pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CameraFixture.h"
+#include "CameraGL_support.h"
+#include "platform/display/DisplayRenderer.h"
+#include "platform/gfx/GLBackend.h"
+#include "platform/gfx/Renderer.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/tile/PxDrawBaseItem.h"
+
+using px::PxCamera;
+
+namespace {
+
+class CameraGL : public cameratest::CameraFixture {
+protected:
+    void SetUp() override {
+        CameraFixture::SetUp();
+        if (!cameratest::ensureGLContext()) GTEST_SKIP() << "no GL context";
+        px::PxG::width = 200;
+        px::PxG::height = 200;
+        backend = std::make_unique<gfx::GLBackend>();
+        renderer = std::make_unique<gfx::Renderer>(*backend);
+    }
+    static rt::Ref<px::PxFrame> solid(uint32_t color, rt::Ref<px::PxGraphic>& keep) {
+        keep = rt::make<px::PxGraphic>(std::nullopt, rt::make<gfx::BitmapData>(8, 8, true, color));
+        auto f = rt::make<px::PxFrame>(keep.get());
+        f->set_frame(px::PxRect::get(0, 0, 8, 8));
+        return f;
+    }
+    // Draws the cameras' container into a 200 by 200 target cleared to transparent black.
+    rt::Ref<gfx::BitmapData> draw() {
+        auto target = renderer->createTarget(200, 200);
+        renderer->beginFrame(64, 64);
+        renderer->pushTarget(*target, 0x00000000u);
+        display::DisplayRenderer dr(*renderer);
+        dr.render(*frontEnd->container);
+        auto pixels = renderer->readPixels();
+        renderer->popTarget();
+        renderer->endFrame();
+        return pixels;
+    }
+    static void expectNear(uint32_t got, uint32_t want, const char* what) {
+        for (int s = 0; s < 32; s += 8) {
+            int g = int((got >> s) & 255), w = int((want >> s) & 255);
+            EXPECT_NEAR(g, w, 4) << what << std::hex << " got 0x" << got << " want 0x" << want;
+        }
+    }
+    std::unique_ptr<gfx::GLBackend> backend;
+    std::unique_ptr<gfx::Renderer> renderer;
+};
+
+}  // namespace
+
+TEST_F(CameraGL, ZoomedRotatedShakenCameraWithAFlash) {
+    // A 100 by 100 camera at (50, 50), zoom 2 (50 by 50 world units), turned 45 degrees.
+    auto cam = rt::make<PxCamera>(50, 50, 100, 100, 1);
+    frontEnd->reset(cam.get());
+    cam->bgColor = int32_t(0xFF000080u);
+    cam->set_zoom(2);
+    cam->set_angle(45);
+    cam->pixelPerfectShake = true;
+    cam->shake(0.05, 1);
+    cam->flash(int32_t(0xFFFFFFFFu), 1);
+    cam->update(0.5);  // flash at half strength, shake still running
+    double dx = cam->flashSprite->get_x() - 100, dy = cam->flashSprite->get_y() - 100;
+    EXPECT_EQ(dx, std::floor(dx));
+    EXPECT_LE(std::abs(dx), 10);
+
+    rt::Ref<px::PxGraphic> red;
+    auto frame = solid(0xFFFF0000u, red);
+    frontEnd->lock();
+    // Camera space 50..70 by 30..50: the clip's upper-right quadrant (0..40, -40..0 from its centre).
+    gfx::Matrix m(2.5, 0, 0, 2.5, 50, 30);
+    cam->drawPixels(frame.get(), nullptr, m);
+    frontEnd->render();
+    frontEnd->unlock();
+    EXPECT_EQ(px::PxDrawBaseItem::drawCalls, 1);
+    auto pixels = draw();
+
+    // Clip-space offsets from the centre, turned 45 degrees (clockwise on screen).
+    auto at = [&](double u, double v) {
+        double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
+        int x = int(std::lround(100 + dx + c * u - s * v)), y = int(std::lround(100 + dy + s * u + c * v));
+        return pixels->getPixel32(x, y);
+    };
+    const uint32_t redUnderFlash = 0xFFFF8080u, blueUnderFlash = 0xFF8080C0u;
+    expectNear(at(20, -20), redUnderFlash, "sprite");
+    expectNear(at(-20, 20), blueUnderFlash, "background opposite the sprite");
+    expectNear(at(-45, -45), blueUnderFlash, "inside the turned clip near its corner");
+    // Inside the unturned square but outside the turned one: clipped away.
+    auto outside = pixels->getPixel32(int(100 + dx + 45), int(100 + dy - 45));
+    EXPECT_EQ(outside >> 24, 0u) << std::hex << outside;
+    EXPECT_EQ(pixels->getPixel32(2, 2) >> 24, 0u);
+}
+
+TEST_F(CameraGL, TintReachesSpritesAndTheShaderAppliesAlphaAndColour) {
+    auto cam = rt::make<PxCamera>(0, 0, 200, 200, 1);
+    frontEnd->reset(cam.get());
+    cam->bgColor = int32_t(0xFF000000u);
+    rt::Ref<px::PxGraphic> g1, g2;
+    auto white = solid(0xFFFFFFFFu, g1);
+    auto halfBlack = solid(0x80000000u, g2);
+    struct Case {
+        const char* name;
+        uint32_t tint;
+        gfx::ColorTransform ct;
+        bool useHalfBlack;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {"plain", 0xFFFFFFFFu, gfx::ColorTransform(), false, 0xFFFFFFFFu},
+        {"vertex alpha", 0xFFFFFFFFu, gfx::ColorTransform(1, 1, 1, 0.5), false, 0xFF808080u},
+        {"multiplier", 0xFFFFFFFFu, gfx::ColorTransform(0.5, 1, 1, 1), false, 0xFF80FFFFu},
+        {"red offset on half black", 0xFFFFFFFFu, gfx::ColorTransform(1, 1, 1, 1, 255), true, 0xFF800000u},
+        {"alpha offset -255", 0xFFFFFFFFu, gfx::ColorTransform(1, 1, 1, 1, 0, 0, 0, -255), false, 0xFF000000u},
+        {"tint on a plain sprite", 0xFF00FF80u, gfx::ColorTransform(), false, 0xFF00FF80u},
+        {"tint after a colour transform", 0xFF00FF80u, gfx::ColorTransform(0.5, 0.5, 1, 1), false, 0xFF008080u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam->set_color(int32_t(c.tint));
+        frontEnd->lock();
+        gfx::Matrix m(10, 0, 0, 10, 60, 60);
+        const gfx::ColorTransform* ct = c.ct.isIdentity() ? nullptr : &c.ct;
+        cam->drawPixels(c.useHalfBlack ? halfBlack.get() : white.get(), nullptr, m, ct);
+        frontEnd->render();
+        frontEnd->unlock();
+        auto pixels = draw();
+        // Over the opaque black background (tinted black stays black).
+        expectNear(pixels->getPixel32(100, 100), c.want, c.name);
+        expectNear(pixels->getPixel32(20, 20), 0xFF000000u, "background");
+    }
+}
