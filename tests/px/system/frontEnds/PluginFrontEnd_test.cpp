@@ -144,6 +144,11 @@ TEST(PluginFrontEndInGame, AStateSwitchClearsTheGlobalManagersTweens) {
         &host, 0, 0, [first] { return rt::Ref<px::PxState>(first); }, 60, 60, true);
     ASSERT_TRUE(dynamic_cast<PluginFrontEnd*>(PxG::plugins.get()));
     ASSERT_TRUE(dynamic_cast<px::SignalFrontEnd*>(PxG::signals.get()));
+    // Only the tween path is under test: the other front ends are left out.
+    PxG::cameras = nullptr;
+    PxG::inputs = nullptr;
+    PxG::sound = nullptr;
+    PxG::bitmap = nullptr;
     game->create();
     auto frame = [&] {
         clock.advance(17);
