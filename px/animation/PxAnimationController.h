@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,8 @@ public:
     void add(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate = 30, bool looped = true,
              bool flipX = false, bool flipY = false);
     void add(const std::string& name, const std::vector<int32_t>& frames, double frameRate = 30, bool looped = true,
+             bool flipX = false, bool flipY = false);
+    void add(const std::string& name, std::initializer_list<int32_t> frames, double frameRate = 30, bool looped = true,
              bool flipX = false, bool flipY = false);
     void addByNames(const std::string& name, const std::vector<std::string>& frameNames, int32_t frameRate = 30,
                     bool looped = true, bool flipX = false, bool flipY = false);
