@@ -40,6 +40,18 @@ struct Host : px::PxGameHost {
     }
 };
 
+// The tray tests need no cameras: a front end that does nothing stands in for them.
+struct NoCameras : px::PxCameraFrontEndBase {
+    void reset() override {}
+    void update(double) override {}
+    void lock() override {}
+    void render() override {}
+    void unlock() override {}
+    void resize() override {}
+    int32_t get_bgColor() override { return 0; }
+    int32_t set_bgColor(int32_t c) override { return c; }
+};
+
 // Sound assets in a library on disk, a save folder of its own, and keys released by the test.
 class SoundFrontEndTest : public SoundTest {
 protected:
@@ -85,6 +97,7 @@ protected:
     // A game object on a stage driven by the manual clock; it brings its own front end and tray.
     void startGame() {
         px::PxG::sound = nullptr;
+        px::PxG::cameras = rt::make<NoCameras>();
         game = rt::make<px::PxGame>(&host, 1280, 720, nullptr, 60, 60, true);
         game->create();
         front = rt::Ref<SoundFrontEnd>(SoundFrontEnd::get());
