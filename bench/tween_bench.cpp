@@ -31,9 +31,8 @@ RT_REGISTER_CLASS(Sprite, "bench.TweenSprite", px::PxObject) {
     b.field("scale", &Sprite::scale);
 }
 
-constexpr int kTweens = 10000;
-
 void run(benchmark::State& state, bool threeFields) {
+    const int kTweens = int(state.range(0));
     auto manager = rt::make<px::PxTweenManager>(nullptr);
     std::vector<rt::Ref<Sprite>> sprites;
     sprites.reserve(kTweens);
@@ -62,13 +61,33 @@ void run(benchmark::State& state, bool threeFields) {
         benchmark::Counter(kTweens, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The floor: the same sprites, x written directly through the virtual setter, no tween.
+void BM_DirectWriteBaseline(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::vector<rt::Ref<Sprite>> sprites;
+    for (int i = 0; i < n; ++i) {
+        sprites.push_back(rt::make<Sprite>());
+        rt::newRecord({{"x", rt::Value(1.0)}});  // allocations between sprites, as in the tween runs
+    }
+    double v = 0;
+    for (auto _ : state) {
+        v += 0.25;
+        for (auto& s : sprites) s->set_x(v);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_TweenFrameOneField(benchmark::State& state) {
     run(state, false);
 }
 void BM_TweenFrameThreeFields(benchmark::State& state) {
     run(state, true);
 }
-BENCHMARK(BM_TweenFrameOneField)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TweenFrameThreeFields)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectWriteBaseline)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// 10,000 is the figure to read; 1,000 (all in cache) shows how much of it is memory traffic.
+BENCHMARK(BM_TweenFrameOneField)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenFrameThreeFields)->Arg(10000)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace benchtween

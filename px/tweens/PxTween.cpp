@@ -121,12 +121,12 @@ void PxTween::update(double elapsed) {
     if (backward) scale = 1 - scale;
     if ((_secondsSinceStart > delay || duration <= 0) && !_running) {
         _running = true;
-        call(onStart, this);
+        if (onStart) call(onStart, this);
     }
     if (_secondsSinceStart >= delay + duration) {
         scale = backward ? 0 : 1;
         finished = true;
-    } else {
+    } else if (onUpdate) {
         call(onUpdate, this);
     }
 }
@@ -134,7 +134,7 @@ void PxTween::update(double elapsed) {
 void PxTween::finish() {
     rt::Ref<PxTween> keep(this);
     ++executions;
-    call(onComplete, this);
+    if (onComplete) call(onComplete, this);
     int32_t kind = type & ~BACKWARD;
     if (kind == PERSIST || kind == ONESHOT) {
         onEnd();

@@ -183,6 +183,7 @@ void VarTween::update(double elapsed) {
         PxTween::update(elapsed);
         return;
     }
+    // Before any callback: a tween whose target is gone calls nothing back.
     for (const PropertyInfo& p : _propertyInfos) {
         if (p.object.gone()) {
             stopTweenQuietly(*this);
@@ -197,17 +198,22 @@ void VarTween::update(double elapsed) {
 void VarTween::write(double s) {
     for (const PropertyInfo& p : _propertyInfos) {
         rt::Value v(p.startValue + p.range * s);
-        if (p.info) {
-            // Checked above this frame, but a callback may have dropped the holder since.
-            if (rt::Object* o = p.object.object()) p.info->set(*o, v);
-        } else if (p.staticInfo) {
+        if (p.staticInfo) {
             p.staticInfo->set(v);
-        } else if (rt::Object* o = p.object.object()) {
-            if (o->valueKind() == rt::Type::Record) {
-                static_cast<rt::Record*>(o)->set(p.field, std::move(v));
-            } else {
-                rt::setField(rt::Value(o), p.field, v, rt::NullMode::Lenient);
-            }
+            continue;
+        }
+        rt::Object* o = p.object.object();
+        if (!o) {
+            // Freed by a callback of this very update: the tween ends here, quietly.
+            stopTweenQuietly(*this);
+            return;
+        }
+        if (p.info) {
+            p.info->set(*o, v);
+        } else if (o->valueKind() == rt::Type::Record) {
+            static_cast<rt::Record*>(o)->set(p.field, std::move(v));
+        } else {
+            rt::setField(rt::Value(o), p.field, v, rt::NullMode::Lenient);
         }
     }
 }

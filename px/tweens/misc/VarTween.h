@@ -41,14 +41,15 @@ class VarTween : public PxTween {
 public:
     // One tweened field: its holder, its name, where it started and how far it goes.
     struct PropertyInfo {
+        // What a frame reads comes first.
         PxTweenTarget object;
-        std::string field;
         double startValue;  // NaN until the start values are read
         double range;       // the target value until then, target minus start after
         // The accessor, resolved once: a registered field of an instance, a class static, or
         // neither (records and maps are written by name).
         const rt::FieldInfo* info = nullptr;
         const rt::StaticInfo* staticInfo = nullptr;
+        std::string field;
     };
 
     explicit VarTween(const TweenOptions& options = {}, PxTweenManager* manager = nullptr);
