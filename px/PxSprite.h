@@ -1,0 +1,220 @@
+// PxSprite: the engine's drawable object. An object (position, hitbox, motion) that shows one frame
+// of a cached graphic through every camera it belongs to, with origin, offset, scale, angle, flips,
+// alpha and colour tint, blend mode, shader, smoothing and an optional clip rectangle.
+//
+// Ownership: the sprite owns its animation controller, its frame pixel buffer, its points
+// (origin, offset, scale and helpers), its private drawn frame `_frame` and the graphic behind the
+// pixel buffer; it shares the graphic (counted through the graphic's use count), the frame
+// collection, the current frame, the shader and the caller's clip rectangle.
+//
+// Sections: life cycle; size, origin, colour and blending; graphics and frames; pixel access;
+// drawing and bounds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/BitmapData.h"
+#include "platform/gfx/BlendMode.h"
+#include "platform/gfx/ColorTransform.h"
+#include "platform/gfx/Point.h"
+#include "platform/gfx/Rectangle.h"
+#include "platform/gfx/Shader.h"
+#include "px/PxCameraBase.h"
+#include "px/PxObject.h"
+#include "px/animation/IPxAnimatedSprite.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/frames/PxFramesCollection.h"
+#include "px/graphics/tile/PxGraphicsShader.h"
+#include "px/math/PxMatrix.h"
+#include "px/math/PxPoint.h"
+#include "px/math/PxRect.h"
+
+namespace px {
+
+class PxCamera;
+class PxAnimationController;
+
+class PxSprite : public PxObject, public IPxAnimatedSprite {
+    RT_CLASS(PxSprite)
+public:
+    // The initial `antialiasing` of every sprite made afterwards.
+    static bool defaultAntialiasing;
+    // Loaded into a sprite that is drawn, or whose frame is worked out, before it has a frame.
+    static constexpr const char* DEFAULT_GRAPHIC = "px/images/logo/default.png";
+
+    // `graphic` is anything loadGraphic accepts; null loads nothing.
+    explicit PxSprite(double x = 0, double y = 0, const rt::Value& graphic = rt::Value());
+    ~PxSprite() override;
+
+    // ---- fields (declaration order of the class's script view)
+    rt::Ref<PxAnimationController> animation;
+    // The current frame's pixels with flips (and the colour transform when useColorTransform)
+    // baked in; made on demand in tile mode.
+    rt::Ref<gfx::BitmapData> framePixels;
+    bool useFramePixels = true;
+    bool antialiasing = defaultAntialiasing;
+    bool dirty = true;
+    // The current frame, one of `frames`; change it through set_frame.
+    rt::Ref<PxFrame> frame;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    rt::Ref<PxFramesCollection> frames;
+    rt::Ref<PxGraphic> graphic;
+    // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
+    double bakedRotationAngle = 0;
+    double alpha = 1.0;
+    int32_t facing = 0x0010;  // RIGHT
+    bool flipX = false;
+    bool flipY = false;
+    rt::Ref<PxPoint> origin;
+    rt::Ref<PxPoint> offset;
+    rt::Ref<PxPoint> scale;
+    // No value is normal blending.
+    std::optional<gfx::BlendMode> blend;
+    // Only the red, green and blue bytes tint; the alpha byte is kept as given.
+    int32_t color = 0xffffff;
+    rt::Ref<gfx::ColorTransform> colorTransform;
+    bool useColorTransform = false;
+    // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
+    rt::Ref<PxRect> clipRect;
+    // Null leaves the choice to the camera's draw item (the graphic's default shader).
+    rt::Ref<PxGraphicsShader> shader;
+
+    // The drawn copy of `frame` (clipped to clipRect); never the same object as `frame`.
+    rt::Ref<PxFrame> _frame;
+    // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
+    rt::Ref<PxGraphic> _frameGraphic;
+    int32_t _facingHorizontalMult = 1;
+    int32_t _facingVerticalMult = 1;
+    rt::Ref<gfx::Point> _flashPoint;
+    rt::Ref<gfx::Rectangle> _flashRect;
+    rt::Ref<gfx::Rectangle> _flashRect2;
+    rt::Ref<gfx::Point> _flashPointZero;
+    rt::Ref<PxMatrix> _matrix;
+    rt::Ref<PxPoint> _halfSize;
+    rt::Ref<PxPoint> _scaledOrigin;
+    double _sinAngle = 0;
+    double _cosAngle = 1.0;
+    bool _angleChanged = true;
+    struct FacingFlip {
+        bool x = false;
+        bool y = false;
+    };
+    std::unordered_map<int32_t, FacingFlip> _facingFlip;
+
+    // ---- life cycle
+    void initVars() override;
+    void destroy() override;
+    void update(double elapsed) override;
+    void updateAnimation(double elapsed);
+
+    // ---- what the animation controller reads and writes
+    PxFramesCollection* animatedFrames() const override;
+    PxFrame* animatedFrame() const override;
+    void showAnimatedFrame(const rt::Ref<PxFrame>& frame) override;
+    double animatedAngle() const override { return angle; }
+    double animatedBakedRotationAngle() const override { return bakedRotationAngle; }
+    void markAnimatedDirty() override { dirty = true; }
+
+    // ---- size, origin, colour and blending
+    virtual void updateHitbox();
+    void setGraphicSize(double width = 0, double height = 0);
+    void centerOffsets(bool adjustPosition = false);
+    void centerOrigin();
+    virtual double set_alpha(double value);
+    virtual int32_t set_color(int32_t value);
+    virtual void updateColorTransform();
+    void setColorTransform(double redMultiplier = 1, double greenMultiplier = 1, double blueMultiplier = 1,
+                           double alphaMultiplier = 1, double redOffset = 0, double greenOffset = 0,
+                           double blueOffset = 0, double alphaOffset = 0);
+    virtual std::optional<gfx::BlendMode> set_blend(std::optional<gfx::BlendMode> value);
+    bool set_antialiasing(bool value) { return antialiasing = value; }
+    virtual rt::Ref<PxRect> set_clipRect(rt::Ref<PxRect> rect);
+
+    // ---- graphics and frames (loading returns the sprite, so calls chain)
+    virtual PxSprite* loadGraphic(const rt::Value& graphic, bool animated = false, int32_t frameWidth = 0,
+                                  int32_t frameHeight = 0, bool unique = false,
+                                  const std::optional<std::string>& key = std::nullopt);
+    virtual PxSprite* makeGraphic(int32_t width, int32_t height, int32_t color = int32_t(0xFFFFFFFF),
+                                  bool unique = false, const std::optional<std::string>& key = std::nullopt);
+    virtual PxSprite* loadRotatedGraphic(const rt::Value& graphic, int32_t rotations = 16, int32_t frame = -1,
+                                         bool antiAliasing = false, bool autoBuffer = false,
+                                         const std::optional<std::string>& key = std::nullopt);
+    PxSprite* loadRotatedFrame(const rt::Ref<PxFrame>& frame, int32_t rotations = 16, bool antiAliasing = false,
+                               bool autoBuffer = false);
+    virtual PxSprite* loadGraphicFromSprite(PxSprite* sprite);
+    // A plain sprite showing the same frames (position, scale, colour and flips are not copied).
+    virtual rt::Ref<PxSprite> clone();
+    // Hook for subclasses: runs after new frames are taken.
+    virtual void graphicLoaded() {}
+    virtual rt::Ref<PxGraphic> set_graphic(rt::Ref<PxGraphic> value);
+    virtual rt::Ref<PxFramesCollection> set_frames(rt::Ref<PxFramesCollection> value);
+    // Swaps the collection; with keepAnimations the current animation goes on at its frame.
+    PxSprite* setFrames(rt::Ref<PxFramesCollection> frames, bool keepAnimations = true);
+    virtual rt::Ref<PxFrame> set_frame(rt::Ref<PxFrame> value);
+    void resetFrame();
+    virtual void resetHelpers();
+    void resetSize();
+    void resetSizeFromFrame();
+    void resetFrameSize();
+    void checkEmptyFrame();
+    int32_t get_numFrames() const;
+
+    // ---- pixel access (coordinates: unscaled, unrotated frame pixels, (0, 0) top-left)
+    virtual void calcFrame(bool useFramePixels = false);
+    virtual void drawFrame(bool force = false);
+    rt::Ref<gfx::BitmapData> updateFramePixels();
+    bool set_useFramePixels(bool value);
+    virtual rt::Ref<gfx::BitmapData> get_pixels();
+    virtual rt::Ref<gfx::BitmapData> set_pixels(rt::Ref<gfx::BitmapData> pixels);
+    virtual void stamp(PxSprite* brush, int32_t x = 0, int32_t y = 0);
+    // Positions of the changed pixels with fetchPositions; otherwise an empty list when something
+    // changed, null when nothing did.
+    virtual std::optional<std::vector<rt::Ref<PxPoint>>> replaceColor(int32_t color, int32_t newColor,
+                                                                      bool fetchPositions = false);
+    virtual bool pixelsOverlapPoint(const rt::Ref<PxPoint>& worldPoint, int32_t mask = 0xFF,
+                                    PxCameraBase* camera = nullptr);
+    std::optional<int32_t> getPixelAt(const rt::Ref<PxPoint>& worldPoint, PxCameraBase* camera = nullptr);
+    std::optional<int32_t> getPixelAtScreen(const rt::Ref<PxPoint>& screenPoint, PxCameraBase* camera = nullptr);
+    rt::Ref<PxPoint> transformWorldToPixels(const rt::Ref<PxPoint>& worldPoint, PxCameraBase* camera = nullptr,
+                                            rt::Ref<PxPoint> result = nullptr);
+    rt::Ref<PxPoint> transformWorldToPixelsSimple(const rt::Ref<PxPoint>& worldPoint,
+                                                  rt::Ref<PxPoint> result = nullptr);
+    rt::Ref<PxPoint> transformScreenToPixels(const rt::Ref<PxPoint>& screenPoint, PxCameraBase* camera = nullptr,
+                                             rt::Ref<PxPoint> result = nullptr);
+
+    // ---- drawing and bounds
+    void draw() override;
+    bool isSimpleRender(PxCameraBase* camera = nullptr);
+    virtual bool isSimpleRenderBlit(PxCameraBase* camera = nullptr);
+    virtual void drawSimple(PxCameraBase* camera);
+    virtual void drawComplex(PxCameraBase* camera);
+    bool isOnScreen(PxCameraBase* camera = nullptr) override;
+    virtual rt::Ref<PxRect> getScreenBounds(rt::Ref<PxRect> result = nullptr, PxCameraBase* camera = nullptr);
+    rt::Ref<PxRect> getRotatedBounds(rt::Ref<PxRect> result = nullptr) override;
+    rt::Ref<PxPoint> getGraphicMidpoint(rt::Ref<PxPoint> result = nullptr);
+    double set_angle(double value) override;
+    void updateTrig();
+    bool checkFlipX() const;
+    bool checkFlipY() const;
+    virtual bool set_flipX(bool value);
+    virtual bool set_flipY(bool value);
+    virtual int32_t set_facing(int32_t direction);
+    void setFacingFlip(int32_t direction, bool flipX, bool flipY);
+
+protected:
+    // For subclasses that replace the sprite's set-up (sprite groups): runs only the field
+    // initialisers and the object's construction, no sprite helpers and no graphic.
+    struct NoSpriteVars {};
+    PxSprite(double x, double y, NoSpriteVars);
+
+    // The sprite's own helpers (what initVars adds to the object's).
+    void initSpriteVars();
+};
+
+}  // namespace px
