@@ -41,6 +41,9 @@ double lerpCeiling() {
     return 60.0 / (PxG::updateFramerate > 0 ? PxG::updateFramerate : 60);
 }
 void dispatchResized(PxCamera* camera) {
+    // Not while the camera is being built: no reference holds it yet, and a listener's value of it
+    // would be the only one, freeing the camera when the listener returns.
+    if (camera->refCount() == 0) return;
     if (auto* fe = dynamic_cast<CameraFrontEnd*>(PxG::cameras.get())) {
         fe->cameraResized->dispatch(rt::Value(static_cast<rt::Object*>(camera)));
     }
@@ -91,7 +94,10 @@ PxCamera::PxCamera(int32_t X, int32_t Y, int32_t Width, int32_t Height, double Z
     bgColor = PxG::cameras ? PxG::cameras->get_bgColor() : int32_t(0xFF000000u);
 }
 
-PxCamera::~PxCamera() = default;
+PxCamera::~PxCamera() {
+    // Items of a stack link each other both ways (next and nextTyped); clearing unlinks them.
+    clearDrawStack();
+}
 
 double PxCamera::set_x(double value) {
     x = value;

@@ -95,10 +95,9 @@ const char* const PxGraphicsShader::DEFAULT_PX_FRAGMENT_SOURCE = defaultFragment
 PxGraphicsShader::PxGraphicsShader(const std::string& fragmentSource, const std::string& vertexSource)
     : gfx::GraphicsShader(fragmentSource.empty() ? defaultFragment() : fragmentSource,
                           vertexSource.empty() ? defaultVertex() : vertexSource) {
-    // The base scanned before this class could listen; scan again so the fields are bound.
+    // The base has scanned the texts before this class could listen: bind what it found.
     isGenerated = true;
-    glSourceDirty = true;
-    initGL();
+    for (const auto& [name, entry] : data()) onParameter(name, *entry);
 }
 
 void PxGraphicsShader::onParameter(const std::string& name, rt::Object& parameter) {

@@ -212,7 +212,7 @@ TEST_F(DrawStack, OneFrameThroughTheFrontEndGivesOnePlatformDrawCallPerTextureRu
         stage->render(renderer);
         // Plus the background fill, one solid rectangle below the items.
         EXPECT_EQ(renderer.stats().drawCalls, textureRuns + 1) << run;
-        EXPECT_EQ(renderer.stats().quads, 601);
+        EXPECT_EQ(renderer.stats().quads, 600);  // the fill is a rectangle, not a quad of a list
         // Steady frames reuse the items.
         frontEnd->lock();
         EXPECT_EQ(main->_headOfDrawStack, nullptr);

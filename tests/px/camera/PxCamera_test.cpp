@@ -33,14 +33,17 @@ using CameraEffects = CameraFixture;
 
 }  // namespace
 
-TEST_F(CameraLayout, DefaultCameraFillsTheGameAndAnnouncesItsSizeThreeTimes) {
+TEST_F(CameraLayout, DefaultCameraFillsTheGameAndAnnouncesSizeChangesOnceBuilt) {
     int resized = 0;
     frontEnd->cameraResized->add(rt::makeFunction([&](rt::Args) {
         ++resized;
         return rt::Value();
     }));
     auto cam = rt::make<PxCamera>();
-    EXPECT_EQ(resized, 3);
+    EXPECT_EQ(resized, 0);  // a camera under construction is not handed out
+    cam->set_zoom(1.5);
+    EXPECT_EQ(resized, 1);
+    cam->set_zoom(1);
     EXPECT_EQ(cam->x, 0);
     EXPECT_EQ(cam->width, 1280);
     EXPECT_EQ(cam->height, 720);
