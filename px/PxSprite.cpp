@@ -473,7 +473,11 @@ void PxSprite::resetFrameSize() {
 }
 
 void PxSprite::checkEmptyFrame() {
-    if (!_frame) loadGraphic(rt::Value(DEFAULT_GRAPHIC));
+    if (_frame) return;
+    loadGraphic(rt::Value(DEFAULT_GRAPHIC));
+    // Without the image a frameless sprite would look it up again on every draw: a transparent
+    // stand-in is cached under its key instead, so later draws find it at once.
+    if (!_frame) makeGraphic(16, 16, 0, false, std::string(DEFAULT_GRAPHIC));
 }
 
 int32_t PxSprite::get_numFrames() const {

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "SpriteFixture.h"
+#include "px/PxCamera.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/frames/PxFramesCollection.h"
+#include "px/graphics/tile/PxDrawQuadsItem.h"
 #include "runtime/Path.h"
 
 using px::PxPoint;
@@ -518,4 +520,63 @@ TEST_F(SpriteTest, CloneSharesFramesButNotPlacement) {
     EXPECT_EQ(c->alpha, 1);
     EXPECT_TRUE(c->antialiasing);
     EXPECT_EQ(s->graphic->useCount, 2);
+}
+
+// ---- drawing into cameras
+
+namespace {
+size_t quadsOn(const px::PxCamera& cam) {
+    return cam._headTiles ? cam._headTiles->rects.size() / 4 : 0;
+}
+}  // namespace
+
+TEST_F(SpriteTest, DrawGoesToEachVisibleCameraThatSeesTheSprite) {
+    auto a = rt::make<px::PxCamera>(0, 0, 100, 100, 1), b = rt::make<px::PxCamera>(0, 0, 100, 100, 1);
+    auto hidden = rt::make<px::PxCamera>(0, 0, 100, 100, 1), away = rt::make<px::PxCamera>(0, 0, 100, 100, 1);
+    hidden->visible = false;
+    away->scroll->set(1000, 0);
+    auto list = rt::make<px::PxCameraList>();
+    for (auto* c : {a.get(), hidden.get(), away.get(), b.get()}) list->push(rt::Value(static_cast<rt::Object*>(c)));
+    auto s = solid(10, 10);
+    s->setPosition(20, 20);
+    s->set_cameras(list);
+    s->draw();
+    EXPECT_EQ(quadsOn(*a), 1u);
+    EXPECT_EQ(quadsOn(*b), 1u);
+    EXPECT_EQ(quadsOn(*hidden), 0u);
+    EXPECT_EQ(quadsOn(*away), 0u);
+
+    // The quad's matrix: frame placement, origin, scale, then the screen position.
+    s->scale->set(2, 3);
+    s->offset->set(1, 1);
+    a->clearDrawStack();
+    s->draw();
+    ASSERT_EQ(quadsOn(*a), 1u);
+    const auto& t = a->_headTiles->transforms;
+    EXPECT_DOUBLE_EQ(t[0], 2);
+    EXPECT_DOUBLE_EQ(t[3], 3);
+    EXPECT_DOUBLE_EQ(t[4], 20 - 1 + 5 - 2 * 5);
+    EXPECT_DOUBLE_EQ(t[5], 20 - 1 + 5 - 3 * 5);
+
+    // Fully transparent and empty frames send nothing.
+    a->clearDrawStack();
+    s->set_alpha(0);
+    s->draw();
+    EXPECT_EQ(quadsOn(*a), 0u);
+    s->set_alpha(1);
+    s->set_clipRect(PxRect::get(50, 50, 4, 4));
+    s->draw();
+    EXPECT_EQ(quadsOn(*a), 0u);
+}
+
+TEST_F(SpriteTest, DrawingWithoutAFrameFallsBackToTheDefaultImage) {
+    auto s = rt::make<PxSprite>();
+    s->set_alpha(0);
+    s->draw();
+    ASSERT_TRUE(s->_frame);
+    ASSERT_TRUE(s->graphic);
+    EXPECT_EQ(s->graphic->key, std::optional<std::string>(PxSprite::DEFAULT_GRAPHIC));
+    auto t = rt::make<PxSprite>();
+    t->draw();
+    EXPECT_EQ(t->graphic.get(), s->graphic.get());
 }

@@ -1,0 +1,145 @@
+// Sprites: one game frame over 20,000 animated sprites (update with animation, then draw through
+// the camera's quad batches and the display list), with the null renderer and with GL (under
+// Xvfb). Reports milliseconds per frame, engine draw items and renderer draw calls.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/display/DisplayRenderer.h"
+#include "platform/gfx/GLBackend.h"
+#include "platform/gfx/NullBackend.h"
+#include "platform/gfx/Renderer.h"
+#include "px/PxCamera.h"
+#include "px/PxG.h"
+#include "px/PxSprite.h"
+#include "px/animation/PxAnimationController.h"
+#include "px/graphics/tile/PxDrawBaseItem.h"
+#include "px/group/PxGroup.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
+
+namespace {
+
+constexpr int kSprites = 20000;
+
+// A 1280 by 720 game with one camera and a group of animated sprites cut from one sheet, most of
+// them scaled, turned, tinted or mirrored the way notes and characters are.
+struct World {
+    rt::Ref<px::CameraFrontEnd> cameras;
+    rt::Ref<px::PxGroup> sprites;
+
+    World() {
+        px::PxG::width = 1280;
+        px::PxG::height = 720;
+        px::PxG::renderTile = true;
+        px::PxG::renderBlit = false;
+        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
+        cameras = rt::make<px::CameraFrontEnd>();
+        px::PxG::cameras = cameras;
+        cameras->reset(rt::make<px::PxCamera>(0, 0, 1280, 720, 1).get());
+        auto sheet = rt::make<gfx::BitmapData>(256, 64, true, 0xFF808080u);
+        sprites = rt::make<px::PxGroup>();
+        std::vector<int32_t> loop{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        for (int i = 0; i < kSprites; ++i) {
+            auto s = rt::make<px::PxSprite>((i * 37) % 1240, (i * 53) % 690);
+            s->loadGraphic(rt::Value(sheet), true, 32, 32);
+            s->animation->add("loop", loop, 24 + i % 7);
+            s->animation->play("loop", true, false, i % 16);
+            if (i % 2 == 0) s->scale->set(0.7, 0.7);
+            if (i % 3 == 0) s->set_angle(i % 360);
+            if (i % 4 == 0) s->set_color(0xff8040);
+            if (i % 5 == 0) s->set_flipX(true);
+            s->velocity->set(i % 11 - 5, 0);
+            sprites->add(s.get());
+        }
+    }
+    ~World() {
+        sprites->destroy();
+        cameras->reset(nullptr);
+        px::BitmapFrontEnd::instance().reset();
+        px::PxG::cameras = nullptr;
+        px::PxG::camera = nullptr;
+        px::PxG::bitmap = nullptr;
+    }
+
+    // One frame as the game loop runs it in tile mode.
+    void frame(gfx::Renderer& r, display::DisplayRenderer& dr) {
+        sprites->update(1.0 / 60);
+        px::PxDrawBaseItem::drawCalls = 0;
+        cameras->lock();
+        sprites->draw();
+        cameras->render();
+        cameras->unlock();
+        r.beginFrame(1280, 720, 0xFF000000u);
+        dr.render(*cameras->container);
+        r.endFrame();
+    }
+};
+
+void report(benchmark::State& state, gfx::Renderer& r) {
+    state.counters["ms_per_frame"] =
+        benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["draw_items"] = px::PxDrawBaseItem::drawCalls;
+    state.counters["draw_calls"] = r.stats().drawCalls;
+    state.counters["quads"] = r.stats().quads;
+}
+
+void BM_AnimatedSpritesNull(benchmark::State& state) {
+    World world;
+    gfx::NullBackend backend;
+    backend.recording = false;
+    gfx::Renderer r(backend);
+    display::DisplayRenderer dr(r);
+    world.frame(r, dr);  // warm-up: pools and buffers reach their size
+    for (auto _ : state) world.frame(r, dr);
+    report(state, r);
+}
+BENCHMARK(BM_AnimatedSpritesNull)->Unit(benchmark::kMillisecond);
+
+// The sprites' own share: update and draw into the camera's batches, no display list.
+void BM_AnimatedSpritesUpdateAndBatch(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        world.sprites->update(1.0 / 60);
+        world.cameras->lock();
+        world.sprites->draw();
+    }
+    state.counters["ms_per_frame"] =
+        benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AnimatedSpritesUpdateAndBatch)->Unit(benchmark::kMillisecond);
+
+void BM_AnimatedSpritesGL(benchmark::State& state) {
+    static SDL_Window* window = nullptr;
+    static SDL_GLContext context = nullptr;
+    if (!context) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+            window = SDL_CreateWindow("sprite bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (window) context = SDL_GL_CreateContext(window);
+        }
+        if (!context) {
+            state.SkipWithError("no GL context (run under Xvfb)");
+            return;
+        }
+    }
+    World world;
+    gfx::GLBackend backend;
+    gfx::Renderer r(backend);
+    display::DisplayRenderer dr(r);
+    world.frame(r, dr);
+    for (auto _ : state) {
+        world.frame(r, dr);
+        SDL_GL_SwapWindow(window);
+    }
+    report(state, r);
+}
+BENCHMARK(BM_AnimatedSpritesGL)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
