@@ -179,6 +179,7 @@ void PxSprite::showAnimatedFrame(const rt::Ref<PxFrame>& value) {
 // ---- size, origin, colour and blending ------------------------------------------------------------
 
 void PxSprite::updateHitbox() {
+    if (destroyed()) return;
     set_width(std::abs(scale->x) * frameWidth);
     set_height(std::abs(scale->y) * frameHeight);
     offset->set(-0.5 * (get_width() - frameWidth), -0.5 * (get_height() - frameHeight));
@@ -186,7 +187,7 @@ void PxSprite::updateHitbox() {
 }
 
 void PxSprite::setGraphicSize(double w, double h) {
-    if (w <= 0 && h <= 0) return;
+    if ((w <= 0 && h <= 0) || destroyed()) return;
     double sx = w / frameWidth;
     double sy = h / frameHeight;
     scale->set(sx, sy);
@@ -198,6 +199,7 @@ void PxSprite::setGraphicSize(double w, double h) {
 }
 
 void PxSprite::centerOffsets(bool adjustPosition) {
+    if (destroyed()) return;
     offset->set_x((frameWidth - get_width()) * 0.5);
     offset->set_y((frameHeight - get_height()) * 0.5);
     if (adjustPosition) {
@@ -207,6 +209,7 @@ void PxSprite::centerOffsets(bool adjustPosition) {
 }
 
 void PxSprite::centerOrigin() {
+    if (destroyed()) return;
     origin->set(frameWidth * 0.5, frameHeight * 0.5);
 }
 
@@ -516,7 +519,9 @@ rt::Ref<gfx::BitmapData> PxSprite::updateFramePixels() {
     } else {
         framePixels = _frame->paintRotatedAndFlipped(framePixels, _flashPointZero.get(), 0, fx, fy, false, true);
     }
-    if (useColorTransform && framePixels) framePixels->colorTransform(*_flashRect, *colorTransform);
+    if (useColorTransform && framePixels && colorTransform && _flashRect) {
+        framePixels->colorTransform(*_flashRect, *colorTransform);
+    }
     if (tileMode() && useFramePixels && framePixels) {
         if (_frameGraphic) _frameGraphic->destroy();
         _frameGraphic = PxGraphic::fromBitmapData(framePixels, false, std::nullopt, false);
@@ -556,7 +561,8 @@ rt::Ref<gfx::BitmapData> PxSprite::set_pixels(rt::Ref<gfx::BitmapData> pixels) {
 void PxSprite::stamp(PxSprite* brush, int32_t sx, int32_t sy) {
     if (!brush) rt::throwError("Cannot stamp to or from a PxSprite with no graphics.");
     brush->drawFrame();
-    if (!graphic || !brush->graphic || !graphic->bitmap || !brush->framePixels || !frame) {
+    if (!graphic || !brush->graphic || !graphic->bitmap || !brush->framePixels || !frame || destroyed() ||
+        brush->destroyed()) {
         rt::throwError("Cannot stamp to or from a PxSprite with no graphics.");
     }
     gfx::BitmapData& source = *brush->framePixels;
@@ -604,6 +610,7 @@ std::optional<std::vector<rt::Ref<PxPoint>>> PxSprite::replaceColor(int32_t c, i
 
 rt::Ref<PxPoint> PxSprite::transformScreenToPixels(const rt::Ref<PxPoint>& screenPoint, PxCameraBase* camera,
                                                    rt::Ref<PxPoint> result) {
+    if (destroyed()) return result ? result : PxPoint::get();
     result = getScreenPosition(result, camera);
     double rx = screenPoint ? screenPoint->x - result->x : -result->x;
     double ry = screenPoint ? screenPoint->y - result->y : -result->y;
@@ -634,6 +641,7 @@ rt::Ref<PxPoint> PxSprite::transformWorldToPixels(const rt::Ref<PxPoint>& worldP
 }
 
 rt::Ref<PxPoint> PxSprite::transformWorldToPixelsSimple(const rt::Ref<PxPoint>& worldPoint, rt::Ref<PxPoint> result) {
+    if (destroyed()) return result ? result : PxPoint::get();
     result = getPosition(result);
     double rx = worldPoint ? worldPoint->x - result->x : -result->x;
     double ry = worldPoint ? worldPoint->y - result->y : -result->y;
@@ -691,6 +699,7 @@ bool PxSprite::isSimpleRender(PxCameraBase* camera) {
 }
 
 bool PxSprite::isSimpleRenderBlit(PxCameraBase* camera) {
+    if (destroyed()) return false;
     bool pixelPerfect = camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false);
     return (angle == 0 || bakedRotationAngle > 0) && scale->x == 1 && scale->y == 1 && !blend && pixelPerfect;
 }
@@ -704,20 +713,24 @@ bool PxSprite::isOnScreen(PxCameraBase* camera) {
 
 rt::Ref<PxRect> PxSprite::getScreenBounds(rt::Ref<PxRect> result, PxCameraBase* camera) {
     if (!result) result = PxRect::get();
+    if (destroyed()) return result;
     camera = cameraOr(camera);
     result->setPosition(x, y);
     if (pixelPerfectPosition) result->floor();
-    _scaledOrigin->set(origin->x * scale->x, origin->y * scale->y);
+    // A sprite group has no scratch point of its own: a temporary one serves there.
+    rt::Ref<PxPoint> scaled = _scaledOrigin ? _scaledOrigin : PxPoint::weak();
+    scaled->set(origin->x * scale->x, origin->y * scale->y);
     double scrollX = camera ? camera->get_scrollX() : 0, scrollY = camera ? camera->get_scrollY() : 0;
-    result->x += -std::trunc(scrollX * scrollFactor->x) - offset->x + origin->x - _scaledOrigin->x;
-    result->y += -std::trunc(scrollY * scrollFactor->y) - offset->y + origin->y - _scaledOrigin->y;
+    result->x += -std::trunc(scrollX * scrollFactor->x) - offset->x + origin->x - scaled->x;
+    result->y += -std::trunc(scrollY * scrollFactor->y) - offset->y + origin->y - scaled->y;
     if (isPixelPerfectRender(camera)) result->floor();
     result->setSize(frameWidth * std::abs(scale->x), frameHeight * std::abs(scale->y));
-    return result->getRotatedBounds(angle, _scaledOrigin, result);
+    return result->getRotatedBounds(angle, scaled, result);
 }
 
 rt::Ref<PxRect> PxSprite::getRotatedBounds(rt::Ref<PxRect> result) {
     if (!result) result = PxRect::get();
+    if (destroyed()) return result;
     result->set(x, y, get_width(), get_height());
     return result->getRotatedBounds(angle, origin, result);
 }
@@ -786,6 +799,7 @@ void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
 }
 
 void PxSprite::draw() {
+    if (destroyed()) return;
     checkEmptyFrame();
     if (alpha == 0 || !_frame || _frame->type == PxFrame::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
@@ -802,6 +816,7 @@ void PxSprite::draw() {
 }
 
 void PxSprite::drawSimple(PxCameraBase* camera) {
+    if (destroyed() || !_frame) return;
     getScreenPosition(_point, camera)->subtractPoint(offset);
     if (isPixelPerfectRender(camera)) _point->floor();
     _flashPoint->setTo(_point->x, _point->y);
@@ -812,6 +827,7 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
 }
 
 void PxSprite::drawComplex(PxCameraBase* camera) {
+    if (destroyed() || !_frame) return;
     bool fx = checkFlipX(), fy = checkFlipY();
     PxMatrix& m = *_matrix;
     _frame->prepareMatrix(m, 0, fx, fy);

@@ -207,6 +207,10 @@ public:
     virtual int32_t set_facing(int32_t direction);
     void setFacingFlip(int32_t direction, bool flipX, bool flipY);
 
+    // After destroy the helpers are gone: operations that need them do nothing (a script may keep
+    // calling a sprite it destroyed).
+    bool destroyed() const { return !scale || !origin || !offset || !_point || !_rect; }
+
 protected:
     // For subclasses that replace the sprite's set-up (sprite groups): runs only the field
     // initialisers and the object's construction, no sprite helpers and no graphic.

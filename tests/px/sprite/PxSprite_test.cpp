@@ -580,3 +580,23 @@ TEST_F(SpriteTest, DrawingWithoutAFrameFallsBackToTheDefaultImage) {
     t->draw();
     EXPECT_EQ(t->graphic.get(), s->graphic.get());
 }
+
+TEST_F(SpriteTest, DestroyedSpritesIgnoreLaterCalls) {
+    auto s = solid(8, 8);
+    s->destroy();
+    s->updateHitbox();
+    s->setGraphicSize(10, 10);
+    s->centerOffsets(true);
+    s->set_alpha(0.5);
+    s->set_color(0xff0000);
+    s->setColorTransform(0.5);
+    s->draw();
+    s->update(0.1);
+    EXPECT_FALSE(s->isOnScreen());
+    EXPECT_FALSE(s->getPixelAt(PxPoint::weak(1, 1)));
+    auto r = s->getScreenBounds();
+    r->put();
+    auto p = s->transformWorldToPixels(PxPoint::weak(1, 1));
+    p->put();
+    EXPECT_FALSE(s->exists);
+}
