@@ -40,7 +40,7 @@ void PxTileFrames::gridSize(double w, double h, const PxPoint& tile, const PxPoi
         if (size == 0) return 1;
         double n = std::trunc((extent + space) / (size + space));
         // Negative, infinite or NaN counts (negative sizes, spacing cancelling the size) cut nothing.
-        if (!(n > 0)) return 0;
+        if (!(n > 0) || std::isinf(n)) return 0;
         return n > double(kMaxTiles) ? kMaxTiles : int64_t(n);
     };
     int64_t c = count(w, tile.x, spacing.x), r = count(h, tile.y, spacing.y);
