@@ -10,6 +10,7 @@
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
 #include "px/PxObject.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/system/frontEnds/InputFrontEnd.h"
 #include "px/system/frontEnds/LogFrontEnd.h"
@@ -76,6 +77,7 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     if (!vcr) vcr = rt::make<PxVCRFrontEndBase>();
     if (!sound) sound = rt::make<SoundFrontEnd>();
     if (g && !g->soundTray) g->soundTray = rt::make<PxSoundTray>();
+    if (!bitmap) bitmap = rt::make<BitmapFrontEnd>();
     if (!cameras) cameras = rt::make<CameraFrontEnd>();
 }
 
