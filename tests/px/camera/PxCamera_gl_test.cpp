@@ -24,8 +24,12 @@ protected:
         if (!cameratest::ensureGLContext()) GTEST_SKIP() << "no GL context";
         px::PxG::width = 200;
         px::PxG::height = 200;
-        backend = std::make_unique<gfx::GLBackend>();
-        renderer = std::make_unique<gfx::Renderer>(*backend);
+        // One backend for the whole run, as in the game: a second backend in the same context
+        // starts from GL state the first one left behind.
+        static gfx::GLBackend sharedBackend;
+        static gfx::Renderer sharedRenderer(sharedBackend);
+        backend = &sharedBackend;
+        renderer = &sharedRenderer;
     }
     static rt::Ref<px::PxFrame> solid(uint32_t color, rt::Ref<px::PxGraphic>& keep) {
         keep = rt::make<px::PxGraphic>(std::nullopt, rt::make<gfx::BitmapData>(8, 8, true, color));
@@ -51,8 +55,8 @@ protected:
             EXPECT_NEAR(g, w, 4) << what << std::hex << " got 0x" << got << " want 0x" << want;
         }
     }
-    std::unique_ptr<gfx::GLBackend> backend;
-    std::unique_ptr<gfx::Renderer> renderer;
+    gfx::GLBackend* backend = nullptr;
+    gfx::Renderer* renderer = nullptr;
 };
 
 }  // namespace
@@ -136,4 +140,25 @@ TEST_F(CameraGL, TintReachesSpritesAndTheShaderAppliesAlphaAndColour) {
         expectNear(pixels->getPixel32(100, 100), c.want, c.name);
         expectNear(pixels->getPixel32(20, 20), 0xFF000000u, "background");
     }
+}
+
+TEST_F(CameraGL, ScriptAddedFilterRunsOverTheCameraPicture) {
+    auto cam = rt::make<PxCamera>(0, 0, 200, 200, 1);
+    frontEnd->reset(cam.get());
+    cam->bgColor = int32_t(0xFF000000u);
+    auto swap = rt::make<gfx::GraphicsShader>(
+        "#pragma header\nvoid main(void) {\n#pragma body\ngl_FragColor = gl_FragColor.bgra;\n}\n");
+    auto list = rt::make<rt::Array>();
+    list->push(rt::Value(rt::make<display::ShaderFilter>(swap)));
+    cam->setFilters(list);
+    cam->update(0);
+    rt::Ref<px::PxGraphic> red;
+    auto frame = solid(0xFFFF0000u, red);
+    frontEnd->lock();
+    cam->drawPixels(frame.get(), nullptr, gfx::Matrix(10, 0, 0, 10, 60, 60));
+    frontEnd->render();
+    frontEnd->unlock();
+    auto pixels = draw();
+    expectNear(pixels->getPixel32(100, 100), 0xFF0000FFu, "red through the swap filter");
+    expectNear(pixels->getPixel32(20, 20), 0xFF000000u, "background");
 }
