@@ -325,6 +325,10 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticField("worldBounds", &PxG::worldBounds);
     b.staticField("random", &PxG::random);
     b.staticProperty("log", [] { return rt::Value(static_cast<rt::Object*>(&PxG::get_log())); });
+    b.staticProperty(
+        "camera", [] { return rt::Value(static_cast<rt::Object*>(PxG::camera.get())); },
+        [](const rt::Value& v) { PxG::camera = dynamic_cast<PxCameraBase*>(v.object()); });
+    b.staticProperty("cameras", [] { return rt::Value(static_cast<rt::Object*>(PxG::cameras.get())); });
     b.staticProperty("sound", [] { return rt::Value(static_cast<rt::Object*>(PxG::sound.get())); });
     b.rawStaticMethod("overlap", [](rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? dynamic_cast<PxBasic*>(a[i].object()) : nullptr; };
