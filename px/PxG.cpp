@@ -17,6 +17,8 @@
 #include "px/system/frontEnds/PluginFrontEnd.h"
 #include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/system/PxAssets.h"
+#include "px/system/PxVersion.h"
 #include "px/system/scaleModes/RatioScaleMode.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
@@ -70,6 +72,7 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     // The input managers come first of the front ends; the default scale mode keeps the aspect ratio.
     if (!inputs) inputs = rt::make<InputFrontEnd>();
     if (!scaleMode) scaleMode = rt::make<RatioScaleMode>();
+    PxAssets::registerEngineAssets();
     if (scaleMode && g && g->host()) scaleMode->onMeasure(g->host()->stageWidth(), g->host()->stageHeight());
     // Signals first: the plugins' managers subscribe to preStateSwitch when they are made.
     if (!signals) signals = rt::make<SignalFrontEnd>();
@@ -322,6 +325,7 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticProperty("game", [] { return rt::Value(static_cast<rt::Object*>(PxG::game)); });
     b.staticProperty("onMobile", [] { return rt::Value(false); });
     b.staticProperty("renderMethod", [] { return rt::toValue(PxG::renderMethod); });
+    b.staticProperty("VERSION", [] { return rt::Value(static_cast<rt::Object*>(PxG::VERSION.get())); });
     b.staticField("worldBounds", &PxG::worldBounds);
     b.staticField("random", &PxG::random);
     b.staticProperty("log", [] { return rt::Value(static_cast<rt::Object*>(&PxG::get_log())); });

@@ -21,6 +21,7 @@ class PxState;
 class PxCameraBase;
 class PxBasic;
 class LogFrontEnd;
+class PxVersion;
 
 enum class PxRenderMethod : int32_t { DRAW_TILES = 0, BLITTING = 1 };
 
@@ -39,6 +40,9 @@ public:
     static double maxElapsed;
     // The area overlap and collide consider; reset makes it the game area plus 10 pixels around.
     static rt::Ref<PxRect> worldBounds;
+
+    // The engine's version (5.4.1); exists before any game object.
+    static rt::Ref<PxVersion> VERSION;
 
     // ---- the game
     static PxGame* game;  // owned by whoever created it (start-up code keeps it for the program's life)

@@ -25,6 +25,8 @@ public:
     virtual int32_t stageWidth() const = 0;
     virtual int32_t stageHeight() const = 0;
     virtual void setFrameRate(double framesPerSecond) = 0;
+    // Places the game's display in the window (the scale mode's offset); a host without one ignores it.
+    virtual void setGamePosition(double x, double y) {}
 };
 
 class PxGame : public rt::Object {

@@ -160,6 +160,11 @@ void AssetLibrary::add(const std::string& id, const std::string& path, AssetType
     entries_[id] = Entry{path, type};
 }
 
+void AssetLibrary::addEmbedded(const std::string& id, const std::string& resourceName, AssetType type) {
+    if (!entries_.count(id)) order_.push_back(id);
+    entries_[id] = Entry{resourceName, type, true};
+}
+
 std::optional<AssetType> AssetLibrary::typeOf(const std::string& id) const {
     auto it = entries_.find(id);
     if (it == entries_.end()) return std::nullopt;
@@ -189,14 +194,14 @@ std::vector<std::string> AssetLibrary::list(std::optional<AssetType> type) const
 
 std::string AssetLibrary::getPath(const std::string& id) const {
     auto it = entries_.find(id);
-    if (it == entries_.end() || embedded_) return "";
+    if (it == entries_.end() || embedded_ || it->second.embedded) return "";
     return root_ + "/" + it->second.path;
 }
 
 std::shared_ptr<const Bytes> AssetLibrary::getBytes(const std::string& id) const {
     auto it = entries_.find(id);
     if (it == entries_.end()) return nullptr;
-    if (embedded_) {
+    if (embedded_ || it->second.embedded) {
         auto span = EmbeddedResources::get(it->second.path);
         if (!span) return nullptr;
         return std::make_shared<const Bytes>(span->begin(), span->end());

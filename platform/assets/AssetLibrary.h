@@ -65,11 +65,15 @@ public:
     std::shared_ptr<const Bytes> getBytes(const std::string& id) const;
 
     void add(const std::string& id, const std::string& path, AssetType type);
+    // An entry read from the embedded resource `resourceName`, in a library of files as well
+    // (the engine's own assets join the default library this way).
+    void addEmbedded(const std::string& id, const std::string& resourceName, AssetType type);
 
 private:
     struct Entry {
         std::string path;
         AssetType type;
+        bool embedded = false;
     };
     std::string name_;
     std::string root_;

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "px/PxG.h"
+#include "px/PxGame.h"
+#include "px/system/frontEnds/InputFrontEnd.h"
+#include "runtime/Bind.h"
+#include "runtime/Path.h"
+
+using px::InputFrontEnd;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+// A manager that records its calls and keeps one "pressed" flag that reset releases.
+class TestKeys : public rt::Object, public px::IPxInputManager {
+    RT_CLASS(TestKeys)
+public:
+    explicit TestKeys(std::string tag = "keys") : tag(std::move(tag)) {}
+    std::string tag;
+    bool pressed = false;
+    bool destroyed = false;
+    void destroy() override {
+        destroyed = true;
+        gCalls.push_back(tag + ".destroy");
+    }
+    void reset() override {
+        pressed = false;
+        gCalls.push_back(tag + ".reset");
+    }
+    void update() override { gCalls.push_back(tag + ".update"); }
+    void onFocus() override { gCalls.push_back(tag + ".onFocus"); }
+    void onFocusLost() override { gCalls.push_back(tag + ".onFocusLost"); }
+};
+
+class TestMouse : public TestKeys {
+    RT_CLASS(TestMouse)
+public:
+    using TestKeys::TestKeys;
+};
+
+// A manager that registers another manager from its own update (the list grows during a walk).
+class TestSpawner : public TestKeys {
+    RT_CLASS(TestSpawner)
+public:
+    using TestKeys::TestKeys;
+    InputFrontEnd* owner = nullptr;
+    void update() override {
+        TestKeys::update();
+        if (owner && owner->list.size() == 1) owner->add(rt::Ref<TestMouse>(new TestMouse("late")));
+    }
+};
+
+RT_REGISTER_CLASS(TestKeys, "test.input.TestKeys", rt::Object) {}
+RT_REGISTER_CLASS(TestMouse, "other.pkg.TestMouse", TestKeys) {}
+RT_REGISTER_CLASS(TestSpawner, "test.input.TestSpawner", TestKeys) {}
+
+class InputFrontEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { gCalls.clear(); }
+    rt::Ref<InputFrontEnd> inputs = rt::make<InputFrontEnd>();
+};
+
+}  // namespace
+
+TEST_F(InputFrontEndTest, AddKeepsTheFirstManagerOfEachClassName) {
+    auto keys = rt::make<TestKeys>("k1");
+    auto mouse = rt::make<TestMouse>("m1");
+    EXPECT_EQ(inputs->add(keys).get(), keys.get());
+    EXPECT_EQ(inputs->add(mouse).get(), mouse.get());
+    // Same class: handed back, not listed; the listed one stays.
+    auto keys2 = rt::make<TestKeys>("k2");
+    EXPECT_EQ(inputs->add(keys2).get(), keys2.get());
+    // A refused manager that nobody owned yet comes back alive.
+    rt::Ref<TestKeys> refused = inputs->add(rt::Ref<TestKeys>(new TestKeys("fresh")));
+    EXPECT_EQ(refused->tag, "fresh");
+    ASSERT_EQ(inputs->list.size(), 2u);
+    EXPECT_EQ(inputs->list[0].get(), keys.get());
+    EXPECT_EQ(inputs->list[1].get(), mouse.get());
+
+    inputs->update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"k1.update", "m1.update"}));
+}
+
+TEST_F(InputFrontEndTest, ReplacePutsTheNewManagerInPlaceOrGivesNull) {
+    auto keys = rt::make<TestKeys>("k");
+    auto mouse = rt::make<TestMouse>("m");
+    auto mouse2 = rt::make<TestMouse>("m2");
+    inputs->add(keys);
+    inputs->add(mouse);
+
+    EXPECT_EQ(inputs->replace(mouse.get(), mouse2).get(), mouse2.get());
+    ASSERT_EQ(inputs->list.size(), 2u);
+    EXPECT_EQ(inputs->list[1].get(), mouse2.get());
+    EXPECT_FALSE(mouse->destroyed);
+
+    // Not listed: null, and the would-be replacement is not added.
+    auto stray = rt::make<TestMouse>("stray");
+    auto newcomer = rt::make<TestMouse>("new");
+    EXPECT_EQ(inputs->replace(stray.get(), newcomer).get(), nullptr);
+    ASSERT_EQ(inputs->list.size(), 2u);
+    EXPECT_EQ(inputs->list[1].get(), mouse2.get());
+}
+
+TEST_F(InputFrontEndTest, WalksCallEveryManagerInOrder) {
+    auto keys = rt::make<TestKeys>("k");
+    auto mouse = rt::make<TestMouse>("m");
+    inputs->add(keys);
+    inputs->add(mouse);
+    struct Case {
+        void (InputFrontEnd::*walk)();
+        const char* name;
+    } cases[] = {
+        {&InputFrontEnd::reset, "reset"},     {&InputFrontEnd::update, "update"},
+        {&InputFrontEnd::onFocus, "onFocus"}, {&InputFrontEnd::onFocusLost, "onFocusLost"},
+        {&InputFrontEnd::destroy, "destroy"},
+    };
+    for (const auto& c : cases) {
+        gCalls.clear();
+        ((*inputs).*c.walk)();
+        EXPECT_EQ(gCalls, (std::vector<std::string>{std::string("k.") + c.name, std::string("m.") + c.name})) << c.name;
+    }
+    // destroy keeps the entries.
+    EXPECT_EQ(inputs->list.size(), 2u);
+    EXPECT_TRUE(keys->destroyed);
+    EXPECT_TRUE(mouse->destroyed);
+}
+
+TEST_F(InputFrontEndTest, StateSwitchResetsOnlyWhenAsked) {
+    auto keys = rt::make<TestKeys>("k");
+    inputs->add(keys);
+    keys->pressed = true;
+    inputs->resetOnStateSwitch = false;
+    inputs->onStateSwitch();
+    EXPECT_TRUE(keys->pressed);
+    EXPECT_TRUE(gCalls.empty());
+
+    inputs->resetOnStateSwitch = true;
+    inputs->onStateSwitch();
+    EXPECT_FALSE(keys->pressed);
+}
+
+TEST_F(InputFrontEndTest, AManagerAddedDuringAWalkIsVisitedInTheSameWalk) {
+    auto spawner = rt::make<TestSpawner>("s");
+    spawner->owner = inputs.get();
+    inputs->add(spawner);
+    inputs->update();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"s.update", "late.update"}));
+}
+
+TEST_F(InputFrontEndTest, NullEntriesAreSkipped) {
+    auto keys = rt::make<TestKeys>("k");
+    inputs->add(keys);
+    inputs->replace<TestKeys>(keys.get(), nullptr);
+    inputs->update();
+    inputs->destroy();
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(InputFrontEndTest, ScriptsSeeTheListAndRegistrationRules) {
+    auto keys = rt::make<TestKeys>("k");
+    rt::Value fe(static_cast<rt::Object*>(inputs.get()));
+    auto* add = inputs->classInfo()->findMethod("add");
+    ASSERT_NE(add, nullptr);
+    rt::Value args[] = {rt::Value(static_cast<rt::Object*>(keys.get()))};
+    EXPECT_EQ(add->call(*inputs, args).object(), keys.get());
+    // A value that is no manager is handed back and not listed.
+    rt::Value notAManager[] = {rt::Value(std::string("keys"))};
+    add->call(*inputs, notAManager);
+    EXPECT_EQ(inputs->list.size(), 1u);
+    EXPECT_EQ(rt::getPath(fe, "list.length").asInt(), 1);
+    EXPECT_TRUE(rt::getPath(fe, "resetOnStateSwitch").asBool());
+}
+
+TEST(InputFrontEndInstall, TheEngineInstallsOneInputFrontEnd) {
+    px::PxG::clearAll();
+    px::PxG::init(nullptr, 1280, 720);
+    auto* fe = dynamic_cast<InputFrontEnd*>(px::PxG::inputs.get());
+    ASSERT_NE(fe, nullptr);
+    EXPECT_TRUE(fe->list.empty());
+    EXPECT_TRUE(fe->resetOnStateSwitch);
+    px::PxG::clearAll();
+}
