@@ -102,7 +102,7 @@ rt::Ref<gfx::BitmapData> drawLogo(int size) {
 
 // A round glow of 0x006EA1: opaque at the centre, fading to nothing at the border.
 rt::Ref<gfx::BitmapData> drawLogoLight() {
-    const std::pair<double, double> falloff[] = {{0, 1}, {8, 0.7}, {16, 0.25}, {24, 0.05}, {32, 0}};
+    const std::pair<double, double> falloff[] = {{0, 1}, {8, 0.7}, {16, 0.25}, {24, 0.05}, {31, 0}};
     auto b = rt::make<gfx::BitmapData>(64, 64, true, 0);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -136,7 +136,7 @@ rt::Ref<gfx::BitmapData> drawLogoCorners() {
 // ---- the cursor: a white arrow with a black outline
 
 rt::Ref<gfx::BitmapData> drawCursor() {
-    const std::vector<std::pair<double, double>> arrow = {{0, 0},  {0, 16},  {4.5, 12}, {7.5, 18.5},
+    const std::vector<std::pair<double, double>> arrow = {{0, 0},     {0, 16},   {4.5, 12}, {7.5, 18.5},
                                                           {10, 17.5}, {7, 11.5}, {12, 11.5}};
     const int w = 13, h = 20;
     std::vector<int> in(w * h);
@@ -165,8 +165,8 @@ struct Frame {
     int x, y, w, h;
 };
 const Frame kFrames[] = {
-    {"base", 266, 46, 84, 84}, {"thumb", 266, 131, 52, 52}, {"a", 0, 0, 132, 45},       {"b", 0, 46, 132, 45},
-    {"c", 0, 92, 132, 45},     {"down", 0, 138, 132, 45},   {"left", 133, 0, 132, 45},  {"right", 133, 46, 132, 45},
+    {"base", 266, 46, 84, 84}, {"thumb", 266, 131, 52, 52}, {"a", 0, 0, 132, 45},      {"b", 0, 46, 132, 45},
+    {"c", 0, 92, 132, 45},     {"down", 0, 138, 132, 45},   {"left", 133, 0, 132, 45}, {"right", 133, 46, 132, 45},
     {"up", 133, 92, 132, 45},  {"x", 266, 0, 132, 45},      {"y", 133, 138, 132, 45},
 };
 
@@ -181,7 +181,8 @@ void drawMark(gfx::BitmapData& b, const Frame& f, int index) {
     if (n == "right") tri = {{cx + 10, cy}, {cx - 8, cy - 10}, {cx - 8, cy + 10}};
     for (int y = f.y; y < f.y + f.h; ++y) {
         for (int x = f.x; x < f.x + f.w; ++x) {
-            bool mark = tri.empty() ? std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 4 + index : inside(tri, x + 0.5, y + 0.5);
+            bool mark =
+                tri.empty() ? std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 4 + index : inside(tri, x + 0.5, y + 0.5);
             if (mark) b.setPixel32(x, y, 0xFF202020u);
         }
     }
