@@ -1,0 +1,63 @@
+// Animation: one frame's step of 10,000 playing animations, each on its own sprite of a shared
+// 64-frame atlas, as characters, notes and props are stepped every frame. Reports nanoseconds per
+// animation per frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "px/animation/IPxAnimatedSprite.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxAnimationController.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxAtlasFrames.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+
+namespace {
+
+constexpr int kAnimations = 10000;
+
+// The smallest sprite the controller can play on: it only remembers the frame shown.
+class BenchSprite : public rt::Object, public px::IPxAnimatedSprite {
+public:
+    rt::Ref<px::PxFramesCollection> frames;
+    rt::Ref<px::PxFrame> frame;
+    rt::Ref<px::PxAnimationController> animation;
+    BenchSprite() { animation = rt::make<px::PxAnimationController>(this); }
+    px::PxFramesCollection* animatedFrames() const override { return frames.get(); }
+    px::PxFrame* animatedFrame() const override { return frame.get(); }
+    void showAnimatedFrame(const rt::Ref<px::PxFrame>& f) override { frame = f; }
+    double animatedAngle() const override { return 0; }
+    double animatedBakedRotationAngle() const override { return 0; }
+    void markAnimatedDirty() override {}
+};
+
+void BM_StepAnimations(benchmark::State& st) {
+    std::string list;
+    for (int i = 0; i < 64; ++i)
+        list += "idle" + std::to_string(1000 + i).substr(1) + " = " + std::to_string(i % 8 * 8) + " " +
+                std::to_string(i / 8 * 8) + " 8 8\n";
+    auto g = px::BitmapFrontEnd::instance().addBitmap(rt::make<gfx::BitmapData>(64, 64, true, 0), false, "bench");
+    auto atlas = px::PxAtlasFrames::fromSpriteSheetPacker(g, list);
+
+    std::vector<rt::Ref<BenchSprite>> sprites;
+    sprites.reserve(kAnimations);
+    for (int i = 0; i < kAnimations; ++i) {
+        auto s = rt::make<BenchSprite>();
+        s->frames = atlas;
+        s->animation->addByPrefix("idle", "idle", 24 + i % 7);
+        s->animation->play("idle", true, false, i % 64);
+        sprites.push_back(s);
+    }
+    for (auto _ : st) {
+        for (auto& s : sprites) s->animation->update(1.0 / 60);
+    }
+    st.SetItemsProcessed(st.iterations() * kAnimations);
+    st.counters["ns_per_animation"] =
+        benchmark::Counter(kAnimations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (auto& s : sprites) s->animation->destroy();
+    px::BitmapFrontEnd::instance().reset();
+}
+BENCHMARK(BM_StepAnimations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

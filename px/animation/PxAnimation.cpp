@@ -1,0 +1,227 @@
+#include "px/animation/PxAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "px/PxG.h"
+#include "px/animation/PxAnimationController.h"
+#include "runtime/Bind.h"
+#include "runtime/Number.h"
+
+namespace px {
+
+namespace {
+// Frame steps one update may take. Tiny durations (from a frame list or a huge frame rate)
+// would otherwise spin for billions of steps; the time beyond the limit is dropped.
+constexpr int32_t kMaxStepsPerUpdate = 65536;
+}  // namespace
+
+PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name, rt::Ref<rt::Array> frames,
+                         double frameRate, bool looped, bool flipX, bool flipY)
+    : PxBaseAnimation(parent, name) {
+    set_frameRate(frameRate);
+    this->frames = std::move(frames);
+    this->looped = looped;
+    this->flipX = flipX;
+    this->flipY = flipY;
+}
+
+PxAnimation::~PxAnimation() = default;
+
+double PxAnimation::set_frameRate(double value) {
+    frameRate = value;
+    frameDuration = value > 0 ? 1.0 / value : 0.0;
+    return value;
+}
+
+double PxAnimation::set_delay(double value) {
+    frameDuration = value;
+    return value;
+}
+
+int32_t PxAnimation::frameIndexAt(int32_t frameNumber) const {
+    if (!frames || frameNumber < 0 || frameNumber >= frames->length()) return 0;
+    const rt::Value& v = frames->items[size_t(frameNumber)];
+    return v.isInt() ? v.intValue() : v.asInt();  // lists of Int are the rule; others convert
+}
+
+bool PxAnimation::writeFrame(int32_t frame) {
+    bool wasFinished = finished;
+    int64_t last = int64_t(get_numFrames()) - 1;
+    int64_t along = reversed ? last - frame : frame;  // the frame seen from the playing direction
+    if (along < 0) {
+        curFrame = PxG::random->int_(0, int32_t(last));
+    } else if (!looped && along > last) {
+        finished = true;
+        curFrame = reversed ? 0 : int32_t(last);
+    } else {
+        curFrame = frame;
+    }
+    set_curIndex(frameIndexAt(curFrame));
+    return finished && !wasFinished;
+}
+
+void PxAnimation::announceFinish() {
+    PxAnimationController* controller = get_parent();
+    if (!controller || !controller->finishCallback) return;
+    rt::Ref<PxAnimationController> keepController(controller);
+    rt::Ref<rt::Function> fn = controller->finishCallback;
+    rt::Value args[] = {name ? rt::Value(*name) : rt::Value()};
+    fn->call(args);
+}
+
+int32_t PxAnimation::set_curFrame(int32_t frame) {
+    rt::Ref<PxAnimation> keep(this);
+    // Only the write that ends the animation announces it: a frame written into an animation
+    // that had already finished is no second finish.
+    if (writeFrame(frame)) announceFinish();
+    return frame;
+}
+
+void PxAnimation::play(bool force, bool reversed, int32_t frame) {
+    rt::Ref<PxAnimation> keep(this);
+    if (!force && !finished) {
+        paused = false;
+        if (reversed == this->reversed) return;  // running or paused: resumed, not restarted
+    }
+    paused = false;
+    this->reversed = reversed;
+    _frameTimer = 0;
+    // No time per frame (a rate of 0, or a delay of 0 or below) ends the animation at once.
+    finished = !(frameDuration > 0);
+
+    int32_t last = get_numFrames() - 1;
+    int32_t start;
+    if (frame < 0) {
+        start = PxG::random->int_(0, last);
+    } else {
+        frame = std::min(frame, last);
+        start = reversed ? last - frame : frame;
+    }
+    writeFrame(start);
+    if (finished) announceFinish();  // once, though the frame write saw it finished too
+}
+
+void PxAnimation::restart() {
+    play(true, reversed, 0);
+}
+
+void PxAnimation::stop() {
+    finished = true;
+    paused = true;
+}
+
+void PxAnimation::finish() {
+    rt::Ref<PxAnimation> keep(this);
+    stop();
+    writeFrame(reversed ? 0 : get_numFrames() - 1);
+    announceFinish();
+}
+
+void PxAnimation::reset() {
+    rt::Ref<PxAnimation> keep(this);
+    stop();
+    writeFrame(reversed ? get_numFrames() - 1 : 0);
+    announceFinish();
+}
+
+void PxAnimation::reverse() {
+    reversed = !reversed;
+    if (finished) play(false, reversed, 0);
+}
+
+double PxAnimation::getCurrentFrameDuration() const {
+    PxAnimationController* controller = get_parent();
+    double own = controller ? controller->getFrameDuration(frameIndexAt(curFrame)) : 0;
+    return own > 0 ? own : frameDuration;
+}
+
+void PxAnimation::update(double elapsed) {
+    if (!frames) return;  // destroyed
+    double duration = getCurrentFrameDuration();
+    // A duration of 0 or below (or NaN) never steps: a negative delay would otherwise loop forever.
+    if (!(duration > 0) || finished || paused) return;
+    _frameTimer = elapsed * timeScale + _frameTimer;
+    if (!std::isfinite(_frameTimer)) {
+        _frameTimer = 0;
+        return;
+    }
+    rt::Ref<PxAnimation> keep(this);
+    int32_t steps = 0;
+    while (_frameTimer > duration && !finished) {
+        if (++steps > kMaxStepsPerUpdate) {
+            _frameTimer = 0;
+            break;
+        }
+        _frameTimer -= duration;
+        int32_t last = get_numFrames() - 1;
+        int32_t next;
+        if (reversed) {
+            next = looped && curFrame == loopPoint ? last : rt::wrapSub(curFrame, 1);
+        } else {
+            next = looped && curFrame == last ? loopPoint : rt::wrapAdd(curFrame, 1);
+        }
+        set_curFrame(next);
+        // A callback may have stopped this animation, played another one or destroyed it.
+        if (finished || !frames) break;
+        duration = getCurrentFrameDuration();
+        if (!(duration > 0)) break;
+    }
+}
+
+void PxAnimation::destroy() {
+    frames = nullptr;
+    PxBaseAnimation::destroy();
+}
+
+rt::Ref<PxBaseAnimation> PxAnimation::clone(PxAnimationController* newParent) {
+    return rt::make<PxAnimation>(newParent, name ? *name : std::string(), frames, frameRate, looped, flipX, flipY);
+}
+
+// ---- Access by name
+
+RT_REGISTER_CLASS(PxAnimation, "px.animation.PxAnimation", PxBaseAnimation) {
+    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        rt::Ref<rt::Array> frames(arg(2).array());
+        return rt::make<PxAnimation>(arg(0).as<PxAnimationController>(), rt::Conv<std::string>::from(arg(1)),
+                                     frames ? frames : rt::make<rt::Array>(), arg(3).isNull() ? 0.0 : arg(3).asFloat(),
+                                     arg(4).isNull() ? true : arg(4).asBool(), arg(5).asBool(), arg(6).asBool());
+    });
+    b.property("frameRate", &PxAnimation::frameRate, &PxAnimation::get_frameRate, &PxAnimation::set_frameRate);
+    b.property("curFrame", &PxAnimation::curFrame, &PxAnimation::get_curFrame, &PxAnimation::set_curFrame);
+    b.field("frameDuration", &PxAnimation::frameDuration);
+    b.field("finished", &PxAnimation::finished);
+    b.field("paused", &PxAnimation::paused);
+    b.field("looped", &PxAnimation::looped);
+    b.field("loopPoint", &PxAnimation::loopPoint);
+    b.field("reversed", &PxAnimation::reversed);
+    b.field("flipX", &PxAnimation::flipX);
+    b.field("flipY", &PxAnimation::flipY);
+    b.field("frames", &PxAnimation::frames);
+    b.field("timeScale", &PxAnimation::timeScale);
+    b.field("_frameTimer", &PxAnimation::_frameTimer);
+    b.property("numFrames", &PxAnimation::get_numFrames);
+    b.property("delay", &PxAnimation::get_delay, &PxAnimation::set_delay);
+    b.method("set_frameRate", &PxAnimation::set_frameRate);
+    b.method("set_curFrame", &PxAnimation::set_curFrame);
+    b.method("get_numFrames", &PxAnimation::get_numFrames);
+    b.method("get_delay", &PxAnimation::get_delay);
+    b.method("set_delay", &PxAnimation::set_delay);
+    b.method("play", &PxAnimation::play, {false, false, 0});
+    b.method("restart", &PxAnimation::restart);
+    b.method("stop", &PxAnimation::stop);
+    b.method("finish", &PxAnimation::finish);
+    b.method("reset", &PxAnimation::reset);
+    b.method("pause", &PxAnimation::pause);
+    b.method("resume", &PxAnimation::resume);
+    b.method("reverse", &PxAnimation::reverse);
+    b.method("getCurrentFrameDuration", &PxAnimation::getCurrentFrameDuration);
+    b.method("update", &PxAnimation::update);
+    b.method("destroy", &PxAnimation::destroy);
+    b.rawMethod("clone", [](PxAnimation& a, rt::Args args) {
+        return rt::Value(a.clone(args.empty() ? nullptr : args[0].as<PxAnimationController>()));
+    });
+}
+
+}  // namespace px

@@ -1,0 +1,76 @@
+// One named frame animation of a sprite: a list of frame indices into the sprite's frame
+// collection, shown one after another at a frame rate (or each frame's own duration), once or
+// looped, forwards or backwards. Its controller plays it and steps it every frame.
+//
+// Ownership: the controller owns the animation; `frames` is a runtime array shared with whoever
+// gave it (appending to either extends both).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "px/animation/PxBaseAnimation.h"
+#include "runtime/Containers.h"
+
+namespace px {
+
+class PxAnimationController;
+
+class PxAnimation : public PxBaseAnimation {
+    RT_CLASS(PxAnimation)
+public:
+    using Ref = rt::Ref<PxAnimation>;
+
+    double frameRate = 0;
+    // Position in `frames` of the frame shown; written through set_curFrame.
+    int32_t curFrame = 0;
+    // Seconds per frame for frames without a duration of their own.
+    double frameDuration = 0;
+    bool finished = true;
+    bool paused = true;
+    bool looped = true;
+    int32_t loopPoint = 0;
+    bool reversed = false;
+    bool flipX = false;
+    bool flipY = false;
+    rt::Ref<rt::Array> frames;
+    double timeScale = 1;
+    double _frameTimer = 0;
+
+    PxAnimation(PxAnimationController* parent, const std::string& name, rt::Ref<rt::Array> frames, double frameRate = 0,
+                bool looped = true, bool flipX = false, bool flipY = false);
+    ~PxAnimation() override;
+
+    int32_t get_numFrames() const { return frames ? frames->length() : 0; }
+    double get_frameRate() const { return frameRate; }
+    int32_t get_curFrame() const { return curFrame; }
+    double get_delay() const { return frameDuration; }
+    double set_delay(double value);
+    double set_frameRate(double value);
+    int32_t set_curFrame(int32_t frame);
+
+    void play(bool force = false, bool reversed = false, int32_t frame = 0);
+    void restart();
+    void stop();
+    void finish();
+    void reset();
+    void pause() { paused = true; }
+    void resume() { paused = false; }
+    void reverse();
+
+    double getCurrentFrameDuration() const;
+    // The frame index at a frame number of `frames`; 0 outside the list.
+    int32_t frameIndexAt(int32_t frameNumber) const;
+
+    void update(double elapsed) override;
+    void destroy() override;
+    rt::Ref<PxBaseAnimation> clone(PxAnimationController* newParent) override;
+
+private:
+    // Writes the frame number; true when this write made the animation finish.
+    bool writeFrame(int32_t frame);
+    void announceFinish();
+};
+
+}  // namespace px

@@ -1,0 +1,752 @@
+#include "px/animation/PxAnimationController.h"
+
+#include <limits>
+
+#include "px/PxG.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxPrerotatedAnimation.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/frames/PxFramesCollection.h"
+#include "runtime/Bind.h"
+#include "runtime/Number.h"
+#include "runtime/Text.h"
+
+namespace px {
+
+double PxAnimationController::globalSpeed = 1;
+
+namespace {
+
+std::string quoted(const std::optional<std::string>& name) {
+    return "\"" + (name ? *name : "null") + "\"";
+}
+
+// A frame number inside a frame name: blanks, a sign, then "0x" and hex digits or decimal digits,
+// up to the first other character; beyond the 32-bit range it sticks at the range's ends.
+std::optional<int32_t> parseFrameNumber(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && rt::isSpace(s, i)) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    int base = 10;
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    int64_t value = 0;
+    bool any = false;
+    constexpr int64_t kCap = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        int digit = c >= '0' && c <= '9'                 ? c - '0'
+                    : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+        if (digit < 0) break;
+        any = true;
+        value = std::min(value * base + digit, kCap);
+    }
+    if (!any) return std::nullopt;
+    if (negative) value = -value;
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+rt::Ref<rt::Array> arrayOf(const std::vector<int32_t>& values) {
+    auto list = rt::make<rt::Array>();
+    list->items.reserve(values.size());
+    for (int32_t v : values) list->push(rt::Value(v));
+    return list;
+}
+
+}  // namespace
+
+// ---- Life cycle
+
+PxAnimationController::PxAnimationController(IPxAnimatedSprite* sprite)
+    : _sprite(sprite), _animations(std::make_unique<AnimationMap>()) {
+    _spriteObject = dynamic_cast<rt::Object*>(sprite);
+}
+
+PxAnimationController::~PxAnimationController() = default;
+
+void PxAnimationController::destroy() {
+    destroyAnimations();
+    _animations = nullptr;
+    callback = nullptr;
+    _sprite = nullptr;
+    _spriteObject = nullptr;
+}
+
+void PxAnimationController::destroyAnimations() {
+    clearAnimations();
+    clearPrerotated();
+}
+
+void PxAnimationController::clearAnimations() {
+    if (_animations) {
+        // Taken first: destroying cannot run callbacks, but the map is ours to replace.
+        std::unique_ptr<AnimationMap> old = std::move(_animations);
+        for (auto& [key, anim] : *old)
+            if (anim) anim->destroy();
+    }
+    _animations = std::make_unique<AnimationMap>();
+    _curAnim = nullptr;
+}
+
+void PxAnimationController::clearPrerotated() {
+    if (_prerotated) _prerotated->destroy();
+    _prerotated = nullptr;
+}
+
+PxAnimationController* PxAnimationController::copyFrom(PxAnimationController* controller) {
+    // Copying onto itself would destroy the very animations it copies.
+    if (!controller || controller == this) return this;
+    rt::Ref<PxAnimationController> source(controller);
+    destroyAnimations();
+    if (source->_animations) {
+        std::vector<rt::Ref<PxAnimation>> anims;
+        for (auto& [key, anim] : *source->_animations) anims.push_back(anim);
+        for (auto& anim : anims) {
+            if (anim && anim->frames)
+                add(anim->name ? *anim->name : std::string(), anim->frames, anim->frameRate, anim->looped, anim->flipX,
+                    anim->flipY);
+        }
+    }
+    if (source->_prerotated) createPrerotated();
+    if (Name name = source->get_name()) set_name(name);
+    set_frameIndex(source->frameIndex);
+    return this;
+}
+
+void PxAnimationController::createPrerotated(PxAnimationController* controller) {
+    destroyAnimations();
+    if (!controller) controller = this;
+    IPxAnimatedSprite* s = sprite();
+    _prerotated = rt::make<PxPrerotatedAnimation>(controller, s ? s->animatedBakedRotationAngle() : 0.0);
+    _prerotated->set_angle(s ? s->animatedAngle() : 0.0);
+}
+
+// ---- The name map
+
+bool PxAnimationController::exists(const std::string& name) const {
+    return _animations && _animations->contains(name);
+}
+
+rt::Ref<PxAnimation> PxAnimationController::getByName(const std::string& name) const {
+    if (!_animations) return nullptr;
+    const rt::Ref<PxAnimation>* found = _animations->find(name);
+    return found ? *found : nullptr;
+}
+
+std::vector<std::string> PxAnimationController::getNameList() const {
+    std::vector<std::string> names;
+    if (_animations)
+        for (auto& [key, anim] : *_animations) names.push_back(key);
+    return names;
+}
+
+std::vector<rt::Ref<PxAnimation>> PxAnimationController::getAnimationList() const {
+    std::vector<rt::Ref<PxAnimation>> list;
+    if (_animations)
+        for (auto& [key, anim] : *_animations) list.push_back(anim);
+    return list;
+}
+
+void PxAnimationController::remove(const std::string& name) {
+    rt::Ref<PxAnimation> anim = getByName(name);
+    if (!anim) return;
+    _animations->erase(name);
+    // The current animation goes with it, rather than being stepped after its destruction.
+    if (_curAnim == anim) _curAnim = nullptr;
+    anim->destroy();
+}
+
+void PxAnimationController::rename(const std::string& oldName, const std::string& newName) {
+    rt::Ref<PxAnimation> anim = getByName(oldName);
+    if (!anim) {
+        PxG::warn("No animation called " + quoted(oldName));
+        return;
+    }
+    // Renaming to the same name would store it and then remove that very entry.
+    if (oldName == newName) return;
+    _animations->set(newName, anim);
+    anim->name = newName;
+    _animations->erase(oldName);
+}
+
+// ---- Playing
+
+void PxAnimationController::play(const Name& animName, bool force, bool reversed, int32_t frame) {
+    rt::Ref<PxAnimationController> keep(this);
+    if (!animName) {
+        if (_curAnim) _curAnim->stop();
+        _curAnim = nullptr;
+    }
+    rt::Ref<PxAnimation> anim = animName ? getByName(*animName) : nullptr;
+    if (!anim) {
+        PxG::warn("No animation called " + quoted(animName));
+        return;
+    }
+    bool oldFlipX = false;
+    bool oldFlipY = false;
+    if (_curAnim && (!_curAnim->name || *_curAnim->name != *animName)) {
+        oldFlipX = _curAnim->flipX;
+        oldFlipY = _curAnim->flipY;
+        _curAnim->stop();
+    }
+    // Current before it plays, so its first frame reaches the sprite at once.
+    _curAnim = anim;
+    anim->play(force, reversed, frame);
+    if (oldFlipX != anim->flipX || oldFlipY != anim->flipY) {
+        if (IPxAnimatedSprite* s = sprite()) s->markAnimatedDirty();
+    }
+}
+
+void PxAnimationController::reset() {
+    if (rt::Ref<PxAnimation> a = _curAnim) a->reset();
+}
+void PxAnimationController::finish() {
+    if (rt::Ref<PxAnimation> a = _curAnim) a->finish();
+}
+void PxAnimationController::stop() {
+    if (_curAnim) _curAnim->stop();
+}
+void PxAnimationController::pause() {
+    if (_curAnim) _curAnim->pause();
+}
+void PxAnimationController::resume() {
+    if (_curAnim) _curAnim->resume();
+}
+void PxAnimationController::reverse() {
+    if (rt::Ref<PxAnimation> a = _curAnim) a->reverse();
+}
+
+void PxAnimationController::update(double elapsed) {
+    if (_curAnim) {
+        if (followGlobalSpeed) elapsed *= globalSpeed;
+        rt::Ref<PxAnimationController> keep(this);
+        rt::Ref<PxAnimation> anim = _curAnim;  // callbacks may switch or remove it meanwhile
+        anim->update(elapsed);
+    } else if (_prerotated) {
+        if (IPxAnimatedSprite* s = sprite()) {
+            rt::Ref<PxPrerotatedAnimation> pre = _prerotated;
+            pre->set_angle(s->animatedAngle());
+        }
+    }
+}
+
+// ---- Frames
+
+PxFramesCollection* PxAnimationController::spriteFrames() const {
+    IPxAnimatedSprite* s = sprite();
+    return s ? s->animatedFrames() : nullptr;
+}
+
+int32_t PxAnimationController::get_numFrames() const {
+    PxFramesCollection* frames = spriteFrames();
+    return frames ? int32_t(frames->frames.size()) : 0;
+}
+
+int32_t PxAnimationController::getFrameIndex(const PxFrame* frame) const {
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames) return -1;
+    for (size_t i = 0; i < frames->frames.size(); ++i)
+        if (frames->frames[i].get() == frame) return int32_t(i);
+    return -1;
+}
+
+double PxAnimationController::getFrameDuration(int32_t index) const {
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames || index < 0 || size_t(index) >= frames->frames.size() || !frames->frames[size_t(index)]) return 0;
+    return frames->frames[size_t(index)]->duration;
+}
+
+void PxAnimationController::randomFrame() {
+    if (_curAnim) _curAnim->stop();
+    _curAnim = nullptr;
+    set_frameIndex(PxG::random->int_(0, get_numFrames() - 1));
+}
+
+int32_t PxAnimationController::set_frameIndex(int32_t value) {
+    IPxAnimatedSprite* s = sprite();
+    PxFramesCollection* frames = s ? s->animatedFrames() : nullptr;
+    int32_t count = frames ? int32_t(frames->frames.size()) : 0;
+    if (count <= 0) return frameIndex;
+    // A truncating remainder: -1 stays -1 and shows no frame.
+    value = value % count;
+    s->showAnimatedFrame(value >= 0 ? frames->frames[size_t(value)] : nullptr);
+    frameIndex = value;
+    fireCallback();
+    return frameIndex;
+}
+
+PxAnimationController::Name PxAnimationController::get_frameName() const {
+    IPxAnimatedSprite* s = sprite();
+    PxFrame* frame = s ? s->animatedFrame() : nullptr;
+    return frame ? frame->name : std::nullopt;
+}
+
+PxAnimationController::Name PxAnimationController::set_frameName(const Name& value) {
+    PxFramesCollection* frames = spriteFrames();
+    if (!value || !frames) return value;
+    auto it = frames->framesByName.find(*value);
+    if (it == frames->framesByName.end()) return value;
+    if (_curAnim) _curAnim->stop();
+    _curAnim = nullptr;
+    if (it->second) set_frameIndex(getFrameIndex(it->second.get()));
+    return value;
+}
+
+// ---- Callbacks
+
+void PxAnimationController::fireCallback() {
+    if (!callback) return;
+    rt::Ref<rt::Function> fn = callback;
+    rt::Ref<PxAnimationController> keep(this);
+    rt::Value args[3];
+    if (_curAnim) {
+        args[0] = _curAnim->name ? rt::Value(*_curAnim->name) : rt::Value();
+        args[1] = rt::Value(_curAnim->curFrame);
+    } else {
+        args[1] = rt::Value(frameIndex);
+    }
+    args[2] = rt::Value(frameIndex);
+    fn->call(args);
+}
+
+void PxAnimationController::fireFinishCallback(const Name& name) {
+    if (!finishCallback) return;
+    rt::Ref<rt::Function> fn = finishCallback;
+    rt::Value args[] = {name ? rt::Value(*name) : rt::Value()};
+    fn->call(args);
+}
+
+// ---- Properties
+
+PxAnimation* PxAnimationController::set_curAnim(PxAnimation* anim) {
+    rt::Ref<PxAnimation> next(anim);
+    if (next != _curAnim) {
+        if (_curAnim) _curAnim->stop();
+        // Played before it becomes current: its first frame does not reach the sprite.
+        if (next) next->play();
+    }
+    _curAnim = next;
+    return anim;
+}
+
+PxAnimationController::Name PxAnimationController::get_name() const {
+    return _curAnim ? _curAnim->name : std::nullopt;
+}
+
+PxAnimationController::Name PxAnimationController::set_name(const Name& value) {
+    play(value);
+    return value;
+}
+
+bool PxAnimationController::get_paused() const {
+    return _curAnim ? _curAnim->paused : false;
+}
+
+bool PxAnimationController::set_paused(bool value) {
+    if (_curAnim) {
+        if (value) {
+            _curAnim->pause();
+        } else {
+            _curAnim->paused = false;
+        }
+    }
+    return value;
+}
+
+bool PxAnimationController::get_finished() const {
+    return _curAnim ? _curAnim->finished : true;
+}
+
+bool PxAnimationController::set_finished(bool value) {
+    if (value && _curAnim) rt::Ref<PxAnimation>(_curAnim)->finish();
+    return value;
+}
+
+bool PxAnimationController::isCurrent(const PxBaseAnimation* animation) const {
+    return animation && static_cast<const PxBaseAnimation*>(_curAnim.get()) == animation;
+}
+
+// ---- Definitions
+
+void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
+                                  bool looped, bool flipX, bool flipY) {
+    if (!_animations) _animations = std::make_unique<AnimationMap>();
+    // A replaced animation is not destroyed; when it is the current one it stays current.
+    _animations->set(name, rt::make<PxAnimation>(this, name, frames, frameRate, looped, flipX, flipY));
+}
+
+void PxAnimationController::add(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
+                                bool looped, bool flipX, bool flipY) {
+    int32_t numFrames = get_numFrames();
+    if (numFrames == 0) {
+        PxG::warn("Could not create animation: " + quoted(name) + ", this sprite has no frames");
+        return;
+    }
+    rt::Ref<rt::Array> list = frames ? frames : rt::make<rt::Array>();
+    bool copied = false;
+    for (int64_t i = int64_t(list->items.size()) - 1; i >= 0; --i) {
+        if (list->items[size_t(i)].asInt() >= numFrames) {
+            // The caller's list is left as it was.
+            if (!copied) {
+                list = list->copy();
+                copied = true;
+            }
+            list->items.erase(list->items.begin() + i);
+        }
+    }
+    if (list->items.empty()) {
+        PxG::warn("Could not create animation: " + quoted(name) + ", no valid frames were given");
+        return;
+    }
+    store(name, list, frameRate, looped, flipX, flipY);
+    if (copied)
+        PxG::warn("Could not add frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(name));
+}
+
+void PxAnimationController::add(const std::string& name, const std::vector<int32_t>& frames, double frameRate,
+                                bool looped, bool flipX, bool flipY) {
+    add(name, arrayOf(frames), frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::add(const std::string& name, std::initializer_list<int32_t> frames, double frameRate,
+                                bool looped, bool flipX, bool flipY) {
+    add(name, std::vector<int32_t>(frames), frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByNames(const std::string& name, const std::vector<std::string>& frameNames,
+                                       int32_t frameRate, bool looped, bool flipX, bool flipY) {
+    if (!spriteFrames()) return;
+    auto list = rt::make<rt::Array>();
+    byNamesHelper(*list, frameNames);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
+                                               const std::vector<std::string>& indices, const std::string& postfix,
+                                               int32_t frameRate, bool looped, bool flipX, bool flipY) {
+    if (!spriteFrames()) return;
+    auto list = rt::make<rt::Array>();
+    byStringIndicesHelper(*list, prefix, indices, postfix);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
+                                         const std::vector<int32_t>& indices, const std::string& postfix,
+                                         int32_t frameRate, bool looped, bool flipX, bool flipY) {
+    if (!spriteFrames()) return;
+    auto list = rt::make<rt::Array>();
+    byIndicesHelper(*list, prefix, indices, postfix);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
+                                        bool looped, bool flipX, bool flipY) {
+    if (!spriteFrames()) return;
+    std::vector<rt::Ref<PxFrame>> animFrames;
+    findByPrefix(animFrames, prefix);
+    if (animFrames.empty()) return;
+    auto list = rt::make<rt::Array>();
+    byPrefixHelper(*list, animFrames, prefix);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {
+    rt::Ref<PxAnimation> anim = getByName(name);
+    if (!anim) {
+        PxG::warn("No animation called " + quoted(name));
+        return;
+    }
+    if (!anim->frames) return;
+    int32_t numFrames = get_numFrames();
+    bool skipped = false;
+    for (int32_t f : frames) {
+        if (f < numFrames) {
+            anim->frames->push(rt::Value(f));
+        } else {
+            skipped = true;
+        }
+    }
+    if (skipped)
+        PxG::warn("Could not append frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(name));
+}
+
+void PxAnimationController::appendByNames(const std::string& name, const std::vector<std::string>& frameNames) {
+    rt::Ref<PxAnimation> anim = getByName(name);
+    if (!anim) {
+        PxG::warn("No animation called " + quoted(name));
+        return;
+    }
+    if (spriteFrames() && anim->frames) byNamesHelper(*anim->frames, frameNames);
+}
+
+void PxAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
+                                                  const std::vector<std::string>& indices, const std::string& postfix) {
+    rt::Ref<PxAnimation> anim = getByName(name);
+    if (!anim) {
+        PxG::warn("No animation called " + quoted(name));
+        return;
+    }
+    if (spriteFrames() && anim->frames) byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
+}
+
+void PxAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
+                                            const std::vector<int32_t>& indices, const std::string& postfix) {
+    rt::Ref<PxAnimation> anim = getByName(name);
+    if (!anim) {
+        PxG::warn("No animation called " + quoted(name));
+        return;
+    }
+    if (spriteFrames() && anim->frames) byIndicesHelper(*anim->frames, prefix, indices, postfix);
+}
+
+void PxAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
+    rt::Ref<PxAnimation> anim = getByName(name);
+    if (!anim) {
+        PxG::warn("No animation called " + quoted(name));
+        return;
+    }
+    if (!spriteFrames() || !anim->frames) return;
+    std::vector<rt::Ref<PxFrame>> animFrames;
+    findByPrefix(animFrames, prefix);
+    if (!animFrames.empty()) byPrefixHelper(*anim->frames, animFrames, prefix);
+}
+
+int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_t index,
+                                               const std::string& postfix) const {
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames) return -1;
+    for (size_t i = 0; i < frames->frames.size(); ++i) {
+        const PxFrame* frame = frames->frames[i].get();
+        // Unnamed frames (tile sheets) never match a name pattern.
+        if (!frame || !frame->name) continue;
+        const std::string& name = *frame->name;
+        if (name.size() < prefix.size() + postfix.size()) continue;
+        if (!rt::startsWith(name, prefix) || !rt::endsWith(name, postfix)) continue;
+        std::string_view middle =
+            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - postfix.size());
+        std::optional<int32_t> number = parseFrameNumber(middle);
+        if (number && *number == index) return int32_t(i);
+    }
+    return -1;
+}
+
+void PxAnimationController::byIndicesHelper(rt::Array& addTo, const std::string& prefix,
+                                            const std::vector<int32_t>& indices, const std::string& postfix) const {
+    for (int32_t index : indices) {
+        int32_t found = findSpriteFrame(prefix, index, postfix);
+        if (found != -1) addTo.push(rt::Value(found));
+    }
+}
+
+void PxAnimationController::byStringIndicesHelper(rt::Array& addTo, const std::string& prefix,
+                                                  const std::vector<std::string>& indices,
+                                                  const std::string& postfix) const {
+    std::vector<std::string> names;
+    names.reserve(indices.size());
+    for (const std::string& text : indices) names.push_back(prefix + text + postfix);
+    byNamesHelper(addTo, names);
+}
+
+void PxAnimationController::byNamesHelper(rt::Array& addTo, const std::vector<std::string>& frameNames) const {
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames) return;
+    for (const std::string& name : frameNames) {
+        auto it = frames->framesByName.find(name);
+        if (it != frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+    }
+}
+
+void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& animFrames, const std::string& prefix) const {
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames) return;
+    for (const auto& frame : frames->frames)
+        if (frame && frame->name && rt::startsWith(*frame->name, prefix)) animFrames.push_back(frame);
+}
+
+void PxAnimationController::byPrefixHelper(rt::Array& addTo, std::vector<rt::Ref<PxFrame>>& animFrames,
+                                           const std::string& prefix) const {
+    if (animFrames.empty()) return;
+    // The extension of the first name (".png" of "idle0003.png") is left out of the number.
+    const std::string& first = *animFrames[0]->name;
+    size_t dot = first.find('.', prefix.size());
+    int32_t postfixLength = dot == std::string::npos ? 0 : int32_t(first.size() - dot);
+    PxFrame::sort(animFrames, int32_t(prefix.size()), postfixLength);
+    for (const auto& frame : animFrames) addTo.push(rt::Value(getFrameIndex(frame.get())));
+}
+
+// ---- Access by name
+
+namespace {
+
+std::vector<std::string> stringList(const rt::Value& v) {
+    return rt::Conv<std::vector<std::string>>::from(v);
+}
+std::vector<int32_t> intList(const rt::Value& v) {
+    return rt::Conv<std::vector<int32_t>>::from(v);
+}
+rt::Value nameValue(const PxAnimationController::Name& n) {
+    return n ? rt::Value(*n) : rt::Value();
+}
+PxAnimationController::Name nameArg(const rt::Value& v) {
+    if (v.isNull()) return std::nullopt;
+    return rt::Conv<std::string>::from(v);
+}
+
+}  // namespace
+
+RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", rt::Object) {
+    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
+        IPxAnimatedSprite* s = a.empty() ? nullptr : dynamic_cast<IPxAnimatedSprite*>(a[0].object());
+        return rt::make<PxAnimationController>(s);
+    });
+    b.property("frameIndex", &PxAnimationController::frameIndex, &PxAnimationController::get_frameIndex,
+               &PxAnimationController::set_frameIndex);
+    b.field("callback", &PxAnimationController::callback);
+    b.field("finishCallback", &PxAnimationController::finishCallback);
+    b.rawField("_sprite", [](PxAnimationController& c) {
+        return c.sprite() ? rt::Value(dynamic_cast<rt::Object*>(c.sprite())) : rt::Value();
+    });
+    b.rawField(
+        "_curAnim", [](PxAnimationController& c) { return rt::Value(c._curAnim); },
+        [](PxAnimationController& c, const rt::Value& v) { c._curAnim = rt::Ref<PxAnimation>(v.as<PxAnimation>()); });
+    b.field("_prerotated", &PxAnimationController::_prerotated);
+    b.field("followGlobalSpeed", &PxAnimationController::followGlobalSpeed);
+    b.staticField("globalSpeed", &PxAnimationController::globalSpeed);
+    b.rawField(
+        "curAnim", [](PxAnimationController& c) { return rt::Value(c._curAnim); },
+        [](PxAnimationController& c, const rt::Value& v) { c.set_curAnim(v.as<PxAnimation>()); });
+    b.rawField(
+        "name", [](PxAnimationController& c) { return nameValue(c.get_name()); },
+        [](PxAnimationController& c, const rt::Value& v) { c.set_name(nameArg(v)); });
+    b.rawField(
+        "frameName", [](PxAnimationController& c) { return nameValue(c.get_frameName()); },
+        [](PxAnimationController& c, const rt::Value& v) { c.set_frameName(nameArg(v)); });
+    b.property("paused", &PxAnimationController::get_paused, &PxAnimationController::set_paused);
+    b.property("finished", &PxAnimationController::get_finished, &PxAnimationController::set_finished);
+    b.property("numFrames", &PxAnimationController::get_numFrames);
+    b.property("frames", &PxAnimationController::get_frames);
+
+    b.method("destroy", &PxAnimationController::destroy);
+    b.method("destroyAnimations", &PxAnimationController::destroyAnimations);
+    b.method("clearAnimations", &PxAnimationController::clearAnimations);
+    b.method("clearPrerotated", &PxAnimationController::clearPrerotated);
+    b.rawMethod("copyFrom", [](PxAnimationController& c, rt::Args a) {
+        return rt::Value(
+            rt::Ref<PxAnimationController>(c.copyFrom(a.empty() ? nullptr : a[0].as<PxAnimationController>())));
+    });
+    b.rawMethod("createPrerotated", [](PxAnimationController& c, rt::Args a) {
+        c.createPrerotated(a.empty() ? nullptr : a[0].as<PxAnimationController>());
+        return rt::Value();
+    });
+    b.method("exists", &PxAnimationController::exists);
+    b.method("getByName", &PxAnimationController::getByName);
+    b.rawMethod("getNameList", [](PxAnimationController& c, rt::Args) {
+        auto list = rt::make<rt::Array>();
+        for (auto& n : c.getNameList()) list->push(rt::Value(n));
+        return rt::Value(list);
+    });
+    b.rawMethod("getAnimationList", [](PxAnimationController& c, rt::Args) {
+        auto list = rt::make<rt::Array>();
+        for (auto& anim : c.getAnimationList()) list->push(rt::Value(anim));
+        return rt::Value(list);
+    });
+    b.method("remove", &PxAnimationController::remove);
+    b.method("rename", &PxAnimationController::rename);
+    b.rawMethod("play", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.play(nameArg(arg(0)), arg(1).asBool(), arg(2).asBool(), arg(3).asInt());
+        return rt::Value();
+    });
+    b.method("reset", &PxAnimationController::reset);
+    b.method("finish", &PxAnimationController::finish);
+    b.method("stop", &PxAnimationController::stop);
+    b.method("pause", &PxAnimationController::pause);
+    b.method("resume", &PxAnimationController::resume);
+    b.method("reverse", &PxAnimationController::reverse);
+    b.method("update", &PxAnimationController::update);
+    b.rawMethod("getFrameIndex", [](PxAnimationController& c, rt::Args a) {
+        return rt::Value(c.getFrameIndex(a.empty() ? nullptr : a[0].as<PxFrame>()));
+    });
+    b.method("getFrameDuration", &PxAnimationController::getFrameDuration);
+    b.method("randomFrame", &PxAnimationController::randomFrame);
+    b.method("fireCallback", &PxAnimationController::fireCallback);
+    b.rawMethod("fireFinishCallback", [](PxAnimationController& c, rt::Args a) {
+        c.fireFinishCallback(a.empty() ? std::nullopt : nameArg(a[0]));
+        return rt::Value();
+    });
+    b.method("set_frameIndex", &PxAnimationController::set_frameIndex);
+
+    // Definitions: the frame list given to add is kept as it is (shared with the caller).
+    b.rawMethod("add", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        rt::Ref<rt::Array> frames(arg(1).array());
+        c.add(rt::Conv<std::string>::from(arg(0)), frames, arg(2).isNull() ? 30.0 : arg(2).asFloat(),
+              arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(), arg(5).asBool());
+        return rt::Value();
+    });
+    b.rawMethod("addByNames", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.addByNames(rt::Conv<std::string>::from(arg(0)), stringList(arg(1)), arg(2).isNull() ? 30 : arg(2).asInt(),
+                     arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(), arg(5).asBool());
+        return rt::Value();
+    });
+    b.rawMethod("addByStringIndices", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.addByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)),
+                             stringList(arg(2)), rt::Conv<std::string>::from(arg(3)),
+                             arg(4).isNull() ? 30 : arg(4).asInt(), arg(5).isNull() ? true : arg(5).asBool(),
+                             arg(6).asBool(), arg(7).asBool());
+        return rt::Value();
+    });
+    b.rawMethod("addByIndices", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.addByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), intList(arg(2)),
+                       rt::Conv<std::string>::from(arg(3)), arg(4).isNull() ? 30 : arg(4).asInt(),
+                       arg(5).isNull() ? true : arg(5).asBool(), arg(6).asBool(), arg(7).asBool());
+        return rt::Value();
+    });
+    b.rawMethod("addByPrefix", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.addByPrefix(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)),
+                      arg(2).isNull() ? 30 : arg(2).asInt(), arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(),
+                      arg(5).asBool());
+        return rt::Value();
+    });
+    b.rawMethod("append", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.append(rt::Conv<std::string>::from(arg(0)), intList(arg(1)));
+        return rt::Value();
+    });
+    b.rawMethod("appendByNames", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.appendByNames(rt::Conv<std::string>::from(arg(0)), stringList(arg(1)));
+        return rt::Value();
+    });
+    b.rawMethod("appendByStringIndices", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.appendByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)),
+                                stringList(arg(2)), rt::Conv<std::string>::from(arg(3)));
+        return rt::Value();
+    });
+    b.rawMethod("appendByIndices", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.appendByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), intList(arg(2)),
+                          rt::Conv<std::string>::from(arg(3)));
+        return rt::Value();
+    });
+    b.rawMethod("appendByPrefix", [](PxAnimationController& c, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        c.appendByPrefix(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)));
+        return rt::Value();
+    });
+    b.method("findSpriteFrame", &PxAnimationController::findSpriteFrame);
+}
+
+}  // namespace px

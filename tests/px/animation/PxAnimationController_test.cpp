@@ -1,0 +1,322 @@
+// The animation controller on a sprite of a small packer atlas: defining animations by indices,
+// names, prefixes and numbers, playing and switching them, and showing frames directly.
+#include "px/animation/PxAnimationController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PxAnimation_support.h"
+#include "runtime/Function.h"
+
+using px::PxAnimation;
+using px::PxAnimationController;
+using pxtest::FakeSprite;
+using pxtest::intsOf;
+using pxtest::warningOf;
+
+namespace {
+
+struct ControllerFixture : ::testing::Test {
+    rt::Ref<FakeSprite> sprite = rt::make<FakeSprite>();
+    PxAnimationController& anim = *sprite->animation;
+
+    void SetUp() override { px::BitmapFrontEnd::instance().reset(); }
+    void TearDown() override {
+        anim.destroy();
+        px::BitmapFrontEnd::instance().reset();
+    }
+    int sheets = 0;
+    // A new sheet (graphic and frame list) each time.
+    void useFrames(const std::vector<std::string>& names) {
+        sprite->frames = pxtest::packerFrames("sheet" + std::to_string(sheets++), pxtest::packerLines(names));
+    }
+    void useTenFrames() { useFrames({"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9"}); }
+    std::vector<int> framesOf(const std::string& name) {
+        auto a = anim.getByName(name);
+        return a ? intsOf(a->frames) : std::vector<int>{-99};
+    }
+};
+
+}  // namespace
+
+TEST_F(ControllerFixture, ANewControllerShowsNothingYet) {
+    useTenFrames();
+    EXPECT_EQ(anim.frameIndex, -1);
+    EXPECT_FALSE(anim.get_name());
+    EXPECT_TRUE(anim.get_finished());
+    EXPECT_FALSE(anim.get_paused());
+    EXPECT_EQ(anim.get_numFrames(), 10);
+    EXPECT_EQ(anim.get_frames(), 10);
+}
+
+TEST_F(ControllerFixture, FrameIndexWrapsWithATruncatingRemainder) {
+    useTenFrames();
+    struct Case {
+        int32_t write, stored, shown;
+    };
+    for (auto c : {Case{12, 2, 2}, Case{-1, -1, -1}, Case{-13, -3, -1}, Case{9, 9, 9}}) {
+        EXPECT_EQ(anim.set_frameIndex(c.write), c.stored) << c.write;
+        EXPECT_EQ(anim.frameIndex, c.stored);
+        EXPECT_EQ(sprite->shownIndex(), c.shown);
+    }
+    sprite->frames = nullptr;  // no frames: nothing changes
+    int shown = sprite->shown;
+    EXPECT_EQ(anim.set_frameIndex(4), 9);
+    EXPECT_EQ(sprite->shown, shown);
+}
+
+TEST_F(ControllerFixture, FrameCallbackNamesTheAnimationWhenOneMoves) {
+    useTenFrames();
+    std::vector<std::string> calls;
+    anim.callback = rt::makeFunction([&](rt::Args a) {
+        calls.push_back(a[0].toString() + "," + a[1].toString() + "," + a[2].toString());
+        return rt::Value();
+    });
+    anim.set_frameIndex(3);
+    anim.add("walk", {7, 8}, 10);
+    anim.play("walk");
+    anim.update(0.11);
+    EXPECT_EQ(calls, (std::vector<std::string>{"null,3,3", "walk,0,7", "walk,1,8"}));
+}
+
+TEST_F(ControllerFixture, PlayingUnknownOrNoNameWarnsWithTheName) {
+    useTenFrames();
+    anim.add("idle", {0, 1, 2}, 10);
+    anim.play("idle");
+    EXPECT_EQ(warningOf([&] { anim.play("missing"); }), "[WARNING] No animation called \"missing\"");
+    EXPECT_EQ(anim.get_name(), "idle");
+    EXPECT_FALSE(anim.get_finished());
+
+    EXPECT_EQ(warningOf([&] { anim.play(std::nullopt); }), "[WARNING] No animation called \"null\"");
+    EXPECT_FALSE(anim._curAnim);
+    EXPECT_TRUE(anim.getByName("idle")->finished);
+}
+
+TEST_F(ControllerFixture, ReplayingTheCurrentAnimationResumesUnlessForced) {
+    useTenFrames();
+    anim.add("idle", {0, 1, 2, 3}, 10);
+    anim.play("idle");
+    anim.update(0.25);
+    anim.pause();
+    anim.play("idle");
+    EXPECT_FALSE(anim.get_paused());
+    EXPECT_EQ(anim._curAnim->curFrame, 2);
+    anim.play("idle", true, false, 1);
+    EXPECT_EQ(anim._curAnim->curFrame, 1);
+    EXPECT_EQ(sprite->shownIndex(), 1);
+}
+
+TEST_F(ControllerFixture, ChangingFlipsMarksTheSpriteDirty) {
+    useTenFrames();
+    anim.add("plain", {0}, 10);
+    anim.add("left", {1}, 10, true, true);
+    anim.add("left too", {2}, 10, true, true);
+    struct Step {
+        const char* name;
+        int dirty;
+    };
+    // Replaying an animation with a flip marks it again (the old flags count as false).
+    const Step steps[] = {{"plain", 0}, {"left", 1}, {"left too", 1}, {"left too", 2}, {"plain", 3}};
+    for (auto s : steps) {
+        anim.play(s.name);
+        EXPECT_EQ(sprite->dirty, s.dirty) << s.name;
+    }
+}
+
+TEST_F(ControllerFixture, RemovingRenamingOrReplacingThePlayingAnimationLeavesNoStaleOne) {
+    useTenFrames();
+    anim.add("walk", {0, 1, 2}, 10);
+    anim.play("walk");
+    rt::Ref<PxAnimation> walk = anim._curAnim;
+
+    // Replaced: the old one plays on as the current animation; the name finds the new one.
+    anim.add("walk", {5, 6}, 10);
+    EXPECT_EQ(anim._curAnim, walk);
+    EXPECT_NE(anim.getByName("walk"), walk);
+    anim.update(0.11);
+    EXPECT_EQ(sprite->shownIndex(), 1);
+
+    // Renamed: keeps playing under the new name; renaming to the same name keeps it.
+    anim.play("walk");
+    anim.rename("walk", "run");
+    EXPECT_FALSE(anim.exists("walk"));
+    EXPECT_EQ(anim.get_name(), "run");
+    anim.rename("run", "run");
+    EXPECT_TRUE(anim.exists("run"));
+    EXPECT_EQ(warningOf([&] { anim.rename("walk", "x"); }), "[WARNING] No animation called \"walk\"");
+
+    // Removed: no current animation any more, and updates are harmless.
+    rt::Ref<PxAnimation> run = anim._curAnim;
+    anim.remove("run");
+    EXPECT_FALSE(anim._curAnim);
+    EXPECT_FALSE(run->frames);
+    anim.update(1.0);
+    EXPECT_TRUE(anim.get_finished());
+    anim.remove("never defined");
+}
+
+TEST_F(ControllerFixture, FrameNameAndRandomFrameDropTheCurrentAnimation) {
+    useTenFrames();
+    anim.add("walk", {0, 1}, 10);
+    anim.play("walk");
+    anim.set_frameName("f7");
+    EXPECT_FALSE(anim._curAnim);
+    EXPECT_EQ(anim.frameIndex, 7);
+    EXPECT_EQ(anim.get_frameName(), "f7");
+    anim.set_frameName("nope");
+    EXPECT_EQ(anim.frameIndex, 7);
+
+    useFrames({"only"});
+    anim.play("walk");
+    for (int i = 0; i < 5; ++i) {
+        anim.randomFrame();
+        EXPECT_EQ(anim.frameIndex, 0);
+        EXPECT_FALSE(anim._curAnim);
+    }
+}
+
+TEST_F(ControllerFixture, ClearAnimationsKeepsTheFrameShown) {
+    useTenFrames();
+    anim.add("walk", {4, 5}, 10);
+    anim.play("walk");
+    anim.clearAnimations();
+    EXPECT_FALSE(anim._curAnim);
+    EXPECT_TRUE(anim.getNameList().empty());
+    EXPECT_EQ(anim.frameIndex, 4);
+    EXPECT_EQ(sprite->shownIndex(), 4);
+}
+
+TEST_F(ControllerFixture, CopyFromPlaysItsOwnCopiesOfTheSourcesAnimations) {
+    useTenFrames();
+    auto other = rt::make<FakeSprite>();
+    other->frames = sprite->frames;
+    anim.add("idle", {2, 3, 4}, 10, true, true);
+    anim.add("hey", {6}, 24, false);
+    anim.play("idle");
+    anim.update(0.15);
+
+    other->animation->copyFrom(&anim);
+    auto copy = other->animation->getByName("idle");
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, anim.getByName("idle"));
+    EXPECT_EQ(copy->frames, anim.getByName("idle")->frames);  // the list is shared
+    EXPECT_TRUE(copy->flipX);
+    EXPECT_EQ(other->animation->getNameList(), (std::vector<std::string>{"idle", "hey"}));
+    EXPECT_EQ(other->animation->get_name(), "idle");
+    EXPECT_EQ(copy->curFrame, 0);
+    EXPECT_EQ(other->animation->frameIndex, 3);  // the source's index, until the copy moves
+    other->animation->destroy();
+}
+
+TEST_F(ControllerFixture, AddKeepsValidIndicesAndWarnsAboutTheRest) {
+    struct Case {
+        std::vector<int32_t> frames;
+        std::vector<int> stored;  // empty: nothing stored
+        const char* warning;
+    };
+    const Case cases[] = {
+        {{0, 1, 99}, {0, 1}, "[WARNING] Could not add frames above 9 to animation: \"a\""},
+        {{20, 30}, {}, "[WARNING] Could not create animation: \"a\", no valid frames were given"},
+        {{-1, 2}, {-1, 2}, ""},
+    };
+    useTenFrames();
+    for (auto& c : cases) {
+        anim.clearAnimations();
+        auto list = rt::make<rt::Array>();
+        for (int f : c.frames) list->push(rt::Value(f));
+        EXPECT_EQ(warningOf([&] { anim.add("a", list, 30); }), c.warning);
+        EXPECT_EQ(anim.exists("a"), !c.stored.empty());
+        if (!c.stored.empty()) {
+            EXPECT_EQ(framesOf("a"), c.stored);
+        }
+        // The caller's list is left as it was, and kept as it is when nothing had to go.
+        EXPECT_EQ(intsOf(list).size(), c.frames.size());
+        if (c.stored.size() == c.frames.size()) {
+            EXPECT_EQ(anim.getByName("a")->frames, list);
+        }
+    }
+    sprite->frames = nullptr;
+    EXPECT_EQ(warningOf([&] { anim.add("b", {0}); }),
+              "[WARNING] Could not create animation: \"b\", this sprite has no frames");
+}
+
+TEST_F(ControllerFixture, AddByPrefixOrdersByTheNumberAfterThePrefix) {
+    struct Case {
+        std::vector<std::string> names;
+        const char* prefix;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {{"a0002.png", "a0000.png", "a0001.png"}, "a", {1, 2, 0}},
+        // Numbers, not text.
+        {{"run2", "run10", "run1"}, "run", {2, 0, 1}},
+        // No number counts as 0; equal numbers keep their list order.
+        {{"run", "run0001", "run left"}, "run", {0, 2, 1}},
+        // The prefix is matched as the start of the name.
+        {{"idle0001", "idle dance0000", "sing0000", "idle0000"}, "idle", {1, 3, 0}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        px::BitmapFrontEnd::instance().reset();
+        useFrames(c.names);
+        anim.addByPrefix("x", c.prefix, 24);
+        EXPECT_EQ(framesOf("x"), c.frames);
+        EXPECT_EQ(anim.getByName("x")->frameRate, 24);
+    }
+    EXPECT_EQ(warningOf([&] { anim.addByPrefix("none", "zzz"); }), "");
+    EXPECT_FALSE(anim.exists("none"));
+}
+
+TEST_F(ControllerFixture, AddByIndicesNamesAndStringIndicesFindFramesByName) {
+    useFrames({"walk0000", "walk0001", "walk0002", "walk0003.png", "walk0003", "walk03", "walk0001.png", "idle"});
+    // The first match wins (walk0003.png: the number stops at the dot); 9 is skipped.
+    anim.addByIndices("i", "walk", {3, 0, 9}, "");
+    EXPECT_EQ(framesOf("i"), (std::vector<int>{3, 0}));
+    anim.addByIndices("hex", "walk", {3}, ".png");
+    EXPECT_EQ(framesOf("hex"), (std::vector<int>{3}));
+    anim.addByStringIndices("s", "walk", {"0001", "1"}, ".png");
+    EXPECT_EQ(framesOf("s"), (std::vector<int>{6}));
+    anim.addByNames("n", {"idle", "missing", "walk03"});
+    EXPECT_EQ(framesOf("n"), (std::vector<int>{7, 5}));
+    anim.addByNames("none", {"missing"});
+    EXPECT_FALSE(anim.exists("none"));
+}
+
+TEST_F(ControllerFixture, AppendExtendsAnExistingAnimation) {
+    useTenFrames();
+    anim.add("a", {1}, 10);
+    EXPECT_EQ(warningOf([&] {
+                  anim.append("a", {3, 50});
+              }),
+              "[WARNING] Could not append frames above 9 to animation: \"a\"");
+    EXPECT_EQ(framesOf("a"), (std::vector<int>{1, 3}));
+    EXPECT_EQ(warningOf([&] { anim.append("b", {1}); }), "[WARNING] No animation called \"b\"");
+    EXPECT_EQ(warningOf([&] { anim.appendByPrefix("b", "f"); }), "[WARNING] No animation called \"b\"");
+    anim.appendByNames("a", {"f9"});
+    anim.appendByIndices("a", "f", {8}, "");
+    anim.appendByStringIndices("a", "f", {"7"}, "");
+    EXPECT_EQ(framesOf("a"), (std::vector<int>{1, 3, 9, 8, 7}));
+
+    px::BitmapFrontEnd::instance().reset();
+    useFrames({"x2", "x0", "x1"});
+    anim.add("p", {0}, 10);
+    anim.appendByPrefix("p", "x");  // only the new frames are sorted
+    EXPECT_EQ(framesOf("p"), (std::vector<int>{0, 1, 2, 0}));
+}
+
+TEST_F(ControllerFixture, AControllerOutlivingItsSpriteHasNoFrames) {
+    useTenFrames();
+    auto other = rt::make<FakeSprite>();
+    other->frames = sprite->frames;
+    rt::Ref<PxAnimationController> controller = other->animation;
+    controller->add("a", {1, 2}, 10);
+    controller->play("a");
+    other->animation = nullptr;
+    other = nullptr;  // the sprite goes; the controller stays held here
+    EXPECT_EQ(controller->get_numFrames(), 0);
+    controller->update(1.0);
+    EXPECT_EQ(controller->set_frameIndex(3), 1);  // nothing to show: the old index stays
+    controller->destroy();
+}
