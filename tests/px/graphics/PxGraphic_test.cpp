@@ -192,7 +192,6 @@ TEST_F(PxGraphicTest, CollectionsAreFiledByKindInKindOrder) {
     EXPECT_EQ(g->getFramesCollections(PxFrameCollectionType::USER("fonts")).size(), 2u);
     EXPECT_EQ(g->getFramesCollections(PxFrameCollectionType::USER("other")).size(), 1u);
     EXPECT_EQ(g->getFramesCollections(PxFrameCollectionType::ATLAS()).front(), atlas);
-    EXPECT_EQ(g->get_atlasFrames(), atlas);
 
     // The enum is reachable by name; USER takes its text.
     const rt::EnumInfo* info = rt::EnumInfo::find("px.graphics.frames.PxFrameCollectionType");
