@@ -320,3 +320,32 @@ TEST_F(ControllerFixture, AControllerOutlivingItsSpriteHasNoFrames) {
     EXPECT_EQ(controller->set_frameIndex(3), 1);  // nothing to show: the old index stays
     controller->destroy();
 }
+
+TEST_F(ControllerFixture, APrerotatedAnimationFollowsTheSpriteAngleWhileNothingPlays) {
+    useFrames({"r0", "r1", "r2", "r3"});
+    sprite->baked = 90;
+    anim.add("idle", {0}, 10);
+    anim.createPrerotated();
+    EXPECT_TRUE(anim.getNameList().empty());  // defining a baked rotation drops the animations
+    struct Step {
+        double angle;
+        int frame;
+    };
+    for (auto s : {Step{90, 1}, Step{-90, 3}, Step{314, 3}, Step{316, 0}}) {
+        sprite->angle = s.angle;
+        anim.update(0);
+        EXPECT_EQ(anim.frameIndex, s.frame) << s.angle;
+    }
+    // A copy gets a prerotated animation of its own and no named ones.
+    auto other = rt::make<FakeSprite>();
+    other->frames = sprite->frames;
+    other->baked = 90;
+    other->angle = 180;
+    other->animation->copyFrom(&anim);
+    EXPECT_TRUE(other->animation->_prerotated);
+    EXPECT_TRUE(other->animation->getNameList().empty());
+    EXPECT_EQ(other->shownIndex(), 0);  // the source's frameIndex, written last
+    other->animation->update(0);
+    EXPECT_EQ(other->animation->frameIndex, 0);
+    other->animation->destroy();
+}
