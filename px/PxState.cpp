@@ -2,6 +2,7 @@
 #include "px/PxState.h"
 
 #include "px/PxG.h"
+#include "px/system/PxBGSprite.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -76,6 +77,8 @@ void PxState::destroy() {
 }
 
 PxSubState::PxSubState(PxColor bgColor) : PxState(0) {
+    // Batched rendering draws the background as a sprite holding the colour in its one pixel.
+    if (PxG::renderTile) _bgSprite = rt::make<PxBGSprite>();
     set_bgColor(bgColor);
 }
 
@@ -101,7 +104,7 @@ void PxSubState::destroy() {
 }
 
 PxColor PxSubState::set_bgColor(PxColor color) {
-    // The backdrop sprite reads the colour when it draws.
+    if (auto* bg = dynamic_cast<PxBGSprite*>(_bgSprite.get())) bg->setColor(int32_t(color));
     return _bgColor = color;
 }
 
