@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "PxAnimation_support.h"
 #include "runtime/Exception.h"
 
 namespace px {
@@ -72,6 +73,37 @@ TEST(PxPrerotatedAnimationTest, NameClonesAndDestroy) {
     base.destroy();
     EXPECT_EQ(base.name, std::nullopt);
     EXPECT_EQ(base.curIndex, 7);
+}
+
+// The controller shows a frame when the pre-rotated index changes, and a base animation only while
+// it is the one playing.
+TEST(PxPrerotatedAnimationTest, IndexChangesReachTheControllersSprite) {
+    auto sprite = rt::make<pxtest::FakeSprite>();
+    auto graphic = PxGraphic::createGraphic(rt::make<gfx::BitmapData>(16, 1), std::nullopt, false, false);
+    auto frames = rt::make<PxFramesCollection>(graphic.get(), PxFrameCollectionType::TILES());
+    for (int i = 0; i < 16; ++i) frames->addSpriteSheetFrame(PxRect::get(i, 0, 1, 1));
+    sprite->frames = frames;
+    PxAnimationController* controller = sprite->animation.get();
+
+    PxPrerotatedAnimation a(controller, 22.5);
+    a.set_angle(350);  // image 0 again: no change, the sprite is not told
+    EXPECT_EQ(sprite->shown, 0);
+    a.set_angle(12);
+    EXPECT_EQ(sprite->shownIndex(), 1);
+    a.set_angle(12);
+    EXPECT_EQ(sprite->shown, 1);  // the same angle twice tells the controller once
+    EXPECT_EQ(controller->frameIndex, 1);
+
+    PxBaseAnimation idle(controller, std::string("idle"));  // not the controller's current animation
+    idle.set_curIndex(5);
+    EXPECT_EQ(idle.curIndex, 5);
+    EXPECT_EQ(sprite->shownIndex(), 1);
+
+    a.destroy();
+    a.set_angle(100);  // no controller: stores only
+    EXPECT_EQ(a.curIndex, 4);
+    EXPECT_EQ(sprite->shownIndex(), 1);
+    graphic->destroy();
 }
 
 }  // namespace

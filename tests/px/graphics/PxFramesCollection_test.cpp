@@ -5,6 +5,7 @@
 
 #include "GraphicsTestFixture.h"
 #include "px/graphics/frames/PxTileFrames.h"
+#include "px/system/debug/log/LogStyle.h"
 #include "runtime/Exception.h"
 
 namespace px::test {
@@ -57,6 +58,21 @@ TEST_F(PxFramesCollectionTest, RectanglesAreClippedToTheBitmap) {
         EXPECT_EQ(frames->checkFrame(r), r);
         EXPECT_TRUE(r->equals(PxRect::weak(c.ex, c.ey, c.ew, c.eh))) << r->toString();
     }
+    // Nothing left: a warning naming the frame (or null), the rectangle kept as clipped.
+    LogStyle::WARNING->throwException = true;
+    for (auto [name, text] :
+         {std::pair<std::optional<std::string>, std::string>{std::nullopt, "null"}, {"far", "far"}}) {
+        try {
+            frames->checkFrame(PxRect::get(300, 0, 5, 5), name);
+            ADD_FAILURE() << "expected the warning";
+        } catch (const rt::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("The frame " + text +
+                                                 " has incorrect data and results in an image with the size of (0, 0)"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    LogStyle::WARNING->throwException = false;
     // A sprite-sheet frame's source size is the clipped size; the caller's rectangle is changed.
     auto region = PxRect::get(95, 40, 10, 20);
     auto f = frames->addSpriteSheetFrame(region);
