@@ -50,7 +50,8 @@ struct World {
             s->animation->play("loop", true, false, i % 16);
             if (i % 2 == 0) s->scale->set(0.7, 0.7);
             if (i % 3 == 0) s->set_angle(i % 360);
-            if (i % 4 == 0) s->set_color(0xff8040);
+            // Tinted in runs, as a lane of notes shares its colour (a batch breaks when it changes).
+            if ((i / 500) % 4 == 0) s->set_color(0xff8040);
             if (i % 5 == 0) s->set_flipX(true);
             s->velocity->set(i % 11 - 5, 0);
             sprites->add(s.get());
@@ -99,18 +100,22 @@ void BM_AnimatedSpritesNull(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatedSpritesNull)->Unit(benchmark::kMillisecond);
 
-// The sprites' own share: update and draw into the camera's batches, no display list.
-void BM_AnimatedSpritesUpdateAndBatch(benchmark::State& state) {
+// The sprites' own shares: the update step (motion and animation), and drawing into the camera's
+// batches without the display list.
+void BM_AnimatedSpritesUpdate(benchmark::State& state) {
+    World world;
+    for (auto _ : state) world.sprites->update(1.0 / 60);
+}
+BENCHMARK(BM_AnimatedSpritesUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_AnimatedSpritesBatch(benchmark::State& state) {
     World world;
     for (auto _ : state) {
-        world.sprites->update(1.0 / 60);
         world.cameras->lock();
         world.sprites->draw();
     }
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_AnimatedSpritesUpdateAndBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatedSpritesBatch)->Unit(benchmark::kMillisecond);
 
 void BM_AnimatedSpritesGL(benchmark::State& state) {
     static SDL_Window* window = nullptr;

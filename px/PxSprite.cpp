@@ -7,6 +7,7 @@
 
 #include "px/PxCamera.h"
 #include "px/PxG.h"
+#include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFrame.h"
@@ -76,24 +77,6 @@ rt::Ref<gfx::BitmapData> generateRotations(gfx::BitmapData& brush, int32_t rotat
 }
 
 }  // namespace
-
-// ---- the current animation's settings ----------------------------------------------------------------
-
-bool animationFlipX(const PxAnimation*) {
-    return false;
-}
-bool animationFlipY(const PxAnimation*) {
-    return false;
-}
-bool animationReversed(const PxAnimation*) {
-    return false;
-}
-int32_t animationCurFrame(const PxAnimation*) {
-    return 0;
-}
-std::optional<std::string> animationName(const PxAnimation*) {
-    return std::nullopt;
-}
 
 // ---- life cycle ---------------------------------------------------------------------------------
 
@@ -408,8 +391,27 @@ rt::Ref<PxFramesCollection> PxSprite::set_frames(rt::Ref<PxFramesCollection> val
 }
 
 PxSprite* PxSprite::setFrames(rt::Ref<PxFramesCollection> value, bool keepAnimations) {
-    (void)keepAnimations;
+    if (!keepAnimations || !animation) {
+        set_frames(value);
+        return this;
+    }
+    int32_t index = animation->frameIndex;
+    bool reversed = false;
+    int32_t curFrame = 0;
+    std::optional<std::string> name;
+    if (PxAnimation* cur = animation->get_curAnim()) {
+        reversed = cur->reversed;
+        curFrame = cur->curFrame;
+        name = cur->name;
+    }
+    // Detached, the table survives the frames setter, which removes every animation it finds.
+    std::unique_ptr<PxAnimationController::AnimationMap> table = std::move(animation->_animations);
     set_frames(value);
+    set_frame(frameAt(value.get(), index));
+    if (animation) {
+        animation->_animations = std::move(table);
+        if (name) animation->play(name, false, reversed, curFrame);
+    }
     return this;
 }
 
@@ -762,13 +764,13 @@ void PxSprite::updateTrig() {
 
 bool PxSprite::checkFlipX() const {
     bool f = flipX != (_frame && _frame->flipX);
-    if (animation && animation->get_curAnim() && animationFlipX(animation->get_curAnim())) f = !f;
+    if (animation && animation->get_curAnim() && animation->get_curAnim()->flipX) f = !f;
     return f;
 }
 
 bool PxSprite::checkFlipY() const {
     bool f = flipY != (_frame && _frame->flipY);
-    if (animation && animation->get_curAnim() && animationFlipY(animation->get_curAnim())) f = !f;
+    if (animation && animation->get_curAnim() && animation->get_curAnim()->flipY) f = !f;
     return f;
 }
 

@@ -6,6 +6,8 @@
 
 #include "SpriteFixture.h"
 #include "px/PxCamera.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxAnimationController.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/frames/PxFramesCollection.h"
@@ -599,4 +601,52 @@ TEST_F(SpriteTest, DestroyedSpritesIgnoreLaterCalls) {
     auto p = s->transformWorldToPixels(PxPoint::weak(1, 1));
     p->put();
     EXPECT_FALSE(s->exists);
+}
+
+// ---- animation
+
+namespace {
+rt::Ref<PxSprite> strip(int frames) {
+    auto s = rt::make<PxSprite>();
+    s->loadGraphic(rt::Value(rt::make<gfx::BitmapData>(16 * frames, 16)), true, 16, 16);
+    return s;
+}
+}  // namespace
+
+TEST_F(SpriteTest, AnimationsPickFramesAndCanFlipThem) {
+    auto s = strip(4);
+    s->animation->add("walk", std::vector<int32_t>{0, 1, 2, 3}, 10);
+    s->animation->add("mirror", std::vector<int32_t>{3, 2}, 10, true, true);
+    s->animation->play("walk");
+    s->update(0.25);  // two and a half frames at 10 per second
+    EXPECT_EQ(s->animation->frameIndex, 2);
+    EXPECT_EQ(s->frame.get(), s->frames->frames[2].get());
+    EXPECT_FALSE(s->checkFlipX());
+
+    s->animation->play("mirror");
+    EXPECT_TRUE(s->checkFlipX());
+    s->set_flipX(true);  // the sprite's flip and the animation's cancel out
+    EXPECT_FALSE(s->checkFlipX());
+
+    // New frames drop the animations.
+    s->loadGraphic(rt::Value(rt::make<gfx::BitmapData>(32, 16)), true, 16, 16);
+    EXPECT_FALSE(s->animation->get_curAnim());
+    EXPECT_FALSE(s->animation->exists("walk"));
+    EXPECT_EQ(s->animation->frameIndex, 0);
+}
+
+TEST_F(SpriteTest, SetFramesCanKeepThePlayingAnimation) {
+    auto s = strip(4);
+    s->animation->add("walk", std::vector<int32_t>{0, 1, 2, 3}, 10);
+    s->animation->play("walk", false, false, 2);
+    auto other = strip(4);
+    s->setFrames(other->frames);
+    ASSERT_TRUE(s->animation->get_curAnim());
+    EXPECT_EQ(s->animation->get_curAnim()->curFrame, 2);
+    EXPECT_EQ(s->frames.get(), other->frames.get());
+    EXPECT_EQ(s->frame.get(), other->frames->frames[2].get());
+    EXPECT_TRUE(s->animation->exists("walk"));
+
+    s->setFrames(strip(2)->frames, false);
+    EXPECT_FALSE(s->animation->exists("walk"));
 }
