@@ -25,8 +25,9 @@ namespace {
 // go, so a graphic sharing another's bitmap (a second key for a cached bitmap) cannot free the
 // other's pixels.
 std::unordered_map<const gfx::BitmapData*, int32_t>& shares() {
-    static std::unordered_map<const gfx::BitmapData*, int32_t> s;
-    return s;
+    // Never destroyed: graphics held by other statics are freed after this would be.
+    static auto* s = new std::unordered_map<const gfx::BitmapData*, int32_t>();
+    return *s;
 }
 
 BitmapFrontEnd& cache() {
