@@ -349,3 +349,18 @@ TEST_F(ControllerFixture, APrerotatedAnimationFollowsTheSpriteAngleWhileNothingP
     EXPECT_EQ(other->animation->frameIndex, 0);
     other->animation->destroy();
 }
+
+TEST_F(ControllerFixture, ADetachedMapSurvivesAChangeOfFrames) {
+    useTenFrames();
+    anim.add("walk", {0, 1, 2, 3}, 10);
+    anim.play("walk", false, false, 2);
+    // What the sprite does to keep its animations over new frames.
+    auto table = std::move(anim._animations);
+    anim.destroyAnimations();
+    useTenFrames();
+    anim._animations = std::move(table);
+    anim.play("walk", false, false, 2);
+    ASSERT_TRUE(anim.get_curAnim());
+    EXPECT_EQ(anim.get_curAnim()->curFrame, 2);
+    EXPECT_FALSE(anim.get_finished());
+}
