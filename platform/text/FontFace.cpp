@@ -334,6 +334,8 @@ FontRegistry::Match FontRegistry::find(const std::string& name, bool bold, bool 
     std::string key = lower(name);
     if (!key.empty()) {
         if (auto it = r.families.find(key); it != r.families.end()) return pick(it->second, bold, italic);
+        // A free family asked for by its own name loads on first use, like a substitute would.
+        if (ensureSystemFamily(key)) return pick(r.families[key], bold, italic);
         auto byId = [&]() -> FontFace* {
             if (auto it = r.ids.find(key); it != r.ids.end()) return it->second;
             if (auto it = r.ids.find(lower(baseName(key))); it != r.ids.end()) return it->second;
