@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "../media/OggFixture.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/EmbeddedResources.h"
@@ -27,7 +29,8 @@ void writeBytes(const fs::path& p, const std::vector<uint8_t>& b) {
 
 // A game folder with three manifests: default (explicit list), shared (scanned) and songs.
 struct GameFolder : testing::Test {
-    fs::path root = fs::path(testing::TempDir()) / "assets_game";
+    // One folder per process: ctest runs the cases of this fixture side by side.
+    fs::path root = fs::path(testing::TempDir()) / ("assets_game_" + std::to_string(::getpid()));
     void SetUp() override {
         fs::remove_all(root);
         Assets::reset();
