@@ -279,6 +279,12 @@ TEST_F(SpriteTest, GroupsAreMadeAndResolvedByName) {
     rt::setField(v, "x", rt::Value(20));
     EXPECT_EQ(s->x, 21);
     EXPECT_EQ(rt::getPath(v, "members[0].x").asFloat(), 21);
+    rt::Value empty(cls->constructEmpty());  // a complete group, not a bare allocation
+    auto* e = dynamic_cast<PxSpriteGroup*>(empty.object());
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->group);
+    rt::callMethod(empty, "add", std::vector<rt::Value>{rt::Value(at(0, 0))});
+    EXPECT_EQ(e->get_length(), 1);
     g->destroy();
     EXPECT_FALSE(s->exists);  // members are destroyed with the group
     g->set_x(50);             // nothing left to pass on
