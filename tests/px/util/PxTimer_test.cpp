@@ -67,14 +67,19 @@ TEST_F(TimerFixture, CountingArithmetic) {
         {0, 0, 0.016, 1, false, 0.016},  // no duration and no end: one loop per update
         {1, 1, 0.5, 0, false, 0.5},
     };
+    // A null manager means the global one, which an earlier test may have installed: clear it
+    // so start only sets the fields.
+    Ref<PxTimerManager> previous = PxTimer::globalManager;
+    PxTimer::globalManager = nullptr;
     for (auto& c : cases) {
-        PxTimer t(nullptr);  // no manager: start only sets the fields
-        t.start(c.time, nullptr, c.loops);
-        t.update(c.step);
-        EXPECT_EQ(t._loopsCounter, c.wantLoops) << c.time << "x" << c.loops;
-        EXPECT_EQ(t.finished, c.wantFinished) << c.time << "x" << c.loops;
-        EXPECT_NEAR(t._timeCounter, c.wantCounter, 1e-9) << c.time << "x" << c.loops;
+        auto t = rt::make<PxTimer>(nullptr);
+        t->start(c.time, nullptr, c.loops);
+        t->update(c.step);
+        EXPECT_EQ(t->_loopsCounter, c.wantLoops) << c.time << "x" << c.loops;
+        EXPECT_EQ(t->finished, c.wantFinished) << c.time << "x" << c.loops;
+        EXPECT_NEAR(t->_timeCounter, c.wantCounter, 1e-9) << c.time << "x" << c.loops;
     }
+    PxTimer::globalManager = previous;
 }
 
 TEST_F(TimerFixture, ZeroTimeTimersThroughTheManager) {
