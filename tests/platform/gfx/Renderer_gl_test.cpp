@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GLContext_support.h"
+#include "support/GLContext_support.h"
 #include "platform/display/DisplayRenderer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
@@ -15,7 +15,7 @@ namespace {
 class GLRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gfxtest::ensureGLContext()) GTEST_SKIP() << "no GL context";
+        if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
         backend = std::make_unique<GLBackend>();
         renderer = std::make_unique<Renderer>(*backend);
     }

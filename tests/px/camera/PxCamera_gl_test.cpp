@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "CameraFixture.h"
-#include "CameraGL_support.h"
+#include "support/GLContext_support.h"
 #include "platform/display/DisplayRenderer.h"
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
@@ -21,7 +21,7 @@ class CameraGL : public cameratest::CameraFixture {
 protected:
     void SetUp() override {
         CameraFixture::SetUp();
-        if (!cameratest::ensureGLContext()) GTEST_SKIP() << "no GL context";
+        if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
         px::PxG::width = 200;
         px::PxG::height = 200;
         // One backend for the whole run, as in the game: a second backend in the same context

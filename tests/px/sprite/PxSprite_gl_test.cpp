@@ -11,7 +11,7 @@
 #include "px/PxG.h"
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimationController.h"
-#include "px/camera/CameraGL_support.h"
+#include "support/GLContext_support.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
@@ -33,7 +33,7 @@ protected:
         px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
         frontEnd = rt::make<px::CameraFrontEnd>();
         px::PxG::cameras = frontEnd;
-        if (!cameratest::ensureGLContext()) GTEST_SKIP() << "no GL context";
+        if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
         backend = std::make_unique<gfx::GLBackend>();
         renderer = std::make_unique<gfx::Renderer>(*backend);
     }

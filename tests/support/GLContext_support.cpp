@@ -1,8 +1,8 @@
-#include "GLContext_support.h"
+#include "support/GLContext_support.h"
 
 #include <SDL.h>
 
-namespace gfxtest {
+namespace testsupport {
 
 bool ensureGLContext() {
     static bool ready = [] {
@@ -21,4 +21,4 @@ bool ensureGLContext() {
     return ready;
 }
 
-}  // namespace gfxtest
+}  // namespace testsupport
