@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "support/GLContext_support.h"
+
 #include <memory>
 #include <vector>
 
@@ -111,21 +113,10 @@ void BM_BatcherOnlyNull(benchmark::State& state) {
 BENCHMARK(BM_BatcherOnlyNull)->Unit(benchmark::kMillisecond);
 
 void BM_SubmitGL(benchmark::State& state) {
-    static SDL_Window* window = nullptr;
-    static SDL_GLContext context = nullptr;
-    if (!context) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-            window = SDL_CreateWindow("render bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            if (window) context = SDL_GL_CreateContext(window);
-        }
-        if (!context) {
-            state.SkipWithError("no GL context (run under Xvfb)");
-            return;
-        }
+    SDL_Window* window = testsupport::ensureGLWindow(1280, 720);
+    if (!window) {
+        state.SkipWithError("no GL context (run under Xvfb)");
+        return;
     }
     Scene scene;
     gfx::GLBackend backend;
