@@ -2,7 +2,8 @@
 // texture, in texture order), recorded into a Graphics as the engine's cameras do (one shader
 // fill and one drawQuads per texture, with a per-vertex alpha attribute) and rendered.
 // Reports ns per quad, draw calls and texture changes per frame, with the null backend and with
-// OpenGL (needs a display: run under Xvfb).
+// OpenGL (needs a display: run under Xvfb). The camera benchmarks time the engine's own share of a
+// sprite frame: 20,000 frames handed to a camera's quad batches, recorded onto its canvas and drawn.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,12 @@
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/NullBackend.h"
 #include "platform/gfx/Renderer.h"
+#include "px/PxCamera.h"
+#include "px/PxG.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/tile/PxDrawBaseItem.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
 
 namespace {
 
@@ -130,5 +137,106 @@ void BM_SubmitGL(benchmark::State& state) {
     report(state, r);
 }
 BENCHMARK(BM_SubmitGL)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- the camera's share of a sprite frame
+
+constexpr int kCameraQuads = 20000;
+
+// One camera and the matrices, frames and tints of 20,000 sprites cut from two sheets, tinted in
+// runs the way lanes of notes are, so a frame has a few dozen batches.
+struct CameraScene {
+    rt::Ref<px::CameraFrontEnd> cameras;
+    px::PxCamera* camera = nullptr;
+    std::vector<rt::Ref<px::PxGraphic>> graphics;
+    std::vector<rt::Ref<px::PxFrame>> frames;
+    std::vector<gfx::Matrix> matrices;
+    gfx::ColorTransform tint{1.0, 0.5, 0.25, 1.0};
+    gfx::ColorTransform faded{1.0, 1.0, 1.0, 0.5};
+
+    CameraScene() {
+        px::PxG::width = 1280;
+        px::PxG::height = 720;
+        px::PxG::renderTile = true;
+        px::PxG::renderBlit = false;
+        cameras = rt::make<px::CameraFrontEnd>();
+        px::PxG::cameras = cameras;
+        cameras->reset(rt::make<px::PxCamera>(0, 0, 1280, 720, 1).get());
+        camera = dynamic_cast<px::PxCamera*>(px::PxG::camera.get());
+        for (int g = 0; g < 2; ++g) {
+            graphics.push_back(
+                rt::make<px::PxGraphic>(std::nullopt, rt::make<gfx::BitmapData>(256, 64, true, 0xFF808080u)));
+            for (int f = 0; f < 16; ++f) {
+                auto frame = rt::make<px::PxFrame>(graphics.back().get());
+                frame->set_frame(px::PxRect::get(f % 8 * 32, f / 8 * 32, 32, 32));
+                frames.push_back(frame);
+            }
+        }
+        for (int i = 0; i < kCameraQuads; ++i) {
+            gfx::Matrix m;
+            if (i % 2 == 0) m.scale(0.7, 0.7);
+            if (i % 3 == 0) m.rotate(i % 360 * 0.0174533);
+            m.translate((i * 37) % 1240, (i * 53) % 690);
+            matrices.push_back(m);
+        }
+    }
+    ~CameraScene() {
+        cameras->reset(nullptr);
+        px::PxG::cameras = nullptr;
+        px::PxG::camera = nullptr;
+    }
+    const gfx::ColorTransform* transformOf(int i) const {
+        if ((i / 500) % 4 == 0) return &tint;
+        return i % 7 == 0 ? &faded : nullptr;
+    }
+    // Sprites hand their frames to the camera; the camera records its batches onto its canvas.
+    void batch(int frameNumber) {
+        cameras->lock();
+        for (int i = 0; i < kCameraQuads; ++i) {
+            // One sheet per run of 1,000 sprites, frames animating within the run.
+            px::PxFrame* f = frames[size_t((i / 1000) % 2 * 16 + (i + frameNumber) % 16)].get();
+            camera->drawPixels(f, nullptr, matrices[size_t(i)], transformOf(i));
+        }
+        cameras->render();
+        cameras->unlock();
+    }
+};
+
+void reportCamera(benchmark::State& state) {
+    state.counters["per_quad"] = benchmark::Counter(
+        double(kCameraQuads), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["draw_items"] = px::PxDrawBaseItem::drawCalls;
+}
+
+// drawPixels, the quad batches and their recording onto the canvas.
+void BM_CameraBatchAndRecord(benchmark::State& state) {
+    CameraScene scene;
+    int n = 0;
+    scene.batch(n++);
+    for (auto _ : state) scene.batch(n++);
+    reportCamera(state);
+}
+BENCHMARK(BM_CameraBatchAndRecord)->Unit(benchmark::kMillisecond);
+
+// The same, then the camera's display objects drawn with the null backend.
+void BM_CameraFrameNull(benchmark::State& state) {
+    CameraScene scene;
+    gfx::NullBackend backend;
+    backend.recording = false;
+    gfx::Renderer r(backend);
+    display::DisplayRenderer dr(r);
+    int n = 0;
+    auto frame = [&] {
+        scene.batch(n++);
+        r.beginFrame(1280, 720, 0xFF000000u);
+        dr.render(*scene.cameras->container);
+        r.endFrame();
+    };
+    frame();
+    for (auto _ : state) frame();
+    reportCamera(state);
+    state.counters["draw_calls"] = r.stats().drawCalls;
+    state.counters["quads"] = r.stats().quads;
+}
+BENCHMARK(BM_CameraFrameNull)->Unit(benchmark::kMillisecond);
 
 }  // namespace
