@@ -77,13 +77,13 @@ bool Graphics::bounds(gfx::Rectangle& out) const {
             self.qy1_ = std::max(self.qy1_, y);
         };
         for (const Command& c : commands_) {
-            const double* n = numbers_.data() + c.n0;
+            const double* n = rangeOf(c, 0);
             if (c.op == Op::DrawTriangles) {
                 for (uint32_t i = 0; i + 1 < c.nc0; i += 2) put(n[i], n[i + 1]);
             } else if (c.op == Op::DrawQuads) {
                 size_t rectCount = c.nc0 / 4;
                 size_t quadCount = c.hasInts ? c.ic : rectCount;
-                const double* tr = numbers_.data() + c.n1;
+                const double* tr = rangeOf(c, 1);
                 int tstep = c.nc1 >= quadCount * 6 ? 6 : (c.nc1 >= quadCount * 2 ? 2 : 0);
                 for (size_t q = 0; q < quadCount; ++q) {
                     size_t ri = q;
@@ -128,6 +128,15 @@ void Graphics::clear() {
     numbers_.clear();
     ints_.clear();
     bitmaps_.clear();
+    // Lent lists are the owners' again; reclaimed contents become spare lists, in the order they
+    // were taken so each owner tends to get back a list of the size it needs.
+    loans_.clear();
+    lentRanges_.clear();
+    for (auto& v : held_) v.clear();
+    for (size_t i = spareNext_; i < spare_.size(); ++i) held_.push_back(std::move(spare_[i]));
+    spare_.swap(held_);
+    held_.clear();
+    spareNext_ = 0;
     for (size_t i = 0; i < snapshotsUsed_; ++i) snapshots_[i]->reset();
     snapshotsUsed_ = 0;
     needsRaster_ = false;
@@ -182,11 +191,16 @@ void Graphics::beginGradientFill(GradientType type, const std::vector<uint32_t>&
     add(c);
 }
 
-void Graphics::beginShaderFill(gfx::Shader& shader, const gfx::Matrix* m) {
+void Graphics::beginShaderFill(gfx::Shader& shader, const gfx::Matrix* m, const gfx::ShaderSnapshot::Lent* lent,
+                               size_t lentCount) {
     Command c{Op::BeginShaderFill};
     if (snapshotsUsed_ == snapshots_.size()) snapshots_.push_back(std::make_unique<gfx::ShaderSnapshot>());
     c.obj = uint32_t(snapshotsUsed_);
-    snapshots_[snapshotsUsed_++]->capture(shader);
+    gfx::ShaderSnapshot& snap = *snapshots_[snapshotsUsed_++];
+    // Lists not lent to this drawing could change before it is drawn: those are copied.
+    bool inPlace = true;
+    for (size_t i = 0; i < lentCount; ++i) inPlace = inPlace && lent[i].values && isLent(*lent[i].values);
+    snap.capture(shader, lent, lentCount, inPlace);
     if (m) {
         c.n0 = pushNumbers({m->a, m->b, m->c, m->d, m->tx, m->ty});
         c.nc0 = 6;
@@ -323,6 +337,54 @@ void Graphics::drawQuads(const double* rects, size_t rectNumbers, const int32_t*
     add(c);
 }
 
+void Graphics::drawQuads(const std::vector<double>& rects, const std::vector<double>& transforms, bool readInPlace) {
+    if (!readInPlace || !isLent(rects) || (!transforms.empty() && !isLent(transforms))) {
+        drawQuads(rects.data(), rects.size(), nullptr, 0, transforms.data(), transforms.size());
+        return;
+    }
+    size_t rectCount = rects.size() / 4;
+    if (rectCount == 0) return;
+    Command c{Op::DrawQuads};
+    c.lent = true;
+    c.n0 = uint32_t(lentRanges_.size());
+    c.nc0 = uint32_t(rectCount * 4);
+    lentRanges_.push_back(rects.data());
+    c.n1 = uint32_t(lentRanges_.size());
+    c.nc1 = uint32_t(transforms.size());
+    lentRanges_.push_back(transforms.data());
+    add(c);
+}
+
+void Graphics::lend(const void* owner, std::vector<double>& list) {
+    loans_.push_back({owner, &list});
+}
+
+bool Graphics::isLent(const std::vector<double>& list) const {
+    // Newest first: a list is asked about right after it was lent.
+    for (size_t i = loans_.size(); i-- > 0;)
+        if (loans_[i].list == &list) return true;
+    return false;
+}
+
+void Graphics::reclaim(const void* owner) {
+    if (loans_.empty()) return;
+    size_t kept = 0;
+    for (Loan& l : loans_) {
+        if (l.owner != owner) {
+            loans_[kept++] = l;
+            continue;
+        }
+        // The storage commands point at moves here; the owner goes on with a copy of its contents
+        // (none when it emptied the list, as it does between frames).
+        std::vector<double> spare;
+        if (spareNext_ < spare_.size()) spare = std::move(spare_[spareNext_++]);
+        spare.assign(l.list->begin(), l.list->end());
+        l.list->swap(spare);
+        held_.push_back(std::move(spare));
+    }
+    loans_.resize(kept);
+}
+
 void Graphics::drawQuads(const std::vector<double>& rects, const std::vector<int32_t>* indices,
                          const std::vector<double>* transforms) {
     drawQuads(rects.data(), rects.size(), indices ? indices->data() : nullptr, indices ? indices->size() : 0,
@@ -412,7 +474,7 @@ void Graphics::render(gfx::Renderer& r, const gfx::Matrix& world, float alpha, c
     gfx::Matrix fillInverse;  // local space to texture pixels
     std::optional<gfx::BlendMode> override;
     for (const Command& c : commands_) {
-        const double* n = numbers_.data() + c.n0;
+        const double* n = rangeOf(c, 0);
         switch (c.op) {
             case Op::BeginFill: {
                 fill = FillKind::Solid;
@@ -478,10 +540,10 @@ void Graphics::render(gfx::Renderer& r, const gfx::Matrix& world, float alpha, c
                     r.drawRect(p, n[0], n[1], n[2], n[3], fill == FillKind::Solid ? nullptr : &fillInverse);
                 } else if (c.op == Op::DrawQuads) {
                     r.drawQuads(p, n, c.nc0, c.hasInts ? ints_.data() + c.i0 : nullptr, c.ic,
-                                c.nc1 ? numbers_.data() + c.n1 : nullptr, c.nc1);
+                                c.nc1 ? rangeOf(c, 1) : nullptr, c.nc1);
                 } else {
                     r.drawTriangles(p, n, c.nc0, c.hasInts ? ints_.data() + c.i0 : nullptr, c.ic,
-                                    c.nc1 ? numbers_.data() + c.n1 : nullptr, c.nc1, gfx::TriangleCulling(c.flags));
+                                    c.nc1 ? rangeOf(c, 1) : nullptr, c.nc1, gfx::TriangleCulling(c.flags));
                 }
                 break;
             }
@@ -621,7 +683,7 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
     };
 
     for (const Command& c : commands_) {
-        const double* n = numbers_.data() + c.n0;
+        const double* n = rangeOf(c, 0);
         switch (c.op) {
             case Op::BeginFill: {
                 flush();
@@ -667,7 +729,7 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
                 cairo_pattern_t* pat = type == GradientType::LINEAR
                                            ? cairo_pattern_create_linear(-819.2, 0, 819.2, 0)
                                            : cairo_pattern_create_radial(n[6] * 819.2, 0, 0, 0, 0, 819.2);
-                const double* stops = numbers_.data() + c.n1;
+                const double* stops = rangeOf(c, 1);
                 for (uint32_t i = 0; i + 2 < c.nc1; i += 3) {
                     auto rgb = uint32_t(stops[i]);
                     cairo_pattern_add_color_stop_rgba(pat, stops[i + 2] / 255.0, double((rgb >> 16) & 255) / 255,
@@ -785,7 +847,7 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
                 cairo_surface_t* s = fillBitmap ? cache.of(*fillBitmap) : nullptr;
                 size_t rectCount = c.nc0 / 4;
                 size_t quadCount = c.hasInts ? c.ic : rectCount;
-                const double* tr = numbers_.data() + c.n1;
+                const double* tr = rangeOf(c, 1);
                 int tstep = c.nc1 >= quadCount * 6 ? 6 : (c.nc1 >= quadCount * 2 ? 2 : 0);
                 for (size_t q = 0; q < quadCount; ++q) {
                     size_t ri = q;
@@ -823,7 +885,7 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
                 cairo_surface_t* s = fillBitmap ? cache.of(*fillBitmap) : nullptr;
                 size_t vcount = c.nc0 / 2;
                 size_t count = c.hasInts ? c.ic - c.ic % 3 : vcount - vcount % 3;
-                const double* uvt = c.nc1 ? numbers_.data() + c.n1 : nullptr;
+                const double* uvt = c.nc1 ? rangeOf(c, 1) : nullptr;
                 int uvStep = uvt && c.nc1 >= vcount * 3 && c.nc1 != vcount * 2 ? 3 : 2;
                 for (size_t t = 0; t < count; t += 3) {
                     size_t vi[3];

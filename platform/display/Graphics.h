@@ -3,7 +3,8 @@
 // triangles under solid, bitmap or shader fills go straight into the batcher; anything else
 // (curves, circles, gradients, lines) is drawn with Cairo into a cached bitmap. On the CPU
 // (BitmapData::draw) everything is drawn with Cairo. beginShaderFill takes the shader's inputs and
-// values as they are at the call.
+// values as they are at the call. Long per-quad lists can be lent instead of copied: the drawing
+// reads them where their owner keeps them until clear() or until the owner takes them back.
 //
 // Sections: enums; Graphics (building, reading, drawing).
 #pragma once
@@ -55,6 +56,8 @@ public:
         uint32_t n0 = 0, nc0 = 0, n1 = 0, nc1 = 0;  // two number ranges
         uint32_t i0 = 0, ic = 0;                    // integer range
         bool hasInts = false;
+        // The number ranges are lent lists (n0 and n1 index them; see rangeOf).
+        bool lent = false;
     };
 
     Graphics();
@@ -70,7 +73,10 @@ public:
                            SpreadMethod spread = SpreadMethod::PAD,
                            InterpolationMethod interpolation = InterpolationMethod::RGB, double focalPointRatio = 0);
     // Takes the shader's bitmap input, its filter and wrap, its uniform values and attribute lists now.
-    void beginShaderFill(gfx::Shader& shader, const gfx::Matrix* matrix = nullptr);
+    // A parameter named in `lent` takes that list instead of its value; a list lent to this drawing
+    // (see lend) is read in place, any other is copied.
+    void beginShaderFill(gfx::Shader& shader, const gfx::Matrix* matrix = nullptr,
+                         const gfx::ShaderSnapshot::Lent* lent = nullptr, size_t lentCount = 0);
     void endFill();
     // No thickness: no line.
     void lineStyle(std::optional<double> thickness = std::nullopt, uint32_t color = 0, double alpha = 1,
@@ -98,9 +104,26 @@ public:
     // Fills that follow compose with this mode instead of the object's.
     void overrideBlendMode(gfx::BlendMode mode);
 
+    // -- lending: per-quad lists read where their owner keeps them
+    // Lets this drawing read `list` in place (lend each list once). Until clear(), the owner must
+    // neither write to nor free a lent list's storage (emptying it with clear() is fine) without
+    // first calling reclaim(owner), which moves the lists' storage here and leaves the owner
+    // lists with the same contents in other storage (spare capacity kept from earlier frames).
+    // After clear() the lists are the owner's again and reclaim does nothing.
+    void lend(const void* owner, std::vector<double>& list);
+    void reclaim(const void* owner);
+    bool isLent(const std::vector<double>& list) const;
+    // drawQuads over whole lists without indices; lent lists are read in place, others copied.
+    void drawQuads(const std::vector<double>& rects, const std::vector<double>& transforms, bool readInPlace);
+
     // -- reading
     const std::vector<Command>& commands() const { return commands_; }
     const double* numbers(uint32_t at) const { return numbers_.data() + at; }
+    // A command's first (0) or second (1) number range, wherever it lies.
+    const double* rangeOf(const Command& c, int which) const {
+        uint32_t at = which ? c.n1 : c.n0;
+        return c.lent ? lentRanges_[at] : numbers_.data() + at;
+    }
     const int32_t* ints(uint32_t at) const { return ints_.data() + at; }
     // Bumped by every change (renderers cache what they derive).
     uint64_t version() const { return version_; }
@@ -129,6 +152,15 @@ private:
     std::vector<rt::Ref<gfx::BitmapData>> bitmaps_;
     std::vector<std::unique_ptr<gfx::ShaderSnapshot>> snapshots_;  // reused across clear()
     size_t snapshotsUsed_ = 0;
+    struct Loan {
+        const void* owner;
+        std::vector<double>* list;
+    };
+    std::vector<Loan> loans_;
+    std::vector<const double*> lentRanges_;
+    // Contents of reclaimed lists (read until clear()), and emptied ones handed back to owners.
+    std::vector<std::vector<double>> held_, spare_;
+    size_t spareNext_ = 0;
     uint64_t version_ = 1;
     bool needsRaster_ = false;
     bool hasBounds_ = false;

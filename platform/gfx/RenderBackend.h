@@ -37,6 +37,17 @@ struct ShaderSnapshot {
         rt::Ref<ShaderParameter> param;
         uint32_t offset = 0, count = 0;  // into uniformValues (uniform or constant attribute) or attribValues
         bool streamed = false;           // per-vertex attribute
+        // Streamed values read where their owner keeps them (see Lent) instead of from attribValues.
+        const double* lent = nullptr;
+        const double* streamedValues(const ShaderSnapshot& s) const {
+            return lent ? lent : s.attribValues.data() + offset;
+        }
+    };
+    // A list standing in for a parameter's value whose owner keeps it unchanged while the snapshot
+    // is in use, so a long per-vertex list is read in place rather than copied.
+    struct Lent {
+        const ShaderParameter* param = nullptr;
+        const std::vector<double>* values = nullptr;
     };
     struct Sampler {
         rt::Ref<ShaderInput> input;
@@ -54,8 +65,9 @@ struct ShaderSnapshot {
     std::vector<Sampler> samplers;
     int streamedFloats = 0;  // floats per vertex the streamed attributes add
 
-    // Takes the shader's current inputs and values; reuses this object's storage.
-    void capture(Shader& s);
+    // Takes the shader's current inputs and values; reuses this object's storage. A parameter named
+    // in `lent` takes that list as its value; with `inPlace`, a streamed one is read where it lies.
+    void capture(Shader& s, const Lent* lent = nullptr, size_t lentCount = 0, bool inPlace = false);
     void reset();
     // Same uniforms, constant attributes, extra samplers and vertex layout: draws can share a batch.
     bool sameUniforms(const ShaderSnapshot& o) const;

@@ -29,7 +29,7 @@ void ShaderSnapshot::reset() {
     streamedFloats = 0;
 }
 
-void ShaderSnapshot::capture(Shader& s) {
+void ShaderSnapshot::capture(Shader& s, const Lent* lent, size_t lentCount, bool inPlace) {
     reset();
     s.initGL();
     shader = &s;
@@ -42,19 +42,27 @@ void ShaderSnapshot::capture(Shader& s) {
         if (in.get() != s.bitmap()) samplers.push_back({in, in->input, in->filter, in->wrap});
     auto add = [&](const rt::Ref<ShaderParameter>& p) {
         if (platformOwned(p->name)) return;
+        const std::vector<double>* value = p->hasValue ? &p->value : nullptr;
+        const std::vector<double>* borrowed = nullptr;
+        for (size_t i = 0; i < lentCount; ++i)
+            if (lent[i].param == p.get() && lent[i].values) value = borrowed = lent[i].values;
         Param rec;
         rec.param = p;
-        if (!p->isUniform && p->hasValue && p->value.size() > size_t(p->length)) {
+        if (!p->isUniform && value && value->size() > size_t(p->length)) {
             rec.streamed = true;
-            rec.offset = uint32_t(attribValues.size());
-            rec.count = uint32_t(p->value.size());
-            attribValues.insert(attribValues.end(), p->value.begin(), p->value.end());
+            rec.count = uint32_t(value->size());
+            if (borrowed && inPlace) {
+                rec.lent = borrowed->data();
+            } else {
+                rec.offset = uint32_t(attribValues.size());
+                attribValues.insert(attribValues.end(), value->begin(), value->end());
+            }
             streamedFloats += p->length;
         } else {
             rec.offset = uint32_t(uniformValues.size());
-            if (p->hasValue) {
-                rec.count = uint32_t(p->value.size());
-                uniformValues.insert(uniformValues.end(), p->value.begin(), p->value.end());
+            if (value) {
+                rec.count = uint32_t(value->size());
+                uniformValues.insert(uniformValues.end(), value->begin(), value->end());
             }
         }
         params.push_back(std::move(rec));
@@ -251,7 +259,7 @@ void Renderer::writeAttributes(float* v, const ShaderSnapshot* s, size_t vertexN
         if (!prm.streamed) continue;
         int n = prm.param->length;
         size_t at = vertexNumber * size_t(n);
-        const double* src = s->attribValues.data() + prm.offset;
+        const double* src = prm.streamedValues(*s);
         for (int c = 0; c < n; ++c, ++at) *v++ = at < prm.count ? float(src[at]) : 0.0f;
     }
 }
@@ -282,10 +290,14 @@ void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNu
         for (const auto& prm : p.snapshot->params)
             if (prm.streamed) {
                 if (nstreams < 16)
-                    streams[nstreams++] = {p.snapshot->attribValues.data() + prm.offset, prm.count, prm.param->length};
+                    streams[nstreams++] = {prm.streamedValues(*p.snapshot), prm.count, prm.param->length};
                 else
                     manyStreams = true;
             }
+    // Lists long enough for every quad (the engine's always are) are read without bounds checks.
+    bool allFull = !manyStreams;
+    for (int si = 0; si < nstreams; ++si)
+        allFull = allFull && streams[si].count >= quadCount * 4 * size_t(streams[si].n);
     float iu = 1.0f / float(std::max(1, p.textureWidth)), iv = 1.0f / float(std::max(1, p.textureHeight));
     float* v = vertices_.grow(quadCount * 4 * size_t(stride));
     uint32_t* ix = indices_.grow(quadCount * 6);
@@ -335,7 +347,31 @@ void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNu
         o[1] = float(d * rh + ty);
         o[2] = u0;
         o[3] = v1;
-        if (extra && manyStreams) {
+        if (extra && allFull) {
+            float* out = v + written * 4 * size_t(stride) + 4;
+            for (int si = 0; si < nstreams; ++si) {
+                const Stream& st = streams[si];
+                const double* src = st.src + q * 4 * size_t(st.n);
+                if (st.n == 1) {
+                    out[0] = float(src[0]);
+                    out[stride] = float(src[1]);
+                    out[2 * stride] = float(src[2]);
+                    out[3 * stride] = float(src[3]);
+                } else if (st.n == 4) {
+                    for (int k = 0; k < 4; ++k, src += 4) {
+                        float* o = out + k * stride;
+                        o[0] = float(src[0]);
+                        o[1] = float(src[1]);
+                        o[2] = float(src[2]);
+                        o[3] = float(src[3]);
+                    }
+                } else {
+                    for (int k = 0; k < 4; ++k)
+                        for (int cc = 0; cc < st.n; ++cc) out[k * stride + cc] = float(*src++);
+                }
+                out += st.n;
+            }
+        } else if (extra && manyStreams) {
             for (int k = 0; k < 4; ++k)
                 writeAttributes(v + (written * 4 + size_t(k)) * size_t(stride) + 4, p.snapshot, q * 4 + size_t(k));
         } else if (nstreams == 1 && streams[0].n == 1) {

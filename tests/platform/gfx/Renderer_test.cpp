@@ -178,3 +178,66 @@ TEST_F(NullRender, BadIndicesAndOversizedTexturesDrawNothing) {
 }
 
 }  // namespace
+
+// Per-vertex values land on the vertex they belong to, in draw order, for one- and four-component
+// attributes read from the snapshot's copy or in place; a short list gives zeros past its end.
+TEST(RendererStreams, EachVertexGetsItsOwnAttributeValues) {
+    struct Recorder : NullBackend {
+        std::vector<float> vertices;
+        void draw(const Batch& b, const float* v, const uint32_t* i) override {
+            NullBackend::draw(b, v, i);
+            vertices.assign(v, v + size_t(b.vertexCount) * size_t(b.stride));
+        }
+    };
+    auto shader = rt::make<GraphicsShader>(
+        "", "#pragma header\nattribute float alpha;\nattribute vec4 tint;\nvoid main(void) {\n#pragma body\n}\n");
+    auto bitmap = rt::make<BitmapData>(4, 4);
+    std::vector<double> alphas, tints;
+    for (int v = 0; v < 8; ++v) {
+        alphas.push_back(v + 1);
+        for (int c = 0; c < 4; ++c) tints.push_back(10 * (v + 1) + c);
+    }
+    std::vector<double> shortTints(tints.begin(), tints.begin() + 16);  // the first quad only
+    double rects[8] = {0, 0, 4, 4, 0, 0, 2, 2};
+    int32_t reversed[2] = {1, 0};
+    struct Case {
+        const char* name;
+        const std::vector<double>* tint;
+        bool inPlace;
+        const int32_t* indices;
+    } cases[] = {
+        {"copied", &tints, false, nullptr},
+        {"in place", &tints, true, nullptr},
+        {"indexed", &tints, true, reversed},
+        {"short list", &shortTints, false, nullptr},
+        {"short list in place", &shortTints, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        Recorder backend;
+        Renderer r(backend);
+        ShaderSnapshot snap;
+        ShaderSnapshot::Lent lent[2] = {{shader->parameter("alpha"), &alphas}, {shader->parameter("tint"), c.tint}};
+        snap.capture(*shader, lent, 2, c.inPlace);
+        ASSERT_EQ(snap.streamedFloats, 5) << c.name;
+        DrawParams p;
+        p.shader = shader.get();
+        p.snapshot = &snap;
+        p.texture.bitmap = bitmap.get();
+        p.textureWidth = p.textureHeight = 4;
+        r.beginFrame(64, 64);
+        r.drawQuads(p, rects, 8, c.indices, c.indices ? 2 : 0, nullptr, 0);
+        r.endFrame();
+        ASSERT_EQ(backend.vertices.size(), 8u * 9) << c.name;
+        for (size_t v = 0; v < 8; ++v) {
+            const float* o = backend.vertices.data() + v * 9;
+            // Geometry follows the index; attributes follow the draw order.
+            float size = (c.indices ? v < 4 : v >= 4) ? 2.0f : 4.0f;
+            if (v % 4 == 1) EXPECT_EQ(o[0], size) << c.name;
+            EXPECT_EQ(o[4], float(v + 1)) << c.name << " vertex " << v;
+            for (int k = 0; k < 4; ++k) {
+                float want = v * 4 + size_t(k) < c.tint->size() ? float(10 * (v + 1) + size_t(k)) : 0.0f;
+                EXPECT_EQ(o[5 + k], want) << c.name << " vertex " << v << " component " << k;
+            }
+        }
+    }
+}

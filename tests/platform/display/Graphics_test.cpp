@@ -1,0 +1,136 @@
+// Quad lists lent to a Graphics: drawn as copied ones are, kept intact when their owner takes them
+// back or changes them afterwards, and copied when they were not lent.
+#include "platform/display/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gfx/NullBackend.h"
+
+namespace {
+
+// Keeps the vertex stream of every batch.
+struct CapturingBackend : gfx::NullBackend {
+    std::vector<std::vector<float>> batches;
+    void draw(const gfx::Batch& b, const float* vertices, const uint32_t* indices) override {
+        NullBackend::draw(b, vertices, indices);
+        batches.emplace_back(vertices, vertices + size_t(b.vertexCount) * size_t(b.stride));
+    }
+};
+
+struct LentQuads : ::testing::Test {
+    rt::Ref<gfx::BitmapData> bitmap = rt::make<gfx::BitmapData>(16, 16, true, 0xFFFFFFFFu);
+    rt::Ref<gfx::GraphicsShader> shader = rt::make<gfx::GraphicsShader>(
+        "", "#pragma header\nattribute float alpha;\nattribute vec4 tint;\nvoid main(void) {\n#pragma body\n}\n");
+    // The owner's lists: two quads, per-vertex alpha and tint.
+    std::vector<double> rects{0, 0, 4, 4, 4, 4, 8, 8};
+    std::vector<double> transforms{1, 0, 0, 1, 10, 20, 0, 2, -2, 0, 30, 40};
+    std::vector<double> alphas{1, 1, 1, 1, 0.5, 0.5, 0.25, 0.25};
+    std::vector<double> tints = std::vector<double>(32, 0.75);
+
+    void SetUp() override { shader->bitmap()->input = bitmap; }
+    std::vector<gfx::ShaderSnapshot::Lent> lent() {
+        return {{shader->parameter("alpha"), &alphas}, {shader->parameter("tint"), &tints}};
+    }
+    // The fill as scripts record it: values set on the parameters, lists copied.
+    void recordCopied(display::Graphics& g) {
+        shader->parameter("alpha")->setValue(alphas);
+        shader->parameter("tint")->setValue(tints);
+        g.beginShaderFill(*shader);
+        g.drawQuads(rects, nullptr, &transforms);
+        shader->parameter("alpha")->clearValue();
+        shader->parameter("tint")->clearValue();
+    }
+    void recordLent(display::Graphics& g, const void* owner, bool lend = true) {
+        if (lend)
+            for (auto* l : {&rects, &transforms, &alphas, &tints}) g.lend(owner, *l);
+        auto in = lent();
+        g.beginShaderFill(*shader, nullptr, in.data(), in.size());
+        g.drawQuads(rects, transforms, true);
+    }
+    static std::vector<float> draw(display::Graphics& g) {
+        CapturingBackend backend;
+        gfx::Renderer r(backend);
+        r.beginFrame(64, 64);
+        g.render(r, gfx::Matrix(2, 0, 0, 2, 1, 1), 1, nullptr, gfx::BlendMode::NORMAL, false);
+        r.endFrame();
+        std::vector<float> all;
+        for (auto& b : backend.batches) all.insert(all.end(), b.begin(), b.end());
+        return all;
+    }
+};
+
+}  // namespace
+
+TEST_F(LentQuads, DrawLikeCopiedListsAndStayIntactWhenTheOwnerMovesOn) {
+    auto reference = rt::make<display::Graphics>();
+    recordCopied(*reference);
+    std::vector<float> expected = draw(*reference);
+    ASSERT_EQ(expected.size(), 2u * 4 * (4 + 1 + 4));
+    gfx::Rectangle bounds;
+    ASSERT_TRUE(reference->bounds(bounds));
+
+    int owner = 0;
+    auto g = rt::make<display::Graphics>();
+    recordLent(*g, &owner);
+    EXPECT_TRUE(g->isLent(alphas));
+    EXPECT_EQ(draw(*g), expected);
+    gfx::Rectangle lentBounds;
+    ASSERT_TRUE(g->bounds(lentBounds));
+    EXPECT_TRUE(lentBounds.equals(bounds));
+
+    // Taking the lists back leaves the owner its contents and the drawing its recording; what the
+    // owner writes afterwards does not reach the drawing.
+    std::vector<double> rectsBefore = rects, alphasBefore = alphas;
+    g->reclaim(&owner);
+    EXPECT_FALSE(g->isLent(alphas));
+    EXPECT_EQ(rects, rectsBefore);
+    EXPECT_EQ(alphas, alphasBefore);
+    rects.assign(rects.size(), 99);
+    alphas.assign(alphas.size(), 0);
+    tints.push_back(1);
+    EXPECT_EQ(draw(*g), expected);
+
+    // After clear the lists are not lent any more: a reclaim does nothing to them.
+    g->clear();
+    std::vector<double> now = rects;
+    g->reclaim(&owner);
+    EXPECT_EQ(rects, now);
+}
+
+TEST_F(LentQuads, ListsNotLentAreCopied) {
+    auto reference = rt::make<display::Graphics>();
+    recordCopied(*reference);
+    std::vector<float> expected = draw(*reference);
+
+    auto g = rt::make<display::Graphics>();
+    recordLent(*g, this, false);
+    EXPECT_FALSE(g->isLent(rects));
+    rects.assign(rects.size(), 99);
+    alphas.assign(alphas.size(), 0);
+    EXPECT_EQ(draw(*g), expected);
+    // The parameters keep their own (empty) values.
+    EXPECT_FALSE(shader->parameter("alpha")->hasValue);
+}
+
+TEST_F(LentQuads, SteadyFramesKeepTheOwnersStorage) {
+    // The frame cycle of a camera: empty the lists, fill them, lend them, draw, clear the drawing.
+    auto g = rt::make<display::Graphics>();
+    std::vector<double>* lists[] = {&rects, &transforms, &alphas, &tints};
+    const double* storage[4] = {};
+    for (int frame = 0; frame < 3; ++frame) {
+        g->clear();
+        g->reclaim(this);  // the owner takes its lists back before writing
+        std::vector<double> copies[4];
+        for (int i = 0; i < 4; ++i) {
+            copies[i] = *lists[i];
+            lists[i]->clear();
+            lists[i]->insert(lists[i]->end(), copies[i].begin(), copies[i].end());
+            if (frame > 0) EXPECT_EQ(lists[i]->data(), storage[i]) << frame;
+            storage[i] = lists[i]->data();
+        }
+        recordLent(*g, this);
+        draw(*g);
+    }
+}
