@@ -16,29 +16,72 @@ PxDrawQuadsItem::PxDrawQuadsItem() {
     type = PxDrawItemType::TILES;
 }
 
+PxDrawQuadsItem::~PxDrawQuadsItem() {
+    reclaimLists();
+}
+
+namespace {
+// Room for n more numbers at the end of v, written by the caller.
+inline double* extend(std::vector<double>& v, size_t n) {
+    size_t at = v.size();
+    v.resize(at + n);
+    return v.data() + at;
+}
+}  // namespace
+
 void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) {
-    const PxRect* r = frame.frame.get();
-    if (r) {
-        rects.insert(rects.end(), {r->x, r->y, r->width, r->height});
+    if (lent_) reclaimLists();
+    double* q = extend(rects, 4);
+    if (const PxRect* r = frame.frame.get()) {
+        q[0] = r->x;
+        q[1] = r->y;
+        q[2] = r->width;
+        q[3] = r->height;
     } else {
-        rects.insert(rects.end(), {0.0, 0.0, 0.0, 0.0});
+        q[0] = q[1] = q[2] = q[3] = 0.0;
     }
-    transforms.insert(transforms.end(), {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty});
+    double* t = extend(transforms, 6);
+    t[0] = matrix.a;
+    t[1] = matrix.b;
+    t[2] = matrix.c;
+    t[3] = matrix.d;
+    t[4] = matrix.tx;
+    t[5] = matrix.ty;
     double alpha = transform ? transform->alphaMultiplier : 1.0;
-    alphas.insert(alphas.end(), {alpha, alpha, alpha, alpha});
+    double* a = extend(alphas, VERTICES_PER_QUAD);
+    a[0] = a[1] = a[2] = a[3] = alpha;
     if (colored || hasColorOffsets) {
-        for (int i = 0; i < VERTICES_PER_QUAD; ++i) {
-            if (transform) {
-                colorMultipliers.insert(colorMultipliers.end(), {transform->redMultiplier, transform->greenMultiplier,
-                                                                 transform->blueMultiplier, 1.0});
-                colorOffsets.insert(colorOffsets.end(), {transform->redOffset, transform->greenOffset,
-                                                         transform->blueOffset, transform->alphaOffset});
-            } else {
-                colorMultipliers.insert(colorMultipliers.end(), {1.0, 1.0, 1.0, 1.0});
-                colorOffsets.insert(colorOffsets.end(), {0.0, 0.0, 0.0, 0.0});
-            }
+        double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
+        if (transform) {
+            mul[0] = transform->redMultiplier;
+            mul[1] = transform->greenMultiplier;
+            mul[2] = transform->blueMultiplier;
+            off[0] = transform->redOffset;
+            off[1] = transform->greenOffset;
+            off[2] = transform->blueOffset;
+            off[3] = transform->alphaOffset;
         }
+        // Appended one by one: growing by 16 zeroed numbers and overwriting them costs more.
+        for (int v = 0; v < VERTICES_PER_QUAD; ++v)
+            for (int k = 0; k < 4; ++k) {
+                colorMultipliers.push_back(mul[k]);
+                colorOffsets.push_back(off[k]);
+            }
     }
+}
+
+void PxDrawQuadsItem::lendTo(display::Graphics& g) {
+    if (lentTo_.get() == &g && g.isLent(rects)) return;
+    reclaimLists();
+    for (auto* list : {&rects, &transforms, &alphas, &colorMultipliers, &colorOffsets}) g.lend(this, *list);
+    lentTo_ = &g;
+    lent_ = true;
+}
+
+void PxDrawQuadsItem::reclaimLists() {
+    if (display::Graphics* g = lentTo_.get()) g->reclaim(this);
+    lentTo_ = nullptr;
+    lent_ = false;
 }
 
 void PxDrawQuadsItem::setParameterValue(gfx::ShaderParameter* parameter, bool value) {
@@ -54,25 +97,6 @@ gfx::Shader* graphicShader(PxGraphic& graphic) {
     return static_cast<gfx::Shader*>(graphic.shader.get());
 }
 
-// Hands a list to a parameter for the fill without copying it; `restore` gives it back.
-struct Lend {
-    gfx::ShaderParameter* parameter = nullptr;
-    std::vector<double>* list = nullptr;
-    bool hadValue = false;
-    void to(gfx::ShaderParameter* p, std::vector<double>& l) {
-        if (!p) return;
-        parameter = p;
-        list = &l;
-        hadValue = p->hasValue;
-        std::swap(p->value, l);
-        p->hasValue = true;
-    }
-    ~Lend() {
-        if (!parameter) return;
-        std::swap(parameter->value, *list);
-        parameter->hasValue = hadValue;
-    }
-};
 }  // namespace
 
 void PxDrawQuadsItem::render(PxCamera& camera) {
@@ -89,14 +113,17 @@ void PxDrawQuadsItem::render(PxCamera& camera) {
         return px ? (px->*field).get() : s->parameter(name);
     };
     bool useColor = colored || hasColorOffsets;
-    // The lists are lent to the parameters only while the fill takes its copy of them.
-    Lend alphaLend, multiplierLend, offsetLend;
-    alphaLend.to(param(&PxGraphicsShader::alpha, "alpha"), alphas);
+    display::Graphics* g = camera.canvas->get_graphics();
+    lendTo(*g);
+    // The fill reads the per-vertex lists in place; the parameters' own values are left as they are.
+    gfx::ShaderSnapshot::Lent lent[3];
+    size_t lentCount = 0;
+    if (gfx::ShaderParameter* p = param(&PxGraphicsShader::alpha, "alpha")) lent[lentCount++] = {p, &alphas};
     gfx::ShaderParameter* multiplier = param(&PxGraphicsShader::colorMultiplier, "colorMultiplier");
     gfx::ShaderParameter* offset = param(&PxGraphicsShader::colorOffset, "colorOffset");
     if (useColor) {
-        multiplierLend.to(multiplier, colorMultipliers);
-        offsetLend.to(offset, colorOffsets);
+        if (multiplier) lent[lentCount++] = {multiplier, &colorMultipliers};
+        if (offset) lent[lentCount++] = {offset, &colorOffsets};
     } else {
         // Lists left from an earlier colored batch would be streamed for nothing (the shader does
         // not read them here) and could be shorter than this batch.
@@ -106,10 +133,9 @@ void PxDrawQuadsItem::render(PxCamera& camera) {
     setParameterValue(param(&PxGraphicsShader::hasTransform, "hasTransform"), true);
     setParameterValue(param(&PxGraphicsShader::hasColorTransform, "hasColorTransform"), useColor);
 
-    display::Graphics* g = camera.canvas->get_graphics();
     g->overrideBlendMode(blend.value_or(gfx::BlendMode::NORMAL));
-    g->beginShaderFill(*s, nullptr);
-    g->drawQuads(rects.data(), rects.size(), nullptr, 0, transforms.data(), transforms.size());
+    g->beginShaderFill(*s, nullptr, lent, lentCount);
+    g->drawQuads(rects, transforms, true);
     PxDrawBaseItem::render(camera);
 }
 
@@ -123,6 +149,7 @@ void PxDrawQuadsItem::reset() {
 }
 
 void PxDrawQuadsItem::dispose() {
+    reclaimLists();
     PxDrawBaseItem::dispose();
     std::vector<double>().swap(rects);
     std::vector<double>().swap(transforms);

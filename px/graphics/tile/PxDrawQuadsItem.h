@@ -1,11 +1,15 @@
 // A batch of textured quads: every frame drawn with one graphic and one set of batch settings
 // (colour use, colour offsets, blend mode, smoothing, shader) in one platform draw call. Per quad
 // it keeps the frame's rectangle and the matrix that places it; per vertex the alpha and colour
-// transform the default shader reads as attributes. Lists are emptied, never freed, between frames.
+// transform the default shader reads as attributes. Lists are emptied, never freed, between frames,
+// and are written in place (no per-quad allocation once they reached a frame's size). Rendering
+// lends them to the canvas's Graphics, which reads them where they lie instead of copying them;
+// the item takes them back before it next writes to them.
 #pragma once
 
 #include <vector>
 
+#include "platform/display/Graphics.h"
 #include "platform/gfx/Shader.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
 
@@ -17,6 +21,7 @@ public:
     static constexpr int32_t VERTICES_PER_QUAD = 4;
 
     PxDrawQuadsItem();
+    ~PxDrawQuadsItem() override;
 
     // Null: the graphic's own shader.
     rt::Ref<gfx::Shader> shader;
@@ -39,6 +44,15 @@ public:
 
     // Element 0 of a boolean parameter (the list is made or grown as needed).
     static void setParameterValue(gfx::ShaderParameter* parameter, bool value);
+
+private:
+    // Lends the lists to `g` (once per recording of g).
+    void lendTo(display::Graphics& g);
+    // Takes the lists back from the Graphics they were lent to, before writing to or freeing them.
+    void reclaimLists();
+
+    rt::WeakRef<display::Graphics> lentTo_;
+    bool lent_ = false;
 };
 
 }  // namespace px
