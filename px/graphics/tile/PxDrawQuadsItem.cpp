@@ -61,12 +61,12 @@ void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, c
             off[2] = transform->blueOffset;
             off[3] = transform->alphaOffset;
         }
-        // Appended one by one: growing by 16 zeroed numbers and overwriting them costs more.
-        for (int v = 0; v < VERTICES_PER_QUAD; ++v)
-            for (int k = 0; k < 4; ++k) {
-                colorMultipliers.push_back(mul[k]);
-                colorOffsets.push_back(off[k]);
-            }
+        double* m = extend(colorMultipliers, VERTICES_PER_QUAD * 4);
+        double* o = extend(colorOffsets, VERTICES_PER_QUAD * 4);
+        for (int v = 0; v < VERTICES_PER_QUAD; ++v, m += 4, o += 4) {
+            m[0] = mul[0], m[1] = mul[1], m[2] = mul[2], m[3] = mul[3];
+            o[0] = off[0], o[1] = off[1], o[2] = off[2], o[3] = off[3];
+        }
     }
 }
 
