@@ -49,6 +49,14 @@ struct LentQuads : ::testing::Test {
         g.beginShaderFill(*shader, nullptr, in.data(), in.size());
         g.drawQuads(rects, transforms, true);
     }
+    // The CPU picture (Cairo) of the drawing, as every pixel of a 64 by 64 bitmap.
+    static std::vector<uint32_t> picture(display::Graphics& g) {
+        gfx::BitmapData target(64, 64, true, 0);
+        gfx::DrawContext ctx;
+        ctx.clip = {0, 0, 64, 64};
+        g.drawCPU(target, ctx);
+        return std::vector<uint32_t>(target.data(), target.data() + 64 * 64);
+    }
     static std::vector<float> draw(display::Graphics& g) {
         CapturingBackend backend;
         gfx::Renderer r(backend);
@@ -79,6 +87,9 @@ TEST_F(LentQuads, DrawLikeCopiedListsAndStayIntactWhenTheOwnerMovesOn) {
     gfx::Rectangle lentBounds;
     ASSERT_TRUE(g->bounds(lentBounds));
     EXPECT_TRUE(lentBounds.equals(bounds));
+    std::vector<uint32_t> pixels = picture(*reference);
+    EXPECT_EQ(picture(*g), pixels);
+    EXPECT_NE(pixels, std::vector<uint32_t>(pixels.size(), 0u));
 
     // Taking the lists back leaves the owner its contents and the drawing its recording; what the
     // owner writes afterwards does not reach the drawing.
