@@ -1,6 +1,6 @@
-// Animation: one frame's step of 10,000 playing animations, each on its own sprite of a shared
-// 64-frame atlas, as characters, notes and props are stepped every frame. Reports nanoseconds per
-// animation per frame.
+// Animation: one frame's step of playing animations, each on its own sprite of a shared 64-frame
+// atlas, as characters, notes and props are stepped every frame: 1,000 (all in cache: the cost of
+// the code) and 10,000 (memory latency dominates). Reports nanoseconds per animation per frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,8 +14,6 @@
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 
 namespace {
-
-constexpr int kAnimations = 10000;
 
 // The smallest sprite the controller can play on: it only remembers the frame shown.
 class BenchSprite : public rt::Object, public px::IPxAnimatedSprite {
@@ -33,6 +31,7 @@ public:
 };
 
 void BM_StepAnimations(benchmark::State& st) {
+    const int kAnimations = int(st.range(0));
     std::string list;
     for (int i = 0; i < 64; ++i)
         list += "idle" + std::to_string(1000 + i).substr(1) + " = " + std::to_string(i % 8 * 8) + " " +
@@ -58,6 +57,6 @@ void BM_StepAnimations(benchmark::State& st) {
     for (auto& s : sprites) s->animation->destroy();
     px::BitmapFrontEnd::instance().reset();
 }
-BENCHMARK(BM_StepAnimations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepAnimations)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

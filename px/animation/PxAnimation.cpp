@@ -5,6 +5,8 @@
 
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -45,7 +47,7 @@ int32_t PxAnimation::frameIndexAt(int32_t frameNumber) const {
     return v.isInt() ? v.intValue() : v.asInt();  // lists of Int are the rule; others convert
 }
 
-bool PxAnimation::writeFrame(int32_t frame) {
+bool PxAnimation::writeFrame(int32_t frame, PxAnimationController* owner) {
     bool wasFinished = finished;
     int64_t last = int64_t(get_numFrames()) - 1;
     int64_t along = reversed ? last - frame : frame;  // the frame seen from the playing direction
@@ -57,12 +59,24 @@ bool PxAnimation::writeFrame(int32_t frame) {
     } else {
         curFrame = frame;
     }
-    set_curIndex(frameIndexAt(curFrame));
+    // What set_curIndex does, with the frame the sprite now shows kept for its duration.
+    int32_t index = frameIndexAt(curFrame);
+    curIndex = index;
+    if (owner && owner->isCurrent(this)) {
+        IPxAnimatedSprite::ShownFrame shown = owner->showAnimationFrame(index);
+        if (shown.shown) {
+            _cacheOwner = owner;
+            _cacheStamp = owner->framesStamp();
+            _cacheIndex = index;
+            // The position shown is the index itself exactly when the index lies in the collection.
+            _cacheFrame = shown.index == index && index >= 0 ? std::move(shown.frame) : nullptr;
+            owner->fireCallback();
+        }
+    }
     return finished && !wasFinished;
 }
 
-void PxAnimation::announceFinish() {
-    PxAnimationController* controller = get_parent();
+void PxAnimation::announceFinish(PxAnimationController* controller) {
     if (!controller || !controller->finishCallback) return;
     rt::Ref<PxAnimationController> keepController(controller);
     rt::Ref<rt::Function> fn = controller->finishCallback;
@@ -74,7 +88,7 @@ int32_t PxAnimation::set_curFrame(int32_t frame) {
     rt::Ref<PxAnimation> keep(this);
     // Only the write that ends the animation announces it: a frame written into an animation
     // that had already finished is no second finish.
-    if (writeFrame(frame)) announceFinish();
+    if (writeFrame(frame, get_parent())) announceFinish(get_parent());
     return frame;
 }
 
@@ -98,8 +112,8 @@ void PxAnimation::play(bool force, bool reversed, int32_t frame) {
         frame = std::min(frame, last);
         start = reversed ? last - frame : frame;
     }
-    writeFrame(start);
-    if (finished) announceFinish();  // once, though the frame write saw it finished too
+    writeFrame(start, get_parent());
+    if (finished) announceFinish(get_parent());  // once, though the frame write saw it finished too
 }
 
 void PxAnimation::restart() {
@@ -114,15 +128,15 @@ void PxAnimation::stop() {
 void PxAnimation::finish() {
     rt::Ref<PxAnimation> keep(this);
     stop();
-    writeFrame(reversed ? 0 : get_numFrames() - 1);
-    announceFinish();
+    writeFrame(reversed ? 0 : get_numFrames() - 1, get_parent());
+    announceFinish(get_parent());
 }
 
 void PxAnimation::reset() {
     rt::Ref<PxAnimation> keep(this);
     stop();
-    writeFrame(reversed ? get_numFrames() - 1 : 0);
-    announceFinish();
+    writeFrame(reversed ? get_numFrames() - 1 : 0, get_parent());
+    announceFinish(get_parent());
 }
 
 void PxAnimation::reverse() {
@@ -136,17 +150,56 @@ double PxAnimation::getCurrentFrameDuration() const {
     return own > 0 ? own : frameDuration;
 }
 
+PxAnimationController* PxAnimation::ownerFor(PxAnimationController* caller) const {
+    // Stamps are never reused, so a controller born where the parent died cannot pass for it.
+    if (caller && caller == _cacheOwner && caller->framesStamp() == _cacheStamp) return caller;
+    return get_parent();
+}
+
+double PxAnimation::stepDuration(PxAnimationController* caller) {
+    int32_t index = frameIndexAt(curFrame);
+    if (caller) {
+        // Written only when they move: a controller line left clean need not be written back.
+        const void* entry = curFrame >= 0 && curFrame < frames->length() ? &frames->items[size_t(curFrame)] : nullptr;
+        if (caller->_nextEntry != entry) caller->_nextEntry = entry;
+        if (caller->_nextList != frames.get()) caller->_nextList = frames.get();
+    }
+    if (!(caller && caller == _cacheOwner && caller->framesStamp() == _cacheStamp && index == _cacheIndex)) {
+        PxAnimationController* owner = get_parent();
+        _cacheOwner = owner;
+        _cacheStamp = owner ? owner->framesStamp() : 0;
+        _cacheIndex = index;
+        _cacheFrame = owner ? owner->spriteFrameAt(index) : nullptr;
+    }
+    double own = _cacheFrame ? _cacheFrame->duration : 0;
+    return own > 0 ? own : frameDuration;
+}
+
+void PxAnimation::forgetFrame() {
+    _cacheOwner = nullptr;
+    _cacheStamp = 0;
+    _cacheFrame = nullptr;
+}
+
 void PxAnimation::update(double elapsed) {
-    if (!frames) return;  // destroyed
-    double duration = getCurrentFrameDuration();
+    advance(get_parent(), elapsed);
+}
+
+void PxAnimation::advance(PxAnimationController* caller, double elapsed) {
+    // Finished or paused first: nothing to read beyond these fields (destroyed: no frames).
+    if (!frames || finished || paused) return;
+    double duration = stepDuration(caller);
     // A duration of 0 or below (or NaN) never steps: a negative delay would otherwise loop forever.
-    if (!(duration > 0) || finished || paused) return;
+    if (!(duration > 0)) return;
     _frameTimer = elapsed * timeScale + _frameTimer;
     if (!std::isfinite(_frameTimer)) {
         _frameTimer = 0;
         return;
     }
+    if (!(_frameTimer > duration)) return;
+    // From here callbacks run: they may drop the last reference to this animation or its player.
     rt::Ref<PxAnimation> keep(this);
+    rt::Ref<PxAnimationController> keepCaller(caller);
     int32_t steps = 0;
     while (_frameTimer > duration && !finished) {
         if (++steps > kMaxStepsPerUpdate) {
@@ -161,16 +214,23 @@ void PxAnimation::update(double elapsed) {
         } else {
             next = looped && curFrame == last ? loopPoint : rt::wrapAdd(curFrame, 1);
         }
-        set_curFrame(next);
+        // The frame callback may have given this animation another parent before the finish.
+        if (writeFrame(next, ownerFor(caller))) announceFinish(ownerFor(caller));
         // A callback may have stopped this animation, played another one or destroyed it.
         if (finished || !frames) break;
-        duration = getCurrentFrameDuration();
+        duration = stepDuration(caller);
         if (!(duration > 0)) break;
     }
 }
 
+void PxAnimation::set_parent(PxAnimationController* value) {
+    forgetFrame();
+    PxBaseAnimation::set_parent(value);
+}
+
 void PxAnimation::destroy() {
     frames = nullptr;
+    forgetFrame();
     PxBaseAnimation::destroy();
 }
 

@@ -16,6 +16,7 @@
 namespace px {
 
 class PxAnimationController;
+class PxFrame;
 
 class PxAnimation : public PxBaseAnimation {
     RT_CLASS(PxAnimation)
@@ -63,14 +64,38 @@ public:
     // The frame index at a frame number of `frames`; 0 outside the list.
     int32_t frameIndexAt(int32_t frameNumber) const;
 
+    // Starts fetching what advance reads first, ahead of the call.
+    void prefetch() const {
+        __builtin_prefetch(&curFrame);
+        __builtin_prefetch(&_cacheFrame);
+    }
     void update(double elapsed) override;
+    // The step of `update`, run by a controller that plays this animation (normally the parent).
+    void advance(PxAnimationController* caller, double elapsed);
+    void set_parent(PxAnimationController* value) override;
     void destroy() override;
     rt::Ref<PxBaseAnimation> clone(PxAnimationController* newParent) override;
 
 private:
-    // Writes the frame number; true when this write made the animation finish.
-    bool writeFrame(int32_t frame);
-    void announceFinish();
+    // Writes the frame number and shows its frame through `owner` (the parent); true when this
+    // write made the animation finish.
+    bool writeFrame(int32_t frame, PxAnimationController* owner);
+    void announceFinish(PxAnimationController* owner);
+    // The parent: the caller itself while the frame cache proves it, so a step need not ask.
+    PxAnimationController* ownerFor(PxAnimationController* caller) const;
+    // getCurrentFrameDuration through the frame cache.
+    double stepDuration(PxAnimationController* caller);
+    void forgetFrame();
+
+    // The sprite frame the frame duration comes from, so an update that changes no frame reads
+    // only this animation and its list: the frame (null outside the sprite's collection) at frame
+    // index _cacheIndex of _cacheOwner's sprite while that controller's frames stamp is
+    // _cacheStamp. The index is read again from `frames` on every update, so a list changed in
+    // place is seen at once; the frame's duration is read from the frame itself.
+    PxAnimationController* _cacheOwner = nullptr;
+    uint64_t _cacheStamp = 0;
+    int32_t _cacheIndex = 0;
+    rt::Ref<PxFrame> _cacheFrame;
 };
 
 }  // namespace px

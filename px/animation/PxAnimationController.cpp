@@ -18,6 +18,8 @@ double PxAnimationController::globalSpeed = 1;
 
 namespace {
 
+uint64_t lastFramesStamp = 0;
+
 std::string quoted(const std::optional<std::string>& name) {
     return "\"" + (name ? *name : "null") + "\"";
 }
@@ -66,7 +68,10 @@ rt::Ref<rt::Array> arrayOf(const std::vector<int32_t>& values) {
 
 PxAnimationController::PxAnimationController(IPxAnimatedSprite* sprite)
     : _sprite(sprite), _animations(std::make_unique<AnimationMap>()) {
-    _spriteObject = dynamic_cast<rt::Object*>(sprite);
+    rt::Object* object = dynamic_cast<rt::Object*>(sprite);
+    _spriteObject = object;
+    if (object) _spriteBlock = object->weakBlock();
+    framesChanged();
 }
 
 PxAnimationController::~PxAnimationController() = default;
@@ -77,6 +82,7 @@ void PxAnimationController::destroy() {
     callback = nullptr;
     _sprite = nullptr;
     _spriteObject = nullptr;
+    _spriteBlock = nullptr;
 }
 
 void PxAnimationController::destroyAnimations() {
@@ -93,6 +99,8 @@ void PxAnimationController::clearAnimations() {
     }
     _animations = std::make_unique<AnimationMap>();
     _curAnim = nullptr;
+    // The sprite's frames setter starts here.
+    framesChanged();
 }
 
 void PxAnimationController::clearPrerotated() {
@@ -180,6 +188,8 @@ void PxAnimationController::rename(const std::string& oldName, const std::string
 
 void PxAnimationController::play(const Name& animName, bool force, bool reversed, int32_t frame) {
     rt::Ref<PxAnimationController> keep(this);
+    // A sprite that swapped its frames under kept animations replays the current one.
+    framesChanged();
     if (!animName) {
         if (_curAnim) _curAnim->stop();
         _curAnim = nullptr;
@@ -224,11 +234,15 @@ void PxAnimationController::reverse() {
 }
 
 void PxAnimationController::update(double elapsed) {
-    if (_curAnim) {
+    if (PxAnimation* anim = _curAnim.get()) {
+        anim->prefetch();
+        __builtin_prefetch(_nextList);
+        __builtin_prefetch(_nextEntry);
+        __builtin_prefetch(_spriteBlock);
         if (followGlobalSpeed) elapsed *= globalSpeed;
-        rt::Ref<PxAnimationController> keep(this);
-        rt::Ref<PxAnimation> anim = _curAnim;  // callbacks may switch or remove it meanwhile
-        anim->update(elapsed);
+        // The animation holds itself and this controller once a step may run callbacks (which
+        // may switch or remove it); an update that changes no frame calls nothing.
+        anim->advance(this, elapsed);
     } else if (_prerotated) {
         if (IPxAnimatedSprite* s = sprite()) {
             rt::Ref<PxPrerotatedAnimation> pre = _prerotated;
@@ -258,9 +272,18 @@ int32_t PxAnimationController::getFrameIndex(const PxFrame* frame) const {
 }
 
 double PxAnimationController::getFrameDuration(int32_t index) const {
+    PxFrame* frame = spriteFrameAt(index);
+    return frame ? frame->duration : 0;
+}
+
+PxFrame* PxAnimationController::spriteFrameAt(int32_t index) const {
     PxFramesCollection* frames = spriteFrames();
-    if (!frames || index < 0 || size_t(index) >= frames->frames.size() || !frames->frames[size_t(index)]) return 0;
-    return frames->frames[size_t(index)]->duration;
+    if (!frames || index < 0 || size_t(index) >= frames->frames.size()) return nullptr;
+    return frames->frames[size_t(index)].get();
+}
+
+void PxAnimationController::framesChanged() {
+    _framesStamp = ++lastFramesStamp;
 }
 
 void PxAnimationController::randomFrame() {
@@ -270,16 +293,19 @@ void PxAnimationController::randomFrame() {
 }
 
 int32_t PxAnimationController::set_frameIndex(int32_t value) {
-    IPxAnimatedSprite* s = sprite();
-    PxFramesCollection* frames = s ? s->animatedFrames() : nullptr;
-    int32_t count = frames ? int32_t(frames->frames.size()) : 0;
-    if (count <= 0) return frameIndex;
-    // A truncating remainder: -1 stays -1 and shows no frame.
-    value = value % count;
-    s->showAnimatedFrame(value >= 0 ? frames->frames[size_t(value)] : nullptr);
-    frameIndex = value;
-    fireCallback();
+    // The sprite's frames setter ends here.
+    framesChanged();
+    if (showAnimationFrame(value).shown) fireCallback();
     return frameIndex;
+}
+
+IPxAnimatedSprite::ShownFrame PxAnimationController::showAnimationFrame(int32_t value) {
+    IPxAnimatedSprite* s = sprite();
+    if (!s) return {};
+    // A truncating remainder: -1 stays -1 and shows no frame.
+    IPxAnimatedSprite::ShownFrame shown = s->showAnimatedFrameAt(value);
+    if (shown.shown) frameIndex = shown.index;
+    return shown;
 }
 
 PxAnimationController::Name PxAnimationController::get_frameName() const {

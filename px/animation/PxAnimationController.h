@@ -50,10 +50,19 @@ public:
     rt::Ref<rt::Function> finishCallback;
     IPxAnimatedSprite* _sprite = nullptr;
     rt::Ref<PxAnimation> _curAnim;
+    bool followGlobalSpeed = true;
+    // What an update reads, kept in one cache line with _curAnim: the frames stamp (see
+    // framesStamp), then where the next update of the playing animation will read (its frame
+    // list, the list entry of the frame it shows, the sprite's weak block a frame change reads).
+    // Those addresses are only ever prefetched, never read through, so a stale one costs nothing;
+    // fetched together with the animation they arrive in one memory round trip, not three.
+    uint64_t _framesStamp = 0;
+    const void* _nextList = nullptr;
+    const void* _nextEntry = nullptr;
+    const void* _spriteBlock = nullptr;
     // May be detached (null) by the sprite while it swaps frames; put back afterwards.
     std::unique_ptr<AnimationMap> _animations;
     rt::Ref<PxPrerotatedAnimation> _prerotated;
-    bool followGlobalSpeed = true;
 
     // Scales the elapsed time of every controller that follows it (the song's playback rate).
     static double globalSpeed;
@@ -93,6 +102,8 @@ public:
     int32_t getFrameIndex(const PxFrame* frame) const;
     // The frame's own duration in seconds; 0 for a position outside the sprite's frames.
     double getFrameDuration(int32_t index) const;
+    // The sprite's frame at a position of its collection; null outside it.
+    PxFrame* spriteFrameAt(int32_t index) const;
     void randomFrame();
 
     // ---- Callbacks
@@ -156,6 +167,14 @@ public:
     IPxAnimatedSprite* sprite() const { return _spriteObject ? _sprite : nullptr; }
     // The sprite's frame collection, or null.
     PxFramesCollection* spriteFrames() const;
+
+    // Changes whenever the sprite's frames may have changed (see IPxAnimatedSprite); never the
+    // same for two controllers. Playing animations keep their frame while it stays the same.
+    uint64_t framesStamp() const { return _framesStamp; }
+    void framesChanged();
+    // A frame index chosen by the playing animation: shown and stored as set_frameIndex does, but
+    // the frame callback is left to the animation, which runs it once it noted the frame.
+    IPxAnimatedSprite::ShownFrame showAnimationFrame(int32_t value);
 
 private:
     void store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate, bool looped, bool flipX,

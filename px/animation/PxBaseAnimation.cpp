@@ -36,7 +36,7 @@ RT_REGISTER_CLASS(PxBaseAnimation, "px.animation.PxBaseAnimation", rt::Object) {
     });
     b.rawField(
         "parent", [](PxBaseAnimation& x) { return rt::Value(x.parent.get()); },
-        [](PxBaseAnimation& x, const rt::Value& v) { x.parent = v.as<PxAnimationController>(); });
+        [](PxBaseAnimation& x, const rt::Value& v) { x.set_parent(v.as<PxAnimationController>()); });
     b.field("name", &PxBaseAnimation::name);
     b.property("curIndex", &PxBaseAnimation::curIndex, &PxBaseAnimation::get_curIndex, &PxBaseAnimation::set_curIndex);
     b.method("set_curIndex", &PxBaseAnimation::set_curIndex);

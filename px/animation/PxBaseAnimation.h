@@ -21,6 +21,7 @@ class PxBaseAnimation : public rt::Object, public IPxDestroyable {
 public:
     using Ref = rt::Ref<PxBaseAnimation>;
 
+    // Written through set_parent.
     rt::WeakRef<PxAnimationController> parent;
     std::optional<std::string> name;
     // Index in the sprite's frame collection of the frame shown; written through set_curIndex.
@@ -29,6 +30,8 @@ public:
     PxBaseAnimation(PxAnimationController* parent, std::optional<std::string> name);
 
     PxAnimationController* get_parent() const { return parent.get(); }
+    // Changes the controller; what an animation kept for the old one is dropped.
+    virtual void set_parent(PxAnimationController* value) { parent = value; }
     int32_t get_curIndex() const { return curIndex; }
     // Stores the index; while this is the controller's current animation, the sprite shows it.
     virtual int32_t set_curIndex(int32_t value);

@@ -36,7 +36,7 @@ struct AnimationFixture : ::testing::Test {
         });
     }
     void TearDown() override {
-        sprite->animation->destroy();
+        if (sprite->animation) sprite->animation->destroy();
         px::BitmapFrontEnd::instance().reset();
     }
 
@@ -290,4 +290,101 @@ TEST_F(AnimationFixture, ADestroyedAnimationIgnoresUpdates) {
     EXPECT_FALSE(a->frames);
     a->update(1.0);
     EXPECT_EQ(a->curFrame, 0);
+}
+
+namespace {
+
+// Frames a, b, c, d showing 0.1 s, 0.5 s, their animation's own time and 0.1 s; the animation
+// plays a, b, c, d at 30 frames per second.
+struct TimedFixture : AnimationFixture {
+    rt::Ref<px::PxFramesCollection> timedFrames(const std::string& key, int aMs, int bMs) {
+        auto g = px::BitmapFrontEnd::instance().addBitmap(rt::make<gfx::BitmapData>(8, 8, true, 0), false, key);
+        auto frame = [](const char* name, int x, int ms) {
+            return std::string(R"({"filename": ")") + name + R"(", "frame": {"x":)" + std::to_string(x) +
+                   R"(,"y":0,"w":1,"h":1}, "sourceSize": {}, "spriteSourceSize": {})" +
+                   (ms > 0 ? ", \"duration\": " + std::to_string(ms) : std::string()) + "}";
+        };
+        return px::PxAtlasFrames::fromAseprite(g, "{\"frames\": [" + frame("a", 0, aMs) + "," + frame("b", 1, bMs) +
+                                                      "," + frame("c", 2, 0) + "," + frame("d", 3, 100) + "]}");
+    }
+    // Whether the animation stays on its frame for `seconds` and leaves it just after.
+    bool showsFor(PxAnimation* a, double seconds) {
+        int frame = a->curFrame;
+        a->_frameTimer = 0;
+        sprite->animation->update(seconds - 0.01);
+        if (a->curFrame != frame) return false;
+        sprite->animation->update(0.02);
+        return a->curFrame != frame;
+    }
+};
+
+}  // namespace
+
+TEST_F(TimedFixture, TheFrameTimeFollowsEveryChangeMadeBetweenUpdates) {
+    auto other = rt::make<FakeSprite>();
+    other->frames = timedFrames("other", 300, 300);
+    struct Case {
+        const char* what;
+        std::function<void(PxAnimation*)> change;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"nothing", [](PxAnimation*) {}, 0.1},
+        {"the list entry changed in place", [](PxAnimation* a) { a->frames->items[0] = rt::Value(1); }, 0.5},
+        {"the list replaced",
+         [](PxAnimation* a) {
+             a->frames = rt::newArray({2, 3});
+         },
+         1.0 / 30},
+        {"the frame's own time changed", [this](PxAnimation*) { sprite->frames->frames[0]->duration = 0.3; }, 0.3},
+        {"the frame number written as a field", [](PxAnimation* a) { a->curFrame = 1; }, 0.5},
+        {"the sprite's frames swapped",
+         [this](PxAnimation*) {
+             sprite->frames = timedFrames("swapped", 250, 100);
+             sprite->animation->framesChanged();
+         },
+         0.25},
+        {"another controller as parent", [&](PxAnimation* a) { a->set_parent(other->animation.get()); }, 0.3},
+        {"the parent gone", [](PxAnimation* a) { a->set_parent(nullptr); }, 1.0 / 30},
+    };
+    for (const auto& c : cases) {
+        sprite->frames = timedFrames(c.what, 100, 500);
+        PxAnimation* a = start({0, 1, 2, 3}, 30);
+        sprite->animation->update(0.05);  // a first update with nothing to step
+        ASSERT_EQ(a->curFrame, 0) << c.what;
+        c.change(a);
+        EXPECT_TRUE(showsFor(a, c.seconds)) << c.what;
+    }
+    other->animation->destroy();
+}
+
+TEST_F(TimedFixture, AnUpdateThatChangesNoFrameAsksTheSpriteNothing) {
+    sprite->frames = timedFrames("quiet", 100, 500);
+    PxAnimation* a = start({0, 1, 2, 3}, 30);
+    sprite->animation->update(0.01);
+    int asked = sprite->asked;
+    int shown = sprite->shown;
+    for (int i = 0; i < 5; ++i) sprite->animation->update(0.01);
+    EXPECT_EQ(sprite->asked, asked);
+    EXPECT_EQ(sprite->shown, shown);
+    // Stepping through two frames at once shows each on the sprite once, in order.
+    sprite->animation->update(0.55);
+    EXPECT_EQ(a->curFrame, 2);
+    EXPECT_EQ(sprite->shown, shown + 2);
+    EXPECT_EQ(frameNumbers(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(sprite->shownIndex(), 2);
+}
+
+TEST_F(AnimationFixture, ACallbackMayDropTheLastHoldOnItsControllerMidStep) {
+    rt::Ref<PxAnimation> a(start({0, 1, 2, 3}, 10));
+    px::PxAnimationController* controller = sprite->animation.get();
+    controller->callback = rt::makeFunction([this](rt::Args) {
+        rt::Ref<px::PxAnimationController> gone = std::move(sprite->animation);
+        gone->destroy();
+        return rt::Value();
+    });
+    controller->update(0.35);  // would read freed memory if the step held nothing
+    EXPECT_FALSE(sprite->animation);
+    EXPECT_EQ(a->curFrame, 1);
+    EXPECT_FALSE(a->frames);
 }

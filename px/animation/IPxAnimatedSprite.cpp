@@ -1,0 +1,20 @@
+// The sprite side of a frame step, for sprites that answer it through their other calls.
+#include "px/animation/IPxAnimatedSprite.h"
+
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFramesCollection.h"
+
+namespace px {
+
+IPxAnimatedSprite::ShownFrame IPxAnimatedSprite::showAnimatedFrameAt(int32_t index) {
+    PxFramesCollection* frames = animatedFrames();
+    int32_t count = frames ? int32_t(frames->frames.size()) : 0;
+    if (count <= 0) return {};
+    index %= count;
+    // Held here: the sprite may drop the collection (and with it the frame) while it shows it.
+    ShownFrame shown{true, index, index >= 0 ? frames->frames[size_t(index)] : nullptr};
+    showAnimatedFrame(shown.frame);
+    return shown;
+}
+
+}  // namespace px
