@@ -13,7 +13,10 @@ rt::Ref<PxCameraList>& defaultCameras() {
 
 int32_t PxBasic::idEnumerator = 0;
 
-PxBasic::PxBasic() : ID(idEnumerator++) {}
+PxBasic::PxBasic() : ID(idEnumerator++) {
+    _updateLines = _drawLines = 0;
+    markHot(this, sizeof(PxBasic));
+}
 
 std::string PxBasic::toString() {
     return PxStringUtil::getDebugString(
@@ -62,6 +65,16 @@ rt::Ref<rt::Object> PxBasic::set_cameraObject(rt::Ref<rt::Object> camera) {
     if (_cameras->items.empty()) _cameras->items.emplace_back();
     _cameras->items[0] = rt::Value(camera);
     return camera;
+}
+
+void PxBasic::markHot(const void* field, size_t size, HotFor use) noexcept {
+    uintptr_t base = reinterpret_cast<uintptr_t>(this) & ~uintptr_t(63);
+    uintptr_t from = reinterpret_cast<uintptr_t>(field), to = from + (size ? size : 1) - 1;
+    if (from < base) return;
+    for (uintptr_t line = (from - base) / 64; line <= (to - base) / 64 && line < 64; ++line) {
+        if (use & ForUpdate) _updateLines |= uint64_t(1) << line;
+        if (use & ForDraw) _drawLines |= uint64_t(1) << line;
+    }
 }
 
 rt::Ref<PxCameraList> PxBasic::get_cameras() {

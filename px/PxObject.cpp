@@ -2,6 +2,7 @@
 #include "px/PxObject.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "px/PxCameraBase.h"
 #include "px/PxG.h"
@@ -37,7 +38,19 @@ PxRect& PxObject::_secondSeparatePxRect() {
     return *r;
 }
 
-PxObject::PxObject(double x0, double y0, double w0, double h0) : _point(PxPoint::get()), _rect(PxRect::get()) {
+PxObject::PxObject(double x0, double y0, double w0, double h0) {
+    for (rt::Object* helper :
+         std::initializer_list<rt::Object*>{&_inScrollFactor, &_inVelocity, &_inAcceleration, &_inDrag, &_inMaxVelocity,
+                                            &_inLast, &_inPoint, &_inRect})
+        helper->embedIn(*this);
+    _point.bindEmbedded(&_inPoint);
+    _rect.bindEmbedded(&_inRect);
+    // Motion, position and the points a draw reads.
+    markHot(&x, size_t(reinterpret_cast<char*>(&_rect + 1) - reinterpret_cast<char*>(&x)));
+    markHot(&_inVelocity, size_t(reinterpret_cast<char*>(&_inLast + 1) - reinterpret_cast<char*>(&_inVelocity)),
+            ForUpdate);
+    markHot(&_inScrollFactor,
+            size_t(reinterpret_cast<char*>(&_inPoint + 1) - reinterpret_cast<char*>(&_inScrollFactor)), ForDraw);
     // The setters and initVars run through their virtual slots from here on; an override in a
     // subclass still sees its own fields unset, since its constructor has not run yet.
     set_x(x0);
@@ -49,17 +62,23 @@ PxObject::PxObject(double x0, double y0, double w0, double h0) : _point(PxPoint:
 
 void PxObject::initVars() {
     pxType = PxType::OBJECT;
-    last = PxPoint::get(x, y);
-    scrollFactor = PxPoint::get(1, 1);
+    last.bindEmbedded(&_inLast);
+    last->set(x, y);
+    scrollFactor.bindEmbedded(&_inScrollFactor);
+    scrollFactor->set(1, 1);
     pixelPerfectPosition = defaultPixelPerfectPosition;
     initMotionVars();
 }
 
 void PxObject::initMotionVars() {
-    velocity = PxPoint::get();
-    acceleration = PxPoint::get();
-    drag = PxPoint::get();
-    maxVelocity = PxPoint::get(10000, 10000);
+    velocity.bindEmbedded(&_inVelocity);
+    velocity->set(0, 0);
+    acceleration.bindEmbedded(&_inAcceleration);
+    acceleration->set(0, 0);
+    drag.bindEmbedded(&_inDrag);
+    drag->set(0, 0);
+    maxVelocity.bindEmbedded(&_inMaxVelocity);
+    maxVelocity->set(10000, 10000);
 }
 
 std::string PxObject::toString() {
@@ -81,11 +100,18 @@ void PxObject::destroy() {
 
 void PxObject::update(double elapsed) {
     // A destroyed object has given its points back; it no longer moves.
-    if (last) {
-        last->set_x(x);
-        last->set_y(y);
+    if (PxPoint* l = last.get()) {
+        if (l == &_inLast) {  // our own plain point: there is no setter to run
+            l->x = x;
+            l->y = y;
+        } else {
+            l->set_x(x);
+            l->set_y(y);
+        }
     }
-    if (rt::Ref<PxPathBase> p = path; p && p->active) p->update(elapsed);
+    if (path) {
+        if (rt::Ref<PxPathBase> p = path; p->active) p->update(elapsed);
+    }
     if (moves && velocity) updateMotion(elapsed);
     wasTouching = touching;
     touching = PxSide::NONE;
@@ -99,18 +125,22 @@ void PxObject::updateMotion(double elapsed) {
     set_angle(angle + angularVelocity * elapsed);
     angularVelocity += delta;
 
-    delta = 0.5 *
-            (PxVelocity::computeVelocity(velocity->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - velocity->x);
-    velocity->set_x(velocity->x + delta);
-    double move = velocity->x * elapsed;
-    velocity->set_x(velocity->x + delta);
+    PxPoint* v = velocity.get();
+    // The object's own velocity is a plain point, written directly; a replacement runs its setters.
+    bool plain = v == &_inVelocity;
+    auto setVX = [&](double value) { plain ? void(v->x = value) : void(v->set_x(value)); };
+    auto setVY = [&](double value) { plain ? void(v->y = value) : void(v->set_y(value)); };
+
+    delta = 0.5 * (PxVelocity::computeVelocity(v->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v->x);
+    setVX(v->x + delta);
+    double move = v->x * elapsed;
+    setVX(v->x + delta);
     set_x(x + move);
 
-    delta = 0.5 *
-            (PxVelocity::computeVelocity(velocity->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - velocity->y);
-    velocity->set_y(velocity->y + delta);
-    move = velocity->y * elapsed;
-    velocity->set_y(velocity->y + delta);
+    delta = 0.5 * (PxVelocity::computeVelocity(v->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - v->y);
+    setVY(v->y + delta);
+    move = v->y * elapsed;
+    setVY(v->y + delta);
     set_y(y + move);
 }
 

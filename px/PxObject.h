@@ -14,6 +14,7 @@
 #include "px/PxBasic.h"
 #include "px/math/PxPoint.h"
 #include "px/math/PxRect.h"
+#include "runtime/MemberRef.h"
 
 namespace px {
 
@@ -72,12 +73,12 @@ public:
     double angle = 0;
     bool moves = true;
     bool immovable = false;
-    rt::Ref<PxPoint> scrollFactor;
-    rt::Ref<PxPoint> velocity;
-    rt::Ref<PxPoint> acceleration;
-    rt::Ref<PxPoint> drag;
-    rt::Ref<PxPoint> maxVelocity;
-    rt::Ref<PxPoint> last;
+    rt::MemberRef<PxPoint> scrollFactor;
+    rt::MemberRef<PxPoint> velocity;
+    rt::MemberRef<PxPoint> acceleration;
+    rt::MemberRef<PxPoint> drag;
+    rt::MemberRef<PxPoint> maxVelocity;
+    rt::MemberRef<PxPoint> last;
     double mass = 1;
     double elasticity = 0;
     double angularVelocity = 0;
@@ -91,8 +92,8 @@ public:
     int32_t collisionXDrag = PxCollisionDrag::DRAG_IMMOVABLE;
     int32_t collisionYDrag = PxCollisionDrag::DRAG_NEVER;
     rt::Ref<PxPathBase> path;
-    rt::Ref<PxPoint> _point;
-    rt::Ref<PxRect> _rect;
+    rt::MemberRef<PxPoint> _point;
+    rt::MemberRef<PxRect> _rect;
 
     // Kind code 1, last, scroll factor, pixel rounding, then the motion points.
     virtual void initVars();
@@ -171,6 +172,18 @@ public:
     // Swept boxes of the last overlap computation.
     static PxRect& _firstSeparatePxRect();
     static PxRect& _secondSeparatePxRect();
+
+private:
+    // The helpers above live here unless a script replaces them: one block per object keeps a
+    // frame's motion and bounds work in a few cache lines.
+    PxPoint _inVelocity;  // read by update: velocity to last
+    PxPoint _inAcceleration;
+    PxPoint _inDrag;
+    PxPoint _inMaxVelocity;
+    PxPoint _inLast;
+    PxPoint _inScrollFactor;  // read by draw: scrollFactor and the scratch point
+    PxPoint _inPoint;
+    PxRect _inRect;
 };
 
 }  // namespace px

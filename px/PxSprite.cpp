@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <typeinfo>
 
 #include "px/PxCamera.h"
@@ -54,7 +55,7 @@ T* cameraCast(From* o) {
     return result;
 }
 
-void putPoint(rt::Ref<PxPoint>& p) {
+void putPoint(rt::MemberRef<PxPoint>& p) {
     if (p) p->put();
     p = nullptr;
 }
@@ -95,7 +96,22 @@ rt::Ref<gfx::BitmapData> generateRotations(gfx::BitmapData& brush, int32_t rotat
 
 // ---- life cycle ---------------------------------------------------------------------------------
 
+void PxSprite::embedHelpers() {
+    for (rt::Object* helper : std::initializer_list<rt::Object*>{
+             &_inAnimation, &_inOrigin, &_inOffset, &_inScale, &_inHalfSize, &_inScaledOrigin, &_inMatrix,
+             &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
+        helper->embedIn(*this);
+    // The sprite's own fields, its controller, the points a draw reads, its matrix and tint.
+    markHot(&animation, size_t(reinterpret_cast<char*>(&graphic + 1) - reinterpret_cast<char*>(&animation)), ForUpdate);
+    markHot(&animation, size_t(reinterpret_cast<char*>(&_boundsSin + 1) - reinterpret_cast<char*>(&animation)),
+            ForDraw);
+    markHot(&_inAnimation, sizeof(_inAnimation));
+    markHot(&_inOrigin, size_t(reinterpret_cast<char*>(&_inScale + 1) - reinterpret_cast<char*>(&_inOrigin)), ForDraw);
+    markHot(&_inColorTransform, sizeof(_inColorTransform), ForDraw);
+}
+
 PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObject(x0, y0, 0, 0) {
+    embedHelpers();
     // The object's set-up ran inside its constructor; the sprite's own helpers follow here.
     initSpriteVars();
     set_useFramePixels(PxG::renderBlit);
@@ -103,6 +119,7 @@ PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObj
 }
 
 PxSprite::PxSprite(double x0, double y0, NoSpriteVars) : PxObject(x0, y0, 0, 0) {
+    embedHelpers();
     useFramePixels = PxG::renderBlit;
 }
 
@@ -114,18 +131,34 @@ void PxSprite::initVars() {
 }
 
 void PxSprite::initSpriteVars() {
-    animation = rt::make<PxAnimationController>(this);
-    _flashPoint = rt::make<gfx::Point>();
-    _flashRect = rt::make<gfx::Rectangle>();
-    _flashRect2 = rt::make<gfx::Rectangle>();
-    _flashPointZero = rt::make<gfx::Point>();
-    offset = PxPoint::get();
-    origin = PxPoint::get();
-    scale = PxPoint::get(1, 1);
-    _halfSize = PxPoint::get();
-    _matrix = rt::make<PxMatrix>();
-    colorTransform = rt::make<gfx::ColorTransform>();
-    _scaledOrigin = rt::make<PxPoint>();
+    if (!_inAnimationUsed) {
+        _inAnimationUsed = true;
+        animation.bindEmbedded(&_inAnimation);
+    } else {
+        animation = rt::make<PxAnimationController>(this);
+    }
+    _inFlashPoint.setTo(0, 0);
+    _flashPoint.bindEmbedded(&_inFlashPoint);
+    _inFlashRect.setTo(0, 0, 0, 0);
+    _flashRect.bindEmbedded(&_inFlashRect);
+    _inFlashRect2.setTo(0, 0, 0, 0);
+    _flashRect2.bindEmbedded(&_inFlashRect2);
+    _inFlashPointZero.setTo(0, 0);
+    _flashPointZero.bindEmbedded(&_inFlashPointZero);
+    offset.bindEmbedded(&_inOffset);
+    offset->set(0, 0);
+    origin.bindEmbedded(&_inOrigin);
+    origin->set(0, 0);
+    scale.bindEmbedded(&_inScale);
+    scale->set(1, 1);
+    _halfSize.bindEmbedded(&_inHalfSize);
+    _halfSize->set(0, 0);
+    _inMatrix.identity();
+    _matrix.bindEmbedded(&_inMatrix);
+    _inColorTransform = gfx::ColorTransform();
+    colorTransform.bindEmbedded(&_inColorTransform);
+    _scaledOrigin.bindEmbedded(&_inScaledOrigin);
+    _scaledOrigin->set(0, 0);
 }
 
 void PxSprite::destroy() {
@@ -148,8 +181,9 @@ void PxSprite::destroy() {
     set_blend(std::nullopt);
     set_frames(nullptr);
     set_graphic(nullptr);
-    if (_frame) _frame->destroy();
+    if (_frame && _frameIsCopy) _frame->destroy();
     _frame = nullptr;
+    _frameIsCopy = false;
     if (_frameGraphic) _frameGraphic->destroy();
     _frameGraphic = nullptr;
     shader = nullptr;
@@ -444,8 +478,20 @@ rt::Ref<PxFrame> PxSprite::set_frame(rt::Ref<PxFrame> value) {
         _frameGraphic->destroy();
         _frameGraphic = nullptr;
     }
-    _frame = clipRect ? frame->clipTo(clipRect, _frame) : frame->copyTo(_frame);
+    if (clipRect) {
+        _frame = frame->clipTo(clipRect, ownFrameCopy());
+        _frameIsCopy = true;
+    } else {
+        // Nothing changes an unclipped frame, so the sprite draws the collection's own frame:
+        // an animation step is then a pointer write instead of a copy.
+        _frame = frame;
+        _frameIsCopy = false;
+    }
     return frame;
+}
+
+rt::Ref<PxFrame> PxSprite::ownFrameCopy() const {
+    return _frameIsCopy ? _frame : nullptr;
 }
 
 void PxSprite::resetFrame() {
@@ -543,7 +589,10 @@ rt::Ref<gfx::BitmapData> PxSprite::updateFramePixels() {
         if (_frameGraphic) _frameGraphic->destroy();
         _frameGraphic = PxGraphic::fromBitmapData(framePixels, false, std::nullopt, false);
         auto images = _frameGraphic->get_imageFrame();
-        if (auto whole = frameAt(images.get(), 0)) _frame = whole->copyTo(_frame);
+        if (auto whole = frameAt(images.get(), 0)) {
+            _frame = whole->copyTo(ownFrameCopy());
+            _frameIsCopy = true;
+        }
     }
     dirty = false;
     return framePixels;
@@ -723,26 +772,72 @@ bool PxSprite::isSimpleRenderBlit(PxCameraBase* camera) {
 
 bool PxSprite::isOnScreen(PxCameraBase* camera) {
     camera = cameraOr(camera);
-    if (!camera || !_rect) return false;
-    getScreenBounds(_rect, camera);
-    return camera->containsPoint(_rect->x, _rect->y, _rect->width, _rect->height);
+    if (!camera || destroyed()) return false;
+    ScreenBox b = screenBox(camera);
+    return camera->containsPoint(b.x, b.y, b.w, b.h);
+}
+
+PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
+    ScreenBox b{x, y, 0, 0};
+    if (pixelPerfectPosition) {
+        b.x = rt::floorToInt(b.x);
+        b.y = rt::floorToInt(b.y);
+    }
+    double ox = origin->x, oy = origin->y, scx = scale->x, scy = scale->y;
+    double sx = ox * scx, sy = oy * scy;
+    double scrollX = camera ? camera->get_scrollX() : 0, scrollY = camera ? camera->get_scrollY() : 0;
+    b.x += -std::trunc(scrollX * scrollFactor->x) - offset->x + ox - sx;
+    b.y += -std::trunc(scrollY * scrollFactor->y) - offset->y + oy - sy;
+    if (isPixelPerfectRender(camera)) {
+        b.x = rt::floorToInt(b.x);
+        b.y = rt::floorToInt(b.y);
+    }
+    b.w = frameWidth * std::abs(scx);
+    b.h = frameHeight * std::abs(scy);
+
+    // Turned about the scaled origin exactly as PxRect.getRotatedBounds does, with the turn's
+    // sine and cosine kept from the last call (most sprites keep their angle).
+    if (!(angle == _boundsAngle)) {
+        double degrees = std::fmod(angle, 360);
+        if (degrees < 0) degrees += 360;
+        double radians = (3.141592653589793 / 180) * degrees;
+        _boundsDegrees = degrees;
+        _boundsCos = std::cos(radians);
+        _boundsSin = std::sin(radians);
+        _boundsAngle = angle;
+    }
+    double degrees = _boundsDegrees;
+    if (degrees == 0) return b;
+    double c = _boundsCos, s = _boundsSin;
+    double left = -sx, top = -sy, right = b.w - sx, bottom = b.h - sy;
+    double px = b.x + sx, py = b.y + sy;
+    double nx, ny;
+    if (degrees < 90) {
+        nx = px + left * c - bottom * s;
+        ny = py + left * s + top * c;
+    } else if (degrees < 180) {
+        nx = px + right * c - bottom * s;
+        ny = py + left * s + bottom * c;
+    } else if (degrees < 270) {
+        nx = px + right * c - top * s;
+        ny = py + right * s + bottom * c;
+    } else {
+        nx = px + left * c - top * s;
+        ny = py + right * s + top * c;
+    }
+    double nw = std::fabs(b.w * c) + std::fabs(b.h * s);
+    double nh = std::fabs(b.w * s) + std::fabs(b.h * c);
+    return ScreenBox{nx, ny, nw, nh};
 }
 
 rt::Ref<PxRect> PxSprite::getScreenBounds(rt::Ref<PxRect> result, PxCameraBase* camera) {
     if (!result) result = PxRect::get();
     if (destroyed()) return result;
     camera = cameraOr(camera);
-    result->setPosition(x, y);
-    if (pixelPerfectPosition) result->floor();
-    // A sprite group has no scratch point of its own: a temporary one serves there.
-    rt::Ref<PxPoint> scaled = _scaledOrigin ? _scaledOrigin : PxPoint::weak();
-    scaled->set(origin->x * scale->x, origin->y * scale->y);
-    double scrollX = camera ? camera->get_scrollX() : 0, scrollY = camera ? camera->get_scrollY() : 0;
-    result->x += -std::trunc(scrollX * scrollFactor->x) - offset->x + origin->x - scaled->x;
-    result->y += -std::trunc(scrollY * scrollFactor->y) - offset->y + origin->y - scaled->y;
-    if (isPixelPerfectRender(camera)) result->floor();
-    result->setSize(frameWidth * std::abs(scale->x), frameHeight * std::abs(scale->y));
-    return result->getRotatedBounds(angle, scaled, result);
+    if (_scaledOrigin) _scaledOrigin->set(origin->x * scale->x, origin->y * scale->y);
+    ScreenBox b = screenBox(camera);
+    result->set(b.x, b.y, b.w, b.h);
+    return result;
 }
 
 rt::Ref<PxRect> PxSprite::getRotatedBounds(rt::Ref<PxRect> result) {
@@ -846,16 +941,19 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
 void PxSprite::drawComplex(PxCameraBase* camera) {
     if (destroyed() || !_frame) return;
     bool fx = checkFlipX(), fy = checkFlipY();
-    PxMatrix& m = *_matrix;
+    PxMatrix m;  // scratch on the stack: one less pair of cache lines per sprite and frame
     _frame->prepareMatrix(m, 0, fx, fy);
-    m.translate(-origin->x, -origin->y);
+    double ox = origin->x, oy = origin->y;
+    m.translate(-ox, -oy);
     m.scale(scale->x, scale->y);
     if (bakedRotationAngle <= 0) {
         updateTrig();
         if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
     }
-    getScreenPosition(_point, camera)->subtractPoint(offset)->addPoint(origin);
-    m.translate(_point->x, _point->y);
+    rt::Ref<PxPoint> at = getScreenPosition(_point, camera);
+    double tx = at->x - offset->x + ox, ty = at->y - offset->y + oy;
+    at->set(tx, ty);
+    m.translate(tx, ty);
     if (isPixelPerfectRender(camera)) {
         m.tx = std::floor(m.tx);
         m.ty = std::floor(m.ty);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,7 @@
 #include "px/PxCameraBase.h"
 #include "px/PxObject.h"
 #include "px/animation/IPxAnimatedSprite.h"
+#include "px/animation/PxAnimationController.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/frames/PxFramesCollection.h"
@@ -52,7 +54,7 @@ public:
     ~PxSprite() override;
 
     // ---- fields (declaration order of the class's script view)
-    rt::Ref<PxAnimationController> animation;
+    rt::MemberRef<PxAnimationController> animation;
     // The current frame's pixels with flips (and the colour transform when useColorTransform)
     // baked in; made on demand in tile mode.
     rt::Ref<gfx::BitmapData> framePixels;
@@ -71,14 +73,14 @@ public:
     int32_t facing = 0x0010;  // RIGHT
     bool flipX = false;
     bool flipY = false;
-    rt::Ref<PxPoint> origin;
-    rt::Ref<PxPoint> offset;
-    rt::Ref<PxPoint> scale;
+    rt::MemberRef<PxPoint> origin;
+    rt::MemberRef<PxPoint> offset;
+    rt::MemberRef<PxPoint> scale;
     // No value is normal blending.
     std::optional<gfx::BlendMode> blend;
     // Only the red, green and blue bytes tint; the alpha byte is kept as given.
     int32_t color = 0xffffff;
-    rt::Ref<gfx::ColorTransform> colorTransform;
+    rt::MemberRef<gfx::ColorTransform> colorTransform;
     bool useColorTransform = false;
     // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
     rt::Ref<PxRect> clipRect;
@@ -86,18 +88,21 @@ public:
     rt::Ref<PxGraphicsShader> shader;
 
     // The drawn copy of `frame` (clipped to clipRect); never the same object as `frame`.
+    // What is drawn: the current frame itself, or a private copy of it when it is clipped or
+    // painted into the frame buffer (_frameIsCopy).
     rt::Ref<PxFrame> _frame;
+    bool _frameIsCopy = false;
     // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
     rt::Ref<PxGraphic> _frameGraphic;
     int32_t _facingHorizontalMult = 1;
     int32_t _facingVerticalMult = 1;
-    rt::Ref<gfx::Point> _flashPoint;
-    rt::Ref<gfx::Rectangle> _flashRect;
-    rt::Ref<gfx::Rectangle> _flashRect2;
-    rt::Ref<gfx::Point> _flashPointZero;
-    rt::Ref<PxMatrix> _matrix;
-    rt::Ref<PxPoint> _halfSize;
-    rt::Ref<PxPoint> _scaledOrigin;
+    rt::MemberRef<gfx::Point> _flashPoint;
+    rt::MemberRef<gfx::Rectangle> _flashRect;
+    rt::MemberRef<gfx::Rectangle> _flashRect2;
+    rt::MemberRef<gfx::Point> _flashPointZero;
+    rt::MemberRef<PxMatrix> _matrix;
+    rt::MemberRef<PxPoint> _halfSize;
+    rt::MemberRef<PxPoint> _scaledOrigin;
     double _sinAngle = 0;
     double _cosAngle = 1.0;
     bool _angleChanged = true;
@@ -219,6 +224,36 @@ protected:
 
     // The sprite's own helpers (what initVars adds to the object's).
     void initSpriteVars();
+
+private:
+    struct ScreenBox {
+        double x, y, w, h;
+    };
+    // The box getScreenBounds gives, without touching the scratch helpers.
+    ScreenBox screenBox(PxCameraBase* camera);
+    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
+    double _boundsDegrees = 0;
+    double _boundsCos = 1;
+    double _boundsSin = 0;
+
+    void embedHelpers();
+    rt::Ref<PxFrame> ownFrameCopy() const;
+
+    // The helpers above, stored inline (see PxObject); the controller only for the first set-up,
+    // a later one gets a fresh controller as a destroyed one cannot be reused.
+    PxAnimationController _inAnimation{this};
+    bool _inAnimationUsed = false;
+    PxPoint _inOrigin;
+    PxPoint _inOffset;
+    PxPoint _inScale;
+    PxPoint _inHalfSize;
+    PxPoint _inScaledOrigin;
+    PxMatrix _inMatrix;
+    gfx::ColorTransform _inColorTransform;
+    gfx::Point _inFlashPoint;
+    gfx::Point _inFlashPointZero;
+    gfx::Rectangle _inFlashRect;
+    gfx::Rectangle _inFlashRect2;
 };
 
 }  // namespace px

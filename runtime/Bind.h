@@ -81,6 +81,11 @@ struct Conv<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static Value to(const Ref<T>& r) { return Value(r); }
 };
 template <class T>
+struct Conv<MemberRef<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static MemberRef<T> from(const Value& v) { return MemberRef<T>(Conv<Ref<T>>::from(v)); }
+    static Value to(const MemberRef<T>& r) { return Value(static_cast<Object*>(r.get())); }
+};
+template <class T>
 struct Conv<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static T* from(const Value& v) { return Conv<Ref<T>>::from(v).get(); }
     static Value to(T* p) { return Value(static_cast<Object*>(p)); }

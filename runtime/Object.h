@@ -10,7 +10,8 @@
 namespace rt {
 
 class ClassInfo;
-template <class T> class Ref;
+template <class T>
+class Ref;
 
 // Shared by an object and its weak references; the object clears `target` when it dies.
 struct WeakBlock {
@@ -30,11 +31,27 @@ public:
     virtual const ClassInfo* classInfo() const;
     static const ClassInfo& staticClassInfo();
 
-    void retain() const noexcept { ++refCount_; }
-    void release() const noexcept {
-        if (--refCount_ == 0) delete this;
+    // An object embedded in another (a helper kept inline for locality) shares its owner's count:
+    // holding it holds the owner, so it can never outlive the memory it sits in.
+    void retain() const noexcept {
+        if (embedOffset_ != 0) [[unlikely]]
+            return embeddedOwner()->retain();
+        ++refCount_;
     }
-    int32_t refCount() const noexcept { return refCount_; }
+    void release() const noexcept {
+        if (embedOffset_ != 0) [[unlikely]]
+            return embeddedOwner()->release();
+        if (--refCount_ == 0) dispose();
+    }
+    int32_t refCount() const noexcept { return embedOffset_ != 0 ? embeddedOwner()->refCount() : refCount_; }
+
+    // Marks this object as a member stored inside `owner` (at most 64 KiB after its start). Called
+    // once by the owner's constructor; the member is then destroyed with the owner, never alone.
+    void embedIn(const Object& owner) noexcept;
+    bool isEmbedded() const noexcept { return embedOffset_ != 0; }
+    const Object* embeddedOwner() const noexcept {
+        return reinterpret_cast<const Object*>(reinterpret_cast<const char*>(this) - embedOffset_);
+    }
 
     WeakBlock* weakBlock() const;
 
@@ -46,8 +63,11 @@ protected:
     void setValueKind(Type t) noexcept { valueKind_ = t; }
 
 private:
+    void dispose() const noexcept;
+
     mutable int32_t refCount_ = 0;
     Type valueKind_ = Type::Instance;
+    uint16_t embedOffset_ = 0;  // bytes back to the owner when embedded, else 0
     mutable WeakBlock* weak_ = nullptr;
 };
 

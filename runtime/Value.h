@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "runtime/MemberRef.h"
 #include "runtime/Object.h"
 #include "runtime/Type.h"
 
@@ -62,6 +63,8 @@ public:
     Value(const Ref<Object>& o) noexcept : Value(o.get()) {}
     template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
     Value(const Ref<T>& o) noexcept : Value(static_cast<Object*>(o.get())) {}
+    template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
+    Value(const MemberRef<T>& o) noexcept : Value(static_cast<Object*>(o.get())) {}
     explicit Value(Object* o) noexcept;
     static Value ofClass(const ClassInfo* c) noexcept;
     static Value ofEnum(const EnumInfo* e) noexcept;

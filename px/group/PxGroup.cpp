@@ -20,6 +20,21 @@ bool isBasic(rt::Object* o) {
     lastBasic = ci;
     return true;
 }
+
+// Starts loading the members a few places ahead of member i: first the line their class and
+// flags sit on, then, once that has arrived, the lines their update and draw read.
+void prefetchAhead(const rt::Array& list, int32_t i, uint64_t PxBasic::*lines) {
+    constexpr size_t kFirstLine = 8, kHotLines = 4;
+    size_t n = list.items.size(), at = size_t(i);
+    if (at + kFirstLine < n) __builtin_prefetch(list.items[at + kFirstLine].object());
+    if (at + kHotLines < n) {
+        rt::Object* o = list.items[at + kHotLines].object();
+        if (isBasic(o)) {
+            auto* b = static_cast<PxBasic*>(o);
+            b->prefetchLines(b->*lines);
+        }
+    }
+}
 }  // namespace
 
 PxGroup::PxGroup(int32_t size) : members(rt::make<rt::Array>()) {
@@ -66,6 +81,7 @@ void PxGroup::update(double elapsed) {
     rt::Ref<rt::Array> list = members;  // a member may destroy the group while it runs
     if (!list) return;
     for (int32_t i = 0; i < length && i < list->length(); ++i) {
+        prefetchAhead(*list, i, &PxBasic::_updateLines);
         rt::Object* o = list->items[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
@@ -80,9 +96,13 @@ void PxGroup::draw() {
     rt::Ref<PxCameraList> saved = defaultCameras();
     rt::Ref<PxCameraList> own = get_cameras();
     if (own) defaultCameras() = own;
-    walk([](PxBasic* m) {
-        if (m->exists && m->visible) m->draw();
-    });
+    for (int32_t i = 0; members && i < members->length(); ++i) {
+        prefetchAhead(*members, i, &PxBasic::_drawLines);
+        if (PxBasic* m = memberAt(i)) {
+            rt::Ref<PxBasic> keep(m);
+            if (m->exists && m->visible) m->draw();
+        }
+    }
     defaultCameras() = saved;
 }
 
@@ -95,8 +115,15 @@ PxBasic* PxGroup::add(PxBasic* member) {
     }
     if (!members) return nullptr;  // destroyed: nothing can be held any more
     rt::Value v(static_cast<rt::Object*>(member));
-    if (members->indexOf(v) >= 0) return member;
-    int32_t index = getFirstNull();
+    // One pass finds both a copy already held and the first free slot: building a large group
+    // stays a pointer scan per add.
+    int32_t index = -1;
+    const rt::Object* self = v.object();
+    const std::vector<rt::Value>& items = members->items;
+    for (size_t i = 0, n = items.size(); i < n; ++i) {
+        if (items[i].object() == self) return member;
+        if (index < 0 && items[i].isNull()) index = int32_t(i);
+    }
     if (index != -1) {
         members->items[size_t(index)] = v;
         if (index >= length) length = index + 1;

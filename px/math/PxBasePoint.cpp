@@ -38,7 +38,7 @@ PxPoint* PxBasePoint::set(double nx, double ny) {
 }
 
 void PxBasePoint::put() {
-    if (_inPool) return;
+    if (_inPool || isEmbedded()) return;  // an embedded helper lives and dies with its owner
     _weak = false;
     _inPool = true;
     pool().putUnsafe(self());

@@ -63,7 +63,7 @@ PxRect::Ref PxRect::weak(double nx, double ny, double w, double h) {
 }
 
 void PxRect::put() {
-    if (_inPool) return;
+    if (_inPool || isEmbedded()) return;  // an embedded helper lives and dies with its owner
     _weak = false;
     _inPool = true;
     get_pool().putUnsafe(this);

@@ -9,27 +9,6 @@
 
 namespace px {
 
-double PxVelocity::computeVelocity(double velocity, double acceleration, double drag, double max, double elapsed) {
-    if (acceleration != 0) {
-        velocity += acceleration * elapsed;
-    } else if (drag != 0) {
-        double d = drag * elapsed;
-        if (velocity - d > 0) {
-            velocity -= d;
-        } else {
-            velocity = std::min(velocity + d, 0.0);
-        }
-    }
-    if (velocity != 0 && max != 0) {
-        if (velocity > max) {
-            velocity = max;
-        } else if (velocity < -max) {
-            velocity = -max;
-        }
-    }
-    return velocity;
-}
-
 void PxVelocity::accelerateFromAngle(PxObject& source, double radians, double acceleration, double maxSpeed,
                                      bool resetVelocity) {
     double s = std::sin(radians), c = std::cos(radians);

@@ -14,7 +14,26 @@ class PxVelocity : public rt::Object {
 public:
     // Acceleration wins over drag; drag brings the velocity towards 0 and never past it; a max
     // of 0 means no limit.
-    static double computeVelocity(double velocity, double acceleration, double drag, double max, double elapsed);
+    static double computeVelocity(double velocity, double acceleration, double drag, double max, double elapsed) {
+        if (acceleration != 0) {
+            velocity += acceleration * elapsed;
+        } else if (drag != 0) {
+            double d = drag * elapsed;
+            if (velocity - d > 0) {
+                velocity -= d;
+            } else {
+                velocity = velocity + d < 0 ? velocity + d : 0.0;
+            }
+        }
+        if (velocity != 0 && max != 0) {
+            if (velocity > max) {
+                velocity = max;
+            } else if (velocity < -max) {
+                velocity = -max;
+            }
+        }
+        return velocity;
+    }
     // Acceleration and per-axis maximum velocity along the angle (radians); the velocity is zeroed
     // first when resetVelocity is set.
     static void accelerateFromAngle(PxObject& source, double radians, double acceleration, double maxSpeed,

@@ -52,8 +52,33 @@ TEST_F(SpriteTest, ConstructedWithAGraphicShowsItsFirstFrame) {
     EXPECT_EQ(s->get_width(), 24);
     EXPECT_EQ(s->origin->x, 12);
     ASSERT_TRUE(s->frame);
-    ASSERT_TRUE(s->_frame);
-    EXPECT_NE(s->frame.get(), s->_frame.get());
+    // Unclipped, the collection's frame is drawn as it is.
+    EXPECT_EQ(s->frame.get(), s->_frame.get());
+}
+
+TEST_F(SpriteTest, SharedFramesSurviveAnySpriteAndHelpersOutliveTheirHandle) {
+    auto sheet = rt::make<gfx::BitmapData>(64, 16);
+    auto a = rt::make<PxSprite>(), b = rt::make<PxSprite>();
+    a->loadGraphic(rt::Value(sheet), true, 16, 16);
+    b->loadGraphic(rt::Value(sheet), true, 16, 16);
+    ASSERT_EQ(a->frames.get(), b->frames.get());
+    a->set_clipRect(PxRect::get(0, 0, 8, 8));
+    EXPECT_NE(a->_frame.get(), a->frame.get());  // a clipped frame is the sprite's own copy
+    a->set_clipRect(nullptr);
+    a->destroy();
+    ASSERT_TRUE(b->_frame && b->_frame->frame);  // destroying one sprite leaves the shared frame whole
+    EXPECT_EQ(b->_frame->frame->width, 16);
+
+    // A point taken from a sprite stays usable after the last handle on the sprite is gone.
+    rt::Ref<PxPoint> held = b->scale;
+    rt::Value velocity = rt::getField(rt::Value(static_cast<rt::Object*>(b.get())), "velocity");
+    b = nullptr;
+    held->set(2, 3);
+    EXPECT_EQ(held->x, 2);
+    rt::setField(velocity, "x", rt::Value(4.0));
+    EXPECT_EQ(rt::getField(velocity, "x").asFloat(), 4);
+    held->put();  // an owned helper never enters the pool
+    EXPECT_NE(PxPoint::get().get(), held.get());
 }
 
 TEST_F(SpriteTest, UpdateHitboxFitsTheScaledFrame) {
