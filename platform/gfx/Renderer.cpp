@@ -347,7 +347,20 @@ void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNu
         o[1] = float(d * rh + ty);
         o[2] = u0;
         o[3] = v1;
-        if (extra && allFull) {
+        if (nstreams == 1 && streams[0].n == 1) {
+            // The common case (one float per vertex, as the engine's alpha): no inner loops.
+            float* out = v + written * 4 * size_t(stride) + 4;
+            const double* src = streams[0].src;
+            size_t vn = q * 4, cnt = streams[0].count;
+            if (vn + 3 < cnt) {
+                out[0] = float(src[vn]);
+                out[stride] = float(src[vn + 1]);
+                out[2 * stride] = float(src[vn + 2]);
+                out[3 * stride] = float(src[vn + 3]);
+            } else {
+                for (int k = 0; k < 4; ++k) out[k * stride] = vn + size_t(k) < cnt ? float(src[vn + size_t(k)]) : 0.0f;
+            }
+        } else if (extra && allFull) {
             float* out = v + written * 4 * size_t(stride) + 4;
             for (int si = 0; si < nstreams; ++si) {
                 const Stream& st = streams[si];
@@ -374,19 +387,6 @@ void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNu
         } else if (extra && manyStreams) {
             for (int k = 0; k < 4; ++k)
                 writeAttributes(v + (written * 4 + size_t(k)) * size_t(stride) + 4, p.snapshot, q * 4 + size_t(k));
-        } else if (nstreams == 1 && streams[0].n == 1) {
-            // The common case (one float per vertex, as the engine's alpha): no inner loops.
-            float* out = v + written * 4 * size_t(stride) + 4;
-            const double* src = streams[0].src;
-            size_t vn = q * 4, cnt = streams[0].count;
-            if (vn + 3 < cnt) {
-                out[0] = float(src[vn]);
-                out[stride] = float(src[vn + 1]);
-                out[2 * stride] = float(src[vn + 2]);
-                out[3 * stride] = float(src[vn + 3]);
-            } else {
-                for (int k = 0; k < 4; ++k) out[k * stride] = vn + size_t(k) < cnt ? float(src[vn + size_t(k)]) : 0.0f;
-            }
         } else if (extra) {
             for (int k = 0; k < 4; ++k) {
                 float* out = v + (written * 4 + size_t(k)) * size_t(stride) + 4;
