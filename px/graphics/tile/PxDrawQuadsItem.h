@@ -39,7 +39,8 @@ public:
     void reset() override;
     void dispose() override;
     void render(PxCamera& camera) override;
-    void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) override;
+    // Final, so the camera's per-quad call is direct.
+    void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) final;
     int32_t numQuads() const { return int32_t(rects.size() / 4); }
 
     // Element 0 of a boolean parameter (the list is made or grown as needed).
