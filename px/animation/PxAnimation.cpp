@@ -65,7 +65,6 @@ bool PxAnimation::writeFrame(int32_t frame, PxAnimationController* owner) {
     if (owner && owner->isCurrent(this)) {
         IPxAnimatedSprite::ShownFrame shown = owner->showAnimationFrame(index);
         if (shown.shown) {
-            _cacheOwner = owner;
             _cacheStamp = owner->framesStamp();
             _cacheIndex = index;
             // The position shown is the index itself exactly when the index lies in the collection.
@@ -152,7 +151,7 @@ double PxAnimation::getCurrentFrameDuration() const {
 
 PxAnimationController* PxAnimation::ownerFor(PxAnimationController* caller) const {
     // Stamps are never reused, so a controller born where the parent died cannot pass for it.
-    if (caller && caller == _cacheOwner && caller->framesStamp() == _cacheStamp) return caller;
+    if (caller && caller->framesStamp() == _cacheStamp) return caller;
     return get_parent();
 }
 
@@ -164,9 +163,8 @@ double PxAnimation::stepDuration(PxAnimationController* caller) {
         if (caller->_nextEntry != entry) caller->_nextEntry = entry;
         if (caller->_nextList != frames.get()) caller->_nextList = frames.get();
     }
-    if (!(caller && caller == _cacheOwner && caller->framesStamp() == _cacheStamp && index == _cacheIndex)) {
+    if (!(caller && caller->framesStamp() == _cacheStamp && index == _cacheIndex)) {
         PxAnimationController* owner = get_parent();
-        _cacheOwner = owner;
         _cacheStamp = owner ? owner->framesStamp() : 0;
         _cacheIndex = index;
         _cacheFrame = owner ? owner->spriteFrameAt(index) : nullptr;
@@ -176,7 +174,6 @@ double PxAnimation::stepDuration(PxAnimationController* caller) {
 }
 
 void PxAnimation::forgetFrame() {
-    _cacheOwner = nullptr;
     _cacheStamp = 0;
     _cacheFrame = nullptr;
 }

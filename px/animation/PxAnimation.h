@@ -83,16 +83,17 @@ private:
     void announceFinish(PxAnimationController* owner);
     // The parent: the caller itself while the frame cache proves it, so a step need not ask.
     PxAnimationController* ownerFor(PxAnimationController* caller) const;
-    // getCurrentFrameDuration through the frame cache.
+    // getCurrentFrameDuration through the frame cache, so an update that changes no frame reads
+    // only this animation and its list entry: the frame index is read again from `frames` every
+    // time (a list changed in place is seen at once), the duration from the frame itself, and the
+    // frame is the one of the sprite's collection while the caller's frames stamp is the cache's
+    // (stamps are never shared, so that also proves the caller is the parent it was made for).
     double stepDuration(PxAnimationController* caller);
     void forgetFrame();
 
-    // The sprite frame the frame duration comes from, so an update that changes no frame reads
-    // only this animation and its list: the frame (null outside the sprite's collection) at frame
-    // index _cacheIndex of _cacheOwner's sprite while that controller's frames stamp is
-    // _cacheStamp. The index is read again from `frames` on every update, so a list changed in
-    // place is seen at once; the frame's duration is read from the frame itself.
-    PxAnimationController* _cacheOwner = nullptr;
+    // The frame duration cache (see stepDuration): the frames stamp of the controller it was made
+    // through, the frame index it was made for and that sprite's frame there (null outside its
+    // collection).
     uint64_t _cacheStamp = 0;
     int32_t _cacheIndex = 0;
     rt::Ref<PxFrame> _cacheFrame;
