@@ -14,6 +14,7 @@ rt::Ref<PxCameraList>& defaultCameras() {
 int32_t PxBasic::idEnumerator = 0;
 
 PxBasic::PxBasic() : ID(idEnumerator++) {
+    addFamilyTag(kFamilyTag);
     _updateLines = _drawLines = 0;
     markHot(this, sizeof(PxBasic));
 }

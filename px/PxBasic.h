@@ -38,6 +38,12 @@ class PxBasic : public rt::Object, public IPxDestroyable {
 public:
     // Every construction of the family takes the next number; never reset.
     static int32_t idEnumerator;
+    // The family tag every PxBasic carries (rt::Object::familyTags), so groups tell members from
+    // other values without a virtual call.
+    static constexpr uint8_t kFamilyTag = 1;
+    static bool isBasic(const rt::Object* o) noexcept {
+        return o && o->valueKind() == rt::Type::Instance && (o->familyTags() & kFamilyTag) != 0;
+    }
 
     PxBasic();
 

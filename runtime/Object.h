@@ -23,7 +23,7 @@ class Object {
 public:
     Object() noexcept = default;
     // Copies are new objects: they start with no references and no weak block.
-    Object(const Object& o) noexcept : valueKind_(o.valueKind_) {}
+    Object(const Object& o) noexcept : valueKind_(o.valueKind_), familyTags_(o.familyTags_) {}
     Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object();
 
@@ -59,14 +59,20 @@ public:
     // the runtime's own strings, arrays, records, maps, enum values and functions.
     Type valueKind() const noexcept { return valueKind_; }
 
+    // Bits a class family sets on its instances so hot loops can test membership without a
+    // virtual call (each layer documents the bits it uses).
+    uint8_t familyTags() const noexcept { return familyTags_; }
+
 protected:
     void setValueKind(Type t) noexcept { valueKind_ = t; }
+    void addFamilyTag(uint8_t tag) noexcept { familyTags_ |= tag; }
 
 private:
     void dispose() const noexcept;
 
     mutable int32_t refCount_ = 0;
     Type valueKind_ = Type::Instance;
+    uint8_t familyTags_ = 0;
     uint16_t embedOffset_ = 0;  // bytes back to the owner when embedded, else 0
     mutable WeakBlock* weak_ = nullptr;
 };

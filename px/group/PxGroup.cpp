@@ -9,16 +9,9 @@
 namespace px {
 
 namespace {
-// Whether a slot holds an engine object (a script may store anything in the array). Groups mostly
-// hold one class, so the last class found to be one is remembered (main thread only).
+// Whether a slot holds an engine object (a script may store anything in the array).
 bool isBasic(rt::Object* o) {
-    if (!o || o->valueKind() != rt::Type::Instance) return false;
-    static const rt::ClassInfo* lastBasic = nullptr;
-    const rt::ClassInfo* ci = o->classInfo();
-    if (ci == lastBasic) return true;
-    if (!ci->isSubclassOf(PxBasic::staticClassInfo())) return false;
-    lastBasic = ci;
-    return true;
+    return PxBasic::isBasic(o);
 }
 
 // Starts loading the members a few places ahead of member i: first the line their class and
