@@ -46,7 +46,7 @@ PxObject::PxObject(double x0, double y0, double w0, double h0) {
     _point.bindEmbedded(&_inPoint);
     _rect.bindEmbedded(&_inRect);
     // Motion, position and the points a draw reads.
-    markHot(&x, size_t(reinterpret_cast<char*>(&_rect + 1) - reinterpret_cast<char*>(&x)));
+    markHot(&x, size_t(reinterpret_cast<char*>(&pixelPerfectRender + 1) - reinterpret_cast<char*>(&x)));
     markHot(&_inVelocity, size_t(reinterpret_cast<char*>(&_inLast + 1) - reinterpret_cast<char*>(&_inVelocity)),
             ForUpdate);
     markHot(&_inScrollFactor,

@@ -63,36 +63,38 @@ public:
 
     PxObject(double x = 0, double y = 0, double width = 0, double height = 0);
 
+    // What every update and draw reads comes first, so a frame touches few cache lines.
     double x = 0;
     double y = 0;
-    double width = 0;
-    double height = 0;
-    // Unset: the camera decides.
-    std::optional<bool> pixelPerfectRender;
-    bool pixelPerfectPosition = true;
     double angle = 0;
-    bool moves = true;
-    bool immovable = false;
-    rt::MemberRef<PxPoint> scrollFactor;
     rt::MemberRef<PxPoint> velocity;
     rt::MemberRef<PxPoint> acceleration;
     rt::MemberRef<PxPoint> drag;
     rt::MemberRef<PxPoint> maxVelocity;
     rt::MemberRef<PxPoint> last;
-    double mass = 1;
-    double elasticity = 0;
+    rt::MemberRef<PxPoint> scrollFactor;
+    rt::MemberRef<PxPoint> _point;
+    rt::Ref<PxPathBase> path;
     double angularVelocity = 0;
     double angularAcceleration = 0;
     double angularDrag = 0;
     double maxAngular = 10000;
-    double health = 1;
     int32_t touching = PxSide::NONE;
     int32_t wasTouching = PxSide::NONE;
+    bool moves = true;
+    bool pixelPerfectPosition = true;
+    // Unset: the camera decides.
+    std::optional<bool> pixelPerfectRender;
+
+    double width = 0;
+    double height = 0;
+    bool immovable = false;
+    double mass = 1;
+    double elasticity = 0;
+    double health = 1;
     int32_t allowCollisions = PxSide::ANY;
     int32_t collisionXDrag = PxCollisionDrag::DRAG_IMMOVABLE;
     int32_t collisionYDrag = PxCollisionDrag::DRAG_NEVER;
-    rt::Ref<PxPathBase> path;
-    rt::MemberRef<PxPoint> _point;
     rt::MemberRef<PxRect> _rect;
 
     // Kind code 1, last, scroll factor, pixel rounding, then the motion points.

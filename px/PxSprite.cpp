@@ -102,8 +102,8 @@ void PxSprite::embedHelpers() {
              &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
         helper->embedIn(*this);
     // The sprite's own fields, its controller, the points a draw reads, its matrix and tint.
-    markHot(&animation, size_t(reinterpret_cast<char*>(&graphic + 1) - reinterpret_cast<char*>(&animation)), ForUpdate);
-    markHot(&animation, size_t(reinterpret_cast<char*>(&_boundsSin + 1) - reinterpret_cast<char*>(&animation)),
+    markHot(&animation, size_t(reinterpret_cast<char*>(&_angleChanged + 1) - reinterpret_cast<char*>(&animation)));
+    markHot(&_boundsAngle, size_t(reinterpret_cast<char*>(&_boundsSin + 1) - reinterpret_cast<char*>(&_boundsAngle)),
             ForDraw);
     markHot(&_inAnimation, sizeof(_inAnimation));
     markHot(&_inOrigin, size_t(reinterpret_cast<char*>(&_inScale + 1) - reinterpret_cast<char*>(&_inOrigin)), ForDraw);

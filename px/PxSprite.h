@@ -53,47 +53,49 @@ public:
     explicit PxSprite(double x = 0, double y = 0, const rt::Value& graphic = rt::Value());
     ~PxSprite() override;
 
-    // ---- fields (declaration order of the class's script view)
+    // ---- fields: what every update and draw reads first, so a frame touches few cache lines
     rt::MemberRef<PxAnimationController> animation;
+    // What is drawn: the current frame itself, or a private copy of it when it is clipped or
+    // painted into the frame buffer (_frameIsCopy).
+    rt::Ref<PxFrame> _frame;
+    // The current frame, one of `frames`; change it through set_frame.
+    rt::Ref<PxFrame> frame;
+    rt::Ref<PxFramesCollection> frames;
     // The current frame's pixels with flips (and the colour transform when useColorTransform)
     // baked in; made on demand in tile mode.
     rt::Ref<gfx::BitmapData> framePixels;
-    bool useFramePixels = true;
-    bool antialiasing = defaultAntialiasing;
-    bool dirty = true;
-    // The current frame, one of `frames`; change it through set_frame.
-    rt::Ref<PxFrame> frame;
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
-    rt::Ref<PxFramesCollection> frames;
-    rt::Ref<PxGraphic> graphic;
-    // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
-    double bakedRotationAngle = 0;
-    double alpha = 1.0;
-    int32_t facing = 0x0010;  // RIGHT
-    bool flipX = false;
-    bool flipY = false;
-    rt::MemberRef<PxPoint> origin;
-    rt::MemberRef<PxPoint> offset;
-    rt::MemberRef<PxPoint> scale;
-    // No value is normal blending.
-    std::optional<gfx::BlendMode> blend;
-    // Only the red, green and blue bytes tint; the alpha byte is kept as given.
-    int32_t color = 0xffffff;
-    rt::MemberRef<gfx::ColorTransform> colorTransform;
-    bool useColorTransform = false;
+    // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
+    rt::Ref<PxGraphic> _frameGraphic;
     // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
     rt::Ref<PxRect> clipRect;
     // Null leaves the choice to the camera's draw item (the graphic's default shader).
     rt::Ref<PxGraphicsShader> shader;
-
-    // The drawn copy of `frame` (clipped to clipRect); never the same object as `frame`.
-    // What is drawn: the current frame itself, or a private copy of it when it is clipped or
-    // painted into the frame buffer (_frameIsCopy).
-    rt::Ref<PxFrame> _frame;
+    rt::MemberRef<PxPoint> origin;
+    rt::MemberRef<PxPoint> offset;
+    rt::MemberRef<PxPoint> scale;
+    rt::MemberRef<gfx::ColorTransform> colorTransform;
+    double alpha = 1.0;
+    // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
+    double bakedRotationAngle = 0;
+    double _sinAngle = 0;
+    double _cosAngle = 1.0;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    // No value is normal blending.
+    std::optional<gfx::BlendMode> blend;
+    bool useFramePixels = true;
+    bool antialiasing = defaultAntialiasing;
+    bool dirty = true;
+    bool flipX = false;
+    bool flipY = false;
+    bool useColorTransform = false;
     bool _frameIsCopy = false;
-    // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
-    rt::Ref<PxGraphic> _frameGraphic;
+    bool _angleChanged = true;
+
+    rt::Ref<PxGraphic> graphic;
+    int32_t facing = 0x0010;  // RIGHT
+    // Only the red, green and blue bytes tint; the alpha byte is kept as given.
+    int32_t color = 0xffffff;
     int32_t _facingHorizontalMult = 1;
     int32_t _facingVerticalMult = 1;
     rt::MemberRef<gfx::Point> _flashPoint;
@@ -103,9 +105,6 @@ public:
     rt::MemberRef<PxMatrix> _matrix;
     rt::MemberRef<PxPoint> _halfSize;
     rt::MemberRef<PxPoint> _scaledOrigin;
-    double _sinAngle = 0;
-    double _cosAngle = 1.0;
-    bool _angleChanged = true;
     struct FacingFlip {
         bool x = false;
         bool y = false;
