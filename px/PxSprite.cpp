@@ -795,7 +795,7 @@ PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
     b.w = frameWidth * std::abs(scx);
     b.h = frameHeight * std::abs(scy);
 
-    // Turned about the scaled origin exactly as PxRect.getRotatedBounds does, with the turn's
+    // Turned about the scaled origin as PxRect.getRotatedBounds does, with the turn's
     // sine and cosine kept from the last call (most sprites keep their angle).
     if (!(angle == _boundsAngle)) {
         double degrees = std::fmod(angle, 360);
@@ -808,26 +808,8 @@ PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
     }
     double degrees = _boundsDegrees;
     if (degrees == 0) return b;
-    double c = _boundsCos, s = _boundsSin;
-    double left = -sx, top = -sy, right = b.w - sx, bottom = b.h - sy;
-    double px = b.x + sx, py = b.y + sy;
-    double nx, ny;
-    if (degrees < 90) {
-        nx = px + left * c - bottom * s;
-        ny = py + left * s + top * c;
-    } else if (degrees < 180) {
-        nx = px + right * c - bottom * s;
-        ny = py + left * s + bottom * c;
-    } else if (degrees < 270) {
-        nx = px + right * c - top * s;
-        ny = py + right * s + bottom * c;
-    } else {
-        nx = px + left * c - top * s;
-        ny = py + right * s + top * c;
-    }
-    double nw = std::fabs(b.w * c) + std::fabs(b.h * s);
-    double nh = std::fabs(b.w * s) + std::fabs(b.h * c);
-    return ScreenBox{nx, ny, nw, nh};
+    PxRect::turnBox(degrees, _boundsCos, _boundsSin, sx, sy, b.x, b.y, b.w, b.h);
+    return b;
 }
 
 rt::Ref<PxRect> PxSprite::getScreenBounds(rt::Ref<PxRect> result, PxCameraBase* camera) {

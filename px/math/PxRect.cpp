@@ -218,11 +218,17 @@ PxRect::Ref PxRect::getRotatedBounds(double degrees, const PxPoint::Ref& originA
     }
     if (degrees < 0) degrees += 360;
     double radians = (std::numbers::pi / 180) * degrees;
-    double c = std::cos(radians), s = std::sin(radians);
+    double nx = x, ny = y, nw = width, nh = height;
+    turnBox(degrees, std::cos(radians), std::sin(radians), origin->x, origin->y, nx, ny, nw, nh);
+    newRect->set(nx, ny, nw, nh);
+    putBack(origin);
+    return newRect;
+}
 
-    double left = -origin->x, top = -origin->y;
-    double right = width - origin->x, bottom = height - origin->y;
-    double px = x + origin->x, py = y + origin->y;
+void PxRect::turnBox(double degrees, double c, double s, double ox, double oy, double& x, double& y, double& w,
+                     double& h) {
+    double left = -ox, top = -oy, right = w - ox, bottom = h - oy;
+    double px = x + ox, py = y + oy;
     double nx, ny;
     if (degrees < 90) {
         nx = px + left * c - bottom * s;
@@ -237,11 +243,12 @@ PxRect::Ref PxRect::getRotatedBounds(double degrees, const PxPoint::Ref& originA
         nx = px + left * c - top * s;
         ny = py + right * s + top * c;
     }
-    double nw = std::fabs(width * c) + std::fabs(height * s);
-    double nh = std::fabs(width * s) + std::fabs(height * c);
-    newRect->set(nx, ny, nw, nh);
-    putBack(origin);
-    return newRect;
+    double nw = std::fabs(w * c) + std::fabs(h * s);
+    double nh = std::fabs(w * s) + std::fabs(h * c);
+    x = nx;
+    y = ny;
+    w = nw;
+    h = nh;
 }
 
 PxRect* PxRect::floor() {

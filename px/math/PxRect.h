@@ -73,6 +73,10 @@ public:
     // The overlap written into result (a pooled (0, 0, 0, 0) when null); no overlap leaves result
     // as it was.
     Ref intersection(const Ref& rect, const Ref& result = nullptr);
+    // The box covering the w by h box at (x, y) turned about (x + ox, y + oy) by `degrees`, which is
+    // already in [0, 360), given that turn's cosine and sine: written back into x, y, w and h.
+    static void turnBox(double degrees, double c, double s, double ox, double oy, double& x, double& y, double& w,
+                        double& h);
     // Axis-aligned bounds of this rectangle turned by degrees (clockwise on screen) about
     // (x + origin.x, y + origin.y).
     Ref getRotatedBounds(double degrees, const PxPoint::Ref& origin = nullptr, const Ref& newRect = nullptr);
