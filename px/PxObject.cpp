@@ -126,6 +126,8 @@ void PxObject::updateMotion(double elapsed) {
     angularVelocity += delta;
 
     PxPoint* v = velocity.get();
+    // The angle's setter may have destroyed the object (a script's override): nothing left to move.
+    if (!v || !acceleration || !drag || !maxVelocity) return;
     // The object's own velocity is a plain point, written directly; a replacement runs its setters.
     bool plain = v == &_inVelocity;
     auto setVX = [&](double value) { plain ? void(v->x = value) : void(v->set_x(value)); };

@@ -4,6 +4,7 @@
 #include "px/PxG.h"
 #include "px/PxObject.h"
 #include "px/group/PxGroup.h"
+#include "px/math/PxCallbackPoint.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
 
@@ -153,6 +154,39 @@ TEST(PxObject, DestroyGivesPointsBackAndStaysSafe) {
     o->update(0.1);  // a held, destroyed object does not crash
     auto b = obj(0, 0, 10, 10);
     EXPECT_FALSE(PxObject::separate(o.get(), b.get()));
+}
+
+namespace {
+// Destroys itself the first time its angle is written, as a script override might.
+class SelfDestroying : public PxObject {
+public:
+    using PxObject::PxObject;
+    double set_angle(double v) override {
+        if (exists) destroy();
+        return angle = v;
+    }
+};
+}  // namespace
+
+TEST(PxObject, ReplacedOrDroppedHelpersDuringMotion) {
+    // A velocity replaced by a point with setters has them run on every step.
+    auto o = obj(0, 0, 1, 1);
+    int writes = 0;
+    auto counted = rt::make<px::PxCallbackPoint>([&](px::PxPoint&) { ++writes; });
+    counted->set(10, 0);
+    writes = 0;
+    o->velocity = counted;
+    o->update(1);
+    EXPECT_EQ(o->x, 10);
+    EXPECT_GT(writes, 0);
+    EXPECT_EQ(counted->refCount(), 2);
+
+    // An object destroyed by its own angle setter mid-step stops moving instead of crashing.
+    auto gone = rt::make<SelfDestroying>(0, 0, 1, 1);
+    gone->velocity->set(5, 5);
+    gone->update(1);
+    EXPECT_FALSE(gone->exists);
+    EXPECT_EQ(gone->x, 0);
 }
 
 TEST(PxObject, OverlapTests) {
