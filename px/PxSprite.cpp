@@ -3,6 +3,7 @@
 #include "px/PxSprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <typeinfo>
@@ -53,6 +54,52 @@ T* cameraCast(From* o) {
     T* result = dynamic_cast<T*>(o);
     if (result) lastType = type;
     return result;
+}
+
+// Whether an object's class keeps a class's own versions of some virtual steps, so a caller may
+// run those steps inline. The versions an object runs are compared with those of an object of the
+// class itself (the first one seen); the answer per class is remembered (the last class either
+// way). Where the compiler cannot name the version an object runs, only the class qualifies.
+#if defined(__GNUC__) && !defined(__clang__)
+#define PX_NAMES_BOUND_STEPS 1
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#define PX_STEP(obj, Class, Sig, name) ((const void*)((obj)->*static_cast<Sig Class::*>(&Class::name)))
+#else
+#define PX_NAMES_BOUND_STEPS 0
+#define PX_STEP(obj, Class, Sig, name) nullptr
+#endif
+
+template <class Class, size_t N>
+bool keepsOwnSteps(Class* o, std::array<const void*, N> (*steps)(Class*)) {
+    thread_local const std::type_info* lastYes = nullptr;
+    thread_local const std::type_info* lastNo = nullptr;
+    thread_local std::array<const void*, N> own{};
+    thread_local bool known = false;
+    const std::type_info* type = &typeid(*o);
+    if (type == lastYes) return true;
+    if (type == lastNo) return false;
+    if (*type == typeid(Class)) {
+        own = steps(o);
+        known = true;
+        lastYes = type;
+        return true;
+    }
+    if (!PX_NAMES_BOUND_STEPS) {
+        lastNo = type;
+        return false;
+    }
+    if (!known) return false;  // asked again once an object of the class itself was seen
+    bool yes = steps(o) == own;
+    (yes ? lastYes : lastNo) = type;
+    return yes;
+}
+
+std::array<const void*, 4> cameraSteps(PxCamera* c) {
+    using Scroll = double() const;
+    using Contains = bool(double, double, double, double) const;
+    using Flag = bool() const;
+    return {PX_STEP(c, PxCamera, Scroll, get_scrollX), PX_STEP(c, PxCamera, Scroll, get_scrollY),
+            PX_STEP(c, PxCamera, Contains, containsPoint), PX_STEP(c, PxCamera, Flag, get_pixelPerfectRender)};
 }
 
 void putPoint(rt::MemberRef<PxPoint>& p) {
@@ -141,6 +188,7 @@ void PxSprite::initSpriteVars() {
     _flashPoint.bindEmbedded(&_inFlashPoint);
     _inFlashRect.setTo(0, 0, 0, 0);
     _flashRect.bindEmbedded(&_inFlashRect);
+    _sizeHelpersSet = false;
     _inFlashRect2.setTo(0, 0, 0, 0);
     _flashRect2.bindEmbedded(&_inFlashRect2);
     _inFlashPointZero.setTo(0, 0);
@@ -352,6 +400,7 @@ PxSprite* PxSprite::loadRotatedGraphic(const rt::Value& source, int32_t rotation
         if (count != 0 && sourceFrame >= count) sourceFrame %= count;
         sheetKey += ":" + rt::formatInt(sourceFrame);
         auto square = rt::make<gfx::BitmapData>(side, side, true, 0);
+        _sizeHelpersSet = false;  // the rectangle serves as scratch here
         _flashRect->x = sourceFrame * side;
         _flashRect->y = 0;
         _flashRect->width = side;
@@ -530,12 +579,21 @@ void PxSprite::resetSizeFromFrame() {
 }
 
 void PxSprite::resetFrameSize() {
+    int32_t w = frameWidth, h = frameHeight;
     if (frame) {
-        frameWidth = rt::toInt(frame->sourceSize->x);
-        frameHeight = rt::toInt(frame->sourceSize->y);
+        w = rt::toInt(frame->sourceSize->x);
+        h = rt::toInt(frame->sourceSize->y);
     }
+    // Frames of one sheet share a size: the sprite's own size helpers already hold it, and an
+    // animation step need not write their cache lines again.
+    bool unchanged = _sizeHelpersSet && w == frameWidth && h == frameHeight && _halfSize.get() == &_inHalfSize &&
+                     _flashRect.get() == &_inFlashRect;
+    frameWidth = w;
+    frameHeight = h;
+    if (unchanged) return;
     if (_halfSize) _halfSize->set(0.5 * frameWidth, 0.5 * frameHeight);
     resetSize();
+    _sizeHelpersSet = true;
 }
 
 void PxSprite::checkEmptyFrame() {
@@ -778,6 +836,11 @@ bool PxSprite::isOnScreen(PxCameraBase* camera) {
 }
 
 PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
+    double scrollX = camera ? camera->get_scrollX() : 0, scrollY = camera ? camera->get_scrollY() : 0;
+    return screenBoxAt(scrollX, scrollY, isPixelPerfectRender(camera));
+}
+
+PxSprite::ScreenBox PxSprite::screenBoxAt(double scrollX, double scrollY, bool pixelPerfect) {
     ScreenBox b{x, y, 0, 0};
     if (pixelPerfectPosition) {
         b.x = rt::floorToInt(b.x);
@@ -785,10 +848,9 @@ PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
     }
     double ox = origin->x, oy = origin->y, scx = scale->x, scy = scale->y;
     double sx = ox * scx, sy = oy * scy;
-    double scrollX = camera ? camera->get_scrollX() : 0, scrollY = camera ? camera->get_scrollY() : 0;
     b.x += -std::trunc(scrollX * scrollFactor->x) - offset->x + ox - sx;
     b.y += -std::trunc(scrollY * scrollFactor->y) - offset->y + oy - sy;
-    if (isPixelPerfectRender(camera)) {
+    if (pixelPerfect) {
         b.x = rt::floorToInt(b.x);
         b.y = rt::floorToInt(b.y);
     }
@@ -898,15 +960,66 @@ void PxSprite::draw() {
     if (alpha == 0 || !_frame || _frame->type == PxFrame::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
     rt::Ref<PxCameraList> list = get_cameras();
+    // In tile mode every draw is a complex one; a class that keeps the sprite's own steps, seen
+    // by a camera that keeps its own, is drawn in one pass that computes each value once.
+    bool fused = tileMode() && ownDrawSteps();
     for (int32_t i = 0; list && i < list->length(); ++i) {
         auto* camera = cameraCast<PxCameraBase>(list->items[size_t(i)].object());
-        if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+        if (!camera || !camera->visible || !camera->exists) continue;
+        if (fused) {
+            auto* cam = cameraCast<PxCamera>(camera);
+            if (cam && keepsOwnSteps(cam, &cameraSteps)) {
+                drawThrough(cam);
+                if (destroyed()) return;
+                continue;
+            }
+        }
+        if (!isOnScreen(camera)) continue;
         if (isSimpleRender(camera)) {
             drawSimple(camera);
         } else {
             drawComplex(camera);
         }
     }
+}
+
+namespace {
+std::array<const void*, 4> spriteSteps(PxSprite* s) {
+    using OnScreen = bool(PxCameraBase*);
+    using Draw = void(PxCameraBase*);
+    using Position = rt::Ref<PxPoint>(rt::Ref<PxPoint>, PxCameraBase*);
+    return {PX_STEP(s, PxSprite, OnScreen, isOnScreen), PX_STEP(s, PxSprite, Draw, drawComplex),
+            PX_STEP(s, PxSprite, OnScreen, isSimpleRenderBlit), PX_STEP(s, PxObject, Position, getScreenPosition)};
+}
+}  // namespace
+
+bool PxSprite::ownDrawSteps() {
+    return keepsOwnSteps(this, &spriteSteps);
+}
+
+void PxSprite::drawThrough(PxCamera* camera) {
+    double scrollX = camera->PxCamera::get_scrollX(), scrollY = camera->PxCamera::get_scrollY();
+    bool pixelPerfect = pixelPerfectRender ? *pixelPerfectRender : camera->PxCamera::get_pixelPerfectRender();
+    ScreenBox b = screenBoxAt(scrollX, scrollY, pixelPerfect);
+    if (!camera->PxCamera::containsPoint(b.x, b.y, b.w, b.h)) return;
+    PxMatrix m;
+    localMatrix(m);
+    // The screen position as getScreenPosition gives it (the scroll is not truncated here).
+    double px = x, py = y;
+    if (pixelPerfectPosition) {
+        px = double(rt::toInt(std::floor(px)));
+        py = double(rt::toInt(std::floor(py)));
+    }
+    if (const PxPoint* sf = scrollFactor.get()) {
+        px -= scrollX * sf->x;
+        py -= scrollY * sf->y;
+    }
+    m.translate(px - offset->x + origin->x, py - offset->y + origin->y);
+    if (pixelPerfect) {
+        m.tx = std::floor(m.tx);
+        m.ty = std::floor(m.ty);
+    }
+    camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
 }
 
 void PxSprite::drawSimple(PxCameraBase* camera) {
@@ -920,10 +1033,8 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
     }
 }
 
-void PxSprite::drawComplex(PxCameraBase* camera) {
-    if (destroyed() || !_frame) return;
+void PxSprite::localMatrix(PxMatrix& m) {
     bool fx = checkFlipX(), fy = checkFlipY();
-    PxMatrix m;  // scratch on the stack: one less pair of cache lines per sprite and frame
     _frame->prepareMatrix(m, 0, fx, fy);
     double ox = origin->x, oy = origin->y;
     m.translate(-ox, -oy);
@@ -932,6 +1043,13 @@ void PxSprite::drawComplex(PxCameraBase* camera) {
         updateTrig();
         if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
     }
+}
+
+void PxSprite::drawComplex(PxCameraBase* camera) {
+    if (destroyed() || !_frame) return;
+    PxMatrix m;  // scratch on the stack: one less pair of cache lines per sprite and frame
+    localMatrix(m);
+    double ox = origin->x, oy = origin->y;
     rt::Ref<PxPoint> at = getScreenPosition(_point, camera);
     double tx = at->x - offset->x + ox, ty = at->y - offset->y + oy;
     at->set(tx, ty);

@@ -91,6 +91,8 @@ public:
     bool useColorTransform = false;
     bool _frameIsCopy = false;
     bool _angleChanged = true;
+    // _halfSize and _flashRect hold the frame size (see resetFrameSize).
+    bool _sizeHelpersSet = false;
 
     rt::Ref<PxGraphic> graphic;
     int32_t facing = 0x0010;  // RIGHT
@@ -230,6 +232,14 @@ private:
     };
     // The box getScreenBounds gives, without touching the scratch helpers.
     ScreenBox screenBox(PxCameraBase* camera);
+    ScreenBox screenBoxAt(double scrollX, double scrollY, bool pixelPerfect);
+    // Frame, flips, origin, scale and turn: the draw matrix before the screen position.
+    void localMatrix(PxMatrix& m);
+    // Whether draw may run its steps (bounds test, screen position, matrix) itself: true when
+    // this sprite's class keeps the sprite's own versions of them.
+    bool ownDrawSteps();
+    // One camera's bounds test and draw in one pass, for a camera that keeps its own steps too.
+    void drawThrough(PxCamera* camera);
     double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
     double _boundsDegrees = 0;
     double _boundsCos = 1;

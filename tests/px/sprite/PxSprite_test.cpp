@@ -596,6 +596,117 @@ TEST_F(SpriteTest, DrawGoesToEachVisibleCameraThatSeesTheSprite) {
     EXPECT_EQ(quadsOn(*a), 0u);
 }
 
+namespace {
+// Draws exactly as a sprite does, but through its own drawComplex: the sprite's one-pass draw
+// does not apply to it.
+class SteppedSprite : public px::PxSprite {
+public:
+    void drawComplex(px::PxCameraBase* camera) override { PxSprite::drawComplex(camera); }
+};
+class ShiftedSprite : public px::PxSprite {
+public:
+    rt::Ref<PxPoint> getScreenPosition(rt::Ref<PxPoint> result, px::PxCameraBase* camera) override {
+        auto p = PxSprite::getScreenPosition(std::move(result), camera);
+        p->set(p->x + 100, p->y);
+        return p;
+    }
+};
+class HiddenSprite : public px::PxSprite {
+public:
+    bool isOnScreen(px::PxCameraBase*) override { return false; }
+};
+class PlainSubclass : public px::PxSprite {};
+class ScrolledCamera : public px::PxCamera {
+public:
+    using PxCamera::PxCamera;
+    double get_scrollX() const override { return 7; }
+};
+
+// The six numbers of the newest quad's matrix.
+std::vector<double> lastMatrix(const px::PxCamera& cam) {
+    if (!cam._headTiles || cam._headTiles->transforms.size() < 6) return {};
+    const auto& t = cam._headTiles->transforms;
+    return std::vector<double>(t.end() - 6, t.end());
+}
+}  // namespace
+
+TEST_F(SpriteTest, OnePassDrawMatchesTheSteppedDrawAndHonoursReplacedSteps) {
+    struct Case {
+        const char* name;
+        double scale, angle, scrollFactor;
+        bool flipX, pixelPerfect, pixelPerfectPosition;
+    };
+    const Case cases[] = {
+        {"plain", 1, 0, 1, false, false, false},
+        {"scaled and turned", 0.7, 33, 1, false, false, false},
+        {"mirrored, half scroll", 1.5, 270, 0.5, true, false, false},
+        {"pixel perfect", 0.7, 90, 1, false, true, true},
+    };
+    auto setUp = [](px::PxSprite& s, const Case& c) {
+        s.makeGraphic(12, 8, int32_t(0xFFFFFFFF));
+        s.setPosition(40.6, 30.3);
+        s.scale->set(c.scale, c.scale);
+        s.set_angle(c.angle);
+        s.scrollFactor->set(c.scrollFactor, c.scrollFactor);
+        s.offset->set(1.5, 2);
+        s.origin->set(3, 1);
+        s.set_flipX(c.flipX);
+        s.pixelPerfectPosition = c.pixelPerfectPosition;
+        s.set_pixelPerfectRender(c.pixelPerfect);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cam = rt::make<px::PxCamera>(0, 0, 200, 200, 1);
+        cam->scroll->set(5.5, -3.25);
+        auto list = rt::make<px::PxCameraList>();
+        list->push(rt::Value(static_cast<rt::Object*>(cam.get())));
+        auto plain = rt::make<px::PxSprite>();
+        auto stepped = rt::make<SteppedSprite>();
+        setUp(*plain, c);
+        setUp(*stepped, c);
+        plain->set_cameras(list);
+        stepped->set_cameras(list);
+        plain->draw();
+        std::vector<double> fused = lastMatrix(*cam);
+        stepped->draw();
+        EXPECT_EQ(lastMatrix(*cam), fused);
+        ASSERT_EQ(quadsOn(*cam), 2u);
+    }
+
+    // Replaced steps are used: a shifted screen position, a sprite never on screen, a camera
+    // with its own scroll. A subclass that replaces nothing draws like the sprite.
+    auto cam = rt::make<px::PxCamera>(0, 0, 200, 200, 1);
+    auto list = rt::make<px::PxCameraList>();
+    list->push(rt::Value(static_cast<rt::Object*>(cam.get())));
+    auto draw = [&](px::PxSprite& s) {
+        s.makeGraphic(12, 8, int32_t(0xFFFFFFFF));
+        s.setPosition(40, 30);
+        s.set_cameras(list);
+        cam->clearDrawStack();
+        s.draw();
+        return lastMatrix(*cam);
+    };
+    std::vector<double> base = draw(*rt::make<px::PxSprite>());
+    ASSERT_EQ(base.size(), 6u);
+    EXPECT_EQ(draw(*rt::make<PlainSubclass>()), base);
+    std::vector<double> shifted = draw(*rt::make<ShiftedSprite>());
+    ASSERT_EQ(shifted.size(), 6u);
+    EXPECT_DOUBLE_EQ(shifted[4], base[4] + 100);
+    EXPECT_TRUE(draw(*rt::make<HiddenSprite>()).empty());
+
+    auto scrolled = rt::make<ScrolledCamera>(0, 0, 200, 200, 1);
+    auto scrolledList = rt::make<px::PxCameraList>();
+    scrolledList->push(rt::Value(static_cast<rt::Object*>(scrolled.get())));
+    auto s = rt::make<px::PxSprite>();
+    s->makeGraphic(12, 8, int32_t(0xFFFFFFFF));
+    s->setPosition(40, 30);
+    s->set_cameras(scrolledList);
+    s->draw();
+    std::vector<double> m = lastMatrix(*scrolled);
+    ASSERT_EQ(m.size(), 6u);
+    EXPECT_DOUBLE_EQ(m[4], base[4] - 7);
+}
+
 TEST_F(SpriteTest, DrawingWithoutAFrameFallsBackToTheDefaultImage) {
     auto s = rt::make<PxSprite>();
     s->set_alpha(0);
