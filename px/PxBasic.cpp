@@ -72,9 +72,9 @@ void PxBasic::markHot(const void* field, size_t size, HotFor use) noexcept {
     uintptr_t base = reinterpret_cast<uintptr_t>(this) & ~uintptr_t(63);
     uintptr_t from = reinterpret_cast<uintptr_t>(field), to = from + (size ? size : 1) - 1;
     if (from < base) return;
-    for (uintptr_t line = (from - base) / 64; line <= (to - base) / 64 && line < 64; ++line) {
-        if (use & ForUpdate) _updateLines |= uint64_t(1) << line;
-        if (use & ForDraw) _drawLines |= uint64_t(1) << line;
+    for (uintptr_t line = (from - base) / 64; line <= (to - base) / 64 && line < 32; ++line) {
+        if (use & ForUpdate) _updateLines |= uint32_t(1) << line;
+        if (use & ForDraw) _drawLines |= uint32_t(1) << line;
     }
 }
 

@@ -57,16 +57,16 @@ public:
     // Null means the default camera list applies.
     rt::Ref<PxCameraList> _cameras;
     // The cache lines an update and a draw read (bit n: the n-th line from the one holding the
-    // object's start). Groups prefetch them a few members ahead, so a large group streams
-    // through memory instead of stalling on every member.
-    uint64_t _updateLines = 1;
-    uint64_t _drawLines = 1;
+    // object's start; lines past the 32nd are not recorded). Groups prefetch them a few members ahead, so a large group
+    // streams through memory instead of stalling on every member.
+    uint32_t _updateLines = 1;
+    uint32_t _drawLines = 1;
     enum HotFor { ForUpdate = 1, ForDraw = 2, ForBoth = 3 };
     void markHot(const void* field, size_t size, HotFor use = ForBoth) noexcept;
-    void prefetchLines(uint64_t lines) const noexcept {
+    void prefetchLines(uint32_t lines) const noexcept {
         uintptr_t base = reinterpret_cast<uintptr_t>(this) & ~uintptr_t(63);
-        for (uint64_t m = lines; m != 0; m &= m - 1)
-            __builtin_prefetch(reinterpret_cast<const void*>(base + 64 * uintptr_t(__builtin_ctzll(m))));
+        for (uint32_t m = lines; m != 0; m &= m - 1)
+            __builtin_prefetch(reinterpret_cast<const void*>(base + 64 * uintptr_t(__builtin_ctz(m))));
     }
 
     virtual std::string toString();

@@ -45,12 +45,13 @@ PxObject::PxObject(double x0, double y0, double w0, double h0) {
         helper->embedIn(*this);
     _point.bindEmbedded(&_inPoint);
     _rect.bindEmbedded(&_inRect);
-    // Motion, position and the points a draw reads.
-    markHot(&x, size_t(reinterpret_cast<char*>(&pixelPerfectRender + 1) - reinterpret_cast<char*>(&x)));
-    markHot(&_inVelocity, size_t(reinterpret_cast<char*>(&_inLast + 1) - reinterpret_cast<char*>(&_inVelocity)),
+    // Position and the scroll factor for a draw; motion and the update's points for an update.
+    markHot(&x, size_t(reinterpret_cast<char*>(&wasTouching + 1) - reinterpret_cast<char*>(&x)));
+    markHot(&velocity, size_t(reinterpret_cast<char*>(&maxAngular + 1) - reinterpret_cast<char*>(&velocity)),
             ForUpdate);
-    markHot(&_inScrollFactor,
-            size_t(reinterpret_cast<char*>(&_inPoint + 1) - reinterpret_cast<char*>(&_inScrollFactor)), ForDraw);
+    for (PxPoint* p : {&_inVelocity, &_inAcceleration, &_inDrag, &_inMaxVelocity, &_inLast})
+        markHot(&p->x, 2 * sizeof(double), ForUpdate);
+    markHot(&_inScrollFactor.x, 2 * sizeof(double), ForDraw);
     // The setters and initVars run through their virtual slots from here on; an override in a
     // subclass still sees its own fields unset, since its constructor has not run yet.
     set_x(x0);

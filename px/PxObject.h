@@ -63,29 +63,43 @@ public:
 
     PxObject(double x = 0, double y = 0, double width = 0, double height = 0);
 
-    // What every update and draw reads comes first, so a frame touches few cache lines.
+    // What every draw reads comes first, then what every update reads, then the update's points,
+    // so a frame touches few cache lines.
     double x = 0;
     double y = 0;
     double angle = 0;
+    rt::MemberRef<PxPoint> scrollFactor;
+    rt::MemberRef<PxPoint> _point;
+    rt::MemberRef<PxRect> _rect;
+    bool pixelPerfectPosition = true;
+    // Unset: the camera decides.
+    std::optional<bool> pixelPerfectRender;
+    bool moves = true;
+    int32_t touching = PxSide::NONE;
+    int32_t wasTouching = PxSide::NONE;
     rt::MemberRef<PxPoint> velocity;
     rt::MemberRef<PxPoint> acceleration;
     rt::MemberRef<PxPoint> drag;
     rt::MemberRef<PxPoint> maxVelocity;
     rt::MemberRef<PxPoint> last;
-    rt::MemberRef<PxPoint> scrollFactor;
-    rt::MemberRef<PxPoint> _point;
     rt::Ref<PxPathBase> path;
     double angularVelocity = 0;
     double angularAcceleration = 0;
     double angularDrag = 0;
     double maxAngular = 10000;
-    int32_t touching = PxSide::NONE;
-    int32_t wasTouching = PxSide::NONE;
-    bool moves = true;
-    bool pixelPerfectPosition = true;
-    // Unset: the camera decides.
-    std::optional<bool> pixelPerfectRender;
 
+private:
+    // The helpers above live here unless a script replaces them: one block per object keeps a
+    // frame's motion and bounds work in a few cache lines. Each point is 16-byte aligned, so its
+    // coordinates never straddle two lines.
+    alignas(16) PxPoint _inVelocity;  // read by update: velocity to last
+    alignas(16) PxPoint _inAcceleration;
+    alignas(16) PxPoint _inDrag;
+    alignas(16) PxPoint _inMaxVelocity;
+    alignas(16) PxPoint _inLast;
+    alignas(16) PxPoint _inScrollFactor;  // read by draw
+
+public:
     double width = 0;
     double height = 0;
     bool immovable = false;
@@ -95,7 +109,6 @@ public:
     int32_t allowCollisions = PxSide::ANY;
     int32_t collisionXDrag = PxCollisionDrag::DRAG_IMMOVABLE;
     int32_t collisionYDrag = PxCollisionDrag::DRAG_NEVER;
-    rt::MemberRef<PxRect> _rect;
 
     // Kind code 1, last, scroll factor, pixel rounding, then the motion points.
     virtual void initVars();
@@ -176,14 +189,7 @@ public:
     static PxRect& _secondSeparatePxRect();
 
 private:
-    // The helpers above live here unless a script replaces them: one block per object keeps a
-    // frame's motion and bounds work in a few cache lines.
-    PxPoint _inVelocity;  // read by update: velocity to last
-    PxPoint _inAcceleration;
-    PxPoint _inDrag;
-    PxPoint _inMaxVelocity;
-    PxPoint _inLast;
-    PxPoint _inScrollFactor;  // read by draw: scrollFactor and the scratch point
+    // Scratch helpers of the general paths.
     PxPoint _inPoint;
     PxRect _inRect;
 };

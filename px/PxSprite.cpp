@@ -148,13 +148,20 @@ void PxSprite::embedHelpers() {
              &_inAnimation, &_inOrigin, &_inOffset, &_inScale, &_inHalfSize, &_inScaledOrigin, &_inMatrix,
              &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
         helper->embedIn(*this);
-    // The sprite's own fields, its controller, the points a draw reads, its matrix and tint.
-    markHot(&animation, size_t(reinterpret_cast<char*>(&_angleChanged + 1) - reinterpret_cast<char*>(&animation)));
-    markHot(&_boundsAngle, size_t(reinterpret_cast<char*>(&_boundsSin + 1) - reinterpret_cast<char*>(&_boundsAngle)),
-            ForDraw);
-    markHot(&_inAnimation, sizeof(_inAnimation));
-    markHot(&_inOrigin, size_t(reinterpret_cast<char*>(&_inScale + 1) - reinterpret_cast<char*>(&_inOrigin)), ForDraw);
-    markHot(&_inColorTransform, sizeof(_inColorTransform), ForDraw);
+    // The sprite's own fields, its controller, the points a draw reads and its tint.
+    auto span = [](const void* from, const void* to) {
+        return size_t(static_cast<const char*>(to) - static_cast<const char*>(from));
+    };
+    markHot(&animation, span(&animation, &_sizeHelpersSet + 1));
+    markHot(&origin, span(&origin, &_angleChanged + 1), ForDraw);
+    markHot(&_boundsAngle, span(&_boundsAngle, &_boundsSin + 1), ForDraw);
+    markHot(&_inAnimation, span(&_inAnimation, &_inAnimation._spriteBlock + 1), ForUpdate);
+    markHot(&_inAnimation._curAnim, sizeof(_inAnimation._curAnim), ForDraw);
+    // A frame step calls the sprite through its animated-sprite side.
+    markHot(static_cast<IPxAnimatedSprite*>(this), sizeof(void*), ForUpdate);
+    for (PxPoint* p : {&_inOrigin, &_inOffset, &_inScale}) markHot(&p->x, 2 * sizeof(double), ForDraw);
+    markHot(&_inColorTransform.redMultiplier,
+            span(&_inColorTransform.redMultiplier, &_inColorTransform.alphaOffset + 1), ForDraw);
 }
 
 PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObject(x0, y0, 0, 0) {
@@ -586,8 +593,7 @@ void PxSprite::resetFrameSize() {
     }
     // Frames of one sheet share a size: the sprite's own size helpers already hold it, and an
     // animation step need not write their cache lines again.
-    bool unchanged = _sizeHelpersSet && w == frameWidth && h == frameHeight && _halfSize.get() == &_inHalfSize &&
-                     _flashRect.get() == &_inFlashRect;
+    bool unchanged = _sizeHelpersSet && w == frameWidth && h == frameHeight;
     frameWidth = w;
     frameHeight = h;
     if (unchanged) return;
@@ -1131,11 +1137,29 @@ RT_REGISTER_CLASS(PxSprite, "px.PxSprite", PxObject) {
     b.field("_facingHorizontalMult", &PxSprite::_facingHorizontalMult);
     b.field("_facingVerticalMult", &PxSprite::_facingVerticalMult);
     b.field("_flashPoint", &PxSprite::_flashPoint);
-    b.field("_flashRect", &PxSprite::_flashRect);
+    // A script that swaps a size helper gets it filled on the next frame change.
+    {
+        auto write = [](rt::Object& o, const rt::Value& v) {
+            auto& s = static_cast<PxSprite&>(o);
+            s._flashRect = rt::fromValue<rt::MemberRef<gfx::Rectangle>>(v);
+            s._sizeHelpersSet = false;
+        };
+        b.info().addField({"_flashRect",
+                           [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o)._flashRect); }, write,
+                           write});
+    }
     b.field("_flashRect2", &PxSprite::_flashRect2);
     b.field("_flashPointZero", &PxSprite::_flashPointZero);
     b.field("_matrix", &PxSprite::_matrix);
-    b.field("_halfSize", &PxSprite::_halfSize);
+    {
+        auto write = [](rt::Object& o, const rt::Value& v) {
+            auto& s = static_cast<PxSprite&>(o);
+            s._halfSize = rt::fromValue<rt::MemberRef<PxPoint>>(v);
+            s._sizeHelpersSet = false;
+        };
+        b.info().addField({"_halfSize", [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o)._halfSize); },
+                           write, write});
+    }
     b.field("_scaledOrigin", &PxSprite::_scaledOrigin);
     b.field("_sinAngle", &PxSprite::_sinAngle);
     b.field("_cosAngle", &PxSprite::_cosAngle);

@@ -53,47 +53,57 @@ public:
     explicit PxSprite(double x = 0, double y = 0, const rt::Value& graphic = rt::Value());
     ~PxSprite() override;
 
-    // ---- fields: what every update and draw reads first, so a frame touches few cache lines
+    // ---- fields: what an update reads (a frame step writes) on the first line, what a draw reads
+    // on the next two, so a frame touches few cache lines
     rt::MemberRef<PxAnimationController> animation;
     // What is drawn: the current frame itself, or a private copy of it when it is clipped or
-    // painted into the frame buffer (_frameIsCopy).
+    // painted into (`_frameIsCopy`).
     rt::Ref<PxFrame> _frame;
     // The current frame, one of `frames`; change it through set_frame.
     rt::Ref<PxFrame> frame;
     rt::Ref<PxFramesCollection> frames;
-    // The current frame's pixels with flips (and the colour transform when useColorTransform)
-    // baked in; made on demand in tile mode.
-    rt::Ref<gfx::BitmapData> framePixels;
-    // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
-    rt::Ref<PxGraphic> _frameGraphic;
     // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
     rt::Ref<PxRect> clipRect;
-    // Null leaves the choice to the camera's draw item (the graphic's default shader).
-    rt::Ref<PxGraphicsShader> shader;
+    // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
+    rt::Ref<PxGraphic> _frameGraphic;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    bool dirty = true;
+    bool _frameIsCopy = false;
+    // _halfSize and _flashRect hold the frame size (see resetFrameSize).
+    bool _sizeHelpersSet = false;
+
     rt::MemberRef<PxPoint> origin;
     rt::MemberRef<PxPoint> offset;
     rt::MemberRef<PxPoint> scale;
     rt::MemberRef<gfx::ColorTransform> colorTransform;
+    // The current frame's pixels with flips (and the colour transform when useColorTransform)
+    // baked in; made on demand in tile mode.
+    rt::Ref<gfx::BitmapData> framePixels;
+    // Null leaves the choice to the camera's draw item (the graphic's default shader).
+    rt::Ref<PxGraphicsShader> shader;
     double alpha = 1.0;
     // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
     double bakedRotationAngle = 0;
     double _sinAngle = 0;
     double _cosAngle = 1.0;
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
     // No value is normal blending.
     std::optional<gfx::BlendMode> blend;
     bool useFramePixels = true;
     bool antialiasing = defaultAntialiasing;
-    bool dirty = true;
     bool flipX = false;
     bool flipY = false;
     bool useColorTransform = false;
-    bool _frameIsCopy = false;
     bool _angleChanged = true;
-    // _halfSize and _flashRect hold the frame size (see resetFrameSize).
-    bool _sizeHelpersSet = false;
 
+private:
+    // The sine and cosine of the last angle the bounds were turned by (see screenBox).
+    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
+    double _boundsDegrees = 0;
+    double _boundsCos = 1;
+    double _boundsSin = 0;
+
+public:
     rt::Ref<PxGraphic> graphic;
     int32_t facing = 0x0010;  // RIGHT
     // Only the red, green and blue bytes tint; the alpha byte is kept as given.
@@ -240,26 +250,22 @@ private:
     bool ownDrawSteps();
     // One camera's bounds test and draw in one pass, for a camera that keeps its own steps too.
     void drawThrough(PxCamera* camera);
-    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
-    double _boundsDegrees = 0;
-    double _boundsCos = 1;
-    double _boundsSin = 0;
-
     void embedHelpers();
     rt::Ref<PxFrame> ownFrameCopy() const;
 
-    // The helpers above, stored inline (see PxObject); the controller only for the first set-up,
-    // a later one gets a fresh controller as a destroyed one cannot be reused.
+    // The helpers above, stored inline (see PxObject): the points a draw reads, then the colour
+    // transform with its numbers on one line, then the controller; the controller only for the
+    // first set-up, a later one gets a fresh controller as a destroyed one cannot be reused.
+    alignas(16) PxPoint _inOrigin;
+    alignas(16) PxPoint _inOffset;
+    alignas(16) PxPoint _inScale;
+    gfx::Point _inFlashPoint;  // 40 bytes: the transform's numbers start a line
+    gfx::ColorTransform _inColorTransform;
     PxAnimationController _inAnimation{this};
     bool _inAnimationUsed = false;
-    PxPoint _inOrigin;
-    PxPoint _inOffset;
-    PxPoint _inScale;
     PxPoint _inHalfSize;
     PxPoint _inScaledOrigin;
     PxMatrix _inMatrix;
-    gfx::ColorTransform _inColorTransform;
-    gfx::Point _inFlashPoint;
     gfx::Point _inFlashPointZero;
     gfx::Rectangle _inFlashRect;
     gfx::Rectangle _inFlashRect2;

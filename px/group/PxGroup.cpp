@@ -16,7 +16,7 @@ bool isBasic(rt::Object* o) {
 
 // Starts loading the members a few places ahead of member i: first the line their class and
 // flags sit on, then, once that has arrived, the lines their update and draw read.
-void prefetchAhead(const rt::Array& list, int32_t i, uint64_t PxBasic::*lines) {
+void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines) {
     constexpr size_t kFirstLine = 8, kHotLines = 4;
     size_t n = list.items.size(), at = size_t(i);
     if (at + kFirstLine < n) __builtin_prefetch(list.items[at + kFirstLine].object());

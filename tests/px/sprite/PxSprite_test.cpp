@@ -499,6 +499,28 @@ TEST_F(SpriteTest, ScreenBoundsFollowScaleOriginAndAngle) {
 
 // ---- life cycle and access by name
 
+TEST_F(SpriteTest, SizeHelpersFollowTheFrameSizeThroughSwapsAndScratchUse) {
+    auto s = solid(6, 4);
+    EXPECT_EQ(s->_halfSize->x, 3);
+    EXPECT_EQ(s->_flashRect->width, 6);
+    // A helper a script swaps in is filled on the next frame change, though the size is the same.
+    auto half = PxPoint::get(0, 0);
+    rt::Value sv(static_cast<rt::Object*>(s.get()));
+    rt::setField(sv, "_halfSize", rt::Value(half));
+    s->resetFrame();
+    EXPECT_EQ(half->x, 3);
+    EXPECT_EQ(half->y, 2);
+    // Loading one cell of a sheet uses the rectangle as scratch; it holds the frame size after,
+    // also when the cell has the size the sprite had.
+    auto r = solid(8, 8);
+    auto sheet = rt::make<gfx::BitmapData>(16, 8, true, 0xFFFFFFFFu);
+    r->loadRotatedGraphic(rt::Value(sheet), 4, 1);
+    r->resetFrame();
+    EXPECT_EQ(r->_flashRect->x, 0);
+    EXPECT_EQ(r->_flashRect->width, r->frameWidth);
+    EXPECT_EQ(r->_flashRect->height, r->frameHeight);
+}
+
 TEST_F(SpriteTest, ScriptsCreateAndWriteSpritesByName) {
     const rt::ClassInfo* cls = rt::ClassInfo::find("px.PxSprite");
     ASSERT_NE(cls, nullptr);
