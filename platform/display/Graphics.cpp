@@ -337,7 +337,7 @@ void Graphics::drawQuads(const double* rects, size_t rectNumbers, const int32_t*
     add(c);
 }
 
-void Graphics::drawQuads(const std::vector<double>& rects, const std::vector<double>& transforms, bool readInPlace) {
+void Graphics::drawQuads(const gfx::NumberList& rects, const gfx::NumberList& transforms, bool readInPlace) {
     if (!readInPlace || !isLent(rects) || (!transforms.empty() && !isLent(transforms))) {
         drawQuads(rects.data(), rects.size(), nullptr, 0, transforms.data(), transforms.size());
         return;
@@ -355,11 +355,11 @@ void Graphics::drawQuads(const std::vector<double>& rects, const std::vector<dou
     add(c);
 }
 
-void Graphics::lend(const void* owner, std::vector<double>& list) {
+void Graphics::lend(const void* owner, gfx::NumberList& list) {
     loans_.push_back({owner, &list});
 }
 
-bool Graphics::isLent(const std::vector<double>& list) const {
+bool Graphics::isLent(const gfx::NumberList& list) const {
     // Newest first: a list is asked about right after it was lent.
     for (size_t i = loans_.size(); i-- > 0;)
         if (loans_[i].list == &list) return true;
@@ -376,7 +376,7 @@ void Graphics::reclaim(const void* owner) {
         }
         // The storage commands point at moves here; the owner goes on with a copy of its contents
         // (none when it emptied the list, as it does between frames).
-        std::vector<double> spare;
+        gfx::NumberList spare;
         if (spareNext_ < spare_.size()) spare = std::move(spare_[spareNext_++]);
         spare.assign(l.list->begin(), l.list->end());
         l.list->swap(spare);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gfx/BitmapData.h"
+#include "platform/gfx/NumberList.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/Shader.h"
 
@@ -110,11 +111,11 @@ public:
     // first calling reclaim(owner), which moves the lists' storage here and leaves the owner
     // lists with the same contents in other storage (spare capacity kept from earlier frames).
     // After clear() the lists are the owner's again and reclaim does nothing.
-    void lend(const void* owner, std::vector<double>& list);
+    void lend(const void* owner, gfx::NumberList& list);
     void reclaim(const void* owner);
-    bool isLent(const std::vector<double>& list) const;
+    bool isLent(const gfx::NumberList& list) const;
     // drawQuads over whole lists without indices; lent lists are read in place, others copied.
-    void drawQuads(const std::vector<double>& rects, const std::vector<double>& transforms, bool readInPlace);
+    void drawQuads(const gfx::NumberList& rects, const gfx::NumberList& transforms, bool readInPlace);
 
     // -- reading
     const std::vector<Command>& commands() const { return commands_; }
@@ -154,12 +155,12 @@ private:
     size_t snapshotsUsed_ = 0;
     struct Loan {
         const void* owner;
-        std::vector<double>* list;
+        gfx::NumberList* list;
     };
     std::vector<Loan> loans_;
     std::vector<const double*> lentRanges_;
     // Contents of reclaimed lists (read until clear()), and emptied ones handed back to owners.
-    std::vector<std::vector<double>> held_, spare_;
+    std::vector<gfx::NumberList> held_, spare_;
     size_t spareNext_ = 0;
     uint64_t version_ = 1;
     bool needsRaster_ = false;

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/BitmapData.h"
 #include "platform/gfx/BlendMode.h"
+#include "platform/gfx/NumberList.h"
 #include "platform/gfx/Shader.h"
 
 namespace gfx {
@@ -47,7 +48,7 @@ struct ShaderSnapshot {
     // is in use, so a long per-vertex list is read in place rather than copied.
     struct Lent {
         const ShaderParameter* param = nullptr;
-        const std::vector<double>* values = nullptr;
+        const NumberList* values = nullptr;
     };
     struct Sampler {
         rt::Ref<ShaderInput> input;

@@ -42,27 +42,34 @@ void ShaderSnapshot::capture(Shader& s, const Lent* lent, size_t lentCount, bool
         if (in.get() != s.bitmap()) samplers.push_back({in, in->input, in->filter, in->wrap});
     auto add = [&](const rt::Ref<ShaderParameter>& p) {
         if (platformOwned(p->name)) return;
-        const std::vector<double>* value = p->hasValue ? &p->value : nullptr;
-        const std::vector<double>* borrowed = nullptr;
-        for (size_t i = 0; i < lentCount; ++i)
-            if (lent[i].param == p.get() && lent[i].values) value = borrowed = lent[i].values;
+        bool has = p->hasValue;
+        const double* values = has ? p->value.data() : nullptr;
+        size_t count = has ? p->value.size() : 0;
+        bool borrowed = false;
+        for (size_t i = 0; i < lentCount; ++i) {
+            if (lent[i].param == p.get() && lent[i].values) {
+                has = borrowed = true;
+                values = lent[i].values->data();
+                count = lent[i].values->size();
+            }
+        }
         Param rec;
         rec.param = p;
-        if (!p->isUniform && value && value->size() > size_t(p->length)) {
+        if (!p->isUniform && has && count > size_t(p->length)) {
             rec.streamed = true;
-            rec.count = uint32_t(value->size());
+            rec.count = uint32_t(count);
             if (borrowed && inPlace) {
-                rec.lent = borrowed->data();
+                rec.lent = values;
             } else {
                 rec.offset = uint32_t(attribValues.size());
-                attribValues.insert(attribValues.end(), value->begin(), value->end());
+                attribValues.insert(attribValues.end(), values, values + count);
             }
             streamedFloats += p->length;
         } else {
             rec.offset = uint32_t(uniformValues.size());
-            if (value) {
-                rec.count = uint32_t(value->size());
-                uniformValues.insert(uniformValues.end(), value->begin(), value->end());
+            if (has) {
+                rec.count = uint32_t(count);
+                uniformValues.insert(uniformValues.end(), values, values + count);
             }
         }
         params.push_back(std::move(rec));

@@ -21,8 +21,8 @@ PxDrawQuadsItem::~PxDrawQuadsItem() {
 }
 
 namespace {
-// Room for n more numbers at the end of v, written by the caller.
-inline double* extend(std::vector<double>& v, size_t n) {
+// Room for n more numbers at the end of v, written by the caller (growth leaves them unset).
+inline double* extend(gfx::NumberList& v, size_t n) {
     size_t at = v.size();
     v.resize(at + n);
     return v.data() + at;
@@ -151,15 +151,15 @@ void PxDrawQuadsItem::reset() {
 void PxDrawQuadsItem::dispose() {
     reclaimLists();
     PxDrawBaseItem::dispose();
-    std::vector<double>().swap(rects);
-    std::vector<double>().swap(transforms);
-    std::vector<double>().swap(alphas);
-    std::vector<double>().swap(colorMultipliers);
-    std::vector<double>().swap(colorOffsets);
+    gfx::NumberList().swap(rects);
+    gfx::NumberList().swap(transforms);
+    gfx::NumberList().swap(alphas);
+    gfx::NumberList().swap(colorMultipliers);
+    gfx::NumberList().swap(colorOffsets);
 }
 
 namespace {
-rt::Value listValue(const std::vector<double>& v) {
+rt::Value listValue(const gfx::NumberList& v) {
     auto a = rt::make<rt::Array>();
     a->items.reserve(v.size());
     for (double d : v) a->items.emplace_back(d);

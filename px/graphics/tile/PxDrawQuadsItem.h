@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/Graphics.h"
+#include "platform/gfx/NumberList.h"
 #include "platform/gfx/Shader.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
 
@@ -26,15 +27,15 @@ public:
     // Null: the graphic's own shader.
     rt::Ref<gfx::Shader> shader;
     // x, y, width, height of each quad's region in the bitmap.
-    std::vector<double> rects;
+    gfx::NumberList rects;
     // a, b, c, d, tx, ty of each quad.
-    std::vector<double> transforms;
+    gfx::NumberList transforms;
     // One per vertex.
-    std::vector<double> alphas;
+    gfx::NumberList alphas;
     // Four per vertex (red, green, blue, 1 / the four offsets in 0..255 units); filled only in
     // batches that are colored or have colour offsets.
-    std::vector<double> colorMultipliers;
-    std::vector<double> colorOffsets;
+    gfx::NumberList colorMultipliers;
+    gfx::NumberList colorOffsets;
 
     void reset() override;
     void dispose() override;

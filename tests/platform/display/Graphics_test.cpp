@@ -24,10 +24,11 @@ struct LentQuads : ::testing::Test {
     rt::Ref<gfx::GraphicsShader> shader = rt::make<gfx::GraphicsShader>(
         "", "#pragma header\nattribute float alpha;\nattribute vec4 tint;\nvoid main(void) {\n#pragma body\n}\n");
     // The owner's lists: two quads, per-vertex alpha and tint.
-    std::vector<double> rects{0, 0, 4, 4, 4, 4, 8, 8};
-    std::vector<double> transforms{1, 0, 0, 1, 10, 20, 0, 2, -2, 0, 30, 40};
-    std::vector<double> alphas{1, 1, 1, 1, 0.5, 0.5, 0.25, 0.25};
-    std::vector<double> tints = std::vector<double>(32, 0.75);
+    gfx::NumberList rects{0, 0, 4, 4, 4, 4, 8, 8};
+    gfx::NumberList transforms{1, 0, 0, 1, 10, 20, 0, 2, -2, 0, 30, 40};
+    gfx::NumberList alphas{1, 1, 1, 1, 0.5, 0.5, 0.25, 0.25};
+    gfx::NumberList tints = gfx::NumberList(32, 0.75);
+    static std::vector<double> plain(const gfx::NumberList& l) { return std::vector<double>(l.begin(), l.end()); }
 
     void SetUp() override { shader->bitmap()->input = bitmap; }
     std::vector<gfx::ShaderSnapshot::Lent> lent() {
@@ -35,10 +36,11 @@ struct LentQuads : ::testing::Test {
     }
     // The fill as scripts record it: values set on the parameters, lists copied.
     void recordCopied(display::Graphics& g) {
-        shader->parameter("alpha")->setValue(alphas);
-        shader->parameter("tint")->setValue(tints);
+        shader->parameter("alpha")->setValue(plain(alphas));
+        shader->parameter("tint")->setValue(plain(tints));
         g.beginShaderFill(*shader);
-        g.drawQuads(rects, nullptr, &transforms);
+        std::vector<double> r = plain(rects), t = plain(transforms);
+        g.drawQuads(r, nullptr, &t);
         shader->parameter("alpha")->clearValue();
         shader->parameter("tint")->clearValue();
     }
@@ -93,7 +95,7 @@ TEST_F(LentQuads, DrawLikeCopiedListsAndStayIntactWhenTheOwnerMovesOn) {
 
     // Taking the lists back leaves the owner its contents and the drawing its recording; what the
     // owner writes afterwards does not reach the drawing.
-    std::vector<double> rectsBefore = rects, alphasBefore = alphas;
+    gfx::NumberList rectsBefore = rects, alphasBefore = alphas;
     g->reclaim(&owner);
     EXPECT_FALSE(g->isLent(alphas));
     EXPECT_EQ(rects, rectsBefore);
@@ -105,7 +107,7 @@ TEST_F(LentQuads, DrawLikeCopiedListsAndStayIntactWhenTheOwnerMovesOn) {
 
     // After clear the lists are not lent any more: a reclaim does nothing to them.
     g->clear();
-    std::vector<double> now = rects;
+    gfx::NumberList now = rects;
     g->reclaim(&owner);
     EXPECT_EQ(rects, now);
 }
@@ -128,12 +130,12 @@ TEST_F(LentQuads, ListsNotLentAreCopied) {
 TEST_F(LentQuads, SteadyFramesKeepTheOwnersStorage) {
     // The frame cycle of a camera: empty the lists, fill them, lend them, draw, clear the drawing.
     auto g = rt::make<display::Graphics>();
-    std::vector<double>* lists[] = {&rects, &transforms, &alphas, &tints};
+    gfx::NumberList* lists[] = {&rects, &transforms, &alphas, &tints};
     const double* storage[4] = {};
     for (int frame = 0; frame < 3; ++frame) {
         g->clear();
         g->reclaim(this);  // the owner takes its lists back before writing
-        std::vector<double> copies[4];
+        gfx::NumberList copies[4];
         for (int i = 0; i < 4; ++i) {
             copies[i] = *lists[i];
             lists[i]->clear();

@@ -192,17 +192,17 @@ TEST(RendererStreams, EachVertexGetsItsOwnAttributeValues) {
     auto shader = rt::make<GraphicsShader>(
         "", "#pragma header\nattribute float alpha;\nattribute vec4 tint;\nvoid main(void) {\n#pragma body\n}\n");
     auto bitmap = rt::make<BitmapData>(4, 4);
-    std::vector<double> alphas, tints;
+    NumberList alphas, tints;
     for (int v = 0; v < 8; ++v) {
         alphas.push_back(v + 1);
         for (int c = 0; c < 4; ++c) tints.push_back(10 * (v + 1) + c);
     }
-    std::vector<double> shortTints(tints.begin(), tints.begin() + 16);  // the first quad only
+    NumberList shortTints(tints.begin(), tints.begin() + 16);  // the first quad only
     double rects[8] = {0, 0, 4, 4, 0, 0, 2, 2};
     int32_t reversed[2] = {1, 0};
     struct Case {
         const char* name;
-        const std::vector<double>* tint;
+        const NumberList* tint;
         bool inPlace;
         const int32_t* indices;
     } cases[] = {

@@ -137,7 +137,7 @@ TEST_F(DrawStack, QuadRecordsPerQuadAndPerVertex) {
         EXPECT_EQ(colored->colorOffsets[v * 4 + 3], 4);
     }
     auto* plain = static_cast<PxDrawQuadsItem*>(items()[1]);
-    EXPECT_EQ(plain->alphas, std::vector<double>(4, 1.0));
+    EXPECT_EQ(plain->alphas, gfx::NumberList(4, 1.0));
     EXPECT_TRUE(plain->colorMultipliers.empty());
     EXPECT_EQ(plain->get_numVertices(), 0);
 
@@ -145,15 +145,15 @@ TEST_F(DrawStack, QuadRecordsPerQuadAndPerVertex) {
     cam->clearDrawStack();
     auto* item = cam->startQuadBatch(a.get(), true);
     item->addQuad(*f, m, nullptr);
-    EXPECT_EQ(item->colorMultipliers, std::vector<double>(16, 1.0));
-    EXPECT_EQ(item->colorOffsets, std::vector<double>(16, 0.0));
+    EXPECT_EQ(item->colorMultipliers, gfx::NumberList(16, 1.0));
+    EXPECT_EQ(item->colorOffsets, gfx::NumberList(16, 0.0));
 
     // copyPixels places the frame at the point plus its offset.
     cam->clearDrawStack();
     f->offset->set(5, 6);
     cam->copyPixels(f.get(), nullptr, nullptr, gfx::Point(100, 200));
     auto* placed = static_cast<PxDrawQuadsItem*>(items()[0]);
-    EXPECT_EQ(placed->transforms, (std::vector<double>{1, 0, 0, 1, 105, 206}));
+    EXPECT_EQ(placed->transforms, (gfx::NumberList{1, 0, 0, 1, 105, 206}));
 }
 
 TEST_F(DrawStack, ClearedItemsGoBackToTheSharedPoolOldestOnTop) {

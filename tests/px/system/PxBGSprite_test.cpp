@@ -71,7 +71,7 @@ TEST_F(BGSpriteTest, FillsTheViewOfEachVisibleExistingCamera) {
         EXPECT_DOUBLE_EQ(t[3], c.h);
         EXPECT_DOUBLE_EQ(t[4], 0);
         EXPECT_DOUBLE_EQ(t[5], 0);
-        EXPECT_EQ(items[0]->rects, (std::vector<double>{0, 0, 1, 1}));
+        EXPECT_EQ(items[0]->rects, (gfx::NumberList{0, 0, 1, 1}));
     }
     EXPECT_EQ(bg->scrollFactor->x, 0);
     EXPECT_EQ(bg->scrollFactor->y, 0);

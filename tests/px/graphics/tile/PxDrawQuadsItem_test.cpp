@@ -51,7 +51,7 @@ protected:
         return backend.vertices;
     }
     struct Lists {
-        std::vector<double> rects, transforms, alphas, multipliers, offsets;
+        gfx::NumberList rects, transforms, alphas, multipliers, offsets;
         bool operator==(const Lists&) const = default;
     };
     static Lists listsOf(const PxDrawQuadsItem& q) {
@@ -90,7 +90,7 @@ TEST_F(QuadItem, RenderingLeavesTheListsAndLaterQuadsLeaveTheRecording) {
     // More quads go onto the lists without disturbing what the canvas recorded.
     auto* last = cam->_headTiles.get();
     size_t quads = size_t(last->numQuads());
-    std::vector<double> lastRects = last->rects;
+    gfx::NumberList lastRects = last->rects;
     cam->drawPixels(frame.get(), nullptr, gfx::Matrix(1, 0, 0, 1, 40, 40), &tints[1]);  // as the last batch
     ASSERT_EQ(cam->_headTiles.get(), last);
     EXPECT_EQ(size_t(last->numQuads()), quads + 1);
