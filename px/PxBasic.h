@@ -69,6 +69,10 @@ public:
             __builtin_prefetch(reinterpret_cast<const void*>(base + 64 * uintptr_t(__builtin_ctz(m))));
     }
 
+    // Starts loading what an update (or a draw) reads outside the object itself, once the hot
+    // lines have arrived: groups call it a couple of members ahead.
+    virtual void prefetchLinked(bool forDraw) const noexcept { (void)forDraw; }
+
     virtual std::string toString();
     // Releases what the object holds and ends with exists false; safe to call twice.
     void destroy() override;

@@ -960,6 +960,17 @@ void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
     _facingFlip[direction] = FacingFlip{fx, fy};
 }
 
+void PxSprite::prefetchLinked(bool forDraw) const noexcept {
+    // The playing animation (its timer, or its flips for a draw) and, for an update, the frame
+    // list entry it reads next.
+    const PxAnimationController* c = animation.get();
+    if (!c) return;
+    if (const PxAnimation* a = c->_curAnim.get()) a->prefetch();
+    if (forDraw) return;
+    __builtin_prefetch(c->_nextList);
+    __builtin_prefetch(c->_nextEntry);
+}
+
 void PxSprite::draw() {
     if (destroyed()) return;
     checkEmptyFrame();

@@ -205,6 +205,7 @@ public:
                                              rt::Ref<PxPoint> result = nullptr);
 
     // ---- drawing and bounds
+    void prefetchLinked(bool forDraw) const noexcept override;
     void draw() override;
     bool isSimpleRender(PxCameraBase* camera = nullptr);
     virtual bool isSimpleRenderBlit(PxCameraBase* camera = nullptr);

@@ -15,9 +15,10 @@ bool isBasic(rt::Object* o) {
 }
 
 // Starts loading the members a few places ahead of member i: first the line their class and
-// flags sit on, then, once that has arrived, the lines their update and draw read.
+// flags sit on, then, once that has arrived, the lines their update and draw read, and last what
+// those lines point to.
 void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines) {
-    constexpr size_t kFirstLine = 8, kHotLines = 4;
+    constexpr size_t kFirstLine = 8, kHotLines = 4, kLinked = 2;
     size_t n = list.items.size(), at = size_t(i);
     if (at + kFirstLine < n) __builtin_prefetch(list.items[at + kFirstLine].object());
     if (at + kHotLines < n) {
@@ -26,6 +27,10 @@ void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines) {
             auto* b = static_cast<PxBasic*>(o);
             b->prefetchLines(b->*lines);
         }
+    }
+    if (at + kLinked < n) {
+        rt::Object* o = list.items[at + kLinked].object();
+        if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchLinked(lines == &PxBasic::_drawLines);
     }
 }
 }  // namespace
