@@ -25,7 +25,12 @@ void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines) {
         rt::Object* o = list.items[at + kHotLines].object();
         if (isBasic(o)) {
             auto* b = static_cast<PxBasic*>(o);
-            b->prefetchLines(b->*lines);
+            uint32_t hot = b->*lines;
+            // An update reads long runs of adjacent lines: the first line of each aligned pair is
+            // asked for, and the cores' adjacent-line prefetch brings its partner (asking for both
+            // measured slower, the extra requests crowd the queue of misses in flight).
+            if (lines == &PxBasic::_updateLines) hot &= ~((hot & 0x55555555u) << 1);
+            b->prefetchLines(hot);
         }
     }
     if (at + kLinked < n) {
