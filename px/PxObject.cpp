@@ -1,7 +1,9 @@
 // PxObject: motion, screen position, overlap tests and collision separation.
 #include "px/PxObject.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "px/PxCameraBase.h"
@@ -21,6 +23,12 @@ namespace {
 // Rounds down to a whole number as the 32-bit integers of the screen positions do.
 double floorInt(double v) {
     return double(rt::toInt(std::floor(v)));
+}
+
+// Stores a number only when its bits change: most objects keep their speeds from frame to frame,
+// and a line that is only read need not be written back to memory.
+inline void storeChanged(double& field, double value) {
+    if (std::bit_cast<uint64_t>(field) != std::bit_cast<uint64_t>(value)) field = value;
 }
 
 PxCameraBase* cameraOr(PxCameraBase* camera) {
@@ -114,25 +122,25 @@ void PxObject::update(double elapsed) {
         if (rt::Ref<PxPathBase> p = path; p->active) p->update(elapsed);
     }
     if (moves && velocity) updateMotion(elapsed);
-    wasTouching = touching;
-    touching = PxSide::NONE;
+    if (wasTouching != touching) wasTouching = touching;
+    if (touching != PxSide::NONE) touching = PxSide::NONE;
 }
 
 void PxObject::updateMotion(double elapsed) {
     double delta =
         0.5 * (PxVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
                angularVelocity);
-    angularVelocity += delta;
+    storeChanged(angularVelocity, angularVelocity + delta);
     set_angle(angle + angularVelocity * elapsed);
-    angularVelocity += delta;
+    storeChanged(angularVelocity, angularVelocity + delta);
 
     PxPoint* v = velocity.get();
     // The angle's setter may have destroyed the object (a script's override): nothing left to move.
     if (!v || !acceleration || !drag || !maxVelocity) return;
     // The object's own velocity is a plain point, written directly; a replacement runs its setters.
     bool plain = v == &_inVelocity;
-    auto setVX = [&](double value) { plain ? void(v->x = value) : void(v->set_x(value)); };
-    auto setVY = [&](double value) { plain ? void(v->y = value) : void(v->set_y(value)); };
+    auto setVX = [&](double value) { plain ? storeChanged(v->x, value) : void(v->set_x(value)); };
+    auto setVY = [&](double value) { plain ? storeChanged(v->y, value) : void(v->set_y(value)); };
 
     delta = 0.5 * (PxVelocity::computeVelocity(v->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v->x);
     setVX(v->x + delta);
