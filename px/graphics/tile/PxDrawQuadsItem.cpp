@@ -20,18 +20,9 @@ PxDrawQuadsItem::~PxDrawQuadsItem() {
     reclaimLists();
 }
 
-namespace {
-// Room for n more numbers at the end of v, written by the caller (growth leaves them unset).
-inline double* extend(gfx::NumberList& v, size_t n) {
-    size_t at = v.size();
-    v.resize(at + n);
-    return v.data() + at;
-}
-}  // namespace
-
 void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) {
     if (lent_) reclaimLists();
-    double* q = extend(rects, 4);
+    double* q = rects.grow(4);
     if (const PxRect* r = frame.frame.get()) {
         q[0] = r->x;
         q[1] = r->y;
@@ -40,7 +31,7 @@ void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, c
     } else {
         q[0] = q[1] = q[2] = q[3] = 0.0;
     }
-    double* t = extend(transforms, 6);
+    double* t = transforms.grow(6);
     t[0] = matrix.a;
     t[1] = matrix.b;
     t[2] = matrix.c;
@@ -48,7 +39,7 @@ void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, c
     t[4] = matrix.tx;
     t[5] = matrix.ty;
     double alpha = transform ? transform->alphaMultiplier : 1.0;
-    double* a = extend(alphas, VERTICES_PER_QUAD);
+    double* a = alphas.grow(VERTICES_PER_QUAD);
     a[0] = a[1] = a[2] = a[3] = alpha;
     if (colored || hasColorOffsets) {
         double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
@@ -61,8 +52,8 @@ void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, c
             off[2] = transform->blueOffset;
             off[3] = transform->alphaOffset;
         }
-        double* m = extend(colorMultipliers, VERTICES_PER_QUAD * 4);
-        double* o = extend(colorOffsets, VERTICES_PER_QUAD * 4);
+        double* m = colorMultipliers.grow(VERTICES_PER_QUAD * 4);
+        double* o = colorOffsets.grow(VERTICES_PER_QUAD * 4);
         for (int v = 0; v < VERTICES_PER_QUAD; ++v, m += 4, o += 4) {
             m[0] = mul[0], m[1] = mul[1], m[2] = mul[2], m[3] = mul[3];
             o[0] = off[0], o[1] = off[1], o[2] = off[2], o[3] = off[3];

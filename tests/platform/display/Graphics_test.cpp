@@ -139,7 +139,7 @@ TEST_F(LentQuads, SteadyFramesKeepTheOwnersStorage) {
         for (int i = 0; i < 4; ++i) {
             copies[i] = *lists[i];
             lists[i]->clear();
-            lists[i]->insert(lists[i]->end(), copies[i].begin(), copies[i].end());
+            lists[i]->append(copies[i].begin(), copies[i].end());
             if (frame > 0) EXPECT_EQ(lists[i]->data(), storage[i]) << frame;
             storage[i] = lists[i]->data();
         }
