@@ -965,8 +965,12 @@ void PxSprite::prefetchLinked(bool forDraw) const noexcept {
     // list entry it reads next.
     const PxAnimationController* c = animation.get();
     if (!c) return;
-    if (const PxAnimation* a = c->_curAnim.get()) a->prefetch();
-    if (forDraw) return;
+    const PxAnimation* a = c->_curAnim.get();
+    if (forDraw) {
+        if (a) a->prefetchFlips();
+        return;
+    }
+    if (a) a->prefetch();
     __builtin_prefetch(c->_nextList);
     __builtin_prefetch(c->_nextEntry);
 }

@@ -69,6 +69,8 @@ public:
         __builtin_prefetch(&curFrame);
         __builtin_prefetch(&_cacheFrame);
     }
+    // What a draw of the sprite reads.
+    void prefetchFlips() const { __builtin_prefetch(&flipX); }
     void update(double elapsed) override;
     // The step of `update`, run by a controller that plays this animation (normally the parent).
     void advance(PxAnimationController* caller, double elapsed);

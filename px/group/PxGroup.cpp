@@ -20,6 +20,10 @@ bool isBasic(rt::Object* o) {
 void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines) {
     constexpr size_t kFirstLine = 8, kHotLines = 4, kLinked = 2;
     size_t n = list.items.size(), at = size_t(i);
+    // A smaller group stays in the caches from one walk to the next: asking for lines that are
+    // already there only costs instructions (about a sixth of a walk).
+    constexpr size_t kLargeGroup = 2048;
+    if (n < kLargeGroup) return;
     if (at + kFirstLine < n) __builtin_prefetch(list.items[at + kFirstLine].object());
     if (at + kHotLines < n) {
         rt::Object* o = list.items[at + kHotLines].object();
