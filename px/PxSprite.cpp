@@ -66,7 +66,7 @@ T* cameraCast(From* o) {
 #define PX_STEP(obj, Class, Sig, name) ((const void*)((obj)->*static_cast<Sig Class::*>(&Class::name)))
 #else
 #define PX_NAMES_BOUND_STEPS 0
-#define PX_STEP(obj, Class, Sig, name) nullptr
+#define PX_STEP(obj, Class, Sig, name) (static_cast<void>(obj), static_cast<const void*>(nullptr))
 #endif
 
 template <class Class, size_t N>
@@ -95,9 +95,9 @@ bool keepsOwnSteps(Class* o, std::array<const void*, N> (*steps)(Class*)) {
 }
 
 std::array<const void*, 4> cameraSteps(PxCamera* c) {
-    using Scroll = double() const;
-    using Contains = bool(double, double, double, double) const;
-    using Flag = bool() const;
+    using Scroll [[maybe_unused]] = double() const;
+    using Contains [[maybe_unused]] = bool(double, double, double, double) const;
+    using Flag [[maybe_unused]] = bool() const;
     return {PX_STEP(c, PxCamera, Scroll, get_scrollX), PX_STEP(c, PxCamera, Scroll, get_scrollY),
             PX_STEP(c, PxCamera, Contains, containsPoint), PX_STEP(c, PxCamera, Flag, get_pixelPerfectRender)};
 }
@@ -1006,9 +1006,9 @@ void PxSprite::draw() {
 
 namespace {
 std::array<const void*, 4> spriteSteps(PxSprite* s) {
-    using OnScreen = bool(PxCameraBase*);
-    using Draw = void(PxCameraBase*);
-    using Position = rt::Ref<PxPoint>(rt::Ref<PxPoint>, PxCameraBase*);
+    using OnScreen [[maybe_unused]] = bool(PxCameraBase*);
+    using Draw [[maybe_unused]] = void(PxCameraBase*);
+    using Position [[maybe_unused]] = rt::Ref<PxPoint>(rt::Ref<PxPoint>, PxCameraBase*);
     return {PX_STEP(s, PxSprite, OnScreen, isOnScreen), PX_STEP(s, PxSprite, Draw, drawComplex),
             PX_STEP(s, PxSprite, OnScreen, isSimpleRenderBlit), PX_STEP(s, PxObject, Position, getScreenPosition)};
 }
