@@ -738,22 +738,31 @@ std::optional<std::vector<rt::Ref<PxPoint>>> PxSprite::replaceColor(int32_t c, i
     return positions;
 }
 
+namespace {
+// A point given relative to the sprite's position, in frame pixels: offset and origin taken off,
+// unscaled, then turned back by the angle about the origin.
+void toFramePixels(const PxSprite& sprite, double rx, double ry, PxPoint& result) {
+    const PxPoint &offset = *sprite.offset, &origin = *sprite.origin, &scale = *sprite.scale;
+    rx = (rx + offset.x - origin.x) / scale.x;
+    ry = (ry + offset.y - origin.y) / scale.y;
+    if (sprite.angle != 0) {
+        double r = -sprite.angle * kPi / 180;
+        double c = std::cos(r), s = std::sin(r);
+        double tx = rx * c - ry * s;
+        ry = rx * s + ry * c;
+        rx = tx;
+    }
+    result.set(rx + origin.x, ry + origin.y);
+}
+}  // namespace
+
 rt::Ref<PxPoint> PxSprite::transformScreenToPixels(const rt::Ref<PxPoint>& screenPoint, PxCameraBase* camera,
                                                    rt::Ref<PxPoint> result) {
     if (destroyed()) return result ? result : PxPoint::get();
     result = getScreenPosition(result, camera);
     double rx = screenPoint ? screenPoint->x - result->x : -result->x;
     double ry = screenPoint ? screenPoint->y - result->y : -result->y;
-    rx = (rx + offset->x - origin->x) / scale->x;
-    ry = (ry + offset->y - origin->y) / scale->y;
-    if (angle != 0) {
-        double r = -angle * kPi / 180;
-        double c = std::cos(r), s = std::sin(r);
-        double tx = rx * c - ry * s;
-        ry = rx * s + ry * c;
-        rx = tx;
-    }
-    result->set(rx + origin->x, ry + origin->y);
+    toFramePixels(*this, rx, ry, *result);
     if (screenPoint) screenPoint->putWeak();
     return result;
 }
@@ -775,16 +784,7 @@ rt::Ref<PxPoint> PxSprite::transformWorldToPixelsSimple(const rt::Ref<PxPoint>& 
     result = getPosition(result);
     double rx = worldPoint ? worldPoint->x - result->x : -result->x;
     double ry = worldPoint ? worldPoint->y - result->y : -result->y;
-    rx = (rx + offset->x - origin->x) / scale->x;
-    ry = (ry + offset->y - origin->y) / scale->y;
-    if (angle != 0) {
-        double r = -angle * kPi / 180;
-        double c = std::cos(r), s = std::sin(r);
-        double tx = rx * c - ry * s;
-        ry = rx * s + ry * c;
-        rx = tx;
-    }
-    result->set(rx + origin->x, ry + origin->y);
+    toFramePixels(*this, rx, ry, *result);
     if (worldPoint) worldPoint->putWeak();
     return result;
 }
