@@ -25,12 +25,6 @@ double floorInt(double v) {
     return double(rt::toInt(std::floor(v)));
 }
 
-// Stores a number only when its bits change: most objects keep their speeds from frame to frame,
-// and a line that is only read need not be written back to memory.
-inline void storeChanged(double& field, double value) {
-    if (std::bit_cast<uint64_t>(field) != std::bit_cast<uint64_t>(value)) field = value;
-}
-
 PxCameraBase* cameraOr(PxCameraBase* camera) {
     return camera ? camera : PxG::camera.get();
 }
@@ -111,8 +105,8 @@ void PxObject::update(double elapsed) {
     // A destroyed object has given its points back; it no longer moves.
     if (PxPoint* l = last.get()) {
         if (l == &_inLast) {  // our own plain point: there is no setter to run
-            l->x = x;
-            l->y = y;
+            storeChanged(l->x, x);
+            storeChanged(l->y, y);
         } else {
             l->set_x(x);
             l->set_y(y);

@@ -6,6 +6,7 @@
 // Sections: PxObject (fields, motion, screen position), overlap tests, separation (statics).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -88,6 +89,13 @@ public:
     double angularDrag = 0;
     double maxAngular = 10000;
 
+protected:
+    // Stores a number only when its bits change: most objects keep their place and speeds from
+    // frame to frame, and a cache line that is only read need not be written back to memory.
+    static void storeChanged(double& field, double value) noexcept {
+        if (std::bit_cast<uint64_t>(field) != std::bit_cast<uint64_t>(value)) field = value;
+    }
+
 private:
     // The helpers above live here unless a script replaces them: one block per object keeps a
     // frame's motion and bounds work in a few cache lines. Each point is 16-byte aligned, so its
@@ -136,13 +144,22 @@ public:
     PxObject* screenCenter(int32_t axes = 0x11);
     void hurt(double damage);
 
-    virtual double set_x(double v) { return x = v; }
-    virtual double set_y(double v) { return y = v; }
+    virtual double set_x(double v) {
+        storeChanged(x, v);
+        return v;
+    }
+    virtual double set_y(double v) {
+        storeChanged(y, v);
+        return v;
+    }
     virtual double set_width(double v) { return width = v; }
     virtual double set_height(double v) { return height = v; }
     virtual double get_width() { return width; }
     virtual double get_height() { return height; }
-    virtual double set_angle(double v) { return angle = v; }
+    virtual double set_angle(double v) {
+        storeChanged(angle, v);
+        return v;
+    }
     virtual bool set_moves(bool v) { return moves = v; }
     virtual bool set_immovable(bool v) { return immovable = v; }
     virtual bool set_pixelPerfectRender(bool v) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "px/PxCameraBase.h"
 #include "px/PxG.h"
 #include "px/PxObject.h"
@@ -91,6 +93,24 @@ TEST(PxObject, UpdateWithoutMovesStillRollsLastAndTouching) {
     EXPECT_EQ(o->wasTouching, PxSide::DOWN);
     EXPECT_EQ(o->touching, 0);
     EXPECT_TRUE(!o->justTouched(PxSide::DOWN));
+}
+
+TEST(PxObject, WritesSkippedForUnchangedValuesStillTellSignedZerosApart) {
+    // Setters and motion skip a store only when the bits match: -0 replaces +0.
+    auto o = obj(0, 0, 1, 1);
+    o->set_x(-0.0);
+    o->set_angle(-0.0);
+    EXPECT_TRUE(std::signbit(o->x));
+    EXPECT_TRUE(std::signbit(o->angle));
+    o->velocity->set(0, 0);
+    o->acceleration->set(0, 0);
+    o->drag->set(1, 0);  // drag on a still object ends at +0 again
+    o->velocity->x = -0.0;
+    o->update(0.5);
+    EXPECT_FALSE(std::signbit(o->velocity->x));
+    EXPECT_TRUE(std::signbit(o->last->x));  // last took the -0 position
+    EXPECT_TRUE(std::isnan(o->set_y(std::nan(""))));
+    EXPECT_TRUE(std::isnan(o->y));
 }
 
 TEST(PxObject, ScreenPositionRoundsBeforeTheScroll) {
