@@ -4,14 +4,14 @@
 
 #include <cmath>
 
+#include "../RenderTarget_support.h"
 #include "CameraFixture.h"
-#include "support/GLContext_support.h"
-#include "platform/display/DisplayRenderer.h"
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
+#include "support/GLContext_support.h"
 
 using px::PxCamera;
 
@@ -38,23 +38,7 @@ protected:
         return f;
     }
     // Draws the cameras' container into a 200 by 200 target cleared to transparent black.
-    rt::Ref<gfx::BitmapData> draw() {
-        auto target = renderer->createTarget(200, 200);
-        renderer->beginFrame(64, 64);
-        renderer->pushTarget(*target, 0x00000000u);
-        display::DisplayRenderer dr(*renderer);
-        dr.render(*frontEnd->container);
-        auto pixels = renderer->readPixels();
-        renderer->popTarget();
-        renderer->endFrame();
-        return pixels;
-    }
-    static void expectNear(uint32_t got, uint32_t want, const char* what) {
-        for (int s = 0; s < 32; s += 8) {
-            int g = int((got >> s) & 255), w = int((want >> s) & 255);
-            EXPECT_NEAR(g, w, 4) << what << std::hex << " got 0x" << got << " want 0x" << want;
-        }
-    }
+    rt::Ref<gfx::BitmapData> draw() { return pxtest::renderIntoTarget(*renderer, *frontEnd->container); }
     gfx::GLBackend* backend = nullptr;
     gfx::Renderer* renderer = nullptr;
 };
@@ -94,9 +78,9 @@ TEST_F(CameraGL, ZoomedRotatedShakenCameraWithAFlash) {
         return pixels->getPixel32(x, y);
     };
     const uint32_t redUnderFlash = 0xFFFF8080u, blueUnderFlash = 0xFF8080C0u;
-    expectNear(at(20, -20), redUnderFlash, "sprite");
-    expectNear(at(-20, 20), blueUnderFlash, "background opposite the sprite");
-    expectNear(at(-45, -45), blueUnderFlash, "inside the turned clip near its corner");
+    pxtest::expectNearColor(at(20, -20), redUnderFlash, "sprite");
+    pxtest::expectNearColor(at(-20, 20), blueUnderFlash, "background opposite the sprite");
+    pxtest::expectNearColor(at(-45, -45), blueUnderFlash, "inside the turned clip near its corner");
     // Inside the unturned square but outside the turned one: clipped away.
     auto outside = pixels->getPixel32(int(100 + dx + 45), int(100 + dy - 45));
     EXPECT_EQ(outside >> 24, 0u) << std::hex << outside;
@@ -137,8 +121,8 @@ TEST_F(CameraGL, TintReachesSpritesAndTheShaderAppliesAlphaAndColour) {
         frontEnd->unlock();
         auto pixels = draw();
         // Over the opaque black background (tinted black stays black).
-        expectNear(pixels->getPixel32(100, 100), c.want, c.name);
-        expectNear(pixels->getPixel32(20, 20), 0xFF000000u, "background");
+        pxtest::expectNearColor(pixels->getPixel32(100, 100), c.want, c.name);
+        pxtest::expectNearColor(pixels->getPixel32(20, 20), 0xFF000000u, "background");
     }
 }
 
@@ -159,6 +143,6 @@ TEST_F(CameraGL, ScriptAddedFilterRunsOverTheCameraPicture) {
     frontEnd->render();
     frontEnd->unlock();
     auto pixels = draw();
-    expectNear(pixels->getPixel32(100, 100), 0xFF0000FFu, "red through the swap filter");
-    expectNear(pixels->getPixel32(20, 20), 0xFF000000u, "background");
+    pxtest::expectNearColor(pixels->getPixel32(100, 100), 0xFF0000FFu, "red through the swap filter");
+    pxtest::expectNearColor(pixels->getPixel32(20, 20), 0xFF000000u, "background");
 }

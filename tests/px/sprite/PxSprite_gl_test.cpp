@@ -4,17 +4,17 @@
 
 #include <memory>
 
-#include "platform/display/DisplayRenderer.h"
+#include "../RenderTarget_support.h"
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimationController.h"
-#include "support/GLContext_support.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
+#include "support/GLContext_support.h"
 
 namespace {
 
@@ -56,21 +56,7 @@ protected:
         sprite.draw();
         frontEnd->render();
         frontEnd->unlock();
-        auto target = renderer->createTarget(200, 200);
-        renderer->beginFrame(64, 64);
-        renderer->pushTarget(*target, 0x00000000u);
-        display::DisplayRenderer dr(*renderer);
-        dr.render(*frontEnd->container);
-        auto pixels = renderer->readPixels();
-        renderer->popTarget();
-        renderer->endFrame();
-        return pixels;
-    }
-    static void expectNear(uint32_t got, uint32_t want, const char* what) {
-        for (int s = 0; s < 32; s += 8) {
-            int g = int((got >> s) & 255), w = int((want >> s) & 255);
-            EXPECT_NEAR(g, w, 4) << what << std::hex << " got 0x" << got << " want 0x" << want;
-        }
+        return pxtest::renderIntoTarget(*renderer, *frontEnd->container);
     }
 
     rt::Ref<px::CameraFrontEnd> frontEnd;
@@ -110,19 +96,19 @@ TEST_F(SpriteGL, AnimatedSpriteIsMirroredScaledTurnedAndTinted) {
     // Mirrored, the red half lies along +x of the frame, which the turn sends downwards.
     auto pixels = frame(*s);
     EXPECT_EQ(px::PxDrawBaseItem::drawCalls, 1);
-    expectNear(pixels->getPixel32(64, 70), 0xFFFF0000u, "red half, below the origin");
-    expectNear(pixels->getPixel32(64, 54), 0xFF008000u, "green half under the tint, above it");
-    expectNear(pixels->getPixel32(57, 70), 0xFFFF0000u, "left edge of the turned image");
-    expectNear(pixels->getPixel32(71, 54), 0xFF008000u, "right edge of the turned image");
-    expectNear(pixels->getPixel32(64, 40), 0xFF000000u, "background above the image");
-    expectNear(pixels->getPixel32(80, 62), 0xFF000000u, "background right of the image");
+    pxtest::expectNearColor(pixels->getPixel32(64, 70), 0xFFFF0000u, "red half, below the origin");
+    pxtest::expectNearColor(pixels->getPixel32(64, 54), 0xFF008000u, "green half under the tint, above it");
+    pxtest::expectNearColor(pixels->getPixel32(57, 70), 0xFFFF0000u, "left edge of the turned image");
+    pxtest::expectNearColor(pixels->getPixel32(71, 54), 0xFF008000u, "right edge of the turned image");
+    pxtest::expectNearColor(pixels->getPixel32(64, 40), 0xFF000000u, "background above the image");
+    pxtest::expectNearColor(pixels->getPixel32(80, 62), 0xFF000000u, "background right of the image");
 
     // Half a second at 2 frames per second shows the blue frame.
     s->update(0.6);
     EXPECT_EQ(s->animation->frameIndex, 1);
     pixels = frame(*s);
-    expectNear(pixels->getPixel32(64, 70), 0xFF000080u, "blue frame under the tint");
-    expectNear(pixels->getPixel32(64, 54), 0xFF000080u, "blue frame under the tint");
+    pxtest::expectNearColor(pixels->getPixel32(64, 70), 0xFF000080u, "blue frame under the tint");
+    pxtest::expectNearColor(pixels->getPixel32(64, 54), 0xFF000080u, "blue frame under the tint");
 
     // Fully transparent sprites send nothing.
     s->set_alpha(0);
