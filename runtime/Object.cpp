@@ -1,15 +1,41 @@
 #include "runtime/Object.h"
 
 #include <cassert>
+#include <mutex>
+#include <unordered_map>
 
 #include "runtime/ClassInfo.h"
 
 namespace rt {
 
+static_assert(sizeof(Type) == 1 && uint8_t(Type::Function) < 16, "value kinds fit the low four bits");
+static_assert(sizeof(Object) == 16, "the base stays a vtable pointer and one word");
+
+namespace {
+// Weak blocks by object. Most objects never have one, so it is kept here rather than in a field
+// of every object. Never destroyed: objects may die during static destruction. Objects live on the
+// main thread, but a loader thread may make and drop its own, hence the lock.
+struct WeakTable {
+    std::mutex lock;
+    std::unordered_map<const Object*, WeakBlock*> blocks;
+};
+WeakTable& weakTable() {
+    static WeakTable* table = new WeakTable;
+    return *table;
+}
+}  // namespace
+
 Object::~Object() {
-    if (weak_) {
-        weak_->target = nullptr;
-        if (weak_->weakCount == 0) delete weak_;
+    if (kindBits_ & kHasWeakBlock) {
+        WeakTable& t = weakTable();
+        std::lock_guard<std::mutex> hold(t.lock);
+        auto it = t.blocks.find(this);
+        if (it != t.blocks.end()) {
+            WeakBlock* block = it->second;
+            t.blocks.erase(it);
+            block->target = nullptr;
+            if (block->weakCount == 0) delete block;
+        }
     }
 }
 
@@ -26,8 +52,14 @@ void Object::embedIn(const Object& owner) noexcept {
 }
 
 WeakBlock* Object::weakBlock() const {
-    if (!weak_) weak_ = new WeakBlock{const_cast<Object*>(this), 0};
-    return weak_;
+    WeakTable& t = weakTable();
+    std::lock_guard<std::mutex> hold(t.lock);
+    WeakBlock*& block = t.blocks[this];
+    if (!block) {
+        block = new WeakBlock{const_cast<Object*>(this), 0};
+        kindBits_ |= kHasWeakBlock;
+    }
+    return block;
 }
 
 const ClassInfo* Object::classInfo() const {

@@ -1,5 +1,7 @@
 // Base of every class that scripts and untyped values can hold: an intrusive reference count,
 // weak references that outlive the object, and the class description used for access by name.
+// The base is 16 bytes (the vtable pointer and one word of counts and flags), so small value
+// objects such as points stay two to a cache line.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,7 @@ class Object {
 public:
     Object() noexcept = default;
     // Copies are new objects: they start with no references and no weak block.
-    Object(const Object& o) noexcept : valueKind_(o.valueKind_), familyTags_(o.familyTags_) {}
+    Object(const Object& o) noexcept : kindBits_(o.kindBits_ & kKindMask), familyTags_(o.familyTags_) {}
     Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object();
 
@@ -57,24 +59,36 @@ public:
 
     // What a Value holding this object reports: Instance for classes, the container kind for
     // the runtime's own strings, arrays, records, maps, enum values and functions.
-    Type valueKind() const noexcept { return valueKind_; }
+    Type valueKind() const noexcept { return Type(kindBits_ & kKindMask); }
 
     // Bits a class family sets on its instances so hot loops can test membership without a
     // virtual call (each layer documents the bits it uses).
     uint8_t familyTags() const noexcept { return familyTags_; }
 
 protected:
-    void setValueKind(Type t) noexcept { valueKind_ = t; }
+    void setValueKind(Type t) noexcept { kindBits_ = uint8_t((kindBits_ & ~kKindMask) | uint8_t(t)); }
     void addFamilyTag(uint8_t tag) noexcept { familyTags_ |= tag; }
 
+    // Two bits of per-object state a class may keep here instead of in fields of its own (points
+    // and rectangles keep their pool flags in them). A copy starts with both clear.
+    static constexpr uint8_t kSpareBit0 = 0x20;
+    static constexpr uint8_t kSpareBit1 = 0x40;
+    bool spareBit(uint8_t bit) const noexcept { return (kindBits_ & bit) != 0; }
+    void setSpareBit(uint8_t bit, bool on) noexcept { kindBits_ = uint8_t(on ? kindBits_ | bit : kindBits_ & ~bit); }
+
 private:
+    static constexpr uint8_t kKindMask = 0x0F;
+    // Set once a weak block exists: it then sits in a table beside the objects (see Object.cpp),
+    // as few objects ever get one.
+    static constexpr uint8_t kHasWeakBlock = 0x10;
+
     void dispose() const noexcept;
 
     mutable int32_t refCount_ = 0;
-    Type valueKind_ = Type::Instance;
+    // The value kind (low four bits), kHasWeakBlock and the spare bits.
+    mutable uint8_t kindBits_ = uint8_t(Type::Instance);
     uint8_t familyTags_ = 0;
     uint16_t embedOffset_ = 0;  // bytes back to the owner when embedded, else 0
-    mutable WeakBlock* weak_ = nullptr;
 };
 
 // Strong, intrusive pointer. Everything runs on the main thread, so counts are plain integers.

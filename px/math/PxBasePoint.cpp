@@ -17,13 +17,13 @@ PxPool<PxPoint>& PxBasePoint::pool() {
 rt::Ref<PxPoint> PxBasePoint::get(double x, double y) {
     rt::Ref<PxPoint> p = pool().get();
     p->set(x, y);
-    p->_inPool = false;
+    p->setInPool(false);
     return p;
 }
 
 rt::Ref<PxPoint> PxBasePoint::weak(double x, double y) {
     rt::Ref<PxPoint> p = get(x, y);
-    p->_weak = true;
+    p->setWeak(true);
     return p;
 }
 
@@ -38,9 +38,9 @@ PxPoint* PxBasePoint::set(double nx, double ny) {
 }
 
 void PxBasePoint::put() {
-    if (_inPool || isEmbedded()) return;  // an embedded helper lives and dies with its owner
-    _weak = false;
-    _inPool = true;
+    if (isInPool() || isEmbedded()) return;  // an embedded helper lives and dies with its owner
+    setWeak(false);
+    setInPool(true);
     pool().putUnsafe(self());
 }
 
@@ -66,7 +66,10 @@ std::string PxBasePoint::toString() {
 RT_REGISTER_CLASS(PxBasePoint, "px.math.PxBasePoint", rt::Object) {
     b.property("x", &PxBasePoint::x, &PxBasePoint::get_x, &PxBasePoint::set_x);
     b.property("y", &PxBasePoint::y, &PxBasePoint::get_y, &PxBasePoint::set_y);
-    b.field("_weak", &PxBasePoint::_weak).field("_inPool", &PxBasePoint::_inPool);
+    b.rawField("_weak", [](const PxBasePoint& p) { return rt::Value(p.isWeak()); },
+               [](PxBasePoint& p, const rt::Value& on) { p.setWeak(on.asBool()); });
+    b.rawField("_inPool", [](const PxBasePoint& p) { return rt::Value(p.isInPool()); },
+               [](PxBasePoint& p, const rt::Value& on) { p.setInPool(on.asBool()); });
     b.method("set", &PxBasePoint::set, {0.0, 0.0});
     b.method("put", &PxBasePoint::put);
     b.method("putWeak", &PxBasePoint::putWeak);

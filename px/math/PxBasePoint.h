@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "px/util/IPxPooled.h"
 #include "px/util/PxPool.h"
 #include "runtime/ClassInfo.h"
 
@@ -16,13 +15,20 @@ namespace px {
 
 class PxPoint;
 
-class PxBasePoint : public rt::Object, public IPxPooled {
+// 32 bytes: the object header and the two coordinates (the pool flags sit in the header's spare
+// bits), so two points share a cache line.
+class PxBasePoint : public rt::Object {
     RT_CLASS(PxBasePoint)
 public:
     double x = 0;
     double y = 0;
-    bool _weak = false;
-    bool _inPool = false;
+
+    // Weak: the next operation it is passed to puts it back. In the pool: put back and not yet
+    // taken again.
+    bool isWeak() const noexcept { return spareBit(kSpareBit0); }
+    void setWeak(bool on) noexcept { setSpareBit(kSpareBit0, on); }
+    bool isInPool() const noexcept { return spareBit(kSpareBit1); }
+    void setInPool(bool on) noexcept { setSpareBit(kSpareBit1, on); }
 
     static PxPool<PxPoint>& pool();
     // A point from the pool at (x, y) (a new one when the pool is empty).
@@ -33,15 +39,15 @@ public:
     // Writes x, then y, through the setters.
     virtual PxPoint* set(double x = 0, double y = 0);
     // Back into the pool; nothing when it is there already.
-    void put() override;
-    void destroy() override {}
+    virtual void put();
+    virtual void destroy() {}
     virtual double set_x(double v);
     virtual double set_y(double v);
     double get_x() const { return x; }
     double get_y() const { return y; }
 
     void putWeak() {
-        if (_weak) put();
+        if (isWeak()) put();
     }
     // Both coordinates within EPSILON (inclusive); releases a weak argument.
     bool equals(const rt::Ref<PxPoint>& point);

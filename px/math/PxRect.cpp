@@ -52,20 +52,20 @@ PxRect::Ref PxRect::get(double nx, double ny, double w, double h) {
     r->y = ny;
     r->width = w;
     r->height = h;
-    r->_inPool = false;
+    r->setInPool(false);
     return r;
 }
 
 PxRect::Ref PxRect::weak(double nx, double ny, double w, double h) {
     Ref r = get(nx, ny, w, h);
-    r->_weak = true;
+    r->setWeak(true);
     return r;
 }
 
 void PxRect::put() {
-    if (_inPool || isEmbedded()) return;  // an embedded helper lives and dies with its owner
-    _weak = false;
-    _inPool = true;
+    if (isInPool() || isEmbedded()) return;  // an embedded helper lives and dies with its owner
+    setWeak(false);
+    setInPool(true);
     get_pool().putUnsafe(this);
 }
 
@@ -285,7 +285,10 @@ RT_REGISTER_CLASS(PxRect, "px.math.PxRect", rt::Object) {
     b.property("left", &PxRect::get_left, &PxRect::set_left).property("right", &PxRect::get_right, &PxRect::set_right);
     b.property("top", &PxRect::get_top, &PxRect::set_top).property("bottom", &PxRect::get_bottom, &PxRect::set_bottom);
     b.property("isEmpty", &PxRect::get_isEmpty);
-    b.field("_weak", &PxRect::_weak).field("_inPool", &PxRect::_inPool);
+    b.rawField("_weak", [](const PxRect& r) { return rt::Value(r.isWeak()); },
+               [](PxRect& r, const rt::Value& on) { r.setWeak(on.asBool()); });
+    b.rawField("_inPool", [](const PxRect& r) { return rt::Value(r.isInPool()); },
+               [](PxRect& r, const rt::Value& on) { r.setInPool(on.asBool()); });
     b.method("put", &PxRect::put).method("putWeak", &PxRect::putWeak);
     b.method("setSize", &PxRect::setSize).method("setPosition", &PxRect::setPosition);
     b.method("set", &PxRect::set, {0.0, 0.0, 0.0, 0.0});

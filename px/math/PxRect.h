@@ -8,13 +8,13 @@
 
 #include "platform/gfx/Rectangle.h"
 #include "px/math/PxPoint.h"
-#include "px/util/IPxPooled.h"
 #include "px/util/PxPool.h"
 #include "runtime/ClassInfo.h"
 
 namespace px {
 
-class PxRect : public rt::Object, public IPxPooled {
+// 48 bytes: the object header and four numbers (the pool flags sit in the header's spare bits).
+class PxRect : public rt::Object {
     RT_CLASS(PxRect)
 public:
     using Ref = rt::Ref<PxRect>;
@@ -23,8 +23,13 @@ public:
     double y = 0;
     double width = 0;
     double height = 0;
-    bool _weak = false;
-    bool _inPool = false;
+
+    // Weak: the next operation it is passed to puts it back. In the pool: put back and not yet
+    // taken again.
+    bool isWeak() const noexcept { return spareBit(kSpareBit0); }
+    void setWeak(bool on) noexcept { setSpareBit(kSpareBit0, on); }
+    bool isInPool() const noexcept { return spareBit(kSpareBit1); }
+    void setInPool(bool on) noexcept { setSpareBit(kSpareBit1, on); }
 
     explicit PxRect(double x = 0, double y = 0, double width = 0, double height = 0)
         : x(x), y(y), width(width), height(height) {}
@@ -33,11 +38,11 @@ public:
     static Ref get(double x = 0, double y = 0, double width = 0, double height = 0);
     static Ref weak(double x = 0, double y = 0, double width = 0, double height = 0);
 
-    void put() override;
+    virtual void put();
     void putWeak() {
-        if (_weak) put();
+        if (isWeak()) put();
     }
-    void destroy() override {}
+    virtual void destroy() {}
 
     // ---- Derived edges; left and top keep the opposite edge where it was.
     double get_left() const { return x; }

@@ -31,7 +31,7 @@ void destroyObject(rt::Object& o);
 
 template <class T>
 void destroyPooled(T& o) {
-    if constexpr (std::is_base_of_v<IPxDestroyable, T>) {
+    if constexpr (std::is_base_of_v<IPxDestroyable, T> || requires { o.destroy(); }) {
         o.destroy();
     } else {
         detail::destroyObject(o);

@@ -181,10 +181,10 @@ PxFramesCollection::Ref PxAtlasFrames::addBorder(const PxPoint::Ref& border) {
     for (const auto& frame : mine) {
         if (!frame) continue;
         // The frame keeps the weak border alive through every cut; it goes back after the last.
-        bool weak = border && border->_weak;
-        if (weak) border->_weak = false;
+        bool weak = border && border->isWeak();
+        if (weak) border->setWeak(false);
         PxFrame::Ref cut = frame->setBorderTo(border ? border : PxPoint::get(0, 0));
-        if (weak) border->_weak = true;
+        if (weak) border->setWeak(true);
         atlas->pushFrame(cut, false);
     }
     if (border) border->putWeak();

@@ -32,7 +32,7 @@ TEST_F(PxFramesCollectionTest, NamesStayUniqueUnlessOverwritten) {
     auto again = frames->addAtlasFrame(PxRect::get(50, 0, 10, 10), size, PxPoint::get(0, 0), std::string("idle0"));
     EXPECT_EQ(again, first);
     EXPECT_EQ(frames->get_numFrames(), 1);
-    EXPECT_FALSE(size->_inPool);  // left with the caller
+    EXPECT_FALSE(size->isInPool());  // left with the caller
 
     auto pushed = rt::make<PxFrame>(graphic.get());
     pushed->name = "idle0";
@@ -143,7 +143,7 @@ TEST_F(PxFramesCollectionTest, DestroyReleasesFramesAndBorder) {
     frames->destroy();
     EXPECT_EQ(f->frame, nullptr);
     EXPECT_EQ(f->name, std::nullopt);
-    EXPECT_TRUE(border->_inPool);
+    EXPECT_TRUE(border->isInPool());
     EXPECT_EQ(frames->get_parent(), nullptr);
     EXPECT_EQ(frames->type, nullptr);
     frames->destroy();  // nothing left to release

@@ -48,7 +48,7 @@ TEST(PxCallbackPoint, PutKeepsItAndDestroyDropsCallbacks) {
     auto p = rt::make<PxCallbackPoint>([&calls](PxPoint&) { ++calls; });
     int pooled = PxPoint::pool().get_length();
     p->put();
-    EXPECT_FALSE(p->_inPool);
+    EXPECT_FALSE(p->isInPool());
     EXPECT_EQ(PxPoint::pool().get_length(), pooled);
     p->set_x(1);
     EXPECT_EQ(calls, 1);

@@ -25,8 +25,8 @@ TEST(PxPointPool, GetPutAndWeak) {
     auto p = PxPoint::get();
     EXPECT_EQ(p->x, 0);
     EXPECT_EQ(p->y, 0);
-    EXPECT_FALSE(p->_weak);
-    EXPECT_FALSE(p->_inPool);
+    EXPECT_FALSE(p->isWeak());
+    EXPECT_FALSE(p->isInPool());
 
     auto a = PxPoint::get(3, 4);
     a->put();
@@ -36,20 +36,29 @@ TEST(PxPointPool, GetPutAndWeak) {
     auto b = PxPoint::get(5, 6);
     EXPECT_EQ(a, b);
     EXPECT_EQ(b->x, 5);
-    EXPECT_FALSE(b->_inPool);
+    EXPECT_FALSE(b->isInPool());
 
     auto w = PxPoint::weak(1, 1);
-    EXPECT_TRUE(w->_weak);
+    EXPECT_TRUE(w->isWeak());
+    // Scripts read and write the flags by their field names; x and y are left alone.
+    rt::Value wv(w);
+    EXPECT_TRUE(rt::getField(wv, "_weak").asBool());
+    EXPECT_FALSE(rt::getField(wv, "_inPool").asBool());
+    rt::setField(wv, "_weak", rt::Value(false));
+    EXPECT_FALSE(w->isWeak());
+    rt::setField(wv, "_weak", rt::Value(true));
+    EXPECT_EQ(w->x, 1);
+    EXPECT_EQ(w->y, 1);
     w->putWeak();
-    EXPECT_TRUE(w->_inPool);
-    EXPECT_FALSE(w->_weak);
+    EXPECT_TRUE(w->isInPool());
+    EXPECT_FALSE(w->isWeak());
     EXPECT_EQ(PxPoint::get(), w);
-    EXPECT_FALSE(w->_weak);
+    EXPECT_FALSE(w->isWeak());
 
     len = poolLength();
     p->putWeak();  // not weak: stays with its taker
     EXPECT_EQ(poolLength(), len);
-    EXPECT_FALSE(p->_inPool);
+    EXPECT_FALSE(p->isInPool());
 }
 
 TEST(PxPointPool, ConstructorDoesNotTouchThePool) {
@@ -68,11 +77,11 @@ TEST(PxPoint, EqualsUsesAnInclusiveEpsilonAndReleasesWeakArguments) {
     for (auto c : cases) {
         auto w = PxPoint::weak(c.x, 0);
         EXPECT_EQ(zero.equals(w), c.equal) << c.x;
-        EXPECT_TRUE(w->_inPool) << c.x;
+        EXPECT_TRUE(w->isInPool()) << c.x;
     }
     auto held = PxPoint::get(5, 5);
     EXPECT_FALSE(zero.equals(held));
-    EXPECT_FALSE(held->_inPool);
+    EXPECT_FALSE(held->isInPool());
 }
 
 TEST(PxPoint, DebugText) {
@@ -116,10 +125,10 @@ TEST(PxPointArithmetic, PointArgumentsFollowTheWeakRule) {
     PxPoint p(1, 2);
     auto w = PxPoint::weak(1, 1);
     p.addPoint(w);
-    EXPECT_TRUE(w->_inPool);
+    EXPECT_TRUE(w->isInPool());
     auto held = PxPoint::get(1, 1);
     p.addPoint(held);
-    EXPECT_FALSE(held->_inPool);
+    EXPECT_FALSE(held->isInPool());
     EXPECT_EQ(p.x, 3);
     EXPECT_EQ(p.y, 4);
 
@@ -135,16 +144,16 @@ TEST(PxPointArithmetic, OperatorForms) {
     auto sum = PxPoint::plusOp(a, b);
     EXPECT_EQ(sum->x, 4);
     EXPECT_EQ(sum->y, 7);
-    EXPECT_FALSE(sum->_weak);
-    EXPECT_TRUE(a->_inPool);
-    EXPECT_TRUE(b->_inPool);
+    EXPECT_FALSE(sum->isWeak());
+    EXPECT_TRUE(a->isInPool());
+    EXPECT_TRUE(b->isInPool());
 
     gfx::Point five(5, 5);
     auto w = PxPoint::weak(1, 2);
     auto d = PxPoint::minusFlashOp2(five, w);
     EXPECT_EQ(d->x, 4);
     EXPECT_EQ(d->y, 3);
-    EXPECT_TRUE(w->_inPool);
+    EXPECT_TRUE(w->isInPool());
 
     auto inf = PxPoint::divideOp(PxPoint::get(1, 0), 0);
     EXPECT_EQ(inf->x, Inf);
@@ -280,11 +289,11 @@ TEST(PxPointVector, Intersections) {
         auto a = PxPoint::weak(c.a.x, c.a.y), b = PxPoint::weak(c.b.x, c.b.y), d = PxPoint::weak(c.d.x, c.d.y);
         auto r1 = dir.findIntersection(a, b, d);
         expectXY(*r1, c.line, "line");
-        EXPECT_TRUE(a->_inPool && b->_inPool && d->_inPool);
+        EXPECT_TRUE(a->isInPool() && b->isInPool() && d->isInPool());
         a = PxPoint::weak(c.a.x, c.a.y), b = PxPoint::weak(c.b.x, c.b.y), d = PxPoint::weak(c.d.x, c.d.y);
         auto r2 = dir.findIntersectionInBounds(a, b, d);
         expectXY(*r2, c.segment, "segment");
-        EXPECT_TRUE(a->_inPool && b->_inPool && d->_inPool);
+        EXPECT_TRUE(a->isInPool() && b->isInPool() && d->isInPool());
         r1->put();
         r2->put();
     }
@@ -307,16 +316,16 @@ TEST(PxPointVector, Angles) {
     // degreesTo never releases, distanceTo does.
     auto w = PxPoint::weak(0, 1);
     EXPECT_DOUBLE_EQ(PxPoint().degreesTo(w), 90);
-    EXPECT_FALSE(w->_inPool);
+    EXPECT_FALSE(w->isInPool());
     EXPECT_EQ(PxPoint().distanceTo(w), 1);
-    EXPECT_TRUE(w->_inPool);
+    EXPECT_TRUE(w->isInPool());
 
     // Pivoting a weak point leaves it out of the pool; its weak pivot goes back.
     auto self = PxPoint::weak(2, 0);
     auto pivot = PxPoint::weak(1, 0);
     self->pivotRadians(pivot, std::numbers::pi);
-    EXPECT_FALSE(self->_inPool);
-    EXPECT_TRUE(pivot->_inPool);
+    EXPECT_FALSE(self->isInPool());
+    EXPECT_TRUE(pivot->isInPool());
 }
 
 TEST(PxPointVector, TransformByMatrix) {

@@ -29,17 +29,17 @@ TEST(PxRectPool, GetPutWeak) {
     auto a = PxRect::get(5, 6, 7, 8);
     EXPECT_EQ(a, r);
     expectRect(*a, {5, 6, 7, 8}, "reused");
-    EXPECT_FALSE(a->_inPool);
+    EXPECT_FALSE(a->isInPool());
     EXPECT_NE(PxRect::get(), r);
 
     PxRect box(0, 0, 10, 10);
     auto w = PxRect::weak(5, 5, 1, 1);
     EXPECT_TRUE(box.overlaps(w));
-    EXPECT_TRUE(w->_inPool);
-    EXPECT_FALSE(w->_weak);
+    EXPECT_TRUE(w->isInPool());
+    EXPECT_FALSE(w->isWeak());
     auto held = PxRect::get(5, 5, 1, 1);
     box.overlaps(held);
-    EXPECT_FALSE(held->_inPool);
+    EXPECT_FALSE(held->isInPool());
 }
 
 TEST(PxRect, OverlapsAndContains) {
@@ -142,7 +142,7 @@ TEST(PxRect, RotatedBounds) {
         EXPECT_NEAR(b->y, c.expected.y, 1e-30 + std::fabs(c.expected.y) * 1e-15) << what;
         EXPECT_EQ(b->width, c.expected.w) << what;
         EXPECT_EQ(b->height, c.expected.h) << what;
-        if (origin) EXPECT_TRUE(origin->_inPool) << what;
+        if (origin) EXPECT_TRUE(origin->isInPool()) << what;
         b->put();
     }
 }
@@ -157,7 +157,7 @@ TEST(PxRect, EqualsCopiesAndText) {
     EXPECT_EQ(flash->height, 4);
     auto w = PxRect::weak();
     EXPECT_EQ(a.copyTo(w), w);
-    EXPECT_TRUE(w->_inPool);
+    EXPECT_TRUE(w->isInPool());
     expectRect(*w, {1, 2, 3, 4}, "copyTo");
 
     EXPECT_EQ(a.toString(), "(x: 1 | y: 2 | w: 3 | h: 4)");

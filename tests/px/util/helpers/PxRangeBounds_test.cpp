@@ -82,7 +82,7 @@ TEST(PxPointRangeBounds, DefaultsEqualsAndDestroy) {
     auto held = rt::make<px::PxPointRangeBounds>(1);
     rt::Ref<PxPoint> p(held->startMin());
     held->destroy();
-    EXPECT_TRUE(p->_inPool);
+    EXPECT_TRUE(p->isInPool());
     EXPECT_TRUE(held->start->min.isNull());
     int len = PxPoint::pool().get_length();
     held->destroy();
