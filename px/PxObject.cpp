@@ -47,13 +47,19 @@ PxObject::PxObject(double x0, double y0, double w0, double h0) {
         helper->embedIn(*this);
     _point.bindEmbedded(&_inPoint);
     _rect.bindEmbedded(&_inRect);
-    // Position and the scroll factor for a draw; motion and the update's points for an update.
-    markHot(&x, size_t(reinterpret_cast<char*>(&wasTouching + 1) - reinterpret_cast<char*>(&x)));
-    markHot(&velocity, size_t(reinterpret_cast<char*>(&maxAngular + 1) - reinterpret_cast<char*>(&velocity)),
-            ForUpdate);
+    // Position, angle and the flags for both; the scroll factor for a draw; motion and the
+    // update's points for an update.
+    auto span = [](const void* from, const void* to) {
+        return size_t(static_cast<const char*>(to) - static_cast<const char*>(from));
+    };
+    markHot(&x, span(&x, &angle + 1));
+    markHot(&pixelPerfectPosition, span(&pixelPerfectPosition, &pixelPerfectRender + 1), ForDraw);
+    markHot(&moves, span(&moves, &wasTouching + 1), ForUpdate);
+    markHot(&scrollFactor, sizeof(scrollFactor), ForDraw);
+    markHot(&_inScrollFactor.x, 2 * sizeof(double), ForDraw);
+    markHot(&path, span(&path, &maxAngular + 1), ForUpdate);
     for (PxPoint* p : {&_inVelocity, &_inAcceleration, &_inDrag, &_inMaxVelocity, &_inLast})
         markHot(&p->x, 2 * sizeof(double), ForUpdate);
-    markHot(&_inScrollFactor.x, 2 * sizeof(double), ForDraw);
     // The setters and initVars run through their virtual slots from here on; an override in a
     // subclass still sees its own fields unset, since its constructor has not run yet.
     set_x(x0);

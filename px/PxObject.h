@@ -64,26 +64,54 @@ public:
 
     PxObject(double x = 0, double y = 0, double width = 0, double height = 0);
 
-    // What every draw reads comes first, then what every update reads, then the update's points,
-    // so a frame touches few cache lines.
+    // Laid out by pass, so a frame touches few cache lines: right after the object's header what
+    // both passes read and what a draw reads (position, angle, the scroll factor with its numbers,
+    // pixel rounding), then the fields neither reads, then what an update reads (motion and its
+    // points), which runs on into a subclass's own update fields.
     double x = 0;
     double y = 0;
     double angle = 0;
+
+private:
+    // The helpers live here unless a script replaces them. Each point is 16-byte aligned, so its
+    // coordinates never straddle two lines; the scroll factor's sit next to the position.
+    alignas(16) PxPoint _inScrollFactor;
+
+public:
     rt::MemberRef<PxPoint> scrollFactor;
-    rt::MemberRef<PxPoint> _point;
-    rt::MemberRef<PxRect> _rect;
     bool pixelPerfectPosition = true;
     // Unset: the camera decides.
     std::optional<bool> pixelPerfectRender;
     bool moves = true;
     int32_t touching = PxSide::NONE;
     int32_t wasTouching = PxSide::NONE;
+
+    // Neither pass reads these.
+    rt::MemberRef<PxPoint> _point;
+    rt::MemberRef<PxRect> _rect;
+    double width = 0;
+    double height = 0;
+    bool immovable = false;
+    double mass = 1;
+    double elasticity = 0;
+    double health = 1;
+    int32_t allowCollisions = PxSide::ANY;
+    int32_t collisionXDrag = PxCollisionDrag::DRAG_IMMOVABLE;
+    int32_t collisionYDrag = PxCollisionDrag::DRAG_NEVER;
+
+private:
+    // Scratch helpers of the general paths.
+    PxPoint _inPoint;
+    PxRect _inRect;
+
+public:
+    // What an update reads.
+    rt::Ref<PxPathBase> path;
     rt::MemberRef<PxPoint> velocity;
     rt::MemberRef<PxPoint> acceleration;
     rt::MemberRef<PxPoint> drag;
     rt::MemberRef<PxPoint> maxVelocity;
     rt::MemberRef<PxPoint> last;
-    rt::Ref<PxPathBase> path;
     double angularVelocity = 0;
     double angularAcceleration = 0;
     double angularDrag = 0;
@@ -97,27 +125,13 @@ protected:
     }
 
 private:
-    // The helpers above live here unless a script replaces them: one block per object keeps a
-    // frame's motion and bounds work in a few cache lines. Each point is 16-byte aligned, so its
-    // coordinates never straddle two lines.
-    alignas(16) PxPoint _inVelocity;  // read by update: velocity to last
+    alignas(16) PxPoint _inVelocity;
     alignas(16) PxPoint _inAcceleration;
     alignas(16) PxPoint _inDrag;
     alignas(16) PxPoint _inMaxVelocity;
     alignas(16) PxPoint _inLast;
-    alignas(16) PxPoint _inScrollFactor;  // read by draw
 
 public:
-    double width = 0;
-    double height = 0;
-    bool immovable = false;
-    double mass = 1;
-    double elasticity = 0;
-    double health = 1;
-    int32_t allowCollisions = PxSide::ANY;
-    int32_t collisionXDrag = PxCollisionDrag::DRAG_IMMOVABLE;
-    int32_t collisionYDrag = PxCollisionDrag::DRAG_NEVER;
-
     // Kind code 1, last, scroll factor, pixel rounding, then the motion points.
     virtual void initVars();
     void initMotionVars();
@@ -204,11 +218,6 @@ public:
     // Swept boxes of the last overlap computation.
     static PxRect& _firstSeparatePxRect();
     static PxRect& _secondSeparatePxRect();
-
-private:
-    // Scratch helpers of the general paths.
-    PxPoint _inPoint;
-    PxRect _inRect;
 };
 
 }  // namespace px

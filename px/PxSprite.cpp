@@ -152,10 +152,12 @@ void PxSprite::embedHelpers() {
     auto span = [](const void* from, const void* to) {
         return size_t(static_cast<const char*>(to) - static_cast<const char*>(from));
     };
-    markHot(&animation, span(&animation, &_sizeHelpersSet + 1));
-    markHot(&origin, span(&origin, &_angleChanged + 1), ForDraw);
-    markHot(&_boundsAngle, span(&_boundsAngle, &_boundsSin + 1), ForDraw);
+    markHot(&animation, span(&animation, &dirty + 1), ForUpdate);
+    markHot(&dirty, span(&dirty, &frameHeight + 1));
+    markHot(&blend, span(&blend, &_boundsSin + 1), ForDraw);
     markHot(&_inAnimation, span(&_inAnimation, &_inAnimation._spriteBlock + 1), ForUpdate);
+    // A draw reads the playing animation's flips.
+    markHot(&animation, sizeof(animation), ForDraw);
     markHot(&_inAnimation._curAnim, sizeof(_inAnimation._curAnim), ForDraw);
     // A frame step calls the sprite through its animated-sprite side.
     markHot(static_cast<IPxAnimatedSprite*>(this), sizeof(void*), ForUpdate);

@@ -53,12 +53,16 @@ public:
     explicit PxSprite(double x = 0, double y = 0, const rt::Value& graphic = rt::Value());
     ~PxSprite() override;
 
-    // ---- fields: what an update reads (a frame step writes) on the first line, what a draw reads
-    // on the next two, so a frame touches few cache lines
+    // ---- fields, laid out by pass (see PxObject): the controller and what an update reads (a
+    // frame step writes) follow on from the object's update fields; then what both passes read,
+    // then what a draw reads with its points and the colour transform; the rest last.
+private:
+    // The controller, stored inline (see PxObject); only for the first set-up, a later one gets a
+    // fresh controller, as a destroyed one cannot be reused.
+    PxAnimationController _inAnimation{this};
+
+public:
     rt::MemberRef<PxAnimationController> animation;
-    // What is drawn: the current frame itself, or a private copy of it when it is clipped or
-    // painted into (`_frameIsCopy`).
-    rt::Ref<PxFrame> _frame;
     // The current frame, one of `frames`; change it through set_frame.
     rt::Ref<PxFrame> frame;
     rt::Ref<PxFramesCollection> frames;
@@ -66,13 +70,24 @@ public:
     rt::Ref<PxRect> clipRect;
     // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
     rt::Ref<PxGraphic> _frameGraphic;
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
-    bool dirty = true;
     bool _frameIsCopy = false;
     // _halfSize and _flashRect hold the frame size (see resetFrameSize).
     bool _sizeHelpersSet = false;
+    bool dirty = true;
+    // What is drawn: the current frame itself, or a private copy of it when it is clipped or
+    // painted into (`_frameIsCopy`).
+    rt::Ref<PxFrame> _frame;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
 
+    // No value is normal blending.
+    std::optional<gfx::BlendMode> blend;
+    bool useFramePixels = true;
+    bool antialiasing = defaultAntialiasing;
+    bool flipX = false;
+    bool flipY = false;
+    bool useColorTransform = false;
+    bool _angleChanged = true;
     rt::MemberRef<PxPoint> origin;
     rt::MemberRef<PxPoint> offset;
     rt::MemberRef<PxPoint> scale;
@@ -87,14 +102,6 @@ public:
     double bakedRotationAngle = 0;
     double _sinAngle = 0;
     double _cosAngle = 1.0;
-    // No value is normal blending.
-    std::optional<gfx::BlendMode> blend;
-    bool useFramePixels = true;
-    bool antialiasing = defaultAntialiasing;
-    bool flipX = false;
-    bool flipY = false;
-    bool useColorTransform = false;
-    bool _angleChanged = true;
 
 private:
     // The sine and cosine of the last angle the bounds were turned by (see screenBox).
@@ -102,6 +109,10 @@ private:
     double _boundsDegrees = 0;
     double _boundsCos = 1;
     double _boundsSin = 0;
+    alignas(16) PxPoint _inOrigin;
+    alignas(16) PxPoint _inOffset;
+    alignas(16) PxPoint _inScale;
+    gfx::ColorTransform _inColorTransform;
 
 public:
     rt::Ref<PxGraphic> graphic;
@@ -254,16 +265,9 @@ private:
     void embedHelpers();
     rt::Ref<PxFrame> ownFrameCopy() const;
 
-    // The helpers above, stored inline (see PxObject): the points a draw reads, then the colour
-    // transform with its numbers on one line, then the controller; the controller only for the
-    // first set-up, a later one gets a fresh controller as a destroyed one cannot be reused.
-    alignas(16) PxPoint _inOrigin;
-    alignas(16) PxPoint _inOffset;
-    alignas(16) PxPoint _inScale;
-    gfx::Point _inFlashPoint;  // 40 bytes: the transform's numbers start a line
-    gfx::ColorTransform _inColorTransform;
-    PxAnimationController _inAnimation{this};
+    // The other helpers, stored inline (see PxObject).
     bool _inAnimationUsed = false;
+    gfx::Point _inFlashPoint;
     PxPoint _inHalfSize;
     PxPoint _inScaledOrigin;
     PxMatrix _inMatrix;
