@@ -10,6 +10,7 @@
 
 #include "px/PxCamera.h"
 #include "px/PxG.h"
+#include "px/PxOwnSteps.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/PxGraphic.h"
@@ -54,44 +55,6 @@ T* cameraCast(From* o) {
     T* result = dynamic_cast<T*>(o);
     if (result) lastType = type;
     return result;
-}
-
-// Whether an object's class keeps a class's own versions of some virtual steps, so a caller may
-// run those steps inline. The versions an object runs are compared with those of an object of the
-// class itself (the first one seen); the answer per class is remembered (the last class either
-// way). Where the compiler cannot name the version an object runs, only the class qualifies.
-#if defined(__GNUC__) && !defined(__clang__)
-#define PX_NAMES_BOUND_STEPS 1
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#define PX_STEP(obj, Class, Sig, name) ((const void*)((obj)->*static_cast<Sig Class::*>(&Class::name)))
-#else
-#define PX_NAMES_BOUND_STEPS 0
-#define PX_STEP(obj, Class, Sig, name) (static_cast<void>(obj), static_cast<const void*>(nullptr))
-#endif
-
-template <class Class, size_t N>
-bool keepsOwnSteps(Class* o, std::array<const void*, N> (*steps)(Class*)) {
-    thread_local const std::type_info* lastYes = nullptr;
-    thread_local const std::type_info* lastNo = nullptr;
-    thread_local std::array<const void*, N> own{};
-    thread_local bool known = false;
-    const std::type_info* type = &typeid(*o);
-    if (type == lastYes) return true;
-    if (type == lastNo) return false;
-    if (*type == typeid(Class)) {
-        own = steps(o);
-        known = true;
-        lastYes = type;
-        return true;
-    }
-    if (!PX_NAMES_BOUND_STEPS) {
-        lastNo = type;
-        return false;
-    }
-    if (!known) return false;  // asked again once an object of the class itself was seen
-    bool yes = steps(o) == own;
-    (yes ? lastYes : lastNo) = type;
-    return yes;
 }
 
 std::array<const void*, 4> cameraSteps(PxCamera* c) {
@@ -981,17 +944,20 @@ void PxSprite::draw() {
     if (destroyed()) return;
     checkEmptyFrame();
     if (alpha == 0 || !_frame || _frame->type == PxFrame::EMPTY) return;
-    if (dirty) calcFrame(useFramePixels);
-    rt::Ref<PxCameraList> list = get_cameras();
+    // A class that keeps the sprite's own steps has them run inline: the frame needs no work in
+    // tile mode without frame pixels, and its camera list is its own or the default one.
+    bool own = ownDrawSteps();
+    if (dirty && !(own && !useFramePixels && tileMode())) calcFrame(useFramePixels);
+    rt::Ref<PxCameraList> list = own ? (_cameras ? _cameras : defaultCameras()) : get_cameras();
     // In tile mode every draw is a complex one; a class that keeps the sprite's own steps, seen
     // by a camera that keeps its own, is drawn in one pass that computes each value once.
-    bool fused = tileMode() && ownDrawSteps();
+    bool fused = own && tileMode();
     for (int32_t i = 0; list && i < list->length(); ++i) {
         auto* camera = cameraCast<PxCameraBase>(list->items[size_t(i)].object());
         if (!camera || !camera->visible || !camera->exists) continue;
         if (fused) {
             auto* cam = cameraCast<PxCamera>(camera);
-            if (cam && keepsOwnSteps(cam, &cameraSteps)) {
+            if (cam && keepsOwnSteps<&cameraSteps>(cam)) {
                 drawThrough(cam);
                 if (destroyed()) return;
                 continue;
@@ -1007,17 +973,25 @@ void PxSprite::draw() {
 }
 
 namespace {
-std::array<const void*, 4> spriteSteps(PxSprite* s) {
+std::array<const void*, 6> spriteSteps(PxSprite* s) {
     using OnScreen [[maybe_unused]] = bool(PxCameraBase*);
     using Draw [[maybe_unused]] = void(PxCameraBase*);
     using Position [[maybe_unused]] = rt::Ref<PxPoint>(rt::Ref<PxPoint>, PxCameraBase*);
-    return {PX_STEP(s, PxSprite, OnScreen, isOnScreen), PX_STEP(s, PxSprite, Draw, drawComplex),
-            PX_STEP(s, PxSprite, OnScreen, isSimpleRenderBlit), PX_STEP(s, PxObject, Position, getScreenPosition)};
+    using Cameras [[maybe_unused]] = rt::Ref<PxCameraList>();
+    using Calc [[maybe_unused]] = void(bool);
+    return {PX_STEP(s, PxSprite, OnScreen, isOnScreen),
+            PX_STEP(s, PxSprite, Draw, drawComplex),
+            PX_STEP(s, PxSprite, OnScreen, isSimpleRenderBlit),
+            PX_STEP(s, PxObject, Position, getScreenPosition),
+            PX_STEP(s, PxBasic, Cameras, get_cameras),
+            PX_STEP(s, PxSprite, Calc, calcFrame)};
 }
 }  // namespace
 
-bool PxSprite::ownDrawSteps() {
-    return keepsOwnSteps(this, &spriteSteps);
+bool PxSprite::findOwnDrawSteps() {
+    std::optional<bool> own = ownStepsOf<&spriteSteps>(this);
+    if (own) _ownDrawSteps = *own ? 1 : 2;  // the class of an object never changes
+    return own.value_or(false);
 }
 
 void PxSprite::drawThrough(PxCamera* camera) {

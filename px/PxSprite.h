@@ -74,6 +74,12 @@ public:
     // _halfSize and _flashRect hold the frame size (see resetFrameSize).
     bool _sizeHelpersSet = false;
     bool dirty = true;
+
+private:
+    // See ownDrawSteps: 0 not known yet, 1 yes, 2 no.
+    uint8_t _ownDrawSteps = 0;
+
+public:
     // What is drawn: the current frame itself, or a private copy of it when it is clipped or
     // painted into (`_frameIsCopy`).
     rt::Ref<PxFrame> _frame;
@@ -257,9 +263,10 @@ private:
     ScreenBox screenBoxAt(double scrollX, double scrollY, bool pixelPerfect);
     // Frame, flips, origin, scale and turn: the draw matrix before the screen position.
     void localMatrix(PxMatrix& m);
-    // Whether draw may run its steps (bounds test, screen position, matrix) itself: true when
-    // this sprite's class keeps the sprite's own versions of them.
-    bool ownDrawSteps();
+    // Whether draw may run its steps (camera list, frame update, bounds test, screen position,
+    // matrix) itself: true when this sprite's class keeps the sprite's own versions of them.
+    bool ownDrawSteps() { return _ownDrawSteps != 0 ? _ownDrawSteps == 1 : findOwnDrawSteps(); }
+    bool findOwnDrawSteps();
     // One camera's bounds test and draw in one pass, for a camera that keeps its own steps too.
     void drawThrough(PxCamera* camera);
     void embedHelpers();

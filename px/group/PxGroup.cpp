@@ -103,11 +103,15 @@ void PxGroup::draw() {
     rt::Ref<PxCameraList> saved = defaultCameras();
     rt::Ref<PxCameraList> own = get_cameras();
     if (own) defaultCameras() = own;
+    // The list is read again on every step: a member's draw may replace or destroy it.
     for (int32_t i = 0; members && i < members->length(); ++i) {
         prefetchAhead(*members, i, &PxBasic::_drawLines);
-        if (PxBasic* m = memberAt(i)) {
+        rt::Object* o = members->items[size_t(i)].object();
+        if (!isBasic(o)) continue;
+        auto* m = static_cast<PxBasic*>(o);
+        if (m->exists && m->visible) {
             rt::Ref<PxBasic> keep(m);
-            if (m->exists && m->visible) m->draw();
+            m->draw();
         }
     }
     defaultCameras() = saved;

@@ -638,6 +638,19 @@ public:
     bool isOnScreen(px::PxCameraBase*) override { return false; }
 };
 class PlainSubclass : public px::PxSprite {};
+class CountingSprite : public px::PxSprite {
+public:
+    int frameUpdates = 0;
+    void calcFrame(bool usePixels) override {
+        ++frameUpdates;
+        PxSprite::calcFrame(usePixels);
+    }
+};
+class ElsewhereSprite : public px::PxSprite {
+public:
+    rt::Ref<px::PxCameraList> elsewhere;
+    rt::Ref<px::PxCameraList> get_cameras() override { return elsewhere; }
+};
 class ScrolledCamera : public px::PxCamera {
 public:
     using PxCamera::PxCamera;
@@ -715,6 +728,17 @@ TEST_F(SpriteTest, OnePassDrawMatchesTheSteppedDrawAndHonoursReplacedSteps) {
     ASSERT_EQ(shifted.size(), 6u);
     EXPECT_DOUBLE_EQ(shifted[4], base[4] + 100);
     EXPECT_TRUE(draw(*rt::make<HiddenSprite>()).empty());
+    // A replaced frame update still runs on every draw of a changed frame; a replaced camera
+    // list is the one drawn to.
+    auto counting = rt::make<CountingSprite>();
+    EXPECT_EQ(draw(*counting), base);
+    EXPECT_EQ(counting->frameUpdates, 1);
+    auto other = rt::make<px::PxCamera>(0, 0, 200, 200, 1);
+    auto elsewhere = rt::make<ElsewhereSprite>();
+    elsewhere->elsewhere = rt::make<px::PxCameraList>();
+    elsewhere->elsewhere->push(rt::Value(static_cast<rt::Object*>(other.get())));
+    EXPECT_TRUE(draw(*elsewhere).empty());
+    EXPECT_EQ(lastMatrix(*other), base);
 
     auto scrolled = rt::make<ScrolledCamera>(0, 0, 200, 200, 1);
     auto scrolledList = rt::make<px::PxCameraList>();
