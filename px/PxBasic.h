@@ -63,6 +63,10 @@ public:
     uint32_t _drawLines = 1;
     enum HotFor { ForUpdate = 1, ForDraw = 2, ForBoth = 3 };
     void markHot(const void* field, size_t size, HotFor use = ForBoth) noexcept;
+    // The fields from `first` up to `end` (one past the last byte, e.g. &lastField + 1).
+    void markHotRange(const void* first, const void* end, HotFor use = ForBoth) noexcept {
+        markHot(first, size_t(static_cast<const char*>(end) - static_cast<const char*>(first)), use);
+    }
     void prefetchLines(uint32_t lines) const noexcept {
         uintptr_t base = reinterpret_cast<uintptr_t>(this) & ~uintptr_t(63);
         for (uint32_t m = lines; m != 0; m &= m - 1)

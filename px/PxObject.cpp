@@ -49,15 +49,12 @@ PxObject::PxObject(double x0, double y0, double w0, double h0) {
     _rect.bindEmbedded(&_inRect);
     // Position, angle and the flags for both; the scroll factor for a draw; motion and the
     // update's points for an update.
-    auto span = [](const void* from, const void* to) {
-        return size_t(static_cast<const char*>(to) - static_cast<const char*>(from));
-    };
-    markHot(&x, span(&x, &angle + 1));
-    markHot(&pixelPerfectPosition, span(&pixelPerfectPosition, &pixelPerfectRender + 1), ForDraw);
-    markHot(&moves, span(&moves, &wasTouching + 1), ForUpdate);
+    markHotRange(&x, &angle + 1);
+    markHotRange(&pixelPerfectPosition, &pixelPerfectRender + 1, ForDraw);
+    markHotRange(&moves, &wasTouching + 1, ForUpdate);
     markHot(&scrollFactor, sizeof(scrollFactor), ForDraw);
     markHot(&_inScrollFactor.x, 2 * sizeof(double), ForDraw);
-    markHot(&path, span(&path, &maxAngular + 1), ForUpdate);
+    markHotRange(&path, &maxAngular + 1, ForUpdate);
     for (PxPoint* p : {&_inVelocity, &_inAcceleration, &_inDrag, &_inMaxVelocity, &_inLast})
         markHot(&p->x, 2 * sizeof(double), ForUpdate);
     // The setters and initVars run through their virtual slots from here on; an override in a

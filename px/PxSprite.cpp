@@ -112,21 +112,17 @@ void PxSprite::embedHelpers() {
              &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
         helper->embedIn(*this);
     // The sprite's own fields, its controller, the points a draw reads and its tint.
-    auto span = [](const void* from, const void* to) {
-        return size_t(static_cast<const char*>(to) - static_cast<const char*>(from));
-    };
-    markHot(&animation, span(&animation, &dirty + 1), ForUpdate);
-    markHot(&dirty, span(&dirty, &frameHeight + 1));
-    markHot(&blend, span(&blend, &_boundsSin + 1), ForDraw);
-    markHot(&_inAnimation, span(&_inAnimation, &_inAnimation._spriteBlock + 1), ForUpdate);
+    markHotRange(&animation, &dirty + 1, ForUpdate);
+    markHotRange(&dirty, &frameHeight + 1);
+    markHotRange(&blend, &_boundsSin + 1, ForDraw);
+    markHotRange(&_inAnimation, &_inAnimation._spriteBlock + 1, ForUpdate);
     // A draw reads the playing animation's flips.
     markHot(&animation, sizeof(animation), ForDraw);
     markHot(&_inAnimation._curAnim, sizeof(_inAnimation._curAnim), ForDraw);
     // A frame step calls the sprite through its animated-sprite side.
     markHot(static_cast<IPxAnimatedSprite*>(this), sizeof(void*), ForUpdate);
     for (PxPoint* p : {&_inOrigin, &_inOffset, &_inScale}) markHot(&p->x, 2 * sizeof(double), ForDraw);
-    markHot(&_inColorTransform.redMultiplier,
-            span(&_inColorTransform.redMultiplier, &_inColorTransform.alphaOffset + 1), ForDraw);
+    markHotRange(&_inColorTransform.redMultiplier, &_inColorTransform.alphaOffset + 1, ForDraw);
 }
 
 PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObject(x0, y0, 0, 0) {
