@@ -22,8 +22,8 @@
 namespace px {
 
 namespace detail {
-// Releases an object of unknown type: through IPxDestroyable, else its "destroy" method if its
-// class has one.
+// Releases an object whose C++ type has no destroy(): through IPxDestroyable, else its "destroy"
+// method if its class has one.
 void destroyObject(rt::Object& o);
 // Debug builds stop here when an object is put into a pool that already holds it.
 [[noreturn]] void poolDoublePut(const rt::Object& o);
@@ -31,7 +31,7 @@ void destroyObject(rt::Object& o);
 
 template <class T>
 void destroyPooled(T& o) {
-    if constexpr (std::is_base_of_v<IPxDestroyable, T> || requires { o.destroy(); }) {
+    if constexpr (requires { o.destroy(); }) {
         o.destroy();
     } else {
         detail::destroyObject(o);
