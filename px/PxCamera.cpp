@@ -664,6 +664,21 @@ void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& m
         ->addQuad(*frame, matrix, transform);
 }
 
+void PxCamera::drawPixels(QuadCursor& at, PxFrame* frame, const gfx::Matrix& matrix,
+                          const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
+                          gfx::Shader* shader) {
+    if (!frame || !canvas) return;
+    PxGraphic* graphic = frame->get_parent();
+    if (!graphic) return;
+    bool colored = hasColorMultipliers(transform), offsets = hasColorOffsets(transform);
+    if (!at.item || at.graphic != graphic || at.colored != colored || at.offsets != offsets || at.blend != blend ||
+        at.smooth != smoothing || at.shader != shader) {
+        at = {startQuadBatch(graphic, colored, offsets, blend, smoothing, shader), graphic, shader, blend, colored,
+              offsets, smoothing};
+    }
+    at.item->addQuad(*frame, matrix, transform);
+}
+
 void PxCamera::copyPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Rectangle*, const gfx::Point& destPoint,
                           const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
                           gfx::Shader* shader) {

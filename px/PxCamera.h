@@ -226,6 +226,21 @@ public:
     void clearDrawStack();
     // Renders the items in the order they were started onto the canvas.
     void render();
+    // Where the last quads of a caller drawing many in a row went, with the state they were
+    // batched by. Valid while nothing else draws on this camera: a batch is looked up again only
+    // when the state changes.
+    struct QuadCursor {
+        PxDrawQuadsItem* item = nullptr;
+        PxGraphic* graphic = nullptr;
+        gfx::Shader* shader = nullptr;
+        std::optional<gfx::BlendMode> blend;
+        bool colored = false;
+        bool offsets = false;
+        bool smooth = false;
+    };
+    // drawPixels for a caller that keeps a cursor between quads.
+    void drawPixels(QuadCursor& at, PxFrame* frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform,
+                    std::optional<gfx::BlendMode> blend, bool smoothing, gfx::Shader* shader);
     // A frame drawn through a matrix (the sprite's draw path); `pixels` is not used in tile rendering.
     void drawPixels(PxFrame* frame, gfx::BitmapData* pixels, const gfx::Matrix& matrix,
                     const gfx::ColorTransform* transform = nullptr, std::optional<gfx::BlendMode> blend = std::nullopt,

@@ -11,6 +11,7 @@
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/PxOwnSteps.h"
+#include "px/PxSpriteRun.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/PxGraphic.h"
@@ -126,6 +127,7 @@ void PxSprite::embedHelpers() {
 }
 
 PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObject(x0, y0, 0, 0) {
+    addFamilyTag(kSpriteTag);
     embedHelpers();
     // The object's set-up ran inside its constructor; the sprite's own helpers follow here.
     initSpriteVars();
@@ -134,6 +136,7 @@ PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObj
 }
 
 PxSprite::PxSprite(double x0, double y0, NoSpriteVars) : PxObject(x0, y0, 0, 0) {
+    addFamilyTag(kSpriteTag);
     embedHelpers();
     useFramePixels = PxG::renderBlit;
 }
@@ -815,8 +818,8 @@ PxSprite::ScreenBox PxSprite::screenBoxAt(double scrollX, double scrollY, bool p
     }
     double ox = origin->x, oy = origin->y, scx = scale->x, scy = scale->y;
     double sx = ox * scx, sy = oy * scy;
-    b.x += -std::trunc(scrollX * scrollFactor->x) - offset->x + ox - sx;
-    b.y += -std::trunc(scrollY * scrollFactor->y) - offset->y + oy - sy;
+    b.x += -rt::truncDouble(scrollX * scrollFactor->x) - offset->x + ox - sx;
+    b.y += -rt::truncDouble(scrollY * scrollFactor->y) - offset->y + oy - sy;
     if (pixelPerfect) {
         b.x = rt::floorToInt(b.x);
         b.y = rt::floorToInt(b.y);
@@ -969,7 +972,8 @@ void PxSprite::draw() {
 }
 
 namespace {
-std::array<const void*, 6> spriteSteps(PxSprite* s) {
+std::array<const void*, 7> spriteSteps(PxSprite* s) {
+    using Whole [[maybe_unused]] = void();
     using OnScreen [[maybe_unused]] = bool(PxCameraBase*);
     using Draw [[maybe_unused]] = void(PxCameraBase*);
     using Position [[maybe_unused]] = rt::Ref<PxPoint>(rt::Ref<PxPoint>, PxCameraBase*);
@@ -980,7 +984,9 @@ std::array<const void*, 6> spriteSteps(PxSprite* s) {
             PX_STEP(s, PxSprite, OnScreen, isSimpleRenderBlit),
             PX_STEP(s, PxObject, Position, getScreenPosition),
             PX_STEP(s, PxBasic, Cameras, get_cameras),
-            PX_STEP(s, PxSprite, Calc, calcFrame)};
+            PX_STEP(s, PxSprite, Calc, calcFrame),
+            // A group draws the sprite without calling draw() when the class keeps that too.
+            PX_STEP(s, PxSprite, Whole, draw)};
 }
 }  // namespace
 
@@ -991,28 +997,78 @@ bool PxSprite::findOwnDrawSteps() {
 }
 
 void PxSprite::drawThrough(PxCamera* camera) {
-    double scrollX = camera->PxCamera::get_scrollX(), scrollY = camera->PxCamera::get_scrollY();
-    bool pixelPerfect = pixelPerfectRender ? *pixelPerfectRender : camera->PxCamera::get_pixelPerfectRender();
-    ScreenBox b = screenBoxAt(scrollX, scrollY, pixelPerfect);
-    if (!camera->PxCamera::containsPoint(b.x, b.y, b.w, b.h)) return;
+    PxSpriteRun::Camera c = PxSpriteRun::cameraState(camera);
+    PxSpriteRun::drawInto(*this, c);
+}
+
+PxSpriteRun::Camera PxSpriteRun::cameraState(PxCamera* camera) {
+    Camera c;
+    c.camera = camera;
+    c.scrollX = camera->PxCamera::get_scrollX();
+    c.scrollY = camera->PxCamera::get_scrollY();
+    c.left = camera->get_viewMarginLeft();
+    c.right = camera->get_viewMarginRight();
+    c.top = camera->get_viewMarginTop();
+    c.bottom = camera->get_viewMarginBottom();
+    c.pixelPerfect = camera->PxCamera::get_pixelPerfectRender();
+    return c;
+}
+
+void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
+    bool pixelPerfect = s.pixelPerfectRender ? *s.pixelPerfectRender : c.pixelPerfect;
+    PxSprite::ScreenBox b = s.screenBoxAt(c.scrollX, c.scrollY, pixelPerfect);
+    // The camera's containsPoint, with its margins read once.
+    if (!(b.x + b.w > c.left && b.x < c.right && b.y + b.h > c.top && b.y < c.bottom)) return;
     PxMatrix m;
-    localMatrix(m);
+    s.localMatrix(m);
     // The screen position as getScreenPosition gives it (the scroll is not truncated here).
-    double px = x, py = y;
-    if (pixelPerfectPosition) {
-        px = double(rt::toInt(std::floor(px)));
-        py = double(rt::toInt(std::floor(py)));
+    double px = s.x, py = s.y;
+    if (s.pixelPerfectPosition) {
+        px = double(rt::toInt(rt::floorDouble(px)));
+        py = double(rt::toInt(rt::floorDouble(py)));
     }
-    if (const PxPoint* sf = scrollFactor.get()) {
-        px -= scrollX * sf->x;
-        py -= scrollY * sf->y;
+    if (const PxPoint* sf = s.scrollFactor.get()) {
+        px -= c.scrollX * sf->x;
+        py -= c.scrollY * sf->y;
     }
-    m.translate(px - offset->x + origin->x, py - offset->y + origin->y);
+    m.translate(px - s.offset->x + s.origin->x, py - s.offset->y + s.origin->y);
     if (pixelPerfect) {
-        m.tx = std::floor(m.tx);
-        m.ty = std::floor(m.ty);
+        m.tx = rt::floorDouble(m.tx);
+        m.ty = rt::floorDouble(m.ty);
     }
-    camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
+    c.camera->drawPixels(c.cursor, s._frame.get(), m, s.colorTransform.get(), s.blend, s.antialiasing,
+                         s.shader.get());
+}
+
+bool PxSpriteRun::draw(PxSprite& s) {
+    // What PxSprite::draw checks before its camera loop; the cases the run does not take are
+    // left to it (a frameless sprite loads one, frame pixels are worked out first).
+    if (!s.ownDrawSteps() || s.useFramePixels || s.destroyed() || !s._frame) return false;
+    if (!known_) default_ = defaultCameras().get();
+    PxCameraList* list = s._cameras ? s._cameras.get() : default_;
+    if (!known_ || list != list_) resolve(list);
+    if (!usable_) return false;
+    if (s.alpha == 0 || s._frame->type == PxFrame::EMPTY) return true;
+    for (size_t i = 0; i < count_; ++i) drawInto(s, cameras_[i]);
+    return true;
+}
+
+void PxSpriteRun::resolve(PxCameraList* list) {
+    known_ = true;
+    list_ = list;
+    count_ = 0;
+    usable_ = tileMode();
+    if (!usable_ || !list) return;
+    for (const rt::Value& v : list->items) {
+        auto* camera = cameraCast<PxCameraBase>(v.object());
+        if (!camera || !camera->visible || !camera->exists) continue;
+        auto* cam = cameraCast<PxCamera>(camera);
+        if (!cam || !keepsOwnSteps<&cameraSteps>(cam) || count_ == kMaxCameras) {
+            usable_ = false;
+            return;
+        }
+        cameras_[count_++] = cameraState(cam);
+    }
 }
 
 void PxSprite::drawSimple(PxCameraBase* camera) {

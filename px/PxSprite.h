@@ -46,6 +46,9 @@ class PxSprite : public PxObject, public IPxAnimatedSprite {
 public:
     // The initial `antialiasing` of every sprite made afterwards.
     static bool defaultAntialiasing;
+    // The family tag of sprites (rt::Object::familyTags): a drawing group tells them apart
+    // without a virtual call.
+    static constexpr uint8_t kSpriteTag = 2;
     // Loaded into a sprite that is drawn, or whose frame is worked out, before it has a frame.
     static constexpr const char* DEFAULT_GRAPHIC = "px/images/logo/default.png";
 
@@ -264,11 +267,13 @@ private:
     // Frame, flips, origin, scale and turn: the draw matrix before the screen position.
     void localMatrix(PxMatrix& m);
     // Whether draw may run its steps (camera list, frame update, bounds test, screen position,
-    // matrix) itself: true when this sprite's class keeps the sprite's own versions of them.
+    // matrix) itself, and a group may draw the sprite without calling draw: true when this
+    // sprite's class keeps the sprite's own versions of them and of draw.
     bool ownDrawSteps() { return _ownDrawSteps != 0 ? _ownDrawSteps == 1 : findOwnDrawSteps(); }
     bool findOwnDrawSteps();
     // One camera's bounds test and draw in one pass, for a camera that keeps its own steps too.
     void drawThrough(PxCamera* camera);
+    friend class PxSpriteRun;
     void embedHelpers();
     rt::Ref<PxFrame> ownFrameCopy() const;
 

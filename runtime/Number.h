@@ -18,6 +18,20 @@ int32_t roundToInt(double d) noexcept;
 int32_t floorToInt(double d) noexcept;
 int32_t ceilToInt(double d) noexcept;
 
+// std::trunc and std::floor, exact for every double (sign of zero, NaN and infinities kept),
+// inline: without SSE4.1 the standard ones are calls or long sequences, and the draw path rounds
+// a few numbers per sprite.
+inline double truncDouble(double d) noexcept {
+    // Beyond 2^52 every double is already whole.
+    if (!(d > -4503599627370496.0 && d < 4503599627370496.0)) return d;
+    return __builtin_copysign(double(int64_t(d)), d);
+}
+inline double floorDouble(double d) noexcept {
+    if (!(d > -4503599627370496.0 && d < 4503599627370496.0)) return d;
+    double t = double(int64_t(d));
+    return __builtin_copysign(t > d ? t - 1 : t, d);
+}
+
 // 32-bit wrapping arithmetic (no undefined overflow).
 inline int32_t wrapAdd(int32_t a, int32_t b) noexcept { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t wrapSub(int32_t a, int32_t b) noexcept { return int32_t(uint32_t(a) - uint32_t(b)); }

@@ -30,15 +30,6 @@ Rectangle Rectangle::unionWith(const Rectangle& o) const {
     return Rectangle(l, t, std::max(right(), o.right()) - l, std::max(bottom(), o.bottom()) - t);
 }
 
-void Matrix::scale(double sx, double sy) {
-    a *= sx;
-    b *= sy;
-    c *= sx;
-    d *= sy;
-    tx *= sx;
-    ty *= sy;
-}
-
 void Matrix::rotate(double t) {
     double cs = std::cos(t), sn = std::sin(t);
     concat(Matrix(cs, sn, -sn, cs, 0, 0));

@@ -30,7 +30,14 @@ public:
         ty += dy;
     }
     // Appends a scale / rotation (radians) after the current transform.
-    void scale(double sx, double sy);
+    void scale(double sx, double sy) {
+        a *= sx;
+        b *= sy;
+        c *= sx;
+        d *= sy;
+        tx *= sx;
+        ty *= sy;
+    }
     void rotate(double radians);
     // this = this followed by m.
     void concat(const Matrix& m);

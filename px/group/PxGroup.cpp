@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "px/PxG.h"
+#include "px/PxSpriteRun.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -103,16 +104,19 @@ void PxGroup::draw() {
     rt::Ref<PxCameraList> saved = defaultCameras();
     rt::Ref<PxCameraList> own = get_cameras();
     if (own) defaultCameras() = own;
-    // The list is read again on every step: a member's draw may replace or destroy it.
+    // The list is read again on every step: a member's draw may replace or destroy it. Plain
+    // sprites are drawn inline by the run, which runs no script; any other draw may.
+    PxSpriteRun run;
     for (int32_t i = 0; members && i < members->length(); ++i) {
         prefetchAhead(*members, i, &PxBasic::_drawLines);
         rt::Object* o = members->items[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
-        if (m->exists && m->visible) {
-            rt::Ref<PxBasic> keep(m);
-            m->draw();
-        }
+        if (!m->exists || !m->visible) continue;
+        if ((o->familyTags() & PxSprite::kSpriteTag) && run.draw(*static_cast<PxSprite*>(m))) continue;
+        rt::Ref<PxBasic> keep(m);
+        m->draw();
+        run.forget();
     }
     defaultCameras() = saved;
 }
