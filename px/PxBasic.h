@@ -33,7 +33,9 @@ inline constexpr int32_t TILEMAP = 3;
 inline constexpr int32_t SPRITEGROUP = 4;
 }  // namespace PxType
 
-class PxBasic : public rt::Object, public IPxDestroyable {
+// Objects of the family start on a cache line: their classes lay their fields out by pass (see
+// PxObject), which only holds when line boundaries fall where the layout expects them.
+class alignas(64) PxBasic : public rt::Object, public IPxDestroyable {
     RT_CLASS(PxBasic)
 public:
     // Every construction of the family takes the next number; never reset.

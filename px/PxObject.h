@@ -64,18 +64,18 @@ public:
 
     PxObject(double x = 0, double y = 0, double width = 0, double height = 0);
 
-    // Laid out by pass, so a frame touches few cache lines: right after the object's header what
-    // both passes read and what a draw reads (position, angle, the scroll factor with its numbers,
-    // pixel rounding), then the fields neither reads, then what an update reads (motion and its
-    // points), which runs on into a subclass's own update fields.
+    // Laid out by pass, so a frame touches few cache lines (objects start on a line, see
+    // PxBasic): the object's header and position in the first two lines with what a draw reads
+    // (the scroll factor with its numbers, pixel rounding), then what an update reads (motion and
+    // its points) in the next four, then the fields neither pass reads; a subclass's own update
+    // and draw fields follow.
     double x = 0;
     double y = 0;
     double angle = 0;
 
 private:
-    // The helpers live here unless a script replaces them. Each point is 16-byte aligned, so its
-    // coordinates never straddle two lines; the scroll factor's sit next to the position.
-    alignas(16) PxPoint _inScrollFactor;
+    // The helpers live here unless a script replaces them.
+    PxPoint _inScrollFactor;
 
 public:
     rt::MemberRef<PxPoint> scrollFactor;
@@ -86,6 +86,26 @@ public:
     int32_t touching = PxSide::NONE;
     int32_t wasTouching = PxSide::NONE;
 
+    // What an update reads.
+    rt::Ref<PxPathBase> path;
+    rt::MemberRef<PxPoint> velocity;
+    rt::MemberRef<PxPoint> acceleration;
+    rt::MemberRef<PxPoint> drag;
+    rt::MemberRef<PxPoint> maxVelocity;
+    rt::MemberRef<PxPoint> last;
+    double angularVelocity = 0;
+    double angularAcceleration = 0;
+    double angularDrag = 0;
+    double maxAngular = 10000;
+
+private:
+    PxPoint _inVelocity;
+    PxPoint _inAcceleration;
+    PxPoint _inDrag;
+    PxPoint _inMaxVelocity;
+    PxPoint _inLast;
+
+public:
     // Neither pass reads these.
     rt::MemberRef<PxPoint> _point;
     rt::MemberRef<PxRect> _rect;
@@ -104,32 +124,12 @@ private:
     PxPoint _inPoint;
     PxRect _inRect;
 
-public:
-    // What an update reads.
-    rt::Ref<PxPathBase> path;
-    rt::MemberRef<PxPoint> velocity;
-    rt::MemberRef<PxPoint> acceleration;
-    rt::MemberRef<PxPoint> drag;
-    rt::MemberRef<PxPoint> maxVelocity;
-    rt::MemberRef<PxPoint> last;
-    double angularVelocity = 0;
-    double angularAcceleration = 0;
-    double angularDrag = 0;
-    double maxAngular = 10000;
-
 protected:
     // Stores a number only when its bits change: most objects keep their place and speeds from
     // frame to frame, and a cache line that is only read need not be written back to memory.
     static void storeChanged(double& field, double value) noexcept {
         if (std::bit_cast<uint64_t>(field) != std::bit_cast<uint64_t>(value)) field = value;
     }
-
-private:
-    alignas(16) PxPoint _inVelocity;
-    alignas(16) PxPoint _inAcceleration;
-    alignas(16) PxPoint _inDrag;
-    alignas(16) PxPoint _inMaxVelocity;
-    alignas(16) PxPoint _inLast;
 
 public:
     // Kind code 1, last, scroll factor, pixel rounding, then the motion points.

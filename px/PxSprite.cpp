@@ -1043,7 +1043,9 @@ void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
 bool PxSpriteRun::draw(PxSprite& s) {
     // What PxSprite::draw checks before its camera loop; the cases the run does not take are
     // left to it (a frameless sprite loads one, frame pixels are worked out first).
-    if (!s.ownDrawSteps() || s.useFramePixels || s.destroyed() || !s._frame) return false;
+    // Of the helpers only those a draw reads are looked at (destroy drops them all): the others
+    // sit on lines a draw does not otherwise touch.
+    if (!s.ownDrawSteps() || s.useFramePixels || !s.scale || !s.origin || !s.offset || !s._frame) return false;
     if (!known_) default_ = defaultCameras().get();
     PxCameraList* list = s._cameras ? s._cameras.get() : default_;
     if (!known_ || list != list_) resolve(list);

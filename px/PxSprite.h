@@ -61,8 +61,9 @@ public:
     // then what a draw reads with its points and the colour transform; the rest last.
 private:
     // The controller, stored inline (see PxObject); only for the first set-up, a later one gets a
-    // fresh controller, as a destroyed one cannot be reused.
-    PxAnimationController _inAnimation{this};
+    // fresh controller, as a destroyed one cannot be reused. It starts a line, so the update's
+    // block (controller to frame size) takes three lines and the draw's block starts the next.
+    alignas(64) PxAnimationController _inAnimation{this};
 
 public:
     rt::MemberRef<PxAnimationController> animation;
@@ -118,9 +119,9 @@ private:
     double _boundsDegrees = 0;
     double _boundsCos = 1;
     double _boundsSin = 0;
-    alignas(16) PxPoint _inOrigin;
-    alignas(16) PxPoint _inOffset;
-    alignas(16) PxPoint _inScale;
+    PxPoint _inOrigin;
+    PxPoint _inOffset;
+    PxPoint _inScale;
     gfx::ColorTransform _inColorTransform;
 
 public:
