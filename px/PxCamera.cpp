@@ -664,7 +664,7 @@ void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& m
         ->addQuad(*frame, matrix, transform);
 }
 
-void PxCamera::drawPixels(QuadCursor& at, PxFrame* frame, const gfx::Matrix& matrix,
+void PxCamera::drawPixels(QuadCursor& at, PxFrame* frame, const double* matrix,
                           const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
                           gfx::Shader* shader) {
     if (!frame || !canvas) return;

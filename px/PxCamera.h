@@ -238,8 +238,9 @@ public:
         bool offsets = false;
         bool smooth = false;
     };
-    // drawPixels for a caller that keeps a cursor between quads.
-    void drawPixels(QuadCursor& at, PxFrame* frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform,
+    // drawPixels for a caller that keeps a cursor between quads, with the matrix as its six
+    // numbers (a, b, c, d, tx, ty).
+    void drawPixels(QuadCursor& at, PxFrame* frame, const double* matrix, const gfx::ColorTransform* transform,
                     std::optional<gfx::BlendMode> blend, bool smoothing, gfx::Shader* shader);
     // A frame drawn through a matrix (the sprite's draw path); `pixels` is not used in tile rendering.
     void drawPixels(PxFrame* frame, gfx::BitmapData* pixels, const gfx::Matrix& matrix,

@@ -1019,8 +1019,51 @@ void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
     PxSprite::ScreenBox b = s.screenBoxAt(c.scrollX, c.scrollY, pixelPerfect);
     // The camera's containsPoint, with its margins read once.
     if (!(b.x + b.w > c.left && b.x < c.right && b.y + b.h > c.top && b.y < c.bottom)) return;
-    PxMatrix m;
-    s.localMatrix(m);
+
+    // localMatrix and the screen translation in plain numbers, operation for operation (the
+    // results are the same to the bit; a test compares them with the stepped draw).
+    const PxFrame& f = *s._frame;
+    bool fx = s.flipX != f.flipX, fy = s.flipY != f.flipY;
+    if (const PxAnimationController* ac = s.animation.get()) {
+        if (const PxAnimation* anim = ac->get_curAnim()) {
+            if (anim->flipX) fx = !fx;
+            if (anim->flipY) fy = !fy;
+        }
+    }
+    // PxFrame::prepareMatrix in tile mode.
+    double m[6] = {f.tileMatrix[0], f.tileMatrix[1], f.tileMatrix[2],
+                   f.tileMatrix[3], f.tileMatrix[4], f.tileMatrix[5]};
+    bool doFlipX = fx != f.flipX, doFlipY = fy != f.flipY;
+    if (doFlipX || doFlipY) {
+        double sw = f.sourceSize ? f.sourceSize->x : 0, sh = f.sourceSize ? f.sourceSize->y : 0;
+        if (doFlipX) {
+            m[0] = -m[0], m[2] = -m[2], m[4] = -m[4];
+            m[4] += rt::toInt(sw);
+        }
+        if (doFlipY) {
+            m[1] = -m[1], m[3] = -m[3], m[5] = -m[5];
+            m[5] += rt::toInt(sh);
+        }
+    }
+    double ox = s.origin->x, oy = s.origin->y, scx = s.scale->x, scy = s.scale->y;
+    m[4] += -ox;
+    m[5] += -oy;
+    m[0] *= scx, m[1] *= scy, m[2] *= scx, m[3] *= scy, m[4] *= scx, m[5] *= scy;
+    if (s.bakedRotationAngle <= 0) {
+        s.updateTrig();
+        if (s.angle != 0) {
+            double cs = s._cosAngle, sn = s._sinAngle;
+            double a1 = m[0] * cs - m[1] * sn;
+            m[1] = m[1] * cs + m[0] * sn;
+            m[0] = a1;
+            double c1 = m[2] * cs - m[3] * sn;
+            m[3] = m[3] * cs + m[2] * sn;
+            m[2] = c1;
+            double tx1 = m[4] * cs - m[5] * sn;
+            m[5] = m[5] * cs + m[4] * sn;
+            m[4] = tx1;
+        }
+    }
     // The screen position as getScreenPosition gives it (the scroll is not truncated here).
     double px = s.x, py = s.y;
     if (s.pixelPerfectPosition) {
@@ -1031,10 +1074,11 @@ void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
         px -= c.scrollX * sf->x;
         py -= c.scrollY * sf->y;
     }
-    m.translate(px - s.offset->x + s.origin->x, py - s.offset->y + s.origin->y);
+    m[4] += px - s.offset->x + ox;
+    m[5] += py - s.offset->y + oy;
     if (pixelPerfect) {
-        m.tx = rt::floorDouble(m.tx);
-        m.ty = rt::floorDouble(m.ty);
+        m[4] = rt::floorDouble(m[4]);
+        m[5] = rt::floorDouble(m[5]);
     }
     c.camera->drawPixels(c.cursor, s._frame.get(), m, s.colorTransform.get(), s.blend, s.antialiasing,
                          s.shader.get());

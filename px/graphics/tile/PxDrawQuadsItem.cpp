@@ -21,6 +21,11 @@ PxDrawQuadsItem::~PxDrawQuadsItem() {
 }
 
 void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) {
+    const double m[6] = {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty};
+    addQuad(frame, m, transform);
+}
+
+void PxDrawQuadsItem::addQuad(const PxFrame& frame, const double* matrix, const gfx::ColorTransform* transform) {
     if (lent_) reclaimLists();
     double* q = rects.grow(4);
     if (const PxRect* r = frame.frame.get()) {
@@ -32,12 +37,7 @@ void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, c
         q[0] = q[1] = q[2] = q[3] = 0.0;
     }
     double* t = transforms.grow(6);
-    t[0] = matrix.a;
-    t[1] = matrix.b;
-    t[2] = matrix.c;
-    t[3] = matrix.d;
-    t[4] = matrix.tx;
-    t[5] = matrix.ty;
+    for (int i = 0; i < 6; ++i) t[i] = matrix[i];
     double alpha = transform ? transform->alphaMultiplier : 1.0;
     double* a = alphas.grow(VERTICES_PER_QUAD);
     a[0] = a[1] = a[2] = a[3] = alpha;

@@ -42,6 +42,8 @@ public:
     void render(PxCamera& camera) override;
     // Final, so the camera's per-quad call is direct.
     void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) final;
+    // The same with the matrix as its six numbers (a, b, c, d, tx, ty).
+    void addQuad(const PxFrame& frame, const double* matrix, const gfx::ColorTransform* transform);
     int32_t numQuads() const { return int32_t(rects.size() / 4); }
 
     // Element 0 of a boolean parameter (the list is made or grown as needed).
