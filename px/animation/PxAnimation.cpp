@@ -41,6 +41,14 @@ void PxAnimation::adoptFrames(rt::Array& list) {
     frames.bindEmbedded(&_ownFrames);
 }
 
+void PxAnimation::useFrames(const rt::Ref<rt::Array>& list) {
+    if (list.get() == &_ownFrames) {
+        frames.bindEmbedded(&_ownFrames);
+    } else {
+        frames = list;
+    }
+}
+
 double PxAnimation::set_frameRate(double value) {
     frameRate = value;
     frameDuration = value > 0 ? 1.0 / value : 0.0;
@@ -290,7 +298,9 @@ RT_REGISTER_CLASS(PxAnimation, "px.animation.PxAnimation", PxBaseAnimation) {
     b.field("reversed", &PxAnimation::reversed);
     b.field("flipX", &PxAnimation::flipX);
     b.field("flipY", &PxAnimation::flipY);
-    b.field("frames", &PxAnimation::frames);
+    b.rawField(
+        "frames", [](PxAnimation& a) { return rt::Value(a.frames); },
+        [](PxAnimation& a, const rt::Value& v) { a.useFrames(rt::Conv<rt::Ref<rt::Array>>::from(v)); });
     b.field("timeScale", &PxAnimation::timeScale);
     b.field("_frameTimer", &PxAnimation::_frameTimer);
     b.property("numFrames", &PxAnimation::get_numFrames);

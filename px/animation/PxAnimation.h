@@ -60,10 +60,11 @@ private:
     static const double kNoDuration;
 
 public:
-    double frameRate = 0;
+    // The rest of the third line, which a draw reads for the flips.
     int32_t loopPoint = 0;
     bool flipX = false;
     bool flipY = false;
+    double frameRate = 0;
 
     PxAnimation(PxAnimationController* parent, const std::string& name, rt::Ref<rt::Array> frames, double frameRate = 0,
                 bool looped = true, bool flipX = false, bool flipY = false);
@@ -71,6 +72,9 @@ public:
 
     // Takes the entries of a list nobody else holds into the animation's own list and plays that.
     void adoptFrames(rt::Array& list);
+    // Plays `list` (what a script's write of `frames` does): the animation's own list written
+    // back stays uncounted, or the animation would hold itself.
+    void useFrames(const rt::Ref<rt::Array>& list);
 
     int32_t get_numFrames() const { return frames ? frames->length() : 0; }
     double get_frameRate() const { return frameRate; }
