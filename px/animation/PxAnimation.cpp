@@ -90,8 +90,14 @@ inline bool PxAnimation::writeFrame(int32_t frame, PxAnimationController* owner)
         if (shown.shown) {
             owner->frameIndex = shown.index;
             // The position shown is the index itself exactly when the index lies in the collection.
-            cacheFrame(owner->framesStamp(), index,
-                       shown.index == index && index >= 0 ? std::move(shown.frame) : nullptr);
+            _cacheStamp = owner->framesStamp();
+            _cacheIndex = index;
+            if (shown.index == index && index >= 0) {
+                _cacheFrame.swap(shown.frame);  // the frame shown before goes with `shown`
+            } else {
+                _cacheFrame = nullptr;
+            }
+            _ownDuration = _cacheFrame ? &_cacheFrame->duration : &kNoDuration;
             // Where the owner's next update reads: only ever prefetched.
             owner->_nextList = list;
             owner->_nextEntry = entry;
@@ -217,16 +223,21 @@ void PxAnimation::advanceUncached(PxAnimationController* caller, double elapsed)
     if (_frameTimer > duration || !std::isfinite(_frameTimer)) step(caller, duration);
 }
 
+inline int32_t PxAnimation::nextFrame() const {
+    int32_t last = get_numFrames() - 1;
+    if (reversed) return looped && curFrame == loopPoint ? last : rt::wrapSub(curFrame, 1);
+    return looped && curFrame == last ? loopPoint : rt::wrapAdd(curFrame, 1);
+}
+
 void PxAnimation::step(PxAnimationController* caller, double duration) {
     if (!std::isfinite(_frameTimer)) {
         _frameTimer = 0;
         return;
     }
-    // Callbacks may drop the last reference to this animation or its player: both are held from
-    // the first frame whose change can run one. Without callbacks a step only shows frames, so
-    // nothing it read before can have changed but what it wrote itself.
-    rt::Ref<PxAnimation> keep;
-    rt::Ref<PxAnimationController> keepCaller;
+    PxAnimationController* owner = ownerFor(caller);
+    if (owner && (owner->callback || owner->finishCallback)) return stepHeld(caller, duration);
+    // No callback can run: a step only shows frames, so nothing it read can change but what it
+    // writes itself (the owner stays, a finish has nobody to tell), and nothing needs holding.
     int32_t steps = 0;
     // Entered with the timer past the duration of an animation that plays.
     do {
@@ -235,30 +246,37 @@ void PxAnimation::step(PxAnimationController* caller, double duration) {
             break;
         }
         _frameTimer -= duration;
-        int32_t last = get_numFrames() - 1;
-        int32_t next;
-        if (reversed) {
-            next = looped && curFrame == loopPoint ? last : rt::wrapSub(curFrame, 1);
-        } else {
-            next = looped && curFrame == last ? loopPoint : rt::wrapAdd(curFrame, 1);
-        }
-        PxAnimationController* owner = ownerFor(caller);
-        if (!keep && owner && (owner->callback || owner->finishCallback)) {
-            keep = this;
-            keepCaller = caller;
-        }
-        // The frame callback may have given this animation another parent before the finish.
-        if (writeFrame(next, owner)) announceFinish(ownerFor(caller));
-        // A callback may have stopped this animation, played another one or destroyed it.
-        const rt::Array* list = frames.get();
-        if (finished || !list) break;
-        if (!keep && caller && caller->framesStamp() == _cacheStamp && curIndex == _cacheIndex) {
+        writeFrame(nextFrame(), owner);
+        if (finished) break;
+        if (caller && caller->framesStamp() == _cacheStamp && curIndex == _cacheIndex) {
             // The frame just written, cached through the caller: curIndex is its index.
             double own = *_ownDuration;
             duration = own > 0 ? own : frameDuration;
         } else {
-            duration = frameTime(caller, list);
+            duration = frameTime(caller, frames.get());
         }
+        if (!(duration > 0)) break;
+    } while (_frameTimer > duration);
+}
+
+void PxAnimation::stepHeld(PxAnimationController* caller, double duration) {
+    // Callbacks may drop the last reference to this animation or its player.
+    rt::Ref<PxAnimation> keep(this);
+    rt::Ref<PxAnimationController> keepCaller(caller);
+    int32_t steps = 0;
+    do {
+        if (++steps > kMaxStepsPerUpdate) {
+            _frameTimer = 0;
+            break;
+        }
+        _frameTimer -= duration;
+        int32_t next = nextFrame();
+        // The frame callback may have given this animation another parent before the finish.
+        if (writeFrame(next, ownerFor(caller))) announceFinish(ownerFor(caller));
+        // A callback may have stopped this animation, played another one or destroyed it.
+        const rt::Array* list = frames.get();
+        if (finished || !list) break;
+        duration = frameTime(caller, list);
         if (!(duration > 0)) break;
     } while (_frameTimer > duration);
 }

@@ -160,6 +160,10 @@ private:
     void advanceUncached(PxAnimationController* caller, double elapsed);
     // The frame steps of an update whose timer passed the frame's duration (or is no number).
     void step(PxAnimationController* caller, double duration);
+    // step while a callback may run.
+    void stepHeld(PxAnimationController* caller, double duration);
+    // The frame number after curFrame in the playing direction (PxAnimation.cpp, its only user).
+    inline int32_t nextFrame() const;
     // Writes the frame number and shows its frame through `owner` (the parent); true when this
     // write made the animation finish.
     // Inline in the frame step, its hot caller (defined in PxAnimation.cpp, the only user).
