@@ -21,8 +21,8 @@ class PxAnimationController;
 class PxFrame;
 
 // Aligned so the fields an update reads fill whole cache lines: the second line of the object
-// holds all an update that changes no frame reads here, the third the frame cache stamp and, for
-// a list of its own, the list itself.
+// holds the fields every update reads, the third the frame cache stamp, the animation's own list
+// (its entries stay a separate allocation) and the flips a draw reads.
 class alignas(64) PxAnimation : public PxBaseAnimation {
     RT_CLASS(PxAnimation)
 public:
