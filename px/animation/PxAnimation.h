@@ -20,10 +20,10 @@ namespace px {
 class PxAnimationController;
 class PxFrame;
 
-// Aligned so the fields an update reads fill whole cache lines: the second line of the object
-// holds the fields every update reads, the third the frame cache stamp, the animation's own list
-// (its entries stay a separate allocation) and the flips a draw reads.
-class alignas(64) PxAnimation : public PxBaseAnimation {
+// The fields an update reads follow the base's in one run (curFrame to the animation's own list),
+// so an update touches two, at most three, lines of the object. (Aligning the object to a line
+// measured slower in the animation benchmark.)
+class PxAnimation : public PxBaseAnimation {
     RT_CLASS(PxAnimation)
 public:
     using Ref = rt::Ref<PxAnimation>;
@@ -60,7 +60,7 @@ private:
     static const double kNoDuration;
 
 public:
-    // The rest of the third line, which a draw reads for the flips.
+    // Right after the run an update reads: a draw reads the flips.
     int32_t loopPoint = 0;
     bool flipX = false;
     bool flipY = false;
@@ -101,6 +101,7 @@ public:
     void prefetch() const {
         __builtin_prefetch(&curFrame);
         __builtin_prefetch(&_cacheStamp);
+        __builtin_prefetch(reinterpret_cast<const char*>(&_ownFrames + 1) - 1);
     }
     // What a draw of the sprite reads.
     void prefetchFlips() const { __builtin_prefetch(&flipX); }
