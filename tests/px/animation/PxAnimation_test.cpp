@@ -447,6 +447,23 @@ TEST_F(AnimationFixture, CallbacksMayDropTheAnimationAndItsPlayerMidStep) {
     }
 }
 
+TEST_F(AnimationFixture, AListMadeForOneAnimationOutlivesItWhileACopyPlaysIt) {
+    start({0, 1, 2, 3}, 10);
+    // The copy's animation shares the list; then the source sprite and its animations go.
+    auto copy = rt::make<FakeSprite>();
+    copy->frames = sprite->frames;
+    copy->animation->copyFrom(sprite->animation.get());
+    copy->animation->play("a");
+    sprite->animation->destroy();
+    sprite = rt::make<FakeSprite>();
+    copy->animation->update(0.25);
+    EXPECT_EQ(copy->animation->get_curAnim()->curFrame, 2);
+    EXPECT_EQ(copy->shownIndex(), 2);
+    copy->animation->getByName("a")->frames->items[3] = rt::Value(5);
+    copy->animation->update(0.1);
+    EXPECT_EQ(copy->shownIndex(), 5);
+}
+
 TEST_F(AnimationFixture, AListMadeForOneAnimationOutlivesItWhileAScriptHoldsIt) {
     PxAnimation* a = start({0, 1, 2, 3}, 10);
     rt::Value list = rt::getField(rt::Value(rt::Ref<PxAnimation>(a)), "frames");
