@@ -1,6 +1,8 @@
 // Animation: one frame's step of playing animations, each on its own sprite of a shared 64-frame
 // atlas, as characters, notes and props are stepped every frame: 1,000 (all in cache: the cost of
-// the code) and 10,000 (memory latency dominates). Reports nanoseconds per animation per frame.
+// the code) and 10,000 (memory latency dominates), then 1,000 again with a frame callback on every
+// controller (a step that may run one holds the animation and its controller). Reports
+// nanoseconds per animation per frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "runtime/Function.h"
 
 namespace {
 
@@ -32,6 +35,12 @@ public:
 
 void BM_StepAnimations(benchmark::State& st) {
     const int kAnimations = int(st.range(0));
+    const bool withCallback = st.range(1) != 0;
+    int64_t frameChanges = 0;
+    rt::Ref<rt::Function> onFrame = rt::makeFunction([&](rt::Args) {
+        ++frameChanges;
+        return rt::Value();
+    });
     std::string list;
     for (int i = 0; i < 64; ++i)
         list += "idle" + std::to_string(1000 + i).substr(1) + " = " + std::to_string(i % 8 * 8) + " " +
@@ -46,6 +55,7 @@ void BM_StepAnimations(benchmark::State& st) {
         s->frames = atlas;
         s->animation->addByPrefix("idle", "idle", 24 + i % 7);
         s->animation->play("idle", true, false, i % 64);
+        if (withCallback) s->animation->callback = onFrame;
         sprites.push_back(s);
     }
     for (auto _ : st) {
@@ -54,9 +64,10 @@ void BM_StepAnimations(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * kAnimations);
     st.counters["ns_per_animation"] =
         benchmark::Counter(kAnimations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (withCallback) st.counters["frame_changes"] = double(frameChanges);
     for (auto& s : sprites) s->animation->destroy();
     px::BitmapFrontEnd::instance().reset();
 }
-BENCHMARK(BM_StepAnimations)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepAnimations)->Args({1000, 0})->Args({10000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

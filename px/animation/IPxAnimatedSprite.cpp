@@ -10,7 +10,8 @@ IPxAnimatedSprite::ShownFrame IPxAnimatedSprite::showAnimatedFrameAt(int32_t ind
     PxFramesCollection* frames = animatedFrames();
     int32_t count = frames ? int32_t(frames->frames.size()) : 0;
     if (count <= 0) return {};
-    index %= count;
+    // The remainder only for a position outside: a division costs more than the rest of the call.
+    if (uint32_t(index) >= uint32_t(count)) index %= count;
     // Held here: the sprite may drop the collection (and with it the frame) while it shows it.
     ShownFrame shown{true, index, index >= 0 ? frames->frames[size_t(index)] : nullptr};
     showAnimatedFrame(shown.frame);

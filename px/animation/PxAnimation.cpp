@@ -18,9 +18,13 @@ namespace {
 constexpr int32_t kMaxStepsPerUpdate = 65536;
 }  // namespace
 
+const double PxAnimation::kNoDuration = 0;
+
 PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name, rt::Ref<rt::Array> frames,
                          double frameRate, bool looped, bool flipX, bool flipY)
     : PxBaseAnimation(parent, name) {
+    // A script holding the own list holds the animation with it.
+    _ownFrames.embedIn(*this);
     set_frameRate(frameRate);
     this->frames = std::move(frames);
     this->looped = looped;
@@ -29,6 +33,21 @@ PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name,
 }
 
 PxAnimation::~PxAnimation() = default;
+
+void PxAnimation::adoptFrames(rt::Array& list) {
+    if (&list == &_ownFrames) return;
+    _ownFrames.items = std::move(list.items);
+    list.items.clear();
+    frames.bindEmbedded(&_ownFrames);
+}
+
+void PxAnimation::useFrames(const rt::Ref<rt::Array>& list) {
+    if (list.get() == &_ownFrames) {
+        frames.bindEmbedded(&_ownFrames);
+    } else {
+        frames = list;
+    }
+}
 
 double PxAnimation::set_frameRate(double value) {
     frameRate = value;
@@ -47,9 +66,10 @@ int32_t PxAnimation::frameIndexAt(int32_t frameNumber) const {
     return v.isInt() ? v.intValue() : v.asInt();  // lists of Int are the rule; others convert
 }
 
-bool PxAnimation::writeFrame(int32_t frame, PxAnimationController* owner) {
+inline bool PxAnimation::writeFrame(int32_t frame, PxAnimationController* owner) {
     bool wasFinished = finished;
-    int64_t last = int64_t(get_numFrames()) - 1;
+    const rt::Array* list = frames.get();
+    int64_t last = int64_t(list ? list->length() : 0) - 1;
     int64_t along = reversed ? last - frame : frame;  // the frame seen from the playing direction
     if (along < 0) {
         curFrame = PxG::random->int_(0, int32_t(last));
@@ -60,16 +80,28 @@ bool PxAnimation::writeFrame(int32_t frame, PxAnimationController* owner) {
         curFrame = frame;
     }
     // What set_curIndex does, with the frame the sprite now shows kept for its duration.
-    int32_t index = frameIndexAt(curFrame);
+    const rt::Value* entry = list && uint32_t(curFrame) < list->items.size() ? &list->items[size_t(curFrame)] : nullptr;
+    int32_t index = entry ? (entry->isInt() ? entry->intValue() : entry->asInt()) : 0;
     curIndex = index;
-    if (owner && owner->isCurrent(this)) {
-        IPxAnimatedSprite::ShownFrame shown = owner->showAnimationFrame(index);
+    // What the owner's showAnimationFrame does, inline on this path.
+    IPxAnimatedSprite* sprite = owner && owner->_curAnim.get() == this ? owner->sprite() : nullptr;
+    if (sprite) {
+        IPxAnimatedSprite::ShownFrame shown = sprite->showAnimatedFrameAt(index);
         if (shown.shown) {
+            owner->frameIndex = shown.index;
+            // The position shown is the index itself exactly when the index lies in the collection.
             _cacheStamp = owner->framesStamp();
             _cacheIndex = index;
-            // The position shown is the index itself exactly when the index lies in the collection.
-            _cacheFrame = shown.index == index && index >= 0 ? std::move(shown.frame) : nullptr;
-            owner->fireCallback();
+            if (shown.index == index && index >= 0) {
+                _cacheFrame.swap(shown.frame);  // the frame shown before goes with `shown`
+            } else {
+                _cacheFrame = nullptr;
+            }
+            _ownDuration = _cacheFrame ? &_cacheFrame->duration : &kNoDuration;
+            // Where the owner's next update reads: only ever prefetched.
+            owner->_nextList = list;
+            owner->_nextEntry = entry;
+            if (owner->callback) owner->fireCallback();
         }
     }
     return finished && !wasFinished;
@@ -155,26 +187,28 @@ PxAnimationController* PxAnimation::ownerFor(PxAnimationController* caller) cons
     return get_parent();
 }
 
-double PxAnimation::stepDuration(PxAnimationController* caller) {
-    int32_t index = frameIndexAt(curFrame);
+double PxAnimation::refreshFrameTime(PxAnimationController* caller, int32_t index) {
+    PxAnimationController* owner = get_parent();
+    cacheFrame(owner ? owner->framesStamp() : 0, index, owner ? owner->spriteFrameAt(index) : nullptr);
     if (caller) {
-        // Written only when they move: a controller line left clean need not be written back.
-        const void* entry = curFrame >= 0 && curFrame < frames->length() ? &frames->items[size_t(curFrame)] : nullptr;
-        if (caller->_nextEntry != entry) caller->_nextEntry = entry;
-        if (caller->_nextList != frames.get()) caller->_nextList = frames.get();
+        const rt::Array* list = frames.get();
+        caller->_nextList = list;
+        caller->_nextEntry = list && uint32_t(curFrame) < list->items.size() ? &list->items[size_t(curFrame)] : nullptr;
     }
-    if (!(caller && caller->framesStamp() == _cacheStamp && index == _cacheIndex)) {
-        PxAnimationController* owner = get_parent();
-        _cacheStamp = owner ? owner->framesStamp() : 0;
-        _cacheIndex = index;
-        _cacheFrame = owner ? owner->spriteFrameAt(index) : nullptr;
-    }
-    double own = _cacheFrame ? _cacheFrame->duration : 0;
+    double own = *_ownDuration;
     return own > 0 ? own : frameDuration;
+}
+
+void PxAnimation::cacheFrame(uint64_t stamp, int32_t index, rt::Ref<PxFrame> frame) {
+    _cacheStamp = stamp;
+    _cacheIndex = index;
+    _ownDuration = frame ? &frame->duration : &kNoDuration;
+    _cacheFrame = std::move(frame);
 }
 
 void PxAnimation::forgetFrame() {
     _cacheStamp = 0;
+    _ownDuration = &kNoDuration;
     _cacheFrame = nullptr;
 }
 
@@ -182,42 +216,69 @@ void PxAnimation::update(double elapsed) {
     advance(get_parent(), elapsed);
 }
 
-void PxAnimation::advance(PxAnimationController* caller, double elapsed) {
-    // Finished or paused first: nothing to read beyond these fields (destroyed: no frames).
-    if (!frames || finished || paused) return;
-    double duration = stepDuration(caller);
-    // A duration of 0 or below (or NaN) never steps: a negative delay would otherwise loop forever.
+void PxAnimation::advanceUncached(PxAnimationController* caller, double elapsed) {
+    double duration = frameTime(caller, frames.get());
     if (!(duration > 0)) return;
     _frameTimer = elapsed * timeScale + _frameTimer;
+    if (_frameTimer > duration || !std::isfinite(_frameTimer)) step(caller, duration);
+}
+
+inline int32_t PxAnimation::nextFrame() const {
+    int32_t last = get_numFrames() - 1;
+    if (reversed) return looped && curFrame == loopPoint ? last : rt::wrapSub(curFrame, 1);
+    return looped && curFrame == last ? loopPoint : rt::wrapAdd(curFrame, 1);
+}
+
+void PxAnimation::step(PxAnimationController* caller, double duration) {
     if (!std::isfinite(_frameTimer)) {
         _frameTimer = 0;
         return;
     }
-    if (!(_frameTimer > duration)) return;
-    // From here callbacks run: they may drop the last reference to this animation or its player.
-    rt::Ref<PxAnimation> keep(this);
-    rt::Ref<PxAnimationController> keepCaller(caller);
+    PxAnimationController* owner = ownerFor(caller);
+    if (owner && (owner->callback || owner->finishCallback)) return stepHeld(caller, duration);
+    // No callback can run: a step only shows frames, so nothing it read can change but what it
+    // writes itself (the owner stays, a finish has nobody to tell), and nothing needs holding.
     int32_t steps = 0;
-    while (_frameTimer > duration && !finished) {
+    // Entered with the timer past the duration of an animation that plays.
+    do {
         if (++steps > kMaxStepsPerUpdate) {
             _frameTimer = 0;
             break;
         }
         _frameTimer -= duration;
-        int32_t last = get_numFrames() - 1;
-        int32_t next;
-        if (reversed) {
-            next = looped && curFrame == loopPoint ? last : rt::wrapSub(curFrame, 1);
+        writeFrame(nextFrame(), owner);
+        if (finished) break;
+        if (caller && caller->framesStamp() == _cacheStamp && curIndex == _cacheIndex) {
+            // The frame just written, cached through the caller: curIndex is its index.
+            double own = *_ownDuration;
+            duration = own > 0 ? own : frameDuration;
         } else {
-            next = looped && curFrame == last ? loopPoint : rt::wrapAdd(curFrame, 1);
+            duration = frameTime(caller, frames.get());
         }
+        if (!(duration > 0)) break;
+    } while (_frameTimer > duration);
+}
+
+void PxAnimation::stepHeld(PxAnimationController* caller, double duration) {
+    // Callbacks may drop the last reference to this animation or its player.
+    rt::Ref<PxAnimation> keep(this);
+    rt::Ref<PxAnimationController> keepCaller(caller);
+    int32_t steps = 0;
+    do {
+        if (++steps > kMaxStepsPerUpdate) {
+            _frameTimer = 0;
+            break;
+        }
+        _frameTimer -= duration;
+        int32_t next = nextFrame();
         // The frame callback may have given this animation another parent before the finish.
         if (writeFrame(next, ownerFor(caller))) announceFinish(ownerFor(caller));
         // A callback may have stopped this animation, played another one or destroyed it.
-        if (finished || !frames) break;
-        duration = stepDuration(caller);
+        const rt::Array* list = frames.get();
+        if (finished || !list) break;
+        duration = frameTime(caller, list);
         if (!(duration > 0)) break;
-    }
+    } while (_frameTimer > duration);
 }
 
 void PxAnimation::set_parent(PxAnimationController* value) {
@@ -255,7 +316,9 @@ RT_REGISTER_CLASS(PxAnimation, "px.animation.PxAnimation", PxBaseAnimation) {
     b.field("reversed", &PxAnimation::reversed);
     b.field("flipX", &PxAnimation::flipX);
     b.field("flipY", &PxAnimation::flipY);
-    b.field("frames", &PxAnimation::frames);
+    b.rawField(
+        "frames", [](PxAnimation& a) { return rt::Value(a.frames); },
+        [](PxAnimation& a, const rt::Value& v) { a.useFrames(rt::Conv<rt::Ref<rt::Array>>::from(v)); });
     b.field("timeScale", &PxAnimation::timeScale);
     b.field("_frameTimer", &PxAnimation::_frameTimer);
     b.property("numFrames", &PxAnimation::get_numFrames);

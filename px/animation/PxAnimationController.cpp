@@ -235,7 +235,7 @@ void PxAnimationController::reverse() {
 
 void PxAnimationController::update(double elapsed) {
     if (PxAnimation* anim = _curAnim.get()) {
-        anim->prefetch();
+        // Asked for before the animation's own fields arrive, so the misses overlap.
         __builtin_prefetch(_nextList);
         __builtin_prefetch(_nextEntry);
         __builtin_prefetch(_spriteBlock);
@@ -402,14 +402,22 @@ bool PxAnimationController::isCurrent(const PxBaseAnimation* animation) const {
 // ---- Definitions
 
 void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
-                                  bool looped, bool flipX, bool flipY) {
+                                  bool looped, bool flipX, bool flipY, bool ownList) {
     if (!_animations) _animations = std::make_unique<AnimationMap>();
+    auto anim = rt::make<PxAnimation>(this, name, frames, frameRate, looped, flipX, flipY);
+    // A list made here for the animation alone moves into it.
+    if (ownList) anim->adoptFrames(*frames);
     // A replaced animation is not destroyed; when it is the current one it stays current.
-    _animations->set(name, rt::make<PxAnimation>(this, name, frames, frameRate, looped, flipX, flipY));
+    _animations->set(name, anim);
 }
 
 void PxAnimationController::add(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
                                 bool looped, bool flipX, bool flipY) {
+    addList(name, frames, false, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addList(const std::string& name, const rt::Ref<rt::Array>& frames, bool ownList,
+                                    double frameRate, bool looped, bool flipX, bool flipY) {
     int32_t numFrames = get_numFrames();
     if (numFrames == 0) {
         PxG::warn("Could not create animation: " + quoted(name) + ", this sprite has no frames");
@@ -431,14 +439,14 @@ void PxAnimationController::add(const std::string& name, const rt::Ref<rt::Array
         PxG::warn("Could not create animation: " + quoted(name) + ", no valid frames were given");
         return;
     }
-    store(name, list, frameRate, looped, flipX, flipY);
+    store(name, list, frameRate, looped, flipX, flipY, ownList || copied);
     if (copied)
         PxG::warn("Could not add frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(name));
 }
 
 void PxAnimationController::add(const std::string& name, const std::vector<int32_t>& frames, double frameRate,
                                 bool looped, bool flipX, bool flipY) {
-    add(name, arrayOf(frames), frameRate, looped, flipX, flipY);
+    addList(name, arrayOf(frames), true, frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::add(const std::string& name, std::initializer_list<int32_t> frames, double frameRate,
@@ -451,7 +459,7 @@ void PxAnimationController::addByNames(const std::string& name, const std::vecto
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byNamesHelper(*list, frameNames);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
 }
 
 void PxAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
@@ -460,7 +468,7 @@ void PxAnimationController::addByStringIndices(const std::string& name, const st
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byStringIndicesHelper(*list, prefix, indices, postfix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
 }
 
 void PxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
@@ -469,7 +477,7 @@ void PxAnimationController::addByIndices(const std::string& name, const std::str
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byIndicesHelper(*list, prefix, indices, postfix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
 }
 
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
@@ -480,7 +488,7 @@ void PxAnimationController::addByPrefix(const std::string& name, const std::stri
     if (animFrames.empty()) return;
     auto list = rt::make<rt::Array>();
     byPrefixHelper(*list, animFrames, prefix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
 }
 
 void PxAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {

@@ -177,8 +177,11 @@ public:
     IPxAnimatedSprite::ShownFrame showAnimationFrame(int32_t value);
 
 private:
+    // ownList: the list was made for this animation alone (it moves into the animation).
     void store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate, bool looped, bool flipX,
-               bool flipY);
+               bool flipY, bool ownList);
+    void addList(const std::string& name, const rt::Ref<rt::Array>& frames, bool ownList, double frameRate, bool looped,
+                 bool flipX, bool flipY);
     rt::WeakRef<rt::Object> _spriteObject;
 };
 

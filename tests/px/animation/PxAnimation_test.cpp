@@ -11,6 +11,7 @@
 
 #include "PxAnimation_support.h"
 #include "runtime/Function.h"
+#include "runtime/Path.h"
 
 using px::PxAnimation;
 using pxtest::FakeSprite;
@@ -346,6 +347,23 @@ TEST_F(TimedFixture, TheFrameTimeFollowsEveryChangeMadeBetweenUpdates) {
          0.25},
         {"another controller as parent", [&](PxAnimation* a) { a->set_parent(other->animation.get()); }, 0.3},
         {"the parent gone", [](PxAnimation* a) { a->set_parent(nullptr); }, 1.0 / 30},
+        // Frame c has no time of its own: the animation's delay counts, read again every update.
+        {"the frame number written, then the delay",
+         [](PxAnimation* a) {
+             a->curFrame = 2;
+             a->set_delay(0.2);
+         },
+         0.2},
+        {"the time scale changed", [](PxAnimation* a) { a->timeScale = 2; }, 0.05},
+        {"an entry that is no Int", [](PxAnimation* a) { a->frames->items[0] = rt::Value(1.0); }, 0.5},
+        {"an entry written by a script",
+         [](PxAnimation* a) { rt::setIndex(rt::Value(a->frames), rt::Value(0), rt::Value(1)); }, 0.5},
+        {"the list grown until its storage moved",
+         [](PxAnimation* a) {
+             for (int i = 0; i < 1000; ++i) a->frames->push(rt::Value(3));
+         },
+         0.1},
+        {"the frame number past the end of the list", [](PxAnimation* a) { a->curFrame = 7; }, 0.1},
     };
     for (const auto& c : cases) {
         sprite->frames = timedFrames(c.what, 100, 500);
@@ -387,4 +405,79 @@ TEST_F(AnimationFixture, ACallbackMayDropTheLastHoldOnItsControllerMidStep) {
     EXPECT_FALSE(sprite->animation);
     EXPECT_EQ(a->curFrame, 1);
     EXPECT_FALSE(a->frames);
+}
+
+TEST_F(AnimationFixture, CallbacksMayDropTheAnimationAndItsPlayerMidStep) {
+    struct Case {
+        const char* what;
+        bool frameCallback;   // else the finish callback acts
+        bool dropController;  // else the animation is removed (and destroyed)
+    };
+    const Case cases[] = {
+        {"frame callback drops the controller", true, true},
+        {"frame callback removes the animation", true, false},
+        {"finish callback drops the controller", false, true},
+        {"finish callback removes the animation", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite = rt::make<FakeSprite>();
+        sprite->frames = pxtest::packerFrames("drop", pxtest::packerLines({"f0", "f1", "f2"}));
+        sprite->animation->add("a", {0, 1, 2}, 10, false);
+        sprite->animation->play("a");
+        // Nothing but the controller holds the animation, and nothing but the sprite the controller.
+        px::PxAnimationController* controller = sprite->animation.get();
+        int calls = 0;
+        auto act = rt::makeFunction([&](rt::Args) {
+            ++calls;
+            if (c.dropController) {
+                rt::Ref<px::PxAnimationController> gone = std::move(sprite->animation);
+                gone->destroy();
+            } else {
+                sprite->animation->remove("a");
+            }
+            return rt::Value();
+        });
+        (c.frameCallback ? controller->callback : controller->finishCallback) = act;
+        // Past the last frame in one update: the frame callback acts on the first change.
+        controller->update(0.5);  // would read freed memory if the step held nothing
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(sprite->animation == nullptr, c.dropController);
+        if (!c.dropController) EXPECT_EQ(sprite->animation->get_curAnim(), nullptr);
+    }
+}
+
+TEST_F(AnimationFixture, AListMadeForOneAnimationOutlivesItWhileACopyPlaysIt) {
+    start({0, 1, 2, 3}, 10);
+    // The copy's animation shares the list; then the source sprite and its animations go.
+    auto copy = rt::make<FakeSprite>();
+    copy->frames = sprite->frames;
+    copy->animation->copyFrom(sprite->animation.get());
+    copy->animation->play("a");
+    sprite->animation->destroy();
+    sprite = rt::make<FakeSprite>();
+    copy->animation->update(0.25);
+    EXPECT_EQ(copy->animation->get_curAnim()->curFrame, 2);
+    EXPECT_EQ(copy->shownIndex(), 2);
+    copy->animation->getByName("a")->frames->items[3] = rt::Value(5);
+    copy->animation->update(0.1);
+    EXPECT_EQ(copy->shownIndex(), 5);
+}
+
+TEST_F(AnimationFixture, AListMadeForOneAnimationOutlivesItWhileAScriptHoldsIt) {
+    PxAnimation* a = start({0, 1, 2, 3}, 10);
+    rt::Value list = rt::getField(rt::Value(rt::Ref<PxAnimation>(a)), "frames");
+    ASSERT_TRUE(list.array());
+    // Written back after another list, the animation's own list holds nothing more than before.
+    int held = a->refCount();
+    rt::setField(rt::Value(rt::Ref<PxAnimation>(a)), "frames", rt::Value(rt::newArray({1, 2})));
+    rt::setField(rt::Value(rt::Ref<PxAnimation>(a)), "frames", list);
+    EXPECT_EQ(a->refCount(), held);
+    EXPECT_EQ(rt::getField(rt::Value(rt::Ref<PxAnimation>(a)), "frames").array(), list.array());
+    // Gone from its controller and destroyed, the animation leaves the script a readable list.
+    sprite->animation->remove("a");
+    sprite->animation->destroy();
+    EXPECT_EQ(pxtest::intsOf(rt::Ref<rt::Array>(list.array())), (std::vector<int>{0, 1, 2, 3}));
+    rt::setIndex(list, rt::Value(4), rt::Value(5));
+    EXPECT_EQ(list.array()->length(), 5);
 }
