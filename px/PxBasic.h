@@ -3,9 +3,12 @@
 // no work of its own per frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
+#include "platform/os/LineHeap.h"
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
@@ -48,6 +51,12 @@ public:
     }
 
     PxBasic();
+
+    // The family lives on the line heap: objects a frame walks sit on huge pages, back to back.
+    static void* operator new(size_t size) { return os::LineHeap::allocate(size); }
+    static void* operator new(size_t size, std::align_val_t) { return os::LineHeap::allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { os::LineHeap::release(p, size); }
+    static void operator delete(void* p, size_t size, std::align_val_t) noexcept { os::LineHeap::release(p, size); }
 
     int32_t ID;
     bool active = true;

@@ -4,10 +4,12 @@
 // Ownership: the controller owns its animations; `parent` is a back-pointer to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/os/LineHeap.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
@@ -28,6 +30,11 @@ public:
     int32_t curIndex = 0;
 
     PxBaseAnimation(PxAnimationController* parent, std::optional<std::string> name);
+
+    // On the line heap with the sprites (see PxBasic): a sprite's animations are made right after
+    // it, so an update finds them next to it.
+    static void* operator new(size_t size) { return os::LineHeap::allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { os::LineHeap::release(p, size); }
 
     PxAnimationController* get_parent() const { return parent.get(); }
     // Changes the controller; what an animation kept for the old one is dropped.
