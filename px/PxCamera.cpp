@@ -664,19 +664,12 @@ void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& m
         ->addQuad(*frame, matrix, transform);
 }
 
-void PxCamera::drawPixels(QuadCursor& at, PxFrame* frame, const double* matrix,
-                          const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
-                          gfx::Shader* shader) {
-    if (!frame || !canvas) return;
-    PxGraphic* graphic = frame->get_parent();
-    if (!graphic) return;
-    bool colored = hasColorMultipliers(transform), offsets = hasColorOffsets(transform);
-    if (!at.item || at.graphic != graphic || at.colored != colored || at.offsets != offsets || at.blend != blend ||
-        at.smooth != smoothing || at.shader != shader) {
-        at = {startQuadBatch(graphic, colored, offsets, blend, smoothing, shader), graphic, shader, blend, colored,
-              offsets, smoothing};
-    }
-    at.item->addQuad(*frame, matrix, transform);
+PxDrawQuadsItem* PxCamera::startQuadBatch(QuadCursor& at, PxGraphic* graphic, bool colored, bool hasColorOffsets,
+                                          std::optional<gfx::BlendMode> blend, bool smooth, gfx::Shader* shader) {
+    if (!canvas || !graphic) return nullptr;
+    at = {startQuadBatch(graphic, colored, hasColorOffsets, blend, smooth, shader), graphic, shader, blend, colored,
+          hasColorOffsets, smooth};
+    return at.item;
 }
 
 void PxCamera::copyPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Rectangle*, const gfx::Point& destPoint,

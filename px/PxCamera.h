@@ -238,10 +238,22 @@ public:
         bool offsets = false;
         bool smooth = false;
     };
-    // drawPixels for a caller that keeps a cursor between quads, with the matrix as its six
-    // numbers (a, b, c, d, tx, ty).
-    void drawPixels(QuadCursor& at, PxFrame* frame, const double* matrix, const gfx::ColorTransform* transform,
-                    std::optional<gfx::BlendMode> blend, bool smoothing, gfx::Shader* shader);
+    // The batch a quad of a frame of `graphic` drawn with this state goes into, for a caller that
+    // keeps a cursor between quads; null when the camera draws nothing (no canvas).
+    PxDrawQuadsItem* quadBatch(QuadCursor& at, PxGraphic* graphic, const gfx::ColorTransform* transform,
+                               std::optional<gfx::BlendMode> blend, bool smoothing, gfx::Shader* shader) {
+        bool colored = transform && (transform->redMultiplier != 1 || transform->greenMultiplier != 1 ||
+                                     transform->blueMultiplier != 1);
+        bool offsets = transform && (transform->redOffset != 0 || transform->greenOffset != 0 ||
+                                     transform->blueOffset != 0 || transform->alphaOffset != 0);
+        if (at.item && at.graphic == graphic && at.colored == colored && at.offsets == offsets && at.blend == blend &&
+            at.smooth == smoothing && at.shader == shader)
+            return at.item;
+        return startQuadBatch(at, graphic, colored, offsets, blend, smoothing, shader);
+    }
+    // startQuadBatch through a cursor, which then holds the batch and its state.
+    PxDrawQuadsItem* startQuadBatch(QuadCursor& at, PxGraphic* graphic, bool colored, bool hasColorOffsets,
+                                    std::optional<gfx::BlendMode> blend, bool smooth, gfx::Shader* shader);
     // A frame drawn through a matrix (the sprite's draw path); `pixels` is not used in tile rendering.
     void drawPixels(PxFrame* frame, gfx::BitmapData* pixels, const gfx::Matrix& matrix,
                     const gfx::ColorTransform* transform = nullptr, std::optional<gfx::BlendMode> blend = std::nullopt,

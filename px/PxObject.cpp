@@ -1,6 +1,7 @@
 // PxObject: motion, screen position, overlap tests and collision separation.
 #include "px/PxObject.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "px/PxCameraBase.h"
 #include "px/PxG.h"
+#include "px/PxOwnSteps.h"
 #include "px/group/PxGroup.h"
 #include "px/math/PxVelocity.h"
 #include "px/util/PxStringUtil.h"
@@ -123,13 +125,31 @@ void PxObject::update(double elapsed) {
     if (touching != PxSide::NONE) touching = PxSide::NONE;
 }
 
+std::optional<bool> PxObject::findOwnMotionSteps() {
+    return ownStepsOf<&motionSteps<PxObject>>(this);
+}
+
+bool PxObject::rememberOwnMotionSteps() {
+    std::optional<bool> own = findOwnMotionSteps();
+    if (own) _ownMotionSteps = *own ? 1 : 2;  // the class of an object never changes
+    return own.value_or(false);
+}
+
 void PxObject::updateMotion(double elapsed) {
-    double delta =
-        0.5 * (PxVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
-               angularVelocity);
-    storeChanged(angularVelocity, angularVelocity + delta);
-    set_angle(angle + angularVelocity * elapsed);
-    storeChanged(angularVelocity, angularVelocity + delta);
+    double av = angularVelocity;
+    if (av == 0 && angularAcceleration == 0 && angularDrag == 0 && ownMotionSteps()) {
+        // No turn: the velocity rule keeps the angular velocity (a negative zero turns positive,
+        // as the sums below make it) and the angle moves by a zero; its setter runs only when
+        // that changes the angle's bits, which a setter of an unturned object cannot tell apart.
+        storeChanged(angularVelocity, av + 0.0);
+        double turned = angle + angularVelocity * elapsed;
+        if (std::bit_cast<uint64_t>(turned) != std::bit_cast<uint64_t>(angle)) set_angle(turned);
+    } else {
+        double delta = 0.5 * (PxVelocity::computeVelocity(av, angularAcceleration, angularDrag, maxAngular, elapsed) - av);
+        storeChanged(angularVelocity, av + delta);
+        set_angle(angle + angularVelocity * elapsed);
+        storeChanged(angularVelocity, angularVelocity + delta);
+    }
 
     PxPoint* v = velocity.get();
     // The angle's setter may have destroyed the object (a script's override): nothing left to move.
@@ -138,18 +158,20 @@ void PxObject::updateMotion(double elapsed) {
     bool plain = v == &_inVelocity;
     auto setVX = [&](double value) { plain ? storeChanged(v->x, value) : void(v->set_x(value)); };
     auto setVY = [&](double value) { plain ? storeChanged(v->y, value) : void(v->set_y(value)); };
+    // The engine's own position setters only store: the moved position is stored here.
+    bool ownSetters = ownMotionSteps();
 
-    delta = 0.5 * (PxVelocity::computeVelocity(v->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v->x);
+    double delta = 0.5 * (PxVelocity::computeVelocity(v->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v->x);
     setVX(v->x + delta);
     double move = v->x * elapsed;
     setVX(v->x + delta);
-    set_x(x + move);
+    ownSetters ? storeChanged(x, x + move) : void(set_x(x + move));
 
     delta = 0.5 * (PxVelocity::computeVelocity(v->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - v->y);
     setVY(v->y + delta);
     move = v->y * elapsed;
     setVY(v->y + delta);
-    set_y(y + move);
+    ownSetters ? storeChanged(y, y + move) : void(set_y(y + move));
 }
 
 // ---- positions --------------------------------------------------------------------------------

@@ -86,6 +86,11 @@ public:
     int32_t touching = PxSide::NONE;
     int32_t wasTouching = PxSide::NONE;
 
+private:
+    // See ownMotionSteps: 0 not known yet, 1 yes, 2 no.
+    uint8_t _ownMotionSteps = 0;
+
+public:
     // What an update reads.
     rt::Ref<PxPathBase> path;
     rt::MemberRef<PxPoint> velocity;
@@ -123,6 +128,18 @@ private:
     // Scratch helpers of the general paths.
     PxPoint _inPoint;
     PxRect _inRect;
+
+private:
+    // Whether the class keeps the engine's own x, y and angle setters: x and y then only store, and
+    // the angle's setter does nothing when given the angle it holds, so the motion step stores a
+    // moved position itself and skips an angle that does not move.
+    bool ownMotionSteps() { return _ownMotionSteps != 0 ? _ownMotionSteps == 1 : rememberOwnMotionSteps(); }
+    bool rememberOwnMotionSteps();
+
+protected:
+    // The answer for this object's class, compared with the engine class it derives from (no value:
+    // not known yet); a class with its own angle setter answers for its own class.
+    virtual std::optional<bool> findOwnMotionSteps();
 
 protected:
     // Stores a number only when its bits change: most objects keep their place and speeds from

@@ -51,6 +51,13 @@ std::optional<bool> ownStepsOf(Class* o) {
     return yes;
 }
 
+// The setters an object's motion step may bypass (PxObject::ownMotionSteps), as `Class` has them.
+template <class Class>
+std::array<const void*, 3> motionSteps(Class* o) {
+    using Setter [[maybe_unused]] = double(double);
+    return {PX_STEP(o, Class, Setter, set_x), PX_STEP(o, Class, Setter, set_y), PX_STEP(o, Class, Setter, set_angle)};
+}
+
 template <auto Steps, class Class>
 bool keepsOwnSteps(Class* o) {
     return ownStepsOf<Steps>(o).value_or(false);

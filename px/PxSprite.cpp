@@ -19,6 +19,7 @@
 #include "px/graphics/frames/PxFramesCollection.h"
 #include "px/graphics/frames/PxImageFrame.h"
 #include "px/graphics/frames/PxTileFrames.h"
+#include "px/graphics/tile/PxDrawQuadsItem.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -810,7 +811,8 @@ PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
     return screenBoxAt(scrollX, scrollY, isPixelPerfectRender(camera));
 }
 
-PxSprite::ScreenBox PxSprite::screenBoxAt(double scrollX, double scrollY, bool pixelPerfect) {
+// Inlined into the one-pass draw, which reads the same fields right after.
+[[gnu::always_inline]] inline PxSprite::ScreenBox PxSprite::screenBoxAt(double scrollX, double scrollY, bool pixelPerfect) {
     ScreenBox b{x, y, 0, 0};
     if (pixelPerfectPosition) {
         b.x = rt::floorToInt(b.x);
@@ -876,6 +878,10 @@ double PxSprite::set_angle(double value) {
         if (animation) animation->update(0);
     }
     return stored;
+}
+
+std::optional<bool> PxSprite::findOwnMotionSteps() {
+    return ownStepsOf<&motionSteps<PxSprite>>(this);
 }
 
 void PxSprite::updateTrig() {
@@ -1020,9 +1026,16 @@ void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
     // The camera's containsPoint, with its margins read once.
     if (!(b.x + b.w > c.left && b.x < c.right && b.y + b.h > c.top && b.y < c.bottom)) return;
 
+    // The batch first, so the matrix is written straight into it.
+    const PxFrame& f = *s._frame;
+    const gfx::ColorTransform* tint = s.colorTransform.get();
+    PxDrawQuadsItem* batch =
+        c.camera->quadBatch(c.cursor, f.get_parent(), tint, s.blend, s.antialiasing, s.shader.get());
+    if (!batch) return;
+    double* out = batch->addQuadRoom(f, tint);
+
     // localMatrix and the screen translation in plain numbers, operation for operation (the
     // results are the same to the bit; a test compares them with the stepped draw).
-    const PxFrame& f = *s._frame;
     bool fx = s.flipX != f.flipX, fy = s.flipY != f.flipY;
     if (const PxAnimationController* ac = s.animation.get()) {
         if (const PxAnimation* anim = ac->get_curAnim()) {
@@ -1080,8 +1093,7 @@ void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
         m[4] = rt::floorDouble(m[4]);
         m[5] = rt::floorDouble(m[5]);
     }
-    c.camera->drawPixels(c.cursor, s._frame.get(), m, s.colorTransform.get(), s.blend, s.antialiasing,
-                         s.shader.get());
+    for (int i = 0; i < 6; ++i) out[i] = m[i];
 }
 
 bool PxSpriteRun::draw(PxSprite& s) {

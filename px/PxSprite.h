@@ -237,6 +237,7 @@ public:
     rt::Ref<PxRect> getRotatedBounds(rt::Ref<PxRect> result = nullptr) override;
     rt::Ref<PxPoint> getGraphicMidpoint(rt::Ref<PxPoint> result = nullptr);
     double set_angle(double value) override;
+    std::optional<bool> findOwnMotionSteps() override;
     void updateTrig();
     bool checkFlipX() const;
     bool checkFlipY() const;

@@ -21,11 +21,16 @@ PxDrawQuadsItem::~PxDrawQuadsItem() {
 }
 
 void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) {
-    const double m[6] = {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty};
-    addQuad(frame, m, transform);
+    double* t = addQuadRoom(frame, transform);
+    t[0] = matrix.a;
+    t[1] = matrix.b;
+    t[2] = matrix.c;
+    t[3] = matrix.d;
+    t[4] = matrix.tx;
+    t[5] = matrix.ty;
 }
 
-void PxDrawQuadsItem::addQuad(const PxFrame& frame, const double* matrix, const gfx::ColorTransform* transform) {
+double* PxDrawQuadsItem::addQuadRoom(const PxFrame& frame, const gfx::ColorTransform* transform) {
     if (lent_) reclaimLists();
     double* q = rects.grow(4);
     if (const PxRect* r = frame.frame.get()) {
@@ -36,8 +41,6 @@ void PxDrawQuadsItem::addQuad(const PxFrame& frame, const double* matrix, const 
     } else {
         q[0] = q[1] = q[2] = q[3] = 0.0;
     }
-    double* t = transforms.grow(6);
-    for (int i = 0; i < 6; ++i) t[i] = matrix[i];
     double alpha = transform ? transform->alphaMultiplier : 1.0;
     double* a = alphas.grow(VERTICES_PER_QUAD);
     a[0] = a[1] = a[2] = a[3] = alpha;
@@ -59,6 +62,7 @@ void PxDrawQuadsItem::addQuad(const PxFrame& frame, const double* matrix, const 
             o[0] = off[0], o[1] = off[1], o[2] = off[2], o[3] = off[3];
         }
     }
+    return transforms.grow(6);
 }
 
 void PxDrawQuadsItem::lendTo(display::Graphics& g) {

@@ -42,8 +42,9 @@ public:
     void render(PxCamera& camera) override;
     // Final, so the camera's per-quad call is direct.
     void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) final;
-    // The same with the matrix as its six numbers (a, b, c, d, tx, ty).
-    void addQuad(const PxFrame& frame, const double* matrix, const gfx::ColorTransform* transform);
+    // Room for one more quad: its region, alpha and colours are written, and the six places of its
+    // matrix (a, b, c, d, tx, ty) are returned for the caller to fill.
+    double* addQuadRoom(const PxFrame& frame, const gfx::ColorTransform* transform);
     int32_t numQuads() const { return int32_t(rects.size() / 4); }
 
     // Element 0 of a boolean parameter (the list is made or grown as needed).

@@ -209,6 +209,50 @@ TEST(PxObject, ReplacedOrDroppedHelpersDuringMotion) {
     EXPECT_EQ(gone->x, 0);
 }
 
+namespace {
+// Subclasses that replace a setter the motion step may bypass for the engine's own classes.
+class CountingSetters : public PxObject {
+public:
+    using PxObject::PxObject;
+    int xs = 0, ys = 0, angles = 0;
+    double set_x(double v) override { return ++xs, PxObject::set_x(v); }
+    double set_y(double v) override { return ++ys, PxObject::set_y(v); }
+    double set_angle(double v) override { return ++angles, PxObject::set_angle(v); }
+};
+class CountingAngle : public PxObject {
+public:
+    using PxObject::PxObject;
+    int angles = 0;
+    double set_angle(double v) override { return ++angles, PxObject::set_angle(v); }
+};
+}  // namespace
+
+TEST(PxObject, MotionRunsReplacedSettersOnEveryStep) {
+    // Even a still object's step calls a replaced setter once per axis, as the rule writes them.
+    auto counting = rt::make<CountingSetters>(1, 2, 1, 1);
+    auto angleOnly = rt::make<CountingAngle>(1, 2, 1, 1);
+    for (int i = 0; i < 3; ++i) {
+        counting->update(0.5);
+        angleOnly->update(0.5);
+    }
+    EXPECT_EQ(counting->xs, 3);
+    EXPECT_EQ(counting->ys, 3);
+    EXPECT_EQ(counting->angles, 3);
+    EXPECT_EQ(angleOnly->angles, 3);
+    // Moving, the replaced and the engine's own setters end in the same place.
+    auto plain = obj(1, 2, 1, 1);
+    for (PxObject* o : {static_cast<PxObject*>(plain.get()), static_cast<PxObject*>(counting.get())}) {
+        o->velocity->set(3, -4);
+        o->angularVelocity = 90;
+        o->update(0.5);
+    }
+    EXPECT_EQ(plain->x, counting->x);
+    EXPECT_EQ(plain->y, counting->y);
+    EXPECT_EQ(plain->angle, counting->angle);
+    EXPECT_EQ(plain->x, 2.5);
+    EXPECT_EQ(plain->angle, 45);
+}
+
 TEST(PxObject, OverlapTests) {
     auto a = obj(0, 0, 10, 10);
     struct Case {
