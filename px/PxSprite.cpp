@@ -932,9 +932,10 @@ void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
 
 void PxSprite::prefetchLinked(bool forDraw) const noexcept {
     // The playing animation (its timer, or its flips for a draw) and, for an update, the frame
-    // list entry it reads next.
-    const PxAnimationController* c = animation.get();
-    if (!c) return;
+    // list entry it reads next. Only addresses are asked for, so the sprite's own controller is
+    // read without first reading the field that may point elsewhere: that saves waiting for one
+    // more line, and a replaced controller only makes the hint miss.
+    const PxAnimationController* c = &_inAnimation;
     const PxAnimation* a = c->_curAnim.get();
     if (forDraw) {
         if (a) a->prefetchFlips();
