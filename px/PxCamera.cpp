@@ -645,14 +645,6 @@ void PxCamera::render() {
     for (PxDrawBaseItem* item = _headOfDrawStack.get(); item; item = item->next.get()) item->render(*this);
 }
 
-namespace {
-bool hasColorMultipliers(const gfx::ColorTransform* t) {
-    return t && (t->redMultiplier != 1 || t->greenMultiplier != 1 || t->blueMultiplier != 1);
-}
-bool hasColorOffsets(const gfx::ColorTransform* t) {
-    return t && (t->redOffset != 0 || t->greenOffset != 0 || t->blueOffset != 0 || t->alphaOffset != 0);
-}
-}  // namespace
 
 void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& matrix,
                           const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
@@ -660,7 +652,7 @@ void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& m
     if (!frame || !canvas) return;
     PxGraphic* graphic = frame->get_parent();
     if (!graphic) return;
-    startQuadBatch(graphic, hasColorMultipliers(transform), hasColorOffsets(transform), blend, smoothing, shader)
+    startQuadBatch(graphic, tinted(transform), hasOffsets(transform), blend, smoothing, shader)
         ->addQuad(*frame, matrix, transform);
 }
 
@@ -681,7 +673,7 @@ void PxCamera::copyPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Rectangle
     _helperMatrix.identity();
     double ox = frame->offset ? frame->offset->x : 0, oy = frame->offset ? frame->offset->y : 0;
     _helperMatrix.translate(destPoint.x + ox, destPoint.y + oy);
-    startQuadBatch(graphic, hasColorMultipliers(transform), hasColorOffsets(transform), blend, smoothing, shader)
+    startQuadBatch(graphic, tinted(transform), hasOffsets(transform), blend, smoothing, shader)
         ->addQuad(*frame, _helperMatrix, transform);
 }
 

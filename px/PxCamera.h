@@ -242,14 +242,19 @@ public:
     // keeps a cursor between quads; null when the camera draws nothing (no canvas).
     PxDrawQuadsItem* quadBatch(QuadCursor& at, PxGraphic* graphic, const gfx::ColorTransform* transform,
                                std::optional<gfx::BlendMode> blend, bool smoothing, gfx::Shader* shader) {
-        bool colored = transform && (transform->redMultiplier != 1 || transform->greenMultiplier != 1 ||
-                                     transform->blueMultiplier != 1);
-        bool offsets = transform && (transform->redOffset != 0 || transform->greenOffset != 0 ||
-                                     transform->blueOffset != 0 || transform->alphaOffset != 0);
+        bool colored = tinted(transform), offsets = hasOffsets(transform);
         if (at.item && at.graphic == graphic && at.colored == colored && at.offsets == offsets && at.blend == blend &&
             at.smooth == smoothing && at.shader == shader)
             return at.item;
         return startQuadBatch(at, graphic, colored, offsets, blend, smoothing, shader);
+    }
+    // What batches tell apart of a colour transform: multiplied colour channels (alpha is kept per
+    // vertex), and offsets.
+    static bool tinted(const gfx::ColorTransform* t) {
+        return t && (t->redMultiplier != 1 || t->greenMultiplier != 1 || t->blueMultiplier != 1);
+    }
+    static bool hasOffsets(const gfx::ColorTransform* t) {
+        return t && (t->redOffset != 0 || t->greenOffset != 0 || t->blueOffset != 0 || t->alphaOffset != 0);
     }
     // startQuadBatch through a cursor, which then holds the batch and its state.
     PxDrawQuadsItem* startQuadBatch(QuadCursor& at, PxGraphic* graphic, bool colored, bool hasColorOffsets,
