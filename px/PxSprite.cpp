@@ -1035,49 +1035,9 @@ void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
     if (!batch) return;
     double* out = batch->addQuadRoom(f, tint);
 
-    // localMatrix and the screen translation in plain numbers, operation for operation (the
-    // results are the same to the bit; a test compares them with the stepped draw).
-    bool fx = s.flipX != f.flipX, fy = s.flipY != f.flipY;
-    if (const PxAnimationController* ac = s.animation.get()) {
-        if (const PxAnimation* anim = ac->get_curAnim()) {
-            if (anim->flipX) fx = !fx;
-            if (anim->flipY) fy = !fy;
-        }
-    }
-    // PxFrame::prepareMatrix in tile mode.
-    double m[6] = {f.tileMatrix[0], f.tileMatrix[1], f.tileMatrix[2],
-                   f.tileMatrix[3], f.tileMatrix[4], f.tileMatrix[5]};
-    bool doFlipX = fx != f.flipX, doFlipY = fy != f.flipY;
-    if (doFlipX || doFlipY) {
-        double sw = f.sourceSize ? f.sourceSize->x : 0, sh = f.sourceSize ? f.sourceSize->y : 0;
-        if (doFlipX) {
-            m[0] = -m[0], m[2] = -m[2], m[4] = -m[4];
-            m[4] += rt::toInt(sw);
-        }
-        if (doFlipY) {
-            m[1] = -m[1], m[3] = -m[3], m[5] = -m[5];
-            m[5] += rt::toInt(sh);
-        }
-    }
-    double ox = s.origin->x, oy = s.origin->y, scx = s.scale->x, scy = s.scale->y;
-    m[4] += -ox;
-    m[5] += -oy;
-    m[0] *= scx, m[1] *= scy, m[2] *= scx, m[3] *= scy, m[4] *= scx, m[5] *= scy;
-    if (s.bakedRotationAngle <= 0) {
-        s.updateTrig();
-        if (s.angle != 0) {
-            double cs = s._cosAngle, sn = s._sinAngle;
-            double a1 = m[0] * cs - m[1] * sn;
-            m[1] = m[1] * cs + m[0] * sn;
-            m[0] = a1;
-            double c1 = m[2] * cs - m[3] * sn;
-            m[3] = m[3] * cs + m[2] * sn;
-            m[2] = c1;
-            double tx1 = m[4] * cs - m[5] * sn;
-            m[5] = m[5] * cs + m[4] * sn;
-            m[4] = tx1;
-        }
-    }
+    double m[6];
+    s.localMatrix(m);
+    double ox = s.origin->x, oy = s.origin->y;
     // The screen position as getScreenPosition gives it (the scroll is not truncated here).
     double px = s.x, py = s.y;
     if (s.pixelPerfectPosition) {
@@ -1141,16 +1101,54 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
     }
 }
 
-void PxSprite::localMatrix(PxMatrix& m) {
+// Frame placement (PxFrame::prepareMatrix with the flips), -origin, scale and the turn, in
+// plain numbers and in the order PxMatrix's operations apply them, so both draw paths give the
+// same numbers to the bit. Inlined into the one-pass draw.
+[[gnu::always_inline]] inline void PxSprite::localMatrix(double m[6]) {
     bool fx = checkFlipX(), fy = checkFlipY();
-    _frame->prepareMatrix(m, 0, fx, fy);
-    double ox = origin->x, oy = origin->y;
-    m.translate(-ox, -oy);
-    m.scale(scale->x, scale->y);
+    const PxFrame& f = *_frame;
+    if (PxG::renderBlit) {
+        m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = 0, m[5] = 0;
+    } else {
+        for (int i = 0; i < 6; ++i) m[i] = f.tileMatrix[size_t(i)];
+        bool doFlipX = fx != f.flipX, doFlipY = fy != f.flipY;
+        if (doFlipX || doFlipY) {
+            double sw = f.sourceSize ? f.sourceSize->x : 0, sh = f.sourceSize ? f.sourceSize->y : 0;
+            if (doFlipX) {  // scale(-1, 1), then translate(width, 0)
+                m[0] = -m[0], m[2] = -m[2], m[4] = -m[4];
+                m[4] += rt::toInt(sw);
+            }
+            if (doFlipY) {
+                m[1] = -m[1], m[3] = -m[3], m[5] = -m[5];
+                m[5] += rt::toInt(sh);
+            }
+        }
+    }
+    double scx = scale->x, scy = scale->y;
+    m[4] += -origin->x;
+    m[5] += -origin->y;
+    m[0] *= scx, m[1] *= scy, m[2] *= scx, m[3] *= scy, m[4] *= scx, m[5] *= scy;
     if (bakedRotationAngle <= 0) {
         updateTrig();
-        if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
+        if (angle != 0) {  // PxMatrix::rotateWithTrig
+            double cs = _cosAngle, sn = _sinAngle;
+            double a1 = m[0] * cs - m[1] * sn;
+            m[1] = m[1] * cs + m[0] * sn;
+            m[0] = a1;
+            double c1 = m[2] * cs - m[3] * sn;
+            m[3] = m[3] * cs + m[2] * sn;
+            m[2] = c1;
+            double tx1 = m[4] * cs - m[5] * sn;
+            m[5] = m[5] * cs + m[4] * sn;
+            m[4] = tx1;
+        }
     }
+}
+
+void PxSprite::localMatrix(PxMatrix& m) {
+    double n[6];
+    localMatrix(n);
+    m.setTo(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
 void PxSprite::drawComplex(PxCameraBase* camera) {

@@ -268,6 +268,7 @@ private:
     ScreenBox screenBoxAt(double scrollX, double scrollY, bool pixelPerfect);
     // Frame, flips, origin, scale and turn: the draw matrix before the screen position.
     void localMatrix(PxMatrix& m);
+    void localMatrix(double m[6]);
     // Whether draw may run its steps (camera list, frame update, bounds test, screen position,
     // matrix) itself, and a group may draw the sprite without calling draw: true when this
     // sprite's class keeps the sprite's own versions of them and of draw.
