@@ -1057,21 +1057,6 @@ void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
     for (int i = 0; i < 6; ++i) out[i] = m[i];
 }
 
-bool PxSpriteRun::draw(PxSprite& s) {
-    // What PxSprite::draw checks before its camera loop; the cases the run does not take are
-    // left to it (a frameless sprite loads one, frame pixels are worked out first).
-    // Of the helpers only those a draw reads are looked at (destroy drops them all): the others
-    // sit on lines a draw does not otherwise touch.
-    if (!s.ownDrawSteps() || s.useFramePixels || !s.scale || !s.origin || !s.offset || !s._frame) return false;
-    if (!known_) default_ = defaultCameras().get();
-    PxCameraList* list = s._cameras ? s._cameras.get() : default_;
-    if (!known_ || list != list_) resolve(list);
-    if (!usable_) return false;
-    if (s.alpha == 0 || s._frame->type == PxFrame::EMPTY) return true;
-    for (size_t i = 0; i < count_; ++i) drawInto(s, cameras_[i]);
-    return true;
-}
-
 void PxSpriteRun::resolve(PxCameraList* list) {
     known_ = true;
     list_ = list;

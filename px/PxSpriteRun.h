@@ -30,6 +30,7 @@ public:
     // Draws `sprite` as its own draw() would, when it can be drawn inline; false leaves the draw
     // to the caller (a class with its own steps, a camera with its own, a sprite that still needs
     // a frame or frame pixels, or more cameras than a run keeps).
+    // Inline: a group calls it for every member.
     bool draw(PxSprite& sprite);
     // Something else drew: read the cameras again for the next sprite.
     void forget() noexcept { known_ = false; }
@@ -50,5 +51,20 @@ private:
     size_t count_ = 0;
     Camera cameras_[kMaxCameras];
 };
+
+inline bool PxSpriteRun::draw(PxSprite& s) {
+    // What PxSprite::draw checks before its camera loop; the cases the run does not take are
+    // left to it (a frameless sprite loads one, frame pixels are worked out first).
+    // Of the helpers only those a draw reads are looked at (destroy drops them all): the others
+    // sit on lines a draw does not otherwise touch.
+    if (!s.ownDrawSteps() || s.useFramePixels || !s.scale || !s.origin || !s.offset || !s._frame) return false;
+    if (!known_) default_ = defaultCameras().get();
+    PxCameraList* list = s._cameras ? s._cameras.get() : default_;
+    if (!known_ || list != list_) resolve(list);
+    if (!usable_) return false;
+    if (s.alpha == 0 || s._frame->type == PxFrame::EMPTY) return true;
+    for (size_t i = 0; i < count_; ++i) drawInto(s, cameras_[i]);
+    return true;
+}
 
 }  // namespace px

@@ -31,10 +31,10 @@ void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines) {
         if (isBasic(o)) {
             auto* b = static_cast<PxBasic*>(o);
             uint32_t hot = b->*lines;
-            // An update reads long runs of adjacent lines: the first line of each aligned pair is
-            // asked for, and the cores' adjacent-line prefetch brings its partner (asking for both
+            // Both passes read runs of adjacent lines: the first line of each aligned pair is asked
+            // for, and the cores' adjacent-line prefetch brings its partner (asking for both
             // measured slower, the extra requests crowd the queue of misses in flight).
-            if (lines == &PxBasic::_updateLines) hot &= ~((hot & 0x55555555u) << 1);
+            hot &= ~((hot & 0x55555555u) << 1);
             b->prefetchLines(hot);
         }
     }
