@@ -228,6 +228,13 @@ void PxSprite::showAnimatedFrame(const rt::Ref<PxFrame>& value) {
     set_frame(value);
 }
 
+IPxAnimatedSprite::ShownFrame PxSprite::showAnimatedFrameAt(int32_t index) {
+    if (!ownDrawSteps()) return IPxAnimatedSprite::showAnimatedFrameAt(index);
+    ShownFrame shown = frameToShow(frames.get(), index);
+    if (shown.shown) showFrame(shown.frame);
+    return shown;
+}
+
 // ---- size, origin, colour and blending ------------------------------------------------------------
 
 void PxSprite::updateHitbox() {
@@ -486,13 +493,17 @@ PxSprite* PxSprite::setFrames(rt::Ref<PxFramesCollection> value, bool keepAnimat
 }
 
 rt::Ref<PxFrame> PxSprite::set_frame(rt::Ref<PxFrame> value) {
+    return showFrame(value) ? frame : nullptr;
+}
+
+bool PxSprite::showFrame(const rt::Ref<PxFrame>& value) {
     frame = value;
     if (value) {
         resetFrameSize();
     } else if (frames && !frames->frames.empty()) {
         frame = frames->frames.front();
     } else {
-        return nullptr;
+        return false;
     }
     dirty = true;
     if (tileMode() && _frameGraphic) {
@@ -508,7 +519,7 @@ rt::Ref<PxFrame> PxSprite::set_frame(rt::Ref<PxFrame> value) {
         _frame = frame;
         _frameIsCopy = false;
     }
-    return frame;
+    return true;
 }
 
 rt::Ref<PxFrame> PxSprite::ownFrameCopy() const {
@@ -979,8 +990,11 @@ void PxSprite::draw() {
 }
 
 namespace {
-std::array<const void*, 7> spriteSteps(PxSprite* s) {
+std::array<const void*, 10> spriteSteps(PxSprite* s) {
     using Whole [[maybe_unused]] = void();
+    using Frames [[maybe_unused]] = PxFramesCollection*() const;
+    using Show [[maybe_unused]] = void(const rt::Ref<PxFrame>&);
+    using SetFrame [[maybe_unused]] = rt::Ref<PxFrame>(rt::Ref<PxFrame>);
     using OnScreen [[maybe_unused]] = bool(PxCameraBase*);
     using Draw [[maybe_unused]] = void(PxCameraBase*);
     using Position [[maybe_unused]] = rt::Ref<PxPoint>(rt::Ref<PxPoint>, PxCameraBase*);
@@ -993,7 +1007,10 @@ std::array<const void*, 7> spriteSteps(PxSprite* s) {
             PX_STEP(s, PxBasic, Cameras, get_cameras),
             PX_STEP(s, PxSprite, Calc, calcFrame),
             // A group draws the sprite without calling draw() when the class keeps that too.
-            PX_STEP(s, PxSprite, Whole, draw)};
+            PX_STEP(s, PxSprite, Whole, draw),
+            // And a frame step shows frames without going through these.
+            PX_STEP(s, PxSprite, Frames, animatedFrames), PX_STEP(s, PxSprite, Show, showAnimatedFrame),
+            PX_STEP(s, PxSprite, SetFrame, set_frame)};
 }
 }  // namespace
 

@@ -154,6 +154,9 @@ public:
     PxFramesCollection* animatedFrames() const override;
     PxFrame* animatedFrame() const override;
     void showAnimatedFrame(const rt::Ref<PxFrame>& frame) override;
+    // A class that keeps the sprite's own frame steps is shown the frame without the calls through
+    // the animated-sprite side.
+    ShownFrame showAnimatedFrameAt(int32_t index) override;
     double animatedAngle() const override { return angle; }
     double animatedBakedRotationAngle() const override { return bakedRotationAngle; }
     void markAnimatedDirty() override { dirty = true; }
@@ -278,6 +281,8 @@ private:
     void drawThrough(PxCamera* camera);
     friend class PxSpriteRun;
     void embedHelpers();
+    // What set_frame does; false when there is no frame to show.
+    bool showFrame(const rt::Ref<PxFrame>& value);
     rt::Ref<PxFrame> ownFrameCopy() const;
 
     // The other helpers, stored inline (see PxObject).

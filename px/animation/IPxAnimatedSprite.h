@@ -45,6 +45,10 @@ public:
     // count as a truncating remainder (a negative one shows no frame). The one call a frame step
     // makes into the sprite; the default goes through animatedFrames and showAnimatedFrame.
     virtual ShownFrame showAnimatedFrameAt(int32_t index);
+
+protected:
+    // The frame showAnimatedFrameAt shows for `index` in `frames`, not yet shown.
+    static ShownFrame frameToShow(PxFramesCollection* frames, int32_t index);
 };
 
 }  // namespace px

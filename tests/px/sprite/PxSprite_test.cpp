@@ -802,12 +802,39 @@ TEST_F(SpriteTest, DestroyedSpritesIgnoreLaterCalls) {
 // ---- animation
 
 namespace {
-rt::Ref<PxSprite> strip(int frames) {
-    auto s = rt::make<PxSprite>();
+rt::Ref<PxSprite> strip(int frames, rt::Ref<PxSprite> s = rt::make<PxSprite>()) {
     s->loadGraphic(rt::Value(rt::make<gfx::BitmapData>(16 * frames, 16)), true, 16, 16);
     return s;
 }
+// Replaces one of the setters a frame step bypasses for the sprite's own class.
+class FrameCounting : public PxSprite {
+public:
+    int shown = 0;
+    rt::Ref<px::PxFrame> set_frame(rt::Ref<px::PxFrame> value) override {
+        ++shown;
+        return PxSprite::set_frame(std::move(value));
+    }
+};
 }  // namespace
+
+TEST_F(SpriteTest, FrameStepsRunAReplacedFrameSetter) {
+    auto plain = strip(4);
+    auto counting = rt::make<FrameCounting>();
+    strip(4, counting);
+    for (PxSprite* s : {plain.get(), static_cast<PxSprite*>(counting.get())}) {
+        s->animation->add("walk", std::vector<int32_t>{0, 1, 2, 3}, 10);
+        s->animation->play("walk");
+    }
+    int before = counting->shown;
+    for (int i = 0; i < 3; ++i) {
+        plain->update(0.1001);  // a little over one frame at 10 per second: one step each
+        counting->update(0.1001);
+        EXPECT_EQ(counting->shown, before + i + 1);
+        EXPECT_EQ(plain->animation->frameIndex, counting->animation->frameIndex);
+        EXPECT_EQ(plain->frame.get(), plain->frames->frames[size_t(plain->animation->frameIndex)].get());
+    }
+    EXPECT_EQ(plain->animation->frameIndex, 3);
+}
 
 TEST_F(SpriteTest, AnimationsPickFramesAndCanFlipThem) {
     auto s = strip(4);
