@@ -16,6 +16,17 @@ namespace {
 // Frame steps one update may take. Tiny durations (from a frame list or a huge frame rate)
 // would otherwise spin for billions of steps; the time beyond the limit is dropped.
 constexpr int32_t kMaxStepsPerUpdate = 65536;
+
+// Takes one frame's duration off the timer; past the most steps one update may take, drops the
+// timer instead and says to stop.
+bool spendStep(double& timer, int32_t& steps, double duration) {
+    if (++steps > kMaxStepsPerUpdate) {
+        timer = 0;
+        return false;
+    }
+    timer -= duration;
+    return true;
+}
 }  // namespace
 
 const double PxAnimation::kNoDuration = 0;
@@ -241,11 +252,7 @@ void PxAnimation::step(PxAnimationController* caller, double duration) {
     int32_t steps = 0;
     // Entered with the timer past the duration of an animation that plays.
     do {
-        if (++steps > kMaxStepsPerUpdate) {
-            _frameTimer = 0;
-            break;
-        }
-        _frameTimer -= duration;
+        if (!spendStep(_frameTimer, steps, duration)) break;
         writeFrame(nextFrame(), owner);
         if (finished) break;
         if (caller && caller->framesStamp() == _cacheStamp && curIndex == _cacheIndex) {
@@ -265,11 +272,7 @@ void PxAnimation::stepHeld(PxAnimationController* caller, double duration) {
     rt::Ref<PxAnimationController> keepCaller(caller);
     int32_t steps = 0;
     do {
-        if (++steps > kMaxStepsPerUpdate) {
-            _frameTimer = 0;
-            break;
-        }
-        _frameTimer -= duration;
+        if (!spendStep(_frameTimer, steps, duration)) break;
         int32_t next = nextFrame();
         // The frame callback may have given this animation another parent before the finish.
         if (writeFrame(next, ownerFor(caller))) announceFinish(ownerFor(caller));
