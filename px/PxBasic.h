@@ -68,8 +68,8 @@ public:
     // Null means the default camera list applies.
     rt::Ref<PxCameraList> _cameras;
     // The cache lines an update and a draw read (bit n: the n-th line from the one holding the
-    // object's start; lines past the 32nd are not recorded). Groups prefetch them a few members ahead, so a large group
-    // streams through memory instead of stalling on every member.
+    // object's start; lines past the 32nd are not recorded). Groups prefetch them a few members
+    // ahead, so a large group streams through memory instead of stalling on every member.
     uint32_t _updateLines = 1;
     uint32_t _drawLines = 1;
     enum HotFor { ForUpdate = 1, ForDraw = 2, ForBoth = 3 };

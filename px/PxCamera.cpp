@@ -645,7 +645,6 @@ void PxCamera::render() {
     for (PxDrawBaseItem* item = _headOfDrawStack.get(); item; item = item->next.get()) item->render(*this);
 }
 
-
 void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& matrix,
                           const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
                           gfx::Shader* shader) {
@@ -659,8 +658,13 @@ void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& m
 PxDrawQuadsItem* PxCamera::startQuadBatch(QuadCursor& at, PxGraphic* graphic, bool colored, bool hasColorOffsets,
                                           std::optional<gfx::BlendMode> blend, bool smooth, gfx::Shader* shader) {
     if (!canvas || !graphic) return nullptr;
-    at = {startQuadBatch(graphic, colored, hasColorOffsets, blend, smooth, shader), graphic, shader, blend, colored,
-          hasColorOffsets, smooth};
+    at = {startQuadBatch(graphic, colored, hasColorOffsets, blend, smooth, shader),
+          graphic,
+          shader,
+          blend,
+          colored,
+          hasColorOffsets,
+          smooth};
     return at.item;
 }
 

@@ -145,7 +145,8 @@ void PxObject::updateMotion(double elapsed) {
         double turned = angle + angularVelocity * elapsed;
         if (std::bit_cast<uint64_t>(turned) != std::bit_cast<uint64_t>(angle)) set_angle(turned);
     } else {
-        double delta = 0.5 * (PxVelocity::computeVelocity(av, angularAcceleration, angularDrag, maxAngular, elapsed) - av);
+        double delta =
+            0.5 * (PxVelocity::computeVelocity(av, angularAcceleration, angularDrag, maxAngular, elapsed) - av);
         storeChanged(angularVelocity, av + delta);
         set_angle(angle + angularVelocity * elapsed);
         storeChanged(angularVelocity, angularVelocity + delta);

@@ -823,7 +823,8 @@ PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
 }
 
 // Inlined into the one-pass draw, which reads the same fields right after.
-[[gnu::always_inline]] inline PxSprite::ScreenBox PxSprite::screenBoxAt(double scrollX, double scrollY, bool pixelPerfect) {
+[[gnu::always_inline]] inline PxSprite::ScreenBox PxSprite::screenBoxAt(double scrollX, double scrollY,
+                                                                        bool pixelPerfect) {
     ScreenBox b{x, y, 0, 0};
     if (pixelPerfectPosition) {
         b.x = rt::floorToInt(b.x);
@@ -1000,12 +1001,9 @@ std::array<const void*, 10> spriteSteps(PxSprite* s) {
     using Position [[maybe_unused]] = rt::Ref<PxPoint>(rt::Ref<PxPoint>, PxCameraBase*);
     using Cameras [[maybe_unused]] = rt::Ref<PxCameraList>();
     using Calc [[maybe_unused]] = void(bool);
-    return {PX_STEP(s, PxSprite, OnScreen, isOnScreen),
-            PX_STEP(s, PxSprite, Draw, drawComplex),
-            PX_STEP(s, PxSprite, OnScreen, isSimpleRenderBlit),
-            PX_STEP(s, PxObject, Position, getScreenPosition),
-            PX_STEP(s, PxBasic, Cameras, get_cameras),
-            PX_STEP(s, PxSprite, Calc, calcFrame),
+    return {PX_STEP(s, PxSprite, OnScreen, isOnScreen), PX_STEP(s, PxSprite, Draw, drawComplex),
+            PX_STEP(s, PxSprite, OnScreen, isSimpleRenderBlit), PX_STEP(s, PxObject, Position, getScreenPosition),
+            PX_STEP(s, PxBasic, Cameras, get_cameras), PX_STEP(s, PxSprite, Calc, calcFrame),
             // A group draws the sprite without calling draw() when the class keeps that too.
             PX_STEP(s, PxSprite, Whole, draw),
             // And a frame step shows frames without going through these.

@@ -70,9 +70,26 @@ TEST(Number, RoundingSendsHalvesUp) {
 
 TEST(Number, InlineTruncAndFloorMatchTheStandardOnes) {
     const double inf = std::numeric_limits<double>::infinity();
-    const double values[] = {0.0,     -0.0,    0.3,        -0.3,       2.5,       -2.5,       -1.0,      7.0,
-                             -1e-300, 1e-300,  4503599627370495.5,     -4503599627370495.5,   4503599627370496.0,
-                             -9007199254740993.0, 1e300, -1e300, inf, -inf, 2147483648.75, -2147483649.25};
+    const double values[] = {0.0,
+                             -0.0,
+                             0.3,
+                             -0.3,
+                             2.5,
+                             -2.5,
+                             -1.0,
+                             7.0,
+                             -1e-300,
+                             1e-300,
+                             4503599627370495.5,
+                             -4503599627370495.5,
+                             4503599627370496.0,
+                             -9007199254740993.0,
+                             1e300,
+                             -1e300,
+                             inf,
+                             -inf,
+                             2147483648.75,
+                             -2147483649.25};
     for (double v : values) {
         // Compared bit for bit: the sign of a zero result matters to later arithmetic.
         EXPECT_EQ(std::bit_cast<uint64_t>(rt::truncDouble(v)), std::bit_cast<uint64_t>(std::trunc(v))) << v;

@@ -46,7 +46,7 @@ TEST(LineArena, ReleasedBlocksAreReusedForTheirSizeOnly) {
     void* b = arena.allocate(300);  // five lines
     arena.release(a, 100);
     void* other = arena.allocate(300);
-    EXPECT_NE(other, a);  // another size does not take the freed block
+    EXPECT_NE(other, a);                // another size does not take the freed block
     EXPECT_EQ(arena.allocate(128), a);  // the same size class does
     arena.release(b, 300);
     arena.release(other, 300);

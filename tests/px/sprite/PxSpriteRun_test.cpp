@@ -78,13 +78,13 @@ TEST_F(SpriteTest, GroupDrawsPlainSpritesAsTheirOwnDrawsWould) {
     plain(30, 12)->set_angle(30);
     plain(50, 14)->set_color(0xff8040);  // a tint starts a new batch
     plain(70, 16)->set_flipX(true);
-    plain(90, 18)->alpha = 0;             // drawn as nothing
-    plain(500, 18);                       // off screen
+    plain(90, 18)->alpha = 0;  // drawn as nothing
+    plain(500, 18);            // off screen
     auto scroller = rt::make<ScrollingSprite>();
     scroller->camera = camA;
     scroller->loadGraphic(rt::Value(sheet), true, 16, 16);
     members.push_back(scroller);
-    plain(110, 20)->scale->set(0.5, 2);  // must see the new scroll
+    plain(110, 20)->scale->set(0.5, 2);   // must see the new scroll
     plain(120, 22)->set_cameras(listAB);  // another list, two cameras
     auto odd = plain(130, 24);
     odd->loadGraphic(rt::Value(other));  // another graphic: another batch
