@@ -118,9 +118,6 @@ void PxSprite::embedHelpers() {
     markHotRange(&dirty, &frameHeight + 1);
     markHotRange(&blend, &_boundsSin + 1, ForDraw);
     markHotRange(&_inAnimation, &_inAnimation._spriteBlock + 1, ForUpdate);
-    // A draw reads the playing animation's flips.
-    markHot(&animation, sizeof(animation), ForDraw);
-    markHot(&_inAnimation._curAnim, sizeof(_inAnimation._curAnim), ForDraw);
     // A frame step calls the sprite through its animated-sprite side.
     markHot(static_cast<IPxAnimatedSprite*>(this), sizeof(void*), ForUpdate);
     for (PxPoint* p : {&_inOrigin, &_inOffset, &_inScale}) markHot(&p->x, 2 * sizeof(double), ForDraw);
@@ -154,7 +151,7 @@ void PxSprite::initSpriteVars() {
         _inAnimationUsed = true;
         animation.bindEmbedded(&_inAnimation);
     } else {
-        animation = rt::make<PxAnimationController>(this);
+        set_animation(rt::make<PxAnimationController>(this));
     }
     _inFlashPoint.setTo(0, 0);
     _flashPoint.bindEmbedded(&_inFlashPoint);
@@ -184,7 +181,7 @@ void PxSprite::initSpriteVars() {
 void PxSprite::destroy() {
     PxObject::destroy();
     if (animation) animation->destroy();
-    animation = nullptr;
+    set_animation(nullptr);
     putPoint(offset);
     putPoint(origin);
     putPoint(scale);
@@ -904,16 +901,18 @@ void PxSprite::updateTrig() {
     _angleChanged = false;
 }
 
-bool PxSprite::checkFlipX() const {
-    bool f = flipX != (_frame && _frame->flipX);
-    if (animation && animation->get_curAnim() && animation->get_curAnim()->flipX) f = !f;
-    return f;
+uint8_t PxSprite::readAnimFlips() const {
+    uint8_t flips = 0;
+    if (const PxAnimation* a = animation ? animation->get_curAnim() : nullptr)
+        flips = uint8_t((a->flipX ? 1 : 0) | (a->flipY ? 2 : 0));
+    _animFlips = flips;
+    _animFlipsStamp = PxAnimationController::flipsStamp();
+    return flips;
 }
 
-bool PxSprite::checkFlipY() const {
-    bool f = flipY != (_frame && _frame->flipY);
-    if (animation && animation->get_curAnim() && animation->get_curAnim()->flipY) f = !f;
-    return f;
+void PxSprite::set_animation(rt::Ref<PxAnimationController> controller) {
+    animation = std::move(controller);
+    PxAnimationController::flipsChanged();
 }
 
 bool PxSprite::set_flipX(bool value) {
@@ -943,17 +942,13 @@ void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
 }
 
 void PxSprite::prefetchLinked(bool forDraw) const noexcept {
-    // The playing animation (its timer, or its flips for a draw) and, for an update, the frame
-    // list entry it reads next. Only addresses are asked for, so the sprite's own controller is
-    // read without first reading the field that may point elsewhere: that saves waiting for one
-    // more line, and a replaced controller only makes the hint miss.
+    // For an update: the playing animation and the frame list entry it reads next (a draw keeps
+    // the flips it needs, see animFlips). Only addresses are asked for, so the sprite's own
+    // controller is read without first reading the field that may point elsewhere: that saves
+    // waiting for one more line, and a replaced controller only makes the hint miss.
+    if (forDraw) return;
     const PxAnimationController* c = &_inAnimation;
-    const PxAnimation* a = c->_curAnim.get();
-    if (forDraw) {
-        if (a) a->prefetchFlips();
-        return;
-    }
-    if (a) a->prefetch();
+    if (const PxAnimation* a = c->_curAnim.get()) a->prefetch();
     __builtin_prefetch(c->_nextList);
     __builtin_prefetch(c->_nextEntry);
 }
@@ -1204,7 +1199,12 @@ RT_REGISTER_CLASS(PxSprite, "px.PxSprite", PxObject) {
     b.constructor<double, double, rt::Value>({0.0, 0.0, rt::Value()});
     b.staticField("defaultAntialiasing", &PxSprite::defaultAntialiasing);
 
-    b.field("animation", &PxSprite::animation);
+    b.info().addField({"animation", [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o).animation); },
+                       [](rt::Object& o, const rt::Value& v) {
+                           auto& s = static_cast<PxSprite&>(o);
+                           s.set_animation(rt::fromValue<decltype(s.animation)>(v).get());
+                       },
+                       {}});
     b.field("framePixels", &PxSprite::framePixels);
     prop(b, "useFramePixels", &PxSprite::useFramePixels, &PxSprite::set_useFramePixels);
     prop(b, "antialiasing", &PxSprite::antialiasing, &PxSprite::set_antialiasing);

@@ -70,8 +70,6 @@ public:
     // The current frame, one of `frames`; change it through set_frame.
     rt::Ref<PxFrame> frame;
     rt::Ref<PxFramesCollection> frames;
-    // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
-    rt::Ref<PxRect> clipRect;
     // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
     rt::Ref<PxGraphic> _frameGraphic;
     bool _frameIsCopy = false;
@@ -82,6 +80,9 @@ public:
 private:
     // See ownDrawSteps: 0 not known yet, 1 yes, 2 no.
     uint8_t _ownDrawSteps = 0;
+    // The playing animation's flips (bit 0 x, bit 1 y) as of controller stamp _animFlipsStamp
+    // (see PxAnimationController::flipsStamp); 0 before the first read.
+    mutable uint32_t _animFlipsStamp = 0;
 
 public:
     // What is drawn: the current frame itself, or a private copy of it when it is clipped or
@@ -89,6 +90,11 @@ public:
     rt::Ref<PxFrame> _frame;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
+
+private:
+    mutable uint8_t _animFlips = 0;
+
+public:
 
     // No value is normal blending.
     std::optional<gfx::BlendMode> blend;
@@ -126,6 +132,8 @@ private:
 
 public:
     rt::Ref<PxGraphic> graphic;
+    // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
+    rt::Ref<PxRect> clipRect;
     int32_t facing = 0x0010;  // RIGHT
     // Only the red, green and blue bytes tint; the alpha byte is kept as given.
     int32_t color = 0xffffff;
@@ -242,8 +250,15 @@ public:
     double set_angle(double value) override;
     std::optional<bool> findOwnMotionSteps() override;
     void updateTrig();
-    bool checkFlipX() const;
-    bool checkFlipY() const;
+    bool checkFlipX() const { return (flipX != (_frame && _frame->flipX)) != ((animFlips() & 1) != 0); }
+    bool checkFlipY() const { return (flipY != (_frame && _frame->flipY)) != ((animFlips() & 2) != 0); }
+    // The playing animation's flips (bit 0 x, bit 1 y), read again only after the controllers'
+    // stamp moved.
+    uint8_t animFlips() const {
+        return _animFlipsStamp == PxAnimationController::flipsStamp() ? _animFlips : readAnimFlips();
+    }
+    // A sprite that takes another controller (scripts write `animation`) reads its flips again.
+    void set_animation(rt::Ref<PxAnimationController> controller);
     virtual bool set_flipX(bool value);
     virtual bool set_flipY(bool value);
     virtual int32_t set_facing(int32_t direction);
@@ -286,6 +301,7 @@ private:
     rt::Ref<PxFrame> ownFrameCopy() const;
 
     // The other helpers, stored inline (see PxObject).
+    uint8_t readAnimFlips() const;
     bool _inAnimationUsed = false;
     gfx::Point _inFlashPoint;
     PxPoint _inHalfSize;

@@ -317,8 +317,16 @@ RT_REGISTER_CLASS(PxAnimation, "px.animation.PxAnimation", PxBaseAnimation) {
     b.field("looped", &PxAnimation::looped);
     b.field("loopPoint", &PxAnimation::loopPoint);
     b.field("reversed", &PxAnimation::reversed);
-    b.field("flipX", &PxAnimation::flipX);
-    b.field("flipY", &PxAnimation::flipY);
+    // A set flip moves the controllers' stamp on (sprites keep the flips they last read).
+    for (bool PxAnimation::*flip : {&PxAnimation::flipX, &PxAnimation::flipY}) {
+        auto write = [flip](rt::Object& o, const rt::Value& v) {
+            static_cast<PxAnimation&>(o).*flip = rt::fromValue<bool>(v);
+            PxAnimationController::flipsChanged();
+        };
+        b.info().addField({flip == &PxAnimation::flipX ? "flipX" : "flipY",
+                           [flip](rt::Object& o) { return rt::toValue(static_cast<PxAnimation&>(o).*flip); }, write,
+                           write});
+    }
     b.rawField(
         "frames", [](PxAnimation& a) { return rt::Value(a.frames); },
         [](PxAnimation& a, const rt::Value& v) { a.useFrames(rt::Conv<rt::Ref<rt::Array>>::from(v)); });

@@ -60,7 +60,8 @@ private:
     static const double kNoDuration;
 
 public:
-    // Right after the run an update reads: a draw reads the flips.
+    // Scripts set the flips through the class's fields, which move the controllers' flips stamp on
+    // (see PxAnimationController::flipsStamp); engine code sets them only while constructing.
     int32_t loopPoint = 0;
     bool flipX = false;
     bool flipY = false;

@@ -98,7 +98,7 @@ void PxAnimationController::clearAnimations() {
             if (anim) anim->destroy();
     }
     _animations = std::make_unique<AnimationMap>();
-    _curAnim = nullptr;
+    setCurrent(nullptr);
     // The sprite's frames setter starts here.
     framesChanged();
 }
@@ -167,7 +167,7 @@ void PxAnimationController::remove(const std::string& name) {
     if (!anim) return;
     _animations->erase(name);
     // The current animation goes with it, rather than being stepped after its destruction.
-    if (_curAnim == anim) _curAnim = nullptr;
+    if (_curAnim == anim) setCurrent(nullptr);
     anim->destroy();
 }
 
@@ -192,7 +192,7 @@ void PxAnimationController::play(const Name& animName, bool force, bool reversed
     framesChanged();
     if (!animName) {
         if (_curAnim) _curAnim->stop();
-        _curAnim = nullptr;
+        setCurrent(nullptr);
     }
     rt::Ref<PxAnimation> anim = animName ? getByName(*animName) : nullptr;
     if (!anim) {
@@ -207,7 +207,7 @@ void PxAnimationController::play(const Name& animName, bool force, bool reversed
         _curAnim->stop();
     }
     // Current before it plays, so its first frame reaches the sprite at once.
-    _curAnim = anim;
+    setCurrent(anim);
     anim->play(force, reversed, frame);
     if (oldFlipX != anim->flipX || oldFlipY != anim->flipY) {
         if (IPxAnimatedSprite* s = sprite()) s->markAnimatedDirty();
@@ -288,7 +288,7 @@ void PxAnimationController::framesChanged() {
 
 void PxAnimationController::randomFrame() {
     if (_curAnim) _curAnim->stop();
-    _curAnim = nullptr;
+    setCurrent(nullptr);
     set_frameIndex(PxG::random->int_(0, get_numFrames() - 1));
 }
 
@@ -320,7 +320,7 @@ PxAnimationController::Name PxAnimationController::set_frameName(const Name& val
     auto it = frames->framesByName.find(*value);
     if (it == frames->framesByName.end()) return value;
     if (_curAnim) _curAnim->stop();
-    _curAnim = nullptr;
+    setCurrent(nullptr);
     if (it->second) set_frameIndex(getFrameIndex(it->second.get()));
     return value;
 }
@@ -351,6 +351,11 @@ void PxAnimationController::fireFinishCallback(const Name& name) {
 
 // ---- Properties
 
+void PxAnimationController::setCurrent(rt::Ref<PxAnimation> anim) {
+    _curAnim = std::move(anim);
+    flipsChanged();
+}
+
 PxAnimation* PxAnimationController::set_curAnim(PxAnimation* anim) {
     rt::Ref<PxAnimation> next(anim);
     if (next != _curAnim) {
@@ -358,7 +363,7 @@ PxAnimation* PxAnimationController::set_curAnim(PxAnimation* anim) {
         // Played before it becomes current: its first frame does not reach the sprite.
         if (next) next->play();
     }
-    _curAnim = next;
+    setCurrent(next);
     return anim;
 }
 
@@ -649,7 +654,7 @@ RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", r
     });
     b.rawField(
         "_curAnim", [](PxAnimationController& c) { return rt::Value(c._curAnim); },
-        [](PxAnimationController& c, const rt::Value& v) { c._curAnim = rt::Ref<PxAnimation>(v.as<PxAnimation>()); });
+        [](PxAnimationController& c, const rt::Value& v) { c.setCurrent(rt::Ref<PxAnimation>(v.as<PxAnimation>())); });
     b.field("_prerotated", &PxAnimationController::_prerotated);
     b.field("followGlobalSpeed", &PxAnimationController::followGlobalSpeed);
     b.staticField("globalSpeed", &PxAnimationController::globalSpeed);

@@ -49,6 +49,7 @@ public:
     // (animation name) when an animation finishes.
     rt::Ref<rt::Function> finishCallback;
     IPxAnimatedSprite* _sprite = nullptr;
+    // Written only through setCurrent (see flipsStamp).
     rt::Ref<PxAnimation> _curAnim;
     bool followGlobalSpeed = true;
     // What an update reads, kept in one cache line with _curAnim: the frames stamp (see
@@ -66,6 +67,22 @@ public:
 
     // Scales the elapsed time of every controller that follows it (the song's playback rate).
     static double globalSpeed;
+
+    // Moves on whenever a sprite's playing animation may flip differently: a controller takes
+    // another current animation, an animation's flips are set, a sprite takes another controller.
+    // Sprites keep the flips they read with the stamp they read them at, so a draw reads neither
+    // the controller nor its animation while nothing of the kind happens (never 0).
+    static uint32_t flipsStamp() noexcept { return flipsStamp_; }
+    static void flipsChanged() noexcept {
+        if (++flipsStamp_ == 0) flipsStamp_ = 1;
+    }
+
+private:
+    static inline uint32_t flipsStamp_ = 1;
+
+public:
+    // The only write of _curAnim.
+    void setCurrent(rt::Ref<PxAnimation> anim);
 
     // The sprite must also be an rt::Object (see IPxAnimatedSprite).
     explicit PxAnimationController(IPxAnimatedSprite* sprite);

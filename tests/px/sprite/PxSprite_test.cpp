@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "SpriteFixture.h"
 #include "px/PxCamera.h"
@@ -856,6 +858,48 @@ TEST_F(SpriteTest, AnimationsPickFramesAndCanFlipThem) {
     EXPECT_FALSE(s->animation->get_curAnim());
     EXPECT_FALSE(s->animation->exists("walk"));
     EXPECT_EQ(s->animation->frameIndex, 0);
+}
+
+// A sprite keeps its playing animation's flips between draws: every way the flips can change
+// must reach it, read right after the change.
+TEST_F(SpriteTest, KeptAnimationFlipsFollowEveryChange) {
+    auto s = strip(4);
+    s->animation->add("walk", std::vector<int32_t>{0, 1}, 10);
+    s->animation->add("mirror", std::vector<int32_t>{3, 2}, 10, true, true);
+    rt::Value sv(s);
+    auto anim = [&](const char* name) { return rt::Value(s->animation->getByName(name)); };
+    auto owner = strip(4);  // another sprite's controller, with an animation flipped upside down
+    rt::Ref<px::PxAnimationController> other(owner->animation.get());
+    other->add("up", std::vector<int32_t>{0}, 10, true, false, true);
+    other->play("up");
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool flipX, flipY;
+    };
+    std::vector<Step> steps = {
+        {"play a flipped animation", [&] { s->animation->play("mirror"); }, true, false},
+        {"script sets its flip", [&] { rt::setField(anim("mirror"), "flipX", rt::Value(false)); }, false, false},
+        {"plain write of a flip",
+         [&] { rt::setField(anim("mirror"), "flipY", rt::Value(true), rt::NullMode::Strict, true); }, false, true},
+        {"script picks another animation",
+         [&] { rt::setField(rt::Value(s->animation.get()), "curAnim", anim("walk")); }, false, false},
+        {"raw current animation",
+         [&] { rt::setField(rt::Value(s->animation.get()), "_curAnim", anim("mirror")); }, false, true},
+        {"current animation removed", [&] { s->animation->remove("mirror"); }, false, false},
+        {"sprite takes another controller", [&] { rt::setField(sv, "animation", rt::Value(other)); }, false, true},
+        {"that controller stops", [&] { other->play(std::nullopt); }, false, false},
+        {"other controller plays again", [&] { other->play("up"); }, false, true},
+        {"controller destroyed", [&] { other->destroy(); }, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        (void)s->checkFlipX();  // the flips are read and kept before each change
+        step.change();
+        EXPECT_EQ(s->checkFlipX(), step.flipX);
+        EXPECT_EQ(s->checkFlipY(), step.flipY);
+    }
 }
 
 TEST_F(SpriteTest, SetFramesCanKeepThePlayingAnimation) {
