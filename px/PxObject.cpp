@@ -137,7 +137,8 @@ bool PxObject::rememberOwnMotionSteps() {
 
 void PxObject::updateMotion(double elapsed) {
     double av = angularVelocity;
-    if (av == 0 && angularAcceleration == 0 && angularDrag == 0 && ownMotionSteps()) {
+    bool own = ownMotionSteps();
+    if (av == 0 && angularAcceleration == 0 && angularDrag == 0 && own) {
         // No turn: the velocity rule keeps the angular velocity (a negative zero turns positive,
         // as the sums below make it) and the angle moves by a zero; its setter runs only when
         // that changes the angle's bits, which a setter of an unturned object cannot tell apart.
@@ -152,27 +153,42 @@ void PxObject::updateMotion(double elapsed) {
         storeChanged(angularVelocity, angularVelocity + delta);
     }
 
+    if (own && velocity.get() == &_inVelocity && acceleration.get() == &_inAcceleration && drag.get() == &_inDrag &&
+        maxVelocity.get() == &_inMaxVelocity) {
+        // The common case, with nothing to call: the object's own plain points and setters. The
+        // sums below, kept in registers; the velocity's halfway value is seen by no setter, so
+        // only its final value is stored.
+        double vx = _inVelocity.x, vy = _inVelocity.y;
+        double dx = 0.5 * (PxVelocity::computeVelocity(vx, _inAcceleration.x, _inDrag.x, _inMaxVelocity.x, elapsed) - vx);
+        double dy = 0.5 * (PxVelocity::computeVelocity(vy, _inAcceleration.y, _inDrag.y, _inMaxVelocity.y, elapsed) - vy);
+        double halfX = vx + dx, halfY = vy + dy;
+        storeChanged(_inVelocity.x, halfX + dx);
+        storeChanged(x, x + halfX * elapsed);
+        storeChanged(_inVelocity.y, halfY + dy);
+        storeChanged(y, y + halfY * elapsed);
+        return;
+    }
+
     PxPoint* v = velocity.get();
     // The angle's setter may have destroyed the object (a script's override): nothing left to move.
     if (!v || !acceleration || !drag || !maxVelocity) return;
     // The object's own velocity is a plain point, written directly; a replacement runs its setters.
+    // The engine's own position setters only store: the moved position is stored here.
     bool plain = v == &_inVelocity;
     auto setVX = [&](double value) { plain ? storeChanged(v->x, value) : void(v->set_x(value)); };
     auto setVY = [&](double value) { plain ? storeChanged(v->y, value) : void(v->set_y(value)); };
-    // The engine's own position setters only store: the moved position is stored here.
-    bool ownSetters = ownMotionSteps();
 
     double delta = 0.5 * (PxVelocity::computeVelocity(v->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v->x);
     setVX(v->x + delta);
     double move = v->x * elapsed;
     setVX(v->x + delta);
-    ownSetters ? storeChanged(x, x + move) : void(set_x(x + move));
+    own ? storeChanged(x, x + move) : void(set_x(x + move));
 
     delta = 0.5 * (PxVelocity::computeVelocity(v->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - v->y);
     setVY(v->y + delta);
     move = v->y * elapsed;
     setVY(v->y + delta);
-    ownSetters ? storeChanged(y, y + move) : void(set_y(y + move));
+    own ? storeChanged(y, y + move) : void(set_y(y + move));
 }
 
 // ---- positions --------------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "px/PxCameraBase.h"
 #include "px/PxG.h"
@@ -78,6 +81,26 @@ TEST(PxObject, MotionTable) {
         EXPECT_DOUBLE_EQ(o->velocity->x, tc.wantVelocity);
         EXPECT_DOUBLE_EQ(o->x, tc.wantX);
         EXPECT_EQ(o->y, 0);
+    }
+    // An object with its own points takes a shorter path than one handed a point from outside:
+    // both end on the same bits, on both axes (each axis given a different case).
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& a = cases[i];
+        const Case& b = cases[(i + 1) % std::size(cases)];
+        SCOPED_TRACE(a.name);
+        auto own = rt::make<PxObject>();
+        auto handed = rt::make<PxObject>();
+        handed->velocity = rt::make<px::PxPoint>();
+        for (PxObject* o : {own.get(), handed.get()}) {
+            o->velocity->set(a.velocity, -b.velocity);
+            o->acceleration->set(a.acceleration, -b.acceleration);
+            o->drag->set(a.drag, b.drag);
+            o->maxVelocity->set(a.max, b.max);
+            for (int k = 0; k < a.steps + 2; ++k) o->update(a.elapsed);
+        }
+        for (auto [got, want] : {std::pair{own->x, handed->x}, {own->y, handed->y},
+                                 {own->velocity->x, handed->velocity->x}, {own->velocity->y, handed->velocity->y}})
+            EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << got << " vs " << want;
     }
 }
 
