@@ -48,6 +48,12 @@ public:
         size_ += n;
         return at;
     }
+    // grow for a caller that made sure of the room (capacity() - size() >= n) beforehand.
+    double* growInRoom(size_t n) noexcept {
+        double* at = data_ + size_;
+        size_ += n;
+        return at;
+    }
     void push_back(double v) { *grow(1) = v; }
     template <class It>
     void append(It first, It last) {

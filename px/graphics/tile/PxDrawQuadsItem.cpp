@@ -1,6 +1,7 @@
 // Quad batches: appending frames and drawing them as one shader fill of the camera's canvas.
 #include "px/graphics/tile/PxDrawQuadsItem.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/display/Sprite.h"
@@ -30,39 +31,38 @@ void PxDrawQuadsItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix, c
     t[5] = matrix.ty;
 }
 
-double* PxDrawQuadsItem::addQuadRoom(const PxFrame& frame, const gfx::ColorTransform* transform) {
+void PxDrawQuadsItem::makeQuadRoom() {
     if (lent_) reclaimLists();
-    double* q = rects.grow(4);
-    if (const PxRect* r = frame.frame.get()) {
-        q[0] = r->x;
-        q[1] = r->y;
-        q[2] = r->width;
-        q[3] = r->height;
-    } else {
-        q[0] = q[1] = q[2] = q[3] = 0.0;
+    // Doubling, as the lists would on their own; at least a run of quads at a time.
+    size_t quads = rects.size() / 4, more = quads < 64 ? 64 : quads;
+    auto roomIn = [&](gfx::NumberList& list, size_t perQuad) {
+        list.reserve(list.size() + more * perQuad);
+        return (list.capacity() - list.size()) / perQuad;
+    };
+    size_t room = roomIn(rects, 4);
+    room = std::min(room, roomIn(transforms, 6));
+    room = std::min(room, roomIn(alphas, VERTICES_PER_QUAD));
+    quadRoom_ = room;
+}
+
+void PxDrawQuadsItem::addQuadColors(const gfx::ColorTransform* transform) {
+    double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
+    if (transform) {
+        mul[0] = transform->redMultiplier;
+        mul[1] = transform->greenMultiplier;
+        mul[2] = transform->blueMultiplier;
+        off[0] = transform->redOffset;
+        off[1] = transform->greenOffset;
+        off[2] = transform->blueOffset;
+        off[3] = transform->alphaOffset;
     }
-    double alpha = transform ? transform->alphaMultiplier : 1.0;
-    double* a = alphas.grow(VERTICES_PER_QUAD);
-    a[0] = a[1] = a[2] = a[3] = alpha;
-    if (colored || hasColorOffsets) {
-        double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
-        if (transform) {
-            mul[0] = transform->redMultiplier;
-            mul[1] = transform->greenMultiplier;
-            mul[2] = transform->blueMultiplier;
-            off[0] = transform->redOffset;
-            off[1] = transform->greenOffset;
-            off[2] = transform->blueOffset;
-            off[3] = transform->alphaOffset;
-        }
-        double* m = colorMultipliers.grow(VERTICES_PER_QUAD * 4);
-        double* o = colorOffsets.grow(VERTICES_PER_QUAD * 4);
-        for (int v = 0; v < VERTICES_PER_QUAD; ++v, m += 4, o += 4) {
-            m[0] = mul[0], m[1] = mul[1], m[2] = mul[2], m[3] = mul[3];
-            o[0] = off[0], o[1] = off[1], o[2] = off[2], o[3] = off[3];
-        }
+    // Checked here: only some batches have colours.
+    double* m = colorMultipliers.grow(VERTICES_PER_QUAD * 4);
+    double* o = colorOffsets.grow(VERTICES_PER_QUAD * 4);
+    for (int v = 0; v < VERTICES_PER_QUAD; ++v, m += 4, o += 4) {
+        m[0] = mul[0], m[1] = mul[1], m[2] = mul[2], m[3] = mul[3];
+        o[0] = off[0], o[1] = off[1], o[2] = off[2], o[3] = off[3];
     }
-    return transforms.grow(6);
 }
 
 void PxDrawQuadsItem::lendTo(display::Graphics& g) {
@@ -71,12 +71,14 @@ void PxDrawQuadsItem::lendTo(display::Graphics& g) {
     for (auto* list : {&rects, &transforms, &alphas, &colorMultipliers, &colorOffsets}) g.lend(this, *list);
     lentTo_ = &g;
     lent_ = true;
+    quadRoom_ = 0;
 }
 
 void PxDrawQuadsItem::reclaimLists() {
     if (display::Graphics* g = lentTo_.get()) g->reclaim(this);
     lentTo_ = nullptr;
     lent_ = false;
+    quadRoom_ = 0;
 }
 
 void PxDrawQuadsItem::setParameterValue(gfx::ShaderParameter* parameter, bool value) {
@@ -136,6 +138,7 @@ void PxDrawQuadsItem::render(PxCamera& camera) {
 
 void PxDrawQuadsItem::reset() {
     PxDrawBaseItem::reset();
+    quadRoom_ = 0;
     rects.clear();
     transforms.clear();
     alphas.clear();

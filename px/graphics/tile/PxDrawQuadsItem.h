@@ -12,7 +12,9 @@
 #include "platform/display/Graphics.h"
 #include "platform/gfx/NumberList.h"
 #include "platform/gfx/Shader.h"
+#include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
+#include "px/math/PxRect.h"
 
 namespace px {
 
@@ -43,8 +45,23 @@ public:
     // Final, so the camera's per-quad call is direct.
     void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) final;
     // Room for one more quad: its region, alpha and colours are written, and the six places of its
-    // matrix (a, b, c, d, tx, ty) are returned for the caller to fill.
-    double* addQuadRoom(const PxFrame& frame, const gfx::ColorTransform* transform);
+    // matrix (a, b, c, d, tx, ty) are returned for the caller to fill. Inline: sprites drawn by a
+    // group call it once each.
+    double* addQuadRoom(const PxFrame& frame, const gfx::ColorTransform* transform) {
+        if (quadRoom_ == 0) makeQuadRoom();
+        --quadRoom_;
+        double* q = rects.growInRoom(4);
+        if (const PxRect* r = frame.frame.get()) {
+            q[0] = r->x, q[1] = r->y, q[2] = r->width, q[3] = r->height;
+        } else {
+            q[0] = q[1] = q[2] = q[3] = 0.0;
+        }
+        double alpha = transform ? transform->alphaMultiplier : 1.0;
+        double* a = alphas.growInRoom(VERTICES_PER_QUAD);
+        a[0] = a[1] = a[2] = a[3] = alpha;
+        if (colored || hasColorOffsets) addQuadColors(transform);
+        return transforms.growInRoom(6);
+    }
     int32_t numQuads() const { return int32_t(rects.size() / 4); }
 
     // Element 0 of a boolean parameter (the list is made or grown as needed).
@@ -56,8 +73,16 @@ private:
     // Takes the lists back from the Graphics they were lent to, before writing to or freeing them.
     void reclaimLists();
 
+    // Takes the lists back when lent, then makes the region, alpha and matrix lists room for more
+    // quads (the colour lists check their own room).
+    void makeQuadRoom();
+    void addQuadColors(const gfx::ColorTransform* transform);
+
     rt::WeakRef<display::Graphics> lentTo_;
     bool lent_ = false;
+    // Quads the region, alpha and matrix lists have room for without growing; 0 whenever the
+    // lists may have been lent, emptied or replaced, so the next quad checks them all.
+    size_t quadRoom_ = 0;
 };
 
 }  // namespace px
