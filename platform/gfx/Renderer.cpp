@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -273,6 +277,57 @@ void Renderer::writeAttributes(float* v, const ShaderSnapshot* s, size_t vertexN
 
 // ---- geometry
 
+namespace {
+// The four corners of a quad (position, then texture coordinates) from its region r (x, y, width,
+// height in pixels) and its matrix, at o, o + stride, o + 2 stride and o + 3 stride: top left,
+// top right, bottom right, bottom left. Both forms give the same floats: the same sums in the same
+// order, x and y side by side in the vector form.
+[[gnu::always_inline]] inline void writeCorners(float* o, size_t stride, const double* r, double a, double b,
+                                                double c, double d, double tx, double ty, float iu, float iv) {
+    double rw = r[2], rh = r[3];
+#if defined(__SSE2__)
+    __m128d t = _mm_set_pd(ty, tx);
+    __m128d ab = _mm_mul_pd(_mm_set_pd(b, a), _mm_set1_pd(rw));
+    __m128d cd = _mm_mul_pd(_mm_set_pd(d, c), _mm_set1_pd(rh));
+    __m128d p1 = _mm_add_pd(ab, t);
+    __m128d p2 = _mm_add_pd(_mm_add_pd(ab, cd), t);
+    __m128d p3 = _mm_add_pd(cd, t);
+    __m128d r01 = _mm_loadu_pd(r);
+    __m128 scale = _mm_set_ps(0, 0, iv, iu);
+    __m128 uv0 = _mm_mul_ps(_mm_cvtpd_ps(r01), scale);                                 // u0 v0
+    __m128 uv1 = _mm_mul_ps(_mm_cvtpd_ps(_mm_add_pd(r01, _mm_set_pd(rh, rw))), scale);  // u1 v1
+    auto store = [](float* to, __m128d pos, __m128 uv) {
+        _mm_storeu_ps(to, _mm_movelh_ps(_mm_cvtpd_ps(pos), uv));
+    };
+    store(o, t, uv0);
+    store(o + stride, p1, _mm_move_ss(uv0, uv1));  // u1 v0
+    store(o + 2 * stride, p2, uv1);
+    store(o + 3 * stride, p3, _mm_move_ss(uv1, uv0));  // u0 v1
+#else
+    float u0 = float(r[0]) * iu, v0 = float(r[1]) * iv, u1 = float(r[0] + rw) * iu, v1 = float(r[1] + rh) * iv;
+    o[0] = float(tx);
+    o[1] = float(ty);
+    o[2] = u0;
+    o[3] = v0;
+    o += stride;
+    o[0] = float(a * rw + tx);
+    o[1] = float(b * rw + ty);
+    o[2] = u1;
+    o[3] = v0;
+    o += stride;
+    o[0] = float(a * rw + c * rh + tx);
+    o[1] = float(b * rw + d * rh + ty);
+    o[2] = u1;
+    o[3] = v1;
+    o += stride;
+    o[0] = float(c * rh + tx);
+    o[1] = float(d * rh + ty);
+    o[2] = u0;
+    o[3] = v1;
+#endif
+}
+}  // namespace
+
 void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNumbers, const int32_t* indices,
                          size_t indexCount, const double* transforms, size_t transformNumbers) {
     size_t rectCount = rectNumbers / 4;
@@ -332,28 +387,7 @@ void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNu
             tx = t[0] * w.a + t[1] * w.c + w.tx;
             ty = t[0] * w.b + t[1] * w.d + w.ty;
         }
-        double rw = r[2], rh = r[3];
-        float u0 = float(r[0]) * iu, v0 = float(r[1]) * iv, u1 = float(r[0] + rw) * iu, v1 = float(r[1] + rh) * iv;
-        float* o = v + written * 4 * size_t(stride);
-        o[0] = float(tx);
-        o[1] = float(ty);
-        o[2] = u0;
-        o[3] = v0;
-        o += stride;
-        o[0] = float(a * rw + tx);
-        o[1] = float(b * rw + ty);
-        o[2] = u1;
-        o[3] = v0;
-        o += stride;
-        o[0] = float(a * rw + c * rh + tx);
-        o[1] = float(b * rw + d * rh + ty);
-        o[2] = u1;
-        o[3] = v1;
-        o += stride;
-        o[0] = float(c * rh + tx);
-        o[1] = float(d * rh + ty);
-        o[2] = u0;
-        o[3] = v1;
+        writeCorners(v + written * 4 * size_t(stride), size_t(stride), r, a, b, c, d, tx, ty, iu, iv);
         if (nstreams == 1 && streams[0].n == 1) {
             // The common case (one float per vertex, as the engine's alpha): no inner loops.
             float* out = v + written * 4 * size_t(stride) + 4;

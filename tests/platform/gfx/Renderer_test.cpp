@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/NullBackend.h"
 
 using namespace gfx;
@@ -238,6 +240,73 @@ TEST(RendererStreams, EachVertexGetsItsOwnAttributeValues) {
                 float want = v * 4 + size_t(k) < c.tint->size() ? float(10 * (v + 1) + size_t(k)) : 0.0f;
                 EXPECT_EQ(o[5 + k], want) << c.name << " vertex " << v << " component " << k;
             }
+        }
+    }
+}
+
+// Each quad's corners: its matrix (six numbers or a translation) after the world matrix, its
+// region as texture coordinates. The floats must be exactly those of the plain sums below, for
+// turned, mirrored and fractional quads on a texture whose size is no power of two.
+TEST(RendererGeometry, QuadCornersAreTheMatrixAndRegionSums) {
+    struct Recorder : NullBackend {
+        std::vector<float> vertices;
+        void draw(const Batch& b, const float* v, const uint32_t* i) override {
+            NullBackend::draw(b, v, i);
+            vertices.insert(vertices.end(), v, v + size_t(b.vertexCount) * size_t(b.stride));
+        }
+    };
+    auto bitmap = rt::make<BitmapData>(6, 10);
+    const double rects[] = {0, 0, 6, 10, 1.5, 2.25, 3.3, 4.7, 5, 9, 1, 1};
+    const double turned[] = {0.8660254037844387, 0.5, -0.5, 0.8660254037844387, 10.25, -3.5,  // 30 degrees
+                             -1, 0, 0, 2, 100.1, 7,                                              // mirrored
+                             0.1, 0.3, -0.7, 0.2, -5e6, 1e-3};
+    const double moved[] = {3, 4, -0.5, 0.25, 1e9, -1e9};
+    struct Case {
+        const char* name;
+        Matrix world;
+        const double* transforms;
+        size_t transformNumbers;
+    } cases[] = {
+        {"identity, no transforms", Matrix(), nullptr, 0},
+        {"turned quads under a scaled world", Matrix(2, 0.5, -0.25, 1.5, 7.125, -20), turned, 18},
+        {"translations", Matrix(1, 0, 0, -1, 0, 720), moved, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder backend;
+        Renderer r(backend);
+        DrawParams p;
+        p.world = c.world;
+        p.texture.bitmap = bitmap.get();
+        p.textureWidth = 6;
+        p.textureHeight = 10;
+        r.beginFrame(64, 64);
+        r.drawQuads(p, rects, 12, nullptr, 0, c.transforms, c.transformNumbers);
+        r.endFrame();
+        ASSERT_EQ(backend.vertices.size(), 3u * 4 * 4);
+        const Matrix& w = c.world;
+        float iu = 1.0f / 6, iv = 1.0f / 10;
+        for (size_t q = 0; q < 3; ++q) {
+            const double* rc = rects + q * 4;
+            double a = w.a, b = w.b, cc = w.c, d = w.d, tx = w.tx, ty = w.ty;
+            if (c.transformNumbers == 18) {
+                const double* t = c.transforms + q * 6;
+                a = t[0] * w.a + t[1] * w.c, b = t[0] * w.b + t[1] * w.d;
+                cc = t[2] * w.a + t[3] * w.c, d = t[2] * w.b + t[3] * w.d;
+                tx = t[4] * w.a + t[5] * w.c + w.tx, ty = t[4] * w.b + t[5] * w.d + w.ty;
+            } else if (c.transformNumbers == 6) {
+                const double* t = c.transforms + q * 2;
+                tx = t[0] * w.a + t[1] * w.c + w.tx, ty = t[0] * w.b + t[1] * w.d + w.ty;
+            }
+            double rw = rc[2], rh = rc[3];
+            float u0 = float(rc[0]) * iu, v0 = float(rc[1]) * iv;
+            float u1 = float(rc[0] + rw) * iu, v1 = float(rc[1] + rh) * iv;
+            const float want[16] = {float(tx), float(ty), u0, v0,
+                                    float(a * rw + tx), float(b * rw + ty), u1, v0,
+                                    float(a * rw + cc * rh + tx), float(b * rw + d * rh + ty), u1, v1,
+                                    float(cc * rh + tx), float(d * rh + ty), u0, v1};
+            for (int k = 0; k < 16; ++k)
+                EXPECT_EQ(backend.vertices[q * 16 + size_t(k)], want[k]) << "quad " << q << " number " << k;
         }
     }
 }
