@@ -1,6 +1,8 @@
 // PxBasic: identity, life-cycle flags and cameras of every engine object.
 #include "px/PxBasic.h"
 
+#include <utility>
+
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
 
@@ -68,14 +70,15 @@ rt::Ref<rt::Object> PxBasic::set_cameraObject(rt::Ref<rt::Object> camera) {
     return camera;
 }
 
-void PxBasic::markHot(const void* field, size_t size, HotFor use) noexcept {
+void PxBasic::setHot(const void* field, size_t size, HotFor use, bool on) noexcept {
     uintptr_t base = reinterpret_cast<uintptr_t>(this) & ~uintptr_t(63);
     uintptr_t from = reinterpret_cast<uintptr_t>(field), to = from + (size ? size : 1) - 1;
     if (from < base) return;
-    for (uintptr_t line = (from - base) / 64; line <= (to - base) / 64 && line < 32; ++line) {
-        if (use & ForUpdate) _updateLines |= uint32_t(1) << line;
-        if (use & ForDraw) _drawLines |= uint32_t(1) << line;
-    }
+    uint32_t lines = 0;
+    for (uintptr_t line = (from - base) / 64; line <= (to - base) / 64 && line < 32; ++line)
+        lines |= uint32_t(1) << line;
+    for (auto [pass, mask] : {std::pair{ForUpdate, &_updateLines}, std::pair{ForDraw, &_drawLines}})
+        if (use & pass) *mask = on ? *mask | lines : *mask & ~lines;
 }
 
 rt::Ref<PxCameraList> PxBasic::get_cameras() {

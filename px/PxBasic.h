@@ -73,7 +73,9 @@ public:
     uint32_t _updateLines = 1;
     uint32_t _drawLines = 1;
     enum HotFor { ForUpdate = 1, ForDraw = 2, ForBoth = 3 };
-    void markHot(const void* field, size_t size, HotFor use = ForBoth) noexcept;
+    void markHot(const void* field, size_t size, HotFor use = ForBoth) noexcept { setHot(field, size, use, true); }
+    // Marks (on) or unmarks the lines `field` spans: for fields a pass reads only in some states.
+    void setHot(const void* field, size_t size, HotFor use, bool on) noexcept;
     // The fields from `first` up to `end` (one past the last byte, e.g. &lastField + 1).
     void markHotRange(const void* first, const void* end, HotFor use = ForBoth) noexcept {
         markHot(first, size_t(static_cast<const char*>(end) - static_cast<const char*>(first)), use);

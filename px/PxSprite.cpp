@@ -113,15 +113,24 @@ void PxSprite::embedHelpers() {
              &_inAnimation, &_inOrigin, &_inOffset, &_inScale, &_inHalfSize, &_inScaledOrigin, &_inMatrix,
              &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
         helper->embedIn(*this);
-    // The sprite's own fields, its controller, the points a draw reads and its tint.
-    markHotRange(&animation, &dirty + 1, ForUpdate);
-    markHotRange(&dirty, &frameHeight + 1);
-    markHotRange(&blend, &_boundsSin + 1, ForDraw);
-    markHotRange(&_inAnimation, &_inAnimation._spriteBlock + 1, ForUpdate);
-    // A frame step calls the sprite through its animated-sprite side.
+    // An update: the controller's fields of the sprite (a frame step calls the sprite through its
+    // animated-sprite side), the controller, the frame fields a frame step writes.
     markHot(static_cast<IPxAnimatedSprite*>(this), sizeof(void*), ForUpdate);
+    markHotRange(&animation, &_frameGraphic + 1, ForUpdate);
+    markHotRange(&_inAnimation, &_inAnimation._spriteBlock + 1, ForUpdate);
+    markHotRange(&frame, &frameHeight + 1, ForUpdate);
+    // A draw: the frame and the bounds' angle, the helpers, the points, the tint and the turn.
+    markHotRange(&frame, &_boundsDegrees + 1, ForDraw);
+    markHotRange(&blend, &alpha + 1, ForDraw);
     for (PxPoint* p : {&_inOrigin, &_inOffset, &_inScale}) markHot(&p->x, 2 * sizeof(double), ForDraw);
     markHotRange(&_inColorTransform.redMultiplier, &_inColorTransform.alphaOffset + 1, ForDraw);
+    markHotRange(&_sinAngle, &_cosAngle + 1, ForDraw);
+    markTurned();
+}
+
+void PxSprite::markTurned() {
+    // The turned bounds' sine and cosine sit on a line of their own, asked for only while turned.
+    setHot(&_boundsCos, 2 * sizeof(double), ForDraw, angle != 0);
 }
 
 PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObject(x0, y0, 0, 0) {
@@ -884,6 +893,7 @@ double PxSprite::set_angle(double value) {
     double stored = PxObject::set_angle(value);
     if (changed) {
         _angleChanged = true;
+        markTurned();
         if (animation) animation->update(0);
     }
     return stored;

@@ -56,22 +56,26 @@ public:
     explicit PxSprite(double x = 0, double y = 0, const rt::Value& graphic = rt::Value());
     ~PxSprite() override;
 
-    // ---- fields, laid out by pass (see PxObject): the controller and what an update reads (a
-    // frame step writes) follow on from the object's update fields; then what both passes read,
-    // then what a draw reads with its points and the colour transform; the rest last.
-private:
-    // The controller, stored inline (see PxObject); only for the first set-up, a later one gets a
-    // fresh controller, as a destroyed one cannot be reused. It starts a line, so the update's
-    // block (controller to frame size) takes three lines and the draw's block starts the next.
-    alignas(64) PxAnimationController _inAnimation{this};
-
+    // ---- fields, laid out by pass (see PxObject). After the object's update lines: the line the
+    // animated-sprite side starts (with the controller's own fields of the sprite), the controller,
+    // then what both passes read (the frame), what a draw reads, its points, tint and turn; the
+    // rest last. A draw of an unturned sprite reads five lines from the frame on; a turned one,
+    // six (see markTurned).
 public:
     rt::MemberRef<PxAnimationController> animation;
-    // The current frame, one of `frames`; change it through set_frame.
-    rt::Ref<PxFrame> frame;
     rt::Ref<PxFramesCollection> frames;
     // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
     rt::Ref<PxGraphic> _frameGraphic;
+
+private:
+    // The controller, stored inline (see PxObject); only for the first set-up, a later one gets a
+    // fresh controller, as a destroyed one cannot be reused. It starts a line, so the update's
+    // block (controller and frame) takes three lines, the last shared with a draw.
+    alignas(64) PxAnimationController _inAnimation{this};
+
+public:
+    // The current frame, one of `frames`; change it through set_frame.
+    rt::Ref<PxFrame> frame;
     bool _frameIsCopy = false;
     // _halfSize and _flashRect hold the frame size (see resetFrameSize).
     bool _sizeHelpersSet = false;
@@ -95,7 +99,15 @@ private:
     mutable uint8_t _animFlips = 0;
 
 public:
+    // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
+    double bakedRotationAngle = 0;
 
+private:
+    // The angle the bounds were last turned by, in degrees within [0, 360) (see screenBox).
+    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
+    double _boundsDegrees = 0;
+
+public:
     // No value is normal blending.
     std::optional<gfx::BlendMode> blend;
     bool useFramePixels = true;
@@ -114,21 +126,21 @@ public:
     // Null leaves the choice to the camera's draw item (the graphic's default shader).
     rt::Ref<PxGraphicsShader> shader;
     double alpha = 1.0;
-    // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
-    double bakedRotationAngle = 0;
-    double _sinAngle = 0;
-    double _cosAngle = 1.0;
 
 private:
-    // The sine and cosine of the last angle the bounds were turned by (see screenBox).
-    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
-    double _boundsDegrees = 0;
-    double _boundsCos = 1;
-    double _boundsSin = 0;
     PxPoint _inOrigin;
     PxPoint _inOffset;
     PxPoint _inScale;
     gfx::ColorTransform _inColorTransform;
+
+public:
+    double _sinAngle = 0;
+    double _cosAngle = 1.0;
+
+private:
+    // The sine and cosine of the turn of the bounds; read only for a turned sprite.
+    double _boundsCos = 1;
+    double _boundsSin = 0;
 
 public:
     rt::Ref<PxGraphic> graphic;
@@ -296,6 +308,8 @@ private:
     void drawThrough(PxCamera* camera);
     friend class PxSpriteRun;
     void embedHelpers();
+    // Whether a draw reads the turned bounds' line follows the angle.
+    void markTurned();
     // What set_frame does; false when there is no frame to show.
     bool showFrame(const rt::Ref<PxFrame>& value);
     rt::Ref<PxFrame> ownFrameCopy() const;
