@@ -9,6 +9,7 @@
 #include "px/PxCamera.h"
 #include "px/graphics/tile/PxDrawQuadsItem.h"
 #include "px/group/PxGroup.h"
+#include "runtime/Path.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST_F(SpriteTest, GroupDrawsPlainSpritesAsTheirOwnDrawsWould) {
     members.push_back(swapper);
     plain(140, 26);  // now drawn through the swapped-in default list
     plain(150, 28)->exists = false;
+    rt::setField(rt::Value(plain(160, 30)), "scrollFactor", rt::Value());  // a script cleared it
     for (auto& m : members) group->add(m.get());
 
     // Reference: each member's own draw, in order, with the default list swapped as the group does.
@@ -114,6 +116,41 @@ TEST_F(SpriteTest, GroupDrawsPlainSpritesAsTheirOwnDrawsWould) {
     EXPECT_EQ(recorded(*camA), wantA);
     EXPECT_EQ(recorded(*camB), wantB);
     px::defaultCameras() = saved;
+    group->destroy();
+}
+
+// A script may clear a sprite's scroll factor: it then draws, and is tested against the screen, as
+// a sprite that does not scroll.
+TEST_F(SpriteTest, ASpriteWithoutScrollFactorDrawsAsOneThatDoesNotScroll) {
+    auto cam = rt::make<px::PxCamera>(0, 0, 200, 150, 1);
+    cam->scroll->set(300, 40);
+    auto list = rt::make<px::PxCameraList>();
+    list->push(rt::Value(static_cast<rt::Object*>(cam.get())));
+    auto sheet = rt::make<gfx::BitmapData>(64, 16, true, 0xFF808080u);
+    auto make = [&] {
+        auto s = rt::make<px::PxSprite>(20, 30);
+        s->loadGraphic(rt::Value(sheet), true, 16, 16);
+        s->set_cameras(list);
+        s->set_angle(15);
+        return s;
+    };
+    auto still = make();
+    still->scrollFactor->set(0, 0);
+    auto cleared = make();
+    rt::setField(rt::Value(cleared), "scrollFactor", rt::Value());
+    ASSERT_FALSE(cleared->scrollFactor);
+
+    EXPECT_TRUE(still->isOnScreen(cam.get()));
+    EXPECT_EQ(cleared->isOnScreen(cam.get()), still->isOnScreen(cam.get()));
+    still->draw();
+    std::vector<Batch> want = recorded(*cam);
+    ASSERT_EQ(want.size(), 1u);
+    cleared->draw();
+    EXPECT_EQ(recorded(*cam), want);
+    auto group = rt::make<px::PxGroup>();
+    group->add(cleared.get());
+    group->draw();
+    EXPECT_EQ(recorded(*cam), want);
     group->destroy();
 }
 
