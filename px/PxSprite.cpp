@@ -109,6 +109,7 @@ rt::Ref<gfx::BitmapData> generateRotations(gfx::BitmapData& brush, int32_t rotat
 // ---- life cycle ---------------------------------------------------------------------------------
 
 void PxSprite::embedHelpers() {
+    _inAnimation._insideSprite = true;
     for (rt::Object* helper : std::initializer_list<rt::Object*>{
              &_inAnimation, &_inOrigin, &_inOffset, &_inScale, &_inHalfSize, &_inScaledOrigin, &_inMatrix,
              &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
@@ -117,7 +118,7 @@ void PxSprite::embedHelpers() {
     // animated-sprite side), the controller, the frame fields a frame step writes.
     markHot(static_cast<IPxAnimatedSprite*>(this), sizeof(void*), ForUpdate);
     markHotRange(&animation, &_frameGraphic + 1, ForUpdate);
-    markHotRange(&_inAnimation, &_inAnimation._spriteBlock + 1, ForUpdate);
+    markHotRange(&_inAnimation, &_inAnimation._sprite + 1, ForUpdate);
     markHotRange(&frame, &frameHeight + 1, ForUpdate);
     // A draw: the frame and the bounds' angle, the helpers, the points, the tint and the turn.
     markHotRange(&frame, &_boundsDegrees + 1, ForDraw);
@@ -148,7 +149,10 @@ PxSprite::PxSprite(double x0, double y0, NoSpriteVars) : PxObject(x0, y0, 0, 0) 
     useFramePixels = PxG::renderBlit;
 }
 
-PxSprite::~PxSprite() = default;
+PxSprite::~PxSprite() {
+    // From here on the controller asks the sprite's weak reference again, which no longer holds.
+    _inAnimation._insideSprite = false;
+}
 
 void PxSprite::initVars() {
     PxObject::initVars();

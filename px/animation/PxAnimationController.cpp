@@ -70,7 +70,6 @@ PxAnimationController::PxAnimationController(IPxAnimatedSprite* sprite)
     : _sprite(sprite), _animations(std::make_unique<AnimationMap>()) {
     rt::Object* object = dynamic_cast<rt::Object*>(sprite);
     _spriteObject = object;
-    if (object) _spriteBlock = object->weakBlock();
     framesChanged();
 }
 
@@ -82,7 +81,6 @@ void PxAnimationController::destroy() {
     callback = nullptr;
     _sprite = nullptr;
     _spriteObject = nullptr;
-    _spriteBlock = nullptr;
 }
 
 void PxAnimationController::destroyAnimations() {
@@ -238,7 +236,6 @@ void PxAnimationController::update(double elapsed) {
         // Asked for before the animation's own fields arrive, so the misses overlap.
         __builtin_prefetch(_nextList);
         __builtin_prefetch(_nextEntry);
-        __builtin_prefetch(_spriteBlock);
         if (followGlobalSpeed) elapsed *= globalSpeed;
         // The animation holds itself and this controller once a step may run callbacks (which
         // may switch or remove it); an update that changes no frame calls nothing.

@@ -42,6 +42,22 @@ public:
     using AnimationMap = rt::OrderedMap<std::string, rt::Ref<PxAnimation>, rt::StringHash, rt::StringEq>;
     using Name = std::optional<std::string>;
 
+    // Laid out for the update: an update that shows no new frame reads only the first line (the
+    // object's header, the playing animation and what the update reads next to it); a frame
+    // change reads the second as well.
+    // Written only through setCurrent (see flipsStamp).
+    rt::Ref<PxAnimation> _curAnim;
+    // The frames stamp (see framesStamp), then where the next update of the playing animation will
+    // read (its frame list and the list entry of the frame it shows). Those addresses are only
+    // ever prefetched, never read through, so a stale one costs nothing; fetched together with the
+    // animation they arrive in one memory round trip, not three.
+    uint64_t _framesStamp = 0;
+    const void* _nextList = nullptr;
+    const void* _nextEntry = nullptr;
+    bool followGlobalSpeed = true;
+    // Set by a sprite for the controller it holds inside itself, which cannot outlive it: the
+    // sprite is then reached without asking its weak reference (see sprite()).
+    bool _insideSprite = false;
     // Index in the sprite's frame collection of the frame last shown here; -1 before the first.
     int32_t frameIndex = -1;
     // (animation name or null, frame number, frame index) on every frame change through frameIndex.
@@ -49,18 +65,6 @@ public:
     // (animation name) when an animation finishes.
     rt::Ref<rt::Function> finishCallback;
     IPxAnimatedSprite* _sprite = nullptr;
-    // Written only through setCurrent (see flipsStamp).
-    rt::Ref<PxAnimation> _curAnim;
-    bool followGlobalSpeed = true;
-    // What an update reads, kept in one cache line with _curAnim: the frames stamp (see
-    // framesStamp), then where the next update of the playing animation will read (its frame
-    // list, the list entry of the frame it shows, the sprite's weak block a frame change reads).
-    // Those addresses are only ever prefetched, never read through, so a stale one costs nothing;
-    // fetched together with the animation they arrive in one memory round trip, not three.
-    uint64_t _framesStamp = 0;
-    const void* _nextList = nullptr;
-    const void* _nextEntry = nullptr;
-    const void* _spriteBlock = nullptr;
     // May be detached (null) by the sprite while it swaps frames; put back afterwards.
     std::unique_ptr<AnimationMap> _animations;
     rt::Ref<PxPrerotatedAnimation> _prerotated;
@@ -181,7 +185,7 @@ public:
     // Whether the animation is the one playing (what a base animation asks before it shows a frame).
     bool isCurrent(const PxBaseAnimation* animation) const;
     // The sprite, or null once it is gone or the controller was destroyed.
-    IPxAnimatedSprite* sprite() const { return _spriteObject ? _sprite : nullptr; }
+    IPxAnimatedSprite* sprite() const { return _insideSprite || _spriteObject ? _sprite : nullptr; }
     // The sprite's frame collection, or null.
     PxFramesCollection* spriteFrames() const;
 
