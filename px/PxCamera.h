@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/Sprite.h"
 #include "platform/gfx/BitmapData.h"
@@ -250,11 +254,28 @@ public:
     }
     // What batches tell apart of a colour transform: multiplied colour channels (alpha is kept per
     // vertex), and offsets.
+    // Asked for every quad a sprite draws: two numbers compared at a time where the processor has
+    // the vector unit (the channels are declared side by side; NaN differs, -0 equals 0, as with !=).
     static bool tinted(const gfx::ColorTransform* t) {
-        return t && (t->redMultiplier != 1 || t->greenMultiplier != 1 || t->blueMultiplier != 1);
+        if (!t) return false;
+#if defined(__SSE2__)
+        __m128d one = _mm_set1_pd(1.0);
+        int differ = _mm_movemask_pd(_mm_cmpneq_pd(_mm_loadu_pd(&t->redMultiplier), one)) |
+                     _mm_movemask_pd(_mm_cmpneq_sd(_mm_load_sd(&t->blueMultiplier), one));
+        return (differ & 3) != 0;
+#else
+        return t->redMultiplier != 1 || t->greenMultiplier != 1 || t->blueMultiplier != 1;
+#endif
     }
     static bool hasOffsets(const gfx::ColorTransform* t) {
-        return t && (t->redOffset != 0 || t->greenOffset != 0 || t->blueOffset != 0 || t->alphaOffset != 0);
+        if (!t) return false;
+#if defined(__SSE2__)
+        __m128d zero = _mm_setzero_pd();
+        return _mm_movemask_pd(_mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(&t->redOffset), zero),
+                                         _mm_cmpneq_pd(_mm_loadu_pd(&t->blueOffset), zero))) != 0;
+#else
+        return t->redOffset != 0 || t->greenOffset != 0 || t->blueOffset != 0 || t->alphaOffset != 0;
+#endif
     }
     // startQuadBatch through a cursor, which then holds the batch and its state.
     PxDrawQuadsItem* startQuadBatch(QuadCursor& at, PxGraphic* graphic, bool colored, bool hasColorOffsets,

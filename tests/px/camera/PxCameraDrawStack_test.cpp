@@ -1,6 +1,8 @@
 // The draw stack: batch keys, item pools, quad records, and what reaches the platform renderer.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "CameraFixture.h"
 #include "platform/display/Stage.h"
 #include "platform/gfx/NullBackend.h"
@@ -217,4 +219,35 @@ TEST_F(DrawStack, OneFrameThroughTheFrontEndGivesOnePlatformDrawCallPerTextureRu
         frontEnd->lock();
         EXPECT_EQ(main->_headOfDrawStack, nullptr);
     }
+}
+
+// What a batch key keeps of a colour transform: a multiplied colour channel (not alpha) or any
+// offset; compared as != compares, so NaN differs and -0 counts as 0.
+TEST(DrawStackKey, TintAndOffsetsOfAColourTransform) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        gfx::ColorTransform t;
+        bool tinted, offsets;
+    } cases[] = {
+        {"plain", gfx::ColorTransform(), false, false},
+        {"faded only", gfx::ColorTransform(1, 1, 1, 0.25), false, false},
+        {"red", gfx::ColorTransform(0.5), true, false},
+        {"green", gfx::ColorTransform(1, 0), true, false},
+        {"blue", gfx::ColorTransform(1, 1, 2), true, false},
+        {"NaN blue", gfx::ColorTransform(1, 1, nan), true, false},
+        {"red offset", gfx::ColorTransform(1, 1, 1, 1, 10), false, true},
+        {"green offset", gfx::ColorTransform(1, 1, 1, 1, 0, -3), false, true},
+        {"blue offset", gfx::ColorTransform(1, 1, 1, 1, 0, 0, 1e-300), false, true},
+        {"alpha offset", gfx::ColorTransform(1, 1, 1, 1, 0, 0, 0, 255), false, true},
+        {"NaN offset", gfx::ColorTransform(1, 1, 1, 1, 0, nan), false, true},
+        {"negative zeros", gfx::ColorTransform(1, 1, 1, 1, -0.0, -0.0, -0.0, -0.0), false, false},
+        {"both", gfx::ColorTransform(0.5, 1, 1, 1, 0, 0, 4), true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PxCamera::tinted(&c.t), c.tinted) << c.what;
+        EXPECT_EQ(PxCamera::hasOffsets(&c.t), c.offsets) << c.what;
+    }
+    EXPECT_FALSE(PxCamera::tinted(nullptr));
+    EXPECT_FALSE(PxCamera::hasOffsets(nullptr));
 }
