@@ -89,6 +89,9 @@ public:
     // Starts loading what an update (or a draw) reads outside the object itself, once the hot
     // lines have arrived: groups call it a couple of members ahead.
     virtual void prefetchLinked(bool forDraw) const noexcept { (void)forDraw; }
+    // Starts loading what the next update reads only in some states (a sprite showing a new frame),
+    // once the linked lines have arrived: groups call it one member ahead. Only a hint.
+    virtual void prefetchStep(double elapsed) const noexcept { (void)elapsed; }
 
     virtual std::string toString();
     // Releases what the object holds and ends with exists false; safe to call twice.

@@ -115,11 +115,11 @@ void PxSprite::embedHelpers() {
              &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
         helper->embedIn(*this);
     // An update: the controller's fields of the sprite (a frame step calls the sprite through its
-    // animated-sprite side), the controller, the frame fields a frame step writes.
+    // animated-sprite side) and the controller's first line; what a frame change reads besides is
+    // asked for by prefetchStep.
     markHot(static_cast<IPxAnimatedSprite*>(this), sizeof(void*), ForUpdate);
-    markHotRange(&animation, &_frameGraphic + 1, ForUpdate);
-    markHotRange(&_inAnimation, &_inAnimation._sprite + 1, ForUpdate);
-    markHotRange(&frame, &frameHeight + 1, ForUpdate);
+    markHotRange(&animation, &clipRect + 1, ForUpdate);
+    markHotRange(&_inAnimation, &_inAnimation.frameIndex + 1, ForUpdate);
     // A draw: the frame and the bounds' angle, the helpers, the points, the tint and the turn.
     markHotRange(&frame, &_boundsDegrees + 1, ForDraw);
     markHotRange(&blend, &alpha + 1, ForDraw);
@@ -964,6 +964,17 @@ void PxSprite::prefetchLinked(bool forDraw) const noexcept {
     if (const PxAnimation* a = c->_curAnim.get()) a->prefetch();
     __builtin_prefetch(c->_nextList);
     __builtin_prefetch(c->_nextEntry);
+}
+
+void PxSprite::prefetchStep(double elapsed) const noexcept {
+    // A frame change also reads the controller's second line (its callbacks and sprite) and the
+    // frame line; an update that keeps its frame reads neither, so they are asked for only when
+    // the playing animation is due to step. Read through the sprite's own controller, as above.
+    const PxAnimationController* c = &_inAnimation;
+    const PxAnimation* a = c->_curAnim.get();
+    if (!a || !a->stepDue(c->followGlobalSpeed ? elapsed * PxAnimationController::globalSpeed : elapsed)) return;
+    __builtin_prefetch(&c->callback);
+    __builtin_prefetch(&frame);
 }
 
 void PxSprite::draw() {

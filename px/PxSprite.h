@@ -66,16 +66,21 @@ public:
     rt::Ref<PxFramesCollection> frames;
     // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
     rt::Ref<PxGraphic> _frameGraphic;
+    // In the frame's source-size coordinates; the caller's rectangle is kept by reference. Here,
+    // as every frame change reads it.
+    rt::Ref<PxRect> clipRect;
 
 private:
     // The controller, stored inline (see PxObject); only for the first set-up, a later one gets a
     // fresh controller, as a destroyed one cannot be reused. It starts a line, so the update's
-    // block (controller and frame) takes three lines, the last shared with a draw.
+    // block (controller and frame) takes three lines, the last shared with a draw: an update that
+    // shows no new frame reads only the first (see prefetchStep).
     alignas(64) PxAnimationController _inAnimation{this};
 
 public:
-    // The current frame, one of `frames`; change it through set_frame.
-    rt::Ref<PxFrame> frame;
+    // The current frame, one of `frames`; change it through set_frame. It starts the line both
+    // passes read.
+    alignas(64) rt::Ref<PxFrame> frame;
     bool _frameIsCopy = false;
     // _halfSize and _flashRect hold the frame size (see resetFrameSize).
     bool _sizeHelpersSet = false;
@@ -144,8 +149,6 @@ private:
 
 public:
     rt::Ref<PxGraphic> graphic;
-    // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
-    rt::Ref<PxRect> clipRect;
     int32_t facing = 0x0010;  // RIGHT
     // Only the red, green and blue bytes tint; the alpha byte is kept as given.
     int32_t color = 0xffffff;
@@ -250,6 +253,7 @@ public:
 
     // ---- drawing and bounds
     void prefetchLinked(bool forDraw) const noexcept override;
+    void prefetchStep(double elapsed) const noexcept override;
     void draw() override;
     bool isSimpleRender(PxCameraBase* camera = nullptr);
     virtual bool isSimpleRenderBlit(PxCameraBase* camera = nullptr);

@@ -132,6 +132,13 @@ public:
         }
         advanceUncached(caller, elapsed);
     }
+    // Whether an update by `elapsed` (already scaled by the controller) would step a frame: only
+    // a hint for what to load ahead, read before the update runs.
+    bool stepDue(double elapsed) const noexcept {
+        if (finished || paused) return false;
+        double own = *_ownDuration;
+        return elapsed * timeScale + _frameTimer > (own > 0 ? own : frameDuration);
+    }
     void set_parent(PxAnimationController* value) override;
     void destroy() override;
     rt::Ref<PxBaseAnimation> clone(PxAnimationController* newParent) override;

@@ -18,8 +18,8 @@ bool isBasic(rt::Object* o) {
 // Starts loading the members a few places ahead of member i: first the line their class and
 // flags sit on, then, once that has arrived, the lines their update and draw read, and last what
 // those lines point to.
-void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines) {
-    constexpr size_t kFirstLine = 8, kHotLines = 4, kLinked = 2;
+void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines, double elapsed = 0) {
+    constexpr size_t kFirstLine = 8, kHotLines = 4, kLinked = 2, kStep = 1;
     size_t n = list.items.size(), at = size_t(i);
     // A smaller group stays in the caches from one walk to the next: asking for lines that are
     // already there only costs instructions (about a sixth of a walk).
@@ -38,9 +38,14 @@ void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines) {
             b->prefetchLines(hot);
         }
     }
+    bool forDraw = lines == &PxBasic::_drawLines;
     if (at + kLinked < n) {
         rt::Object* o = list.items[at + kLinked].object();
-        if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchLinked(lines == &PxBasic::_drawLines);
+        if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchLinked(forDraw);
+    }
+    if (!forDraw && at + kStep < n) {
+        rt::Object* o = list.items[at + kStep].object();
+        if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchStep(elapsed);
     }
 }
 }  // namespace
@@ -89,7 +94,7 @@ void PxGroup::update(double elapsed) {
     rt::Ref<rt::Array> list = members;  // a member may destroy the group while it runs
     if (!list) return;
     for (int32_t i = 0; i < length && i < list->length(); ++i) {
-        prefetchAhead(*list, i, &PxBasic::_updateLines);
+        prefetchAhead(*list, i, &PxBasic::_updateLines, elapsed);
         rt::Object* o = list->items[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
