@@ -114,11 +114,9 @@ void PxSprite::embedHelpers() {
              &_inAnimation, &_inOrigin, &_inOffset, &_inScale, &_inHalfSize, &_inScaledOrigin, &_inMatrix,
              &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
         helper->embedIn(*this);
-    // An update: the controller's fields of the sprite (a frame step calls the sprite through its
-    // animated-sprite side) and the controller's first line; what a frame change reads besides is
-    // asked for by prefetchStep.
-    markHot(static_cast<IPxAnimatedSprite*>(this), sizeof(void*), ForUpdate);
-    markHotRange(&animation, &clipRect + 1, ForUpdate);
+    // An update: the controller's first line; what a frame change reads besides (the line where
+    // the animated-sprite side starts, with the sprite's frame fields, the controller's second
+    // line, the frame line) is asked for by prefetchStep.
     markHotRange(&_inAnimation, &_inAnimation.frameIndex + 1, ForUpdate);
     // A draw: the frame and the bounds' angle, the helpers, the points, the tint and the turn.
     markHotRange(&frame, &_boundsDegrees + 1, ForDraw);
@@ -163,6 +161,7 @@ void PxSprite::initSpriteVars() {
     if (!_inAnimationUsed) {
         _inAnimationUsed = true;
         animation.bindEmbedded(&_inAnimation);
+        _inAnimation._spriteAnimation = true;
     } else {
         set_animation(rt::make<PxAnimationController>(this));
     }
@@ -225,7 +224,10 @@ void PxSprite::update(double elapsed) {
 }
 
 void PxSprite::updateAnimation(double elapsed) {
-    if (animation) animation->update(elapsed);
+    if (_inAnimation._spriteAnimation) [[likely]]
+        _inAnimation.update(elapsed);
+    else if (animation)
+        animation->update(elapsed);
 }
 
 PxFramesCollection* PxSprite::animatedFrames() const {
@@ -925,6 +927,7 @@ uint8_t PxSprite::readAnimFlips() const {
 
 void PxSprite::set_animation(rt::Ref<PxAnimationController> controller) {
     animation = std::move(controller);
+    _inAnimation._spriteAnimation = animation.get() == &_inAnimation;
     PxAnimationController::flipsChanged();
 }
 
@@ -967,12 +970,14 @@ void PxSprite::prefetchLinked(bool forDraw) const noexcept {
 }
 
 void PxSprite::prefetchStep(double elapsed) const noexcept {
-    // A frame change also reads the controller's second line (its callbacks and sprite) and the
-    // frame line; an update that keeps its frame reads neither, so they are asked for only when
+    // A frame change also reads the line where the sprite's animated-sprite side starts (with its
+    // frame list), the controller's second line (callbacks and sprite) and the frame line; an
+    // update that keeps its frame reads none of them, so they are asked for only when
     // the playing animation is due to step. Read through the sprite's own controller, as above.
     const PxAnimationController* c = &_inAnimation;
     const PxAnimation* a = c->_curAnim.get();
     if (!a || !a->stepDue(c->followGlobalSpeed ? elapsed * PxAnimationController::globalSpeed : elapsed)) return;
+    __builtin_prefetch(&frames);
     __builtin_prefetch(&c->callback);
     __builtin_prefetch(&frame);
 }

@@ -58,6 +58,9 @@ public:
     // Set by a sprite for the controller it holds inside itself, which cannot outlive it: the
     // sprite is then reached without asking its weak reference (see sprite()).
     bool _insideSprite = false;
+    // Set while the sprite this controller sits inside has it as its `animation`: the sprite's
+    // update then reaches it without reading that field.
+    bool _spriteAnimation = false;
     // Index in the sprite's frame collection of the frame last shown here; -1 before the first.
     int32_t frameIndex = -1;
     // (animation name or null, frame number, frame index) on every frame change through frameIndex.

@@ -902,6 +902,29 @@ TEST_F(SpriteTest, KeptAnimationFlipsFollowEveryChange) {
     }
 }
 
+// An update steps whatever controller the sprite's `animation` holds: its own, another one a script
+// handed it, or none.
+TEST_F(SpriteTest, UpdateStepsTheControllerTheSpriteHolds) {
+    auto a = strip(4), b = strip(4);
+    for (auto* s : {a.get(), b.get()}) {
+        s->animation->add("walk", std::vector<int32_t>{0, 1, 2, 3}, 10);
+        s->animation->play("walk");
+    }
+    px::PxAnimationController* own = a->animation.get();
+    a->update(0.15);
+    EXPECT_EQ(own->frameIndex, 1);
+
+    rt::setField(rt::Value(a), "animation", rt::Value(b->animation.get()));
+    a->update(0.25);
+    EXPECT_EQ(b->animation->frameIndex, 2);  // stepped through a's update
+    EXPECT_EQ(own->frameIndex, 1);           // a's own controller stood still
+
+    rt::setField(rt::Value(a), "animation", rt::Value());
+    a->update(0.25);
+    EXPECT_EQ(own->frameIndex, 1);
+    EXPECT_EQ(b->animation->frameIndex, 2);
+}
+
 TEST_F(SpriteTest, SetFramesCanKeepThePlayingAnimation) {
     auto s = strip(4);
     s->animation->add("walk", std::vector<int32_t>{0, 1, 2, 3}, 10);
