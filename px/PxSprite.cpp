@@ -831,26 +831,31 @@ bool PxSprite::isOnScreen(PxCameraBase* camera) {
 
 PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
     double scrollX = camera ? camera->get_scrollX() : 0, scrollY = camera ? camera->get_scrollY() : 0;
-    return screenBoxAt(placement(), scrollX, scrollY, isPixelPerfectRender(camera));
+    return screenBoxAt(scrollX, scrollY, isPixelPerfectRender(camera));
 }
 
-// Inlined into the one-pass draw, which goes on with the same numbers.
-[[gnu::always_inline]] inline PxSprite::ScreenBox PxSprite::screenBoxAt(const Placement& p, double scrollX,
-                                                                        double scrollY, bool pixelPerfect) {
+// Inlined into the one-pass draw, which reads the same fields right after.
+[[gnu::always_inline]] inline PxSprite::ScreenBox PxSprite::screenBoxAt(double scrollX, double scrollY,
+                                                                        bool pixelPerfect) {
     ScreenBox b{x, y, 0, 0};
     if (pixelPerfectPosition) {
         b.x = rt::floorToInt(b.x);
         b.y = rt::floorToInt(b.y);
     }
-    double sx = p.ox * p.scx, sy = p.oy * p.scy;
-    b.x += -rt::truncDouble(scrollX * p.sfx) - p.offx + p.ox - sx;
-    b.y += -rt::truncDouble(scrollY * p.sfy) - p.offy + p.oy - sy;
+    double ox = origin->x, oy = origin->y, scx = scale->x, scy = scale->y;
+    double sx = ox * scx, sy = oy * scy;
+    // A script may clear the scroll factor: the sprite then scrolls with nothing, as
+    // getScreenPosition has it.
+    const PxPoint* sf = scrollFactor.get();
+    double sfx = sf ? sf->x : 0, sfy = sf ? sf->y : 0;
+    b.x += -rt::truncDouble(scrollX * sfx) - offset->x + ox - sx;
+    b.y += -rt::truncDouble(scrollY * sfy) - offset->y + oy - sy;
     if (pixelPerfect) {
         b.x = rt::floorToInt(b.x);
         b.y = rt::floorToInt(b.y);
     }
-    b.w = frameWidth * std::abs(p.scx);
-    b.h = frameHeight * std::abs(p.scy);
+    b.w = frameWidth * std::abs(scx);
+    b.h = frameHeight * std::abs(scy);
 
     // Turned about the scaled origin as PxRect.getRotatedBounds does, with the turn's
     // sine and cosine kept from the last call (most sprites keep their angle).
@@ -1061,9 +1066,8 @@ PxSpriteRun::Camera PxSpriteRun::cameraState(PxCamera* camera) {
 }
 
 void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
-    PxSprite::Placement p = s.placement();
     bool pixelPerfect = s.pixelPerfectRender ? *s.pixelPerfectRender : c.pixelPerfect;
-    PxSprite::ScreenBox b = s.screenBoxAt(p, c.scrollX, c.scrollY, pixelPerfect);
+    PxSprite::ScreenBox b = s.screenBoxAt(c.scrollX, c.scrollY, pixelPerfect);
     // The camera's containsPoint, with its margins read once.
     if (!(b.x + b.w > c.left && b.x < c.right && b.y + b.h > c.top && b.y < c.bottom)) return;
 
@@ -1076,19 +1080,20 @@ void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
     double* out = batch->addQuadRoom(f, tint);
 
     double m[6];
-    s.localMatrix(p, m);
+    s.localMatrix(m);
+    double ox = s.origin->x, oy = s.origin->y;
     // The screen position as getScreenPosition gives it (the scroll is not truncated here).
     double px = s.x, py = s.y;
     if (s.pixelPerfectPosition) {
         px = double(rt::toInt(rt::floorDouble(px)));
         py = double(rt::toInt(rt::floorDouble(py)));
     }
-    if (p.hasScrollFactor) {
-        px -= c.scrollX * p.sfx;
-        py -= c.scrollY * p.sfy;
+    if (const PxPoint* sf = s.scrollFactor.get()) {
+        px -= c.scrollX * sf->x;
+        py -= c.scrollY * sf->y;
     }
-    m[4] += px - p.offx + p.ox;
-    m[5] += py - p.offy + p.oy;
+    m[4] += px - s.offset->x + ox;
+    m[5] += py - s.offset->y + oy;
     if (pixelPerfect) {
         m[4] = rt::floorDouble(m[4]);
         m[5] = rt::floorDouble(m[5]);
@@ -1128,7 +1133,7 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
 // Frame placement (PxFrame::prepareMatrix with the flips), -origin, scale and the turn, in
 // plain numbers and in the order PxMatrix's operations apply them, so both draw paths give the
 // same numbers to the bit. Inlined into the one-pass draw.
-[[gnu::always_inline]] inline void PxSprite::localMatrix(const Placement& p, double m[6]) {
+[[gnu::always_inline]] inline void PxSprite::localMatrix(double m[6]) {
     bool fx = checkFlipX(), fy = checkFlipY();
     const PxFrame& f = *_frame;
     if (PxG::renderBlit) {
@@ -1148,9 +1153,9 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
             }
         }
     }
-    double scx = p.scx, scy = p.scy;
-    m[4] += -p.ox;
-    m[5] += -p.oy;
+    double scx = scale->x, scy = scale->y;
+    m[4] += -origin->x;
+    m[5] += -origin->y;
     m[0] *= scx, m[1] *= scy, m[2] *= scx, m[3] *= scy, m[4] *= scx, m[5] *= scy;
     if (bakedRotationAngle <= 0) {
         updateTrig();
@@ -1171,7 +1176,7 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
 
 void PxSprite::localMatrix(PxMatrix& m) {
     double n[6];
-    localMatrix(placement(), n);
+    localMatrix(n);
     m.setTo(n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 

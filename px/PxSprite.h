@@ -297,22 +297,12 @@ private:
     struct ScreenBox {
         double x, y, w, h;
     };
-    // What the bounds and the draw matrix read of the helpers, read once. A sprite without a
-    // scroll factor (a script may clear it) scrolls with nothing, as getScreenPosition has it.
-    struct Placement {
-        double ox, oy, scx, scy, offx, offy, sfx, sfy;
-        bool hasScrollFactor;
-    };
-    Placement placement() const {
-        const PxPoint *o = origin.get(), *s = scale.get(), *off = offset.get(), *sf = scrollFactor.get();
-        return {o->x, o->y, s->x, s->y, off->x, off->y, sf ? sf->x : 0, sf ? sf->y : 0, sf != nullptr};
-    }
     // The box getScreenBounds gives, without touching the scratch helpers.
     ScreenBox screenBox(PxCameraBase* camera);
-    ScreenBox screenBoxAt(const Placement& p, double scrollX, double scrollY, bool pixelPerfect);
+    ScreenBox screenBoxAt(double scrollX, double scrollY, bool pixelPerfect);
     // Frame, flips, origin, scale and turn: the draw matrix before the screen position.
     void localMatrix(PxMatrix& m);
-    void localMatrix(const Placement& p, double m[6]);
+    void localMatrix(double m[6]);
     // Whether draw may run its steps (camera list, frame update, bounds test, screen position,
     // matrix) itself, and a group may draw the sprite without calling draw: true when this
     // sprite's class keeps the sprite's own versions of them and of draw.
