@@ -159,8 +159,10 @@ void PxObject::updateMotion(double elapsed) {
         // sums below, kept in registers; the velocity's halfway value is seen by no setter, so
         // only its final value is stored.
         double vx = _inVelocity.x, vy = _inVelocity.y;
-        double dx = 0.5 * (PxVelocity::computeVelocity(vx, _inAcceleration.x, _inDrag.x, _inMaxVelocity.x, elapsed) - vx);
-        double dy = 0.5 * (PxVelocity::computeVelocity(vy, _inAcceleration.y, _inDrag.y, _inMaxVelocity.y, elapsed) - vy);
+        double dx =
+            0.5 * (PxVelocity::computeVelocity(vx, _inAcceleration.x, _inDrag.x, _inMaxVelocity.x, elapsed) - vx);
+        double dy =
+            0.5 * (PxVelocity::computeVelocity(vy, _inAcceleration.y, _inDrag.y, _inMaxVelocity.y, elapsed) - vy);
         double halfX = vx + dx, halfY = vy + dy;
         storeChanged(_inVelocity.x, halfX + dx);
         storeChanged(x, x + halfX * elapsed);

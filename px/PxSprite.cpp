@@ -1233,7 +1233,8 @@ RT_REGISTER_CLASS(PxSprite, "px.PxSprite", PxObject) {
     b.constructor<double, double, rt::Value>({0.0, 0.0, rt::Value()});
     b.staticField("defaultAntialiasing", &PxSprite::defaultAntialiasing);
 
-    b.info().addField({"animation", [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o).animation); },
+    b.info().addField({"animation",
+                       [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o).animation); },
                        [](rt::Object& o, const rt::Value& v) {
                            auto& s = static_cast<PxSprite&>(o);
                            s.set_animation(rt::fromValue<decltype(s.animation)>(v).get());

@@ -282,8 +282,8 @@ namespace {
 // height in pixels) and its matrix, at o, o + stride, o + 2 stride and o + 3 stride: top left,
 // top right, bottom right, bottom left. Both forms give the same floats: the same sums in the same
 // order, x and y side by side in the vector form.
-[[gnu::always_inline]] inline void writeCorners(float* o, size_t stride, const double* r, double a, double b,
-                                                double c, double d, double tx, double ty, float iu, float iv) {
+[[gnu::always_inline]] inline void writeCorners(float* o, size_t stride, const double* r, double a, double b, double c,
+                                                double d, double tx, double ty, float iu, float iv) {
     double rw = r[2], rh = r[3];
 #if defined(__SSE2__)
     __m128d t = _mm_set_pd(ty, tx);
@@ -294,11 +294,9 @@ namespace {
     __m128d p3 = _mm_add_pd(cd, t);
     __m128d r01 = _mm_loadu_pd(r);
     __m128 scale = _mm_set_ps(0, 0, iv, iu);
-    __m128 uv0 = _mm_mul_ps(_mm_cvtpd_ps(r01), scale);                                 // u0 v0
+    __m128 uv0 = _mm_mul_ps(_mm_cvtpd_ps(r01), scale);                                  // u0 v0
     __m128 uv1 = _mm_mul_ps(_mm_cvtpd_ps(_mm_add_pd(r01, _mm_set_pd(rh, rw))), scale);  // u1 v1
-    auto store = [](float* to, __m128d pos, __m128 uv) {
-        _mm_storeu_ps(to, _mm_movelh_ps(_mm_cvtpd_ps(pos), uv));
-    };
+    auto store = [](float* to, __m128d pos, __m128 uv) { _mm_storeu_ps(to, _mm_movelh_ps(_mm_cvtpd_ps(pos), uv)); };
     store(o, t, uv0);
     store(o + stride, p1, _mm_move_ss(uv0, uv1));  // u1 v0
     store(o + 2 * stride, p2, uv1);

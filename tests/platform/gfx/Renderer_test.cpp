@@ -257,9 +257,24 @@ TEST(RendererGeometry, QuadCornersAreTheMatrixAndRegionSums) {
     };
     auto bitmap = rt::make<BitmapData>(6, 10);
     const double rects[] = {0, 0, 6, 10, 1.5, 2.25, 3.3, 4.7, 5, 9, 1, 1};
-    const double turned[] = {0.8660254037844387, 0.5, -0.5, 0.8660254037844387, 10.25, -3.5,  // 30 degrees
-                             -1, 0, 0, 2, 100.1, 7,                                              // mirrored
-                             0.1, 0.3, -0.7, 0.2, -5e6, 1e-3};
+    const double turned[] = {0.8660254037844387,
+                             0.5,
+                             -0.5,
+                             0.8660254037844387,
+                             10.25,
+                             -3.5,  // 30 degrees
+                             -1,
+                             0,
+                             0,
+                             2,
+                             100.1,
+                             7,  // mirrored
+                             0.1,
+                             0.3,
+                             -0.7,
+                             0.2,
+                             -5e6,
+                             1e-3};
     const double moved[] = {3, 4, -0.5, 0.25, 1e9, -1e9};
     struct Case {
         const char* name;
@@ -301,10 +316,22 @@ TEST(RendererGeometry, QuadCornersAreTheMatrixAndRegionSums) {
             double rw = rc[2], rh = rc[3];
             float u0 = float(rc[0]) * iu, v0 = float(rc[1]) * iv;
             float u1 = float(rc[0] + rw) * iu, v1 = float(rc[1] + rh) * iv;
-            const float want[16] = {float(tx), float(ty), u0, v0,
-                                    float(a * rw + tx), float(b * rw + ty), u1, v0,
-                                    float(a * rw + cc * rh + tx), float(b * rw + d * rh + ty), u1, v1,
-                                    float(cc * rh + tx), float(d * rh + ty), u0, v1};
+            const float want[16] = {float(tx),
+                                    float(ty),
+                                    u0,
+                                    v0,
+                                    float(a * rw + tx),
+                                    float(b * rw + ty),
+                                    u1,
+                                    v0,
+                                    float(a * rw + cc * rh + tx),
+                                    float(b * rw + d * rh + ty),
+                                    u1,
+                                    v1,
+                                    float(cc * rh + tx),
+                                    float(d * rh + ty),
+                                    u0,
+                                    v1};
             for (int k = 0; k < 16; ++k)
                 EXPECT_EQ(backend.vertices[q * 16 + size_t(k)], want[k]) << "quad " << q << " number " << k;
         }

@@ -98,8 +98,10 @@ TEST(PxObject, MotionTable) {
             o->maxVelocity->set(a.max, b.max);
             for (int k = 0; k < a.steps + 2; ++k) o->update(a.elapsed);
         }
-        for (auto [got, want] : {std::pair{own->x, handed->x}, {own->y, handed->y},
-                                 {own->velocity->x, handed->velocity->x}, {own->velocity->y, handed->velocity->y}})
+        for (auto [got, want] : {std::pair{own->x, handed->x},
+                                 {own->y, handed->y},
+                                 {own->velocity->x, handed->velocity->x},
+                                 {own->velocity->y, handed->velocity->y}})
             EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << got << " vs " << want;
     }
 }
