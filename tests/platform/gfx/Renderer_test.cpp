@@ -10,6 +10,15 @@ using namespace gfx;
 
 namespace {
 
+// Keeps the vertex stream of every batch it is handed.
+struct Recorder : NullBackend {
+    std::vector<float> vertices;
+    void draw(const Batch& b, const float* v, const uint32_t* i) override {
+        NullBackend::draw(b, v, i);
+        vertices.insert(vertices.end(), v, v + size_t(b.vertexCount) * size_t(b.stride));
+    }
+};
+
 struct NullRender : ::testing::Test {
     NullBackend backend;
     Renderer renderer{backend};
@@ -184,13 +193,6 @@ TEST_F(NullRender, BadIndicesAndOversizedTexturesDrawNothing) {
 // Per-vertex values land on the vertex they belong to, in draw order, for one- and four-component
 // attributes read from the snapshot's copy or in place; a short list gives zeros past its end.
 TEST(RendererStreams, EachVertexGetsItsOwnAttributeValues) {
-    struct Recorder : NullBackend {
-        std::vector<float> vertices;
-        void draw(const Batch& b, const float* v, const uint32_t* i) override {
-            NullBackend::draw(b, v, i);
-            vertices.assign(v, v + size_t(b.vertexCount) * size_t(b.stride));
-        }
-    };
     auto shader = rt::make<GraphicsShader>(
         "", "#pragma header\nattribute float alpha;\nattribute vec4 tint;\nvoid main(void) {\n#pragma body\n}\n");
     auto bitmap = rt::make<BitmapData>(4, 4);
@@ -248,13 +250,6 @@ TEST(RendererStreams, EachVertexGetsItsOwnAttributeValues) {
 // region as texture coordinates. The floats must be exactly those of the plain sums below, for
 // turned, mirrored and fractional quads on a texture whose size is no power of two.
 TEST(RendererGeometry, QuadCornersAreTheMatrixAndRegionSums) {
-    struct Recorder : NullBackend {
-        std::vector<float> vertices;
-        void draw(const Batch& b, const float* v, const uint32_t* i) override {
-            NullBackend::draw(b, v, i);
-            vertices.insert(vertices.end(), v, v + size_t(b.vertexCount) * size_t(b.stride));
-        }
-    };
     auto bitmap = rt::make<BitmapData>(6, 10);
     const double rects[] = {0, 0, 6, 10, 1.5, 2.25, 3.3, 4.7, 5, 9, 1, 1};
     const double turned[] = {0.8660254037844387,
