@@ -252,24 +252,11 @@ TEST(RendererStreams, EachVertexGetsItsOwnAttributeValues) {
 TEST(RendererGeometry, QuadCornersAreTheMatrixAndRegionSums) {
     auto bitmap = rt::make<BitmapData>(6, 10);
     const double rects[] = {0, 0, 6, 10, 1.5, 2.25, 3.3, 4.7, 5, 9, 1, 1};
-    const double turned[] = {0.8660254037844387,
-                             0.5,
-                             -0.5,
-                             0.8660254037844387,
-                             10.25,
-                             -3.5,  // 30 degrees
-                             -1,
-                             0,
-                             0,
-                             2,
-                             100.1,
-                             7,  // mirrored
-                             0.1,
-                             0.3,
-                             -0.7,
-                             0.2,
-                             -5e6,
-                             1e-3};
+    const double turned[3][6] = {
+        {0.8660254037844387, 0.5, -0.5, 0.8660254037844387, 10.25, -3.5},  // 30 degrees
+        {-1, 0, 0, 2, 100.1, 7},                                           // mirrored, stretched
+        {0.1, 0.3, -0.7, 0.2, -5e6, 1e-3},                                 // sheared, far off
+    };
     const double moved[] = {3, 4, -0.5, 0.25, 1e9, -1e9};
     struct Case {
         const char* name;
@@ -278,7 +265,7 @@ TEST(RendererGeometry, QuadCornersAreTheMatrixAndRegionSums) {
         size_t transformNumbers;
     } cases[] = {
         {"identity, no transforms", Matrix(), nullptr, 0},
-        {"turned quads under a scaled world", Matrix(2, 0.5, -0.25, 1.5, 7.125, -20), turned, 18},
+        {"turned quads under a scaled world", Matrix(2, 0.5, -0.25, 1.5, 7.125, -20), &turned[0][0], 18},
         {"translations", Matrix(1, 0, 0, -1, 0, 720), moved, 6},
     };
     for (const Case& c : cases) {
