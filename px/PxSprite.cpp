@@ -118,18 +118,20 @@ void PxSprite::embedHelpers() {
     // the animated-sprite side starts, with the sprite's frame fields, the controller's second
     // line, the frame line) is asked for by prefetchStep.
     markHotRange(&_inAnimation, &_inAnimation.frameIndex + 1, ForUpdate);
-    // A draw: the frame and the bounds' angle, the helpers, the points, the tint and the turn.
-    markHotRange(&frame, &_boundsDegrees + 1, ForDraw);
-    markHotRange(&blend, &alpha + 1, ForDraw);
+    // A draw: flags, frame, alpha and helpers, the tint and shader, the points, the colour
+    // transform; the turn only while turned.
+    markHotRange(&_ownDrawSteps, &shader + 1, ForDraw);
     for (PxPoint* p : {&_inOrigin, &_inOffset, &_inScale}) markHot(&p->x, 2 * sizeof(double), ForDraw);
     markHotRange(&_inColorTransform.redMultiplier, &_inColorTransform.alphaOffset + 1, ForDraw);
-    markHotRange(&_sinAngle, &_cosAngle + 1, ForDraw);
     markTurned();
 }
 
 void PxSprite::markTurned() {
-    // The turned bounds' sine and cosine sit on a line of their own, asked for only while turned.
-    setHot(&_boundsCos, 2 * sizeof(double), ForDraw, angle != 0);
+    // The baked rotation, the sines and cosines and the bounds' angle share a line with the frame
+    // field, which a draw does not read: it is asked for only while the sprite is turned.
+    setHot(&bakedRotationAngle, size_t(reinterpret_cast<const char*>(&_boundsSin + 1) -
+                                       reinterpret_cast<const char*>(&bakedRotationAngle)),
+           ForDraw, angle != 0);
 }
 
 PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObject(x0, y0, 0, 0) {
@@ -858,7 +860,9 @@ PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
     b.h = frameHeight * std::abs(scy);
 
     // Turned about the scaled origin as PxRect.getRotatedBounds does, with the turn's
-    // sine and cosine kept from the last call (most sprites keep their angle).
+    // sine and cosine kept from the last call (most sprites keep their angle). An angle of 0 turns
+    // by 0 degrees: nothing to read.
+    if (angle == 0) return b;
     if (!(angle == _boundsAngle)) {
         double degrees = std::fmod(angle, 360);
         if (degrees < 0) degrees += 360;
@@ -976,7 +980,8 @@ void PxSprite::prefetchLinked(bool forDraw) const noexcept {
 
 void PxSprite::prefetchStep(double elapsed) const noexcept {
     // A frame change also reads the line where the sprite's animated-sprite side starts (with its
-    // frame list), the controller's second line (callbacks and sprite) and the frame line; an
+    // frame list), the controller's second line (callbacks and sprite), the draw's first line and
+    // the frame's line; an
     // update that keeps its frame reads none of them, so they are asked for only when
     // the playing animation is due to step. Read through the sprite's own controller, as above.
     const PxAnimationController* c = &_inAnimation;
@@ -984,6 +989,7 @@ void PxSprite::prefetchStep(double elapsed) const noexcept {
     if (!a || !a->stepDue(c->followGlobalSpeed ? elapsed * PxAnimationController::globalSpeed : elapsed)) return;
     __builtin_prefetch(&frames);
     __builtin_prefetch(&c->callback);
+    __builtin_prefetch(&_frame);
     __builtin_prefetch(&frame);
 }
 
@@ -1157,7 +1163,8 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
     m[4] += -origin->x;
     m[5] += -origin->y;
     m[0] *= scx, m[1] *= scy, m[2] *= scx, m[3] *= scy, m[4] *= scx, m[5] *= scy;
-    if (bakedRotationAngle <= 0) {
+    // Unturned with the sine and cosine up to date: nothing to do, and the turn's line is not read.
+    if ((angle != 0 || _angleChanged) && bakedRotationAngle <= 0) {
         updateTrig();
         if (angle != 0) {  // PxMatrix::rotateWithTrig
             double cs = _cosAngle, sn = _sinAngle;

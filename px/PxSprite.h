@@ -58,9 +58,9 @@ public:
 
     // ---- fields, laid out by pass (see PxObject). After the object's update lines: the line the
     // animated-sprite side starts (with the controller's own fields of the sprite), the controller,
-    // then what both passes read (the frame), what a draw reads, its points, tint and turn; the
-    // rest last. A draw of an unturned sprite reads five lines from the frame on; a turned one,
-    // six (see markTurned).
+    // then what a draw reads (a frame change writes some of it), its points and tint, then the
+    // frame and the turn; the rest last. A draw of an unturned sprite reads four lines from there
+    // on; a turned one, five (see markTurned).
 public:
     rt::MemberRef<PxAnimationController> animation;
     rt::Ref<PxFramesCollection> frames;
@@ -73,64 +73,48 @@ public:
 private:
     // The controller, stored inline (see PxObject); only for the first set-up, a later one gets a
     // fresh controller, as a destroyed one cannot be reused. It starts a line, so the update's
-    // block (controller and frame) takes three lines, the last shared with a draw: an update that
-    // shows no new frame reads only the first (see prefetchStep).
+    // block takes two lines: an update that shows no new frame reads only the first (see
+    // prefetchStep).
     alignas(64) PxAnimationController _inAnimation{this};
 
+private:
+    // The draw's first line, which it shares with a frame change; it starts a line.
+    // See ownDrawSteps: 0 not known yet, 1 yes, 2 no.
+    alignas(64) uint8_t _ownDrawSteps = 0;
+
 public:
-    // The current frame, one of `frames`; change it through set_frame. It starts the line both
-    // passes read.
-    alignas(64) rt::Ref<PxFrame> frame;
-    bool _frameIsCopy = false;
-    // _halfSize and _flashRect hold the frame size (see resetFrameSize).
-    bool _sizeHelpersSet = false;
-    bool dirty = true;
+    bool useFramePixels = true;
+    bool antialiasing = defaultAntialiasing;
+    bool flipX = false;
+    bool flipY = false;
+    // No value is normal blending.
+    std::optional<gfx::BlendMode> blend;
 
 private:
-    // See ownDrawSteps: 0 not known yet, 1 yes, 2 no.
-    uint8_t _ownDrawSteps = 0;
     // The playing animation's flips (bit 0 x, bit 1 y) as of controller stamp _animFlipsStamp
     // (see PxAnimationController::flipsStamp); 0 before the first read.
+    mutable uint8_t _animFlips = 0;
     mutable uint32_t _animFlipsStamp = 0;
 
 public:
+    bool dirty = true;
+    bool _frameIsCopy = false;
+    // _halfSize and _flashRect hold the frame size (see resetFrameSize).
+    bool _sizeHelpersSet = false;
+    bool _angleChanged = true;
     // What is drawn: the current frame itself, or a private copy of it when it is clipped or
     // painted into (`_frameIsCopy`).
     rt::Ref<PxFrame> _frame;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
-
-private:
-    mutable uint8_t _animFlips = 0;
-
-public:
-    // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
-    double bakedRotationAngle = 0;
-
-private:
-    // The angle the bounds were last turned by, in degrees within [0, 360) (see screenBox).
-    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
-    double _boundsDegrees = 0;
-
-public:
-    // No value is normal blending.
-    std::optional<gfx::BlendMode> blend;
-    bool useFramePixels = true;
-    bool antialiasing = defaultAntialiasing;
-    bool flipX = false;
-    bool flipY = false;
-    bool useColorTransform = false;
-    bool _angleChanged = true;
+    double alpha = 1.0;
     rt::MemberRef<PxPoint> origin;
     rt::MemberRef<PxPoint> offset;
     rt::MemberRef<PxPoint> scale;
+    // Then the draw's next three lines: the tint, the shader, the points and the colour transform.
     rt::MemberRef<gfx::ColorTransform> colorTransform;
-    // The current frame's pixels with flips (and the colour transform when useColorTransform)
-    // baked in; made on demand in tile mode.
-    rt::Ref<gfx::BitmapData> framePixels;
     // Null leaves the choice to the camera's draw item (the graphic's default shader).
     rt::Ref<PxGraphicsShader> shader;
-    double alpha = 1.0;
 
 private:
     PxPoint _inOrigin;
@@ -139,13 +123,27 @@ private:
     gfx::ColorTransform _inColorTransform;
 
 public:
+    // A line read by a frame change (the frame) and by the draw of a turned sprite (see markTurned).
+    // The current frame, one of `frames`; change it through set_frame.
+    rt::Ref<PxFrame> frame;
+    // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
+    double bakedRotationAngle = 0;
     double _sinAngle = 0;
     double _cosAngle = 1.0;
 
 private:
-    // The sine and cosine of the turn of the bounds; read only for a turned sprite.
+    // The angle the bounds were last turned by, in degrees within [0, 360), and its sine and
+    // cosine (see screenBox).
+    double _boundsAngle = std::numeric_limits<double>::quiet_NaN();
+    double _boundsDegrees = 0;
     double _boundsCos = 1;
     double _boundsSin = 0;
+
+public:
+    // The current frame's pixels with flips (and the colour transform when useColorTransform)
+    // baked in; made on demand in tile mode.
+    rt::Ref<gfx::BitmapData> framePixels;
+    bool useColorTransform = false;
 
 public:
     rt::Ref<PxGraphic> graphic;

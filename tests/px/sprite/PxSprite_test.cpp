@@ -703,25 +703,33 @@ TEST_F(SpriteTest, OnePassDrawMatchesTheSteppedDrawAndHonoursReplacedSteps) {
         setUp(*stepped, c);
         plain->set_cameras(list);
         stepped->set_cameras(list);
-        plain->draw();
-        std::vector<double> fused = lastMatrix(*cam);
-        stepped->draw();
-        EXPECT_EQ(lastMatrix(*cam), fused);
-        ASSERT_EQ(quadsOn(*cam), 2u);
-        // Both against the matrix built from the frame's and the matrix's own operations.
-        px::PxMatrix want;
-        plain->_frame->prepareMatrix(want, 0, plain->checkFlipX(), plain->checkFlipY());
-        want.translate(-plain->origin->x, -plain->origin->y);
-        want.scale(plain->scale->x, plain->scale->y);
-        double radians = plain->angle * (3.141592653589793 / 180);
-        if (plain->angle != 0) want.rotateWithTrig(std::cos(radians), std::sin(radians));
-        auto at = plain->getScreenPosition(nullptr, cam.get());
-        want.translate(at->x - plain->offset->x + plain->origin->x, at->y - plain->offset->y + plain->origin->y);
-        if (c.pixelPerfect) {
-            want.tx = std::floor(want.tx);
-            want.ty = std::floor(want.ty);
+        // Drawn at the case's angle, then unturned, then turned again: what each draw keeps of the
+        // last turn must follow.
+        for (double angle : {c.angle, 0.0, c.angle + 10}) {
+            SCOPED_TRACE(angle);
+            plain->set_angle(angle);
+            stepped->set_angle(angle);
+            cam->clearDrawStack();
+            plain->draw();
+            std::vector<double> fused = lastMatrix(*cam);
+            stepped->draw();
+            EXPECT_EQ(lastMatrix(*cam), fused);
+            ASSERT_EQ(quadsOn(*cam), 2u);
+            // Both against the matrix built from the frame's and the matrix's own operations.
+            px::PxMatrix want;
+            plain->_frame->prepareMatrix(want, 0, plain->checkFlipX(), plain->checkFlipY());
+            want.translate(-plain->origin->x, -plain->origin->y);
+            want.scale(plain->scale->x, plain->scale->y);
+            double radians = plain->angle * (3.141592653589793 / 180);
+            if (plain->angle != 0) want.rotateWithTrig(std::cos(radians), std::sin(radians));
+            auto at = plain->getScreenPosition(nullptr, cam.get());
+            want.translate(at->x - plain->offset->x + plain->origin->x, at->y - plain->offset->y + plain->origin->y);
+            if (c.pixelPerfect) {
+                want.tx = std::floor(want.tx);
+                want.ty = std::floor(want.ty);
+            }
+            EXPECT_EQ(fused, (std::vector<double>{want.a, want.b, want.c, want.d, want.tx, want.ty}));
         }
-        EXPECT_EQ(fused, (std::vector<double>{want.a, want.b, want.c, want.d, want.tx, want.ty}));
     }
 
     // Replaced steps are used: a shifted screen position, a sprite never on screen, a camera
