@@ -127,8 +127,8 @@ void PxSprite::embedHelpers() {
 }
 
 void PxSprite::markTurned() {
-    // The baked rotation, the sines and cosines and the bounds' angle share a line with the frame
-    // field, which a draw does not read: it is asked for only while the sprite is turned.
+    // The baked rotation, the sines and cosines and the bounds' angle share a line with the
+    // `animation` field, which a draw does not read: it is asked for only while the sprite is turned.
     setHot(&bakedRotationAngle, size_t(reinterpret_cast<const char*>(&_boundsSin + 1) -
                                        reinterpret_cast<const char*>(&bakedRotationAngle)),
            ForDraw, angle != 0);
@@ -979,9 +979,9 @@ void PxSprite::prefetchLinked(bool forDraw) const noexcept {
 }
 
 void PxSprite::prefetchStep(double elapsed) const noexcept {
-    // A frame change also reads the line where the sprite's animated-sprite side starts (with its
-    // frame list), the controller's second line (callbacks and sprite), the draw's first line and
-    // the frame's line; an
+    // A frame change also reads the line where the sprite's animated-sprite side starts (with the
+    // frame and frame list), the controller's second line (callbacks and sprite) and the draw's
+    // first line; an
     // update that keeps its frame reads none of them, so they are asked for only when
     // the playing animation is due to step. Read through the sprite's own controller, as above.
     const PxAnimationController* c = &_inAnimation;
@@ -990,7 +990,6 @@ void PxSprite::prefetchStep(double elapsed) const noexcept {
     __builtin_prefetch(&frames);
     __builtin_prefetch(&c->callback);
     __builtin_prefetch(&_frame);
-    __builtin_prefetch(&frame);
 }
 
 void PxSprite::draw() {

@@ -62,7 +62,8 @@ public:
     // frame and the turn; the rest last. A draw of an unturned sprite reads four lines from there
     // on; a turned one, five (see markTurned).
 public:
-    rt::MemberRef<PxAnimationController> animation;
+    // The current frame, one of `frames`; change it through set_frame.
+    rt::Ref<PxFrame> frame;
     rt::Ref<PxFramesCollection> frames;
     // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
     rt::Ref<PxGraphic> _frameGraphic;
@@ -123,9 +124,9 @@ private:
     gfx::ColorTransform _inColorTransform;
 
 public:
-    // A line read by a frame change (the frame) and by the draw of a turned sprite (see markTurned).
-    // The current frame, one of `frames`; change it through set_frame.
-    rt::Ref<PxFrame> frame;
+    // A line read by the draw of a turned sprite (see markTurned), and for `animation` by an
+    // update only when it is not the controller inside the sprite.
+    rt::MemberRef<PxAnimationController> animation;
     // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
     double bakedRotationAngle = 0;
     double _sinAngle = 0;
