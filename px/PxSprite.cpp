@@ -129,8 +129,8 @@ void PxSprite::embedHelpers() {
 void PxSprite::markTurned() {
     // The baked rotation, the sines and cosines and the bounds' angle share a line with the
     // `animation` field, which a draw does not read: it is asked for only while the sprite is turned.
-    setHot(&bakedRotationAngle, size_t(reinterpret_cast<const char*>(&_boundsSin + 1) -
-                                       reinterpret_cast<const char*>(&bakedRotationAngle)),
+    setHot(&bakedRotationAngle,
+           size_t(reinterpret_cast<const char*>(&_boundsSin + 1) - reinterpret_cast<const char*>(&bakedRotationAngle)),
            ForDraw, angle != 0);
 }
 
