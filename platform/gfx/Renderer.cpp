@@ -303,25 +303,13 @@ namespace {
     store(o + 3 * stride, p3, _mm_move_ss(uv1, uv0));  // u0 v1
 #else
     float u0 = float(r[0]) * iu, v0 = float(r[1]) * iv, u1 = float(r[0] + rw) * iu, v1 = float(r[1] + rh) * iv;
-    o[0] = float(tx);
-    o[1] = float(ty);
-    o[2] = u0;
-    o[3] = v0;
-    o += stride;
-    o[0] = float(a * rw + tx);
-    o[1] = float(b * rw + ty);
-    o[2] = u1;
-    o[3] = v0;
-    o += stride;
-    o[0] = float(a * rw + c * rh + tx);
-    o[1] = float(b * rw + d * rh + ty);
-    o[2] = u1;
-    o[3] = v1;
-    o += stride;
-    o[0] = float(c * rh + tx);
-    o[1] = float(d * rh + ty);
-    o[2] = u0;
-    o[3] = v1;
+    auto store = [](float* to, double x, double y, float u, float v) {
+        to[0] = float(x), to[1] = float(y), to[2] = u, to[3] = v;
+    };
+    store(o, tx, ty, u0, v0);
+    store(o + stride, a * rw + tx, b * rw + ty, u1, v0);
+    store(o + 2 * stride, a * rw + c * rh + tx, b * rw + d * rh + ty, u1, v1);
+    store(o + 3 * stride, c * rh + tx, d * rh + ty, u0, v1);
 #endif
 }
 }  // namespace
