@@ -80,10 +80,12 @@ public:
     void markHotRange(const void* first, const void* end, HotFor use = ForBoth) noexcept {
         markHot(first, size_t(static_cast<const char*>(end) - static_cast<const char*>(first)), use);
     }
+    // Asked for as read once (non-temporal): a walk over a large group reads each member's lines
+    // once per pass, and they should not push out what every member shares (frames, batches).
     void prefetchLines(uint32_t lines) const noexcept {
         uintptr_t base = reinterpret_cast<uintptr_t>(this) & ~uintptr_t(63);
         for (uint32_t m = lines; m != 0; m &= m - 1)
-            __builtin_prefetch(reinterpret_cast<const void*>(base + 64 * uintptr_t(__builtin_ctz(m))));
+            __builtin_prefetch(reinterpret_cast<const void*>(base + 64 * uintptr_t(__builtin_ctz(m))), 0, 0);
     }
 
     // Starts loading what an update (or a draw) reads outside the object itself, once the hot

@@ -974,8 +974,8 @@ void PxSprite::prefetchLinked(bool forDraw) const noexcept {
     if (forDraw) return;
     const PxAnimationController* c = &_inAnimation;
     if (const PxAnimation* a = c->_curAnim.get()) a->prefetch();
-    __builtin_prefetch(c->_nextList);
-    __builtin_prefetch(c->_nextEntry);
+    __builtin_prefetch(c->_nextList, 0, 0);
+    __builtin_prefetch(c->_nextEntry, 0, 0);
 }
 
 void PxSprite::prefetchStep(double elapsed) const noexcept {
@@ -987,9 +987,9 @@ void PxSprite::prefetchStep(double elapsed) const noexcept {
     const PxAnimationController* c = &_inAnimation;
     const PxAnimation* a = c->_curAnim.get();
     if (!a || !a->stepDue(c->followGlobalSpeed ? elapsed * PxAnimationController::globalSpeed : elapsed)) return;
-    __builtin_prefetch(&frames);
-    __builtin_prefetch(&c->callback);
-    __builtin_prefetch(&_frame);
+    __builtin_prefetch(&frames, 0, 0);
+    __builtin_prefetch(&c->callback, 0, 0);
+    __builtin_prefetch(&_frame, 0, 0);
 }
 
 void PxSprite::draw() {

@@ -98,14 +98,13 @@ public:
     // The frame index at a frame number of `frames`; 0 outside the list.
     int32_t frameIndexAt(int32_t frameNumber) const;
 
-    // Starts fetching what advance reads, ahead of the call.
+    // Starts fetching what advance reads, ahead of the call; read once per update, so asked for
+    // as non-temporal (see PxBasic::prefetchLines).
     void prefetch() const {
-        __builtin_prefetch(&curFrame);
-        __builtin_prefetch(&_cacheStamp);
-        __builtin_prefetch(reinterpret_cast<const char*>(&_ownFrames + 1) - 1);
+        __builtin_prefetch(&curFrame, 0, 0);
+        __builtin_prefetch(&_cacheStamp, 0, 0);
+        __builtin_prefetch(reinterpret_cast<const char*>(&_ownFrames + 1) - 1, 0, 0);
     }
-    // What a draw of the sprite reads.
-    void prefetchFlips() const { __builtin_prefetch(&flipX); }
     void update(double elapsed) override;
     // The step of `update`, run by a controller that plays this animation (normally the parent).
     // An update that changes no frame stays inline here and calls nothing.

@@ -17,15 +17,17 @@ bool isBasic(rt::Object* o) {
 
 // Starts loading the members a few places ahead of member i: first the line their class and
 // flags sit on, then, once that has arrived, the lines their update and draw read, and last what
-// those lines point to.
+// those lines point to. Every line is asked for as read once (non-temporal): a member's lines are
+// needed once per walk, and the shared data the walk reuses (frames, batches) stays cached. The
+// distances are measured ones: with read-once requests, looking further ahead pays.
 void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines, double elapsed = 0) {
-    constexpr size_t kFirstLine = 8, kHotLines = 4, kLinked = 2, kStep = 1;
+    constexpr size_t kFirstLine = 16, kHotLines = 10, kLinked = 5, kStep = 3;
     size_t n = list.items.size(), at = size_t(i);
     // A smaller group stays in the caches from one walk to the next: asking for lines that are
     // already there only costs instructions (about a sixth of a walk).
     constexpr size_t kLargeGroup = 2048;
     if (n < kLargeGroup) return;
-    if (at + kFirstLine < n) __builtin_prefetch(list.items[at + kFirstLine].object());
+    if (at + kFirstLine < n) __builtin_prefetch(list.items[at + kFirstLine].object(), 0, 0);
     if (at + kHotLines < n) {
         rt::Object* o = list.items[at + kHotLines].object();
         if (isBasic(o)) {
