@@ -88,9 +88,9 @@ public:
             __builtin_prefetch(reinterpret_cast<const void*>(base + 64 * uintptr_t(__builtin_ctz(m))), 0, 0);
     }
 
-    // Starts loading what an update (or a draw) reads outside the object itself, once the hot
-    // lines have arrived: groups call it a couple of members ahead.
-    virtual void prefetchLinked(bool forDraw) const noexcept { (void)forDraw; }
+    // Starts loading what an update reads outside the object itself, once the hot lines have
+    // arrived: groups call it a few members ahead (a draw reads nothing outside that needs it).
+    virtual void prefetchLinked() const noexcept {}
     // Starts loading what the next update reads only in some states (a sprite showing a new frame),
     // once the linked lines have arrived: groups call it one member ahead. Only a hint.
     virtual void prefetchStep(double elapsed) const noexcept { (void)elapsed; }

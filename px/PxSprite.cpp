@@ -966,12 +966,11 @@ void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
     _facingFlip[direction] = FacingFlip{fx, fy};
 }
 
-void PxSprite::prefetchLinked(bool forDraw) const noexcept {
-    // For an update: the playing animation and the frame list entry it reads next (a draw keeps
-    // the flips it needs, see animFlips). Only addresses are asked for, so the sprite's own
-    // controller is read without first reading the field that may point elsewhere: that saves
-    // waiting for one more line, and a replaced controller only makes the hint miss.
-    if (forDraw) return;
+void PxSprite::prefetchLinked() const noexcept {
+    // The playing animation and the frame list entry it reads next. Only addresses are asked
+    // for, so the sprite's own controller is read without first reading the field that may point
+    // elsewhere: that saves waiting for one more line, and a replaced controller only makes the
+    // hint miss.
     const PxAnimationController* c = &_inAnimation;
     if (const PxAnimation* a = c->_curAnim.get()) a->prefetch();
     __builtin_prefetch(c->_nextList, 0, 0);

@@ -251,7 +251,7 @@ public:
                                              rt::Ref<PxPoint> result = nullptr);
 
     // ---- drawing and bounds
-    void prefetchLinked(bool forDraw) const noexcept override;
+    void prefetchLinked() const noexcept override;
     void prefetchStep(double elapsed) const noexcept override;
     void draw() override;
     bool isSimpleRender(PxCameraBase* camera = nullptr);

@@ -40,12 +40,13 @@ void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines, d
             b->prefetchLines(hot);
         }
     }
-    bool forDraw = lines == &PxBasic::_drawLines;
+    // What the lines point to and what a frame step reads matter to an update only.
+    if (lines == &PxBasic::_drawLines) return;
     if (at + kLinked < n) {
         rt::Object* o = list.items[at + kLinked].object();
-        if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchLinked(forDraw);
+        if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchLinked();
     }
-    if (!forDraw && at + kStep < n) {
+    if (at + kStep < n) {
         rt::Object* o = list.items[at + kStep].object();
         if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchStep(elapsed);
     }
