@@ -92,7 +92,7 @@ public:
     // arrived: groups call it a few members ahead (a draw reads nothing outside that needs it).
     virtual void prefetchLinked() const noexcept {}
     // Starts loading what the next update reads only in some states (a sprite showing a new frame),
-    // once the linked lines have arrived: groups call it one member ahead. Only a hint.
+    // once the linked lines have arrived: groups call it a few members ahead. Only a hint.
     virtual void prefetchStep(double elapsed) const noexcept { (void)elapsed; }
 
     virtual std::string toString();
