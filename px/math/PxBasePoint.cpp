@@ -66,12 +66,7 @@ std::string PxBasePoint::toString() {
 RT_REGISTER_CLASS(PxBasePoint, "px.math.PxBasePoint", rt::Object) {
     b.property("x", &PxBasePoint::x, &PxBasePoint::get_x, &PxBasePoint::set_x);
     b.property("y", &PxBasePoint::y, &PxBasePoint::get_y, &PxBasePoint::set_y);
-    b.rawField(
-        "_weak", [](const PxBasePoint& p) { return rt::Value(p.isWeak()); },
-        [](PxBasePoint& p, const rt::Value& on) { p.setWeak(on.asBool()); });
-    b.rawField(
-        "_inPool", [](const PxBasePoint& p) { return rt::Value(p.isInPool()); },
-        [](PxBasePoint& p, const rt::Value& on) { p.setInPool(on.asBool()); });
+    registerPoolFlags<PxBasePoint>(b);
     b.method("set", &PxBasePoint::set, {0.0, 0.0});
     b.method("put", &PxBasePoint::put);
     b.method("putWeak", &PxBasePoint::putWeak);

@@ -285,12 +285,7 @@ RT_REGISTER_CLASS(PxRect, "px.math.PxRect", rt::Object) {
     b.property("left", &PxRect::get_left, &PxRect::set_left).property("right", &PxRect::get_right, &PxRect::set_right);
     b.property("top", &PxRect::get_top, &PxRect::set_top).property("bottom", &PxRect::get_bottom, &PxRect::set_bottom);
     b.property("isEmpty", &PxRect::get_isEmpty);
-    b.rawField(
-        "_weak", [](const PxRect& r) { return rt::Value(r.isWeak()); },
-        [](PxRect& r, const rt::Value& on) { r.setWeak(on.asBool()); });
-    b.rawField(
-        "_inPool", [](const PxRect& r) { return rt::Value(r.isInPool()); },
-        [](PxRect& r, const rt::Value& on) { r.setInPool(on.asBool()); });
+    registerPoolFlags<PxRect>(b);
     b.method("put", &PxRect::put).method("putWeak", &PxRect::putWeak);
     b.method("setSize", &PxRect::setSize).method("setPosition", &PxRect::setPosition);
     b.method("set", &PxRect::set, {0.0, 0.0, 0.0, 0.0});

@@ -29,6 +29,18 @@ void destroyObject(rt::Object& o);
 [[noreturn]] void poolDoublePut(const rt::Object& o);
 }  // namespace detail
 
+// Registers a pooled class's pool flags for scripts ("_weak" and "_inPool"); `b` is the class's
+// builder in its RT_REGISTER_CLASS block.
+template <class T, class Builder>
+void registerPoolFlags(Builder& b) {
+    b.rawField(
+        "_weak", [](const T& o) { return rt::Value(o.isWeak()); },
+        [](T& o, const rt::Value& on) { o.setWeak(on.asBool()); });
+    b.rawField(
+        "_inPool", [](const T& o) { return rt::Value(o.isInPool()); },
+        [](T& o, const rt::Value& on) { o.setInPool(on.asBool()); });
+}
+
 template <class T>
 void destroyPooled(T& o) {
     if constexpr (requires { o.destroy(); }) {
