@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "platform/os/LineHeap.h"
+#include "runtime/LineHeap.h"
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
@@ -53,10 +53,10 @@ public:
     PxBasic();
 
     // The family lives on the line heap: objects a frame walks sit on huge pages, back to back.
-    static void* operator new(size_t size) { return os::LineHeap::allocate(size); }
-    static void* operator new(size_t size, std::align_val_t) { return os::LineHeap::allocate(size); }
-    static void operator delete(void* p, size_t size) noexcept { os::LineHeap::release(p, size); }
-    static void operator delete(void* p, size_t size, std::align_val_t) noexcept { os::LineHeap::release(p, size); }
+    static void* operator new(size_t size) { return rt::LineHeap::allocate(size); }
+    static void* operator new(size_t size, std::align_val_t) { return rt::LineHeap::allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { rt::LineHeap::release(p, size); }
+    static void operator delete(void* p, size_t size, std::align_val_t) noexcept { rt::LineHeap::release(p, size); }
 
     int32_t ID;
     bool active = true;

@@ -106,7 +106,7 @@ void PxObject::destroy() {
     _rect = nullptr;
 }
 
-void PxObject::update(double elapsed) {
+[[gnu::hot]] void PxObject::update(double elapsed) {
     // A destroyed object has given its points back; it no longer moves.
     if (PxPoint* l = last.get()) {
         if (l == &_inLast) {  // our own plain point: there is no setter to run
@@ -135,7 +135,7 @@ bool PxObject::rememberOwnMotionSteps() {
     return own.value_or(false);
 }
 
-void PxObject::updateMotion(double elapsed) {
+[[gnu::hot]] void PxObject::updateMotion(double elapsed) {
     double av = angularVelocity;
     bool own = ownMotionSteps();
     if (av == 0 && angularAcceleration == 0 && angularDrag == 0 && own) {

@@ -220,7 +220,7 @@ void PxSprite::destroy() {
     shader = nullptr;
 }
 
-void PxSprite::update(double elapsed) {
+[[gnu::hot]] void PxSprite::update(double elapsed) {
     PxObject::update(elapsed);
     updateAnimation(elapsed);
 }
@@ -242,7 +242,7 @@ void PxSprite::showAnimatedFrame(const rt::Ref<PxFrame>& value) {
     set_frame(value);
 }
 
-IPxAnimatedSprite::ShownFrame PxSprite::showAnimatedFrameAt(int32_t index) {
+[[gnu::hot]] IPxAnimatedSprite::ShownFrame PxSprite::showAnimatedFrameAt(int32_t index) {
     if (!ownDrawSteps()) return IPxAnimatedSprite::showAnimatedFrameAt(index);
     ShownFrame shown = frameToShow(frames.get(), index);
     if (shown.shown) showFrame(shown.frame);
@@ -510,7 +510,7 @@ rt::Ref<PxFrame> PxSprite::set_frame(rt::Ref<PxFrame> value) {
     return showFrame(value) ? frame : nullptr;
 }
 
-bool PxSprite::showFrame(const rt::Ref<PxFrame>& value) {
+[[gnu::hot]] bool PxSprite::showFrame(const rt::Ref<PxFrame>& value) {
     frame = value;
     if (value) {
         resetFrameSize();
@@ -575,7 +575,7 @@ void PxSprite::resetSizeFromFrame() {
     set_height(frameHeight);
 }
 
-void PxSprite::resetFrameSize() {
+[[gnu::hot]] void PxSprite::resetFrameSize() {
     int32_t w = frameWidth, h = frameHeight;
     if (frame) {
         w = rt::toInt(frame->sourceSize->x);
@@ -966,7 +966,7 @@ void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
     _facingFlip[direction] = FacingFlip{fx, fy};
 }
 
-void PxSprite::prefetchLinked() const noexcept {
+[[gnu::hot]] void PxSprite::prefetchLinked() const noexcept {
     // The playing animation and the frame list entry it reads next. Only addresses are asked
     // for, so the sprite's own controller is read without first reading the field that may point
     // elsewhere: that saves waiting for one more line, and a replaced controller only makes the
@@ -977,7 +977,7 @@ void PxSprite::prefetchLinked() const noexcept {
     __builtin_prefetch(c->_nextEntry, 0, 0);
 }
 
-void PxSprite::prefetchStep(double elapsed) const noexcept {
+[[gnu::hot]] void PxSprite::prefetchStep(double elapsed) const noexcept {
     // A frame change also reads the line where the sprite's animated-sprite side starts (with the
     // frame and frame list), the controller's second line (callbacks and sprite) and the draw's
     // first line; an
@@ -1069,7 +1069,7 @@ PxSpriteRun::Camera PxSpriteRun::cameraState(PxCamera* camera) {
     return c;
 }
 
-void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
+[[gnu::hot]] void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
     bool pixelPerfect = s.pixelPerfectRender ? *s.pixelPerfectRender : c.pixelPerfect;
     PxSprite::ScreenBox b = s.screenBoxAt(c.scrollX, c.scrollY, pixelPerfect);
     // The camera's containsPoint, with its margins read once.

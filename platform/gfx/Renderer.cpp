@@ -314,8 +314,9 @@ namespace {
 }
 }  // namespace
 
-void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNumbers, const int32_t* indices,
-                         size_t indexCount, const double* transforms, size_t transformNumbers) {
+[[gnu::hot]] void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNumbers,
+                                      const int32_t* indices, size_t indexCount, const double* transforms,
+                                      size_t transformNumbers) {
     size_t rectCount = rectNumbers / 4;
     size_t quadCount = indices ? indexCount : rectCount;
     if (quadCount == 0) return;

@@ -6,7 +6,7 @@
 
 namespace px {
 
-IPxAnimatedSprite::ShownFrame IPxAnimatedSprite::frameToShow(PxFramesCollection* frames, int32_t index) {
+[[gnu::hot]] IPxAnimatedSprite::ShownFrame IPxAnimatedSprite::frameToShow(PxFramesCollection* frames, int32_t index) {
     int32_t count = frames ? int32_t(frames->frames.size()) : 0;
     if (count <= 0) return {};
     // The remainder only for a position outside: a division costs more than the rest of the call.

@@ -240,7 +240,7 @@ inline int32_t PxAnimation::nextFrame() const {
     return looped && curFrame == last ? loopPoint : rt::wrapAdd(curFrame, 1);
 }
 
-void PxAnimation::step(PxAnimationController* caller, double duration) {
+[[gnu::hot]] void PxAnimation::step(PxAnimationController* caller, double duration) {
     if (!std::isfinite(_frameTimer)) {
         _frameTimer = 0;
         return;

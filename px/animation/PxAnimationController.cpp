@@ -231,7 +231,7 @@ void PxAnimationController::reverse() {
     if (rt::Ref<PxAnimation> a = _curAnim) a->reverse();
 }
 
-void PxAnimationController::update(double elapsed) {
+[[gnu::hot]] void PxAnimationController::update(double elapsed) {
     if (PxAnimation* anim = _curAnim.get()) {
         // Asked for before the animation's own fields arrive, so the misses overlap.
         __builtin_prefetch(_nextList);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/os/LineHeap.h"
+#include "runtime/LineHeap.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
@@ -33,8 +33,8 @@ public:
 
     // On the line heap with the sprites (see PxBasic): a sprite's animations are made right after
     // it, so an update finds them next to it.
-    static void* operator new(size_t size) { return os::LineHeap::allocate(size); }
-    static void operator delete(void* p, size_t size) noexcept { os::LineHeap::release(p, size); }
+    static void* operator new(size_t size) { return rt::LineHeap::allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { rt::LineHeap::release(p, size); }
 
     PxAnimationController* get_parent() const { return parent.get(); }
     // Changes the controller; what an animation kept for the old one is dropped.

@@ -93,7 +93,7 @@ void PxGroup::revive() {
     PxBasic::revive();
 }
 
-void PxGroup::update(double elapsed) {
+[[gnu::hot]] void PxGroup::update(double elapsed) {
     rt::Ref<rt::Array> list = members;  // a member may destroy the group while it runs
     if (!list) return;
     for (int32_t i = 0; i < length && i < list->length(); ++i) {
@@ -108,7 +108,7 @@ void PxGroup::update(double elapsed) {
     }
 }
 
-void PxGroup::draw() {
+[[gnu::hot]] void PxGroup::draw() {
     rt::Ref<PxCameraList> saved = defaultCameras();
     rt::Ref<PxCameraList> own = get_cameras();
     if (own) defaultCameras() = own;
@@ -142,7 +142,7 @@ PxBasic* PxGroup::add(PxBasic* member) {
     // stays a pointer scan per add.
     int32_t index = -1;
     const rt::Object* self = v.object();
-    const std::vector<rt::Value>& items = members->items;
+    const rt::ValueList& items = members->items;
     for (size_t i = 0, n = items.size(); i < n; ++i) {
         if (items[i].object() == self) return member;
         if (index < 0 && items[i].isNull()) index = int32_t(i);
@@ -465,8 +465,8 @@ void PxGroup::sort(const Compare& fn, int32_t order) {
     if (!members || !fn) return;
     // Sorts a copy and writes it back: a comparison that changes the group, or one that is not
     // consistent, can reorder members but never lose one or read past the list.
-    std::vector<rt::Value> items = members->items;
-    std::vector<rt::Value>& tmp = sortScratch_;
+    rt::ValueList items = members->items;
+    rt::ValueList& tmp = sortScratch_;
     tmp.resize(items.size());
     auto before = [&](const rt::Value& a, const rt::Value& b) {
         rt::Object* oa = a.object();

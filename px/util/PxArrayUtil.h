@@ -17,14 +17,14 @@ class PxArrayUtil : public rt::Object {
     RT_CLASS(PxArrayUtil)
 public:
     // Pops down to the length; never grows; a negative length changes nothing.
-    template <class T>
-    static std::vector<T>& setLength(std::vector<T>& a, int32_t newLength) {
+    template <class T, class A = std::allocator<T>>
+    static std::vector<T, A>& setLength(std::vector<T, A>& a, int32_t newLength) {
         if (newLength < 0 || size_t(newLength) >= a.size()) return a;
         while (a.size() > size_t(newLength)) a.pop_back();
         return a;
     }
-    template <class T>
-    static std::vector<T>& clearArray(std::vector<T>& a) {
+    template <class T, class A = std::allocator<T>>
+    static std::vector<T, A>& clearArray(std::vector<T, A>& a) {
         while (!a.empty()) a.pop_back();
         return a;
     }
@@ -32,65 +32,65 @@ public:
     static rt::Array* clearArray(rt::Array* a, bool recursive = false);
 
     // Removes the first equal element by moving the last one into its place.
-    template <class T, class U>
-    static std::vector<T>& fastSplice(std::vector<T>& a, const U& element) {
+    template <class T, class U, class A = std::allocator<T>>
+    static std::vector<T, A>& fastSplice(std::vector<T, A>& a, const U& element) {
         auto it = std::find(a.begin(), a.end(), element);
         if (it != a.end()) swapAndPop(a, int32_t(it - a.begin()));
         return a;
     }
-    template <class T>
-    static std::vector<T>& swapAndPop(std::vector<T>& a, int32_t index) {
+    template <class T, class A = std::allocator<T>>
+    static std::vector<T, A>& swapAndPop(std::vector<T, A>& a, int32_t index) {
         a[size_t(index)] = std::move(a.back());
         a.pop_back();
         return a;
     }
-    template <class T>
-    static std::vector<T>& swapByIndex(std::vector<T>& a, int32_t i, int32_t j) {
+    template <class T, class A = std::allocator<T>>
+    static std::vector<T, A>& swapByIndex(std::vector<T, A>& a, int32_t i, int32_t j) {
         std::swap(a[size_t(i)], a[size_t(j)]);
         return a;
     }
-    template <class T>
-    static std::vector<T>& safeSwapByIndex(std::vector<T>& a, int32_t i, int32_t j) {
+    template <class T, class A = std::allocator<T>>
+    static std::vector<T, A>& safeSwapByIndex(std::vector<T, A>& a, int32_t i, int32_t j) {
         if (inRange(a, i) && inRange(a, j)) swapByIndex(a, i, j);
         return a;
     }
-    template <class T, class U>
-    static std::vector<T>& swap(std::vector<T>& a, const U& x, const U& y) {
+    template <class T, class U, class A = std::allocator<T>>
+    static std::vector<T, A>& swap(std::vector<T, A>& a, const U& x, const U& y) {
         return swapByIndex(a, indexOf(a, x), indexOf(a, y));
     }
-    template <class T, class U>
-    static std::vector<T>& safeSwap(std::vector<T>& a, const U& x, const U& y) {
+    template <class T, class U, class A = std::allocator<T>>
+    static std::vector<T, A>& safeSwap(std::vector<T, A>& a, const U& x, const U& y) {
         return safeSwapByIndex(a, indexOf(a, x), indexOf(a, y));
     }
     // Both null is equal; one null is not.
-    template <class T>
-    static bool equals(const std::vector<T>* a, const std::vector<T>* b) {
+    template <class T, class A = std::allocator<T>>
+    static bool equals(const std::vector<T, A>* a, const std::vector<T, A>* b) {
         if (!a || !b) return a == b;
         return *a == *b;
     }
     static std::vector<int32_t> flatten2DArray(const std::vector<std::vector<int32_t>>& rows);
-    template <class T>
-    static T last(const std::vector<T>& a) {
+    template <class T, class A = std::allocator<T>>
+    static T last(const std::vector<T, A>& a) {
         return a.empty() ? T{} : a.back();
     }
-    template <class T, class U>
-    static bool contains(const std::vector<T>& a, const U& element) {
+    template <class T, class U, class A = std::allocator<T>>
+    static bool contains(const std::vector<T, A>& a, const U& element) {
         return std::find(a.begin(), a.end(), element) != a.end();
     }
-    template <class T, class U>
-    static bool safeContains(const std::vector<T>* a, const U& element) {
+    template <class T, class U, class A = std::allocator<T>>
+    static bool safeContains(const std::vector<T, A>* a, const U& element) {
         return a && contains(*a, element);
     }
     // A null array becomes a new one, which is returned.
     static rt::Ref<rt::Array> safePush(rt::Ref<rt::Array> a, const rt::Value& element);
 
 private:
-    template <class T>
-    static bool inRange(const std::vector<T>& a, int32_t i) {
+    template <class T, class A = std::allocator<T>>
+    static bool inRange(const std::vector<T, A>& a, int32_t i) {
         return i >= 0 && size_t(i) < a.size();
     }
-    template <class T, class U>
-    static int32_t indexOf(const std::vector<T>& a, const U& element) {
+    template <class T, class U, class A = std::allocator<T>>
+    static int32_t indexOf(const std::vector<T, A>& a, const U& element) {
         auto it = std::find(a.begin(), a.end(), element);
         return it == a.end() ? -1 : int32_t(it - a.begin());
     }

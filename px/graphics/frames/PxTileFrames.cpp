@@ -427,7 +427,7 @@ rt::Value arg(rt::Args a, size_t i) {
 }
 std::vector<rt::Value> valuesArg(rt::Args a, size_t i) {
     std::vector<rt::Value> out;
-    if (auto* arr = arg(a, i).array()) out = arr->items;
+    if (auto* arr = arg(a, i).array()) out.assign(arr->items.begin(), arr->items.end());
     return out;
 }
 }  // namespace

@@ -65,8 +65,9 @@ TEST(PxArrayUtil, SwapsComparisonsAndSafeForms) {
     EXPECT_EQ(two, (std::vector<int>{2, 1}));
 
     std::vector<int> a{1, 2}, b{1, 2}, c{2, 1}, empty;
-    EXPECT_TRUE(PxArrayUtil::equals<int>(nullptr, nullptr));
-    EXPECT_FALSE(PxArrayUtil::equals<int>(&empty, nullptr));
+    const std::vector<int>* none = nullptr;
+    EXPECT_TRUE(PxArrayUtil::equals(none, none));
+    EXPECT_FALSE(PxArrayUtil::equals(&empty, none));
     EXPECT_TRUE(PxArrayUtil::equals(&a, &b));
     EXPECT_FALSE(PxArrayUtil::equals(&a, &c));
     EXPECT_EQ(PxArrayUtil::last(empty), 0);

@@ -1,9 +1,10 @@
-#include "platform/os/LineHeap.h"
+#include "runtime/LineHeap.h"
 
+#include <bit>
 #include <cstdint>
 #include <new>
 
-#include "platform/os/LineArena.h"
+#include "runtime/LineArena.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -21,7 +22,7 @@
 #define PX_LINE_HEAP_PASSTHROUGH 1
 #endif
 
-namespace os {
+namespace rt {
 
 namespace {
 
@@ -68,36 +69,54 @@ LineArena::~LineArena() {
     for (char* region : regions_) unmapRegion(region);
 }
 
+size_t LineArena::classOf(size_t size) noexcept {
+    if (size <= kLargestBlock) return (size + kAlignment - 1) / kAlignment;
+    // Buffers: one class per power of two above the largest line block.
+    return kLineClasses + size_t(std::bit_width(size - 1) - std::bit_width(kLargestBlock - 1));
+}
+
+size_t LineArena::blockBytes(size_t size) noexcept {
+    if (size == 0) size = 1;
+    if (size <= kLargestBlock) return (size + kAlignment - 1) / kAlignment * kAlignment;
+    if (size <= kLargestBuffer) return std::bit_ceil(size);
+    return size;
+}
+
+void* LineArena::carve(Carver& from, size_t bytes) {
+    if (size_t(from.end - from.next) < bytes) {
+        char* region = mapRegion();
+        if (!region) throw std::bad_alloc();
+        regions_.push_back(region);
+        // The rest of the old region stays unused: less than one block of this size.
+        from.next = region;
+        from.end = region + kRegionBytes;
+    }
+    void* block = from.next;
+    from.next += bytes;
+    return block;
+}
+
 void* LineArena::allocate(size_t size) {
     if (size == 0) size = 1;
-    if (size > kLargestBlock) return globalAllocate(size);
-    size_t cls = (size + kAlignment - 1) / kAlignment, bytes = cls * kAlignment;
+    if (size > kLargestBuffer) return globalAllocate(size);
+    size_t cls = classOf(size);
     std::lock_guard<std::mutex> guard(lock_);
     if (void* block = free_[cls]) {
         free_[cls] = *static_cast<void**>(block);
         return block;
     }
-    if (size_t(end_ - next_) < bytes) {
-        char* region = mapRegion();
-        if (!region) throw std::bad_alloc();
-        regions_.push_back(region);
-        // The rest of the old region stays unused: less than one block of this size.
-        next_ = region;
-        end_ = region + kRegionBytes;
-    }
-    void* block = next_;
-    next_ += bytes;
-    return block;
+    // Buffers carve their own regions: a few large blocks would otherwise end line regions early.
+    return carve(size <= kLargestBlock ? lines_ : buffers_, blockBytes(size));
 }
 
 void LineArena::release(void* block, size_t size) noexcept {
     if (!block) return;
     if (size == 0) size = 1;
-    if (size > kLargestBlock) {
+    if (size > kLargestBuffer) {
         globalRelease(block);
         return;
     }
-    size_t cls = (size + kAlignment - 1) / kAlignment;
+    size_t cls = classOf(size);
     std::lock_guard<std::mutex> guard(lock_);
     *static_cast<void**>(block) = free_[cls];
     free_[cls] = block;
@@ -109,30 +128,48 @@ size_t LineArena::mappedBytes() const noexcept {
 }
 
 namespace {
+enum class Heap { Objects, Lists };
+
 #if !defined(PX_LINE_HEAP_PASSTHROUGH)
-// Never destroyed: objects may be freed during static destruction.
-LineArena& processArena() {
-    static LineArena* arena = new LineArena();
-    return *arena;
+// Never destroyed: objects and lists may be freed during static destruction.
+LineArena& arenaOf(Heap heap) {
+    static LineArena* objects = new LineArena();
+    static LineArena* lists = new LineArena();
+    return heap == Heap::Objects ? *objects : *lists;
 }
 #endif
-}  // namespace
 
-void* LineHeap::allocate(size_t size) {
+void* allocateFrom([[maybe_unused]] Heap heap, size_t size) {
 #if defined(PX_LINE_HEAP_PASSTHROUGH)
     return globalAllocate(size == 0 ? 1 : size);
 #else
-    return processArena().allocate(size);
+    return arenaOf(heap).allocate(size);
 #endif
+}
+
+void releaseTo([[maybe_unused]] Heap heap, void* block, [[maybe_unused]] size_t size) noexcept {
+#if defined(PX_LINE_HEAP_PASSTHROUGH)
+    if (block) globalRelease(block);
+#else
+    arenaOf(heap).release(block, size);
+#endif
+}
+}  // namespace
+
+void* LineHeap::allocate(size_t size) {
+    return allocateFrom(Heap::Objects, size);
 }
 
 void LineHeap::release(void* block, size_t size) noexcept {
-#if defined(PX_LINE_HEAP_PASSTHROUGH)
-    (void)size;
-    if (block) globalRelease(block);
-#else
-    processArena().release(block, size);
-#endif
+    releaseTo(Heap::Objects, block, size);
 }
 
-}  // namespace os
+void* LineHeap::allocateList(size_t size) {
+    return allocateFrom(Heap::Lists, size);
+}
+
+void LineHeap::releaseList(void* block, size_t size) noexcept {
+    releaseTo(Heap::Lists, block, size);
+}
+
+}  // namespace rt
