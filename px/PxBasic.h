@@ -8,10 +8,10 @@
 #include <new>
 #include <string>
 
-#include "runtime/LineHeap.h"
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
+#include "runtime/LineHeap.h"
 #include "runtime/Object.h"
 
 namespace px {

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "runtime/LineHeap.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/LineHeap.h"
 
 namespace px {
 
