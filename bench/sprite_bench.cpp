@@ -1,6 +1,7 @@
 // Sprites: one game frame over 20,000 animated sprites (update with animation, then draw through
 // the camera's quad batches and the display list), with the null renderer and with GL (under
-// Xvfb). Reports milliseconds per frame, engine draw items and renderer draw calls.
+// Xvfb). Reports milliseconds per frame, engine draw items and renderer draw calls. A smaller
+// world that stays in the caches shows what the per-sprite work costs without memory waits.
 #include <benchmark/benchmark.h>
 
 #include "support/GLContext_support.h"
@@ -33,7 +34,7 @@ struct World {
     rt::Ref<px::CameraFrontEnd> cameras;
     rt::Ref<px::PxGroup> sprites;
 
-    World() {
+    explicit World(int count = kSprites) {
         px::PxG::width = 1280;
         px::PxG::height = 720;
         px::PxG::renderTile = true;
@@ -45,8 +46,8 @@ struct World {
         auto sheet = rt::make<gfx::BitmapData>(256, 64, true, 0xFF808080u);
         sprites = rt::make<px::PxGroup>();
         std::vector<int32_t> loop{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-        for (int i = 0; i < kSprites; ++i) {
-            auto s = rt::make<px::PxSprite>((i * 37) % 1240, (i * 53) % 690);
+        for (int i = 0; i < count; ++i) {
+            auto s = rt::make<px::PxSprite>(startX(i), startY(i));
             s->loadGraphic(rt::Value(sheet), true, 32, 32);
             s->animation->add("loop", loop, 24 + i % 7);
             s->animation->play("loop", true, false, i % 16);
@@ -59,6 +60,19 @@ struct World {
             sprites->add(s.get());
         }
     }
+    static double startX(int i) { return (i * 37) % 1240; }
+    static double startY(int i) { return (i * 53) % 690; }
+
+    // Puts every sprite back where it started: a long run would otherwise drift sprites off the
+    // screen, and a culled sprite costs less than a drawn one.
+    void place() {
+        for (int i = 0; i < sprites->length; ++i) {
+            auto* s = static_cast<px::PxSprite*>(sprites->memberAt(i));
+            s->x = startX(i);
+            s->y = startY(i);
+        }
+    }
+
     ~World() {
         sprites->destroy();
         cameras->reset(nullptr);
@@ -101,6 +115,31 @@ void BM_AnimatedSpritesNull(benchmark::State& state) {
     report(state, r);
 }
 BENCHMARK(BM_AnimatedSpritesNull)->Unit(benchmark::kMillisecond);
+
+// The same frame over 1,000 sprites (under 2 MB, which the caches keep from frame to frame, and
+// below the size at which groups prefetch): the cost per sprite without waiting on memory.
+void BM_AnimatedSpritesNullInCache(benchmark::State& state) {
+    constexpr int kCached = 1000;
+    World world(kCached);
+    gfx::NullBackend backend;
+    backend.recording = false;
+    gfx::Renderer r(backend);
+    display::DisplayRenderer dr(r);
+    world.frame(r, dr);
+    int frames = 0;
+    for (auto _ : state) {
+        world.frame(r, dr);
+        if (++frames % 600 == 0) {
+            state.PauseTiming();
+            world.place();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ns_per_sprite"] =
+        benchmark::Counter(kCached * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["quads"] = r.stats().quads;
+}
+BENCHMARK(BM_AnimatedSpritesNullInCache)->Unit(benchmark::kMicrosecond);
 
 // The sprites' own shares: the update step (motion and animation), and drawing into the camera's
 // batches without the display list.
