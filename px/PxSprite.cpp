@@ -980,9 +980,8 @@ void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
 [[gnu::hot]] void PxSprite::prefetchStep(double elapsed) const noexcept {
     // A frame change also reads the line where the sprite's animated-sprite side starts (with the
     // frame and frame list), the controller's second line (callbacks and sprite) and the draw's
-    // first line; an
-    // update that keeps its frame reads none of them, so they are asked for only when
-    // the playing animation is due to step. Read through the sprite's own controller, as above.
+    // first line; an update that keeps its frame reads none of them, so they are asked for only
+    // when the playing animation is due to step. Read through the sprite's own controller, as above.
     const PxAnimationController* c = &_inAnimation;
     const PxAnimation* a = c->_curAnim.get();
     if (!a || !a->stepDue(c->followGlobalSpeed ? elapsed * PxAnimationController::globalSpeed : elapsed)) return;
