@@ -70,7 +70,8 @@ public:
         if (auto* a = atlas.record()) {
             if (auto* root = a->get("ATLAS").record()) {
                 if (auto* sprites = root->get("SPRITES").array()) {
-                    for (auto& e : sprites->items) regions_.insert(e.record()->get("SPRITE").record()->get("name").asString());
+                    for (auto& e : sprites->items)
+                        regions_.insert(e.record()->get("SPRITE").record()->get("name").asString());
                 }
             }
         }
@@ -78,7 +79,8 @@ public:
 
     void check(const rt::Value& animation) {
         const rt::Record& root = r_.record(animation, "the root");
-        if (auto* meta = r_.optRecord(root.get("metadata"), "metadata")) r_.optNumber(meta->get("framerate"), "metadata.framerate");
+        if (auto* meta = r_.optRecord(root.get("metadata"), "metadata"))
+            r_.optNumber(meta->get("framerate"), "metadata.framerate");
         const rt::Record& dict = r_.record(root.get("SYMBOL_DICTIONARY"), "SYMBOL_DICTIONARY");
         const rt::Array& symbols = r_.array(dict.get("Symbols"), "SYMBOL_DICTIONARY.Symbols");
         for (int32_t i = 0; i < symbols.length(); ++i) {
@@ -92,15 +94,20 @@ public:
         // The library enters its own empty bitmap symbol under the reserved name.
         symbols_.erase(kBitmapSymbol);
         // Any symbol can become a clip of its own, so every one is walked, the main timeline first.
-        if (symbols_.count(mainName)) instances(mainName);
-        for (auto& [name, record] : symbols_) instances(name);
+        if (symbols_.count(mainName)) measure(mainName);
+        for (auto& [name, record] : symbols_) measure(name);
     }
 
 private:
     Reader r_{"Animation.json"};
     std::unordered_set<std::string> regions_;
     std::unordered_map<std::string, const rt::Record*> symbols_;
-    std::unordered_map<std::string, double> weights_;
+    // What the walk found per symbol: objects one frame can need, and levels of nesting below it.
+    struct Size {
+        double instances;
+        int32_t depth;
+    };
+    std::unordered_map<std::string, Size> sizes_;
     std::vector<std::string> stack_;
 
     std::string checkSymbol(const rt::Record& s, const std::string& path) {
@@ -117,8 +124,10 @@ private:
                 const rt::Record& key = r_.record(frames.items[size_t(k)], kp);
                 double index = r_.optNumber(key.get("index"), kp + ".index");
                 double duration = r_.optNumber(key.get("duration"), kp + ".duration");
-                if (std::abs(index) > AtlasExportCheck::kMaxFrames) r_.fail(kp + ".index", "is beyond the longest timeline allowed");
-                if (duration > AtlasExportCheck::kMaxFrames) r_.fail(kp + ".duration", "is beyond the longest timeline allowed");
+                if (std::abs(index) > AtlasExportCheck::kMaxFrames)
+                    r_.fail(kp + ".index", "is beyond the longest timeline allowed");
+                if (duration > AtlasExportCheck::kMaxFrames)
+                    r_.fail(kp + ".duration", "is beyond the longest timeline allowed");
                 length += k == 0 ? rt::toInt(index) : 0;
                 length += rt::toInt(duration);
                 if (length > AtlasExportCheck::kMaxFrames) r_.fail(lp, "is longer than the longest timeline allowed");
@@ -156,7 +165,8 @@ private:
 
     void checkPlacement(const rt::Record& p, const std::string& path) {
         const std::string& name = r_.text(p.get("name"), path + ".name");
-        if (!regions_.count(name)) r_.fail(path + ".name", "names the sprite \"" + name + "\", which spritemap.json lacks");
+        if (!regions_.count(name))
+            r_.fail(path + ".name", "names the sprite \"" + name + "\", which spritemap.json lacks");
         const rt::Record& pos = r_.record(p.get("Position"), path + ".Position");
         r_.optNumber(pos.get("x"), path + ".Position.x");
         r_.optNumber(pos.get("y"), path + ".Position.y");
@@ -164,20 +174,24 @@ private:
 
     // ---- symbol tree limits
 
-    // How many symbol objects one frame of the symbol can need at most; walks the tree once per
-    // symbol, refusing cycles and chains deeper than AtlasExportCheck::kMaxDepth on the way.
-    double instances(const std::string& name) {
-        if (auto w = weights_.find(name); w != weights_.end()) return w->second;
-        if (std::find(stack_.begin(), stack_.end(), name) != stack_.end()) {
+    [[noreturn]] void tooDeep(const std::string& name) const {
+        r_.fail("symbol \"" + name + "\"",
+                "is nested deeper than " + std::to_string(AtlasExportCheck::kMaxDepth) + " levels");
+    }
+
+    // How many symbol objects one frame of the symbol can need at most and how deep its tree goes;
+    // walks the tree once per symbol, refusing cycles and chains deeper than kMaxDepth on the way.
+    Size measure(const std::string& name) {
+        if (auto known = sizes_.find(name); known != sizes_.end()) return known->second;
+        if (auto from = std::find(stack_.begin(), stack_.end(), name); from != stack_.end()) {
             std::string chain;
-            auto from = std::find(stack_.begin(), stack_.end(), name);
             for (auto it = from; it != stack_.end(); ++it) chain += *it + " > ";
             r_.fail("symbol \"" + name + "\"", "contains itself: " + chain + name);
         }
-        if (int32_t(stack_.size()) >= AtlasExportCheck::kMaxDepth)
-            r_.fail("symbol \"" + name + "\"", "is nested deeper than " + std::to_string(AtlasExportCheck::kMaxDepth) + " levels");
+        // Checked on the way down too, so a long chain cannot exhaust the stack before it is measured.
+        if (int32_t(stack_.size()) >= AtlasExportCheck::kMaxDepth) tooDeep(name);
         stack_.push_back(name);
-        double total = 1;
+        Size size{1, 1};
         const rt::Array* layers = symbols_.at(name)->get("TIMELINE").record()->get("LAYERS").array();
         for (auto& layer : layers->items) {
             double widest = 0;
@@ -186,16 +200,21 @@ private:
                 for (auto& element : key.record()->get("elements").array()->items) {
                     const rt::Record* inst = element.record()->get("SYMBOL_Instance").record();
                     auto child = inst ? symbols_.find(inst->get("SYMBOL_name").asString()) : symbols_.end();
-                    sum += child == symbols_.end() ? 1 : instances(child->first);
+                    // Unknown names show the empty bitmap symbol: one object, one level.
+                    Size below = child == symbols_.end() ? Size{1, 1} : measure(child->first);
+                    sum += below.instances;
+                    size.depth = std::max(size.depth, below.depth + 1);
                 }
                 widest = std::max(widest, sum);
             }
-            total += widest;
+            size.instances += widest;
         }
-        if (total > AtlasExportCheck::kMaxInstances) r_.fail("symbol \"" + name + "\"", "needs too many nested instances");
+        if (size.depth > AtlasExportCheck::kMaxDepth) tooDeep(name);
+        if (size.instances > AtlasExportCheck::kMaxInstances)
+            r_.fail("symbol \"" + name + "\"", "needs too many nested instances");
         stack_.pop_back();
-        weights_[name] = total;
-        return total;
+        sizes_[name] = size;
+        return size;
     }
 };
 
@@ -222,7 +241,8 @@ void AtlasExportCheck::checkAtlas(const rt::Value& atlas) {
             double v = r.optNumber(s.get(side), path + ".SPRITE." + side);
             if (!(v >= 0 && v <= gfx::BitmapData::kMaxSide)) r.fail(path + ".SPRITE." + side, "is not a usable size");
         }
-        if (!s.get("rotated").isNull() && !s.get("rotated").isBool()) r.fail(path + ".SPRITE.rotated", "must be a Boolean");
+        if (!s.get("rotated").isNull() && !s.get("rotated").isBool())
+            r.fail(path + ".SPRITE.rotated", "must be a Boolean");
     }
 }
 

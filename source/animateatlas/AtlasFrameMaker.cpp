@@ -73,8 +73,7 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::construct(const std::string& ke
 // ---- baking
 
 rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bake(const std::string& animationText,
-                                                      const std::string& spritemapText,
-                                                      const px::PxGraphic::Ref& sheet,
+                                                      const std::string& spritemapText, const px::PxGraphic::Ref& sheet,
                                                       std::optional<std::vector<std::string>> excludeArray,
                                                       bool noAntialiasing) {
     if (!sheet || !sheet->bitmap) rt::throwError("spritemap.png is missing");
@@ -93,7 +92,8 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bake(const std::string& animati
 
     auto collection = rt::make<px::PxFramesCollection>(sheet.get(), px::PxFrameCollectionType::IMAGE());
     std::vector<std::vector<px::PxFrame::Ref>> runs;
-    for (auto& label : labels) runs.push_back(getFramesArray(*clip, label));
+    int64_t budget = kMaxBakedPixels;
+    for (auto& label : labels) runs.push_back(bakeRun(*clip, label, budget));
     // A name already held keeps its first frame (a label listed twice, or "a" 10 against "a1" 0).
     for (auto& run : runs)
         for (auto& frame : run) collection->pushFrame(frame);
@@ -101,6 +101,12 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bake(const std::string& animati
 }
 
 std::vector<px::PxFrame::Ref> AtlasFrameMaker::getFramesArray(SpriteMovieClip& t, const std::string& animation) {
+    int64_t budget = kMaxBakedPixels;
+    return bakeRun(t, animation, budget);
+}
+
+std::vector<px::PxFrame::Ref> AtlasFrameMaker::bakeRun(SpriteMovieClip& t, const std::string& animation,
+                                                       int64_t& budget) {
     t.set_currentLabel(animation);
     std::vector<rt::Ref<gfx::BitmapData>> bitmaps;
     double sourceWidth = 0, sourceHeight = 0;
@@ -113,6 +119,9 @@ std::vector<px::PxFrame::Ref> AtlasFrameMaker::getFramesArray(SpriteMovieClip& t
         // The clip's own coordinates are the bitmap's pixels: content left of 0 or above 0 is cut.
         int32_t w = std::max(rt::toInt(bounds.width + bounds.x), 0);
         int32_t h = std::max(rt::toInt(bounds.height + bounds.y), 0);
+        budget -= int64_t(w) * h;
+        if (budget < 0)
+            rt::throwError("the baked frames would need more than " + std::to_string(kMaxBakedPixels) + " pixels");
         auto bitmap = rt::make<gfx::BitmapData>(w, h, true, 0);
         bitmap->draw(t, nullptr, nullptr, gfx::BlendMode::NORMAL, nullptr, true);
         if (bitmaps.empty()) {
@@ -141,7 +150,8 @@ RT_REGISTER_CLASS(AtlasFrameMaker, "animateatlas.AtlasFrameMaker", px::PxFramesC
         if (a.size() > 1 && !a[1].isNull()) labels = rt::Conv<std::vector<std::string>>::from(a[1]);
         std::optional<bool> noAntialiasing;
         if (a.size() > 2 && !a[2].isNull()) noAntialiasing = a[2].asBool();
-        return rt::Value(AtlasFrameMaker::construct(a.empty() ? std::string() : a[0].toString(), labels, noAntialiasing));
+        return rt::Value(
+            AtlasFrameMaker::construct(a.empty() ? std::string() : a[0].toString(), labels, noAntialiasing));
     });
     b.rawStaticMethod("getFramesArray", [](rt::Args a) {
         auto* clip = a.empty() ? nullptr : a[0].as<SpriteMovieClip>();

@@ -26,6 +26,9 @@ public:
     // Shown for exports split over several sheets, which the baker cannot compose.
     static constexpr const char* SEVERAL_SHEETS = "Only Spritemaps made with Adobe Animate 2018 are supported";
     static constexpr uint32_t ERROR_COLOR = 0xFFFF0000;
+    // Most pixels one bake may draw (all frames together): an export is mod data, and a long
+    // timeline of huge frames must fail with a message rather than exhaust memory.
+    static constexpr int64_t kMaxBakedPixels = int64_t(1) << 28;
 
     // Where the game's asset paths and play state plug in; the defaults read loose files under
     // "mods/" and "assets/" with no mod folder and show no on-screen line.
@@ -40,10 +43,9 @@ public:
 
     // Null when the export is refused (several sheets), missing or broken: the reason goes to the
     // trace output and the debug line, so callers simply have no frames.
-    static rt::Ref<px::PxFramesCollection> construct(const std::string& key,
-                                                     const std::optional<std::vector<std::string>>& excludeArray =
-                                                         std::nullopt,
-                                                     std::optional<bool> noAntialiasing = std::nullopt);
+    static rt::Ref<px::PxFramesCollection> construct(
+        const std::string& key, const std::optional<std::vector<std::string>>& excludeArray = std::nullopt,
+        std::optional<bool> noAntialiasing = std::nullopt);
     // The baking over the two texts and the sheet's graphic; raises rt::Exception naming the fault
     // when the export is broken.
     static rt::Ref<px::PxFramesCollection> bake(const std::string& animationText, const std::string& spritemapText,
@@ -54,6 +56,8 @@ public:
     static std::vector<px::PxFrame::Ref> getFramesArray(SpriteMovieClip& t, const std::string& animation);
 
 private:
+    // getFramesArray drawing at most `budget` more pixels (counted down); raises beyond it.
+    static std::vector<px::PxFrame::Ref> bakeRun(SpriteMovieClip& t, const std::string& animation, int64_t& budget);
     // The file holding `path`: the current mod folder, then "mods/", then the base assets.
     static std::optional<std::string> findFile(const std::string& path);
     static px::PxGraphic::Ref sheetGraphic(const std::string& file);

@@ -16,10 +16,10 @@
 #include "platform/gfx/BitmapData.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
+#include "source/animateatlas/displayobject/SpriteSymbol.h"
 
 namespace game {
 
-class SpriteSymbol;
 class SpriteMovieClip;
 
 class SpriteAnimationLibrary : public rt::Object {

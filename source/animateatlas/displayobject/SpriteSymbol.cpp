@@ -128,8 +128,7 @@ std::vector<SpriteSymbol::FrameLabel> SpriteSymbol::_getFrameLabels() const {
         if (!frames) continue;
         for (auto& key : frames->items) {
             const rt::Record* k = key.record();
-            if (k && !k->get("name").isNull())
-                labels.push_back({k->get("name").toString(), intOf(k->get("index"))});
+            if (k && !k->get("name").isNull()) labels.push_back({k->get("name").toString(), intOf(k->get("index"))});
         }
     }
     // Stable, so labels sharing a frame keep the layer order.
@@ -159,8 +158,7 @@ std::optional<std::string> SpriteSymbol::get_currentLabel() const {
     if (_frameLabels.empty()) return std::nullopt;
     // The first label counts even before its frame.
     const FrameLabel* taken = &_frameLabels.front();
-    for (size_t i = 1; i < _frameLabels.size() && _frameLabels[i].frame <= _currentFrame; ++i)
-        taken = &_frameLabels[i];
+    for (size_t i = 1; i < _frameLabels.size() && _frameLabels[i].frame <= _currentFrame; ++i) taken = &_frameLabels[i];
     return taken->name;
 }
 
@@ -178,8 +176,8 @@ std::optional<std::string> SpriteSymbol::getNextLabel(const std::optional<std::s
 int32_t SpriteSymbol::set_currentFrame(int32_t value) {
     // Wrapped arithmetically: a huge negative frame must not cost a loop per timeline length.
     int64_t lifted = value < 0 ? wrap(value, _numFrames) : value;
-    int64_t frame = _loopMode == LoopMode::PLAY_ONCE ? std::clamp<int64_t>(lifted, 0, _numFrames - 1)
-                                                     : wrap(lifted, _numFrames);
+    int64_t frame =
+        _loopMode == LoopMode::PLAY_ONCE ? std::clamp<int64_t>(lifted, 0, _numFrames - 1) : wrap(lifted, _numFrames);
     _currentFrame = int32_t(frame);
     if (_currentFrame != _composedFrame) update();
     return int32_t(lifted);
@@ -297,8 +295,8 @@ void SpriteSymbol::reset() {
 void SpriteSymbol::setTransformationMatrix(const rt::Value& m) {
     gfx::Matrix placed;
     if (const rt::Record* r = m.record()) {
-        placed.setTo(numberOf(r->get("m00")), numberOf(r->get("m01")), numberOf(r->get("m10")),
-                     numberOf(r->get("m11")), numberOf(r->get("m30")), numberOf(r->get("m31")));
+        placed.setTo(numberOf(r->get("m00")), numberOf(r->get("m01")), numberOf(r->get("m10")), numberOf(r->get("m11")),
+                     numberOf(r->get("m30")), numberOf(r->get("m31")));
     } else {
         // Without a matrix the instance keeps no placement of its own.
         placed.identity();
@@ -318,7 +316,8 @@ void SpriteSymbol::setBitmap(const rt::Value& placement) {
         return;
     }
     if (!_bitmap) {
-        _bitmap = rt::make<display::Bitmap>(rt::make<gfx::BitmapData>(1, 1, true, 0), display::PixelSnapping::AUTO, smoothing);
+        _bitmap = rt::make<display::Bitmap>(rt::make<gfx::BitmapData>(1, 1, true, 0), display::PixelSnapping::AUTO,
+                                            smoothing);
         addChild(_bitmap);
     }
     double x = numberOf(region->get("x")), y = numberOf(region->get("y"));
@@ -381,13 +380,15 @@ RT_REGISTER_CLASS(SpriteSymbol, "animateatlas.displayobject.SpriteSymbol", displ
         "type", [](SpriteSymbol& s) { return rt::Value(s.get_type()); },
         [](SpriteSymbol& s, const rt::Value& v) {
             s.set_type(v.isString() ? std::optional<std::string>(v.asString())
-                                    : v.isNull() ? std::nullopt : std::optional<std::string>(v.toString()));
+                       : v.isNull() ? std::nullopt
+                                    : std::optional<std::string>(v.toString()));
         });
     b.rawField(
         "loopMode", [](SpriteSymbol& s) { return rt::Value(s.get_loopMode()); },
         [](SpriteSymbol& s, const rt::Value& v) {
             s.set_loopMode(v.isString() ? std::optional<std::string>(v.asString())
-                                        : v.isNull() ? std::nullopt : std::optional<std::string>(v.toString()));
+                           : v.isNull() ? std::nullopt
+                                        : std::optional<std::string>(v.toString()));
         });
     b.property("symbolName", &SpriteSymbol::get_symbolName);
     b.property("numLayers", &SpriteSymbol::get_numLayers);
