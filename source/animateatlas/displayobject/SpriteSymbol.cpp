@@ -376,20 +376,8 @@ RT_REGISTER_CLASS(SpriteSymbol, "animateatlas.displayobject.SpriteSymbol", displ
     b.rawField("_library", [](SpriteSymbol& s) { return rt::Value(static_cast<rt::Object*>(s._library.get())); });
     b.property("currentFrame", &SpriteSymbol::get_currentFrame, &SpriteSymbol::set_currentFrame);
     b.property("currentLabel", &SpriteSymbol::get_currentLabel);
-    b.rawField(
-        "type", [](SpriteSymbol& s) { return rt::Value(s.get_type()); },
-        [](SpriteSymbol& s, const rt::Value& v) {
-            s.set_type(v.isString() ? std::optional<std::string>(v.asString())
-                       : v.isNull() ? std::nullopt
-                                    : std::optional<std::string>(v.toString()));
-        });
-    b.rawField(
-        "loopMode", [](SpriteSymbol& s) { return rt::Value(s.get_loopMode()); },
-        [](SpriteSymbol& s, const rt::Value& v) {
-            s.set_loopMode(v.isString() ? std::optional<std::string>(v.asString())
-                           : v.isNull() ? std::nullopt
-                                        : std::optional<std::string>(v.toString()));
-        });
+    b.property("type", &SpriteSymbol::get_type, &SpriteSymbol::set_type);
+    b.property("loopMode", &SpriteSymbol::get_loopMode, &SpriteSymbol::set_loopMode);
     b.property("symbolName", &SpriteSymbol::get_symbolName);
     b.property("numLayers", &SpriteSymbol::get_numLayers);
     b.property("numFrames", &SpriteSymbol::get_numFrames);

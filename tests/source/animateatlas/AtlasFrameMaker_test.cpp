@@ -248,3 +248,12 @@ TEST(AtlasFrameMaker, BakesThatWouldExhaustMemoryAreRefused) {
         EXPECT_NE(std::string(e.what()).find("pixels"), std::string::npos) << e.what();
     }
 }
+
+TEST(AtlasFrameMaker, ByteOrderMarksAnywhereInTheSpriteMapAreDropped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string spritemap =
+        bom + R"({"ATLAS": {"SPRITES": [{"SPRITE": {"name": "re)" + bom + R"(d", "x": 0, "y": 0, "w": 8, "h": 8}}]}})";
+    auto frames = AtlasFrameMaker::bake(animation(symbol("Main", {layer("L", {key(0, 1, {sprite("red")}, "a")})})),
+                                        spritemap, px::PxGraphic::fromBitmapData(sheet()), std::nullopt, false);
+    EXPECT_EQ(frames->getByName("a0")->frame->width, 8);
+}
