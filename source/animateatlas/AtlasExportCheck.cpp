@@ -109,6 +109,7 @@ private:
     };
     std::unordered_map<std::string, Size> sizes_;
     std::vector<std::string> stack_;
+    int64_t frameSlots_ = 0;
 
     std::string checkSymbol(const rt::Record& s, const std::string& path) {
         std::string name = r_.text(s.get("SYMBOL_name"), path + ".SYMBOL_name");
@@ -128,6 +129,9 @@ private:
                     r_.fail(kp + ".index", "is beyond the longest timeline allowed");
                 if (duration > AtlasExportCheck::kMaxFrames)
                     r_.fail(kp + ".duration", "is beyond the longest timeline allowed");
+                if (duration > 0) frameSlots_ += rt::toInt(duration);
+                if (frameSlots_ > AtlasExportCheck::kMaxFrameSlots)
+                    r_.fail(kp + ".duration", "makes the timelines longer than allowed in all");
                 length += k == 0 ? rt::toInt(index) : 0;
                 length += rt::toInt(duration);
                 if (length > AtlasExportCheck::kMaxFrames) r_.fail(lp, "is longer than the longest timeline allowed");
@@ -237,10 +241,13 @@ void AtlasExportCheck::checkAtlas(const rt::Value& atlas) {
         r.text(s.get("name"), path + ".SPRITE.name");
         r.optNumber(s.get("x"), path + ".SPRITE.x");
         r.optNumber(s.get("y"), path + ".SPRITE.y");
+        double area = 1;
         for (const char* side : {"w", "h"}) {
             double v = r.optNumber(s.get(side), path + ".SPRITE." + side);
             if (!(v >= 0 && v <= gfx::BitmapData::kMaxSide)) r.fail(path + ".SPRITE." + side, "is not a usable size");
+            area *= rt::toInt(v);
         }
+        if (area > double(gfx::BitmapData::kMaxPixels)) r.fail(path + ".SPRITE", "is larger than a bitmap can be");
         if (!s.get("rotated").isNull() && !s.get("rotated").isBool())
             r.fail(path + ".SPRITE.rotated", "must be a Boolean");
     }

@@ -14,6 +14,9 @@ class AtlasExportCheck {
 public:
     // Longest timeline a layer may have (frames), and the widest frame index a keyframe may name.
     static constexpr int32_t kMaxFrames = 100000;
+    // Most frames all timelines of an export may cover together: each covered frame is one entry of
+    // a layer's frame map, and many short layers would otherwise add up without limit.
+    static constexpr int64_t kMaxFrameSlots = 2000000;
     // Deepest chain of nested symbols (the main timeline counts as level 1).
     static constexpr int32_t kMaxDepth = 64;
     // Most symbol objects one frame of a symbol may need, nested instances counted through.
