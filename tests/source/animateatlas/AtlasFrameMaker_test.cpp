@@ -241,12 +241,7 @@ TEST(AtlasFrameMaker, BakesThatWouldExhaustMemoryAreRefused) {
         symbol("Main",
                {layer("L", {key(0, 100, {inst("Big", R"(, "Matrix3D": {"m00": 5000, "m11": 5000})")}, "huge")})}),
         {plainTimeline("Big", 1)});
-    try {
-        bakeText(text);
-        ADD_FAILURE() << "baked";
-    } catch (const rt::Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("pixels"), std::string::npos) << e.what();
-    }
+    EXPECT_NE(errorOf([&] { bakeText(text); }).find("pixels"), std::string::npos);
 }
 
 TEST(AtlasFrameMaker, ByteOrderMarksAnywhereInTheSpriteMapAreDropped) {

@@ -3,10 +3,12 @@
 // 4x8 at (16,0) stored turned, grey elsewhere).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/BitmapData.h"
+#include "runtime/Exception.h"
 #include "runtime/Json.h"
 #include "source/animateatlas/displayobject/SpriteAnimationLibrary.h"
 
@@ -56,6 +58,16 @@ inline std::string animation(const std::string& main, const std::vector<std::str
                              const std::string& metadata = "") {
     return R"({"ANIMATION": )" + main + R"(, "SYMBOL_DICTIONARY": {"Symbols": [)" + joined(symbols) + "]}" +
            (metadata.empty() ? "" : R"(, "metadata": )" + metadata) + "}";
+}
+
+// The message of the rt::Exception the call raises; "" when it raises none.
+inline std::string errorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const rt::Exception& e) {
+        return e.what();
+    }
+    return "";
 }
 
 inline rt::Ref<gfx::BitmapData> sheet() {

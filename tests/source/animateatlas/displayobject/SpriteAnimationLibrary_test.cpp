@@ -178,12 +178,8 @@ TEST(SpriteAnimationLibrary, BrokenExportsAreRefusedWithTheFaultNamed) {
          "ATLAS.SPRITES[0].SPRITE.w is not a usable size"},
     };
     for (auto& c : cases) {
-        try {
-            library(c.animation, c.spritemap);
-            ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const rt::Exception& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        std::string error = errorOf([&] { library(c.animation, c.spritemap); });
+        EXPECT_NE(error.find(c.message), std::string::npos) << "\"" << error << "\" lacks " << c.message;
     }
     EXPECT_THROW(rt::make<SpriteAnimationLibrary>(rt::Json::parse(animation(ok)), rt::Json::parse(kSpritemap), nullptr),
                  rt::Exception);
@@ -213,12 +209,8 @@ TEST(SpriteAnimationLibrary, SymbolTreesThatCannotEndAreRefused) {
         {animation(plainTimeline("Main", 1), wide), "needs too many nested instances"},
     };
     for (auto& c : cases) {
-        try {
-            library(c.animation);
-            ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const rt::Exception& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        std::string error = errorOf([&] { library(c.animation); });
+        EXPECT_NE(error.find(c.message), std::string::npos) << "\"" << error << "\" lacks " << c.message;
     }
     // A symbol used twice side by side is no cycle.
     auto lib =
@@ -234,11 +226,6 @@ TEST(SpriteAnimationLibrary, CreateAnimationSetsSmoothingAndNamesAMissingSymbol)
     EXPECT_FALSE(lib->smoothing);
     // Symbols made after it have smoothing off.
     EXPECT_FALSE(lib->getSymbol("Child")->smoothing);
-    try {
-        lib->createAnimation(false, std::string("Ghost"));
-        ADD_FAILURE();
-    } catch (const rt::Exception& e) {
-        EXPECT_STREQ(e.what(), "Symbol not found: Ghost");
-    }
+    EXPECT_EQ(errorOf([&] { lib->createAnimation(false, std::string("Ghost")); }), "Symbol not found: Ghost");
     EXPECT_TRUE(lib->smoothing);
 }

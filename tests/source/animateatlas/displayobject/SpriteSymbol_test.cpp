@@ -17,15 +17,6 @@ SpriteSymbol* childAt(display::DisplayObjectContainer* layer, int i) {
     return dynamic_cast<SpriteSymbol*>(layer->getChildAt(i));
 }
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const rt::Exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 }  // namespace
 
 TEST(SpriteSymbol, LayerContainersOnlyForTwoLayersOrMore) {
