@@ -703,107 +703,12 @@ ExprRef Parser::parseExpr() {
             e->value = std::move(tk.c);
             return parseExprNext(e);
         }
-        case K::TPOpen: {
-            tk = token();
-            if (tk.kind == K::TPClose) {
-                ensureToken(Token(K::TOp, "->"));
-                ExprRef body = parseExpr();
-                ExprRef ret = mk(D::EReturn, p1);
-                ret->a = body;
-                ExprRef fn = mk(D::EFunction, p1);
-                fn->a = ret;
-                return fn;
-            }
-            push(std::move(tk));
-            ExprRef e = parseExpr();
-            tk = token();
-            switch (tk.kind) {
-                case K::TPClose: {
-                    ExprRef p = mk(D::EParent, p1, tokenMax);
-                    p->a = e;
-                    return parseExprNext(p);
-                }
-                case K::TComma:
-                    if (e && e->kind == D::EIdent) return parseLambda({ArgSpec{e->name, false, {}, {}}}, pmin(e));
-                    break;
-                case K::TDoubleDot: {
-                    CTypeRef t = parseType();
-                    tk = token();
-                    if (tk.kind == K::TPClose) {
-                        ExprRef c = mk(D::ECheckType, p1, tokenMax);
-                        c->a = e;
-                        c->type = t;
-                        return parseExprNext(c);
-                    }
-                    if (tk.kind == K::TComma && e && e->kind == D::EIdent)
-                        return parseLambda({ArgSpec{e->name, false, t, {}}}, pmin(e));
-                    break;
-                }
-                default:
-                    break;
-            }
-            return unexpected(tk);
-        }
-        case K::TBrOpen: {
-            tk = token();
-            switch (tk.kind) {
-                case K::TBrClose:
-                    return parseExprNext(mk(D::EObject, p1));
-                case K::TId:
-                case K::TConst: {
-                    if (tk.kind == K::TConst && !(allowJSON && tk.c.kind == ConstKind::CString)) {
-                        push(std::move(tk));
-                        break;
-                    }
-                    Token t2 = token();
-                    bool object = t2.kind == K::TDoubleDot;
-                    push(std::move(t2));
-                    push(std::move(tk));
-                    if (object) return parseExprNext(parseObject(p1));
-                    break;
-                }
-                default:
-                    push(std::move(tk));
-                    break;
-            }
-            std::vector<ExprRef> a;
-            while (true) {
-                parseFullExpr(a);
-                tk = token();
-                if (tk.kind == K::TBrClose || (resumeErrors && tk.kind == K::TEof)) break;
-                push(std::move(tk));
-            }
-            ExprRef block = mk(D::EBlock, p1);
-            block->items = std::move(a);
-            return block;
-        }
-        case K::TBkOpen: {
-            std::vector<ExprRef> a;
-            tk = token();
-            while (tk.kind != K::TBkClose && !(resumeErrors && tk.kind == K::TEof)) {
-                push(std::move(tk));
-                a.push_back(parseExpr());
-                tk = token();
-                if (tk.kind == K::TComma) tk = token();
-            }
-            if (a.size() == 1 && a[0] &&
-                (a[0]->kind == D::EFor || a[0]->kind == D::EWhile || a[0]->kind == D::EDoWhile)) {
-                // A comprehension: a block that fills a temporary array and ends with it.
-                std::string tmp = "__a_" + std::to_string(uid++);
-                ExprRef decl = mk(D::EVar, p1);
-                decl->name = tmp;
-                decl->a = mk(D::EArrayDecl, p1);
-                ExprRef loop = mapCompr(tmp, a[0]);
-                ExprRef id = mk(D::EIdent, p1);
-                id->name = tmp;
-                ExprRef block = mk(D::EBlock, p1);
-                block->items = {decl, loop, id};
-                return parseExprNext(block);
-            }
-            ExprRef arr = mk(D::EArrayDecl, p1);
-            arr->items = std::move(a);
-            return parseExprNext(arr);
-        }
+        case K::TPOpen:
+            return parseParenthesis(p1);
+        case K::TBrOpen:
+            return parseBraces(p1);
+        case K::TBkOpen:
+            return parseArrayLiteral(p1);
         case K::TOp: {
             if (tk.text == "-") {
                 ExprRef e = parseExpr();
@@ -839,6 +744,112 @@ ExprRef Parser::parseExpr() {
             break;
     }
     return unexpected(tk);
+}
+
+ExprRef Parser::parseParenthesis(int32_t p1) {
+    Token tk;
+    tk = token();
+    if (tk.kind == K::TPClose) {
+        ensureToken(Token(K::TOp, "->"));
+        ExprRef body = parseExpr();
+        ExprRef ret = mk(D::EReturn, p1);
+        ret->a = body;
+        ExprRef fn = mk(D::EFunction, p1);
+        fn->a = ret;
+        return fn;
+    }
+    push(std::move(tk));
+    ExprRef e = parseExpr();
+    tk = token();
+    switch (tk.kind) {
+        case K::TPClose: {
+            ExprRef p = mk(D::EParent, p1, tokenMax);
+            p->a = e;
+            return parseExprNext(p);
+        }
+        case K::TComma:
+            if (e && e->kind == D::EIdent) return parseLambda({ArgSpec{e->name, false, {}, {}}}, pmin(e));
+            break;
+        case K::TDoubleDot: {
+            CTypeRef t = parseType();
+            tk = token();
+            if (tk.kind == K::TPClose) {
+                ExprRef c = mk(D::ECheckType, p1, tokenMax);
+                c->a = e;
+                c->type = t;
+                return parseExprNext(c);
+            }
+            if (tk.kind == K::TComma && e && e->kind == D::EIdent)
+                return parseLambda({ArgSpec{e->name, false, t, {}}}, pmin(e));
+            break;
+        }
+        default:
+            break;
+    }
+    return unexpected(tk);
+}
+
+ExprRef Parser::parseBraces(int32_t p1) {
+    Token tk;
+    tk = token();
+    switch (tk.kind) {
+        case K::TBrClose:
+            return parseExprNext(mk(D::EObject, p1));
+        case K::TId:
+        case K::TConst: {
+            if (tk.kind == K::TConst && !(allowJSON && tk.c.kind == ConstKind::CString)) {
+                push(std::move(tk));
+                break;
+            }
+            Token t2 = token();
+            bool object = t2.kind == K::TDoubleDot;
+            push(std::move(t2));
+            push(std::move(tk));
+            if (object) return parseExprNext(parseObject(p1));
+            break;
+        }
+        default:
+            push(std::move(tk));
+            break;
+    }
+    std::vector<ExprRef> a;
+    while (true) {
+        parseFullExpr(a);
+        tk = token();
+        if (tk.kind == K::TBrClose || (resumeErrors && tk.kind == K::TEof)) break;
+        push(std::move(tk));
+    }
+    ExprRef block = mk(D::EBlock, p1);
+    block->items = std::move(a);
+    return block;
+}
+
+ExprRef Parser::parseArrayLiteral(int32_t p1) {
+    Token tk;
+    std::vector<ExprRef> a;
+    tk = token();
+    while (tk.kind != K::TBkClose && !(resumeErrors && tk.kind == K::TEof)) {
+        push(std::move(tk));
+        a.push_back(parseExpr());
+        tk = token();
+        if (tk.kind == K::TComma) tk = token();
+    }
+    if (a.size() == 1 && a[0] && (a[0]->kind == D::EFor || a[0]->kind == D::EWhile || a[0]->kind == D::EDoWhile)) {
+        // A comprehension: a block that fills a temporary array and ends with it.
+        std::string tmp = "__a_" + std::to_string(uid++);
+        ExprRef decl = mk(D::EVar, p1);
+        decl->name = tmp;
+        decl->a = mk(D::EArrayDecl, p1);
+        ExprRef loop = mapCompr(tmp, a[0]);
+        ExprRef id = mk(D::EIdent, p1);
+        id->name = tmp;
+        ExprRef block = mk(D::EBlock, p1);
+        block->items = {decl, loop, id};
+        return parseExprNext(block);
+    }
+    ExprRef arr = mk(D::EArrayDecl, p1);
+    arr->items = std::move(a);
+    return parseExprNext(arr);
 }
 
 ExprRef Parser::parseExprNext(ExprRef e1) {
@@ -998,70 +1009,10 @@ void Parser::parseFullExpr(std::vector<ExprRef>& exprs) {
 
 ExprRef Parser::parseStructure(const std::string& id) {
     int32_t p1 = tokenMin;
-    if (id == "if") {
-        ensure(K::TPOpen);
-        ExprRef cond = parseExpr();
-        ensure(K::TPClose);
-        ExprRef e1 = parseExpr();
-        ExprRef e2;
-        bool semic = false;
-        Token tk = token();
-        if (tk.kind == K::TSemicolon) {
-            semic = true;
-            tk = token();
-        }
-        if (tk.isId("else")) {
-            e2 = parseExpr();
-        } else {
-            push(std::move(tk));
-            if (semic) push(Token(K::TSemicolon));
-        }
-        ExprRef e = mk(D::EIf, p1, e2 ? pmax(e2) : tokenMax);
-        e->a = cond;
-        e->b = e1;
-        e->c = e2;
-        return e;
-    }
-    if (id == "var") {
-        std::string name = getIdent();
-        Token tk = token();
-        CTypeRef t;
-        if (tk.kind == K::TDoubleDot && allowTypes) {
-            t = parseType();
-            tk = token();
-        }
-        ExprRef init;
-        if (tk.isOp("="))
-            init = parseExpr();
-        else
-            push(std::move(tk));
-        ExprRef e = mk(D::EVar, p1, init ? pmax(init) : tokenMax);
-        e->name = std::move(name);
-        e->type = t;
-        e->a = init;
-        return e;
-    }
-    if (id == "while") {
-        ExprRef cond = parseExpr();
-        ExprRef body = parseExpr();
-        ExprRef e = mk(D::EWhile, p1, pmax(body));
-        e->a = cond;
-        e->b = body;
-        return e;
-    }
-    if (id == "for") {
-        ensure(K::TPOpen);
-        std::string name = getIdent();
-        ensureToken(Token(K::TId, "in"));
-        ExprRef iter = parseExpr();
-        ensure(K::TPClose);
-        ExprRef body = parseExpr();
-        ExprRef e = mk(D::EFor, p1, pmax(body));
-        e->name = std::move(name);
-        e->a = iter;
-        e->b = body;
-        return e;
-    }
+    if (id == "if") return parseIf(p1);
+    if (id == "var") return parseVar(p1);
+    if (id == "while") return parseWhile(p1);
+    if (id == "for") return parseFor(p1);
     if (id == "break") return mk(D::EBreak);
     if (id == "continue") return mk(D::EContinue);
     if (id == "else") return unexpected(Token(K::TId, id));
@@ -1069,121 +1020,203 @@ ExprRef Parser::parseStructure(const std::string& id) {
         if (!maybe(Token(K::TId, "function"))) unexpected(Token(K::TId, "inline"));
         return parseStructure("function");
     }
-    if (id == "function") {
-        Token tk = token();
-        std::string name;
-        if (tk.kind == K::TId)
-            name = std::move(tk.text);
-        else
-            push(std::move(tk));
-        FunctionDecl inf = parseFunctionDecl();
-        ExprRef e = mk(D::EFunction, p1, pmax(inf.body));
-        e->args = std::move(inf.args);
-        e->a = inf.body;
-        e->name = std::move(name);
-        e->type = inf.ret;
-        return e;
-    }
-    if (id == "return") {
-        Token tk = token();
-        bool none = tk.kind == K::TSemicolon;
-        push(std::move(tk));
-        ExprRef value = none ? nullptr : parseExpr();
-        ExprRef e = mk(D::EReturn, p1, value ? pmax(value) : tokenMax);
-        e->a = value;
-        return e;
-    }
-    if (id == "new") {
-        std::vector<std::string> path{getIdent()};
-        while (true) {
-            Token tk = token();
-            if (tk.kind == K::TDot) {
-                path.push_back(getIdent());
-            } else if (tk.kind == K::TPOpen) {
-                break;
-            } else {
-                unexpected(tk);
-                break;
-            }
-        }
-        std::vector<ExprRef> args = parseExprList(K::TPClose);
-        ExprRef e = mk(D::ENew, p1);
-        e->name = rt::join(path, ".");
-        e->items = std::move(args);
-        return e;
-    }
-    if (id == "throw") {
-        ExprRef value = parseExpr();
-        ExprRef e = mk(D::EThrow, p1, pmax(value));
-        e->a = value;
-        return e;
-    }
-    if (id == "try") {
-        ExprRef body = parseExpr();
-        ensureToken(Token(K::TId, "catch"));
-        ensure(K::TPOpen);
-        std::string name = getIdent();
-        ensure(K::TDoubleDot);
-        CTypeRef t;
-        if (allowTypes)
-            t = parseType();
-        else
-            ensureToken(Token(K::TId, "Dynamic"));
-        ensure(K::TPClose);
-        ExprRef handler = parseExpr();
-        ExprRef e = mk(D::ETry, p1, pmax(handler));
-        e->a = body;
-        e->name = std::move(name);
-        e->type = t;
-        e->b = handler;
-        return e;
-    }
-    if (id == "switch") {
-        ExprRef subject = parseExpr();
-        ExprRef def;
-        std::vector<SwitchCase> cases;
-        ensure(K::TBrOpen);
-        while (true) {
-            Token tk = token();
-            if (tk.isId("case")) {
-                SwitchCase c;
-                while (true) {
-                    c.values.push_back(parseExpr());
-                    tk = token();
-                    if (tk.kind == K::TComma) continue;
-                    if (tk.kind != K::TDoubleDot) unexpected(tk);
-                    break;
-                }
-                c.expr = parseSwitchBody();
-                cases.push_back(std::move(c));
-            } else if (tk.isId("default")) {
-                if (def) unexpected(tk);
-                ensure(K::TDoubleDot);
-                def = parseSwitchBody();
-            } else if (tk.kind == K::TBrClose) {
-                break;
-            } else {
-                unexpected(tk);
-                break;
-            }
-        }
-        ExprRef e = mk(D::ESwitch, p1, tokenMax);
-        e->a = subject;
-        e->b = def;
-        e->cases = std::move(cases);
-        return e;
-    }
-    if (id == "do") {
-        ExprRef body = parseExpr();
-        Token tk = token();
-        if (!tk.isId("while")) unexpected(tk);
-        ExprRef cond = parseExpr();
-        ExprRef e = mk(D::EDoWhile, p1, pmax(cond));
-        e->a = cond;
-        e->b = body;
-        return e;
-    }
+    if (id == "function") return parseFunction(p1);
+    if (id == "return") return parseReturn(p1);
+    if (id == "new") return parseNew(p1);
+    if (id == "throw") return parseThrow(p1);
+    if (id == "try") return parseTry(p1);
+    if (id == "switch") return parseSwitch(p1);
+    if (id == "do") return parseDoWhile(p1);
     return nullptr;
+}
+
+ExprRef Parser::parseIf(int32_t p1) {
+    ensure(K::TPOpen);
+    ExprRef cond = parseExpr();
+    ensure(K::TPClose);
+    ExprRef e1 = parseExpr();
+    ExprRef e2;
+    bool semic = false;
+    Token tk = token();
+    if (tk.kind == K::TSemicolon) {
+        semic = true;
+        tk = token();
+    }
+    if (tk.isId("else")) {
+        e2 = parseExpr();
+    } else {
+        push(std::move(tk));
+        if (semic) push(Token(K::TSemicolon));
+    }
+    ExprRef e = mk(D::EIf, p1, e2 ? pmax(e2) : tokenMax);
+    e->a = cond;
+    e->b = e1;
+    e->c = e2;
+    return e;
+}
+
+ExprRef Parser::parseVar(int32_t p1) {
+    std::string name = getIdent();
+    Token tk = token();
+    CTypeRef t;
+    if (tk.kind == K::TDoubleDot && allowTypes) {
+        t = parseType();
+        tk = token();
+    }
+    ExprRef init;
+    if (tk.isOp("="))
+        init = parseExpr();
+    else
+        push(std::move(tk));
+    ExprRef e = mk(D::EVar, p1, init ? pmax(init) : tokenMax);
+    e->name = std::move(name);
+    e->type = t;
+    e->a = init;
+    return e;
+}
+
+ExprRef Parser::parseWhile(int32_t p1) {
+    ExprRef cond = parseExpr();
+    ExprRef body = parseExpr();
+    ExprRef e = mk(D::EWhile, p1, pmax(body));
+    e->a = cond;
+    e->b = body;
+    return e;
+}
+
+ExprRef Parser::parseFor(int32_t p1) {
+    ensure(K::TPOpen);
+    std::string name = getIdent();
+    ensureToken(Token(K::TId, "in"));
+    ExprRef iter = parseExpr();
+    ensure(K::TPClose);
+    ExprRef body = parseExpr();
+    ExprRef e = mk(D::EFor, p1, pmax(body));
+    e->name = std::move(name);
+    e->a = iter;
+    e->b = body;
+    return e;
+}
+
+ExprRef Parser::parseFunction(int32_t p1) {
+    Token tk = token();
+    std::string name;
+    if (tk.kind == K::TId)
+        name = std::move(tk.text);
+    else
+        push(std::move(tk));
+    FunctionDecl inf = parseFunctionDecl();
+    ExprRef e = mk(D::EFunction, p1, pmax(inf.body));
+    e->args = std::move(inf.args);
+    e->a = inf.body;
+    e->name = std::move(name);
+    e->type = inf.ret;
+    return e;
+}
+
+ExprRef Parser::parseReturn(int32_t p1) {
+    Token tk = token();
+    bool none = tk.kind == K::TSemicolon;
+    push(std::move(tk));
+    ExprRef value = none ? nullptr : parseExpr();
+    ExprRef e = mk(D::EReturn, p1, value ? pmax(value) : tokenMax);
+    e->a = value;
+    return e;
+}
+
+ExprRef Parser::parseNew(int32_t p1) {
+    std::vector<std::string> path{getIdent()};
+    while (true) {
+        Token tk = token();
+        if (tk.kind == K::TDot) {
+            path.push_back(getIdent());
+        } else if (tk.kind == K::TPOpen) {
+            break;
+        } else {
+            unexpected(tk);
+            break;
+        }
+    }
+    std::vector<ExprRef> args = parseExprList(K::TPClose);
+    ExprRef e = mk(D::ENew, p1);
+    e->name = rt::join(path, ".");
+    e->items = std::move(args);
+    return e;
+}
+
+ExprRef Parser::parseThrow(int32_t p1) {
+    ExprRef value = parseExpr();
+    ExprRef e = mk(D::EThrow, p1, pmax(value));
+    e->a = value;
+    return e;
+}
+
+ExprRef Parser::parseTry(int32_t p1) {
+    ExprRef body = parseExpr();
+    ensureToken(Token(K::TId, "catch"));
+    ensure(K::TPOpen);
+    std::string name = getIdent();
+    ensure(K::TDoubleDot);
+    CTypeRef t;
+    if (allowTypes)
+        t = parseType();
+    else
+        ensureToken(Token(K::TId, "Dynamic"));
+    ensure(K::TPClose);
+    ExprRef handler = parseExpr();
+    ExprRef e = mk(D::ETry, p1, pmax(handler));
+    e->a = body;
+    e->name = std::move(name);
+    e->type = t;
+    e->b = handler;
+    return e;
+}
+
+ExprRef Parser::parseSwitch(int32_t p1) {
+    ExprRef subject = parseExpr();
+    ExprRef def;
+    std::vector<SwitchCase> cases;
+    ensure(K::TBrOpen);
+    while (true) {
+        Token tk = token();
+        if (tk.isId("case")) {
+            SwitchCase c;
+            while (true) {
+                c.values.push_back(parseExpr());
+                tk = token();
+                if (tk.kind == K::TComma) continue;
+                if (tk.kind != K::TDoubleDot) unexpected(tk);
+                break;
+            }
+            c.expr = parseSwitchBody();
+            cases.push_back(std::move(c));
+        } else if (tk.isId("default")) {
+            if (def) unexpected(tk);
+            ensure(K::TDoubleDot);
+            def = parseSwitchBody();
+        } else if (tk.kind == K::TBrClose) {
+            break;
+        } else {
+            unexpected(tk);
+            break;
+        }
+    }
+    ExprRef e = mk(D::ESwitch, p1, tokenMax);
+    e->a = subject;
+    e->b = def;
+    e->cases = std::move(cases);
+    return e;
+}
+
+ExprRef Parser::parseDoWhile(int32_t p1) {
+    ExprRef body = parseExpr();
+    Token tk = token();
+    if (!tk.isId("while")) unexpected(tk);
+    ExprRef cond = parseExpr();
+    ExprRef e = mk(D::EDoWhile, p1, pmax(cond));
+    e->a = cond;
+    e->b = body;
+    return e;
 }
 
 // The statements of one case, up to the next case, the default or the closing brace.

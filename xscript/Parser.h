@@ -28,7 +28,7 @@ class Parser final : public rt::Object {
 public:
     // Nesting deeper than this (brackets, blocks, prefix operators, operator chains, types,
     // preprocessor directives) ends the parse with an error instead of exhausting the stack.
-    static constexpr int kMaxDepth = 1000;
+    static constexpr int kMaxDepth = 500;
     static constexpr const char* kTooDeep = "Nesting too deep";
 
     struct PendingToken {
@@ -139,6 +139,20 @@ private:
     Token readNumber(int32_t first);
     Token readOperator(int32_t first, bool& comment);
     void skipComment(const std::string& opener);
+    ExprRef parseIf(int32_t p1);
+    ExprRef parseVar(int32_t p1);
+    ExprRef parseWhile(int32_t p1);
+    ExprRef parseFor(int32_t p1);
+    ExprRef parseFunction(int32_t p1);
+    ExprRef parseReturn(int32_t p1);
+    ExprRef parseNew(int32_t p1);
+    ExprRef parseThrow(int32_t p1);
+    ExprRef parseTry(int32_t p1);
+    ExprRef parseSwitch(int32_t p1);
+    ExprRef parseDoWhile(int32_t p1);
+    ExprRef parseParenthesis(int32_t p1);
+    ExprRef parseBraces(int32_t p1);
+    ExprRef parseArrayLiteral(int32_t p1);
     ExprRef parseSwitchBody();
     bool priorityLE(const std::string& a, const std::string& b) const;
     bool rightAssoc(const std::string& op) const;
