@@ -406,7 +406,13 @@ void Printer::type(const CType* t) {
                 for (size_t i = 0; i < t->params.size(); ++i) {
                     if (i > 0) buf += ", ";
                     const CType* a = t->params[i].get();
-                    if (a && a->kind == CTypeKind::CTNamed) {
+                    if (a && a->kind == CTypeKind::CTNamed && a->t && a->t->kind == CTypeKind::CTOpt) {
+                        // An optional argument is written "?name:Type", as the parser reads it.
+                        buf += '?';
+                        buf += a->name;
+                        buf += ':';
+                        type(a->t->t.get());
+                    } else if (a && a->kind == CTypeKind::CTNamed) {
                         type(a);
                     } else {
                         buf += "_:";

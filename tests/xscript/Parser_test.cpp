@@ -325,8 +325,7 @@ TEST(ParserStatements, KeywordForms) {
          "{(var __a_1 - []); (do (call (. __a_1 push) (i --)) while (paren (> i 0))); __a_1}}"},
         {"[(for (x in a) x)]", None, "[(paren (for x a x))]"},
         {"[for (x in a) x, 1]", None, "[(for x a x), 1]"},
-        {"[for (x in a) x].length", None,
-         "(. {(var __a_0 - []); (for x a (call (. __a_0 push) x)); __a_0} length)"},
+        {"[for (x in a) x].length", None, "(. {(var __a_0 - []); (for x a (call (. __a_0 push) x)); __a_0} length)"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.text, c.flags), c.tree) << c.text;
 }
@@ -388,7 +387,7 @@ TEST(ParserTypes, TypeSyntax) {
         {"(Int, String) -> Void", "Int -> String -> Void", CTypeKind::CTFun},
         {"() -> Void", "Void -> Void", CTypeKind::CTFun},
         {"(Int)", "(Int)", CTypeKind::CTParent},
-        {"(a:Int, ?b:String) -> Void", "(a:Int, b:?String)->Void", CTypeKind::CTFun},
+        {"(a:Int, ?b:String) -> Void", "(a:Int, ?b:String)->Void", CTypeKind::CTFun},
         {"{ a : Int, b : String }", "{ a : Int, b : String }", CTypeKind::CTAnon},
         {"{ var a : Int; var b : String; }", "{ a : Int, b : String }", CTypeKind::CTAnon},
         {"{}", "{}", CTypeKind::CTAnon},

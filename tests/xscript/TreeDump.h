@@ -10,7 +10,9 @@
 namespace xscript::test {
 
 std::string dump(const Expr* e);
-inline std::string dump(const ExprRef& e) { return dump(e.get()); }
+inline std::string dump(const ExprRef& e) {
+    return dump(e.get());
+}
 // Every token of `text` up to the end, blank-separated ("id:a op:+ int:1").
 std::string dumpTokens(Parser& p, const std::string& text);
 // The text of the xscript error that `f` throws, or "no error" / "other: <what>".

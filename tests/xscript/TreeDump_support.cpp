@@ -7,7 +7,9 @@ namespace xscript::test {
 
 namespace {
 
-std::string type(const CType* t) { return t ? Printer().typeToString(t) : "-"; }
+std::string type(const CType* t) {
+    return t ? Printer().typeToString(t) : "-";
+}
 
 std::string list(const std::vector<ExprRef>& items, const char* sep = " ") {
     std::string s;
@@ -18,7 +20,9 @@ std::string list(const std::vector<ExprRef>& items, const char* sep = " ") {
     return s;
 }
 
-std::string opt(const Expr* e) { return e ? dump(e) : "-"; }
+std::string opt(const Expr* e) {
+    return e ? dump(e) : "-";
+}
 
 }  // namespace
 
@@ -48,7 +52,8 @@ std::string dump(const Expr* e) {
         case ExprDef::EBinop:
             return "(" + e->name + " " + dump(e->a.get()) + " " + dump(e->b.get()) + ")";
         case ExprDef::EUnop:
-            return e->flag ? "(" + e->name + " " + dump(e->a.get()) + ")" : "(" + dump(e->a.get()) + " " + e->name + ")";
+            return e->flag ? "(" + e->name + " " + dump(e->a.get()) + ")"
+                           : "(" + dump(e->a.get()) + " " + e->name + ")";
         case ExprDef::ECall:
             return "(call " + dump(e->a.get()) + (e->items.empty() ? "" : " " + list(e->items)) + ")";
         case ExprDef::EIf:
@@ -123,9 +128,7 @@ std::string dumpTokens(Parser& p, const std::string& text) {
         if (!s.empty()) s += ' ';
         switch (t.kind) {
             case TokenKind::TConst:
-                s += t.c.kind == ConstKind::CInt     ? "int:"
-                     : t.c.kind == ConstKind::CFloat ? "float:"
-                                                     : "str:";
+                s += t.c.kind == ConstKind::CInt ? "int:" : t.c.kind == ConstKind::CFloat ? "float:" : "str:";
                 s += Parser::constString(t.c);
                 break;
             case TokenKind::TId:
