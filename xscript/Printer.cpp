@@ -152,6 +152,7 @@ void Printer::expr(const Expr* e) {
             buf += ')';
             break;
         case D::EBlock:
+            if (comprehension(e)) break;
             if (e->items.empty()) {
                 buf += "{}";
                 break;
@@ -190,6 +191,12 @@ void Printer::expr(const Expr* e) {
             }
             break;
         case D::ECall:
+            // Inside a comprehension the appending call is written as the value alone.
+            if (!compr_.empty() && e->items.size() == 1 && e->a && e->a->kind == D::EField && e->a->name == "push" &&
+                e->a->a && e->a->a->kind == D::EIdent && e->a->a->name == compr_) {
+                expr(e->items[0].get());
+                break;
+            }
             if (bareCallee(e->a.get())) {
                 expr(e->a.get());
             } else {
@@ -379,6 +386,27 @@ void Printer::expr(const Expr* e) {
             buf += ')';
             break;
     }
+}
+
+// The parser writes "[for (x in a) f(x)]" as a block that fills a temporary array; printing it
+// back in the bracket form keeps it readable and lets it carry a field access or a call.
+bool Printer::comprehension(const Expr* e) {
+    if (e->items.size() != 3) return false;
+    const Expr* decl = e->items[0].get();
+    const Expr* loop = e->items[1].get();
+    const Expr* result = e->items[2].get();
+    if (!decl || !loop || !result || decl->kind != D::EVar || !rt::startsWith(decl->name, "__a_") || decl->type ||
+        !decl->a || decl->a->kind != D::EArrayDecl || !decl->a->items.empty())
+        return false;
+    if (result->kind != D::EIdent || result->name != decl->name) return false;
+    if (loop->kind != D::EFor && loop->kind != D::EWhile && loop->kind != D::EDoWhile) return false;
+    std::string outer = std::move(compr_);
+    compr_ = decl->name;
+    buf += '[';
+    expr(loop);
+    buf += ']';
+    compr_ = std::move(outer);
+    return true;
 }
 
 void Printer::type(const CType* t) {

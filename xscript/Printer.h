@@ -34,6 +34,8 @@ private:
     void list(const std::vector<ExprRef>& items);
     void condition(const Expr* cond, const char* open, const char* close, const char* bare);
     void string(const std::string& s);
+    bool comprehension(const Expr* e);
+    std::string compr_;  // the temporary of the comprehension being printed
 };
 
 }  // namespace xscript
