@@ -10,58 +10,75 @@ ExprRef Tools::mk(ExprDef kind, const Expr& pos) {
     return ExprRef(new Expr(kind, pos.pmin, pos.pmax, pos.originRef(), pos.line));
 }
 
-void Tools::iter(const Expr& e, const std::function<void(const ExprRef&)>& visit) {
+namespace {
+
+// The one place that fixes which slots of a node are children and in which order they are
+// visited; `f` gets each child slot. Optional children that are absent are skipped.
+template <class E, class F>
+void eachChild(E& e, F&& f) {
     switch (e.kind) {
         case D::EConst:
         case D::EIdent:
         case D::EBreak:
         case D::EContinue:
             return;
+        case D::EBlock:
+        case D::EArrayDecl:
+        case D::ENew:
+            for (auto& x : e.items) f(x);
+            return;
         case D::EObject:
-            for (const ObjectField& f : e.fields) visit(f.e);
+            for (auto& field : e.fields) f(field.e);
             return;
         case D::ESwitch:
-            visit(e.a);
-            for (const SwitchCase& c : e.cases) {
-                for (const ExprRef& v : c.values) visit(v);
-                visit(c.expr);
+            f(e.a);
+            for (auto& c : e.cases) {
+                for (auto& v : c.values) f(v);
+                f(c.expr);
             }
-            if (e.b) visit(e.b);
+            if (e.b) f(e.b);
             return;
-        default:
-            break;
-    }
-    // The slot kinds share one order: the head (a), the items, then b and c. Only the slots
-    // that hold a node count; an absent init, else or return value is skipped.
-    bool optionalA = e.kind == D::EVar || e.kind == D::EReturn;
-    bool itemsFirst = e.kind == D::EMeta;
-    if (itemsFirst)
-        for (const ExprRef& x : e.items) visit(x);
-    if (e.a || !optionalA) {
-        if (e.kind != D::EBlock && e.kind != D::EArrayDecl && e.kind != D::ENew) visit(e.a);
-    }
-    if (!itemsFirst)
-        for (const ExprRef& x : e.items) visit(x);
-    switch (e.kind) {
+        case D::EMeta:
+            for (auto& x : e.items) f(x);
+            f(e.a);
+            return;
+        case D::EVar:
+        case D::EReturn:
+            if (e.a) f(e.a);
+            return;
+        case D::ECall:
+            f(e.a);
+            for (auto& x : e.items) f(x);
+            return;
+        case D::EIf:
+            f(e.a);
+            f(e.b);
+            if (e.c) f(e.c);
+            return;
+        case D::ETernary:
+            f(e.a);
+            f(e.b);
+            f(e.c);
+            return;
         case D::EBinop:
         case D::EWhile:
         case D::EFor:
         case D::EArray:
         case D::ETry:
         case D::EDoWhile:
-            visit(e.b);
-            break;
-        case D::EIf:
-            visit(e.b);
-            if (e.c) visit(e.c);
-            break;
-        case D::ETernary:
-            visit(e.b);
-            visit(e.c);
-            break;
-        default:
-            break;
+            f(e.a);
+            f(e.b);
+            return;
+        default:  // EParent, EField, EUnop, EFunction (the body only), EThrow, ECheckType
+            f(e.a);
+            return;
     }
+}
+
+}  // namespace
+
+void Tools::iter(const Expr& e, const std::function<void(const ExprRef&)>& visit) {
+    eachChild(e, [&](const ExprRef& c) { visit(c); });
 }
 
 ExprRef Tools::map(const Expr& e, const std::function<ExprRef(const ExprRef&)>& change) {
@@ -74,54 +91,10 @@ ExprRef Tools::map(const Expr& e, const std::function<ExprRef(const ExprRef&)>& 
     n->a = e.a;
     n->b = e.b;
     n->c = e.c;
-    switch (e.kind) {
-        case D::EConst:
-        case D::EIdent:
-        case D::EBreak:
-        case D::EContinue:
-            return n;
-        case D::EObject:
-            for (const ObjectField& f : e.fields) n->fields.push_back({f.name, change(f.e)});
-            return n;
-        case D::ESwitch:
-            n->a = change(e.a);
-            for (const SwitchCase& c : e.cases) {
-                SwitchCase nc;
-                for (const ExprRef& v : c.values) nc.values.push_back(change(v));
-                nc.expr = change(c.expr);
-                n->cases.push_back(std::move(nc));
-            }
-            if (e.b) n->b = change(e.b);
-            return n;
-        default:
-            break;
-    }
-    // Same order as iter.
-    bool optionalA = e.kind == D::EVar || e.kind == D::EReturn;
-    bool hasA = e.kind != D::EBlock && e.kind != D::EArrayDecl && e.kind != D::ENew;
-    if (e.kind == D::EMeta)
-        for (const ExprRef& x : e.items) n->items.push_back(change(x));
-    if (hasA && (e.a || !optionalA)) n->a = change(e.a);
-    if (e.kind != D::EMeta)
-        for (const ExprRef& x : e.items) n->items.push_back(change(x));
-    switch (e.kind) {
-        case D::EBinop:
-        case D::EWhile:
-        case D::EFor:
-        case D::EArray:
-        case D::ETry:
-        case D::EDoWhile:
-        case D::ETernary:
-            n->b = change(e.b);
-            if (e.kind == D::ETernary) n->c = change(e.c);
-            break;
-        case D::EIf:
-            n->b = change(e.b);
-            if (e.c) n->c = change(e.c);
-            break;
-        default:
-            break;
-    }
+    n->items = e.items;
+    n->fields = e.fields;
+    n->cases = e.cases;
+    eachChild(*n, [&](ExprRef& c) { c = change(c); });
     return n;
 }
 
