@@ -29,6 +29,22 @@ private:
     Parser& p_;
 };
 
+// The one-character tokens; TEof marks every other character.
+constexpr std::array<TokenKind, 256> kPunctuation = [] {
+    std::array<TokenKind, 256> t{};
+    t['('] = K::TPOpen;
+    t[')'] = K::TPClose;
+    t[','] = K::TComma;
+    t[';'] = K::TSemicolon;
+    t[':'] = K::TDoubleDot;
+    t['?'] = K::TQuestion;
+    t['['] = K::TBkOpen;
+    t[']'] = K::TBkClose;
+    t['{'] = K::TBrOpen;
+    t['}'] = K::TBrClose;
+    return t;
+}();
+
 // ---- set-up ----------------------------------------------------------------------------------
 
 Parser::Parser() {
@@ -232,6 +248,7 @@ Token Parser::_token() {
             char_ = 0;
             return Token(K::TEof);
         }
+        if (kPunctuation[size_t(c)] != K::TEof) return Token(kPunctuation[size_t(c)]);
         switch (c) {
             case 10:
                 ++line;
@@ -281,26 +298,6 @@ Token Parser::_token() {
             case '"':
             case '\'':
                 return Token(Const::ofString(readString(c)));
-            case '(':
-                return Token(K::TPOpen);
-            case ')':
-                return Token(K::TPClose);
-            case ',':
-                return Token(K::TComma);
-            case ';':
-                return Token(K::TSemicolon);
-            case ':':
-                return Token(K::TDoubleDot);
-            case '?':
-                return Token(K::TQuestion);
-            case '[':
-                return Token(K::TBkOpen);
-            case ']':
-                return Token(K::TBkClose);
-            case '{':
-                return Token(K::TBrOpen);
-            case '}':
-                return Token(K::TBrClose);
             case '=': {
                 c = readChar();
                 if (c == '=') return Token(K::TOp, "==");
