@@ -29,12 +29,12 @@ const char* const kModule =
     "  override function f(a:Int, ?b):Void { return; }\n}\ntypedef T = { x : Int };";
 
 const char* const kPieces[] = {
-    "var",  "function", "if",  "else", "while", "do",  "for", "in",  "switch", "case", "default", "try",
-    "catch", "new",     "return", "throw", "break", "(", ")", "{",   "}",      "[",    "]",       ",",
-    ";",    ":",        "?",   ".",    "...",   "->",  "=>",  "=",   "+",      "-",    "*",       "/",
-    "%",    "<",        ">",   ">>",   "!",     "++",  "--",  "&&",  "||",     "x",    "a",       "1",
-    "2.5",  "0x",       "1e",  "'s",   "'",     "\"",  "/*",  "*/",  "//",     "\n",   " ",       "#if",
-    "#else", "#end",    "#elseif", "@m", "@:k", "Int", "Array<", "\\", "$",    "\t",   "1.",      ".5",
+    "var",   "function", "if",      "else",  "while", "do",  "for",    "in", "switch", "case", "default", "try",
+    "catch", "new",      "return",  "throw", "break", "(",   ")",      "{",  "}",      "[",    "]",       ",",
+    ";",     ":",        "?",       ".",     "...",   "->",  "=>",     "=",  "+",      "-",    "*",       "/",
+    "%",     "<",        ">",       ">>",    "!",     "++",  "--",     "&&", "||",     "x",    "a",       "1",
+    "2.5",   "0x",       "1e",      "'s",    "'",     "\"",  "/*",     "*/", "//",     "\n",   " ",       "#if",
+    "#else", "#end",     "#elseif", "@m",    "@:k",   "Int", "Array<", "\\", "$",      "\t",   "1.",      ".5",
 };
 
 std::string tokenSoup(std::mt19937& rng) {

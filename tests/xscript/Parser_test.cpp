@@ -34,6 +34,18 @@ std::string parseError(const std::string& text, unsigned flags = None, int* pmin
     return errorText([&] { p.parseString(text, "t"); }, pmin, pmax);
 }
 
+// Printing the tree and parsing the text again gives the same tree.
+void expectRoundTrip(const std::string& text, unsigned flags) {
+    Parser p;
+    apply(p, flags);
+    ExprRef first = p.parseString(text, "t");
+    std::string printed = Printer::toString(first.get());
+    ExprRef second;
+    std::string error = errorText([&] { second = p.parseString(printed, "t"); });
+    ASSERT_EQ(error, "no error") << text << "\nprinted:\n" << printed;
+    EXPECT_TRUE(sameTree(first.get(), second.get())) << text << "\nprinted:\n" << printed;
+}
+
 }  // namespace
 
 TEST(ParserTokens, ReadsTheTokenStream) {
@@ -238,7 +250,11 @@ TEST(ParserExpressions, PrecedenceAndReassociation) {
         {"{ a; }", "{a}"},
         {"'s'.length", "(. 's' length)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.tree) << c.text;
+    // Type hints only change what lambdas would read anyway, so every case reads them.
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.text, Types), c.tree) << c.text;
+        expectRoundTrip(c.text, Types);
+    }
 }
 
 TEST(ParserExpressions, NodePositions) {
@@ -275,11 +291,13 @@ TEST(ParserStatements, KeywordForms) {
         const char* text;
         unsigned flags;
         const char* tree;
+        // An empty text prints as "{}" (an object), a lone "return" needs the ";" it lost.
+        bool roundTrip = true;
     };
     const Case cases[] = {
         {"x = 1", None, "(= x 1)"},
         {"a; b", None, "{a; b}"},
-        {"", None, "{}"},
+        {"", None, "{}", false},
         {"if (a) b; else c;", None, "(if a b c)"},
         {"if (a) b; c;", None, "{(if a b -); c}"},
         {"if (a) if (b) c; else d", None, "(if a (if b c d) -)"},
@@ -292,7 +310,7 @@ TEST(ParserStatements, KeywordForms) {
         {"var a, b;", None, "{(var a - -); (var b - -)}"},
         {"var x : Int = 1", Types, "(var x Int 1)"},
         {"var p : { a : Int } var q", Types, "{(var p { a : Int } -); (var q - -)}"},
-        {"return;", None, "(return)"},
+        {"return;", None, "(return)", false},
         {"return a + 1", None, "(return (+ a 1))"},
         {"function() { return; }", None, "(fn [] {(return)})"},
         {"break; continue", None, "{break; continue}"},
@@ -327,7 +345,10 @@ TEST(ParserStatements, KeywordForms) {
         {"[for (x in a) x, 1]", None, "[(for x a x), 1]"},
         {"[for (x in a) x].length", None, "(. {(var __a_0 - []); (for x a (call (. __a_0 push) x)); __a_0} length)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse(c.text, c.flags), c.tree) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.text, c.flags), c.tree) << c.text;
+        if (c.roundTrip) expectRoundTrip(c.text, c.flags);
+    }
 }
 
 TEST(ParserStatements, SwitchBodyPositions) {
