@@ -62,6 +62,52 @@ CTypeRef CType::named(std::string name, CTypeRef inner) {
     return t;
 }
 
+Op opCode(std::string_view text) {
+    static const std::pair<const char*, Op> table[] = {
+        {"%", Op::Mod},
+        {"*", Op::Mul},
+        {"/", Op::Div},
+        {"+", Op::Add},
+        {"-", Op::Sub},
+        {"<<", Op::Shl},
+        {">>", Op::Shr},
+        {">>>", Op::UShr},
+        {"|", Op::Or},
+        {"&", Op::And},
+        {"^", Op::Xor},
+        {"==", Op::Eq},
+        {"!=", Op::NotEq},
+        {">", Op::Gt},
+        {"<", Op::Lt},
+        {">=", Op::GtEq},
+        {"<=", Op::LtEq},
+        {"...", Op::Interval},
+        {"&&", Op::BoolAnd},
+        {"||", Op::BoolOr},
+        {"=", Op::Assign},
+        {"+=", Op::AddAssign},
+        {"-=", Op::SubAssign},
+        {"*=", Op::MulAssign},
+        {"/=", Op::DivAssign},
+        {"%=", Op::ModAssign},
+        {"<<=", Op::ShlAssign},
+        {">>=", Op::ShrAssign},
+        {">>>=", Op::UShrAssign},
+        {"|=", Op::OrAssign},
+        {"&=", Op::AndAssign},
+        {"^=", Op::XorAssign},
+        {"=>", Op::Arrow},
+        {"->", Op::Function},
+        {"!", Op::Not},
+        {"++", Op::Increment},
+        {"--", Op::Decrement},
+        {"~", Op::Negate},
+    };
+    for (const auto& [t, op] : table)
+        if (text == t) return op;
+    return Op::None;
+}
+
 const std::string* internOrigin(const std::string& origin) {
     static std::set<std::string> origins;
     return &*origins.insert(origin).first;
@@ -107,7 +153,7 @@ bool sameType(const CType* x, const CType* y) {
 
 bool sameTree(const Expr* x, const Expr* y) {
     if (!x || !y) return x == y;
-    if (x->kind != y->kind || x->flag != y->flag || x->name != y->name) return false;
+    if (x->kind != y->kind || x->flag != y->flag || x->op != y->op || x->name != y->name) return false;
     if (x->kind == ExprDef::EConst && !(x->value == y->value)) return false;
     if (!sameType(x->type.get(), y->type.get())) return false;
     if (!sameTree(x->a.get(), y->a.get()) || !sameTree(x->b.get(), y->b.get()) || !sameTree(x->c.get(), y->c.get()))

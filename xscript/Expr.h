@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Object.h"
@@ -67,6 +68,51 @@ enum class ExprDef : uint8_t {
 };
 inline constexpr int kExprDefCount = int(ExprDef::ECheckType) + 1;
 const char* exprDefName(ExprDef d);
+
+// Operator codes, so that a walker switches on a byte instead of comparing texts. None for a
+// text that is no operator of the table (possible only when a caller changes the tables).
+enum class Op : uint8_t {
+    None,
+    Mod,
+    Mul,
+    Div,
+    Add,
+    Sub,
+    Shl,
+    Shr,
+    UShr,
+    Or,
+    And,
+    Xor,
+    Eq,
+    NotEq,
+    Gt,
+    Lt,
+    GtEq,
+    LtEq,
+    Interval,
+    BoolAnd,
+    BoolOr,
+    Assign,
+    AddAssign,
+    SubAssign,
+    MulAssign,
+    DivAssign,
+    ModAssign,
+    ShlAssign,
+    ShrAssign,
+    UShrAssign,
+    OrAssign,
+    AndAssign,
+    XorAssign,
+    Arrow,     // "=>"
+    Function,  // "->"
+    Not,
+    Increment,
+    Decrement,
+    Negate,  // prefix "~"
+};
+Op opCode(std::string_view text);
 
 class Expr;
 class CType;
@@ -148,8 +194,8 @@ public:
 //   EParent                     inner
 //   EBlock                                                      items
 //   EField      field           target
-//   EBinop      op              left      right
-//   EUnop       op              operand                         prefix
+//   EBinop      op text         left      right                 op
+//   EUnop       op text         operand                         prefix, op
 //   ECall                       callee                          items (arguments)
 //   EIf                         cond      then       else
 //   EWhile                      cond      body
@@ -177,6 +223,8 @@ public:
     const ExprDef kind;
     // EUnop: the operator stands before its operand. EMeta: an argument list was written.
     bool flag = false;
+    // EBinop, EUnop: the operator of `name` as a code ("-" is Sub for both).
+    Op op = Op::None;
     // First and last character (inclusive), counted from 0 in the parsed text.
     int32_t pmin;
     int32_t pmax;
@@ -194,6 +242,11 @@ public:
     const std::string& origin() const { return *origin_; }
     const std::string* originRef() const { return origin_; }
 
+    // Sets the operator text and its code together.
+    void setOp(std::string text) {
+        op = opCode(text);
+        name = std::move(text);
+    }
     bool prefix() const { return flag; }
     bool hasArgs() const { return flag; }
 

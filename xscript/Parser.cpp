@@ -622,7 +622,7 @@ ExprRef Parser::parsePreproCond() {
             if (tk.text == "!") {
                 ExprRef inner = parsePreproCond();
                 ExprRef e = mk(D::EUnop, tokenMin, tokenMax);
-                e->name = "!";
+                e->setOp("!");
                 e->flag = true;
                 e->a = inner;
                 return e;
@@ -882,7 +882,7 @@ ExprRef Parser::parseExprNext(ExprRef e1) {
                     return e1;
                 }
                 ExprRef u = mk(D::EUnop, pmin(e1));
-                u->name = std::move(tk.text);
+                u->setOp(std::move(tk.text));
                 u->flag = false;
                 u->a = e1;
                 return parseExprNext(u);
@@ -1402,13 +1402,13 @@ bool Parser::rightAssoc(const std::string& op) const {
 ExprRef Parser::makeBinop(const std::string& op, ExprRef e1, ExprRef e) {
     if (!e) {
         ExprRef b = mk(D::EBinop, pmin(e1), pmax(e1));
-        b->name = op;
+        b->setOp(op);
         b->a = e1;
         return b;
     }
     if (e->kind == D::EBinop && priorityLE(op, e->name) && !rightAssoc(op)) {
         ExprRef b = mk(D::EBinop, pmin(e1), pmax(e->b));
-        b->name = e->name;
+        b->setOp(e->name);
         b->a = makeBinop(op, e1, e->a);
         b->b = e->b;
         return b;
@@ -1421,7 +1421,7 @@ ExprRef Parser::makeBinop(const std::string& op, ExprRef e1, ExprRef e) {
         return t;
     }
     ExprRef b = mk(D::EBinop, pmin(e1), pmax(e));
-    b->name = op;
+    b->setOp(op);
     b->a = e1;
     b->b = e;
     return b;
@@ -1432,7 +1432,7 @@ ExprRef Parser::makeUnop(const std::string& op, ExprRef e) {
     if (!e) return nullptr;
     if (e->kind == D::EBinop) {
         ExprRef b = mk(D::EBinop, pmin(e->a), pmax(e->b));
-        b->name = e->name;
+        b->setOp(e->name);
         b->a = makeUnop(op, e->a);
         b->b = e->b;
         return b;
@@ -1445,7 +1445,7 @@ ExprRef Parser::makeUnop(const std::string& op, ExprRef e) {
         return t;
     }
     ExprRef u = mk(D::EUnop, pmin(e), pmax(e));
-    u->name = op;
+    u->setOp(op);
     u->flag = true;
     u->a = e;
     return u;

@@ -84,6 +84,7 @@ void Tools::iter(const Expr& e, const std::function<void(const ExprRef&)>& visit
 ExprRef Tools::map(const Expr& e, const std::function<ExprRef(const ExprRef&)>& change) {
     ExprRef n = mk(e.kind, e);
     n->flag = e.flag;
+    n->op = e.op;
     n->name = e.name;
     n->value = e.value;
     n->type = e.type;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "TreeDump.h"
 #include "runtime/Text.h"
 #include "xscript/Printer.h"
@@ -388,6 +390,16 @@ TEST(ParserTables, OperatorTablesAndReuse) {
     EXPECT_EQ(p.opPriority.at("=>"), 9);
     EXPECT_EQ(p.opPriority.at("->"), 10);
     EXPECT_EQ(p.opRightAssoc.size(), 13u);
+    // Every operator of the table has its own code, and nodes carry it.
+    std::set<Op> codes;
+    for (const auto& [text, level] : p.opPriority) codes.insert(opCode(text));
+    EXPECT_EQ(codes.size(), 38u);
+    EXPECT_EQ(codes.count(Op::None), 0u);
+    EXPECT_EQ(p.parseString("a += b")->op, Op::AddAssign);
+    EXPECT_EQ(p.parseString("-x")->op, Op::Sub);
+    EXPECT_EQ(p.parseString("i++")->op, Op::Increment);
+    EXPECT_EQ(p.parseString("a * b + c")->a->op, Op::Mul);
+    EXPECT_EQ(p.parseString("!a && b")->a->op, Op::Not);
     // An error leaves no trace in the next parse.
     EXPECT_NE(errorText([&] { p.parseString("(a"); }), "no error");
     EXPECT_EQ(dump(p.parseString("b")), "b");
