@@ -230,6 +230,12 @@ public:
     int32_t pmax;
     // The parser's line counter when the node was made.
     int32_t line;
+    // The interpreter's number for `name`, found on first use (-1 until then), so variable
+    // lookups compare integers instead of texts. Not part of the tree's shape.
+    mutable int32_t sym = -1;
+    // EFunction: the interpreter's numbers of the names its body can look up (sorted), found on
+    // first use, so a closure captures only those.
+    mutable std::shared_ptr<const std::vector<int32_t>> usedNames;
     std::string name;
     Const value;
     CTypeRef type;
