@@ -59,11 +59,24 @@ const std::vector<int32_t>& usedNames(const Expr* fn) {
     return *fn->usedNames;
 }
 
+// The longest chain of nodes evaluating e can enter before it calls a function: a function
+// literal's body runs only when called, so it counts as a leaf here.
+int32_t evalDepth(const Expr* e) {
+    if (e->evalDepth < 0) {
+        int32_t deepest = 0;
+        if (e->kind != ExprDef::EFunction)
+            Tools::iter(*e, [&deepest](const ExprRef& child) { deepest = std::max(deepest, evalDepth(child.get())); });
+        e->evalDepth = deepest + 1;
+    }
+    return e->evalDepth;
+}
+
 const std::string& symbolName(int32_t sym) {
     return symbols().names[size_t(sym)];
 }
 
-// Evaluation levels in progress, over every interpreter (they share the C++ stack).
+// Evaluation levels reserved by the runs and calls in progress, over every interpreter (they
+// share the C++ stack).
 int32_t gNesting = 0;
 
 [[noreturn]] void throwText(const char* text) {
@@ -71,6 +84,23 @@ int32_t gNesting = 0;
 }
 
 // ---- values and operators --------------------------------------------------------------------
+
+const Value& constantOf(const Expr* e) {
+    if (e->constant.isNull()) {
+        switch (e->value.kind) {
+            case ConstKind::CInt:
+                e->constant = Value(e->value.i);
+                break;
+            case ConstKind::CFloat:
+                e->constant = Value(e->value.f);
+                break;
+            case ConstKind::CString:
+                e->constant = Value(e->value.s);
+                break;
+        }
+    }
+    return e->constant;
+}
 
 // A value holds (as a condition) when it equals true: the boolean true or a number equal to 1.
 bool holds(const Value& v) {
@@ -163,6 +193,30 @@ Value order(Op op, const Value& a, const Value& b) {
 // The operators that take two evaluated values.
 Value apply(Op op, const Value& a, const Value& b) {
     bool ints = a.isInt() && b.isInt();
+    if (ints) {
+        // The commonest case first: two Ints.
+        int32_t x = a.intValue(), y = b.intValue();
+        switch (op) {
+            case Op::Add:
+                return ofWide(int64_t(x) + y);
+            case Op::Sub:
+                return ofWide(int64_t(x) - y);
+            case Op::Lt:
+                return Value(x < y);
+            case Op::LtEq:
+                return Value(x <= y);
+            case Op::Gt:
+                return Value(x > y);
+            case Op::GtEq:
+                return Value(x >= y);
+            case Op::Eq:
+                return Value(x == y);
+            case Op::NotEq:
+                return Value(x != y);
+            default:
+                break;
+        }
+    }
     switch (op) {
         case Op::Add:
             return add(a, b);
@@ -302,18 +356,24 @@ std::string ScriptFunction::name() const {
 
 // ---- the interpreter: state ------------------------------------------------------------------
 
-// Counts one level of evaluation against kMaxNesting for as long as it lives.
+// Reserves the evaluation levels a run or call may use (the depth of its tree, plus one for the
+// call itself) against kMaxNesting for as long as it lives. Counting per call instead of per node
+// keeps the count off the hot path and still bounds the stack.
 class Interp::Nesting {
 public:
-    explicit Nesting(const Interp& in) {
-        if (++gNesting > kMaxNesting) {
-            --gNesting;
+    Nesting(const Interp& in, int32_t levels) : levels_(levels) {
+        gNesting += levels;
+        if (gNesting > kMaxNesting) {
+            gNesting -= levels;
             in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
         }
     }
-    ~Nesting() { --gNesting; }
+    ~Nesting() { gNesting -= levels_; }
     Nesting(const Nesting&) = delete;
     Nesting& operator=(const Nesting&) = delete;
+
+private:
+    int32_t levels_;
 };
 
 // The scope of one script function call: set up on entry, put back however the call ends, so
@@ -486,6 +546,8 @@ Value Interp::execute(const ExprRef& e) {
     inTry = false;
     stop_ = Stop::None;
     root_ = e;
+    if (!e) return Value();
+    Nesting nesting(*this, evalDepth(e.get()) + 1);
     return exprReturn(e.get());
 }
 
@@ -513,40 +575,25 @@ Value Interp::exprReturn(const Expr* e) {
 // the signals travel outward as a flag, not as C++ exceptions, which would make every function
 // return cost microseconds.
 Value Interp::expr(const Expr* e) {
+    // Only dispatch here: each kind's work lives in its own function, so this one keeps no
+    // locals and entering a node stays cheap.
     if (!e) return Value();
     cur_ = e;
-    Nesting nesting(*this);
     switch (e->kind) {
         case ExprDef::EConst:
-            switch (e->value.kind) {
-                case ConstKind::CInt:
-                    return Value(e->value.i);
-                case ConstKind::CFloat:
-                    return Value(e->value.f);
-                case ConstKind::CString:
-                    return Value(e->value.s);
-            }
-            return Value();
+            return evalConst(e);
         case ExprDef::EIdent:
             return resolveSym(symOf(e), e->name);
-        case ExprDef::EVar: {
-            // The initial value is evaluated while the name still has its former binding.
-            Value v = expr(e->a.get());
-            if (stop_ != Stop::None) return Value();
-            declare(symOf(e), std::move(v));
-            return Value();
-        }
+        case ExprDef::EVar:
+            return evalVar(e);
         case ExprDef::EParent:
         case ExprDef::EMeta:
         case ExprDef::ECheckType:
             return expr(e->a.get());
         case ExprDef::EBlock:
             return evalBlock(e);
-        case ExprDef::EField: {
-            Value target = expr(e->a.get());
-            if (stop_ != Stop::None) return Value();
-            return get(target, e->name);
-        }
+        case ExprDef::EField:
+            return evalField(e);
         case ExprDef::EBinop:
             return evalBinop(e);
         case ExprDef::EUnop:
@@ -554,20 +601,12 @@ Value Interp::expr(const Expr* e) {
         case ExprDef::ECall:
             return evalCall(e);
         case ExprDef::EIf:
-        case ExprDef::ETernary: {
-            Value cond = expr(e->a.get());
-            if (stop_ != Stop::None) return Value();
-            return holds(cond) ? expr(e->b.get()) : expr(e->c.get());
-        }
+        case ExprDef::ETernary:
+            return evalIf(e);
         case ExprDef::EWhile:
-            whileLoop(e->a.get(), e->b.get());
-            return Value();
         case ExprDef::EDoWhile:
-            doWhileLoop(e->a.get(), e->b.get());
-            return Value();
         case ExprDef::EFor:
-            forLoop(e);
-            return Value();
+            return evalLoop(e);
         case ExprDef::EBreak:
             stop_ = Stop::Break;
             return Value();
@@ -576,24 +615,16 @@ Value Interp::expr(const Expr* e) {
             return Value();
         case ExprDef::EFunction:
             return makeFunction(e);
-        case ExprDef::EReturn: {
-            Value v = expr(e->a.get());
-            if (stop_ != Stop::None) return Value();
-            returnValue = std::move(v);
-            stop_ = Stop::Return;
-            return Value();
-        }
+        case ExprDef::EReturn:
+            return evalReturn(e);
         case ExprDef::EArray:
             return evalIndex(e);
         case ExprDef::EArrayDecl:
             return evalArrayDecl(e);
         case ExprDef::ENew:
             return evalNew(e);
-        case ExprDef::EThrow: {
-            Value v = expr(e->a.get());
-            if (stop_ != Stop::None) return Value();
-            throw rt::Exception(std::move(v));
-        }
+        case ExprDef::EThrow:
+            return evalThrow(e);
         case ExprDef::ETry:
             return evalTry(e);
         case ExprDef::EObject:
@@ -602,6 +633,82 @@ Value Interp::expr(const Expr* e) {
             return evalSwitch(e);
     }
     return Value();
+}
+
+Value Interp::evalConst(const Expr* e) {
+    return constantOf(e);
+}
+
+Value Interp::evalVar(const Expr* e) {
+    // The initial value is evaluated while the name still has its former binding.
+    Value v = operand(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    declare(symOf(e), std::move(v));
+    return Value();
+}
+
+Value Interp::evalField(const Expr* e) {
+    Value target = expr(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    return get(target, e->name);
+}
+
+Value Interp::evalIf(const Expr* e) {
+    Value cond = operand(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    return holds(cond) ? expr(e->b.get()) : expr(e->c.get());
+}
+
+Value Interp::evalLoop(const Expr* e) {
+    if (e->kind == ExprDef::EWhile)
+        whileLoop(e->a.get(), e->b.get());
+    else if (e->kind == ExprDef::EDoWhile)
+        doWhileLoop(e->a.get(), e->b.get());
+    else
+        forLoop(e);
+    return Value();
+}
+
+Value Interp::evalReturn(const Expr* e) {
+    Value v = operand(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    returnValue = std::move(v);
+    stop_ = Stop::Return;
+    return Value();
+}
+
+Value Interp::evalThrow(const Expr* e) {
+    Value v = expr(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    throw rt::Exception(std::move(v));
+}
+
+inline const Value* Interp::leaf(const Expr* e) {
+    if (e->kind == ExprDef::EIdent) {
+        cur_ = e;
+        int32_t sym = symOf(e);
+        if (Value* v = findLocal(sym)) return v;
+        if (Value* v = findGlobal(sym)) return v;
+        error(ErrorDef::of(ErrorKind::EUnknownVariable, e->name));
+    }
+    if (e->kind == ExprDef::EConst) {
+        cur_ = e;
+        return &constantOf(e);
+    }
+    return nullptr;
+}
+
+// Names and integer constants, the commonest operands, without the full dispatch.
+inline Value Interp::operand(const Expr* e) {
+    if (e && e->kind == ExprDef::EIdent) {
+        cur_ = e;
+        return resolveSym(symOf(e), e->name);
+    }
+    if (e && e->kind == ExprDef::EConst) {
+        cur_ = e;
+        return constantOf(e);
+    }
+    return expr(e);
 }
 
 Value Interp::evalBlock(const Expr* e) {
@@ -620,17 +727,17 @@ Value Interp::evalBinop(const Expr* e) {
         case Op::Assign:
             return assign(e->a.get(), e->b.get());
         case Op::BoolOr: {
-            Value l = expr(e->a.get());
+            Value l = operand(e->a.get());
             if (stop_ != Stop::None) return Value();
             if (holds(l)) return Value(true);
-            Value r = expr(e->b.get());
+            Value r = operand(e->b.get());
             return Value(holds(r));
         }
         case Op::BoolAnd: {
-            Value l = expr(e->a.get());
+            Value l = operand(e->a.get());
             if (stop_ != Stop::None) return Value();
             if (!holds(l)) return Value(false);
-            Value r = expr(e->b.get());
+            Value r = operand(e->b.get());
             return Value(holds(r));
         }
         case Op::AddAssign:
@@ -663,11 +770,26 @@ Value Interp::evalBinop(const Expr* e) {
         case Op::GtEq:
         case Op::LtEq:
         case Op::Interval: {
-            Value l = expr(e->a.get());
-            if (stop_ != Stop::None) return Value();
-            Value r = expr(e->b.get());
-            if (stop_ != Stop::None) return Value();
-            return apply(e->op, l, r);
+            // Names and constants are read in place; a copy is taken only when evaluating the
+            // right operand could change or move what the left one points at.
+            Value leftValue, rightValue;
+            const Value* l = leaf(e->a.get());
+            if (!l) {
+                leftValue = expr(e->a.get());
+                if (stop_ != Stop::None) return Value();
+                l = &leftValue;
+            }
+            const Value* r = leaf(e->b.get());
+            if (!r) {
+                if (l != &leftValue) {
+                    leftValue = *l;
+                    l = &leftValue;
+                }
+                rightValue = expr(e->b.get());
+                if (stop_ != Stop::None) return Value();
+                r = &rightValue;
+            }
+            return apply(e->op, *l, *r);
         }
         default:
             error(ErrorDef::of(ErrorKind::EInvalidOp, e->name));
@@ -702,7 +824,7 @@ Value Interp::evalCall(const Expr* e) {
     // Arguments first, left to right, then the callee.
     ArgList args(e->items.size());
     for (size_t i = 0; i < e->items.size(); ++i) {
-        args[i] = expr(e->items[i].get());
+        args[i] = operand(e->items[i].get());
         if (stop_ != Stop::None) return Value();
     }
     const Expr* callee = e->a.get();
@@ -712,15 +834,15 @@ Value Interp::evalCall(const Expr* e) {
         if (target.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, callee->name));
         return fcall(target, callee->name, args.span());
     }
-    Value fn = expr(callee);
+    Value fn = operand(callee);
     if (stop_ != Stop::None) return Value();
     return call(Value(), fn, args.span());
 }
 
 Value Interp::evalIndex(const Expr* e) {
-    Value target = expr(e->a.get());
+    Value target = operand(e->a.get());
     if (stop_ != Stop::None) return Value();
-    Value index = expr(e->b.get());
+    Value index = operand(e->b.get());
     if (stop_ != Stop::None) return Value();
     if (target.isMap()) return target.map()->get(index);
     if (rt::Array* a = target.array()) return a->get(index.asInt());
@@ -900,8 +1022,8 @@ Value Interp::evalAssignOp(const Expr* e) {
     const Expr* left = e->a.get();
     switch (left->kind) {
         case ExprDef::EIdent: {
-            Value l = expr(left);
-            Value r = expr(e->b.get());
+            Value l = operand(left);
+            Value r = operand(e->b.get());
             if (stop_ != Stop::None) return Value();
             Value v = apply(op, l, r);
             writeVar(symOf(left), v);
@@ -1126,6 +1248,8 @@ Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
         if (!fn.node_->name.empty()) message += " for function '" + fn.node_->name + "'";
         error(ErrorDef::of(ErrorKind::ECustom, message));
     }
+    const Expr* body = fn.node_->a.get();
+    Nesting nesting(*this, body ? evalDepth(body) + 1 : 1);
     CallFrame frame(*this, fn);
     if (given == declared) {
         for (size_t i = 0; i < declared; ++i) stack_.push_back(Slot{fn.argSyms_[i], args[i], {}});
@@ -1143,7 +1267,7 @@ Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
             stack_.push_back(Slot{fn.argSyms_[i], std::move(v), {}});
         }
     }
-    return exprReturn(fn.node_->a.get());
+    return exprReturn(body);
 }
 
 // ---- registration ----------------------------------------------------------------------------

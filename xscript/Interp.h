@@ -45,11 +45,12 @@ class Interp : public rt::Object {
     RT_CLASS(Interp);
 
 public:
-    // Nesting of evaluation (each node entered inside another, through script calls and calls
-    // back from the host) deeper than this raises kTooDeep instead of exhausting the C++ stack.
-    // About 1.9 KB of stack per level in the sanitized debug build, so the deepest run uses
-    // about 3.8 MB of the main thread's 8 MB; an optimised build uses far less per level.
-    static constexpr int32_t kMaxNesting = 2000;
+    // Runs and script function calls reserve the depth of their tree (plus one) against this
+    // limit; past it they raise kTooDeep instead of exhausting the C++ stack. At the limit the
+    // deepest recursions measured (plain, through the host, through methods, with nested calls)
+    // use at most 2.3 MB of stack in the sanitized debug build, well inside the main thread's
+    // 8 MB; an optimised build needs far less.
+    static constexpr int32_t kMaxNesting = 3000;
     static constexpr const char* kTooDeep = "Stack overflow";
 
     Interp();
@@ -127,6 +128,16 @@ private:
     void restore(size_t mark);
     size_t mark() const { return stack_.size(); }
 
+    rt::Value operand(const Expr* e);
+    // A name's storage or a constant, read without copying; null for any other node.
+    const rt::Value* leaf(const Expr* e);
+    rt::Value evalConst(const Expr* e);
+    rt::Value evalVar(const Expr* e);
+    rt::Value evalField(const Expr* e);
+    rt::Value evalIf(const Expr* e);
+    rt::Value evalLoop(const Expr* e);
+    rt::Value evalReturn(const Expr* e);
+    rt::Value evalThrow(const Expr* e);
     rt::Value evalBlock(const Expr* e);
     rt::Value evalBinop(const Expr* e);
     rt::Value evalUnop(const Expr* e);

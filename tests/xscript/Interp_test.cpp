@@ -402,6 +402,13 @@ TEST(InterpTest, DeepRecursionIsAScriptError) {
     auto in = rt::make<Interp>();
     EXPECT_EQ(run(*in, "function r(n) return r(n + 1); r(0)"), "error: xscript:1: Stack overflow");
     EXPECT_EQ(run(*in, "function r(n) return 1 + r(n + 1); try r(0) catch (e: Dynamic) 'deep'"), "\"deep\"");
+    // Recursion through the host, with the smallest body possible, stops the same way.
+    in->setVar("callIt", rt::Value(rt::makeFunction([](rt::Args a) { return rt::callValue(a[0], {}); })));
+    EXPECT_EQ(run(*in, "function r() return callIt(r); r()"), "error: xscript:1: Stack overflow");
+    EXPECT_EQ(
+        run(*in,
+            "var o = {}; o.f = function() return o.f(); var v = try o.f() catch (e: Dynamic) 'deep'; o.f = null; v"),
+        "\"deep\"");
     // The limit leaves room for ordinary recursion.
     EXPECT_EQ(run(*in, "function d(n) return n == 0 ? 0 : 1 + d(n - 1); d(300)"), "300");
     EXPECT_EQ(run(*in, "1 + 1"), "2");
