@@ -13,8 +13,13 @@
 #include <string>
 #include <vector>
 
+// LuaJIT's headers are C: luajit.h pulls lua.h in, so both need C linkage.
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
 #include <luajit.h>
-#include <lua.hpp>
+#include <lualib.h>
+}
 
 #include "xscript/Interp.h"
 #include "xscript/Parser.h"

@@ -337,6 +337,7 @@ private:
 
 ScriptFunction::ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp::Slot> captured)
     : interp_(&interp), node_(std::move(node)), captured_(std::move(captured)) {
+    addFamilyTag(kFamilyTag);
     argSyms_.reserve(node_->args.size());
     for (const ArgSpec& a : node_->args) {
         argSyms_.push_back(symbolOf(a.name));
@@ -836,6 +837,11 @@ Value Interp::evalCall(const Expr* e) {
     }
     Value fn = operand(callee);
     if (stop_ != Stop::None) return Value();
+    // A function of this interpreter is entered directly (fn keeps it alive meanwhile).
+    if (rt::Function* f = fn.function(); f && (f->familyTags() & ScriptFunction::kFamilyTag)) {
+        auto* sf = static_cast<ScriptFunction*>(f);
+        if (sf->interp_.get() == this) return callFunction(*sf, args.span());
+    }
     return call(Value(), fn, args.span());
 }
 
@@ -1022,11 +1028,24 @@ Value Interp::evalAssignOp(const Expr* e) {
     const Expr* left = e->a.get();
     switch (left->kind) {
         case ExprDef::EIdent: {
-            Value l = operand(left);
-            Value r = operand(e->b.get());
+            // With a name or constant on the right nothing can move the variable in between,
+            // so it is updated in place.
+            int32_t sym = symOf(left);
+            const Expr* right = e->b.get();
+            if (right->kind == ExprDef::EIdent || right->kind == ExprDef::EConst) {
+                cur_ = left;
+                Value* l = findLocal(sym);
+                if (!l) l = findGlobal(sym);
+                if (!l) error(ErrorDef::of(ErrorKind::EUnknownVariable, left->name));
+                const Value* r = leaf(right);
+                *l = apply(op, *l, *r);
+                return *l;
+            }
+            Value lv = operand(left);
+            Value rv = expr(e->b.get());
             if (stop_ != Stop::None) return Value();
-            Value v = apply(op, l, r);
-            writeVar(symOf(left), v);
+            Value v = apply(op, lv, rv);
+            writeVar(sym, v);
             return v;
         }
         case ExprDef::EField: {

@@ -182,6 +182,9 @@ private:
 // and its interpreter. Any number of arguments arrives as one list.
 class ScriptFunction final : public rt::Function {
 public:
+    // The family bit script functions carry, so a call tells them from other function values
+    // without a virtual call. Only tested on function values.
+    static constexpr uint8_t kFamilyTag = 0x80;
     ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp::Slot> captured);
     rt::Value call(rt::Args args) override;
     std::string name() const override;
