@@ -72,8 +72,7 @@ std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
     }
     if (!rt::Files::isFile(path)) return {};
     try {
-        std::string text =
-            path == "modsList.txt" ? rt::Files::readText(path) : assets::Assets::readFileText(path);
+        std::string text = path == "modsList.txt" ? rt::Files::readText(path) : assets::Assets::readFileText(path);
         return listFromString(text);
     } catch (const rt::Exception& e) {
         RT_TRACE(e.value());

@@ -1,9 +1,9 @@
 // Paths for scripts: every static field and operation by name. Asset types are the platform's
 // type names ("TEXT", "IMAGE", "SOUND"); null or an unknown name means any type.
+#include "source/Paths.h"
 #include "platform/assets/Assets.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "runtime/Bind.h"
-#include "source/Paths.h"
 
 namespace game {
 
@@ -59,7 +59,9 @@ RT_REGISTER_CLASS(Paths, "Paths", rt::Object) {
     b.staticField("currentModDirectory", &Paths::currentModDirectory);
     b.staticProperty(
         "globalMods", [] { return rt::Value(Paths::globalMods); },
-        [](const rt::Value& v) { Paths::globalMods = v.array() ? rt::Ref<rt::Array>(v.array()) : rt::make<rt::Array>(); });
+        [](const rt::Value& v) {
+            Paths::globalMods = v.array() ? rt::Ref<rt::Array>(v.array()) : rt::make<rt::Array>();
+        });
     b.staticProperty(
         "ignoreModFolders", [] { return strings(Paths::ignoreModFolders); },
         [](const rt::Value& v) { Paths::ignoreModFolders = stringsFrom(v); });

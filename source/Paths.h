@@ -65,7 +65,8 @@ public:
     static std::string getLibraryPath(const std::string& file, const std::string& library = "preload");
     // The library's id when a library is given; else the current level's, then "shared"'s, when
     // that library has the file; else the preload path.
-    static std::string getPath(const std::string& file, Type type = std::nullopt, const Library& library = std::nullopt);
+    static std::string getPath(const std::string& file, Type type = std::nullopt,
+                               const Library& library = std::nullopt);
     static std::string file(const std::string& file, Type type = assets::AssetType::TEXT,
                             const Library& library = std::nullopt);
     static std::string txt(const std::string& key, const Library& library = std::nullopt);

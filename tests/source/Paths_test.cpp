@@ -197,10 +197,10 @@ TEST_F(PathsTest, FileExistsAsksTheCurrentModTheModsFolderAndTheLibraries) {
         bool expected;
     };
     const Case cases[] = {
-        {"images/logo.png", true},       // current mod
-        {"images/rootonly.png", true},   // mods/ itself
-        {"images/plain.png", true},      // default library
-        {"images/onlyD.png", false},     // global mods are not asked
+        {"images/logo.png", true},      // current mod
+        {"images/rootonly.png", true},  // mods/ itself
+        {"images/plain.png", true},     // default library
+        {"images/onlyD.png", false},    // global mods are not asked
         {"images/nothing.png", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Paths::fileExists(c.key, AssetType::IMAGE), c.expected) << c.key;
@@ -237,8 +237,14 @@ TEST_F(PathsTest, NamesThatLeaveAssetsOrModsReadAsNotFound) {
     Paths::pushGlobalMods();
     // Each of these, joined to "mods/" or "assets/", names a real file outside them or would.
     const std::string names[] = {
-        "../modsList.txt",        "../manifest/default.json", "data/../../modsList.txt", "/etc/passwd",
-        "C:/Windows/win.ini",     "c:modsList.txt",           "..\\modsList.txt",        "data\\x.txt",
+        "../modsList.txt",
+        "../manifest/default.json",
+        "data/../../modsList.txt",
+        "/etc/passwd",
+        "C:/Windows/win.ini",
+        "c:modsList.txt",
+        "..\\modsList.txt",
+        "data\\x.txt",
         std::string("data/x.txt\0", 11),
     };
     for (const auto& name : names) {
@@ -271,8 +277,12 @@ TEST_F(PathsTest, SongFoldersKeepTheirFormattingAndUnusableOnesAreRefused) {
         std::string folder;
     };
     const Case cases[] = {
-        {"Sunset Walk", "sunset-walk"}, {"Rock & Roll", "rock---roll"}, {"one:two:three", "one-two:three"},
-        {"A.B.C", "ab.c"},              {"What?!", "what!"},            {"..", "."},
+        {"Sunset Walk", "sunset-walk"},
+        {"Rock & Roll", "rock---roll"},
+        {"one:two:three", "one-two:three"},
+        {"A.B.C", "ab.c"},
+        {"What?!", "what!"},
+        {"..", "."},
     };
     for (const auto& c : cases) EXPECT_EQ(Paths::formatToSongPath(c.song), c.folder) << c.song;
     for (const char* song : {"one:two:three", "..", "...", "a/b", "", "x<y<z"}) {
@@ -301,11 +311,10 @@ TEST(AssetNameTest, RelativeAndFolderNames) {
         bool folder;
     };
     const Case cases[] = {
-        {"", true, false},         {"modA", true, true},        {"images/a.png", true, false},
-        {"./a", true, false},      {"..", false, false},        {"a/../b", false, false},
-        {"a/..", false, false},    {"/abs", false, false},      {"C:x", false, false},
-        {"a\\b", false, false},    {"a:b", false, false},       {"...", true, true},
-        {"what?", true, false},    {"tab\tname", true, false},  {"Images", true, true},
+        {"", true, false},      {"modA", true, true},       {"images/a.png", true, false}, {"./a", true, false},
+        {"..", false, false},   {"a/../b", false, false},   {"a/..", false, false},        {"/abs", false, false},
+        {"C:x", false, false},  {"a\\b", false, false},     {"a:b", false, false},         {"...", true, true},
+        {"what?", true, false}, {"tab\tname", true, false}, {"Images", true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AssetName::isRelative(c.name), c.relative) << c.name;
