@@ -4,5 +4,6 @@
 namespace game {
 
 int32_t PlayStateAccess::storyDifficulty = 1;
+rt::Ref<rt::Object> PlayStateAccess::instance;
 
 }  // namespace game

@@ -19,7 +19,36 @@ rt::Ref<rt::Map> defaults() {
     return m;
 }
 
+rt::Ref<rt::Record> defaultSettings() {
+    auto r = rt::make<rt::Record>();
+    r->set("safeFrames", rt::Value(10.0));
+    r->set("sickWindow", rt::Value(45));
+    r->set("goodWindow", rt::Value(90));
+    r->set("badWindow", rt::Value(135));
+    r->set("noteOffset", rt::Value(0));
+    r->set("ratingOffset", rt::Value(0));
+    return r;
+}
+
+rt::Ref<rt::Record>& settings() {
+    static rt::Ref<rt::Record> values = defaultSettings();
+    return values;
+}
+
 }  // namespace
+
+rt::Value SettingsAccess::setting(const std::string& name) {
+    rt::Value* v = settings()->find(name);
+    return v ? *v : rt::Value();
+}
+
+void SettingsAccess::setSetting(const std::string& name, const rt::Value& value) {
+    settings()->set(name, value);
+}
+
+void SettingsAccess::resetSettings() {
+    settings() = defaultSettings();
+}
 
 rt::Ref<rt::Map>& SettingsAccess::gameplaySettings() {
     static rt::Ref<rt::Map> settings = defaults();

@@ -3,6 +3,8 @@
 // over by returning its own fields here, and nothing else needs to change.
 #pragma once
 
+#include <string>
+
 #include "runtime/Containers.h"
 
 namespace game {
@@ -15,6 +17,14 @@ public:
     static rt::Ref<rt::Map>& gameplaySettings();
     // Puts the defaults back (tests).
     static void resetGameplaySettings();
+
+    // A plain setting by name, as the settings store's static field of that name would read; null
+    // for a name the store has no field for. Known until then, with their defaults: "safeFrames" 10,
+    // "sickWindow" 45, "goodWindow" 90, "badWindow" 135, "noteOffset" 0, "ratingOffset" 0.
+    static rt::Value setting(const std::string& name);
+    // Changes one of those (tests, and scripts until the store exists).
+    static void setSetting(const std::string& name, const rt::Value& value);
+    static void resetSettings();
 };
 
 }  // namespace game
