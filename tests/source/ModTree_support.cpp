@@ -10,6 +10,7 @@
 #include "source/Paths.h"
 #include "source/PlayStateAccess.h"
 #include "source/SettingsAccess.h"
+#include "source/StageData.h"
 
 namespace game::testing {
 
@@ -22,6 +23,7 @@ void resetStatics() {
     CoolUtil::reset();
     SettingsAccess::resetGameplaySettings();
     PlayStateAccess::storyDifficulty = 1;
+    StageData::forceNextDirectory.reset();
 }
 
 }  // namespace
