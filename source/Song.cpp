@@ -127,6 +127,19 @@ void Song::onLoadJson(const rt::Value& songJson) {
 }
 
 RT_REGISTER_CLASS(Song, "Song", rt::Object) {
+    b.field("song", &Song::song);
+    b.field("notes", &Song::notes);
+    b.field("events", &Song::events);
+    b.field("bpm", &Song::bpm);
+    b.field("needsVoices", &Song::needsVoices);
+    b.field("arrowSkin", &Song::arrowSkin);
+    b.field("splashSkin", &Song::splashSkin);
+    b.field("speed", &Song::speed);
+    b.field("stage", &Song::stage);
+    b.field("player1", &Song::player1);
+    b.field("player2", &Song::player2);
+    b.field("gfVersion", &Song::gfVersion);
+    b.constructor<std::string, rt::Value, double>();
     b.staticMethod("loadFromJson", &Song::loadFromJson, {rt::Value("")});
     b.staticMethod("parseJSONshit", &Song::parseJSONshit);
     b.staticMethod("onLoadJson", &Song::onLoadJson);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/ClassInfo.h"
@@ -19,6 +20,24 @@ namespace game {
 class Song : public rt::Object {
     RT_CLASS(Song)
 public:
+    // The chart's fields, for scripts that make a chart by name; the game itself keeps charts as
+    // records.
+    std::string song;
+    rt::Value notes;
+    rt::Value events;
+    double bpm = 0;
+    bool needsVoices = true;
+    std::optional<std::string> arrowSkin;
+    std::optional<std::string> splashSkin;
+    double speed = 1;
+    std::optional<std::string> stage;
+    std::string player1 = "bf";
+    std::string player2 = "dad";
+    std::string gfVersion = "gf";
+
+    Song() = default;
+    Song(std::string song, rt::Value notes, double bpm) : song(std::move(song)), notes(std::move(notes)), bpm(bpm) {}
+
     // Bounds against broken or hostile charts (a real chart is far smaller).
     static constexpr size_t kMaxChartBytes = size_t(64) << 20;
     static constexpr int64_t kMaxNotes = 2000000;

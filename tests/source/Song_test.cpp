@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ModTree_support.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Json.h"
 #include "runtime/Path.h"
@@ -103,6 +104,27 @@ TEST_F(SongTest, BrokenChartsAreRefusedWithAClearError) {
         EXPECT_THROW(Song::onLoadJson(chart), rt::Exception) << text;
     }
     EXPECT_EQ(field(Song::parseJSONshit(R"({"song": {"song": "x"}})"), "validScore"), rt::Value(true));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(SongClassTest, ScriptsMakeSongsAndSectionsByName) {
+    rt::Value args[] = {rt::Value("Test"), rt::Value(rt::make<rt::Array>()), rt::Value(150)};
+    rt::Value song(rt::ClassInfo::find("Song")->construct(args).get());
+    EXPECT_EQ(rt::getField(song, "song"), rt::Value("Test"));
+    EXPECT_EQ(rt::getField(song, "bpm"), rt::Value(150.0));
+    EXPECT_EQ(rt::getField(song, "player2"), rt::Value("dad"));
+    EXPECT_TRUE(rt::getField(song, "stage").isNull());
+    rt::TraceCapture trace;
+    rt::Value none[] = {rt::Value()};
+    rt::Value section(rt::ClassInfo::find("Section")->construct(none).get());
+    EXPECT_EQ(rt::getField(section, "sectionBeats"), rt::Value(4.0));
+    ASSERT_EQ(trace.lines().size(), 1u);
+    EXPECT_NE(trace.lines()[0].find("test created section: 4"), std::string::npos);
 }
 
 }  // namespace
