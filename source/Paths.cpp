@@ -311,21 +311,20 @@ rt::Ref<media::Sound> Paths::music(const std::string& key, const Library& librar
 }
 
 rt::Ref<media::Sound> Paths::inst(const std::string& song) {
-    std::string folder = formatToSongPath(song);
-    if (!AssetName::isFolder(folder)) {
-        AssetName::traceRefused("song folder", folder);
-        return nullptr;
-    }
-    return returnSound("songs", folder + "/Inst");
+    return songSound(song, "Inst");
 }
 
 rt::Ref<media::Sound> Paths::voices(const std::string& song) {
+    return songSound(song, "Voices");
+}
+
+rt::Ref<media::Sound> Paths::songSound(const std::string& song, const char* part) {
     std::string folder = formatToSongPath(song);
     if (!AssetName::isFolder(folder)) {
         AssetName::traceRefused("song folder", folder);
         return nullptr;
     }
-    return returnSound("songs", folder + "/Voices");
+    return returnSound("songs", folder + "/" + part);
 }
 
 rt::Ref<px::PxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const Library& library) {

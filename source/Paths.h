@@ -139,6 +139,8 @@ private:
     static std::set<std::string> keptByOthers_;
     static void releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic);
     static rt::Ref<px::PxAtlasFrames> atlas(const std::string& key, const Library& library, bool sparrow);
+    // The song's "Inst" or "Voices" track; refused when its formatted name is no folder name.
+    static rt::Ref<media::Sound> songSound(const std::string& song, const char* part);
 };
 
 }  // namespace game
