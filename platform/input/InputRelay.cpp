@@ -114,7 +114,10 @@ void InputRelay::onEvent(Event& e) {
 }
 
 void InputRelay::beginStep() {
-    changed_.clear();
+    // The edges delivered since the last step are the ones this step sees: a held edge of one of
+    // those inputs waits for the next step, and so does everything behind it for that input.
+    std::unordered_set<std::string> seenNow;
+    seenNow.swap(changed_);
     if (held_.empty()) return;
     std::deque<Held> waiting;
     waiting.swap(held_);
@@ -122,12 +125,12 @@ void InputRelay::beginStep() {
     for (auto& h : waiting) {
         bool edge = false;
         inputOf(*h.event, edge);
-        if (blocked.count(h.input) || (edge && changed_.count(h.input))) {
+        if (blocked.count(h.input) || (edge && seenNow.count(h.input))) {
             blocked.insert(h.input);
             held_.push_back(std::move(h));
             continue;
         }
-        if (edge) changed_.insert(h.input);
+        if (edge) seenNow.insert(h.input);
         deliver(h.event);
     }
 }

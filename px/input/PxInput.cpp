@@ -10,7 +10,7 @@ void PxInput::press() {
     current = get_pressed() ? InputState::PRESSED : InputState::JUST_PRESSED;
 }
 
-void PxInput::release() {
+void PxInput::release_() {
     last = current;
     current = get_pressed() ? InputState::JUST_RELEASED : InputState::RELEASED;
 }
@@ -53,7 +53,7 @@ RT_REGISTER_CLASS(PxInput, "px.input.PxInput", rt::Object) {
     b.field("current", &PxInput::current);
     b.field("last", &PxInput::last);
     b.method("press", &PxInput::press);
-    b.method("release", &PxInput::release);
+    b.method("release", &PxInput::release_);
     b.method("update", &PxInput::update);  // virtual: a subclass's update answers
     b.method("reset", &PxInput::reset);
     b.method("hasState", &PxInput::hasState);

@@ -32,7 +32,8 @@ public:
     int32_t last = InputState::RELEASED;
 
     void press();
-    void release();
+    // "release" by name: the plain name would hide the reference count's own release().
+    void release_();
     // Ages the just-states: a just-state seen by two updates in a row settles.
     virtual void update();
     void reset();

@@ -126,7 +126,7 @@ void PxKeyManager::updateKeyStates(int32_t key, bool down) {
         if (down)
             input->press();
         else
-            input->release();
+            input->release_();
     }
 }
 
@@ -140,7 +140,7 @@ void PxKeyManager::update() {
 
 void PxKeyManager::reset() {
     for (const auto& input : _keyListArray) {
-        if (input) input->release();
+        if (input) input->release_();
     }
 }
 

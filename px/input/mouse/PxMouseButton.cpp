@@ -45,7 +45,7 @@ void PxMouseButton::onDown() {
 
 void PxMouseButton::onUp() {
     if (PxG::mouse && !PxG::mouse->enabled) return;
-    release();
+    release_();
 }
 
 void PxMouseButton::update() {

@@ -91,7 +91,7 @@ void PxTouchManager::handleTouchBegin(const app::TouchEvent& event) {
 }
 
 void PxTouchManager::handleTouchEnd(const app::TouchEvent& event) {
-    if (PxTouch* touch = getByID(event.touchPointID)) touch->input->release();
+    if (PxTouch* touch = getByID(event.touchPointID)) touch->input->release_();
 }
 
 void PxTouchManager::handleTouchMove(const app::TouchEvent& event) {
