@@ -17,11 +17,20 @@ std::vector<InputRelay*>& liveRelays() {
 }
 
 constexpr const char* kRelayed[] = {
-    KeyboardEvent::KEY_DOWN,        KeyboardEvent::KEY_UP,       MouseEvent::MOUSE_DOWN,
-    MouseEvent::MOUSE_UP,           MouseEvent::MIDDLE_MOUSE_DOWN, MouseEvent::MIDDLE_MOUSE_UP,
-    MouseEvent::RIGHT_MOUSE_DOWN,   MouseEvent::RIGHT_MOUSE_UP,  MouseEvent::MOUSE_WHEEL,
-    MouseEvent::MOUSE_MOVE,         Event::MOUSE_LEAVE,          TouchEvent::TOUCH_BEGIN,
-    TouchEvent::TOUCH_END,          TouchEvent::TOUCH_MOVE,
+    KeyboardEvent::KEY_DOWN,
+    KeyboardEvent::KEY_UP,
+    MouseEvent::MOUSE_DOWN,
+    MouseEvent::MOUSE_UP,
+    MouseEvent::MIDDLE_MOUSE_DOWN,
+    MouseEvent::MIDDLE_MOUSE_UP,
+    MouseEvent::RIGHT_MOUSE_DOWN,
+    MouseEvent::RIGHT_MOUSE_UP,
+    MouseEvent::MOUSE_WHEEL,
+    MouseEvent::MOUSE_MOVE,
+    Event::MOUSE_LEAVE,
+    TouchEvent::TOUCH_BEGIN,
+    TouchEvent::TOUCH_END,
+    TouchEvent::TOUCH_MOVE,
 };
 
 }  // namespace

@@ -16,8 +16,8 @@ public:
     static constexpr const char* TOUCH_END = "touchEnd";
     static constexpr const char* TOUCH_MOVE = "touchMove";
 
-    explicit TouchEvent(std::string type = TOUCH_BEGIN, int32_t touchPointID = 0, double stageX = 0,
-                        double stageY = 0, double pressure = 0)
+    explicit TouchEvent(std::string type = TOUCH_BEGIN, int32_t touchPointID = 0, double stageX = 0, double stageY = 0,
+                        double pressure = 0)
         : Event(std::move(type), true, false),
           touchPointID(touchPointID),
           stageX(stageX),

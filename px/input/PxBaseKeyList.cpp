@@ -21,8 +21,10 @@ RT_REGISTER_CLASS(PxBaseKeyList, "px.input.PxBaseKeyList", rt::Object) {
     auto readOnly = [](const char* name) {
         return [name](PxBaseKeyList&, const rt::Value&) { rt::throwError(std::string(rt::kInvalidField) + name); };
     };
-    b.rawField("ANY", [](PxBaseKeyList& l) { return rt::Value(l.get_ANY()); }, readOnly("ANY"));
-    b.rawField("NONE", [](PxBaseKeyList& l) { return rt::Value(l.get_NONE()); }, readOnly("NONE"));
+    b.rawField(
+        "ANY", [](PxBaseKeyList& l) { return rt::Value(l.get_ANY()); }, readOnly("ANY"));
+    b.rawField(
+        "NONE", [](PxBaseKeyList& l) { return rt::Value(l.get_NONE()); }, readOnly("NONE"));
     b.field("status", &PxBaseKeyList::status);
     b.rawField(
         "keyManager", [](PxBaseKeyList& l) { return rt::Value(static_cast<rt::Object*>(l.keyManager.get())); },

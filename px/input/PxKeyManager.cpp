@@ -196,9 +196,8 @@ RT_REGISTER_CLASS(PxKeyManager, "px.input.PxKeyManager", rt::Object) {
     b.method("firstJustReleased", &PxKeyManager::firstJustReleased);
     b.rawMethod("checkStatus",
                 [](PxKeyManager& m, rt::Args a) { return rt::Value(m.checkStatus(intArg(a, 0), intArg(a, 1))); });
-    b.rawMethod("checkStatusUnsafe", [](PxKeyManager& m, rt::Args a) {
-        return rt::Value(m.checkStatusUnsafe(intArg(a, 0), intArg(a, 1)));
-    });
+    b.rawMethod("checkStatusUnsafe",
+                [](PxKeyManager& m, rt::Args a) { return rt::Value(m.checkStatusUnsafe(intArg(a, 0), intArg(a, 1))); });
     b.rawMethod("getIsDown", [](PxKeyManager& m, rt::Args) { return rt::toValue(m.getIsDown()); });
     b.method("destroy", &PxKeyManager::destroy);
     b.method("reset", &PxKeyManager::reset);

@@ -46,9 +46,7 @@ public:
     bool checkKeyArrayState(const rt::Array* keys, int32_t state) const;
     bool anyPressed(const rt::Array* keys) const { return checkKeyArrayState(keys, InputState::PRESSED); }
     bool anyJustPressed(const rt::Array* keys) const { return checkKeyArrayState(keys, InputState::JUST_PRESSED); }
-    bool anyJustReleased(const rt::Array* keys) const {
-        return checkKeyArrayState(keys, InputState::JUST_RELEASED);
-    }
+    bool anyJustReleased(const rt::Array* keys) const { return checkKeyArrayState(keys, InputState::JUST_RELEASED); }
     // The ID of the first input (in _keyListArray order) in the state; -1 when none is.
     int32_t firstPressed() const { return firstWith(InputState::PRESSED); }
     int32_t firstJustPressed() const { return firstWith(InputState::JUST_PRESSED); }

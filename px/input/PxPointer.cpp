@@ -110,7 +110,8 @@ void PxPointer::updatePositions() {
 }
 
 std::string PxPointer::toString() const {
-    return PxStringUtil::getDebugString({LabelValuePair::weak("x", rt::Value(x)), LabelValuePair::weak("y", rt::Value(y))});
+    return PxStringUtil::getDebugString(
+        {LabelValuePair::weak("x", rt::Value(x)), LabelValuePair::weak("y", rt::Value(y))});
 }
 
 namespace {

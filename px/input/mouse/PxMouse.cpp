@@ -323,12 +323,26 @@ RT_REGISTER_CLASS(PxMouse, "px.input.mouse.PxMouse", PxPointer) {
     b.property("releasedMiddle", &PxMouse::get_releasedMiddle);
     b.property("justReleasedMiddle", &PxMouse::get_justReleasedMiddle);
     b.property("justPressedTimeInTicksMiddle", &PxMouse::get_justPressedTimeInTicksMiddle);
-    for (const char* name : {"get_justMoved", "get_deltaX", "get_deltaY", "get_deltaScreenX", "get_deltaScreenY",
-                             "get_pressed", "get_justPressed", "get_released", "get_justReleased",
-                             "get_justPressedTimeInTicks", "get_pressedRight", "get_justPressedRight",
-                             "get_releasedRight", "get_justReleasedRight", "get_justPressedTimeInTicksRight",
-                             "get_pressedMiddle", "get_justPressedMiddle", "get_releasedMiddle",
-                             "get_justReleasedMiddle", "get_justPressedTimeInTicksMiddle"}) {
+    for (const char* name : {"get_justMoved",
+                             "get_deltaX",
+                             "get_deltaY",
+                             "get_deltaScreenX",
+                             "get_deltaScreenY",
+                             "get_pressed",
+                             "get_justPressed",
+                             "get_released",
+                             "get_justReleased",
+                             "get_justPressedTimeInTicks",
+                             "get_pressedRight",
+                             "get_justPressedRight",
+                             "get_releasedRight",
+                             "get_justReleasedRight",
+                             "get_justPressedTimeInTicksRight",
+                             "get_pressedMiddle",
+                             "get_justPressedMiddle",
+                             "get_releasedMiddle",
+                             "get_justReleasedMiddle",
+                             "get_justPressedTimeInTicksMiddle"}) {
         std::string property = name + 4;
         b.rawMethod(name, [property](PxMouse& m, rt::Args) { return readProperty(m, property); });
     }

@@ -80,7 +80,8 @@ RT_REGISTER_CLASS(PxMouseButton, "px.input.mouse.PxMouseButton", PxInput) {
     b.method("update", &PxMouseButton::update);
     b.method("destroy", &PxMouseButton::destroy);
     b.rawStaticMethod("getByID", [](rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(PxMouseButton::getByID(a.empty() || a[0].isNull() ? 0 : a[0].asInt())));
+        return rt::Value(
+            static_cast<rt::Object*>(PxMouseButton::getByID(a.empty() || a[0].isNull() ? 0 : a[0].asInt())));
     });
     b.constructor<int32_t>({0});
 }

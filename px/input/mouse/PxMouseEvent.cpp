@@ -4,6 +4,8 @@
 #include "px/PxSprite.h"
 #include "px/input/mouse/PxMouseEventManager.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
 
 namespace px {
 
@@ -35,37 +37,43 @@ void PxMouseEvent::destroy() {
 
 namespace {
 
-using Callback = PxMouseEvent::Callback;
+// The class-level functions are the global manager's methods of the same name, called by name so
+// that both read their arguments the same way.
+rt::Value callManager(const char* name, rt::Args a) {
+    if (!PxMouseEvent::globalManager) rt::throwError(rt::kNullObjectReference);
+    return rt::callMethod(rt::Value(PxMouseEvent::globalManager), name, a);
+}
+
+constexpr const char* kForwarded[] = {
+    "add",
+    "remove",
+    "removeAll",
+    "reorder",
+    "setMouseDownCallback",
+    "setMouseUpCallback",
+    "setMouseClickCallback",
+    "setMouseDoubleClickCallback",
+    "setMouseOverCallback",
+    "setMouseOutCallback",
+    "setMouseMoveCallback",
+    "setMouseWheelCallback",
+    "setObjectMouseEnabled",
+    "isObjectMouseEnabled",
+    "setObjectMouseChildren",
+    "isObjectMouseChildren",
+    "setObjectMouseButtons",
+};
 
 PxObject* objectArg(rt::Args a, size_t i) {
     return i < a.size() ? dynamic_cast<PxObject*>(a[i].object()) : nullptr;
 }
-Callback callbackArg(rt::Args a, size_t i) {
-    return i < a.size() ? rt::fromValue<Callback>(a[i]) : Callback();
+PxMouseEvent::Callback callbackArg(rt::Args a, size_t i) {
+    return i < a.size() ? rt::fromValue<PxMouseEvent::Callback>(a[i]) : PxMouseEvent::Callback();
 }
-bool flagArg(rt::Args a, size_t i, bool absent) {
-    return i < a.size() && !a[i].isNull() ? a[i].asBool() : absent;
+// By name, a flag counts only when it is given and true.
+bool flagArg(rt::Args a, size_t i) {
+    return i < a.size() && !a[i].isNull() && a[i].asBool();
 }
-rt::Ref<rt::Array> buttonsArg(rt::Args a, size_t i) {
-    return rt::Ref<rt::Array>(i < a.size() ? a[i].array() : nullptr);
-}
-PxMouseEventManager& manager() {
-    if (!PxMouseEvent::globalManager) rt::throwError(rt::kNullObjectReference);
-    return *PxMouseEvent::globalManager;
-}
-
-// The eight callback setters of the manager, by name, for the class-level functions.
-using Setter = void (PxMouseEventManager::*)(PxObject*, Callback);
-constexpr std::pair<const char*, Setter> kSetters[] = {
-    {"setMouseDownCallback", &PxMouseEventManager::setMouseDownCallback},
-    {"setMouseUpCallback", &PxMouseEventManager::setMouseUpCallback},
-    {"setMouseClickCallback", &PxMouseEventManager::setMouseClickCallback},
-    {"setMouseDoubleClickCallback", &PxMouseEventManager::setMouseDoubleClickCallback},
-    {"setMouseOverCallback", &PxMouseEventManager::setMouseOverCallback},
-    {"setMouseOutCallback", &PxMouseEventManager::setMouseOutCallback},
-    {"setMouseMoveCallback", &PxMouseEventManager::setMouseMoveCallback},
-    {"setMouseWheelCallback", &PxMouseEventManager::setMouseWheelCallback},
-};
 
 }  // namespace
 
@@ -92,53 +100,12 @@ RT_REGISTER_CLASS(PxMouseEvent, "px.input.mouse.PxMouseEvent", rt::Object) {
     b.field("onMouseMove", &PxMouseEvent::onMouseMove);
     b.field("onMouseWheel", &PxMouseEvent::onMouseWheel);
     b.method("destroy", &PxMouseEvent::destroy);
-    // By name, a flag counts only when it is given and true.
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
         return rt::make<PxMouseEvent>(objectArg(a, 0), callbackArg(a, 1), callbackArg(a, 2), callbackArg(a, 3),
-                                      callbackArg(a, 4), flagArg(a, 5, false), flagArg(a, 6, false),
-                                      flagArg(a, 7, false), buttonsArg(a, 8));
+                                      callbackArg(a, 4), flagArg(a, 5), flagArg(a, 6), flagArg(a, 7),
+                                      rt::Ref<rt::Array>(a.size() > 8 ? a[8].array() : nullptr));
     });
-
-    b.rawStaticMethod("add", [](rt::Args a) {
-        PxObject* o = manager().add(objectArg(a, 0), callbackArg(a, 1), callbackArg(a, 2), callbackArg(a, 3),
-                                    callbackArg(a, 4), flagArg(a, 5, false), flagArg(a, 6, true),
-                                    flagArg(a, 7, true), buttonsArg(a, 8));
-        return rt::Value(static_cast<rt::Object*>(o));
-    });
-    b.rawStaticMethod("remove", [](rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(manager().remove(objectArg(a, 0))));
-    });
-    b.rawStaticMethod("removeAll", [](rt::Args) {
-        manager().removeAll();
-        return rt::Value();
-    });
-    b.rawStaticMethod("reorder", [](rt::Args) {
-        manager().reorder();
-        return rt::Value();
-    });
-    for (const auto& [name, setter] : kSetters) {
-        Setter set = setter;
-        b.rawStaticMethod(name, [set](rt::Args a) {
-            (manager().*set)(objectArg(a, 0), callbackArg(a, 1));
-            return rt::Value();
-        });
-    }
-    b.rawStaticMethod("setObjectMouseEnabled", [](rt::Args a) {
-        manager().setObjectMouseEnabled(objectArg(a, 0), flagArg(a, 1, false));
-        return rt::Value();
-    });
-    b.rawStaticMethod("isObjectMouseEnabled",
-                      [](rt::Args a) { return rt::Value(manager().isObjectMouseEnabled(objectArg(a, 0))); });
-    b.rawStaticMethod("setObjectMouseChildren", [](rt::Args a) {
-        manager().setObjectMouseChildren(objectArg(a, 0), flagArg(a, 1, false));
-        return rt::Value();
-    });
-    b.rawStaticMethod("isObjectMouseChildren",
-                      [](rt::Args a) { return rt::Value(manager().isObjectMouseChildren(objectArg(a, 0))); });
-    b.rawStaticMethod("setObjectMouseButtons", [](rt::Args a) {
-        manager().setObjectMouseButtons(objectArg(a, 0), buttonsArg(a, 1));
-        return rt::Value();
-    });
+    for (const char* name : kForwarded) b.rawStaticMethod(name, [name](rt::Args a) { return callManager(name, a); });
     b.staticProperty(
         "globalManager", [] { return rt::Value(static_cast<rt::Object*>(PxMouseEvent::globalManager.get())); },
         [](const rt::Value& v) { PxMouseEvent::globalManager = dynamic_cast<PxMouseEventManager*>(v.object()); });

@@ -25,9 +25,8 @@ public:
     using Callback = std::function<void(PxObject*)>;
 
     // A null button array lists the left button only.
-    PxMouseEvent(PxObject* object, Callback onMouseDown, Callback onMouseUp, Callback onMouseOver,
-                 Callback onMouseOut, bool mouseChildren, bool mouseEnabled, bool pixelPerfect,
-                 rt::Ref<rt::Array> mouseButtons);
+    PxMouseEvent(PxObject* object, Callback onMouseDown, Callback onMouseUp, Callback onMouseOver, Callback onMouseOut,
+                 bool mouseChildren, bool mouseEnabled, bool pixelPerfect, rt::Ref<rt::Array> mouseButtons);
 
     rt::Ref<PxObject> object;
     Callback onMouseDown;

@@ -137,8 +137,7 @@ void PxMouseEventManager::setObjectMouseButtons(PxObject* o, rt::Ref<rt::Array> 
 
 // ---- hit tests
 
-bool PxMouseEventManager::checkOverlapWithPoint(PxMouseEvent* event, const rt::Ref<PxPoint>& point,
-                                                PxCamera* camera) {
+bool PxMouseEventManager::checkOverlapWithPoint(PxMouseEvent* event, const rt::Ref<PxPoint>& point, PxCamera* camera) {
     if (event->pixelPerfect && event->sprite) return event->sprite->pixelsOverlapPoint(point, 1, camera);
     return event->object && event->object->overlapsPoint(point, true, camera);
 }
@@ -327,6 +326,18 @@ rt::Value recordsValue(const PxMouseEventManager::Records& r) {
     return rt::toValue(r);
 }
 
+using Setter = void (PxMouseEventManager::*)(PxObject*, Callback);
+constexpr std::pair<const char*, Setter> kSetters[] = {
+    {"setMouseDownCallback", &PxMouseEventManager::setMouseDownCallback},
+    {"setMouseUpCallback", &PxMouseEventManager::setMouseUpCallback},
+    {"setMouseClickCallback", &PxMouseEventManager::setMouseClickCallback},
+    {"setMouseDoubleClickCallback", &PxMouseEventManager::setMouseDoubleClickCallback},
+    {"setMouseOverCallback", &PxMouseEventManager::setMouseOverCallback},
+    {"setMouseOutCallback", &PxMouseEventManager::setMouseOutCallback},
+    {"setMouseMoveCallback", &PxMouseEventManager::setMouseMoveCallback},
+    {"setMouseWheelCallback", &PxMouseEventManager::setMouseWheelCallback},
+};
+
 }  // namespace
 
 RT_REGISTER_CLASS(PxMouseEventManager, "px.input.mouse.PxMouseEventManager", PxBasic) {
@@ -342,8 +353,8 @@ RT_REGISTER_CLASS(PxMouseEventManager, "px.input.mouse.PxMouseEventManager", PxB
         });
     b.field("maxDoubleClickDelay", &PxMouseEventManager::maxDoubleClickDelay);
     b.rawMethod("add", [](PxMouseEventManager& m, rt::Args a) {
-        PxObject* o = m.add(objectArg(a, 0), callbackArg(a, 1), callbackArg(a, 2), callbackArg(a, 3),
-                            callbackArg(a, 4), flagArg(a, 5, false), flagArg(a, 6, true), flagArg(a, 7, true),
+        PxObject* o = m.add(objectArg(a, 0), callbackArg(a, 1), callbackArg(a, 2), callbackArg(a, 3), callbackArg(a, 4),
+                            flagArg(a, 5, false), flagArg(a, 6, true), flagArg(a, 7, true),
                             rt::Ref<rt::Array>(a.size() > 8 ? a[8].array() : nullptr));
         return rt::Value(static_cast<rt::Object*>(o));
     });
@@ -354,6 +365,13 @@ RT_REGISTER_CLASS(PxMouseEventManager, "px.input.mouse.PxMouseEventManager", PxB
     b.rawMethod("remove", [](PxMouseEventManager& m, rt::Args a) {
         return rt::Value(static_cast<rt::Object*>(m.remove(objectArg(a, 0))));
     });
+    for (const auto& [name, setter] : kSetters) {
+        Setter set = setter;
+        b.rawMethod(name, [set](PxMouseEventManager& m, rt::Args a) {
+            (m.*set)(objectArg(a, 0), callbackArg(a, 1));
+            return rt::Value();
+        });
+    }
     b.method("removeAll", &PxMouseEventManager::removeAll);
     b.method("reorder", &PxMouseEventManager::reorder);
     b.method("clearRegistry", &PxMouseEventManager::clearRegistry);

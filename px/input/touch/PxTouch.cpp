@@ -49,7 +49,8 @@ void PxTouch::update() {
     } else if (input->get_justReleased() && justPressedPosition) {
         // The swipe keeps its own copy: a later press moves the touch's point, not the swipe's.
         auto start = PxBasePoint::get(justPressedPosition->x, justPressedPosition->y);
-        PxG::swipes.push_back(rt::make<PxSwipe>(get_touchPointID(), start, getScreenPosition(), justPressedTimeInTicks));
+        PxG::swipes.push_back(
+            rt::make<PxSwipe>(get_touchPointID(), start, getScreenPosition(), justPressedTimeInTicks));
     }
 }
 
@@ -62,9 +63,7 @@ void PxTouch::destroy() {
 RT_REGISTER_CLASS(PxTouch, "px.input.touch.PxTouch", PxPointer) {
     b.field("input", &PxTouch::input);
     b.field("pressure", &PxTouch::pressure);
-    b.rawField("flashPoint", [](PxTouch& t) {
-        return rt::Value(rt::make<PxPoint>(t.flashPointX, t.flashPointY));
-    });
+    b.rawField("flashPoint", [](PxTouch& t) { return rt::Value(rt::make<PxPoint>(t.flashPointX, t.flashPointY)); });
     b.field("justPressedPosition", &PxTouch::justPressedPosition);
     b.field("justPressedTimeInTicks", &PxTouch::justPressedTimeInTicks);
     b.property("touchPointID", &PxTouch::get_touchPointID);

@@ -122,7 +122,8 @@ PxTouch* PxTouchManager::recycle(int32_t x, int32_t y, int32_t pointID, double p
 namespace {
 
 std::vector<rt::Ref<PxTouch>> touchesArg(rt::Args a) {
-    return a.empty() || a[0].isNull() ? std::vector<rt::Ref<PxTouch>>() : rt::fromValue<std::vector<rt::Ref<PxTouch>>>(a[0]);
+    return a.empty() || a[0].isNull() ? std::vector<rt::Ref<PxTouch>>()
+                                      : rt::fromValue<std::vector<rt::Ref<PxTouch>>>(a[0]);
 }
 
 }  // namespace
@@ -139,7 +140,8 @@ RT_REGISTER_CLASS(PxTouchManager, "px.input.touch.PxTouchManager", rt::Object) {
     b.rawMethod("getByID", [](PxTouchManager& m, rt::Args a) {
         return rt::Value(static_cast<rt::Object*>(m.getByID(a.empty() ? 0 : a[0].asInt())));
     });
-    b.rawMethod("getFirst", [](PxTouchManager& m, rt::Args) { return rt::Value(static_cast<rt::Object*>(m.getFirst())); });
+    b.rawMethod("getFirst",
+                [](PxTouchManager& m, rt::Args) { return rt::Value(static_cast<rt::Object*>(m.getFirst())); });
     // A script's array is refilled in place: it is shared by reference.
     b.rawMethod("justStarted", [](PxTouchManager& m, rt::Args a) {
         std::vector<rt::Ref<PxTouch>> touches = touchesArg(a);

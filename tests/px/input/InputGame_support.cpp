@@ -25,7 +25,8 @@ InputGame::InputGame() : application({}, app::ApplicationOptions{.headless = tru
     px::PxG::clearAll();
     relay = rt::make<app::InputRelay>(application, *host.stage);
     rt::Ref<px::PxState> first = state;
-    game = rt::make<px::PxGame>(&host, 1280, 720, [first] { return first; }, 60, 60, true);
+    game = rt::make<px::PxGame>(
+        &host, 1280, 720, [first] { return first; }, 60, 60, true);
     game->create();
 }
 

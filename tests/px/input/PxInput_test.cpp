@@ -12,11 +12,11 @@
 #include "px/input/touch/PxTouchManager.h"
 #include "runtime/Path.h"
 
+using px::PxInput;
 using px::InputState::JUST_PRESSED;
 using px::InputState::JUST_RELEASED;
 using px::InputState::PRESSED;
 using px::InputState::RELEASED;
-using px::PxInput;
 
 namespace {
 

@@ -27,10 +27,11 @@ TEST(PxKey, NamesMatchInAnyCaseButOnlyWhole) {
         int32_t code;
     };
     const Case cases[] = {
-        {"SPACE", 32},      {"space", 32},  {"SpAcE", 32},     {"scroll_lock", 145}, {"SCROLLLOCK", -1},
-        {"NONE", -1},       {"ANY", -2},    {"", -1},          {" SPACE", -1},       {"SPACE ", -1},
-        {"ESC", -1},        {"CTRL", -1},   {"plus", 187},     {"menu", 302},        {"printscreen", 301},
-        {"windows", 15},    {"f12", 123},   {"numpadslash", 111},
+        {"SPACE", 32},      {"space", 32},        {"SpAcE", 32},        {"scroll_lock", 145},
+        {"SCROLLLOCK", -1}, {"NONE", -1},         {"ANY", -2},          {"", -1},
+        {" SPACE", -1},     {"SPACE ", -1},       {"ESC", -1},          {"CTRL", -1},
+        {"plus", 187},      {"menu", 302},        {"printscreen", 301}, {"windows", 15},
+        {"f12", 123},       {"numpadslash", 111},
     };
     for (const Case& c : cases) EXPECT_EQ(PxKey::fromString(c.name), c.code) << '"' << c.name << '"';
 }

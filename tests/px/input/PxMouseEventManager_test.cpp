@@ -10,6 +10,7 @@
 #include "px/PxObject.h"
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Exception.h"
+#include "runtime/Path.h"
 
 using px::PxG;
 using px::PxMouseEvent;
@@ -83,8 +84,8 @@ TEST_F(MouseEvents, AnObjectThatLetsTheSearchGoOnSharesEveryEventAndComesFirst) 
     EXPECT_EQ(manager()._list[1]->object.get(), b.get());  // moved to the end
     moveTo(175, 175);
     click();
-    EXPECT_EQ(log, (std::vector<std::string>{"over A", "over B", "down A", "down B", "up A", "up B", "click A",
-                                             "click B"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"over A", "over B", "down A", "down B", "up A", "up B", "click A", "click B"}));
 }
 
 TEST_F(MouseEvents, AClickNeedsThePressAndTheReleaseOverTheSameObject) {
@@ -169,7 +170,12 @@ TEST_F(MouseEvents, ADisabledMouseStillSendsOverAndOutButNothingElse) {
 }
 
 TEST_F(MouseEvents, RegistrationsEndWithTheirRemovalOrAStateSwitch) {
-    manager().add(a.get());
+    // The class-level functions reach the global manager, with the manager's defaults.
+    rt::Value cls = rt::Value::ofClass(&PxMouseEvent::staticClassInfo());
+    rt::Value args[] = {rt::Value(a)};
+    rt::callMethod(cls, "add", args);
+    EXPECT_TRUE(rt::callMethod(cls, "isObjectMouseEnabled", args).asBool());
+    EXPECT_TRUE(manager().get(a.get())->pixelPerfect);
     manager().add(a.get());
     EXPECT_TRUE(manager().isObjectMouseEnabled(a.get()));
     manager().remove(a.get());

@@ -33,11 +33,9 @@ TEST_F(Mouse, PositionsFollowThePointerThroughTheDefaultCamerasZoomAndScroll) {
         int screenX, screenY, worldX, worldY;
     };
     const Case cases[] = {
-        {1, 0, 0, 200, 100, 200, 100, 200, 100},
-        {1, 100, 50, 200, 100, 200, 100, 300, 150},
+        {1, 0, 0, 200, 100, 200, 100, 200, 100}, {1, 100, 50, 200, 100, 200, 100, 300, 150},
         {2, 0, 0, 640, 360, 640, 360, 640, 360},  // the zoom keeps the centre in place
-        {2, 0, 0, 0, 0, 320, 180, 320, 180},
-        {2, 10, -20, 1280, 720, 960, 540, 970, 520},
+        {2, 0, 0, 0, 0, 320, 180, 320, 180},     {2, 10, -20, 1280, 720, 960, 540, 970, 520},
     };
     for (const Case& c : cases) {
         camera->set_zoom(c.zoom);

@@ -13,8 +13,8 @@ TEST(PxSwipe, DistanceDirectionAndDurationFollowFromTheTwoPoints) {
         double distance, degrees;
     };
     const Case cases[] = {
-        {0, 0, 3, 4, 5, 53.13010235415598},   {100, 100, 100, 50, 50, -90}, {100, 100, 50, 100, 50, 180},
-        {100, 100, 100, 150, 50, 90},         {7, 7, 7, 7, 0, 0},
+        {0, 0, 3, 4, 5, 53.13010235415598}, {100, 100, 100, 50, 50, -90}, {100, 100, 50, 100, 50, 180},
+        {100, 100, 100, 150, 50, 90},       {7, 7, 7, 7, 0, 0},
     };
     for (const Case& c : cases) {
         auto s = rt::make<PxSwipe>(0, rt::make<PxPoint>(c.sx, c.sy), rt::make<PxPoint>(c.ex, c.ey), 0);

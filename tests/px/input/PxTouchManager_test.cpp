@@ -32,9 +32,11 @@ TEST_F(Touches, ATouchLivesThroughItsStepsAndEndsWithASwipe) {
     std::vector<rt::Ref<px::PxSwipe>> swipes;
     g.state->onUpdate = [&] {
         PxTouch* t = touches().getByID(3);
-        seen.push_back(!t ? "gone" : t->get_justPressed() ? "jp" : t->get_justReleased() ? "jr"
-                                  : t->get_pressed()      ? "p"
-                                                          : "r");
+        seen.push_back(!t                      ? "gone"
+                       : t->get_justPressed()  ? "jp"
+                       : t->get_justReleased() ? "jr"
+                       : t->get_pressed()      ? "p"
+                                               : "r");
         for (auto& s : PxG::swipes) swipes.push_back(s);
     };
     g.touch(TouchEvent::TOUCH_BEGIN, 3, 100, 100, 0.5);
