@@ -121,9 +121,12 @@ PxTouch* PxTouchManager::recycle(int32_t x, int32_t y, int32_t pointID, double p
 
 namespace {
 
-std::vector<rt::Ref<PxTouch>> touchesArg(rt::Args a) {
-    return a.empty() || a[0].isNull() ? std::vector<rt::Ref<PxTouch>>()
-                                      : rt::fromValue<std::vector<rt::Ref<PxTouch>>>(a[0]);
+// The caller's array (its first argument) emptied and filled with the touches, or a new one.
+rt::Value refill(rt::Args a, const std::vector<rt::Ref<PxTouch>>& touches) {
+    rt::Value out = rt::toValue(touches);
+    if (a.empty() || !a[0].array()) return out;
+    a[0].array()->items = out.array()->items;
+    return a[0];
 }
 
 }  // namespace
@@ -144,22 +147,12 @@ RT_REGISTER_CLASS(PxTouchManager, "px.input.touch.PxTouchManager", rt::Object) {
                 [](PxTouchManager& m, rt::Args) { return rt::Value(static_cast<rt::Object*>(m.getFirst())); });
     // A script's array is refilled in place: it is shared by reference.
     b.rawMethod("justStarted", [](PxTouchManager& m, rt::Args a) {
-        std::vector<rt::Ref<PxTouch>> touches = touchesArg(a);
-        rt::Value out = rt::toValue(m.justStarted(touches));
-        if (!a.empty() && a[0].array()) {
-            a[0].array()->items = out.array()->items;
-            return a[0];
-        }
-        return out;
+        std::vector<rt::Ref<PxTouch>> touches;
+        return refill(a, m.justStarted(touches));
     });
     b.rawMethod("justReleased", [](PxTouchManager& m, rt::Args a) {
-        std::vector<rt::Ref<PxTouch>> touches = touchesArg(a);
-        rt::Value out = rt::toValue(m.justReleased(touches));
-        if (!a.empty() && a[0].array()) {
-            a[0].array()->items = out.array()->items;
-            return a[0];
-        }
-        return out;
+        std::vector<rt::Ref<PxTouch>> touches;
+        return refill(a, m.justReleased(touches));
     });
     b.method("update", &PxTouchManager::update);
     b.method("reset", &PxTouchManager::reset);
