@@ -232,3 +232,36 @@ TEST_F(Mouse, RecordReportsChangesOnlyAndDestroyTakesTheListenersOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Mouse, APressAndReleaseReachingTheButtonInOneStepStillStartTheSwipeAtThatPress) {
+    g.mouseMove(100, 200);
+    g.step();
+    g.step();
+    std::vector<rt::Ref<px::PxSwipe>> swipes;
+    g.state->onUpdate = [&] { swipes.insert(swipes.end(), PxG::swipes.begin(), PxG::swipes.end()); };
+    // Straight onto the stage, past the relay: the button sees both edges before one update.
+    int32_t ticks = g.game->ticks;
+    for (const char* type : {app::MouseEvent::MOUSE_DOWN, app::MouseEvent::MOUSE_UP}) {
+        auto e = rt::make<app::MouseEvent>(type, true, false, 100, 200);
+        g.host.stage->dispatchEvent(*e);
+    }
+    g.step();
+    ASSERT_EQ(swipes.size(), 1u);
+    EXPECT_EQ(swipes[0]->startPosition->x, 100);
+    EXPECT_EQ(swipes[0]->startPosition->y, 200);
+    EXPECT_EQ(swipes[0]->_startTimeInTicks, ticks);
+}
+
+TEST_F(Mouse, PositionQueriesFillAGivenPointAndThePointerPrintsItsWorldPosition) {
+    g.mouseMove(12, 40);
+    g.step();
+    auto given = rt::make<px::PxPoint>();
+    EXPECT_EQ(mouse().getScreenPosition(nullptr, given).get(), given.get());
+    EXPECT_EQ(given->x, 12);
+    EXPECT_EQ(mouse().toString(), "(x: 12 | y: 40)");
+    EXPECT_EQ(rt::make<px::PxPointer>()->toString(), "(x: 0 | y: 0)");
+}
+
+}  // namespace
