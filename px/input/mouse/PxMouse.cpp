@@ -199,7 +199,8 @@ bool PxMouse::set_useSystemCursor(bool value) {
 }
 
 void PxMouse::showCursor() {
-    if (useSystemCursor) {
+    // Without a container there is nowhere to show the engine cursor: the system one stands in.
+    if (useSystemCursor || !cursorContainer) {
         setSystemCursorVisible(true);
         return;
     }
@@ -219,7 +220,11 @@ void PxMouse::showSystemCursor() {
 }
 
 void PxMouse::hideSystemCursor() {
-    if (visible && cursorContainer) cursorContainer->set_visible(true);
+    if (!cursorContainer) {
+        setSystemCursorVisible(visible);
+        return;
+    }
+    if (visible) cursorContainer->set_visible(true);
     setSystemCursorVisible(false);
 }
 

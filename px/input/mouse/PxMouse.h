@@ -28,7 +28,7 @@ public:
 class PxMouse : public PxPointer, public IPxInputManager {
     RT_CLASS(PxMouse)
 public:
-    // The container may be null (no engine cursor is ever shown then).
+    // The container may be null: the system cursor then stands in for the engine cursor.
     explicit PxMouse(rt::Ref<display::Sprite> cursorContainer);
 
     // While false, button and wheel events are ignored; positions still follow the pointer.
