@@ -169,11 +169,7 @@ bool PxText::get_bold() const {
 }
 
 bool PxText::set_bold(bool value) {
-    if (_defaultFormat && _defaultFormat->bold != value) {
-        _defaultFormat->bold = value;
-        updateDefaultFormat();
-    }
-    return value;
+    return setStyleFlag(&text::TextFormat::bold, value);
 }
 
 bool PxText::get_italic() const {
@@ -181,8 +177,13 @@ bool PxText::get_italic() const {
 }
 
 bool PxText::set_italic(bool value) {
-    if (_defaultFormat && _defaultFormat->italic != value) {
-        _defaultFormat->italic = value;
+    return setStyleFlag(&text::TextFormat::italic, value);
+}
+
+bool PxText::setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value) {
+    // An unset flag differs from both values.
+    if (_defaultFormat && (*_defaultFormat).*flag != value) {
+        (*_defaultFormat).*flag = value;
         updateDefaultFormat();
     }
     return value;
@@ -703,29 +704,17 @@ rt::Ref<PxFramesCollection> PxText::set_frames(rt::Ref<PxFramesCollection> value
 
 // ---- script bindings ------------------------------------------------------------------------------------
 
-namespace {
-
-// A field whose property write runs its setter and whose plain write stores.
-template <class T, class S>
-void prop(rt::ClassBuilder<PxText>& b, const char* name, T PxText::*member, S setter) {
-    b.info().addField(
-        {name, [member](rt::Object& o) { return rt::toValue(static_cast<PxText&>(o).*member); },
-         [setter](rt::Object& o, const rt::Value& v) { (static_cast<PxText&>(o).*setter)(rt::fromValue<T>(v)); },
-         [member](rt::Object& o, const rt::Value& v) { static_cast<PxText&>(o).*member = rt::fromValue<T>(v); }});
-}
-
-}  // namespace
-
 RT_REGISTER_CLASS(PxText, "px.text.PxText", PxSprite) {
     b.constructor<double, double, double, std::optional<std::string>, int32_t, bool>(
         {0.0, 0.0, 0.0, rt::Value(), 8, true});
     b.staticProperty("VERTICAL_GUTTER", [] { return rt::Value(PxText::VERTICAL_GUTTER); });
 
-    prop(b, "text", &PxText::text, &PxText::set_text);
-    prop(b, "borderStyle", &PxText::borderStyle, &PxText::set_borderStyle);
-    prop(b, "borderColor", &PxText::borderColor, &PxText::set_borderColor);
-    prop(b, "borderSize", &PxText::borderSize, &PxText::set_borderSize);
-    prop(b, "borderQuality", &PxText::borderQuality, &PxText::set_borderQuality);
+    // Property writes run the setters, plain writes store.
+    b.property("text", &PxText::text, &PxText::get_text, &PxText::set_text);
+    b.property("borderStyle", &PxText::borderStyle, &PxText::get_borderStyle, &PxText::set_borderStyle);
+    b.property("borderColor", &PxText::borderColor, &PxText::get_borderColor, &PxText::set_borderColor);
+    b.property("borderSize", &PxText::borderSize, &PxText::get_borderSize, &PxText::set_borderSize);
+    b.property("borderQuality", &PxText::borderQuality, &PxText::get_borderQuality, &PxText::set_borderQuality);
     b.field("textField", &PxText::textField);
     b.field("_autoHeight", &PxText::_autoHeight);
     b.field("shadowOffset", &PxText::shadowOffset);

@@ -109,6 +109,10 @@ public:
 
     // ---- borders
     PxText* setBorderStyle(PxTextBorderStyle style, int32_t color = 0, double size = 1, double quality = 1);
+    PxTextBorderStyle get_borderStyle() const { return borderStyle; }
+    int32_t get_borderColor() const { return borderColor; }
+    double get_borderSize() const { return borderSize; }
+    double get_borderQuality() const { return borderQuality; }
     PxTextBorderStyle set_borderStyle(PxTextBorderStyle value);
     int32_t set_borderColor(int32_t value);
     double set_borderSize(double value);
@@ -160,6 +164,8 @@ private:
     // Draws with the clip of the bitmap's rectangle when the target is larger (the scratch).
     void drawClipped(gfx::BitmapData& target, gfx::IBitmapDrawable& source, const gfx::Matrix* matrix);
     void renderInto(gfx::BitmapData& target, int32_t width, int32_t height);
+
+    bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);
 
     gfx::BitmapData* _target = nullptr;
     gfx::Rectangle _targetClip;

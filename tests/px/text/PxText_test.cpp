@@ -57,6 +57,12 @@ protected:
         return *t.graphic->bitmap;
     }
     static uint64_t version(PxText& t) { return pixels(t).version(); }
+    // A bold, large text has solid pixels whose neighbours are empty.
+    static rt::Ref<PxText> boldLetters() {
+        auto t = mono("HIL", 0, 32);
+        t->set_bold(true);
+        return t;
+    }
 
 private:
     rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
@@ -383,9 +389,7 @@ void expectCopiesAt(const gfx::BitmapData& plain, const gfx::BitmapData& bordere
 }  // namespace
 
 TEST_F(PxTextTest, BorderStylesPutTheirCopiesWhereTheyBelong) {
-    // A bold, large text has solid pixels whose neighbours are empty.
-    auto plainText = mono("HIL", 0, 32);
-    plainText->set_bold(true);
+    auto plainText = boldLetters();
     gfx::BitmapData& plain = pixels(*plainText);
 
     struct Case {
@@ -409,8 +413,7 @@ TEST_F(PxTextTest, BorderStylesPutTheirCopiesWhereTheyBelong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto t = mono("HIL", 0, 32);
-        t->set_bold(true);
+        auto t = boldLetters();
         t->setBorderStyle(c.style, int32_t(kRed), c.size, c.quality);
         gfx::BitmapData& bordered = pixels(*t);
         ASSERT_EQ(bordered.get_width(), plain.get_width());
@@ -425,12 +428,10 @@ TEST_F(PxTextTest, BorderStylesPutTheirCopiesWhereTheyBelong) {
 }
 
 TEST_F(PxTextTest, ShadowOffsetMovesTheTextAwayFromItsShadow) {
-    auto plainText = mono("HIL", 0, 32);
-    plainText->set_bold(true);
+    auto plainText = boldLetters();
     gfx::BitmapData& plain = pixels(*plainText);
 
-    auto t = mono("HIL", 0, 32);
-    t->set_bold(true);
+    auto t = boldLetters();
     t->setBorderStyle(PxTextBorderStyle::SHADOW, int32_t(kRed));
     t->shadowOffset->set(2, 0);
     gfx::BitmapData& bordered = pixels(*t);
@@ -444,11 +445,9 @@ TEST_F(PxTextTest, ShadowOffsetMovesTheTextAwayFromItsShadow) {
 }
 
 TEST_F(PxTextTest, ATranslucentBorderIsFadedOnceAsAWhole) {
-    auto plainText = mono("HIL", 0, 32);
-    plainText->set_bold(true);
+    auto plainText = boldLetters();
     gfx::BitmapData& plain = pixels(*plainText);
-    auto t = mono("HIL", 0, 32);
-    t->set_bold(true);
+    auto t = boldLetters();
     t->setBorderStyle(PxTextBorderStyle::OUTLINE, int32_t(0x80FF0000));
     gfx::BitmapData& bordered = pixels(*t);
     ASSERT_TRUE(t->_borderPixels);
