@@ -449,15 +449,24 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
     if (cx1 <= cx0 || cy1 <= cy0) return;
     gfx::raster::ColorOp color(ctx.colorTransform);
     const bool opaque = !target.get_transparent();
-    // Plain drawing onto a transparent bitmap: a solid pixel, or any pixel over an empty one, is
-    // simply stored, as the blend would store it; most glyph pixels are one or the other.
+    // Plain drawing onto a transparent bitmap, the blend's results worked out for the pixels a
+    // text mostly has: a solid pixel, or any pixel over an empty one, is stored; a pixel over one
+    // of its own colour (the overlapping copies of an outline) keeps the colour and adds alpha.
     const bool plainOver = ctx.blend == gfx::BlendMode::NORMAL && color.identity() && !opaque;
     auto plot = [&](int x, int y, uint32_t argb) {
         if (x < cx0 || y < cy0 || x >= cx1 || y >= cy1) return;
         uint32_t& d = px[size_t(y) * size_t(tw) + size_t(x)];
-        if (plainOver && ((argb >> 24) == 255 || (d >> 24) == 0)) {
-            d = argb;
-            return;
+        const uint32_t as = argb >> 24, ad = d >> 24;
+        if (plainOver && as != 0) {
+            if (as == 255 || ad == 0) {
+                d = argb;
+                return;
+            }
+            if (((d ^ argb) & 0xFFFFFFu) == 0) {
+                uint32_t a2 = as * 255 + ad * (255 - as);
+                d = (((a2 + 127) / 255) << 24) | (argb & 0xFFFFFFu);
+                return;
+            }
         }
         d = gfx::raster::blend(color(argb), d, ctx.blend, opaque);
     };

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -458,6 +459,35 @@ TEST_F(PxTextTest, ATranslucentBorderIsFadedOnceAsAWhole) {
     t->set_text("HIL");
     t->drawFrame(true);
     expectCopiesAt(plain, pixels(*t), ring(1, false), 0x80FF0000u);
+}
+
+TEST_F(PxTextTest, OverlappingCopiesBlendAsTheGeneralBlendWould) {
+    // The field stores solid pixels, pixels over empty ones and pixels over their own colour
+    // without the general blend; drawn as LAYER it always blends. Both must agree exactly.
+    auto t = boldLetters();
+    auto draw = [&](gfx::BlendMode mode) {
+        auto b = rt::make<gfx::BitmapData>(t->frameWidth, t->frameHeight, true, 0);
+        gfx::Matrix m;
+        for (auto [dx, dy, rgb] : std::vector<std::tuple<double, double, uint32_t>>{
+                 {-1, -1, 0xFF0000}, {0, -1, 0xFF0000}, {1, 0, 0xFF0000}, {0, 1, 0x00FF00}, {0, 0, 0xFFFFFF}}) {
+            t->textField->setTextFormat(rt::make<text::TextFormat>(std::nullopt, std::nullopt, rgb));
+            m.identity();
+            m.translate(dx, dy);
+            b->draw(*t->textField, &m, nullptr, mode);
+        }
+        return b;
+    };
+    auto fast = draw(gfx::BlendMode::NORMAL);
+    auto general = draw(gfx::BlendMode::LAYER);
+    int partial = 0;
+    for (int y = 0; y < fast->get_height(); ++y) {
+        for (int x = 0; x < fast->get_width(); ++x) {
+            ASSERT_EQ(fast->getPixel32(x, y), general->getPixel32(x, y)) << x << "," << y;
+            uint32_t a = fast->getPixel32(x, y) >> 24;
+            partial += a != 0 && a != 255;
+        }
+    }
+    EXPECT_GT(partial, 10);
 }
 
 TEST_F(PxTextTest, AHugeBorderDoesNotStallTheFrame) {
