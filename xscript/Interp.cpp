@@ -655,9 +655,54 @@ Value Interp::evalField(const Expr* e) {
 }
 
 Value Interp::evalIf(const Expr* e) {
-    Value cond = operand(e->a.get());
+    bool yes = condition(e->a.get());
     if (stop_ != Stop::None) return Value();
-    return holds(cond) ? expr(e->b.get()) : expr(e->c.get());
+    return yes ? expr(e->b.get()) : expr(e->c.get());
+}
+
+bool Interp::condition(const Expr* e) {
+    // A comparison of two names or constants, the usual loop and if test, is decided without
+    // making a result value.
+    if (e && e->kind == ExprDef::EBinop) {
+        switch (e->op) {
+            case Op::Lt:
+            case Op::LtEq:
+            case Op::Gt:
+            case Op::GtEq:
+            case Op::Eq:
+            case Op::NotEq: {
+                const Expr* a = e->a.get();
+                const Expr* b = e->b.get();
+                bool leaves = (a->kind == ExprDef::EIdent || a->kind == ExprDef::EConst) &&
+                              (b->kind == ExprDef::EIdent || b->kind == ExprDef::EConst);
+                if (!leaves) break;
+                cur_ = e;
+                const Value* l = leaf(a);
+                const Value* r = leaf(b);
+                if (l->isInt() && r->isInt()) {
+                    int32_t x = l->intValue(), y = r->intValue();
+                    switch (e->op) {
+                        case Op::Lt:
+                            return x < y;
+                        case Op::LtEq:
+                            return x <= y;
+                        case Op::Gt:
+                            return x > y;
+                        case Op::GtEq:
+                            return x >= y;
+                        case Op::Eq:
+                            return x == y;
+                        default:
+                            return x != y;
+                    }
+                }
+                return holds(apply(e->op, *l, *r));
+            }
+            default:
+                break;
+        }
+    }
+    return holds(operand(e));
 }
 
 Value Interp::evalLoop(const Expr* e) {
@@ -1141,9 +1186,9 @@ bool Interp::runBody(const Expr* body) {
 void Interp::whileLoop(const Expr* cond, const Expr* body) {
     size_t m = mark();
     for (;;) {
-        Value c = expr(cond);
+        bool yes = condition(cond);
         if (stop_ != Stop::None) return;
-        if (!holds(c) || !runBody(body)) break;
+        if (!yes || !runBody(body)) break;
     }
     if (stop_ == Stop::None) restore(m);
 }
@@ -1152,9 +1197,9 @@ void Interp::doWhileLoop(const Expr* cond, const Expr* body) {
     size_t m = mark();
     for (;;) {
         if (!runBody(body)) break;
-        Value c = expr(cond);
+        bool yes = condition(cond);
         if (stop_ != Stop::None) return;
-        if (!holds(c)) break;
+        if (!yes) break;
     }
     if (stop_ == Stop::None) restore(m);
 }

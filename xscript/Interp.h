@@ -135,6 +135,8 @@ private:
     rt::Value evalVar(const Expr* e);
     rt::Value evalField(const Expr* e);
     rt::Value evalIf(const Expr* e);
+    // Whether a condition node's value holds (stop_ may be set after it, as after expr).
+    bool condition(const Expr* e);
     rt::Value evalLoop(const Expr* e);
     rt::Value evalReturn(const Expr* e);
     rt::Value evalThrow(const Expr* e);
