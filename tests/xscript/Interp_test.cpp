@@ -120,6 +120,15 @@ TEST(InterpTest, ConditionsAndLogic) {
         {"var x = 0; 0 && (x = 1); x", "0"},
         {"var x = 0; 0 || (x = 1); x", "1"},
         {"1 && 'a'", "false"},
+        {"var a = null; if (a == null) 'y' else 'n'", "\"y\""},
+        {"var a = null; if (a <= null) 'y' else 'n'", "\"y\""},
+        {"var x = 1.5; if (x < 2) 'y' else 'n'", "\"y\""},
+        {"var s = 'b'; if (s > 'a') 'y' else 'n'", "\"y\""},
+        {"var n = 1; if (n < '2') 'y' else 'n'", "\"n\""},
+        {"var t = true; if (t == 1) 'y' else 'n'", "\"y\""},
+        {"if (zz < 1) 1", "error: xscript:1: Unknown variable: zz"},
+        {"var i = 0; while (i != 3) i++; i", "3"},
+        {"var i = 0; do i++ while (i < 5); i", "5"},
         {"0 || true", "true"},
     });
 }
