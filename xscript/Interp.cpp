@@ -1369,6 +1369,24 @@ RT_REGISTER_CLASS(Interp, "xscript.Interp", rt::Object) {
         return Value(rt::newRecord({{"fileName", Value(pos.fileName)}, {"lineNumber", Value(pos.lineNumber)}}));
     });
     b.rawMethod("makeIterator", [](Interp& in, rt::Args a) { return in.makeIterator(a.empty() ? Value() : a[0]); });
+    // The outside-world operations, for hosts that drive an interpreter by name.
+    auto arg = [](rt::Args a, size_t i) { return i < a.size() ? a[i] : Value(); };
+    auto list = [](const Value& v) {
+        return v.array() ? std::vector<Value>(v.array()->items.begin(), v.array()->items.end()) : std::vector<Value>();
+    };
+    b.rawMethod("get", [arg](Interp& in, rt::Args a) { return in.get(arg(a, 0), arg(a, 1).toString()); });
+    b.rawMethod("set", [arg](Interp& in, rt::Args a) { return in.set(arg(a, 0), arg(a, 1).toString(), arg(a, 2)); });
+    b.rawMethod("call", [arg, list](Interp& in, rt::Args a) { return in.call(arg(a, 0), arg(a, 1), list(arg(a, 2))); });
+    b.rawMethod("fcall", [arg, list](Interp& in, rt::Args a) {
+        return in.fcall(arg(a, 0), arg(a, 1).toString(), list(arg(a, 2)));
+    });
+    b.rawMethod("cnew", [arg, list](Interp& in, rt::Args a) { return in.cnew(arg(a, 0).toString(), list(arg(a, 1))); });
+    b.rawMethod("isMap", [arg](Interp&, rt::Args a) { return Value(Interp::isMap(arg(a, 0))); });
+    b.rawMethod("getMapValue", [arg](Interp&, rt::Args a) { return Interp::getMapValue(arg(a, 0), arg(a, 1)); });
+    b.rawMethod("setMapValue", [arg](Interp&, rt::Args a) {
+        Interp::setMapValue(arg(a, 0), arg(a, 1), arg(a, 2));
+        return Value();
+    });
 }
 
 }  // namespace xscript

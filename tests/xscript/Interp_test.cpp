@@ -11,6 +11,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Number.h"
+#include "runtime/Path.h"
 #include "xscript/Parser.h"
 
 namespace xscript {
@@ -344,6 +345,22 @@ TEST(InterpTest, GlobalsOutliveRunsAndLocalsDoNot) {
     EXPECT_FALSE(in->hasVar("x"));
     EXPECT_EQ(in->variables()->size(), 4u);
     EXPECT_TRUE(in->returnValue.isNull());
+}
+
+// Hosts reach the interpreter by name through the runtime's reflection.
+TEST(InterpTest, ReachableByName) {
+    auto in = rt::make<Interp>();
+    rt::Value self(rt::Ref<rt::Object>(in.get()));
+    rt::Value args[] = {rt::Value("answer"), rt::Value(42)};
+    rt::callMethod(self, "setVar", args);
+    EXPECT_EQ(run(*in, "answer + 1"), "43");
+    rt::Value cnewArgs[] = {rt::Value("xscript.test.Counter"), rt::Value(rt::newArray({rt::Value(5)}))};
+    rt::Value counter = rt::callMethod(self, "cnew", cnewArgs);
+    rt::Value getArgs[] = {counter, rt::Value("value")};
+    EXPECT_EQ(rt::callMethod(self, "get", getArgs).toString(), "5");
+    EXPECT_EQ(rt::getField(self, "depth").toString(), "0");
+    EXPECT_EQ(rt::getField(self, "variables").map()->get(rt::Value("answer")).toString(), "42");
+    EXPECT_NE(rt::ClassInfo::find("xscript.Interp"), nullptr);
 }
 
 TEST(InterpTest, TraceAndPositions) {
