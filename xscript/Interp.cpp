@@ -557,11 +557,11 @@ Value Interp::exprReturn(const Expr* e) {
     switch (stop_) {
         case Stop::None:
             return v;
-        case Stop::Return:
+        case Stop::Return: {
             stop_ = Stop::None;
-            v = std::move(returnValue);
-            returnValue = Value();
-            return v;
+            Value result(std::move(returnValue));  // leaves returnValue null
+            return result;
+        }
         case Stop::Break:
             stop_ = Stop::None;
             throwText("Invalid break");
@@ -758,13 +758,15 @@ inline Value Interp::operand(const Expr* e) {
 }
 
 Value Interp::evalBlock(const Expr* e) {
+    const auto& items = e->items;
+    if (items.empty()) return Value();
     size_t m = mark();
-    Value last;
-    for (const ExprRef& item : e->items) {
-        last = expr(item.get());
-        if (stop_ != Stop::None) return last;
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        expr(items[i].get());
+        if (stop_ != Stop::None) return Value();
     }
-    restore(m);
+    Value last = expr(items.back().get());
+    if (stop_ == Stop::None) restore(m);
     return last;
 }
 
@@ -818,24 +820,21 @@ Value Interp::evalBinop(const Expr* e) {
         case Op::Interval: {
             // Names and constants are read in place; a copy is taken only when evaluating the
             // right operand could change or move what the left one points at.
-            Value leftValue, rightValue;
-            const Value* l = leaf(e->a.get());
-            if (!l) {
-                leftValue = expr(e->a.get());
+            const Expr* a = e->a.get();
+            const Expr* b = e->b.get();
+            if (const Value* l = leaf(a)) {
+                if (const Value* r = leaf(b)) return apply(e->op, *l, *r);
+                Value left(*l);
+                Value right = expr(b);
                 if (stop_ != Stop::None) return Value();
-                l = &leftValue;
+                return apply(e->op, left, right);
             }
-            const Value* r = leaf(e->b.get());
-            if (!r) {
-                if (l != &leftValue) {
-                    leftValue = *l;
-                    l = &leftValue;
-                }
-                rightValue = expr(e->b.get());
-                if (stop_ != Stop::None) return Value();
-                r = &rightValue;
-            }
-            return apply(e->op, *l, *r);
+            Value left = expr(a);
+            if (stop_ != Stop::None) return Value();
+            if (const Value* r = leaf(b)) return apply(e->op, left, *r);
+            Value right = expr(b);
+            if (stop_ != Stop::None) return Value();
+            return apply(e->op, left, right);
         }
         default:
             error(ErrorDef::of(ErrorKind::EInvalidOp, e->name));
@@ -880,14 +879,21 @@ Value Interp::evalCall(const Expr* e) {
         if (target.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, callee->name));
         return fcall(target, callee->name, args.span());
     }
-    Value fn = operand(callee);
-    if (stop_ != Stop::None) return Value();
-    // A function of this interpreter is entered directly (fn keeps it alive meanwhile).
-    if (rt::Function* f = fn.function(); f && (f->familyTags() & ScriptFunction::kFamilyTag)) {
+    // A named callee is read in place: both call paths take their own reference to the
+    // function before running it.
+    const Value* fn = leaf(callee);
+    Value held;
+    if (!fn) {
+        held = expr(callee);
+        if (stop_ != Stop::None) return Value();
+        fn = &held;
+    }
+    // A function of this interpreter is entered directly.
+    if (rt::Function* f = fn->function(); f && (f->familyTags() & ScriptFunction::kFamilyTag)) {
         auto* sf = static_cast<ScriptFunction*>(f);
         if (sf->interp_.get() == this) return callFunction(*sf, args.span());
     }
-    return call(Value(), fn, args.span());
+    return call(Value(), *fn, args.span());
 }
 
 Value Interp::evalIndex(const Expr* e) {
