@@ -113,7 +113,7 @@ void cast(std::vector<SongDef>& list, const std::string& p1, const std::string& 
 std::vector<Week> baseWeeks() {
     std::vector<Week> weeks;
 
-    Week tutorial{"tutorial", "", "Tutorial", "gf", "stage", {165, 0, 77}, {}};
+    Week tutorial{"tutorial", "Learn the Ropes", "Tutorial", "gf", "stage", {165, 0, 77}, {}};
     tutorial.songs.push_back(song("Tutorial", 100, 60, false, {0, 4, 5, 3}, 0.25, Style::Soft, 1, 11));
     cast(tutorial.songs, "bf", "gf", "gf", "stage");
     every(tutorial.songs[0], 4, 4, 0.75, "Hey!", "bf", "0.6");

@@ -394,7 +394,7 @@ Buffer renderVoices(const SongDef& def, const Composition& comp) {
         double hold = std::max(0.05, n.lengthMs / 1000 * 0.9 - 0.02);
         out.addTone(n.timeMs / 1000, hold, n.midi, t);
     }
-    out.echo(3 * 15.0 / def.bpm, 0.25, 0.2);
+    out.echo(3 * 15.0 / def.bpm, 0.25, 0.12);
     return out;
 }
 
