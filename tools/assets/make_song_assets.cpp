@@ -144,6 +144,7 @@ std::vector<Week> baseWeeks() {
     cast(w2.songs, "bf", "spooky", "gf", "spooky");
     w2.songs[2].player2 = "monster";
     every(w2.songs[0], 5, 4, 0, "Add Camera Zoom", "0.03", "0.05");
+    every(w2.songs[1], 3, 4, 0, "Add Camera Zoom", "", "");
     every(w2.songs[2], 3, 4, 0.5, "Screen Shake", "0.3, 0.01", "0.2, 0.005");
     weeks.push_back(w2);
 
