@@ -95,6 +95,11 @@ int lastPhraseSection(const SongDef& d) {
     return 4 * d.phrases;
 }
 
+// The first section of the middle phrase pair: where a song turns (lights, tempo, characters).
+int midSection(const SongDef& d) {
+    return 1 + 4 * (d.phrases / 2);
+}
+
 void every(SongDef& d, int from, int step, double offset, const std::string& name, const std::string& v1,
            const std::string& v2 = "") {
     for (int s = from; s <= lastPhraseSection(d); s += step) d.events.push_back({s + offset, name, v1, v2});
@@ -129,7 +134,7 @@ std::vector<Week> baseWeeks() {
     every(w1.songs[1], 9, 8, 0, "Set GF Speed", "1");
     {
         SongDef& d = w1.songs[2];
-        int mid = 1 + 4 * (d.phrases / 2);
+        int mid = midSection(d);
         d.events.push_back({double(mid), "Dedodadoz Spotlight", "1", ""});
         for (int s = mid + 1; s < mid + 8; ++s)
             d.events.push_back({double(s), "Dedodadoz Spotlight", s % 2 ? "3" : "2", ""});
@@ -157,13 +162,13 @@ std::vector<Week> baseWeeks() {
     every(w3.songs[0], 7, 8, 0, "Camera Follow Pos", "", "");
     {
         SongDef& d = w3.songs[1];
-        d.tempoChanges = {{1 + 4 * (d.phrases / 2), 190}};
+        d.tempoChanges = {{midSection(d), 190}};
         every(d, 1, 2, 0, "Add Camera Zoom", "", "");
     }
     {
         SongDef& d = w3.songs[2];
         d.eventsFile = true;
-        int mid = 1 + 4 * (d.phrases / 2);
+        int mid = midSection(d);
         d.events.push_back({double(mid), "Zudavo Glow", "1", ""});
         for (int s = mid + 2; s < lastPhraseSection(d); s += 2) d.events.push_back({double(s), "Zudavo Glow", "1", ""});
         d.events.push_back({mid + 3.5, "Zudavo Glow", "2", ""});
@@ -178,15 +183,15 @@ std::vector<Week> baseWeeks() {
     cast(w4.songs, "bf-car", "mom-car", "gf-car", "limo");
     {
         SongDef& d = w4.songs[0];
-        int mid = 1 + 4 * (d.phrases / 2);
+        int mid = midSection(d);
         d.events.push_back({double(mid), "Change Scroll Speed", "1.3", "2"});
         d.events.push_back({double(mid + 4), "Change Scroll Speed", "1", "1"});
     }
-    w4.songs[1].tempoChanges = {{1 + 4 * (w4.songs[1].phrases / 2), 140}};
+    w4.songs[1].tempoChanges = {{midSection(w4.songs[1]), 140}};
     {
         SongDef& d = w4.songs[2];
         every(d, 3, 4, 0, "Kill Henchmen", "");
-        int mid = 1 + 4 * (d.phrases / 2);
+        int mid = midSection(d);
         for (int s = mid; s < mid + 4; ++s) {
             d.altSections.push_back(s);
             for (int beat = 0; beat < 4; ++beat) d.events.push_back({s + beat / 4.0, "Add Camera Zoom", "", ""});
@@ -214,7 +219,7 @@ std::vector<Week> baseWeeks() {
     cast(w6.songs, "bf-pixel", "senpai", "gf-pixel", "school");
     {
         SongDef& d = w6.songs[1];
-        int mid = 1 + 4 * (d.phrases / 2);
+        int mid = midSection(d);
         d.events.push_back({double(mid), "BG Freaks Expression", "", ""});
         d.events.push_back({double(mid), "Change Character", "dad", "senpai-angry"});
     }
@@ -233,7 +238,7 @@ std::vector<Week> baseWeeks() {
     every(w7.songs[0], 5, 4, 0, "Add Camera Zoom", "0.04", "0.04");
     {
         SongDef& d = w7.songs[1];
-        int mid = 1 + 4 * (d.phrases / 2);
+        int mid = midSection(d);
         d.events.push_back({double(mid), "Change Scroll Speed", "1.25", "1"});
         d.events.push_back({double(lastPhraseSection(d)), "Change Scroll Speed", "1", "2"});
     }
@@ -559,26 +564,19 @@ void writeSounds() {
             },
             next());
     }
-    sound(
-        "Lights_Shut_off",
-        [](Buffer& b, Rng& r) {
-            b.addNoise(0, 0.05, 5000, 2000, 0.001, 0.8, r);
-            b.addKick(0, 0.8);
-            Tone hum = blip(Wave::Saw, 0.15, 0.2);
-            hum.cutoff = 300;
-            b.addSweep(0.02, 0.8, 43, 31, hum);
-        },
-        next());
-    sound(
-        "Lights_Turn_On",
-        [](Buffer& b, Rng& r) {
-            b.addNoise(0, 0.05, 5000, 2000, 0.001, 0.8, r);
-            b.addKick(0, 0.8);
-            Tone hum = blip(Wave::Saw, 0.15, 0.3);
-            hum.cutoff = 300;
-            b.addSweep(0.02, 1.0, 31, 43, hum);
-        },
-        next());
+    // The mall's lights: a switch, then the hum running down (off) or up (on).
+    for (bool on : {false, true}) {
+        sound(
+            on ? "Lights_Turn_On" : "Lights_Shut_off",
+            [on](Buffer& b, Rng& r) {
+                b.addNoise(0, 0.05, 5000, 2000, 0.001, 0.8, r);
+                b.addKick(0, 0.8);
+                Tone hum = blip(Wave::Saw, 0.15, on ? 0.3 : 0.2);
+                hum.cutoff = 300;
+                b.addSweep(0.02, on ? 1.0 : 0.8, on ? 31 : 43, on ? 43 : 31, hum);
+            },
+            next());
+    }
     sound(
         "dancerdeath",
         [](Buffer& b, Rng& r) {
