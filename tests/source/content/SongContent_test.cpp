@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,47 @@ TEST(SongContent, HarderDifficultiesHoldMoreNotesAndSomeSongsChangeTempo) {
         }
     }
     EXPECT_GE(tempoChanges, 3);  // at least one song, in all of its charts
+}
+
+TEST(SongContent, ChartsNameBuiltInStagesAndEvents) {
+    const std::set<std::string> stages = {"stage",    "spooky", "zudavo",     "limo", "mall",
+                                          "mallEvil", "school", "zovoraVado", "tank"};
+    const std::set<std::string> events = {"Dedodadoz Spotlight",  "Hey!",
+                                          "Set GF Speed",         "Zudavo Glow",
+                                          "Kill Henchmen",        "Add Camera Zoom",
+                                          "Trigger BG Ghouls",    "Play Animation",
+                                          "Camera Follow Pos",    "Alt Idle Animation",
+                                          "Screen Shake",         "Change Character",
+                                          "BG Freaks Expression", "Change Scroll Speed",
+                                          "Set Property"};
+    std::set<std::string> used;
+    for (const auto& s : content()) {
+        SCOPED_TRACE(s.name);
+        std::vector<rt::Value> lists;
+        for (const auto& c : s.charts) {
+            rt::Record* song = c.root.record()->get("song").record();
+            EXPECT_TRUE(stages.count(song->get("stage").asString())) << song->get("stage").asString();
+            lists.push_back(song->get("events"));
+        }
+        std::string file = kAssets + "data/" + songPath(s.name) + "/events.json";
+        if (rt::Files::exists(file))
+            lists.push_back(rt::Json::parseFile(file).record()->get("song").record()->get("events"));
+        for (const auto& list : lists) {
+            for (int i = 0; list.array() && i < list.array()->length(); ++i) {
+                rt::Array* inner = list.array()->get(i).array()->get(1).array();
+                for (int j = 0; j < inner->length(); ++j) {
+                    std::string name = inner->get(j).array()->get(0).asString();
+                    EXPECT_TRUE(events.count(name)) << name;
+                    used.insert(name);
+                }
+            }
+        }
+    }
+    // Camera, character, speed and stage events all appear somewhere.
+    for (const char* name : {"Add Camera Zoom", "Camera Follow Pos", "Change Character", "Change Scroll Speed",
+                             "Dedodadoz Spotlight", "Zudavo Glow", "Kill Henchmen", "Trigger BG Ghouls", "Hey!"}) {
+        EXPECT_TRUE(used.count(name)) << name;
+    }
 }
 
 TEST(SongContent, EventsFilesAndSpeakerChartsReadLikeCharts) {
