@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +17,11 @@
 #include "runtime/Containers.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
+#include "source/Conductor.h"
+#include "source/CoolUtil.h"
+#include "source/Paths.h"
+#include "source/Song.h"
+#include "source/StageData.h"
 
 namespace {
 
@@ -308,6 +314,53 @@ TEST(SongContent, HarderDifficultiesHoldMoreNotesAndSomeSongsChangeTempo) {
         }
     }
     EXPECT_GE(tempoChanges, 3);  // at least one song, in all of its charts
+}
+
+// The repository root as the game's working folder, with the asset statics at their start values.
+class GameFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(kAssets + "..");
+        reset();
+    }
+    void TearDown() override {
+        reset();
+        std::filesystem::current_path(previous_);
+    }
+
+private:
+    static void reset() {
+        game::Paths::reset();
+        game::CoolUtil::reset();
+        game::Conductor::reset();
+        game::StageData::forceNextDirectory.reset();
+    }
+    std::filesystem::path previous_;
+};
+
+TEST_F(GameFolder, TheGameLoadsEveryChartAndItsNotesSitOnTheSongClock) {
+    for (const auto& s : content()) {
+        for (size_t d = 0; d < s.charts.size(); ++d) {
+            const std::string& diff = s.charts[d].difficulty;
+            SCOPED_TRACE(s.name + " " + diff);
+            // The chart name the menus pass: the song name and the difficulty's file suffix.
+            rt::Value chart = game::Song::loadFromJson(s.name + (diff == "Normal" ? "" : "-" + diff), s.name);
+            ASSERT_TRUE(chart.isRecord());
+            EXPECT_EQ(rt::Json::stringify(chart), rt::Json::stringify(s.charts[d].root.record()->get("song")));
+            // As the play state does: the tempo map, then the chart's starting tempo.
+            game::Conductor::mapBPMChanges(chart);
+            game::Conductor::changeBPM(chart.record()->get("bpm").asFloat());
+            std::vector<Note> notes;
+            chartProblems(s.charts[d].root, s.inst.ms(), &notes);
+            int offGrid = 0;
+            for (const auto& n : notes) {
+                double step = game::Conductor::getStep(n.time);
+                offGrid += std::abs(step - std::round(step)) > 1e-4;  // times are written to the microsecond
+            }
+            EXPECT_EQ(offGrid, 0) << "notes between the song clock's steps";
+        }
+    }
 }
 
 TEST(SongContent, ChartsNameBuiltInStagesAndEvents) {
