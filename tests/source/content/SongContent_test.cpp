@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -27,16 +26,9 @@ namespace {
 
 const std::string kAssets = std::string(PX_FIXTURES_DIR) + "/../../assets/";
 
-// The song-path form of a name: spaces to "-", the first of "~&\;:<>#" to "-", the first of
-// ".,'"%?!" removed, lower case.
-std::string songPath(std::string s) {
-    std::replace(s.begin(), s.end(), ' ', '-');
-    size_t at = s.find_first_of("~&\\;:<>#");
-    if (at != std::string::npos) s[at] = '-';
-    at = s.find_first_of(".,'\"%?!");
-    if (at != std::string::npos) s.erase(at, 1);
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+// Song folders are named as the game names them.
+std::string songPath(const std::string& name) {
+    return game::Paths::formatToSongPath(name);
 }
 
 std::string trim(const std::string& s) {
