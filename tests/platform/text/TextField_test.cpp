@@ -56,17 +56,17 @@ TEST(TextField, AutoSizeAddsTheGutters) {
 
 TEST(TextField, AutoSizeCenterAndRightKeepTheirEdge) {
     auto c = field("DejaVu Sans", 12, "abc");
-    c->x = 100;
+    c->set_x(100);
     c->set_width(200);
     c->set_autoSize(TextFieldAutoSize::CENTER);
     double w = c->get_width();
-    EXPECT_DOUBLE_EQ(c->x + w / 2, 200);
+    EXPECT_DOUBLE_EQ(c->get_x() + w / 2, 200);
     auto r = field("DejaVu Sans", 12, "abc");
-    r->x = 100;
+    r->set_x(100);
     r->set_width(200);
     r->set_autoSize(TextFieldAutoSize::RIGHT);
     double rw = r->get_width();  // lays out, which moves x
-    EXPECT_DOUBLE_EQ(r->x + rw, 300);
+    EXPECT_DOUBLE_EQ(r->get_x() + rw, 300);
 }
 
 TEST(TextField, WrapsAtWidthMinusTheGutters) {
