@@ -408,22 +408,7 @@ int TextField::getLineOffset(int lineIndex) {
 void TextField::contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const {
     // Auto-size changes the box, so it is laid out first (the layout is a cache of the text).
     const_cast<TextField*>(this)->layout();
-    if (width_ <= 0 || height_ <= 0) return;
-    double px[4] = {0, width_, width_, 0}, py[4] = {0, 0, height_, height_};
-    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    for (int i = 0; i < 4; ++i) {
-        double x = m.transformX(px[i], py[i]), y = m.transformY(px[i], py[i]);
-        l = std::min(l, x);
-        r = std::max(r, x);
-        t = std::min(t, y);
-        b = std::max(b, y);
-    }
-    if (out.width < 0) {
-        out.setTo(l, t, r - l, b - t);
-        return;
-    }
-    double nl = std::min(out.x, l), nt = std::min(out.y, t);
-    out.setTo(nl, nt, std::max(out.right(), r) - nl, std::max(out.bottom(), b) - nt);
+    if (width_ > 0 && height_ > 0) display::growByRect(out, gfx::Rectangle(0, 0, width_, height_), m);
 }
 
 void TextField::renderContent(display::DisplayRenderer& r, const gfx::Matrix& world, float alpha,
