@@ -11,6 +11,10 @@
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
 #include "px/PxObject.h"
+#include "px/input/PxSwipe.h"
+#include "px/input/keyboard/PxKeyboard.h"
+#include "px/input/mouse/PxMouse.h"
+#include "px/input/touch/PxTouchManager.h"
 #include "px/system/PxAssets.h"
 #include "px/system/PxVersion.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
@@ -58,6 +62,10 @@ rt::Ref<PxSignalFrontEndBase> PxG::signals;
 rt::Ref<PxScaleModeBase> PxG::scaleMode;
 rt::Ref<PxCameraBase> PxG::camera;
 rt::Ref<PxSave> PxG::save;
+rt::Ref<PxKeyboard> PxG::keys;
+rt::Ref<PxMouse> PxG::mouse;
+rt::Ref<PxTouchManager> PxG::touches;
+std::vector<rt::Ref<PxSwipe>> PxG::swipes;
 
 namespace {
 int32_t absInt(int32_t v) {
@@ -82,11 +90,22 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     // Signals first: the plugins' managers subscribe to preStateSwitch when they are made.
     if (!signals) signals = rt::make<SignalFrontEnd>();
     if (!plugins) plugins = rt::make<PluginFrontEnd>();
+    initInputs();
     if (!vcr) vcr = rt::make<PxVCRFrontEndBase>();
     if (!sound) sound = rt::make<SoundFrontEnd>();
     if (g && !g->soundTray) g->soundTray = rt::make<PxSoundTray>();
     if (!bitmap) bitmap = rt::make<BitmapFrontEnd>();
     if (!cameras) cameras = rt::make<CameraFrontEnd>();
+}
+
+void PxG::initInputs() {
+    // After the signals (the mouse listens for the game's start); the devices listen on the stage.
+    auto* front = dynamic_cast<InputFrontEnd*>(inputs.get());
+    if (!front) return;
+    if (!keys) keys = front->add(rt::make<PxKeyboard>());
+    // The engine cursor lives in the game's input layer, above the cameras.
+    if (!mouse) mouse = front->add(rt::make<PxMouse>(game ? game->_inputContainer : nullptr));
+    if (!touches) touches = front->add(rt::make<PxTouchManager>());
 }
 
 void PxG::initRenderMethod() {
@@ -320,6 +339,12 @@ bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const Notify
 }
 
 void PxG::clearAll() {
+    // The devices take their listeners off the stage, which may outlive this game.
+    if (auto* front = dynamic_cast<InputFrontEnd*>(inputs.get())) front->destroy();
+    keys = nullptr;
+    mouse = nullptr;
+    touches = nullptr;
+    swipes.clear();
     game = nullptr;
     inputs = nullptr;
     cameras = nullptr;
@@ -373,6 +398,11 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticProperty("save", [] { return rt::Value(static_cast<rt::Object*>(PxG::save.get())); });
     b.staticMethod("addChildBelowMouse", &PxG::addChildBelowMouse);
     b.staticMethod("removeChild", &PxG::removeChild);
+    b.staticProperty("inputs", [] { return rt::Value(static_cast<rt::Object*>(PxG::inputs.get())); });
+    b.staticProperty("keys", [] { return rt::Value(static_cast<rt::Object*>(PxG::keys.get())); });
+    b.staticProperty("mouse", [] { return rt::Value(static_cast<rt::Object*>(PxG::mouse.get())); });
+    b.staticProperty("touches", [] { return rt::Value(static_cast<rt::Object*>(PxG::touches.get())); });
+    b.staticProperty("swipes", [] { return rt::toValue(PxG::swipes); });
     b.rawStaticMethod("overlap", [](rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? dynamic_cast<PxBasic*>(a[i].object()) : nullptr; };
         auto notify = a.size() > 2 ? rt::fromValue<PxG::NotifyCallback>(a[2]) : PxG::NotifyCallback();

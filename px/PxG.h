@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "px/PxFrontEnds.h"
 #include "px/math/PxRandom.h"
@@ -27,6 +28,10 @@ class PxCameraBase;
 class PxBasic;
 class LogFrontEnd;
 class PxVersion;
+class PxKeyboard;
+class PxMouse;
+class PxTouchManager;
+class PxSwipe;
 
 enum class PxRenderMethod : int32_t { DRAW_TILES = 0, BLITTING = 1 };
 
@@ -76,9 +81,18 @@ public:
     // has not, and binds it unless it is already bound.
     static rt::Ref<PxSave> save;
 
+    // ---- input devices (made by init and added to `inputs` in this order)
+    static rt::Ref<PxKeyboard> keys;
+    static rt::Ref<PxMouse> mouse;
+    static rt::Ref<PxTouchManager> touches;
+    // Presses and releases completed in this step; the game loop empties it at the step's end.
+    static std::vector<rt::Ref<PxSwipe>> swipes;
+
     // Called once by the game object's constructor.
     static void init(PxGame* game, int32_t width, int32_t height);
     static void initRenderMethod();
+    // Makes the keyboard, the mouse and the touch manager and adds them to `inputs`.
+    static void initInputs();
     // Binds the default save to the application's "file" name (none without an application);
     // an empty save takes the fields of the older save named "px".
     static void initSave();

@@ -9,6 +9,7 @@
 #include "platform/app/Clock.h"
 #include "platform/display/Stage.h"
 #include "px/PxG.h"
+#include "px/input/PxSwipe.h"
 #include "px/system/PxStageHost.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "runtime/Bind.h"
@@ -159,6 +160,7 @@ void PxGame::update() {
     state->tryUpdate(PxG::elapsed);
     if (PxG::cameras) PxG::cameras->update(PxG::elapsed);
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postUpdate);
+    PxG::swipes.clear();
     applyFilters();
 }
 

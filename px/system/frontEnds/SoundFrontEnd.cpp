@@ -11,6 +11,7 @@
 #include "platform/media/AudioSystem.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
@@ -229,6 +230,10 @@ bool SoundFrontEnd::anyJustReleased(const std::optional<std::vector<int32_t>>& k
     if (!keys) return false;
     if (keyJustReleased) {
         return std::any_of(keys->begin(), keys->end(), [](int32_t k) { return keyJustReleased(k); });
+    }
+    if (PxKeyboard* keyboard = PxG::keys.get()) {
+        return std::any_of(keys->begin(), keys->end(),
+                           [keyboard](int32_t k) { return keyboard->checkStatus(k, InputState::JUST_RELEASED); });
     }
     app::Application* application = app::Application::current();
     if (!application) return false;

@@ -33,8 +33,8 @@ public:
     // Opens the default audio output when the running application wants sound and none is open
     // yet; without a device a trace line says so and sounds keep time by the clock, silent.
     static void openAudioDevice();
-    // Whether a key was released in the current step. The keyboard front end installs its
-    // `justReleased` query here; none means no key is ever released.
+    // Replaces the question whether a key was released in the current step (tests); unset: the
+    // engine keyboard PxG::keys, else the application's key state compared step to step.
     static std::function<bool(int32_t keyCode)> keyJustReleased;
 
     // The front end installed in PxG, or null.
