@@ -282,6 +282,7 @@ TEST(TextField, IsADisplayObjectThatRedrawsItsPictureOnlyWhenItChanged) {
     } cases[] = {
         {"text", [&] { tf->set_text("abd"); }},
         {"format", [&] { tf->setTextFormat(rt::make<TextFormat>(std::nullopt, 14.0, 0xFF0000u)); }},
+        {"colour alone", [&] { tf->setTextFormat(rt::make<TextFormat>(std::nullopt, std::nullopt, 0x0000FFu)); }},
         {"size", [&] { tf->set_width(50); }},
         {"background", [&] { tf->background = true; }},
         {"background colour", [&] { tf->backgroundColor = 0x00FF00; }},
