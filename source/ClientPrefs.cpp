@@ -398,11 +398,16 @@ void ClientPrefs::saveSettings() {
         savedControls = controls->flush();
     }
 
-    if (savedDefault && savedControls)
+    // The log front end has no output of its own without the debugger: the line is traced too.
+    if (savedDefault && savedControls) {
         px::PxG::get_log().add(rt::Value("Settings saved!"));
-    else
-        px::PxG::get_log().error(rt::Value(std::string("Settings not saved: could not write the ") +
-                                           (savedDefault ? "key binds" : "settings") + " file"));
+        RT_TRACE("Settings saved!");
+        return;
+    }
+    const std::string error =
+        std::string("Settings not saved: could not write the ") + (savedDefault ? "key binds" : "settings") + " file";
+    px::PxG::get_log().error(rt::Value(error));
+    RT_TRACE(error);
 }
 
 void ClientPrefs::loadPrefs() {
