@@ -1,17 +1,22 @@
 // Start-up in the order the game relies on: libraries, window, stage, input, Main, loop.
 #include "source/ProgramEntry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/app/Application.h"
 #include "platform/app/Event.h"
 #include "platform/display/Stage.h"
+#include "platform/gfx/BitmapData.h"
+#include "platform/gfx/Renderer.h"
 #include "platform/input/InputRelay.h"
 #include "platform/text/Font.h"
 #include "px/PxG.h"
 #include "runtime/Exception.h"
+#include "runtime/Files.h"
 #include "runtime/Trace.h"
 #include "source/APIStuff.h"
 #include "source/ClientPrefs.h"
@@ -94,13 +99,29 @@ int ProgramEntry::create(const rt::Value& config) {
     auto document = Main::main(*stage, &application, [] { return rt::Ref<px::PxState>(rt::make<GameInfoState>()); });
     DiscordClient::initialize();
 
-    bool drawn = false;
-    if (const char* probe = std::getenv(kExitAfterFirstFrame); probe && *probe == '1') {
-        // The update after the first render: that frame has been drawn and shown.
+    // Start-up probe: quit after that many drawn frames, printing the time, optionally with a
+    // picture of the last one.
+    int framesLeft = 0;
+    if (const char* probe = std::getenv(kExitAfterFirstFrame)) framesLeft = std::max(0, std::atoi(probe));
+    const char* picturePath = std::getenv(kFramePicture);
+    rt::Ref<gfx::BitmapData> picture;
+    int drawn = 0;
+    if (framesLeft > 0) {
         application.addEventListener(
-            app::FrameEvent::RENDER, [&](app::Event&) { drawn = true; }, -100);
+            app::FrameEvent::RENDER,
+            [&](app::Event&) {
+                ++drawn;
+                if (gfx::Renderer* r = stage->windowRenderer(); r && picturePath) picture = r->readPixels();
+            },
+            -100);
         application.addEventListener(app::FrameEvent::UPDATE, [&](app::Event&) {
-            if (drawn) application.exit(0);
+            if (drawn < framesLeft || application.isExitRequested()) return;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first-frame-monotonic-ns %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            if (picture) rt::Files::writeBytes(picturePath, picture->encodePNG());
+            application.exit(0);
         });
     }
 

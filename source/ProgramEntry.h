@@ -17,9 +17,12 @@ public:
     // "height", "fullscreen") change the window's attributes.
     static int create(const rt::Value& config = rt::Value());
 
-    // Set PX_EXIT_AFTER_FIRST_FRAME=1 to end the run with code 0 right after the first frame was
-    // drawn (start-up measurements and smoke tests).
+    // Set PX_EXIT_AFTER_FIRST_FRAME=N to end the run with code 0 right after the N-th frame was
+    // drawn (1: the first; start-up measurements and smoke tests); it prints
+    // "first-frame-monotonic-ns <n>", the monotonic clock at that moment. With PX_FRAME_PICTURE=<file>
+    // that frame's picture is written there as PNG.
     static constexpr const char* kExitAfterFirstFrame = "PX_EXIT_AFTER_FIRST_FRAME";
+    static constexpr const char* kFramePicture = "PX_FRAME_PICTURE";
 };
 
 }  // namespace game
