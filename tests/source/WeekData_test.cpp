@@ -183,6 +183,26 @@ TEST_F(WeekDataTest, CurrentWeekAndModFolder) {
     EXPECT_EQ(Paths::currentModDirectory, "");
 }
 
+// The game's own week files (assets/weeks, made by the asset generator), with no mods folder.
+TEST_F(WeekDataTest, TheGamesOwnWeeks) {
+    fs::current_path(fs::path(PX_FIXTURES_DIR) / ".." / "..");
+    ASSERT_TRUE(fs::is_regular_file("assets/weeks/weekList.txt"));
+    const std::vector<std::string> expected = {"tutorial", "week1", "week2", "week3",
+                                               "week4",    "week5", "week6", "week7"};
+    for (bool story : {true, false}) {
+        WeekData::reloadWeekFiles(story);
+        ASSERT_EQ(names(), expected) << story;
+        for (size_t i = 1; i < expected.size(); ++i) {
+            rt::Ref<WeekData> week = WeekData::loaded(expected[i]);
+            EXPECT_EQ(week->weekBefore, expected[i - 1]);
+            EXPECT_EQ(week->folder, "");
+            EXPECT_EQ(week->weekCharacters->length(), 3);
+            EXPECT_GT(week->songs->length(), 0);
+            EXPECT_FALSE(week->storyName.empty());
+        }
+    }
+}
+
 // modsList.txt variants in a tree of their own.
 class ModsListTest : public ::testing::Test {
 protected:
