@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "runtime/Bind.h"
 #include "runtime/Bytes.h"
@@ -104,6 +106,20 @@ double Unserializer::readFloat() {
     size_t start = pos_;
     while (pos_ < text_.size() && isFloatChar(text_[pos_])) ++pos_;
     return parseFloat(std::string_view(text_).substr(start, pos_ - start));
+}
+
+bool Unserializer::readLegacyDateTime(double& time) {
+    // Earlier writers put these words after the date tag; saves holding them still read.
+    static constexpr std::pair<std::string_view, double> words[] = {
+        {"NaN", NAN}, {"Infinity", INFINITY}, {"-Infinity", -INFINITY}};
+    for (auto& [word, value] : words) {
+        if (std::string_view(text_).substr(pos_, word.size()) == word) {
+            pos_ += word.size();
+            time = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string Unserializer::unescape(std::string_view s) {
@@ -262,10 +278,13 @@ Value Unserializer::unserialize() {
         }
         case 'b':
         case 'M': {
-            auto m = make<Map>(tag == 'b' ? Map::KeyKind::String : Map::KeyKind::Object);
+            bool stringKeys = tag == 'b';
+            auto m = make<Map>(stringKeys ? Map::KeyKind::String : Map::KeyKind::Object);
             OpenEntry entry(*this, Value(m));
             while (peek() != 'h') {
                 Value k = unserialize();
+                // A string map holds text keys: 1 and "1" are one key, the later value wins.
+                if (stringKeys && !k.isString()) k = Value(k.toString());
                 Value v = unserialize();
                 m->set(k, std::move(v));
             }
@@ -293,6 +312,8 @@ Value Unserializer::unserialize() {
                 if (text_.size() - pos_ >= 19) d = Date::fromLocalString(std::string_view(text_).substr(pos_, 19));
                 if (!d) throwError("Invalid date");
                 pos_ += 19;
+            } else if (double special; readLegacyDateTime(special)) {
+                d = make<Date>(special);
             } else {
                 d = make<Date>(readFloat());
             }

@@ -76,6 +76,8 @@ public:
 private:
     int32_t readDigits();
     double readFloat();
+    // "NaN", "Infinity" or "-Infinity" at the position, as a date's time.
+    bool readLegacyDateTime(double& time);
     void unserializeObject(const Value& target);
     Value unserializeEnum(const EnumInfo& e, std::string_view ctor, int32_t index);
     char peek() const noexcept { return pos_ < text_.size() ? text_[pos_] : '\0'; }
