@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "SerialFuzz.h"
 #include "runtime/Exception.h"
 #include "runtime/Unserializer.h"
 

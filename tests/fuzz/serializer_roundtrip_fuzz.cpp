@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "SerialFuzz.h"
 #include "runtime/Exception.h"
 #include "runtime/Serializer.h"
 #include "runtime/Unserializer.h"

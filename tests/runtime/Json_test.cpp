@@ -87,6 +87,7 @@ TEST(Json, WritesNumbersStringsAndOtherKinds) {
         {Value(std::nan("")), "null"},
         {Value(-std::numeric_limits<double>::infinity()), "null"},
         {Value(-12), "-12"},
+        {Value(-0.0), "0"},  // "-0" would read back as the integer 0 and write differently
         {Value("q\"b\\s/\t\x01"), R"("q\"b\\s/\t\u0001")"},
         {Value("\xC3\xA9\xF0\x9F\x8E\xB5"), "\"\xC3\xA9\xF0\x9F\x8E\xB5\""},  // UTF-8 passes through
         {Value("a\xFF"
@@ -99,7 +100,9 @@ TEST(Json, WritesNumbersStringsAndOtherKinds) {
     for (auto& c : cases) {
         std::string s = Json::stringify(c.v, "");
         EXPECT_EQ(s, c.out);
-        EXPECT_NO_THROW(Json::parse(s)) << s;
+        Value back;
+        EXPECT_NO_THROW(back = Json::parse(s)) << s;
+        EXPECT_EQ(Json::stringify(back, ""), s);  // what was written reads and writes the same again
     }
 }
 

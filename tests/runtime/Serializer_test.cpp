@@ -462,3 +462,22 @@ TEST(Serializer, StringMapKeysAreTextAndALaterKeyReplacesAnEarlierOne) {
     ASSERT_TRUE(om.isMap());
     EXPECT_EQ(om.map()->size(), 2u);
 }
+
+TEST(Serializer, ReferencesMayNotExpandWithoutBound) {
+    // Each level is an array holding the previous level twice: a few bytes per level that a writer
+    // without references writes twice as long per level (a save flushed at exit).
+    auto levels = [](int count) {
+        std::string text = "aah";  // the outer array is object 0, the empty one object 1
+        for (int i = 1; i <= count; ++i) text += "ar" + std::to_string(i) + "r" + std::to_string(i) + "h";
+        return text + "h";
+    };
+    Value small = rt::Unserializer::run(levels(10));
+    ASSERT_TRUE(small.isArray());
+    std::string written = rt::Serializer::run(small);
+    // Every level written out in full: level i takes 2^(i+2) - 2 characters, 8164 for the ten.
+    EXPECT_EQ(written.size(), 4u + 8164u);
+    EXPECT_EQ(rt::Serializer::run(rt::Unserializer::run(written)), written);
+
+    EXPECT_EQ(errorOf([&] { rt::Unserializer::run(levels(40)); }),
+              "Invalid data: too many values once references are expanded");
+}
