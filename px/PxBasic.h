@@ -3,15 +3,12 @@
 // no work of its own per frame.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
-#include "runtime/LineHeap.h"
 #include "runtime/Object.h"
 
 namespace px {
@@ -49,12 +46,6 @@ public:
     }
 
     PxBasic();
-
-    // The family lives on the line heap: objects a frame walks sit on huge pages, back to back.
-    static void* operator new(size_t size) { return rt::LineHeap::allocate(size); }
-    static void* operator new(size_t size, std::align_val_t) { return rt::LineHeap::allocate(size); }
-    static void operator delete(void* p, size_t size) noexcept { rt::LineHeap::release(p, size); }
-    static void operator delete(void* p, size_t size, std::align_val_t) noexcept { rt::LineHeap::release(p, size); }
 
     int32_t ID;
     bool active = true;

@@ -99,7 +99,7 @@ PxBasic* PxGroup::add(PxBasic* member) {
     // stays a pointer scan per add.
     int32_t index = -1;
     const rt::Object* self = v.object();
-    const rt::ValueList& items = members->items;
+    const std::vector<rt::Value>& items = members->items;
     for (size_t i = 0, n = items.size(); i < n; ++i) {
         if (items[i].object() == self) return member;
         if (index < 0 && items[i].isNull()) index = int32_t(i);
@@ -422,8 +422,8 @@ void PxGroup::sort(const Compare& fn, int32_t order) {
     if (!members || !fn) return;
     // Sorts a copy and writes it back: a comparison that changes the group, or one that is not
     // consistent, can reorder members but never lose one or read past the list.
-    rt::ValueList items = members->items;
-    rt::ValueList& tmp = sortScratch_;
+    std::vector<rt::Value> items = members->items;
+    std::vector<rt::Value>& tmp = sortScratch_;
     tmp.resize(items.size());
     auto before = [&](const rt::Value& a, const rt::Value& b) {
         rt::Object* oa = a.object();
