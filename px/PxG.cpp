@@ -10,6 +10,12 @@
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
 #include "px/PxObject.h"
+#include "px/input/PxSwipe.h"
+#include "px/input/keyboard/PxKeyboard.h"
+#include "px/input/mouse/PxMouse.h"
+#include "px/input/touch/PxTouchManager.h"
+#include "px/system/PxAssets.h"
+#include "px/system/PxVersion.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/system/frontEnds/InputFrontEnd.h"
@@ -17,8 +23,6 @@
 #include "px/system/frontEnds/PluginFrontEnd.h"
 #include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
-#include "px/system/PxAssets.h"
-#include "px/system/PxVersion.h"
 #include "px/system/scaleModes/RatioScaleMode.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
@@ -55,6 +59,10 @@ rt::Ref<PxVCRFrontEndBase> PxG::vcr;
 rt::Ref<PxSignalFrontEndBase> PxG::signals;
 rt::Ref<PxScaleModeBase> PxG::scaleMode;
 rt::Ref<PxCameraBase> PxG::camera;
+rt::Ref<PxKeyboard> PxG::keys;
+rt::Ref<PxMouse> PxG::mouse;
+rt::Ref<PxTouchManager> PxG::touches;
+std::vector<rt::Ref<PxSwipe>> PxG::swipes;
 
 namespace {
 int32_t absInt(int32_t v) {
@@ -77,11 +85,21 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     // Signals first: the plugins' managers subscribe to preStateSwitch when they are made.
     if (!signals) signals = rt::make<SignalFrontEnd>();
     if (!plugins) plugins = rt::make<PluginFrontEnd>();
+    initInputs();
     if (!vcr) vcr = rt::make<PxVCRFrontEndBase>();
     if (!sound) sound = rt::make<SoundFrontEnd>();
     if (g && !g->soundTray) g->soundTray = rt::make<PxSoundTray>();
     if (!bitmap) bitmap = rt::make<BitmapFrontEnd>();
     if (!cameras) cameras = rt::make<CameraFrontEnd>();
+}
+
+void PxG::initInputs() {
+    // After the signals (the mouse listens for the game's start); the devices listen on the stage.
+    auto* front = dynamic_cast<InputFrontEnd*>(inputs.get());
+    if (!front) return;
+    if (!keys) keys = front->add(rt::make<PxKeyboard>());
+    if (!mouse) mouse = front->add(rt::make<PxMouse>(nullptr));
+    if (!touches) touches = front->add(rt::make<PxTouchManager>());
 }
 
 void PxG::initRenderMethod() {
@@ -285,6 +303,12 @@ bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const Notify
 }
 
 void PxG::clearAll() {
+    // The devices take their listeners off the stage, which may outlive this game.
+    if (auto* front = dynamic_cast<InputFrontEnd*>(inputs.get())) front->destroy();
+    keys = nullptr;
+    mouse = nullptr;
+    touches = nullptr;
+    swipes.clear();
     game = nullptr;
     inputs = nullptr;
     cameras = nullptr;
@@ -334,6 +358,11 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
         [](const rt::Value& v) { PxG::camera = dynamic_cast<PxCameraBase*>(v.object()); });
     b.staticProperty("cameras", [] { return rt::Value(static_cast<rt::Object*>(PxG::cameras.get())); });
     b.staticProperty("sound", [] { return rt::Value(static_cast<rt::Object*>(PxG::sound.get())); });
+    b.staticProperty("inputs", [] { return rt::Value(static_cast<rt::Object*>(PxG::inputs.get())); });
+    b.staticProperty("keys", [] { return rt::Value(static_cast<rt::Object*>(PxG::keys.get())); });
+    b.staticProperty("mouse", [] { return rt::Value(static_cast<rt::Object*>(PxG::mouse.get())); });
+    b.staticProperty("touches", [] { return rt::Value(static_cast<rt::Object*>(PxG::touches.get())); });
+    b.staticProperty("swipes", [] { return rt::toValue(PxG::swipes); });
     b.rawStaticMethod("overlap", [](rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? dynamic_cast<PxBasic*>(a[i].object()) : nullptr; };
         auto notify = a.size() > 2 ? rt::fromValue<PxG::NotifyCallback>(a[2]) : PxG::NotifyCallback();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "px/PxFrontEnds.h"
 #include "px/math/PxRandom.h"
@@ -22,6 +23,10 @@ class PxCameraBase;
 class PxBasic;
 class LogFrontEnd;
 class PxVersion;
+class PxKeyboard;
+class PxMouse;
+class PxTouchManager;
+class PxSwipe;
 
 enum class PxRenderMethod : int32_t { DRAW_TILES = 0, BLITTING = 1 };
 
@@ -68,9 +73,18 @@ public:
     // The main camera (installed by the camera front end).
     static rt::Ref<PxCameraBase> camera;
 
+    // ---- input devices (made by init and added to `inputs` in this order)
+    static rt::Ref<PxKeyboard> keys;
+    static rt::Ref<PxMouse> mouse;
+    static rt::Ref<PxTouchManager> touches;
+    // Presses and releases completed in this step; the game loop empties it at the step's end.
+    static std::vector<rt::Ref<PxSwipe>> swipes;
+
     // Called once by the game object's constructor.
     static void init(PxGame* game, int32_t width, int32_t height);
     static void initRenderMethod();
+    // Makes the keyboard, the mouse and the touch manager and adds them to `inputs`.
+    static void initInputs();
     // Restores the settings; run by every game reset.
     static void reset();
     // Asks the game object to reset the game at its next step.

@@ -7,6 +7,7 @@
 
 #include "platform/app/Clock.h"
 #include "px/PxG.h"
+#include "px/input/PxSwipe.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -107,6 +108,7 @@ void PxGame::update() {
     state->tryUpdate(PxG::elapsed);
     if (PxG::cameras) PxG::cameras->update(PxG::elapsed);
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postUpdate);
+    PxG::swipes.clear();
 }
 
 void PxGame::updateElapsed() {

@@ -113,13 +113,21 @@ void TextField::setTextFormat(const rt::Ref<TextFormat>& f, int begin, int end) 
     TextFormat rest = *f;
     rest.font.reset();
     rest.url.reset();
+    // Colour, underline and link do not move a glyph: changing only those keeps the layout, so a
+    // text redrawn in another colour (a border pass) is not laid out again.
+    bool moved = false;
     for (int i = begin; i < end; ++i) {
         Style& st = styles_[size_t(i)];
+        Style before = st;
         st = resolve(st, rest);
         if (font >= 0) st.font = font;
         if (url >= 0) st.url = url;
+        before.color = st.color;
+        before.underline = st.underline;
+        before.url = st.url;
+        moved = moved || !(before == st);
     }
-    invalidate();
+    if (moved) invalidate();
 }
 
 rt::Ref<TextFormat> TextField::getTextFormat(int begin, int end) {
@@ -196,12 +204,18 @@ void TextField::set_autoSize(TextFieldAutoSize a) {
 // -- layout
 
 FontRegistry::Match TextField::faceFor(const Style& s) {
-    return FontRegistry::find(fontNames_.empty() ? std::string() : fontNames_[size_t(s.font)], s.bold, s.italic);
+    for (const auto& f : faces_) {
+        if (f.font == s.font && f.bold == s.bold && f.italic == s.italic) return f.match;
+    }
+    auto m = FontRegistry::find(fontNames_.empty() ? std::string() : fontNames_[size_t(s.font)], s.bold, s.italic);
+    faces_.push_back({s.font, s.bold, s.italic, m});
+    return m;
 }
 
 void TextField::layout() {
     if (!dirty_) return;
     dirty_ = false;
+    faces_.clear();
     lines_.clear();
     const int n = int(cps_.size());
 
@@ -404,6 +418,7 @@ int TextField::getLineOffset(int lineIndex) {
 
 void TextField::drawInto(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
     layout();
+    faces_.clear();
     const gfx::Matrix& m = ctx.matrix;
     if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {
         render(target, ctx, m.tx, m.ty);
@@ -434,9 +449,25 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
     if (cx1 <= cx0 || cy1 <= cy0) return;
     gfx::raster::ColorOp color(ctx.colorTransform);
     const bool opaque = !target.get_transparent();
+    // Plain drawing onto a transparent bitmap, the blend's results worked out for the pixels a
+    // text mostly has: a solid pixel, or any pixel over an empty one, is stored; a pixel over one
+    // of its own colour (the overlapping copies of an outline) keeps the colour and adds alpha.
+    const bool plainOver = ctx.blend == gfx::BlendMode::NORMAL && color.identity() && !opaque;
     auto plot = [&](int x, int y, uint32_t argb) {
         if (x < cx0 || y < cy0 || x >= cx1 || y >= cy1) return;
         uint32_t& d = px[size_t(y) * size_t(tw) + size_t(x)];
+        const uint32_t as = argb >> 24, ad = d >> 24;
+        if (plainOver && as != 0) {
+            if (as == 255 || ad == 0) {
+                d = argb;
+                return;
+            }
+            if (((d ^ argb) & 0xFFFFFFu) == 0) {
+                uint32_t a2 = as * 255 + ad * (255 - as);
+                d = (((a2 + 127) / 255) << 24) | (argb & 0xFFFFFFu);
+                return;
+            }
+        }
         d = gfx::raster::blend(color(argb), d, ctx.blend, opaque);
     };
     auto fill = [&](double x0, double y0, double x1, double y1, uint32_t argb) {

@@ -115,6 +115,8 @@ private:
     int urlIndex(const std::string& url);
     Style resolve(const Style& base, const TextFormat& f);
     void applyTo(int index, const TextFormat& f);
+    // The registry's face for a style, remembered for the rest of one layout or drawing pass:
+    // looking a name up costs far more than a glyph, and every character asks.
     FontRegistry::Match faceFor(const Style& s);
     void layout();
     void invalidate() { dirty_ = true; }
@@ -133,6 +135,12 @@ private:
     bool dirty_ = true;
     std::vector<Line> lines_;
     double textWidth_ = 0, textHeight_ = 0;
+    struct FaceOfStyle {
+        int font;
+        bool bold, italic;
+        FontRegistry::Match match;
+    };
+    std::vector<FaceOfStyle> faces_;  // emptied when a pass starts, so the registry may change between
 };
 
 }  // namespace text

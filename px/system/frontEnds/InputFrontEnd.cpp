@@ -1,6 +1,8 @@
 // InputFrontEnd: registration rules and the per-step walks over the input managers.
 #include "px/system/frontEnds/InputFrontEnd.h"
 
+#include "platform/input/InputRelay.h"
+#include "px/input/PxStageListeners.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
 
@@ -48,6 +50,8 @@ void InputFrontEnd::reset() {
 }
 
 void InputFrontEnd::update() {
+    // Edges the platform held back for this step reach the managers before they age their states.
+    if (auto* stage = PxStageListeners::currentStage()) app::InputRelay::beginStep(*stage);
     forEach([](IPxInputManager& m) { m.update(); });
 }
 

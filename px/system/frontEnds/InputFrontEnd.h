@@ -1,6 +1,7 @@
 // InputFrontEnd: PxG::inputs, the ordered registry of the engine's input managers. It updates them
 // once per step before anything reads input, passes focus changes on, and resets them on a state
-// switch so a new state starts with everything released. The list owns its managers; destroy()
+// switch so a new state starts with everything released. Before each update it lets the platform's
+// input relay deliver the edges it held for this step. The list owns its managers; destroy()
 // destroys them but keeps the entries.
 #pragma once
 

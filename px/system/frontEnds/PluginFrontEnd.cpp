@@ -1,6 +1,7 @@
 // PluginFrontEnd: the built-in managers, the list rules and the per-step walks.
 #include "px/system/frontEnds/PluginFrontEnd.h"
 
+#include "px/input/mouse/PxMouseEventManager.h"
 #include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/tweens/PxTween.h"
 #include "px/tweens/PxTweenManager.h"
@@ -16,6 +17,8 @@ PluginFrontEnd::PluginFrontEnd() {
     add(PxTimer::globalManager.get());
     PxTween::globalManager = rt::make<PxTweenManager>(preStateSwitch);
     add(PxTween::globalManager.get());
+    PxMouseEvent::globalManager = rt::make<PxMouseEventManager>(preStateSwitch);
+    add(PxMouseEvent::globalManager.get());
 }
 
 std::string PluginFrontEnd::simpleClassName(const rt::Object& o) {

@@ -6,6 +6,7 @@
 #include "platform/app/Clock.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "px/input/mouse/PxMouseEventManager.h"
 #include "px/system/frontEnds/PluginFrontEnd.h"
 #include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/tweens/PxTween.h"
@@ -56,16 +57,17 @@ protected:
     }
 };
 
-TEST_F(Plugins, StartsWithTheTimerAndTweenManagersPublished) {
+TEST_F(Plugins, StartsWithTheTimerTweenAndMouseEventManagersPublished) {
     auto f = rt::make<PluginFrontEnd>();
-    ASSERT_EQ(f->list.size(), 2u);
+    ASSERT_EQ(f->list.size(), 3u);
     EXPECT_EQ(f->list[0].get(), px::PxTimer::globalManager.get());
     EXPECT_EQ(f->list[1].get(), px::PxTween::globalManager.get());
+    EXPECT_EQ(f->list[2].get(), px::PxMouseEvent::globalManager.get());
     EXPECT_FALSE(f->list[1]->visible);
     // A second manager of a listed kind is handed back and not listed.
     auto another = rt::make<px::PxTimerManager>();
     EXPECT_EQ(f->add(another.get()), another.get());
-    EXPECT_EQ(f->list.size(), 2u);
+    EXPECT_EQ(f->list.size(), 3u);
 }
 
 TEST_F(Plugins, ClassNamesWithoutPackageDecideWhatIsListed) {

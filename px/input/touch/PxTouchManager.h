@@ -1,0 +1,57 @@
+// PxTouchManager: the input manager of touch screens (PxG::touches). It keeps one PxTouch per
+// touch point that is down or just lifted, keyed by the platform's identifier, reuses finished
+// touches, and answers which touches started or ended in this step. It owns every touch and takes
+// its stage listeners off in destroy.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/input/TouchEvent.h"
+#include "px/input/IPxInputManager.h"
+#include "px/input/PxStageListeners.h"
+#include "px/input/touch/PxTouch.h"
+
+namespace px {
+
+class PxTouchManager : public rt::Object, public IPxInputManager {
+    RT_CLASS(PxTouchManager)
+public:
+    PxTouchManager();
+
+    // The platform's most simultaneous touch points (informational).
+    static int32_t maxTouchPoints;
+
+    // Live touches in the order they began.
+    std::vector<rt::Ref<PxTouch>> list;
+    // Finished touches for reuse, last in first out.
+    std::vector<rt::Ref<PxTouch>> _inactiveTouches;
+    std::unordered_map<int32_t, rt::Ref<PxTouch>> _touchesCache;
+
+    PxTouch* getByID(int32_t touchPointID) const;
+    PxTouch* getFirst() const { return list.empty() ? nullptr : list[0].get(); }
+    // Empties the given array (or a new one) and fills it with this step's started touches.
+    std::vector<rt::Ref<PxTouch>>& justStarted(std::vector<rt::Ref<PxTouch>>& touches) const;
+    std::vector<rt::Ref<PxTouch>>& justReleased(std::vector<rt::Ref<PxTouch>>& touches) const;
+
+    void update() override;
+    // Drops every live touch to the inactive stack, without releases or swipes.
+    void reset() override;
+    void onFocus() override {}
+    void onFocusLost() override { reset(); }
+    void destroy() override;
+
+    void handleTouchBegin(const app::TouchEvent& event);
+    void handleTouchEnd(const app::TouchEvent& event);
+    void handleTouchMove(const app::TouchEvent& event);
+    PxTouch* add(const rt::Ref<PxTouch>& touch);
+    // A touch at that stage position for the identifier: a reused one or a new one, already added.
+    PxTouch* recycle(int32_t x, int32_t y, int32_t pointID, double pressure);
+
+private:
+    std::vector<rt::Ref<PxTouch>>& collect(std::vector<rt::Ref<PxTouch>>& touches, int32_t state) const;
+    PxStageListeners listeners_;
+};
+
+}  // namespace px

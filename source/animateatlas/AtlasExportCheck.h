@@ -1,0 +1,31 @@
+// Checks the two parsed texts of a texture-atlas export before the player touches them: every
+// required value present with the right kind, every sprite placement naming a sheet region, and
+// symbol trees that cannot run away (no cycle, bounded depth, bounded size, bounded timelines).
+// Exports are mod data, so a broken one must stop at load with a message, not deep inside playback.
+#pragma once
+
+#include <string>
+
+#include "runtime/Value.h"
+
+namespace game {
+
+class AtlasExportCheck {
+public:
+    // Longest timeline a layer may have (frames), and the widest frame index a keyframe may name.
+    static constexpr int32_t kMaxFrames = 100000;
+    // Most frames all timelines of an export may cover together: each covered frame is one entry of
+    // a layer's frame map, and many short layers would otherwise add up without limit.
+    static constexpr int64_t kMaxFrameSlots = 2000000;
+    // Deepest chain of nested symbols (the main timeline counts as level 1).
+    static constexpr int32_t kMaxDepth = 64;
+    // Most symbol objects one frame of a symbol may need, nested instances counted through.
+    static constexpr double kMaxInstances = 200000;
+
+    // Raise rt::Exception with "Animation.json: " or "spritemap.json: " and the path of the
+    // offending value. `atlas` must be checked first: placements are matched against its regions.
+    static void checkAtlas(const rt::Value& atlas);
+    static void checkAnimation(const rt::Value& animation, const rt::Value& atlas);
+};
+
+}  // namespace game

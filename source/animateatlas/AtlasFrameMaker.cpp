@@ -1,0 +1,164 @@
+// Sections: lookups; construct; baking; registration.
+#include "source/animateatlas/AtlasFrameMaker.h"
+
+#include "platform/assets/Assets.h"
+#include "px/graphics/frames/PxFrameCollectionType.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "runtime/Bind.h"
+#include "runtime/Exception.h"
+#include "runtime/Json.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+#include "source/animateatlas/displayobject/SpriteAnimationLibrary.h"
+#include "source/animateatlas/displayobject/SpriteMovieClip.h"
+
+namespace game {
+
+// ---- lookups
+
+std::function<std::string()> AtlasFrameMaker::currentModDirectory = [] { return std::string(); };
+
+std::function<std::optional<std::string>(const std::string&)> AtlasFrameMaker::findAsset =
+    [](const std::string& path) -> std::optional<std::string> {
+    for (std::string file : {"assets/shared/" + path, "assets/" + path})
+        if (assets::Assets::fileExists(file)) return file;
+    return std::nullopt;
+};
+
+std::function<void(const std::string&, uint32_t)> AtlasFrameMaker::debugText;
+
+std::optional<std::string> AtlasFrameMaker::findFile(const std::string& path) {
+    std::string mod = currentModDirectory ? currentModDirectory() : std::string();
+    if (!mod.empty() && assets::Assets::fileExists("mods/" + mod + "/" + path)) return "mods/" + mod + "/" + path;
+    if (assets::Assets::fileExists("mods/" + path)) return "mods/" + path;
+    return findAsset ? findAsset(path) : std::nullopt;
+}
+
+px::PxGraphic::Ref AtlasFrameMaker::sheetGraphic(const std::string& file) {
+    // Cached under the file, so characters sharing an export share one sheet.
+    if (auto cached = px::BitmapFrontEnd::instance().get(file)) return cached;
+    return px::PxGraphic::fromBitmapData(assets::Assets::bitmapFromFile(file), false, file);
+}
+
+// ---- construct
+
+rt::Ref<px::PxFramesCollection> AtlasFrameMaker::construct(const std::string& key,
+                                                           const std::optional<std::vector<std::string>>& excludeArray,
+                                                           std::optional<bool> noAntialiasing) {
+    auto report = [](const std::string& text) {
+        if (debugText) debugText(text, ERROR_COLOR);
+        RT_TRACE(text);
+    };
+    std::string folder = "images/" + key + "/";
+    if (findFile(folder + "spritemap1.json")) {
+        report(SEVERAL_SHEETS);
+        return nullptr;
+    }
+    try {
+        auto read = [&](const std::string& name) {
+            auto file = findFile(folder + name);
+            if (!file) rt::throwError(folder + name + " not found");
+            return *file;
+        };
+        std::string animation = assets::Assets::readFileText(read("Animation.json"));
+        std::string spritemap = assets::Assets::readFileText(read("spritemap.json"));
+        return bake(animation, spritemap, sheetGraphic(read("spritemap.png")), excludeArray,
+                    noAntialiasing.value_or(false));
+    } catch (const std::exception& e) {
+        report("Texture atlas \"" + key + "\" not loaded: " + e.what());
+        return nullptr;
+    }
+}
+
+// ---- baking
+
+rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bake(const std::string& animationText,
+                                                      const std::string& spritemapText, const px::PxGraphic::Ref& sheet,
+                                                      std::optional<std::vector<std::string>> excludeArray,
+                                                      bool noAntialiasing) {
+    if (!sheet || !sheet->bitmap) rt::throwError("spritemap.png is missing");
+    rt::Value animation = rt::Json::parse(animationText);
+    // Byte-order marks (U+FEFF, EF BB BF in UTF-8) are dropped wherever they stand.
+    std::string cleaned = spritemapText;
+    for (size_t at = cleaned.find("\xEF\xBB\xBF"); at != std::string::npos; at = cleaned.find("\xEF\xBB\xBF", at))
+        cleaned.erase(at, 3);
+    rt::Value atlas = rt::Json::parse(cleaned);
+    auto library = rt::make<SpriteAnimationLibrary>(animation, atlas, sheet->bitmap);
+    rt::Ref<SpriteMovieClip> clip = library->createAnimation(noAntialiasing);
+    std::vector<std::string> labels = excludeArray ? *excludeArray : clip->getFrameLabels();
+    std::string list;
+    for (auto& l : labels) list += (list.empty() ? "" : ",") + l;
+    RT_TRACE("Creating: [" + list + "]");
+
+    auto collection = rt::make<px::PxFramesCollection>(sheet.get(), px::PxFrameCollectionType::IMAGE());
+    std::vector<std::vector<px::PxFrame::Ref>> runs;
+    int64_t budget = kMaxBakedPixels;
+    for (auto& label : labels) runs.push_back(bakeRun(*clip, label, budget));
+    // A name already held keeps its first frame (a label listed twice, or "a" 10 against "a1" 0).
+    for (auto& run : runs)
+        for (auto& frame : run) collection->pushFrame(frame);
+    return collection;
+}
+
+std::vector<px::PxFrame::Ref> AtlasFrameMaker::getFramesArray(SpriteMovieClip& t, const std::string& animation) {
+    int64_t budget = kMaxBakedPixels;
+    return bakeRun(t, animation, budget);
+}
+
+std::vector<px::PxFrame::Ref> AtlasFrameMaker::bakeRun(SpriteMovieClip& t, const std::string& animation,
+                                                       int64_t& budget) {
+    t.set_currentLabel(animation);
+    std::vector<rt::Ref<gfx::BitmapData>> bitmaps;
+    double sourceWidth = 0, sourceHeight = 0;
+    int32_t start = t.getFrame(animation);
+    int32_t end = t.get_numFrames();
+    for (int32_t i = start; i < end; ++i) {
+        t.set_currentFrame(i);
+        if (t.get_currentLabel() != animation) break;
+        gfx::Rectangle bounds = t.getBounds(&t);
+        // The clip's own coordinates are the bitmap's pixels: content left of 0 or above 0 is cut.
+        int32_t w = std::max(rt::toInt(bounds.width + bounds.x), 0);
+        int32_t h = std::max(rt::toInt(bounds.height + bounds.y), 0);
+        budget -= int64_t(w) * h;
+        if (budget < 0)
+            rt::throwError("the baked frames would need more than " + std::to_string(kMaxBakedPixels) + " pixels");
+        auto bitmap = rt::make<gfx::BitmapData>(w, h, true, 0);
+        bitmap->draw(t, nullptr, nullptr, gfx::BlendMode::NORMAL, nullptr, true);
+        if (bitmaps.empty()) {
+            sourceWidth = w;
+            sourceHeight = h;
+        }
+        bitmaps.push_back(bitmap);
+    }
+    std::vector<px::PxFrame::Ref> frames;
+    for (size_t j = 0; j < bitmaps.size(); ++j) {
+        auto graphic = px::PxGraphic::fromBitmapData(bitmaps[j]);
+        auto frame = rt::make<px::PxFrame>(graphic.get());
+        frame->name = animation + std::to_string(j);
+        frame->sourceSize->set(sourceWidth, sourceHeight);
+        frame->set_frame(px::PxRect::get(0, 0, bitmaps[j]->get_width(), bitmaps[j]->get_height()));
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+// ---- registration
+
+RT_REGISTER_CLASS(AtlasFrameMaker, "animateatlas.AtlasFrameMaker", px::PxFramesCollection) {
+    b.rawStaticMethod("construct", [](rt::Args a) {
+        std::optional<std::vector<std::string>> labels;
+        if (a.size() > 1 && !a[1].isNull()) labels = rt::Conv<std::vector<std::string>>::from(a[1]);
+        std::optional<bool> noAntialiasing;
+        if (a.size() > 2 && !a[2].isNull()) noAntialiasing = a[2].asBool();
+        return rt::Value(
+            AtlasFrameMaker::construct(a.empty() ? std::string() : a[0].toString(), labels, noAntialiasing));
+    });
+    b.rawStaticMethod("getFramesArray", [](rt::Args a) {
+        auto* clip = a.empty() ? nullptr : a[0].as<SpriteMovieClip>();
+        if (!clip) rt::throwError(rt::kNullObjectReference);
+        return rt::Conv<std::vector<px::PxFrame::Ref>>::to(
+            AtlasFrameMaker::getFramesArray(*clip, a.size() > 1 ? a[1].toString() : std::string()));
+    });
+}
+
+}  // namespace game

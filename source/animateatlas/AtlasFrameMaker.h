@@ -1,0 +1,66 @@
+// Bakes a texture-atlas export (images/<key>/ with Animation.json, spritemap.json and
+// spritemap.png) into an ordinary frame collection: every frame of every label of the main timeline
+// drawn into a bitmap of its own and named label + index ("idle0", "idle1", ...), so engine sprites
+// animate it like any sheet. Never instantiated: two static operations plus the lookups they use.
+//
+// Ownership: the returned collection is filed with the sheet's cached graphic; each baked frame has a
+// cached graphic of its own. The library and the clip used while baking are dropped at the end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFramesCollection.h"
+
+namespace game {
+
+class SpriteMovieClip;
+
+class AtlasFrameMaker : public px::PxFramesCollection {
+    RT_CLASS(AtlasFrameMaker)
+public:
+    // Shown for exports split over several sheets, which the baker cannot compose.
+    static constexpr const char* SEVERAL_SHEETS = "Only Spritemaps made with Adobe Animate 2018 are supported";
+    static constexpr uint32_t ERROR_COLOR = 0xFFFF0000;
+    // Most pixels one bake may draw (all frames together): an export is mod data, and a long
+    // timeline of huge frames must fail with a message rather than exhaust memory.
+    static constexpr int64_t kMaxBakedPixels = int64_t(1) << 28;
+
+    // Where the game's asset paths and play state plug in; the defaults read loose files under
+    // "mods/" and "assets/" with no mod folder and show no on-screen line.
+    // The current mod folder ("" for none).
+    static std::function<std::string()> currentModDirectory;
+    // The file of the base assets that holds `path` ("images/<key>/..."), nullopt when none does.
+    static std::function<std::optional<std::string>(const std::string& path)> findAsset;
+    // An on-screen debug line of the running play state.
+    static std::function<void(const std::string& text, uint32_t color)> debugText;
+
+    AtlasFrameMaker() = delete;
+
+    // Null when the export is refused (several sheets), missing or broken: the reason goes to the
+    // trace output and the debug line, so callers simply have no frames.
+    static rt::Ref<px::PxFramesCollection> construct(
+        const std::string& key, const std::optional<std::vector<std::string>>& excludeArray = std::nullopt,
+        std::optional<bool> noAntialiasing = std::nullopt);
+    // The baking over the two texts and the sheet's graphic; raises rt::Exception naming the fault
+    // when the export is broken.
+    static rt::Ref<px::PxFramesCollection> bake(const std::string& animationText, const std::string& spritemapText,
+                                                const px::PxGraphic::Ref& sheet,
+                                                std::optional<std::vector<std::string>> excludeArray,
+                                                bool noAntialiasing);
+    // The run of one label, each frame drawn into its own bitmap; leaves the clip where the run ended.
+    static std::vector<px::PxFrame::Ref> getFramesArray(SpriteMovieClip& t, const std::string& animation);
+
+private:
+    // getFramesArray drawing at most `budget` more pixels (counted down); raises beyond it.
+    static std::vector<px::PxFrame::Ref> bakeRun(SpriteMovieClip& t, const std::string& animation, int64_t& budget);
+    // The file holding `path`: the current mod folder, then "mods/", then the base assets.
+    static std::optional<std::string> findFile(const std::string& path);
+    static px::PxGraphic::Ref sheetGraphic(const std::string& file);
+};
+
+}  // namespace game
