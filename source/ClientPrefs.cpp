@@ -12,6 +12,7 @@
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 #include "runtime/Trace.h"
+#include "source/Achievements.h"
 #include "source/Main.h"
 
 namespace game {
@@ -387,7 +388,14 @@ void ClientPrefs::saveSettings() {
     bool savedDefault = false;
     if (px::PxG::save && px::PxG::save->data.record()) {
         rt::Record& data = *px::PxG::save->data.record();
-        for (auto& name : savedFieldNames()) data.set(name, getField(name));
+        for (auto& name : savedFieldNames()) {
+            data.set(name, getField(name));
+            // The achievements store's two values go between the offsets and the rating windows.
+            if (name == "comboOffset") {
+                data.set("achievementsMap", rt::Value(Achievements::achievementsMap));
+                data.set("henchmenDeath", rt::Value(Achievements::henchmenDeath));
+            }
+        }
         savedDefault = px::PxG::save->flush();
     }
 

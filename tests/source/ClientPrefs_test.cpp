@@ -171,6 +171,8 @@ TEST_F(ClientPrefsTest, EverySettingAndTheKeyBindsComeBackAfterARestart) {
     // Key binds come from the second slot; the others keep the built-in lists.
     EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("reset"))), (std::vector<int32_t>{84, 71}));
     EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("accept"))), (std::vector<int32_t>{32, 13}));
+    EXPECT_TRUE(data().has("achievementsMap"));
+    EXPECT_TRUE(data().has("henchmenDeath"));
     EXPECT_FALSE(data().has("customControls"));
     EXPECT_FALSE(data().has("keyBinds"));
 }
