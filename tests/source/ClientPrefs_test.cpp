@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
+#include "SaveFolder_support.h"
 #include "px/PxG.h"
 #include "px/system/debug/log/LogStyle.h"
 #include "px/util/PxSave.h"
@@ -16,8 +16,6 @@
 
 namespace game {
 namespace {
-
-namespace fs = std::filesystem;
 
 rt::Ref<rt::Array> list(std::initializer_list<int32_t> codes) {
     auto a = rt::make<rt::Array>();
@@ -32,43 +30,30 @@ bool contains(const std::vector<std::string>& lines, const std::string& text) {
 }
 
 // Each test starts as a fresh program would: default settings, an empty storage folder and the
-// default slot bound; the engine's globals are put back afterwards.
-class ClientPrefsTest : public ::testing::Test {
+// default slot bound; the engine's rates are put back afterwards.
+class ClientPrefsTest : public testing::SaveFolderTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/clientprefs-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        px::PxSharedObject::storageFolderOverride = root + "/";
-        px::PxSharedObject::forgetAll();
-        savedSave = px::PxG::save;
+        testing::SaveFolderTest::SetUp();
         savedUpdate = px::PxG::updateFramerate;
         savedDraw = px::PxG::drawFramerate;
-        ClientPrefs::resetToDefaults();
         restart();
     }
     void TearDown() override {
         ClientPrefs::resetToDefaults();
-        px::PxG::save = savedSave;
         px::PxG::updateFramerate = savedUpdate;
         px::PxG::drawFramerate = savedDraw;
-        px::PxSharedObject::forgetAll();
-        px::PxSharedObject::storageFolderOverride.clear();
-        fs::remove_all(root);
+        testing::SaveFolderTest::TearDown();
     }
     // A new run: nothing cached, the default slot bound again, the settings at their defaults.
     void restart() {
-        px::PxSharedObject::forgetAll();
-        px::PxG::save = rt::make<px::PxSave>();
-        ASSERT_TRUE(px::PxG::save->bind("settings_test"));
+        rebind();
         ClientPrefs::resetToDefaults();
         px::PxG::updateFramerate = 60;
         px::PxG::drawFramerate = 60;
     }
     rt::Record& data() { return *px::PxG::save->data.record(); }
 
-    std::string root;
-    rt::Ref<px::PxSave> savedSave;
     int32_t savedUpdate = 60, savedDraw = 60;
 };
 
