@@ -79,20 +79,34 @@ static double axisValue(int16_t raw, int32_t axis) {
 
 static const char* typeName(SDL_GameControllerType type) {
     switch (type) {
-        case SDL_CONTROLLER_TYPE_XBOX360: return "xbox360";
-        case SDL_CONTROLLER_TYPE_XBOXONE: return "xboxone";
-        case SDL_CONTROLLER_TYPE_PS3: return "ps3";
-        case SDL_CONTROLLER_TYPE_PS4: return "ps4";
-        case SDL_CONTROLLER_TYPE_PS5: return "ps5";
-        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO: return "switchpro";
-        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT: return "joyconleft";
-        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT: return "joyconright";
-        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return "joyconpair";
-        case SDL_CONTROLLER_TYPE_VIRTUAL: return "virtual";
-        case SDL_CONTROLLER_TYPE_AMAZON_LUNA: return "luna";
-        case SDL_CONTROLLER_TYPE_GOOGLE_STADIA: return "stadia";
-        case SDL_CONTROLLER_TYPE_NVIDIA_SHIELD: return "shield";
-        default: return "";
+        case SDL_CONTROLLER_TYPE_XBOX360:
+            return "xbox360";
+        case SDL_CONTROLLER_TYPE_XBOXONE:
+            return "xboxone";
+        case SDL_CONTROLLER_TYPE_PS3:
+            return "ps3";
+        case SDL_CONTROLLER_TYPE_PS4:
+            return "ps4";
+        case SDL_CONTROLLER_TYPE_PS5:
+            return "ps5";
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+            return "switchpro";
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+            return "joyconleft";
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+            return "joyconright";
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+            return "joyconpair";
+        case SDL_CONTROLLER_TYPE_VIRTUAL:
+            return "virtual";
+        case SDL_CONTROLLER_TYPE_AMAZON_LUNA:
+            return "luna";
+        case SDL_CONTROLLER_TYPE_GOOGLE_STADIA:
+            return "stadia";
+        case SDL_CONTROLLER_TYPE_NVIDIA_SHIELD:
+            return "shield";
+        default:
+            return "";
     }
 }
 

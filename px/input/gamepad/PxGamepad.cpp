@@ -62,19 +62,30 @@ rt::Ref<PxGamepadMapping> PxGamepad::createMappingForModel(PxGamepadModel value)
     using M = PxGamepadMapping;
     switch (value) {
         // SDL reports a Logitech pad in its own layout: read it as XInput, label it as Logitech.
-        case PxGamepadModel::LOGITECH: return M::create<LogitechXInputMapping>(attachment);
-        case PxGamepadModel::OUYA: return M::create<OUYAMapping>(attachment);
-        case PxGamepadModel::PS4: return M::create<PS4Mapping>(attachment);
-        case PxGamepadModel::PSVITA: return M::create<PSVitaMapping>(attachment);
-        case PxGamepadModel::MAYFLASH_WII_REMOTE: return M::create<MayflashWiiRemoteMapping>(attachment);
-        case PxGamepadModel::WII_REMOTE: return M::create<WiiRemoteMapping>(attachment);
-        case PxGamepadModel::MFI: return M::create<MFiMapping>(attachment);
-        case PxGamepadModel::SWITCH_PRO: return M::create<SwitchProMapping>(attachment);
-        case PxGamepadModel::SWITCH_JOYCON_LEFT: return M::create<SwitchJoyconLeftMapping>(attachment);
-        case PxGamepadModel::SWITCH_JOYCON_RIGHT: return M::create<SwitchJoyconRightMapping>(attachment);
+        case PxGamepadModel::LOGITECH:
+            return M::create<LogitechXInputMapping>(attachment);
+        case PxGamepadModel::OUYA:
+            return M::create<OUYAMapping>(attachment);
+        case PxGamepadModel::PS4:
+            return M::create<PS4Mapping>(attachment);
+        case PxGamepadModel::PSVITA:
+            return M::create<PSVitaMapping>(attachment);
+        case PxGamepadModel::MAYFLASH_WII_REMOTE:
+            return M::create<MayflashWiiRemoteMapping>(attachment);
+        case PxGamepadModel::WII_REMOTE:
+            return M::create<WiiRemoteMapping>(attachment);
+        case PxGamepadModel::MFI:
+            return M::create<MFiMapping>(attachment);
+        case PxGamepadModel::SWITCH_PRO:
+            return M::create<SwitchProMapping>(attachment);
+        case PxGamepadModel::SWITCH_JOYCON_LEFT:
+            return M::create<SwitchJoyconLeftMapping>(attachment);
+        case PxGamepadModel::SWITCH_JOYCON_RIGHT:
+            return M::create<SwitchJoyconRightMapping>(attachment);
         case PxGamepadModel::XINPUT:
         case PxGamepadModel::UNKNOWN:
-        default: return M::create<XInputMapping>(attachment);
+        default:
+            return M::create<XInputMapping>(attachment);
     }
 }
 
@@ -318,7 +329,8 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     using G = PxGamepad;
     b.readOnly("id", &G::id);
     b.property("name", &G::get_name);
-    b.info().addField({"model", [](rt::Object& o) { return rt::toValue(static_cast<G&>(o).model); },
+    b.info().addField({"model",
+                       [](rt::Object& o) { return rt::toValue(static_cast<G&>(o).model); },
                        [](rt::Object& o, const rt::Value& v) {
                            if (!v.isNull()) static_cast<G&>(o).set_model(rt::fromValue<PxGamepadModel>(v));
                        },
@@ -326,10 +338,11 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     b.field("detectedModel", &G::detectedModel);
     b.rawField("mapping", [](G& g) { return rt::Value(g.mapping); });
     b.readOnly("connected", &G::connected);
-    b.info().addField({"attachment", [](rt::Object& o) { return rt::toValue(static_cast<G&>(o).attachment); },
+    b.info().addField({"attachment",
+                       [](rt::Object& o) { return rt::toValue(static_cast<G&>(o).attachment); },
                        [](rt::Object& o, const rt::Value& v) {
                            static_cast<G&>(o).set_attachment(v.isNull() ? PxGamepadAttachment::NONE
-                                                                       : rt::fromValue<PxGamepadAttachment>(v));
+                                                                        : rt::fromValue<PxGamepadAttachment>(v));
                        },
                        {}});
     b.property("deadZone", &G::get_deadZone, &G::set_deadZone);
@@ -349,11 +362,11 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     b.method("reset", &G::reset);
     b.method("destroy", &G::destroy);
     b.method("toString", &G::toString);
-    b.rawMethod("getButton", [](G& g, rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(g.getButton(intArg(a, 0, -1))));
-    });
+    b.rawMethod("getButton",
+                [](G& g, rt::Args a) { return rt::Value(static_cast<rt::Object*>(g.getButton(intArg(a, 0, -1)))); });
     b.rawMethod("checkStatus", [](G& g, rt::Args a) { return rt::Value(g.checkStatus(intArg(a), intArg(a, 1))); });
-    b.rawMethod("checkStatusRaw", [](G& g, rt::Args a) { return rt::Value(g.checkStatusRaw(intArg(a), intArg(a, 1))); });
+    b.rawMethod("checkStatusRaw",
+                [](G& g, rt::Args a) { return rt::Value(g.checkStatusRaw(intArg(a), intArg(a, 1))); });
     auto arrayQuery = [&b](const char* name, int32_t state, bool raw) {
         b.rawMethod(name, [state, raw](G& g, rt::Args a) {
             auto codes = codesArg(a);
@@ -375,7 +388,8 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
         auto codes = codesArg(a);
         return rt::Value(g.checkButtonArrayStateRaw(codes ? &*codes : nullptr, intArg(a, 1)));
     });
-    b.rawMethod("anyButton", [](G& g, rt::Args a) { return rt::Value(g.anyButton(intArg(a, 0, InputState::PRESSED))); });
+    b.rawMethod("anyButton",
+                [](G& g, rt::Args a) { return rt::Value(g.anyButton(intArg(a, 0, InputState::PRESSED))); });
     b.method("anyInput", &G::anyInput);
     b.method("firstPressedID", &G::firstPressedID);
     b.method("firstJustPressedID", &G::firstJustPressedID);
@@ -399,8 +413,9 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     b.rawMethod("getAnalogAxes", [](G& g, rt::Args a) { return rt::Value(g.getAnalogAxes(intArg(a))); });
     b.method("applyAxisFlip", &G::applyAxisFlip);
     b.method("isAxisForAnalogStick", &G::isAxisForAnalogStick);
-    b.rawMethod("getAnalogStickByAxis",
-                [](G& g, rt::Args a) { return rt::Value(static_cast<rt::Object*>(g.getAnalogStickByAxis(intArg(a)))); });
+    b.rawMethod("getAnalogStickByAxis", [](G& g, rt::Args a) {
+        return rt::Value(static_cast<rt::Object*>(g.getAnalogStickByAxis(intArg(a))));
+    });
     b.method("handleAxisMove", &G::handleAxisMove);
     b.rawMethod("handleAxisMoveSub", [](G& g, rt::Args a) {
         double sign = a.size() > 4 && !a[4].isNull() ? rt::fromValue<double>(a[4]) : 1.0;

@@ -26,8 +26,14 @@ public:
     };
 
     PxGamepadAnalogStick(int32_t x, int32_t y, const Settings& settings)
-        : x(x), y(y), rawUp(settings.up), rawDown(settings.down), rawLeft(settings.left),
-          rawRight(settings.right), digitalThreshold(settings.threshold), mode(settings.mode) {}
+        : x(x),
+          y(y),
+          rawUp(settings.up),
+          rawDown(settings.down),
+          rawLeft(settings.left),
+          rawRight(settings.right),
+          digitalThreshold(settings.threshold),
+          mode(settings.mode) {}
     PxGamepadAnalogStick(int32_t x = 0, int32_t y = 0) : PxGamepadAnalogStick(x, y, Settings{}) {}
     // From an untyped record with the optional fields up, down, left, right, threshold and mode;
     // absent or null fields keep their defaults.

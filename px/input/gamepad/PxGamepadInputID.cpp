@@ -89,8 +89,8 @@ std::optional<std::string> PxGamepadInputID::toString(int32_t code) {
 
 RT_REGISTER_CLASS(PxGamepadInputID, "px.input.gamepad.PxGamepadInputID", rt::Object) {
     b.rawStaticMethod("fromString", [](rt::Args a) {
-        return rt::Value(PxGamepadInputID::fromString(
-            a.empty() || a[0].isNull() ? std::string() : rt::fromValue<std::string>(a[0])));
+        return rt::Value(PxGamepadInputID::fromString(a.empty() || a[0].isNull() ? std::string()
+                                                                                 : rt::fromValue<std::string>(a[0])));
     });
     b.rawStaticMethod("toString", [](rt::Args a) {
         return rt::toValue(PxGamepadInputID::toString(a.empty() || a[0].isNull() ? 0 : a[0].asInt()));

@@ -8,8 +8,8 @@
 #include "runtime/Bind.h"
 
 RT_REGISTER_ENUM(px::PxGamepadModel, "px.input.gamepad.PxGamepadModel",
-                 {"LOGITECH", "OUYA", "PS4", "PSVITA", "XINPUT", "MAYFLASH_WII_REMOTE", "WII_REMOTE", "MFI", "SWITCH_PRO",
-                  "SWITCH_JOYCON_LEFT", "SWITCH_JOYCON_RIGHT", "UNKNOWN"});
+                 {"LOGITECH", "OUYA", "PS4", "PSVITA", "XINPUT", "MAYFLASH_WII_REMOTE", "WII_REMOTE", "MFI",
+                  "SWITCH_PRO", "SWITCH_JOYCON_LEFT", "SWITCH_JOYCON_RIGHT", "UNKNOWN"});
 
 namespace px {
 
@@ -236,7 +236,8 @@ RT_REGISTER_CLASS(PxGamepadManager, "px.input.gamepad.PxGamepadManager", rt::Obj
     b.rawField("deviceDisconnected", [](M& m) { return rt::Value(m.deviceDisconnected); });
     b.property("numActiveGamepads", &M::get_numActiveGamepads);
     b.method("get_numActiveGamepads", &M::get_numActiveGamepads);
-    b.rawMethod("getByID", [](M& m, rt::Args a) { return rt::Value(static_cast<rt::Object*>(m.getByID(intArg(a, 0, -1)))); });
+    b.rawMethod("getByID",
+                [](M& m, rt::Args a) { return rt::Value(static_cast<rt::Object*>(m.getByID(intArg(a, 0, -1)))); });
     b.rawMethod("removeByID", [](M& m, rt::Args a) {
         m.removeByID(intArg(a, 0, -1));
         return rt::Value();
@@ -259,7 +260,8 @@ RT_REGISTER_CLASS(PxGamepadManager, "px.input.gamepad.PxGamepadManager", rt::Obj
     b.method("getFirstActiveGamepadID", &M::getFirstActiveGamepadID);
     b.rawMethod("getFirstActiveGamepad",
                 [](M& m, rt::Args) { return rt::Value(static_cast<rt::Object*>(m.getFirstActiveGamepad())); });
-    b.rawMethod("anyButton", [](M& m, rt::Args a) { return rt::Value(m.anyButton(intArg(a, 0, InputState::PRESSED))); });
+    b.rawMethod("anyButton",
+                [](M& m, rt::Args a) { return rt::Value(m.anyButton(intArg(a, 0, InputState::PRESSED))); });
     b.method("anyInput", &M::anyInput);
     b.method("anyPressed", &M::anyPressed);
     b.method("anyJustPressed", &M::anyJustPressed);

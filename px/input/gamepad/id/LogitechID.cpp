@@ -5,8 +5,10 @@
 
 namespace px {
 
-rt::Ref<PxGamepadAnalogStick> LogitechID::LEFT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 24, .down = 25, .left = 26, .right = 27});
-rt::Ref<PxGamepadAnalogStick> LogitechID::RIGHT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 28, .down = 29, .left = 30, .right = 31});
+rt::Ref<PxGamepadAnalogStick> LogitechID::LEFT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 24, .down = 25, .left = 26, .right = 27});
+rt::Ref<PxGamepadAnalogStick> LogitechID::RIGHT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 28, .down = 29, .left = 30, .right = 31});
 
 RT_REGISTER_CLASS(LogitechID, "px.input.gamepad.id.LogitechID", rt::Object) {
     b.staticProperty(

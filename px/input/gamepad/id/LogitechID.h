@@ -1,5 +1,5 @@
-// LogitechID: the raw ids of Logitech pads in their own numbering, buttons from 0 (so ONE to FOUR share their numbers with the stick axes).
-// Integer constants for the mappings and shared stick records, which scripts may replace by name.
+// LogitechID: the raw ids of Logitech pads in their own numbering, buttons from 0 (so ONE to FOUR share their numbers
+// with the stick axes). Integer constants for the mappings and shared stick records, which scripts may replace by name.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,10 @@
 
 namespace px {
 
-rt::Ref<PxGamepadAnalogStick> OUYAID::LEFT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 23, .down = 24, .left = 25, .right = 26});
-rt::Ref<PxGamepadAnalogStick> OUYAID::RIGHT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 27, .down = 28, .left = 29, .right = 30});
+rt::Ref<PxGamepadAnalogStick> OUYAID::LEFT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 23, .down = 24, .left = 25, .right = 26});
+rt::Ref<PxGamepadAnalogStick> OUYAID::RIGHT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 27, .down = 28, .left = 29, .right = 30});
 
 RT_REGISTER_CLASS(OUYAID, "px.input.gamepad.id.OUYAID", rt::Object) {
     b.staticProperty(

@@ -5,8 +5,10 @@
 
 namespace px {
 
-rt::Ref<PxGamepadAnalogStick> PS4ID::LEFT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 22, .down = 23, .left = 24, .right = 25});
-rt::Ref<PxGamepadAnalogStick> PS4ID::RIGHT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 26, .down = 27, .left = 28, .right = 29});
+rt::Ref<PxGamepadAnalogStick> PS4ID::LEFT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 22, .down = 23, .left = 24, .right = 25});
+rt::Ref<PxGamepadAnalogStick> PS4ID::RIGHT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 26, .down = 27, .left = 28, .right = 29});
 
 RT_REGISTER_CLASS(PS4ID, "px.input.gamepad.id.PS4ID", rt::Object) {
     b.staticProperty(

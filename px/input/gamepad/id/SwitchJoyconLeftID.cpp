@@ -5,12 +5,15 @@
 
 namespace px {
 
-rt::Ref<PxGamepadAnalogStick> SwitchJoyconLeftID::LEFT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 22, .down = 23, .left = 24, .right = 25});
+rt::Ref<PxGamepadAnalogStick> SwitchJoyconLeftID::LEFT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 22, .down = 23, .left = 24, .right = 25});
 
 RT_REGISTER_CLASS(SwitchJoyconLeftID, "px.input.gamepad.id.SwitchJoyconLeftID", rt::Object) {
     b.staticProperty(
         "LEFT_ANALOG_STICK", [] { return rt::Value(SwitchJoyconLeftID::LEFT_ANALOG_STICK); },
-        [](const rt::Value& v) { SwitchJoyconLeftID::LEFT_ANALOG_STICK = dynamic_cast<PxGamepadAnalogStick*>(v.object()); });
+        [](const rt::Value& v) {
+            SwitchJoyconLeftID::LEFT_ANALOG_STICK = dynamic_cast<PxGamepadAnalogStick*>(v.object());
+        });
 }
 
 }  // namespace px

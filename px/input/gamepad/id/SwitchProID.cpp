@@ -5,8 +5,10 @@
 
 namespace px {
 
-rt::Ref<PxGamepadAnalogStick> SwitchProID::LEFT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 22, .down = 23, .left = 24, .right = 25});
-rt::Ref<PxGamepadAnalogStick> SwitchProID::RIGHT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 26, .down = 27, .left = 28, .right = 29});
+rt::Ref<PxGamepadAnalogStick> SwitchProID::LEFT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 22, .down = 23, .left = 24, .right = 25});
+rt::Ref<PxGamepadAnalogStick> SwitchProID::RIGHT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 26, .down = 27, .left = 28, .right = 29});
 
 RT_REGISTER_CLASS(SwitchProID, "px.input.gamepad.id.SwitchProID", rt::Object) {
     b.staticProperty(

@@ -1,5 +1,6 @@
-// WiiRemoteID: the raw ids of a Wii Remote, alone and with each attachment; each group numbers its buttons from 9, so one number names a different control per attachment.
-// Integer constants for the mappings and shared stick records, which scripts may replace by name.
+// WiiRemoteID: the raw ids of a Wii Remote, alone and with each attachment; each group numbers its buttons from 9, so
+// one number names a different control per attachment. Integer constants for the mappings and shared stick records,
+// which scripts may replace by name.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,10 @@
 
 namespace px {
 
-rt::Ref<PxGamepadAnalogStick> XInputID::LEFT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 21, .down = 22, .left = 23, .right = 24});
-rt::Ref<PxGamepadAnalogStick> XInputID::RIGHT_ANALOG_STICK = rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 25, .down = 26, .left = 27, .right = 28});
+rt::Ref<PxGamepadAnalogStick> XInputID::LEFT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 21, .down = 22, .left = 23, .right = 24});
+rt::Ref<PxGamepadAnalogStick> XInputID::RIGHT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 25, .down = 26, .left = 27, .right = 28});
 
 RT_REGISTER_CLASS(XInputID, "px.input.gamepad.id.XInputID", rt::Object) {
     b.staticProperty(

@@ -1,5 +1,6 @@
-// XInputID: the raw ids of XInput-style pads, which are also SDL's game-controller layout (6 axes, then the buttons); the guide button has no raw id here.
-// Integer constants for the mappings and shared stick records, which scripts may replace by name.
+// XInputID: the raw ids of XInput-style pads, which are also SDL's game-controller layout (6 axes, then the buttons);
+// the guide button has no raw id here. Integer constants for the mappings and shared stick records, which scripts may
+// replace by name.
 #pragma once
 
 #include <cstdint>

@@ -46,9 +46,12 @@ RT_REGISTER_CLASS(PxBaseGamepadList, "px.input.gamepad.lists.PxBaseGamepadList",
     b.rawField(
         "gamepad", [](L& l) { return rt::Value(static_cast<rt::Object*>(l.gamepad.get())); },
         [](L& l, const rt::Value& v) { l.gamepad = dynamic_cast<PxGamepad*>(v.object()); });
-    b.rawField("ANY", [](L& l) { return rt::Value(l.get_ANY()); }, [](L&, const rt::Value&) { refuseWrite("ANY"); });
-    b.rawField("ALL", [](L& l) { return rt::Value(l.get_ALL()); }, [](L&, const rt::Value&) { refuseWrite("ALL"); });
-    b.rawField("NONE", [](L& l) { return rt::Value(l.get_NONE()); }, [](L&, const rt::Value&) { refuseWrite("NONE"); });
+    b.rawField(
+        "ANY", [](L& l) { return rt::Value(l.get_ANY()); }, [](L&, const rt::Value&) { refuseWrite("ANY"); });
+    b.rawField(
+        "ALL", [](L& l) { return rt::Value(l.get_ALL()); }, [](L&, const rt::Value&) { refuseWrite("ALL"); });
+    b.rawField(
+        "NONE", [](L& l) { return rt::Value(l.get_NONE()); }, [](L&, const rt::Value&) { refuseWrite("NONE"); });
     b.method("check", &L::check);
     b.method("checkRaw", &L::checkRaw);
     b.method("get_ANY", &L::get_ANY);

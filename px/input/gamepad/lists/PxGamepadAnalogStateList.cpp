@@ -49,8 +49,8 @@ RT_REGISTER_CLASS(PxGamepadAnalogStateList, "px.input.gamepad.lists.PxGamepadAna
         bool (L::*get)() const;
     };
     static const Prop props[] = {
-        {"LEFT_STICK", &L::get_LEFT_STICK},   {"LEFT_STICK_X", &L::get_LEFT_STICK_X},
-        {"LEFT_STICK_Y", &L::get_LEFT_STICK_Y}, {"RIGHT_STICK", &L::get_RIGHT_STICK},
+        {"LEFT_STICK", &L::get_LEFT_STICK},       {"LEFT_STICK_X", &L::get_LEFT_STICK_X},
+        {"LEFT_STICK_Y", &L::get_LEFT_STICK_Y},   {"RIGHT_STICK", &L::get_RIGHT_STICK},
         {"RIGHT_STICK_X", &L::get_RIGHT_STICK_X}, {"RIGHT_STICK_Y", &L::get_RIGHT_STICK_Y},
     };
     for (const Prop& p : props) {

@@ -22,7 +22,9 @@ RT_REGISTER_CLASS(PxGamepadButtonList, "px.input.gamepad.lists.PxGamepadButtonLi
         std::string field = name;
         b.rawField(
             name.c_str(), [id](PxGamepadButtonList& l) { return rt::Value(l.check(id)); },
-            [field](PxGamepadButtonList&, const rt::Value&) { rt::throwError(std::string(rt::kInvalidField) + field); });
+            [field](PxGamepadButtonList&, const rt::Value&) {
+                rt::throwError(std::string(rt::kInvalidField) + field);
+            });
         b.rawMethod(("get_" + name).c_str(), [id](PxGamepadButtonList& l, rt::Args) { return rt::Value(l.check(id)); });
     }
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {

@@ -69,7 +69,8 @@ const char* LogitechMapping::ownLabel(int32_t id) {
 }
 
 RT_REGISTER_CLASS(LogitechMapping, "px.input.gamepad.mappings.LogitechMapping", PxGamepadMapping) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<LogitechMapping>(a); });
+    b.rawConstructor(
+        [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<LogitechMapping>(a); });
 }
 
 }  // namespace px

@@ -12,7 +12,8 @@ const char* LogitechXInputMapping::getInputLabel(int32_t id) const {
 }
 
 RT_REGISTER_CLASS(LogitechXInputMapping, "px.input.gamepad.mappings.LogitechXInputMapping", XInputMapping) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<LogitechXInputMapping>(a); });
+    b.rawConstructor(
+        [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<LogitechXInputMapping>(a); });
 }
 
 }  // namespace px

@@ -73,17 +73,23 @@ void MayflashWiiRemoteMapping::initValues() {
 
 int32_t MayflashWiiRemoteMapping::getID(int32_t rawID) const {
     switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK: return getIDNunchuk(rawID);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getIDClassicController(rawID);
-        default: return getIDDefault(rawID);
+        case PxGamepadAttachment::WII_NUNCHUCK:
+            return getIDNunchuk(rawID);
+        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
+            return getIDClassicController(rawID);
+        default:
+            return getIDDefault(rawID);
     }
 }
 
 int32_t MayflashWiiRemoteMapping::getRawID(int32_t id) const {
     switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK: return getRawNunchuk(id);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getRawClassicController(id);
-        default: return getRawDefault(id);
+        case PxGamepadAttachment::WII_NUNCHUCK:
+            return getRawNunchuk(id);
+        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
+            return getRawClassicController(id);
+        default:
+            return getRawDefault(id);
     }
 }
 

@@ -32,11 +32,7 @@ const OUYAMapping::Row OUYAMapping::kRows[] = {
 };
 
 const OUYAMapping::Label OUYAMapping::kLabels[] = {
-    {ID::A, "o"},
-    {ID::B, "a"},
-    {ID::X, "u"},
-    {ID::Y, "y"},
-    {ID::GUIDE, "home"},
+    {ID::A, "o"}, {ID::B, "a"}, {ID::X, "u"}, {ID::Y, "y"}, {ID::GUIDE, "home"},
 };
 
 void OUYAMapping::initValues() {

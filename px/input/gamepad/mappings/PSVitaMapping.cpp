@@ -29,15 +29,9 @@ const PSVitaMapping::Row PSVitaMapping::kRows[] = {
 };
 
 const PSVitaMapping::Label PSVitaMapping::kLabels[] = {
-    {ID::A, "x"},
-    {ID::B, "circle"},
-    {ID::X, "square"},
-    {ID::Y, "triangle"},
-    {ID::LEFT_SHOULDER, "l1"},
-    {ID::RIGHT_SHOULDER, "r1"},
-    {ID::BACK, "select"},
-    {ID::LEFT_TRIGGER, "l2"},
-    {ID::RIGHT_TRIGGER, "r2"},
+    {ID::A, "x"},         {ID::B, "circle"},         {ID::X, "square"},
+    {ID::Y, "triangle"},  {ID::LEFT_SHOULDER, "l1"}, {ID::RIGHT_SHOULDER, "r1"},
+    {ID::BACK, "select"}, {ID::LEFT_TRIGGER, "l2"},  {ID::RIGHT_TRIGGER, "r2"},
 };
 
 void PSVitaMapping::initValues() {
@@ -64,7 +58,8 @@ bool PSVitaMapping::isAxisFlipped(int32_t axisID) const {
 }
 
 RT_REGISTER_CLASS(PSVitaMapping, "px.input.gamepad.mappings.PSVitaMapping", PxGamepadMapping) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<PSVitaMapping>(a); });
+    b.rawConstructor(
+        [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<PSVitaMapping>(a); });
 }
 
 }  // namespace px

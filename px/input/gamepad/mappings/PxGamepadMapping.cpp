@@ -3,7 +3,8 @@
 
 #include "runtime/Bind.h"
 
-RT_REGISTER_ENUM(px::Manufacturer, "px.input.gamepad.mappings.Manufacturer", {"GooglePepper", "AdobeWindows", "Unknown"});
+RT_REGISTER_ENUM(px::Manufacturer, "px.input.gamepad.mappings.Manufacturer",
+                 {"GooglePepper", "AdobeWindows", "Unknown"});
 RT_REGISTER_ENUM(px::PxGamepadAttachment, "px.input.gamepad.PxGamepadAttachment",
                  {"WII_NUNCHUCK", "WII_CLASSIC_CONTROLLER", "NONE"});
 
@@ -41,37 +42,68 @@ PxGamepadAnalogStick* PxGamepadMapping::getAnalogStick(int32_t id) const {
 
 const char* PxGamepadMapping::defaultLabel(int32_t id) {
     switch (id) {
-        case ID::A: return "a";
-        case ID::B: return "b";
-        case ID::X: return "x";
-        case ID::Y: return "y";
-        case ID::LEFT_SHOULDER: return "lb";
-        case ID::RIGHT_SHOULDER: return "rb";
-        case ID::BACK: return "back";
-        case ID::START: return "start";
-        case ID::LEFT_STICK_CLICK: return "ls-click";
-        case ID::RIGHT_STICK_CLICK: return "rs-click";
-        case ID::GUIDE: return "guide";
-        case ID::DPAD_UP: return "up";
-        case ID::DPAD_DOWN: return "down";
-        case ID::DPAD_LEFT: return "left";
-        case ID::DPAD_RIGHT: return "right";
-        case ID::LEFT_TRIGGER_BUTTON: return "l2-click";
-        case ID::RIGHT_TRIGGER_BUTTON: return "r2-click";
-        case ID::LEFT_TRIGGER: return "lt";
-        case ID::RIGHT_TRIGGER: return "rt";
-        case ID::LEFT_ANALOG_STICK: return "ls";
-        case ID::RIGHT_ANALOG_STICK: return "rs";
-        case ID::DPAD: return "dpad";
-        case ID::LEFT_STICK_DIGITAL_UP: return "ls-up";
-        case ID::LEFT_STICK_DIGITAL_RIGHT: return "ls-right";
-        case ID::LEFT_STICK_DIGITAL_DOWN: return "ls-down";
-        case ID::LEFT_STICK_DIGITAL_LEFT: return "ls-left";
-        case ID::RIGHT_STICK_DIGITAL_UP: return "rs-up";
-        case ID::RIGHT_STICK_DIGITAL_RIGHT: return "rs-right";
-        case ID::RIGHT_STICK_DIGITAL_DOWN: return "rs-down";
-        case ID::RIGHT_STICK_DIGITAL_LEFT: return "rs-left";
-        default: return nullptr;
+        case ID::A:
+            return "a";
+        case ID::B:
+            return "b";
+        case ID::X:
+            return "x";
+        case ID::Y:
+            return "y";
+        case ID::LEFT_SHOULDER:
+            return "lb";
+        case ID::RIGHT_SHOULDER:
+            return "rb";
+        case ID::BACK:
+            return "back";
+        case ID::START:
+            return "start";
+        case ID::LEFT_STICK_CLICK:
+            return "ls-click";
+        case ID::RIGHT_STICK_CLICK:
+            return "rs-click";
+        case ID::GUIDE:
+            return "guide";
+        case ID::DPAD_UP:
+            return "up";
+        case ID::DPAD_DOWN:
+            return "down";
+        case ID::DPAD_LEFT:
+            return "left";
+        case ID::DPAD_RIGHT:
+            return "right";
+        case ID::LEFT_TRIGGER_BUTTON:
+            return "l2-click";
+        case ID::RIGHT_TRIGGER_BUTTON:
+            return "r2-click";
+        case ID::LEFT_TRIGGER:
+            return "lt";
+        case ID::RIGHT_TRIGGER:
+            return "rt";
+        case ID::LEFT_ANALOG_STICK:
+            return "ls";
+        case ID::RIGHT_ANALOG_STICK:
+            return "rs";
+        case ID::DPAD:
+            return "dpad";
+        case ID::LEFT_STICK_DIGITAL_UP:
+            return "ls-up";
+        case ID::LEFT_STICK_DIGITAL_RIGHT:
+            return "ls-right";
+        case ID::LEFT_STICK_DIGITAL_DOWN:
+            return "ls-down";
+        case ID::LEFT_STICK_DIGITAL_LEFT:
+            return "ls-left";
+        case ID::RIGHT_STICK_DIGITAL_UP:
+            return "rs-up";
+        case ID::RIGHT_STICK_DIGITAL_RIGHT:
+            return "rs-right";
+        case ID::RIGHT_STICK_DIGITAL_DOWN:
+            return "rs-down";
+        case ID::RIGHT_STICK_DIGITAL_LEFT:
+            return "rs-left";
+        default:
+            return nullptr;
     }
 }
 
@@ -116,15 +148,24 @@ int32_t PxGamepadMapping::stickDirectionRaw(int32_t id, const PxGamepadAnalogSti
                                             const PxGamepadAnalogStick* right) {
     // A record a script cleared is no stick: its directions have no raw id.
     switch (id) {
-        case ID::LEFT_STICK_DIGITAL_UP: return left ? left->rawUp : -1;
-        case ID::LEFT_STICK_DIGITAL_RIGHT: return left ? left->rawRight : -1;
-        case ID::LEFT_STICK_DIGITAL_DOWN: return left ? left->rawDown : -1;
-        case ID::LEFT_STICK_DIGITAL_LEFT: return left ? left->rawLeft : -1;
-        case ID::RIGHT_STICK_DIGITAL_UP: return right ? right->rawUp : -1;
-        case ID::RIGHT_STICK_DIGITAL_RIGHT: return right ? right->rawRight : -1;
-        case ID::RIGHT_STICK_DIGITAL_DOWN: return right ? right->rawDown : -1;
-        case ID::RIGHT_STICK_DIGITAL_LEFT: return right ? right->rawLeft : -1;
-        default: return -1;
+        case ID::LEFT_STICK_DIGITAL_UP:
+            return left ? left->rawUp : -1;
+        case ID::LEFT_STICK_DIGITAL_RIGHT:
+            return left ? left->rawRight : -1;
+        case ID::LEFT_STICK_DIGITAL_DOWN:
+            return left ? left->rawDown : -1;
+        case ID::LEFT_STICK_DIGITAL_LEFT:
+            return left ? left->rawLeft : -1;
+        case ID::RIGHT_STICK_DIGITAL_UP:
+            return right ? right->rawUp : -1;
+        case ID::RIGHT_STICK_DIGITAL_RIGHT:
+            return right ? right->rawRight : -1;
+        case ID::RIGHT_STICK_DIGITAL_DOWN:
+            return right ? right->rawDown : -1;
+        case ID::RIGHT_STICK_DIGITAL_LEFT:
+            return right ? right->rawLeft : -1;
+        default:
+            return -1;
     }
 }
 
@@ -135,7 +176,8 @@ int32_t PxGamepadMapping::idFromTable(std::span<const Row> rows, int32_t rawID) 
 
 int32_t PxGamepadMapping::rawFromTable(std::span<const Row> rows, int32_t id, const PxGamepadAnalogStick* left,
                                        const PxGamepadAnalogStick* right) {
-    if (id >= ID::LEFT_STICK_DIGITAL_UP && id <= ID::RIGHT_STICK_DIGITAL_LEFT) return stickDirectionRaw(id, left, right);
+    if (id >= ID::LEFT_STICK_DIGITAL_UP && id <= ID::RIGHT_STICK_DIGITAL_LEFT)
+        return stickDirectionRaw(id, left, right);
     return rawFromRows(rows, id);
 }
 
@@ -184,9 +226,8 @@ RT_REGISTER_CLASS(PxGamepadMapping, "px.input.gamepad.mappings.PxGamepadMapping"
                        [](rt::Object& o, const rt::Value& v) { static_cast<M&>(o).set_attachment(attachmentArg(v)); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<M&>(o).attachment = attachmentArg(v); }});
     b.field("manufacturer", &M::manufacturer);
-    b.rawMethod("getAnalogStick", [](M& m, rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(m.getAnalogStick(intArg(a))));
-    });
+    b.rawMethod("getAnalogStick",
+                [](M& m, rt::Args a) { return rt::Value(static_cast<rt::Object*>(m.getAnalogStick(intArg(a)))); });
     b.rawMethod("getID", [](M& m, rt::Args a) { return rt::Value(m.getID(intArg(a))); });
     b.rawMethod("getRawID", [](M& m, rt::Args a) { return rt::Value(m.getRawID(intArg(a))); });
     b.rawMethod("getInputLabel", [](M& m, rt::Args a) { return labelValue(m.getInputLabel(intArg(a))); });

@@ -27,15 +27,9 @@ const SwitchJoyconLeftMapping::Row SwitchJoyconLeftMapping::kRows[] = {
 };
 
 const SwitchJoyconLeftMapping::Label SwitchJoyconLeftMapping::kLabels[] = {
-    {ID::A, "down"},
-    {ID::B, "right"},
-    {ID::X, "left"},
-    {ID::Y, "up"},
-    {ID::LEFT_SHOULDER, "sl"},
-    {ID::RIGHT_SHOULDER, "sr"},
-    {ID::START, "minus"},
-    {ID::LEFT_TRIGGER, "zl"},
-    {ID::EXTRA_0, "l"},
+    {ID::A, "down"},      {ID::B, "right"},          {ID::X, "left"},
+    {ID::Y, "up"},        {ID::LEFT_SHOULDER, "sl"}, {ID::RIGHT_SHOULDER, "sr"},
+    {ID::START, "minus"}, {ID::LEFT_TRIGGER, "zl"},  {ID::EXTRA_0, "l"},
 };
 
 void SwitchJoyconLeftMapping::initValues() {
@@ -57,7 +51,8 @@ const char* SwitchJoyconLeftMapping::getInputLabel(int32_t id) const {
 }
 
 RT_REGISTER_CLASS(SwitchJoyconLeftMapping, "px.input.gamepad.mappings.SwitchJoyconLeftMapping", PxGamepadMapping) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchJoyconLeftMapping>(a); });
+    b.rawConstructor(
+        [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchJoyconLeftMapping>(a); });
 }
 
 }  // namespace px

@@ -59,7 +59,8 @@ const char* SwitchJoyconRightMapping::getInputLabel(int32_t id) const {
 }
 
 RT_REGISTER_CLASS(SwitchJoyconRightMapping, "px.input.gamepad.mappings.SwitchJoyconRightMapping", PxGamepadMapping) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchJoyconRightMapping>(a); });
+    b.rawConstructor(
+        [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchJoyconRightMapping>(a); });
 }
 
 }  // namespace px

@@ -69,7 +69,8 @@ const char* SwitchProMapping::getInputLabel(int32_t id) const {
 }
 
 RT_REGISTER_CLASS(SwitchProMapping, "px.input.gamepad.mappings.SwitchProMapping", PxGamepadMapping) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchProMapping>(a); });
+    b.rawConstructor(
+        [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchProMapping>(a); });
 }
 
 }  // namespace px

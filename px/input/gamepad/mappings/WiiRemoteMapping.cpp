@@ -77,17 +77,23 @@ void WiiRemoteMapping::initValues() {
 
 int32_t WiiRemoteMapping::getID(int32_t rawID) const {
     switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK: return getIDNunchuk(rawID);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getIDClassicController(rawID);
-        default: return getIDDefault(rawID);
+        case PxGamepadAttachment::WII_NUNCHUCK:
+            return getIDNunchuk(rawID);
+        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
+            return getIDClassicController(rawID);
+        default:
+            return getIDDefault(rawID);
     }
 }
 
 int32_t WiiRemoteMapping::getRawID(int32_t id) const {
     switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK: return getRawNunchuk(id);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getRawClassicController(id);
-        default: return getRawDefault(id);
+        case PxGamepadAttachment::WII_NUNCHUCK:
+            return getRawNunchuk(id);
+        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
+            return getRawClassicController(id);
+        default:
+            return getRawDefault(id);
     }
 }
 
@@ -123,9 +129,12 @@ bool WiiRemoteMapping::isAxisFlipped(int32_t axisID) const {
 
 bool WiiRemoteMapping::isAxisForMotion(int32_t axisID) const {
     switch (attachment) {
-        case PxGamepadAttachment::NONE: return axisID == T::REMOTE_TILT_PITCH || axisID == T::REMOTE_TILT_ROLL;
-        case PxGamepadAttachment::WII_NUNCHUCK: return axisID == T::NUNCHUK_TILT_PITCH || axisID == T::NUNCHUK_TILT_ROLL;
-        default: return false;
+        case PxGamepadAttachment::NONE:
+            return axisID == T::REMOTE_TILT_PITCH || axisID == T::REMOTE_TILT_ROLL;
+        case PxGamepadAttachment::WII_NUNCHUCK:
+            return axisID == T::NUNCHUK_TILT_PITCH || axisID == T::NUNCHUK_TILT_ROLL;
+        default:
+            return false;
     }
 }
 
@@ -142,15 +151,22 @@ const char* WiiRemoteMapping::getInputLabel(int32_t id) const {
 
 const char* WiiRemoteMapping::getWiiInputLabel(int32_t id, PxGamepadAttachment attachment) {
     switch (id) {
-        case ID::BACK: return "minus";
-        case ID::START: return "plus";
-        case ID::GUIDE: return "home";
-        default: break;
+        case ID::BACK:
+            return "minus";
+        case ID::START:
+            return "plus";
+        case ID::GUIDE:
+            return "home";
+        default:
+            break;
     }
     switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK: return getLabelNunchuk(id);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER: return getLabelClassicController(id);
-        default: return getLabelDefault(id);
+        case PxGamepadAttachment::WII_NUNCHUCK:
+            return getLabelNunchuk(id);
+        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
+            return getLabelClassicController(id);
+        default:
+            return getLabelDefault(id);
     }
 }
 
@@ -163,16 +179,25 @@ const char* WiiRemoteMapping::getLabelDefault(int32_t id) {
 
 const char* WiiRemoteMapping::getLabelNunchuk(int32_t id) {
     static constexpr Label labels[] = {
-        {ID::X, "1"}, {ID::Y, "2"}, {ID::LEFT_SHOULDER, "c"}, {ID::LEFT_TRIGGER, "z"},
+        {ID::X, "1"},
+        {ID::Y, "2"},
+        {ID::LEFT_SHOULDER, "c"},
+        {ID::LEFT_TRIGGER, "z"},
     };
     return labelFromRows(labels, id);
 }
 
 const char* WiiRemoteMapping::getLabelClassicController(int32_t id) {
     static constexpr Label labels[] = {
-        {ID::A, "b"},           {ID::B, "a"},           {ID::X, "y"},
-        {ID::Y, "x"},           {ID::LEFT_SHOULDER, "zl"}, {ID::RIGHT_SHOULDER, "zr"},
-        {ID::LEFT_TRIGGER, "l"}, {ID::RIGHT_TRIGGER, "r"}, {ID::EXTRA_0, "1"},
+        {ID::A, "b"},
+        {ID::B, "a"},
+        {ID::X, "y"},
+        {ID::Y, "x"},
+        {ID::LEFT_SHOULDER, "zl"},
+        {ID::RIGHT_SHOULDER, "zr"},
+        {ID::LEFT_TRIGGER, "l"},
+        {ID::RIGHT_TRIGGER, "r"},
+        {ID::EXTRA_0, "1"},
         {ID::EXTRA_1, "2"},
     };
     return labelFromRows(labels, id);

@@ -47,7 +47,8 @@ int32_t XInputMapping::getRawID(int32_t id) const {
 }
 
 RT_REGISTER_CLASS(XInputMapping, "px.input.gamepad.mappings.XInputMapping", PxGamepadMapping) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<XInputMapping>(a); });
+    b.rawConstructor(
+        [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<XInputMapping>(a); });
 }
 
 }  // namespace px

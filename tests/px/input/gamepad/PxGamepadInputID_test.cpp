@@ -6,7 +6,6 @@
 
 using px::PxGamepadInputID;
 
-
 namespace {
 
 // A by-name call with one argument, as a script makes it.
@@ -33,9 +32,9 @@ TEST(PxGamepadInputID, NamesMatchInAnyCaseButOnlyWhole) {
         int32_t code;
     };
     const Case cases[] = {
-        {"left_shoulder", 4},  {"Left_Shoulder", 4}, {"start", 7},          {"right_stick_digital_left", 41},
-        {"any", -2},           {"NONE", -1},         {"", -1},              {" START", -1},
-        {"START ", -1},        {"LEFTSHOULDER", -1}, {"tilt_pitch", 26},    {"extra_3", 33},
+        {"left_shoulder", 4}, {"Left_Shoulder", 4}, {"start", 7},       {"right_stick_digital_left", 41},
+        {"any", -2},          {"NONE", -1},         {"", -1},           {" START", -1},
+        {"START ", -1},       {"LEFTSHOULDER", -1}, {"tilt_pitch", 26}, {"extra_3", 33},
     };
     for (const Case& c : cases) EXPECT_EQ(PxGamepadInputID::fromString(c.name), c.code) << '"' << c.name << '"';
     EXPECT_EQ(PxGamepadInputID::toString(-2).value_or("?"), "ANY");

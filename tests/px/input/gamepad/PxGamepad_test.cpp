@@ -54,8 +54,11 @@ TEST_F(PxGamepadTest, AButtonIsJustPressedForOneStepThenHeldThenJustReleased) {
         double value;
         int32_t expected;
     };
-    const Step steps[] = {{1, InputState::JUST_PRESSED}, {1, InputState::PRESSED},       {1, InputState::PRESSED},
-                          {0, InputState::JUST_RELEASED}, {0, InputState::RELEASED}};
+    const Step steps[] = {{1, InputState::JUST_PRESSED},
+                          {1, InputState::PRESSED},
+                          {1, InputState::PRESSED},
+                          {0, InputState::JUST_RELEASED},
+                          {0, InputState::RELEASED}};
     for (const Step& s : steps) {
         step(BUTTON_A, s.value);
         EXPECT_EQ(state(BUTTON_A), s.expected);
@@ -100,13 +103,13 @@ TEST_F(PxGamepadTest, StickDirectionsPressOnceWhenTheThresholdIsCrossed) {
         int32_t left;
     };
     const Move moves[] = {
-        {0.4, -99, -99},                                               // no record yet
-        {0.6, InputState::JUST_PRESSED, -99},                          // outward across
-        {0.7, InputState::PRESSED, -99},                               // stays out
-        {0.5, InputState::JUST_RELEASED, -99},                         // back to the threshold
-        {0.5, InputState::RELEASED, -99},                              // no change
-        {0.6, InputState::JUST_PRESSED, -99},                          //
-        {-0.6, InputState::JUST_RELEASED, InputState::JUST_PRESSED},   // straight to the other side
+        {0.4, -99, -99},                                              // no record yet
+        {0.6, InputState::JUST_PRESSED, -99},                         // outward across
+        {0.7, InputState::PRESSED, -99},                              // stays out
+        {0.5, InputState::JUST_RELEASED, -99},                        // back to the threshold
+        {0.5, InputState::RELEASED, -99},                             // no change
+        {0.6, InputState::JUST_PRESSED, -99},                         //
+        {-0.6, InputState::JUST_RELEASED, InputState::JUST_PRESSED},  // straight to the other side
     };
     for (const Move& m : moves) {
         step(LEFT_X, m.x);
