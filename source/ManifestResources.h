@@ -1,0 +1,39 @@
+// ManifestResources: the asset libraries the program registers at start (statics only). "videos"
+// is built into the program and registered at once; "songs", "shared" and "default" are read from
+// the manifest files in the executable's folder when the preloader loads them by name.
+//
+// Owns nothing itself: registered libraries belong to the asset functions (assets::Assets).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+class ManifestResources : public rt::Object {
+    RT_CLASS(ManifestResources)
+public:
+    // Libraries already registered for the preloader (by name: only "videos" after init).
+    static std::vector<std::string> preloadLibraries;
+    // Libraries the preloader loads from their manifests, in this order: "songs", "shared", "default".
+    static std::vector<std::string> preloadLibraryNames;
+    // Folder of the manifests, ending in "/": a configuration's "rootPath", else the executable's folder.
+    static std::string rootPath;
+    // Library name -> manifest file, recorded by init.
+    static std::map<std::string, std::string> libraryPaths;
+
+    // `config` may be null or a record; its "rootPath" field (text) replaces the executable's folder.
+    static void init(const rt::Value& config = rt::Value());
+    // Reads the library's manifest (from libraryPaths) and registers it. A missing or broken
+    // manifest raises rt::Exception naming the file; the library stays unregistered.
+    static void loadLibrary(const std::string& name);
+    // The loader the preloader calls for one name of preloadLibraryNames.
+    static std::function<void()> libraryLoader(const std::string& name);
+};
+
+}  // namespace game

@@ -1,0 +1,9 @@
+// The play state's statics read before the play state exists.
+#include "source/PlayStateAccess.h"
+
+namespace game {
+
+int32_t PlayStateAccess::storyDifficulty = 1;
+rt::Ref<rt::Object> PlayStateAccess::instance;
+
+}  // namespace game

@@ -1,0 +1,21 @@
+// PlayStateAccess: the play state's statics that the helpers, the song clock and the grades read
+// before the play state exists (the chosen difficulty, the running play state). The play state
+// takes them over by keeping its statics here.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/Object.h"
+
+namespace game {
+
+class PlayStateAccess {
+public:
+    // Index of the chosen difficulty in CoolUtil.difficulties.
+    static int32_t storyDifficulty;
+    // The running play state (PlayState.instance); null when none runs. Its fields ("ratingsData",
+    // the grade counters) are read and written by name.
+    static rt::Ref<rt::Object> instance;
+};
+
+}  // namespace game

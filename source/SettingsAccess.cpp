@@ -1,0 +1,62 @@
+// Settings read by the classes that come before the settings store.
+#include "source/SettingsAccess.h"
+
+namespace game {
+
+namespace {
+
+rt::Ref<rt::Map> defaults() {
+    auto m = rt::make<rt::Map>();
+    m->set(rt::Value("scrollspeed"), rt::Value(1.0));
+    m->set(rt::Value("scrolltype"), rt::Value("multiplicative"));
+    m->set(rt::Value("songspeed"), rt::Value(1.0));
+    m->set(rt::Value("healthgain"), rt::Value(1.0));
+    m->set(rt::Value("healthloss"), rt::Value(1.0));
+    m->set(rt::Value("instakill"), rt::Value(false));
+    m->set(rt::Value("practice"), rt::Value(false));
+    m->set(rt::Value("botplay"), rt::Value(false));
+    m->set(rt::Value("opponentplay"), rt::Value(false));
+    return m;
+}
+
+rt::Ref<rt::Record> defaultSettings() {
+    auto r = rt::make<rt::Record>();
+    r->set("safeFrames", rt::Value(10.0));
+    r->set("sickWindow", rt::Value(45));
+    r->set("goodWindow", rt::Value(90));
+    r->set("badWindow", rt::Value(135));
+    r->set("noteOffset", rt::Value(0));
+    r->set("ratingOffset", rt::Value(0));
+    return r;
+}
+
+rt::Ref<rt::Record>& settings() {
+    static rt::Ref<rt::Record> values = defaultSettings();
+    return values;
+}
+
+}  // namespace
+
+rt::Value SettingsAccess::setting(const std::string& name) {
+    rt::Value* v = settings()->find(name);
+    return v ? *v : rt::Value();
+}
+
+void SettingsAccess::setSetting(const std::string& name, const rt::Value& value) {
+    settings()->set(name, value);
+}
+
+void SettingsAccess::resetSettings() {
+    settings() = defaultSettings();
+}
+
+rt::Ref<rt::Map>& SettingsAccess::gameplaySettings() {
+    static rt::Ref<rt::Map> settings = defaults();
+    return settings;
+}
+
+void SettingsAccess::resetGameplaySettings() {
+    gameplaySettings() = defaults();
+}
+
+}  // namespace game

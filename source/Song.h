@@ -1,0 +1,54 @@
+// Song: how a chart reaches the game (statics only). Finds a chart by song and chart name in the
+// mod folders, then the assets; parses it into its record ("song" of the file's root object, kept
+// as an untyped record so numbers stay Int or Float and unknown keys survive a save); and brings
+// older layouts up to date (the girlfriend's key, event notes moved into "events").
+//
+// Names become one folder and one file name through Paths.formatToSongPath and AssetName; a name
+// that does not, a chart text that is too large or holds too many notes, a chart without a usable
+// tempo and sections or notes that are not arrays are refused with an rt::Exception that says why.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+class Song : public rt::Object {
+    RT_CLASS(Song)
+public:
+    // The chart's fields, for scripts that make a chart by name; the game itself keeps charts as
+    // records.
+    std::string song;
+    rt::Value notes;
+    rt::Value events;
+    double bpm = 0;
+    bool needsVoices = true;
+    std::optional<std::string> arrowSkin;
+    std::optional<std::string> splashSkin;
+    double speed = 1;
+    std::optional<std::string> stage;
+    std::string player1 = "bf";
+    std::string player2 = "dad";
+    std::string gfVersion = "gf";
+
+    Song() = default;
+    Song(std::string song, rt::Value notes, double bpm) : song(std::move(song)), notes(std::move(notes)), bpm(bpm) {}
+
+    // Bounds against broken or hostile charts (a real chart is far smaller).
+    static constexpr size_t kMaxChartBytes = size_t(64) << 20;
+    static constexpr int64_t kMaxNotes = 2000000;
+
+    // The chart data/<folder>/<name>.json (both names formatted); also chooses the stage folder
+    // unless the name is "events".
+    static rt::Value loadFromJson(const std::string& jsonInput, const std::string& folder = "");
+    // The text's "song" record, with "validScore" set to true.
+    static rt::Value parseJSONshit(const std::string& rawJson);
+    // Converts an older record in place.
+    static void onLoadJson(const rt::Value& songJson);
+};
+
+}  // namespace game
