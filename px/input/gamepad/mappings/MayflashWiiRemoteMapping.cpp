@@ -2,7 +2,6 @@
 #include "px/input/gamepad/mappings/MayflashWiiRemoteMapping.h"
 
 #include "px/input/gamepad/id/MayflashWiiRemoteID.h"
-#include "px/input/gamepad/mappings/WiiRemoteMapping.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -71,28 +70,6 @@ void MayflashWiiRemoteMapping::initValues() {
     supportsPointer = true;
 }
 
-int32_t MayflashWiiRemoteMapping::getID(int32_t rawID) const {
-    switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK:
-            return getIDNunchuk(rawID);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
-            return getIDClassicController(rawID);
-        default:
-            return getIDDefault(rawID);
-    }
-}
-
-int32_t MayflashWiiRemoteMapping::getRawID(int32_t id) const {
-    switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK:
-            return getRawNunchuk(id);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
-            return getRawClassicController(id);
-        default:
-            return getRawDefault(id);
-    }
-}
-
 int32_t MayflashWiiRemoteMapping::getIDDefault(int32_t rawID) const {
     return idFromRows(MayflashTables::remote, rawID);
 }
@@ -119,25 +96,21 @@ int32_t MayflashWiiRemoteMapping::getRawClassicController(int32_t id) const {
     return rawFromTable(MayflashTables::classic, id, T::LEFT_ANALOG_STICK.get(), T::RIGHT_ANALOG_STICK.get());
 }
 
-PxGamepadAttachment MayflashWiiRemoteMapping::set_attachment(PxGamepadAttachment value) {
-    leftStick = value == PxGamepadAttachment::NONE ? T::REMOTE_DPAD : T::LEFT_ANALOG_STICK;
-    rightStick = value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER ? T::RIGHT_ANALOG_STICK : nullptr;
-    return PxGamepadMapping::set_attachment(value);
+PxGamepadAnalogStick* MayflashWiiRemoteMapping::remoteDpad() const {
+    return T::REMOTE_DPAD.get();
 }
 
-const char* MayflashWiiRemoteMapping::getInputLabel(int32_t id) const {
-    const char* wii = WiiRemoteMapping::getWiiInputLabel(id, attachment);
-    return wii ? wii : PxGamepadMapping::getInputLabel(id);
+PxGamepadAnalogStick* MayflashWiiRemoteMapping::leftAnalogStick() const {
+    return T::LEFT_ANALOG_STICK.get();
 }
 
-RT_REGISTER_CLASS(MayflashWiiRemoteMapping, "px.input.gamepad.mappings.MayflashWiiRemoteMapping", PxGamepadMapping) {
+PxGamepadAnalogStick* MayflashWiiRemoteMapping::rightAnalogStick() const {
+    return T::RIGHT_ANALOG_STICK.get();
+}
+
+RT_REGISTER_CLASS(MayflashWiiRemoteMapping, "px.input.gamepad.mappings.MayflashWiiRemoteMapping",
+                  WiiAttachmentMapping) {
     using M = MayflashWiiRemoteMapping;
-    b.method("getIDDefault", &M::getIDDefault);
-    b.method("getIDNunchuk", &M::getIDNunchuk);
-    b.method("getIDClassicController", &M::getIDClassicController);
-    b.method("getRawDefault", &M::getRawDefault);
-    b.method("getRawNunchuk", &M::getRawNunchuk);
-    b.method("getRawClassicController", &M::getRawClassicController);
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<M>(a); });
 }
 

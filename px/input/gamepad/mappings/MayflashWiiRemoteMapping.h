@@ -3,27 +3,28 @@
 // reads the current attachment's table; the labels are the Wii Remote's.
 #pragma once
 
-#include "px/input/gamepad/mappings/PxGamepadMapping.h"
+#include "px/input/gamepad/mappings/WiiAttachmentMapping.h"
 
 namespace px {
 
-class MayflashWiiRemoteMapping : public PxGamepadMapping {
+class MayflashWiiRemoteMapping : public WiiAttachmentMapping {
     RT_CLASS(MayflashWiiRemoteMapping)
 public:
     MayflashWiiRemoteMapping() = default;
 
     void initValues() override;
-    int32_t getID(int32_t rawID) const override;
-    int32_t getRawID(int32_t id) const override;
-    PxGamepadAttachment set_attachment(PxGamepadAttachment value) override;
-    const char* getInputLabel(int32_t id) const override;
 
-    int32_t getIDDefault(int32_t rawID) const;
-    int32_t getIDNunchuk(int32_t rawID) const;
-    int32_t getIDClassicController(int32_t rawID) const;
-    int32_t getRawDefault(int32_t id) const;
-    int32_t getRawNunchuk(int32_t id) const;
-    int32_t getRawClassicController(int32_t id) const;
+    int32_t getIDDefault(int32_t rawID) const override;
+    int32_t getIDNunchuk(int32_t rawID) const override;
+    int32_t getIDClassicController(int32_t rawID) const override;
+    int32_t getRawDefault(int32_t id) const override;
+    int32_t getRawNunchuk(int32_t id) const override;
+    int32_t getRawClassicController(int32_t id) const override;
+
+protected:
+    PxGamepadAnalogStick* remoteDpad() const override;
+    PxGamepadAnalogStick* leftAnalogStick() const override;
+    PxGamepadAnalogStick* rightAnalogStick() const override;
 };
 
 }  // namespace px

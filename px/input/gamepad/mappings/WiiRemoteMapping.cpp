@@ -75,28 +75,6 @@ void WiiRemoteMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t WiiRemoteMapping::getID(int32_t rawID) const {
-    switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK:
-            return getIDNunchuk(rawID);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
-            return getIDClassicController(rawID);
-        default:
-            return getIDDefault(rawID);
-    }
-}
-
-int32_t WiiRemoteMapping::getRawID(int32_t id) const {
-    switch (attachment) {
-        case PxGamepadAttachment::WII_NUNCHUCK:
-            return getRawNunchuk(id);
-        case PxGamepadAttachment::WII_CLASSIC_CONTROLLER:
-            return getRawClassicController(id);
-        default:
-            return getRawDefault(id);
-    }
-}
-
 int32_t WiiRemoteMapping::getIDDefault(int32_t rawID) const {
     return idFromRows(WiiRemoteTables::remote, rawID);
 }
@@ -136,17 +114,6 @@ bool WiiRemoteMapping::isAxisForMotion(int32_t axisID) const {
         default:
             return false;
     }
-}
-
-PxGamepadAttachment WiiRemoteMapping::set_attachment(PxGamepadAttachment value) {
-    leftStick = value == PxGamepadAttachment::NONE ? T::REMOTE_DPAD : T::LEFT_ANALOG_STICK;
-    rightStick = value == PxGamepadAttachment::WII_CLASSIC_CONTROLLER ? T::RIGHT_ANALOG_STICK : nullptr;
-    return PxGamepadMapping::set_attachment(value);
-}
-
-const char* WiiRemoteMapping::getInputLabel(int32_t id) const {
-    const char* wii = getWiiInputLabel(id, attachment);
-    return wii ? wii : PxGamepadMapping::getInputLabel(id);
 }
 
 const char* WiiRemoteMapping::getWiiInputLabel(int32_t id, PxGamepadAttachment attachment) {
@@ -215,14 +182,20 @@ int32_t intArg(rt::Args a, size_t i = 0) {
 
 }  // namespace
 
-RT_REGISTER_CLASS(WiiRemoteMapping, "px.input.gamepad.mappings.WiiRemoteMapping", PxGamepadMapping) {
+PxGamepadAnalogStick* WiiRemoteMapping::remoteDpad() const {
+    return T::REMOTE_DPAD.get();
+}
+
+PxGamepadAnalogStick* WiiRemoteMapping::leftAnalogStick() const {
+    return T::LEFT_ANALOG_STICK.get();
+}
+
+PxGamepadAnalogStick* WiiRemoteMapping::rightAnalogStick() const {
+    return T::RIGHT_ANALOG_STICK.get();
+}
+
+RT_REGISTER_CLASS(WiiRemoteMapping, "px.input.gamepad.mappings.WiiRemoteMapping", WiiAttachmentMapping) {
     using M = WiiRemoteMapping;
-    b.method("getIDDefault", &M::getIDDefault);
-    b.method("getIDNunchuk", &M::getIDNunchuk);
-    b.method("getIDClassicController", &M::getIDClassicController);
-    b.method("getRawDefault", &M::getRawDefault);
-    b.method("getRawNunchuk", &M::getRawNunchuk);
-    b.method("getRawClassicController", &M::getRawClassicController);
     b.rawStaticMethod("getWiiInputLabel", [](rt::Args a) {
         auto at = a.size() > 1 && !a[1].isNull() ? rt::fromValue<PxGamepadAttachment>(a[1]) : PxGamepadAttachment::NONE;
         return labelValue(M::getWiiInputLabel(intArg(a), at));
