@@ -1,4 +1,4 @@
-// LogitechMapping: the table of the model and its by-name registration.
+// LogitechMapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/LogitechMapping.h"
 
 #include "px/input/gamepad/id/LogitechID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = LogitechID;
 
-}  // namespace
-
-const LogitechMapping::Row LogitechMapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::LOGITECH, ID::GUIDE},
     {T::ONE, ID::X},
     {T::TWO, ID::A},
@@ -33,7 +31,7 @@ const LogitechMapping::Row LogitechMapping::kRows[] = {
     {T::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-const LogitechMapping::Label LogitechMapping::kLabels[] = {
+const PxGamepadMapping::Label kLabels[] = {
     {ID::A, "2"},
     {ID::B, "3"},
     {ID::X, "1"},
@@ -47,28 +45,17 @@ const LogitechMapping::Label LogitechMapping::kLabels[] = {
     {ID::RIGHT_TRIGGER, "8"},
 };
 
-void LogitechMapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    rightStick = T::RIGHT_ANALOG_STICK;
-}
+}  // namespace
 
-int32_t LogitechMapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
-
-int32_t LogitechMapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), LogitechID::RIGHT_ANALOG_STICK.get());
-}
-
-const char* LogitechMapping::getInputLabel(int32_t id) const {
-    return labelOrDefault(kLabels, id);
-}
+LogitechMapping::LogitechMapping()
+    : PxTableMapping(
+          {.rows = kRows, .labels = kLabels, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
 
 const char* LogitechMapping::ownLabel(int32_t id) {
     return labelFromRows(kLabels, id);
 }
 
-RT_REGISTER_CLASS(LogitechMapping, "px.input.gamepad.mappings.LogitechMapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(LogitechMapping, "px.input.gamepad.mappings.LogitechMapping", PxTableMapping) {
     b.rawConstructor(
         [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<LogitechMapping>(a); });
 }

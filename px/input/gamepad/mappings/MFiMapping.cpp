@@ -1,4 +1,4 @@
-// MFiMapping: the table of the model and its by-name registration.
+// MFiMapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/MFiMapping.h"
 
 #include "px/input/gamepad/id/MFiID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = MFiID;
 
-}  // namespace
-
-const MFiMapping::Row MFiMapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::LEFT_TRIGGER, ID::LEFT_TRIGGER, false},
     {T::RIGHT_TRIGGER, ID::RIGHT_TRIGGER, false},
     {T::A, ID::A},
@@ -33,20 +31,12 @@ const MFiMapping::Row MFiMapping::kRows[] = {
     {T::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-void MFiMapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    rightStick = T::RIGHT_ANALOG_STICK;
-}
+}  // namespace
 
-int32_t MFiMapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
+MFiMapping::MFiMapping()
+    : PxTableMapping({.rows = kRows, .labels = {}, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
 
-int32_t MFiMapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), MFiID::RIGHT_ANALOG_STICK.get());
-}
-
-RT_REGISTER_CLASS(MFiMapping, "px.input.gamepad.mappings.MFiMapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(MFiMapping, "px.input.gamepad.mappings.MFiMapping", PxTableMapping) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<MFiMapping>(a); });
 }
 

@@ -2,21 +2,14 @@
 // readable by logical input but never reported as the first pressed input.
 #pragma once
 
-#include "px/input/gamepad/mappings/PxGamepadMapping.h"
+#include "px/input/gamepad/mappings/PxTableMapping.h"
 
 namespace px {
 
-class MFiMapping : public PxGamepadMapping {
+class MFiMapping : public PxTableMapping {
     RT_CLASS(MFiMapping)
 public:
-    MFiMapping() = default;
-
-    void initValues() override;
-    int32_t getID(int32_t rawID) const override;
-    int32_t getRawID(int32_t id) const override;
-
-private:
-    static const Row kRows[];
+    MFiMapping();
 };
 
 }  // namespace px

@@ -1,4 +1,4 @@
-// OUYAMapping: the table of the model and its by-name registration.
+// OUYAMapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/OUYAMapping.h"
 
 #include "px/input/gamepad/id/OUYAID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = OUYAID;
 
-}  // namespace
-
-const OUYAMapping::Row OUYAMapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::HOME, ID::GUIDE},
     {T::LEFT_TRIGGER, ID::LEFT_TRIGGER},
     {T::RIGHT_TRIGGER, ID::RIGHT_TRIGGER},
@@ -31,28 +29,17 @@ const OUYAMapping::Row OUYAMapping::kRows[] = {
     {T::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-const OUYAMapping::Label OUYAMapping::kLabels[] = {
+const PxGamepadMapping::Label kLabels[] = {
     {ID::A, "o"}, {ID::B, "a"}, {ID::X, "u"}, {ID::Y, "y"}, {ID::GUIDE, "home"},
 };
 
-void OUYAMapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    rightStick = T::RIGHT_ANALOG_STICK;
-}
+}  // namespace
 
-int32_t OUYAMapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
+OUYAMapping::OUYAMapping()
+    : PxTableMapping(
+          {.rows = kRows, .labels = kLabels, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
 
-int32_t OUYAMapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), OUYAID::RIGHT_ANALOG_STICK.get());
-}
-
-const char* OUYAMapping::getInputLabel(int32_t id) const {
-    return labelOrDefault(kLabels, id);
-}
-
-RT_REGISTER_CLASS(OUYAMapping, "px.input.gamepad.mappings.OUYAMapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(OUYAMapping, "px.input.gamepad.mappings.OUYAMapping", PxTableMapping) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<OUYAMapping>(a); });
 }
 

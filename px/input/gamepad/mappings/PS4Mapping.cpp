@@ -1,4 +1,4 @@
-// PS4Mapping: the table of the model and its by-name registration.
+// PS4Mapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/PS4Mapping.h"
 
 #include "px/input/gamepad/id/PS4ID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = PS4ID;
 
-}  // namespace
-
-const PS4Mapping::Row PS4Mapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::L2, ID::LEFT_TRIGGER, false},
     {T::R2, ID::RIGHT_TRIGGER, false},
     {T::X, ID::A},
@@ -33,7 +31,7 @@ const PS4Mapping::Row PS4Mapping::kRows[] = {
     {T::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-const PS4Mapping::Label PS4Mapping::kLabels[] = {
+const PxGamepadMapping::Label kLabels[] = {
     {ID::A, "x"},
     {ID::B, "circle"},
     {ID::X, "square"},
@@ -47,26 +45,17 @@ const PS4Mapping::Label PS4Mapping::kLabels[] = {
     {ID::RIGHT_TRIGGER, "r2"},
 };
 
-void PS4Mapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    rightStick = T::RIGHT_ANALOG_STICK;
-    supportsMotion = true;
-    supportsPointer = true;
-}
+}  // namespace
 
-int32_t PS4Mapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
+PS4Mapping::PS4Mapping()
+    : PxTableMapping({.rows = kRows,
+                      .labels = kLabels,
+                      .left = &T::LEFT_ANALOG_STICK,
+                      .right = &T::RIGHT_ANALOG_STICK,
+                      .motion = true,
+                      .pointer = true}) {}
 
-int32_t PS4Mapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), PS4ID::RIGHT_ANALOG_STICK.get());
-}
-
-const char* PS4Mapping::getInputLabel(int32_t id) const {
-    return labelOrDefault(kLabels, id);
-}
-
-RT_REGISTER_CLASS(PS4Mapping, "px.input.gamepad.mappings.PS4Mapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(PS4Mapping, "px.input.gamepad.mappings.PS4Mapping", PxTableMapping) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<PS4Mapping>(a); });
 }
 

@@ -2,23 +2,14 @@
 // trigger axes are readable by logical input but not mapped back.
 #pragma once
 
-#include "px/input/gamepad/mappings/PxGamepadMapping.h"
+#include "px/input/gamepad/mappings/PxTableMapping.h"
 
 namespace px {
 
-class PS4Mapping : public PxGamepadMapping {
+class PS4Mapping : public PxTableMapping {
     RT_CLASS(PS4Mapping)
 public:
-    PS4Mapping() = default;
-
-    void initValues() override;
-    int32_t getID(int32_t rawID) const override;
-    int32_t getRawID(int32_t id) const override;
-    const char* getInputLabel(int32_t id) const override;
-
-private:
-    static const Row kRows[];
-    static const Label kLabels[];
+    PS4Mapping();
 };
 
 }  // namespace px

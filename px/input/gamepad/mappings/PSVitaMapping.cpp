@@ -1,4 +1,4 @@
-// PSVitaMapping: the table of the model and its by-name registration.
+// PSVitaMapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/PSVitaMapping.h"
 
 #include "px/input/gamepad/id/PSVitaID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = PSVitaID;
 
-}  // namespace
-
-const PSVitaMapping::Row PSVitaMapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::X, ID::A},
     {T::CIRCLE, ID::B},
     {T::SQUARE, ID::X},
@@ -28,28 +26,17 @@ const PSVitaMapping::Row PSVitaMapping::kRows[] = {
     {T::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-const PSVitaMapping::Label PSVitaMapping::kLabels[] = {
+const PxGamepadMapping::Label kLabels[] = {
     {ID::A, "x"},         {ID::B, "circle"},         {ID::X, "square"},
     {ID::Y, "triangle"},  {ID::LEFT_SHOULDER, "l1"}, {ID::RIGHT_SHOULDER, "r1"},
     {ID::BACK, "select"}, {ID::LEFT_TRIGGER, "l2"},  {ID::RIGHT_TRIGGER, "r2"},
 };
 
-void PSVitaMapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    rightStick = T::RIGHT_ANALOG_STICK;
-}
+}  // namespace
 
-int32_t PSVitaMapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
-
-int32_t PSVitaMapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), PSVitaID::RIGHT_ANALOG_STICK.get());
-}
-
-const char* PSVitaMapping::getInputLabel(int32_t id) const {
-    return labelOrDefault(kLabels, id);
-}
+PSVitaMapping::PSVitaMapping()
+    : PxTableMapping(
+          {.rows = kRows, .labels = kLabels, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
 
 bool PSVitaMapping::isAxisFlipped(int32_t axisID) const {
     const PxGamepadAnalogStick* left = T::LEFT_ANALOG_STICK.get();
@@ -57,7 +44,7 @@ bool PSVitaMapping::isAxisFlipped(int32_t axisID) const {
     return (left && axisID == left->y) || (right && axisID == right->y);
 }
 
-RT_REGISTER_CLASS(PSVitaMapping, "px.input.gamepad.mappings.PSVitaMapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(PSVitaMapping, "px.input.gamepad.mappings.PSVitaMapping", PxTableMapping) {
     b.rawConstructor(
         [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<PSVitaMapping>(a); });
 }

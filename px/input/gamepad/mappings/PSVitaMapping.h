@@ -2,24 +2,15 @@
 // chosen when a gamepad's model is set to PSVITA.
 #pragma once
 
-#include "px/input/gamepad/mappings/PxGamepadMapping.h"
+#include "px/input/gamepad/mappings/PxTableMapping.h"
 
 namespace px {
 
-class PSVitaMapping : public PxGamepadMapping {
+class PSVitaMapping : public PxTableMapping {
     RT_CLASS(PSVitaMapping)
 public:
-    PSVitaMapping() = default;
-
-    void initValues() override;
-    int32_t getID(int32_t rawID) const override;
-    int32_t getRawID(int32_t id) const override;
-    const char* getInputLabel(int32_t id) const override;
+    PSVitaMapping();
     bool isAxisFlipped(int32_t axisID) const override;
-
-private:
-    static const Row kRows[];
-    static const Label kLabels[];
 };
 
 }  // namespace px

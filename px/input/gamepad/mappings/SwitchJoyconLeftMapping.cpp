@@ -1,4 +1,4 @@
-// SwitchJoyconLeftMapping: the table of the model and its by-name registration.
+// SwitchJoyconLeftMapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/SwitchJoyconLeftMapping.h"
 
 #include "px/input/gamepad/id/SwitchJoyconLeftID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = SwitchJoyconLeftID;
 
-}  // namespace
-
-const SwitchJoyconLeftMapping::Row SwitchJoyconLeftMapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::ZL, ID::LEFT_TRIGGER},
     {T::DOWN, ID::A},
     {T::RIGHT, ID::B},
@@ -26,31 +24,23 @@ const SwitchJoyconLeftMapping::Row SwitchJoyconLeftMapping::kRows[] = {
     {T::SR, ID::RIGHT_SHOULDER},
 };
 
-const SwitchJoyconLeftMapping::Label SwitchJoyconLeftMapping::kLabels[] = {
+const PxGamepadMapping::Label kLabels[] = {
     {ID::A, "down"},      {ID::B, "right"},          {ID::X, "left"},
     {ID::Y, "up"},        {ID::LEFT_SHOULDER, "sl"}, {ID::RIGHT_SHOULDER, "sr"},
     {ID::START, "minus"}, {ID::LEFT_TRIGGER, "zl"},  {ID::EXTRA_0, "l"},
 };
 
-void SwitchJoyconLeftMapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    supportsMotion = true;
-    supportsPointer = false;
-}
+}  // namespace
 
-int32_t SwitchJoyconLeftMapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
+SwitchJoyconLeftMapping::SwitchJoyconLeftMapping()
+    : PxTableMapping({.rows = kRows,
+                      .labels = kLabels,
+                      .left = &T::LEFT_ANALOG_STICK,
+                      .right = nullptr,
+                      .motion = true,
+                      .pointer = false}) {}
 
-int32_t SwitchJoyconLeftMapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), nullptr);
-}
-
-const char* SwitchJoyconLeftMapping::getInputLabel(int32_t id) const {
-    return labelOrDefault(kLabels, id);
-}
-
-RT_REGISTER_CLASS(SwitchJoyconLeftMapping, "px.input.gamepad.mappings.SwitchJoyconLeftMapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(SwitchJoyconLeftMapping, "px.input.gamepad.mappings.SwitchJoyconLeftMapping", PxTableMapping) {
     b.rawConstructor(
         [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchJoyconLeftMapping>(a); });
 }

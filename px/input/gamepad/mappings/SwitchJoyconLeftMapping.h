@@ -2,23 +2,14 @@
 // face buttons, one stick.
 #pragma once
 
-#include "px/input/gamepad/mappings/PxGamepadMapping.h"
+#include "px/input/gamepad/mappings/PxTableMapping.h"
 
 namespace px {
 
-class SwitchJoyconLeftMapping : public PxGamepadMapping {
+class SwitchJoyconLeftMapping : public PxTableMapping {
     RT_CLASS(SwitchJoyconLeftMapping)
 public:
-    SwitchJoyconLeftMapping() = default;
-
-    void initValues() override;
-    int32_t getID(int32_t rawID) const override;
-    int32_t getRawID(int32_t id) const override;
-    const char* getInputLabel(int32_t id) const override;
-
-private:
-    static const Row kRows[];
-    static const Label kLabels[];
+    SwitchJoyconLeftMapping();
 };
 
 }  // namespace px

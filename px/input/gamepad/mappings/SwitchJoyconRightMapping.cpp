@@ -1,4 +1,4 @@
-// SwitchJoyconRightMapping: the table of the model and its by-name registration.
+// SwitchJoyconRightMapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/SwitchJoyconRightMapping.h"
 
 #include "px/input/gamepad/id/SwitchJoyconRightID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = SwitchJoyconRightID;
 
-}  // namespace
-
-const SwitchJoyconRightMapping::Row SwitchJoyconRightMapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::ZR, ID::RIGHT_TRIGGER},
     {T::A, ID::A},
     {T::X, ID::B},
@@ -27,7 +25,7 @@ const SwitchJoyconRightMapping::Row SwitchJoyconRightMapping::kRows[] = {
     {T::SR, ID::RIGHT_SHOULDER},
 };
 
-const SwitchJoyconRightMapping::Label SwitchJoyconRightMapping::kLabels[] = {
+const PxGamepadMapping::Label kLabels[] = {
     {ID::A, "a"},
     {ID::B, "x"},
     {ID::X, "b"},
@@ -40,25 +38,17 @@ const SwitchJoyconRightMapping::Label SwitchJoyconRightMapping::kLabels[] = {
     {ID::EXTRA_0, "r"},
 };
 
-void SwitchJoyconRightMapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    supportsMotion = true;
-    supportsPointer = false;
-}
+}  // namespace
 
-int32_t SwitchJoyconRightMapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
+SwitchJoyconRightMapping::SwitchJoyconRightMapping()
+    : PxTableMapping({.rows = kRows,
+                      .labels = kLabels,
+                      .left = &T::LEFT_ANALOG_STICK,
+                      .right = nullptr,
+                      .motion = true,
+                      .pointer = false}) {}
 
-int32_t SwitchJoyconRightMapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), nullptr);
-}
-
-const char* SwitchJoyconRightMapping::getInputLabel(int32_t id) const {
-    return labelOrDefault(kLabels, id);
-}
-
-RT_REGISTER_CLASS(SwitchJoyconRightMapping, "px.input.gamepad.mappings.SwitchJoyconRightMapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(SwitchJoyconRightMapping, "px.input.gamepad.mappings.SwitchJoyconRightMapping", PxTableMapping) {
     b.rawConstructor(
         [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchJoyconRightMapping>(a); });
 }

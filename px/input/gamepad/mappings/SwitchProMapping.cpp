@@ -1,4 +1,4 @@
-// SwitchProMapping: the table of the model and its by-name registration.
+// SwitchProMapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/SwitchProMapping.h"
 
 #include "px/input/gamepad/id/SwitchProID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = SwitchProID;
 
-}  // namespace
-
-const SwitchProMapping::Row SwitchProMapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::ZL, ID::LEFT_TRIGGER},
     {T::ZR, ID::RIGHT_TRIGGER},
     {T::B, ID::A},
@@ -34,7 +32,7 @@ const SwitchProMapping::Row SwitchProMapping::kRows[] = {
     {T::CAPTURE, ID::EXTRA_0},
 };
 
-const SwitchProMapping::Label SwitchProMapping::kLabels[] = {
+const PxGamepadMapping::Label kLabels[] = {
     {ID::LEFT_TRIGGER, "zl"},
     {ID::RIGHT_TRIGGER, "zr"},
     {ID::A, "b"},
@@ -49,26 +47,17 @@ const SwitchProMapping::Label SwitchProMapping::kLabels[] = {
     {ID::EXTRA_0, "capture"},
 };
 
-void SwitchProMapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    rightStick = T::RIGHT_ANALOG_STICK;
-    supportsMotion = true;
-    supportsPointer = false;
-}
+}  // namespace
 
-int32_t SwitchProMapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
+SwitchProMapping::SwitchProMapping()
+    : PxTableMapping({.rows = kRows,
+                      .labels = kLabels,
+                      .left = &T::LEFT_ANALOG_STICK,
+                      .right = &T::RIGHT_ANALOG_STICK,
+                      .motion = true,
+                      .pointer = false}) {}
 
-int32_t SwitchProMapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), SwitchProID::RIGHT_ANALOG_STICK.get());
-}
-
-const char* SwitchProMapping::getInputLabel(int32_t id) const {
-    return labelOrDefault(kLabels, id);
-}
-
-RT_REGISTER_CLASS(SwitchProMapping, "px.input.gamepad.mappings.SwitchProMapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(SwitchProMapping, "px.input.gamepad.mappings.SwitchProMapping", PxTableMapping) {
     b.rawConstructor(
         [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<SwitchProMapping>(a); });
 }

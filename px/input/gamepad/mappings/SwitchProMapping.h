@@ -2,23 +2,14 @@
 // (the bottom one is the logical A) and labelled by the letter printed on them.
 #pragma once
 
-#include "px/input/gamepad/mappings/PxGamepadMapping.h"
+#include "px/input/gamepad/mappings/PxTableMapping.h"
 
 namespace px {
 
-class SwitchProMapping : public PxGamepadMapping {
+class SwitchProMapping : public PxTableMapping {
     RT_CLASS(SwitchProMapping)
 public:
-    SwitchProMapping() = default;
-
-    void initValues() override;
-    int32_t getID(int32_t rawID) const override;
-    int32_t getRawID(int32_t id) const override;
-    const char* getInputLabel(int32_t id) const override;
-
-private:
-    static const Row kRows[];
-    static const Label kLabels[];
+    SwitchProMapping();
 };
 
 }  // namespace px

@@ -1,4 +1,4 @@
-// XInputMapping: the table of the model and its by-name registration.
+// XInputMapping: the tables of the model and its by-name registration.
 #include "px/input/gamepad/mappings/XInputMapping.h"
 
 #include "px/input/gamepad/id/XInputID.h"
@@ -11,9 +11,7 @@ namespace {
 using ID = PxGamepadInputID;
 using T = XInputID;
 
-}  // namespace
-
-const XInputMapping::Row XInputMapping::kRows[] = {
+const PxGamepadMapping::Row kRows[] = {
     {T::GUIDE, ID::GUIDE},
     {T::LEFT_TRIGGER, ID::LEFT_TRIGGER},
     {T::RIGHT_TRIGGER, ID::RIGHT_TRIGGER},
@@ -33,20 +31,12 @@ const XInputMapping::Row XInputMapping::kRows[] = {
     {T::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-void XInputMapping::initValues() {
-    leftStick = T::LEFT_ANALOG_STICK;
-    rightStick = T::RIGHT_ANALOG_STICK;
-}
+}  // namespace
 
-int32_t XInputMapping::getID(int32_t rawID) const {
-    return idFromTable(kRows, rawID);
-}
+XInputMapping::XInputMapping()
+    : PxTableMapping({.rows = kRows, .labels = {}, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
 
-int32_t XInputMapping::getRawID(int32_t id) const {
-    return rawFromTable(kRows, id, T::LEFT_ANALOG_STICK.get(), XInputID::RIGHT_ANALOG_STICK.get());
-}
-
-RT_REGISTER_CLASS(XInputMapping, "px.input.gamepad.mappings.XInputMapping", PxGamepadMapping) {
+RT_REGISTER_CLASS(XInputMapping, "px.input.gamepad.mappings.XInputMapping", PxTableMapping) {
     b.rawConstructor(
         [](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<XInputMapping>(a); });
 }

@@ -2,21 +2,14 @@
 // every pad whose model is unknown, and the reading of Logitech pads under SDL.
 #pragma once
 
-#include "px/input/gamepad/mappings/PxGamepadMapping.h"
+#include "px/input/gamepad/mappings/PxTableMapping.h"
 
 namespace px {
 
-class XInputMapping : public PxGamepadMapping {
+class XInputMapping : public PxTableMapping {
     RT_CLASS(XInputMapping)
 public:
-    XInputMapping() = default;
-
-    void initValues() override;
-    int32_t getID(int32_t rawID) const override;
-    int32_t getRawID(int32_t id) const override;
-
-private:
-    static const Row kRows[];
+    XInputMapping();
 };
 
 }  // namespace px
