@@ -1,6 +1,7 @@
 // Bars: range, value and percent arithmetic, callbacks, the shown part of the filled picture for
 // every fill direction in both render modes, parent tracking, the shared pictures in the bitmap
-// cache and that a value change which keeps the filled length writes no pixels.
+// cache, what a tile-mode draw puts on a camera, and that a value change which keeps the filled
+// length writes no pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "../camera/CameraFixture.h"
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
+#include "px/graphics/tile/PxDrawQuadsItem.h"
 #include "px/math/PxPoint.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/ui/PxBar.h"
@@ -350,6 +353,77 @@ TEST_F(PxBarTest, ReachedByName) {
     rt::setField(v, "value", rt::Value(9));  // through the setter: clamped
     EXPECT_EQ(b->value, 2);
     EXPECT_EQ(b->toString(), "(min: 0 | max: 2 | range: 2 | %: 0.02 | px/%: 1 | value: 2)");
+}
+
+}  // namespace
+
+// ---- drawing in tile mode through a camera's draw stack
+
+namespace {
+
+class PxBarDrawTest : public cameratest::CameraFixture {
+protected:
+    void SetUp() override {
+        CameraFixture::SetUp();
+        savedBitmap_ = px::PxG::bitmap;
+        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
+        cam = rt::make<px::PxCamera>();
+    }
+    void TearDown() override {
+        px::BitmapFrontEnd::instance().reset();
+        px::PxG::bitmap = savedBitmap_;
+        CameraFixture::TearDown();
+    }
+    // (graphic, quad width) of every quad the bar puts on the camera.
+    std::vector<std::pair<px::PxGraphic*, double>> drawn(PxBar& b) {
+        cam->clearDrawStack();
+        auto list = rt::make<rt::Array>();
+        list->push(rt::Value(cam));
+        b.set_cameras(list);
+        b.draw();
+        std::vector<std::pair<px::PxGraphic*, double>> out;
+        for (auto* i = cam->_headOfDrawStack.get(); i; i = i->next.get()) {
+            auto* quads = dynamic_cast<px::PxDrawQuadsItem*>(i);
+            if (!quads) continue;
+            for (int32_t q = 0; q < quads->numQuads(); ++q) {
+                out.emplace_back(quads->graphics.get(), quads->rects[size_t(q) * 4 + 2]);
+            }
+        }
+        return out;
+    }
+    rt::Ref<px::PxCamera> cam;
+
+private:
+    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
+};
+
+TEST_F(PxBarDrawTest, TheFilledPartIsDrawnOnlyFromOnePercent) {
+    auto b = rt::make<PxBar>(10, 10, Dir::LEFT_TO_RIGHT, 200, 10);
+    px::PxGraphic* empty = b->graphic.get();
+    px::PxGraphic* filled = b->frontFrames->get_parent();
+    struct Case {
+        double value;
+        size_t quads;
+        double filledWidth;
+    };
+    // Between min and 1 % the whole percentage is 0: no filled part, as at min.
+    for (Case c : {Case{0, 1, 0}, Case{0.9, 1, 0}, Case{50, 2, 100}, Case{100, 2, 200}}) {
+        b->set_value(c.value);
+        auto quads = drawn(*b);
+        ASSERT_EQ(quads.size(), c.quads) << c.value;
+        EXPECT_EQ(quads[0].first, empty);
+        EXPECT_EQ(quads[0].second, 200);
+        if (c.quads == 2) {
+            EXPECT_EQ(quads[1].first, filled);
+            EXPECT_EQ(quads[1].second, c.filledWidth);
+        }
+    }
+    // Recoloured: the new filled picture is whole until the next updateBar.
+    b->set_value(50);
+    b->createFilledBar(int32_t(0xFF000000), int32_t(0xFFFFFFFF));
+    EXPECT_EQ(drawn(*b).back().second, 200);
+    b->updateBar();
+    EXPECT_EQ(drawn(*b).back().second, 100);
 }
 
 }  // namespace
