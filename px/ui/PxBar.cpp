@@ -276,24 +276,22 @@ PxBar* PxBar::createFilledBar(int32_t empty, int32_t fill, bool showBorder, int3
 }
 
 PxBar* PxBar::createColoredEmptyBar(int32_t empty, bool showBorder, int32_t border) {
-    if (!tileMode()) {
-        keepPicture(solidPicture(empty, showBorder, border), false);
-        return this;
-    }
-    std::string key = "empty: " + std::to_string(barWidth) + "x" + std::to_string(barHeight) + ":" + colorText(empty);
-    if (showBorder) key += ",border: " + colorText(border);
-    useCachedPicture(key, false, [&] { return solidPicture(empty, showBorder, border); });
-    return this;
+    return solidBar(false, empty, showBorder, border);
 }
 
 PxBar* PxBar::createColoredFilledBar(int32_t fill, bool showBorder, int32_t border) {
+    return solidBar(true, fill, showBorder, border);
+}
+
+PxBar* PxBar::solidBar(bool filled, int32_t color, bool showBorder, int32_t border) {
     if (!tileMode()) {
-        keepPicture(solidPicture(fill, showBorder, border), true);
+        keepPicture(solidPicture(color, showBorder, border), filled);
         return this;
     }
-    std::string key = "filled: " + std::to_string(barWidth) + "x" + std::to_string(barHeight) + ":" + colorText(fill);
+    std::string key = std::string(filled ? "filled: " : "empty: ") + std::to_string(barWidth) + "x" +
+                      std::to_string(barHeight) + ":" + colorText(color);
     if (showBorder) key += ",border: " + colorText(border);
-    useCachedPicture(key, true, [&] { return solidPicture(fill, showBorder, border); });
+    useCachedPicture(key, filled, [&] { return solidPicture(color, showBorder, border); });
     return this;
 }
 
@@ -317,23 +315,23 @@ std::string gradientKey(int32_t w, int32_t h, const std::vector<int32_t>& colors
 
 PxBar* PxBar::createGradientEmptyBar(const Colors& empty, int32_t chunkSize, int32_t rotation, bool showBorder,
                                      int32_t border) {
-    if (!tileMode()) {
-        keepPicture(gradientPicture(empty, chunkSize, rotation, showBorder, border), false);
-        return this;
-    }
-    useCachedPicture(gradientKey(barWidth, barHeight, empty, chunkSize, rotation, showBorder, border), false,
-                     [&] { return gradientPicture(empty, chunkSize, rotation, showBorder, border); });
-    return this;
+    return gradientBar(false, empty, chunkSize, rotation, showBorder, border);
 }
 
 PxBar* PxBar::createGradientFilledBar(const Colors& fill, int32_t chunkSize, int32_t rotation, bool showBorder,
                                       int32_t border) {
+    return gradientBar(true, fill, chunkSize, rotation, showBorder, border);
+}
+
+PxBar* PxBar::gradientBar(bool filled, const Colors& colors, int32_t chunkSize, int32_t rotation, bool showBorder,
+                          int32_t border) {
     if (!tileMode()) {
-        keepPicture(gradientPicture(fill, chunkSize, rotation, showBorder, border), true);
+        keepPicture(gradientPicture(colors, chunkSize, rotation, showBorder, border), filled);
         return this;
     }
-    useCachedPicture(gradientKey(barWidth, barHeight, fill, chunkSize, rotation, showBorder, border), true,
-                     [&] { return gradientPicture(fill, chunkSize, rotation, showBorder, border); });
+    // Empty and filled pictures of the same gradient share one key.
+    useCachedPicture(gradientKey(barWidth, barHeight, colors, chunkSize, rotation, showBorder, border), filled,
+                     [&] { return gradientPicture(colors, chunkSize, rotation, showBorder, border); });
     return this;
 }
 

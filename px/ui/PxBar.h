@@ -138,6 +138,10 @@ private:
     // Places the shown part for the current value; returns the unrounded percentage.
     double placeFilledRect();
     Shown currentShown(double p) const;
+    // The empty or filled solid or gradient picture, shared in tile mode, the bar's own in blit mode.
+    PxBar* solidBar(bool filled, int32_t color, bool showBorder, int32_t border);
+    PxBar* gradientBar(bool filled, const Colors& colors, int32_t chunkSize, int32_t rotation, bool showBorder,
+                       int32_t border);
     rt::Ref<gfx::BitmapData> solidPicture(int32_t color, bool showBorder, int32_t border) const;
     rt::Ref<gfx::BitmapData> gradientPicture(const Colors& colors, int32_t chunkSize, int32_t rotation, bool showBorder,
                                              int32_t border) const;
