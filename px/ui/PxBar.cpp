@@ -383,12 +383,15 @@ void PxBar::updateBar() {
     }
     updateEmptyBar();
     updateFilledBar();
+    if (!tileMode()) _shown = currentShown(placeFilledRect());
 }
 
 void PxBar::updateEmptyBar() {
     if (tileMode() || !_emptyBar || !graphic || !graphic->bitmap) return;
     graphic->bitmap->copyPixels(*_emptyBar, *_emptyBarRect, *_zeroOffset);
     dirty = true;
+    // Called alone it erases the filled part: the next updateBar must draw it again.
+    _shown.reset();
 }
 
 PxBar::Shown PxBar::currentShown(double p) const {
@@ -460,7 +463,8 @@ double PxBar::placeFilledRect() {
 
 void PxBar::updateFilledBar() {
     double p = placeFilledRect();
-    if (!tileMode()) _shown = currentShown(p);
+    // Called alone it blends over what was there; only updateBar knows the whole picture.
+    if (!tileMode()) _shown.reset();
     if (!(p > 0)) {
         if (!tileMode()) dirty = true;
         return;

@@ -125,8 +125,8 @@ public:
     static std::string colorText(int32_t color);
 
 private:
-    // The shown part of the filled picture as last copied in blit mode, so a value change that
-    // keeps the filled length rewrites no pixels (and uploads no texture).
+    // The shown part of the filled picture as last drawn whole by updateBar in blit mode, so a
+    // value change that keeps the filled length rewrites no pixels (and uploads no texture).
     struct Shown {
         double x = 0, y = 0, w = 0, h = 0, px = 0, py = 0;
         bool filled = false;

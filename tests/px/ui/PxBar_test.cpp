@@ -332,6 +332,51 @@ TEST_F(PxBarTest, AValueChangeKeepingTheLengthWritesNoPixels) {
     EXPECT_EQ(b->graphic->bitmap->getPixel32(40, 5), kEmpty);
     b->set_value(0);
     EXPECT_EQ(b->graphic->bitmap->getPixel32(0, 5), kEmpty);
+    // Fewer divisions blend a part over the old picture; the next value change draws it whole.
+    b->set_value(0.95);
+    b->set_numDivisions(2);
+    EXPECT_EQ(b->graphic->bitmap->getPixel32(60, 5), kFilled);
+    b->set_value(0.96);
+    EXPECT_EQ(b->graphic->bitmap->getPixel32(60, 5), kEmpty);
+}
+
+TEST_F(PxBarTest, ImagePicturesAndNullFrames) {
+    auto emptyImage = rt::make<gfx::BitmapData>(50, 5, true, 0xFF111111u);
+    auto fillImage = rt::make<gfx::BitmapData>(50, 5, true, 0xFF222222u);
+    auto b = bar();
+    b->createImageBar(rt::Value(emptyImage), rt::Value(fillImage));
+    EXPECT_EQ(b->graphic->bitmap, emptyImage);
+    EXPECT_EQ(b->frontFrames->get_parent()->bitmap, fillImage);
+    EXPECT_EQ(b->barWidth, 100);  // tile mode keeps the bar's size
+    // No image: a solid picture of the background colour.
+    b->createImageBar();
+    EXPECT_TRUE(cached("empty: 100x10:0xFF000000"));
+    EXPECT_TRUE(cached("filled: 100x10:0xFF00FF00"));
+    // Null front frames give the graphic's use back and draw no filled part.
+    auto filled = cached("filled: 100x10:0xFF00FF00");
+    b->set_frontFrames(nullptr);
+    EXPECT_EQ(b->_frontFrame, nullptr);
+    EXPECT_FALSE(cached("filled: 100x10:0xFF00FF00"));
+    b->set_value(50);
+    b->draw();
+
+    // Blit mode: the bar takes the empty image's size and keeps copies. (The cache disposed the
+    // first images with their graphics.)
+    blit();
+    emptyImage = rt::make<gfx::BitmapData>(50, 5, true, 0xFF111111u);
+    fillImage = rt::make<gfx::BitmapData>(50, 5, true, 0xFF222222u);
+    auto own = bar();
+    own->createImageEmptyBar(rt::Value(emptyImage));
+    EXPECT_EQ(own->barWidth, 50);
+    EXPECT_EQ(own->barHeight, 5);
+    EXPECT_NE(own->_emptyBar, emptyImage);
+    EXPECT_EQ(own->graphic->bitmap->get_width(), 50);
+    own->createImageFilledBar(rt::Value(fillImage));
+    own->set_value(50);
+    EXPECT_EQ(own->graphic->bitmap->getPixel32(24, 2), 0xFF222222u);
+    EXPECT_EQ(own->graphic->bitmap->getPixel32(25, 2), 0xFF111111u);
+    own->destroy();
+    EXPECT_TRUE(own->_emptyBar == nullptr);
 }
 
 TEST_F(PxBarTest, PixelsAreIgnoredInTileMode) {
