@@ -21,7 +21,11 @@ std::string PxRuntimeShader::BASE_VERTEX_BODY = gfx::GraphicsShader::VERTEX_BODY
 std::string PxRuntimeShader::BASE_FRAGMENT_HEADER =
     std::string(gfx::GraphicsShader::FRAGMENT_HEADER) + PxGraphicsShader::PX_FRAGMENT_HEADER;
 std::string PxRuntimeShader::BASE_FRAGMENT_BODY = gfx::GraphicsShader::FRAGMENT_BODY;
-std::string PxRuntimeShader::DEFAULT_VERTEX_SOURCE = PxGraphicsShader::DEFAULT_PX_VERTEX_SOURCE;
+// Built from the literal parts (not PxGraphicsShader's own default, which may not exist yet while
+// statics are set up); the same text.
+std::string PxRuntimeShader::DEFAULT_VERTEX_SOURCE =
+    std::string("\n#pragma header\n") + PxGraphicsShader::PX_VERTEX_HEADER + "\nvoid main(void)\n{\n#pragma body\n" +
+    PxGraphicsShader::PX_VERTEX_BODY + "}\n";
 std::string PxRuntimeShader::DEFAULT_FRAGMENT_SOURCE =
     std::string("\n#pragma header\n\nvoid main(void)\n{\n") + PxGraphicsShader::PX_FRAGMENT_BODY + "}\n";
 

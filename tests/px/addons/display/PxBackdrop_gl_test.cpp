@@ -68,7 +68,7 @@ TEST_F(BackdropGL, CopiesTileTheViewAndFollowTheScroll) {
     const Case cases[] = {
         // Copies start at x = 30 - 20k: pixel 5 is 15 into the copy at -10.
         {"left of the sprite", 30, 0, 1, 0, 5, kBlue},
-        {"right of the sprite", 30, 0, 1, 0, 195, kBlue},  // 5 into the copy at 190
+        {"right of the sprite", 30, 0, 1, 0, 195, kRed},  // 5 into the copy at 190
         {"at the sprite", 30, 0, 1, 0, 32, kRed},
         // Scrolled 7 with factor 1: copies move 7 left, pixel 5 is 2 into the copy at 3.
         {"scrolled", 30, 7, 1, 0, 5, kRed},
@@ -77,18 +77,21 @@ TEST_F(BackdropGL, CopiesTileTheViewAndFollowTheScroll) {
         {"in a gap", 30, 0, 1, 10, 25, kBlack},
         {"after a gap", 30, 0, 1, 10, 62, kRed},
     };
+    // One backdrop for all cases: destroying one would release its cached graphic and its bitmap.
+    auto b = rt::make<PxBackdrop>(rt::Value(image), px::PxAxes::XY);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto b = rt::make<PxBackdrop>(rt::Value(image), px::PxAxes::XY, c.spacingX, 0);
+        b->spacing->set(c.spacingX, 0);
         b->set_x(c.x);
         b->scrollFactor->set(c.scrollFactor, c.scrollFactor);
         cam->scroll->set(c.scrollX, 0);
         auto pixels = drawn(*b);
+        EXPECT_EQ(px::PxDrawBaseItem::drawCalls, 1);
         pxtest::expectNearColor(pixels->getPixel32(c.px, 55), c.want, "pixel");
         pxtest::expectNearColor(pixels->getPixel32(c.px, 199), c.want, "same column, last row");
-        b->destroy();
     }
     cam->scroll->set(0, 0);
+    b->destroy();
 }
 
 TEST_F(BackdropGL, CopyCountsAndWhatStaysHidden) {

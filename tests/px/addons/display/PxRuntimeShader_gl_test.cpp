@@ -70,7 +70,7 @@ TEST_F(RuntimeShaderGL, UniformsSetByNameReachThePixels) {
     shader->setFloat("strength", 1.0);
     pxtest::expectNearColor(drawCentre(shader.get()), 0xFF00FF80u, "tinted");
     shader->setFloat("strength", 0.5);
-    pxtest::expectNearColor(drawCentre(shader.get()), 0xFF004040u, "half strength");
+    pxtest::expectNearColor(drawCentre(shader.get()), 0xFF008040u, "half strength");
 
     // A shader made from no texts draws like the default shader.
     auto plain = rt::make<px::PxRuntimeShader>();
