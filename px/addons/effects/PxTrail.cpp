@@ -77,20 +77,14 @@ void PxTrail::destroy() {
         if (p) p->put();
     for (auto& p : _recentScales)
         if (p) p->put();
-    _recentPositions.clear();
-    _recentAngles.clear();
-    _recentScales.clear();
-    _recentFrames.clear();
-    _recentFlipX.clear();
-    _recentFlipY.clear();
-    _recentAnimations.clear();
+    clearHistories();
     _spriteOrigin = nullptr;
     target = nullptr;
     _graphic = rt::Value();
     PxTypedSpriteGroup<PxSprite>::destroy();
 }
 
-void PxTrail::resetTrail() {
+void PxTrail::clearHistories() {
     _recentPositions.clear();
     _recentAngles.clear();
     _recentScales.clear();
@@ -98,6 +92,10 @@ void PxTrail::resetTrail() {
     _recentFlipX.clear();
     _recentFlipY.clear();
     _recentAnimations.clear();
+}
+
+void PxTrail::resetTrail() {
+    clearHistories();
     for (int32_t i = 0; i < _trailLength; ++i)
         if (PxSprite* s = member(i)) s->exists = false;
 }

@@ -54,6 +54,8 @@ public:
     }
 
 private:
+    // Empties the seven histories; the points are dropped, not put back.
+    void clearHistories();
     // Reuses the oldest point once the history is full, else takes one from the pool.
     void recordPoint(std::vector<rt::Ref<PxPoint>>& list, double x, double y);
 };
