@@ -1,23 +1,11 @@
 // Settings read by the classes that come before the settings store.
 #include "source/SettingsAccess.h"
 
+#include "source/ClientPrefs.h"
+
 namespace game {
 
 namespace {
-
-rt::Ref<rt::Map> defaults() {
-    auto m = rt::make<rt::Map>();
-    m->set(rt::Value("scrollspeed"), rt::Value(1.0));
-    m->set(rt::Value("scrolltype"), rt::Value("multiplicative"));
-    m->set(rt::Value("songspeed"), rt::Value(1.0));
-    m->set(rt::Value("healthgain"), rt::Value(1.0));
-    m->set(rt::Value("healthloss"), rt::Value(1.0));
-    m->set(rt::Value("instakill"), rt::Value(false));
-    m->set(rt::Value("practice"), rt::Value(false));
-    m->set(rt::Value("botplay"), rt::Value(false));
-    m->set(rt::Value("opponentplay"), rt::Value(false));
-    return m;
-}
 
 rt::Ref<rt::Record> defaultSettings() {
     auto r = rt::make<rt::Record>();
@@ -37,26 +25,32 @@ rt::Ref<rt::Record>& settings() {
 
 }  // namespace
 
+// The settings store owns every setting it has a field for; the record here only keeps names it
+// does not know yet.
 rt::Value SettingsAccess::setting(const std::string& name) {
+    rt::Value stored = ClientPrefs::getField(name);
+    if (!stored.isNull()) return stored;
     rt::Value* v = settings()->find(name);
     return v ? *v : rt::Value();
 }
 
 void SettingsAccess::setSetting(const std::string& name, const rt::Value& value) {
+    if (ClientPrefs::setField(name, value)) return;
     settings()->set(name, value);
 }
 
 void SettingsAccess::resetSettings() {
+    for (const char* name : {"safeFrames", "sickWindow", "goodWindow", "badWindow", "noteOffset", "ratingOffset"})
+        ClientPrefs::setField(name, defaultSettings()->get(name));
     settings() = defaultSettings();
 }
 
 rt::Ref<rt::Map>& SettingsAccess::gameplaySettings() {
-    static rt::Ref<rt::Map> settings = defaults();
-    return settings;
+    return ClientPrefs::gameplaySettings;
 }
 
 void SettingsAccess::resetGameplaySettings() {
-    gameplaySettings() = defaults();
+    ClientPrefs::gameplaySettings = ClientPrefs::defaultGameplaySettings();
 }
 
 }  // namespace game

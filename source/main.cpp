@@ -1,9 +1,19 @@
-// Program entry of the game.
+// Program entry of the game: the whole run, with a last guard for errors that escape even the
+// crash handler's reach (before it is installed or after the loop).
 #include <cstdio>
+#include <exception>
 
-#include "source/GameInfo.h"
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "source/CrashHandler.h"
+#include "source/ProgramEntry.h"
 
 int main() {
-    std::printf("%s %s\n", game::GameInfo::name, game::GameInfo::version);
-    return 0;
+    try {
+        return game::ProgramEntry::create();
+    } catch (const std::exception& e) {
+        game::CrashHandler::onCrash(e.what());
+    } catch (...) {
+        game::CrashHandler::onCrash("unknown error");
+    }
 }

@@ -1,0 +1,93 @@
+// ClientPrefs: every player setting as a static field (statics only, never instantiated), with
+// the gameplay modifiers, the key binds and a copy of the built-in binds. saveSettings writes
+// them to the default save slot and the "controls_v2" slot; loadPrefs reads them back. The list
+// and map settings are shared objects: readers that change an element change the setting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+class ClientPrefs : public rt::Object {
+    RT_CLASS(ClientPrefs)
+public:
+    static bool downScroll;
+    static bool middleScroll;
+    static bool opponentStrums;
+    static bool showFPS;
+    static bool flashing;
+    static bool globalAntialiasing;
+    static bool noteSplashes;
+    static bool lowQuality;
+    static bool shaders;
+    static int32_t framerate;
+    static bool cursing;
+    static bool violence;
+    static bool camZooms;
+    static bool hideHud;
+    static int32_t noteOffset;
+    static rt::Ref<rt::Array> arrowHSV;  // 4 lists (left, down, up, right) of hue, saturation, brightness
+    static bool ghostTapping;
+    static std::string timeBarType;
+    static bool scoreZoom;
+    static bool noReset;
+    static double healthBarAlpha;
+    static bool controllerMode;
+    static double hitsoundVolume;
+    static std::string pauseMusic;
+    static bool checkForUpdates;
+    static bool comboStacking;
+    static rt::Ref<rt::Map> gameplaySettings;  // modifier name -> value
+    static rt::Ref<rt::Array> comboOffset;     // rating x, y, combo x, y
+    static int32_t ratingOffset;
+    static int32_t sickWindow;
+    static int32_t goodWindow;
+    static int32_t badWindow;
+    static double safeFrames;
+    static rt::Ref<rt::Map> keyBinds;     // action name -> list of two key codes (-1: empty slot)
+    static rt::Ref<rt::Map> defaultKeys;  // the built-in binds, null until loadDefaultKeys
+
+    // The presence service's application id; empty leaves presence off. Not saved: a build setting.
+    static std::string presenceApplicationId;
+
+    // The frame rates the options offer; a stored rate outside them is clamped on load.
+    static constexpr int32_t kMinFramerate = 60;
+    static constexpr int32_t kMaxFramerate = 240;
+    // Name of the key-bind slot and its fixed folder.
+    static constexpr const char* kControlsSlot = "controls_v2";
+    static constexpr const char* kControlsFolder = "GloamPelwick";
+
+    // The codes in order with every empty slot (-1) left out; the given list is not changed.
+    static rt::Ref<rt::Array> copyKey(const rt::Ref<rt::Array>& keys);
+    static std::vector<int32_t> keyCodes(const rt::Value& keys);
+    // The modifier's value when the map has an entry (even null or false), else the fallback.
+    static rt::Value getGameplaySetting(const std::string& name, const rt::Value& fallback);
+    // defaultKeys becomes a deep copy of keyBinds as they are now.
+    static void loadDefaultKeys();
+    // Hands the volume keys (empty slots dropped) to the engine's sound front end.
+    static void reloadControls();
+
+    static void saveSettings();
+    static void loadPrefs();
+
+    // A fresh map of the modifiers' start values.
+    static rt::Ref<rt::Map> defaultGameplaySettings();
+    // Every field back to the value it has at program start (tests).
+    static void resetToDefaults();
+
+    // A setting by its field name, as scripts read it; null for an unknown name.
+    static rt::Value getField(const std::string& name);
+    // Sets a setting by name; false (and nothing changes) for an unknown name or a value of the
+    // wrong type.
+    static bool setField(const std::string& name, const rt::Value& value);
+    // The names of the settings written to the default save slot, in the order they are written.
+    static const std::vector<std::string>& savedFieldNames();
+};
+
+}  // namespace game
