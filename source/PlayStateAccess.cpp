@@ -5,5 +5,6 @@ namespace game {
 
 int32_t PlayStateAccess::storyDifficulty = 1;
 rt::Ref<rt::Object> PlayStateAccess::instance;
+rt::Value PlayStateAccess::SONG;
 
 }  // namespace game
