@@ -54,7 +54,11 @@ PxTransitionSprite::PxTransitionSprite(double x, double y, double delay, const r
     animation->add("in", in, frameRate, false);
     animation->add("full", {n - 1}, 0, false);
     animation->add("out", out, frameRate, false);
-    setStatus(TransitionStatus::FULL);
+    // Shown full, as playing "full" would show it. The play itself waits for the first status
+    // change: a play holds the controller, which shares this sprite's count, and the count is not
+    // yet taken while the constructor runs.
+    set_frame(frames->getByIndex(n - 1));
+    status = TransitionStatus::FULL;
 }
 
 void PxTransitionSprite::start(int32_t newStatus) {

@@ -14,6 +14,15 @@
 
 namespace px {
 
+namespace {
+
+// The bands get graphics of their own under this key (made unique): the gradient is written into
+// their pixels, which must not be the cache's solid graphic that other sprites of that size and
+// colour share.
+const std::string BAND_KEY = "px.addons.transition.TransitionFade.band";
+
+}  // namespace
+
 TransitionFade::TransitionFade(TransitionData* data) : TransitionEffect(data) {
     back = makeSprite(data->direction->x, data->direction->y, data->region.get());
     back->scrollFactor->set(0, 0);
@@ -85,16 +94,14 @@ rt::Ref<PxSprite> TransitionFade::makeSprite(double dx, double dy, PxRect* regio
     if (dx == 0 && dy == 0) {
         sprite->makeGraphic(rw, rh, c);
     } else if (dx == 0) {
-        // A band of its own: the gradient is written into its pixels, which must not be the
-        // cache's solid graphic that other sprites of that size and colour share.
-        sprite->makeGraphic(1, rt::toInt(region->height * 2), c, true);
+        sprite->makeGraphic(1, rt::toInt(region->height * 2), c, true, BAND_KEY);
         auto gradient = TransitionGradient::linear(1, rh, c, PxColor(0), dy > 0 ? 90 : 270);
         gfx::Point at(0, dy > 0 ? region->height : 0);
         if (auto pixels = sprite->get_pixels()) pixels->copyPixels(*gradient, gradient->get_rect(), at);
         sprite->scale->set(region->width, 1);
         sprite->updateHitbox();
     } else if (dy == 0) {
-        sprite->makeGraphic(rt::toInt(region->width * 2), 1, c, true);
+        sprite->makeGraphic(rt::toInt(region->width * 2), 1, c, true, BAND_KEY);
         auto gradient = TransitionGradient::linear(rw, 1, c, PxColor(0), dx > 0 ? 0 : 180);
         gfx::Point at(dx > 0 ? region->width : 0, 0);
         if (auto pixels = sprite->get_pixels()) pixels->copyPixels(*gradient, gradient->get_rect(), at);
