@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
                  }));
         writePng("classes/px_addons_transition_GraphicTransTileSquare.png",
                  *tileSheet([](int k, double dx, double dy) { return std::abs(dx) < k && std::abs(dy) < k; }));
-        writePng("classes/px_addons_transition_GraphicTransTileCircle.png",
-                 *tileSheet([](int k, double dx, double dy) {
+        writePng("classes/px_addons_transition_GraphicTransTileCircle.png", *tileSheet([](int k, double dx, double dy) {
                      double r = k <= 9 ? 16.0 * k / 9 : 16 + (16 * std::sqrt(2.0) - 16) * (k - 9) / 7;
                      return dx * dx + dy * dy <= r * r;
                  }));
