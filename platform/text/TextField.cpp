@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/DisplayRenderer.h"
 #include "platform/gfx/Raster.h"
+#include "platform/gfx/Renderer.h"
 #include "runtime/Bind.h"
+#include "runtime/Number.h"
 #include "runtime/Text.h"
 
 namespace text {
@@ -74,7 +77,7 @@ void TextField::set_text(const std::string& s) {
     text_ = s;
     cps_ = rt::utf8Decode(s);
     styles_.assign(cps_.size(), defaultStyle_);
-    invalidate();
+    invalidateLayout();
 }
 
 void TextField::appendText(const std::string& s) {
@@ -82,7 +85,7 @@ void TextField::appendText(const std::string& s) {
     text_ += s;
     cps_.insert(cps_.end(), more.begin(), more.end());
     styles_.resize(cps_.size(), defaultStyle_);
-    invalidate();
+    invalidateLayout();
 }
 
 rt::Ref<TextFormat> TextField::get_defaultTextFormat() const {
@@ -93,7 +96,7 @@ void TextField::set_defaultTextFormat(const rt::Ref<TextFormat>& f) {
     if (!f) return;
     defaultFormat_.merge(*f);
     defaultStyle_ = resolve(defaultStyle_, *f);
-    invalidate();
+    invalidateLayout();
 }
 
 void TextField::setTextFormat(const rt::Ref<TextFormat>& f, int begin, int end) {
@@ -113,13 +116,23 @@ void TextField::setTextFormat(const rt::Ref<TextFormat>& f, int begin, int end) 
     TextFormat rest = *f;
     rest.font.reset();
     rest.url.reset();
+    // Colour, underline and link do not move a glyph: changing only those keeps the layout, so a
+    // text redrawn in another colour (a border pass) is not laid out again.
+    bool moved = false;
     for (int i = begin; i < end; ++i) {
         Style& st = styles_[size_t(i)];
+        Style before = st;
         st = resolve(st, rest);
         if (font >= 0) st.font = font;
         if (url >= 0) st.url = url;
+        before.color = st.color;
+        before.underline = st.underline;
+        before.url = st.url;
+        moved = moved || !(before == st);
     }
-    invalidate();
+    // A colour, underline or link alone keeps the layout, but never the picture the stage shows.
+    pictureDirty_ = true;
+    if (moved) invalidateLayout();
 }
 
 rt::Ref<TextFormat> TextField::getTextFormat(int begin, int end) {
@@ -168,7 +181,7 @@ double TextField::get_width() {
 
 void TextField::set_width(double w) {
     width_ = finiteOr(w, 0, 0, 1e6);
-    invalidate();
+    invalidateLayout();
 }
 
 double TextField::get_height() {
@@ -178,30 +191,36 @@ double TextField::get_height() {
 
 void TextField::set_height(double h) {
     height_ = finiteOr(h, 0, 0, 1e6);
-    invalidate();
+    invalidateLayout();
 }
 
 void TextField::set_wordWrap(bool b) {
     if (b == wordWrap_) return;
     wordWrap_ = b;
-    invalidate();
+    invalidateLayout();
 }
 
 void TextField::set_autoSize(TextFieldAutoSize a) {
     if (a == autoSize_) return;
     autoSize_ = a;
-    invalidate();
+    invalidateLayout();
 }
 
 // -- layout
 
 FontRegistry::Match TextField::faceFor(const Style& s) {
-    return FontRegistry::find(fontNames_.empty() ? std::string() : fontNames_[size_t(s.font)], s.bold, s.italic);
+    for (const auto& f : faces_) {
+        if (f.font == s.font && f.bold == s.bold && f.italic == s.italic) return f.match;
+    }
+    auto m = FontRegistry::find(fontNames_.empty() ? std::string() : fontNames_[size_t(s.font)], s.bold, s.italic);
+    faces_.push_back({s.font, s.bold, s.italic, m});
+    return m;
 }
 
 void TextField::layout() {
     if (!dirty_) return;
     dirty_ = false;
+    faces_.clear();
     lines_.clear();
     const int n = int(cps_.size());
 
@@ -309,8 +328,8 @@ void TextField::layout() {
     if (autoSize_ != TextFieldAutoSize::NONE) {
         if (!wordWrap_) {
             double w = textWidth_ + 2 * kGutter;
-            if (autoSize_ == TextFieldAutoSize::CENTER) x += (width_ - w) / 2;
-            if (autoSize_ == TextFieldAutoSize::RIGHT) x += width_ - w;
+            if (autoSize_ == TextFieldAutoSize::CENTER) set_x(get_x() + (width_ - w) / 2);
+            if (autoSize_ == TextFieldAutoSize::RIGHT) set_x(get_x() + width_ - w);
             width_ = w;
         }
         height_ = textHeight_ + 2 * kGutter;
@@ -402,15 +421,57 @@ int TextField::getLineOffset(int lineIndex) {
 
 // -- drawing
 
-void TextField::drawInto(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
+void TextField::contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const {
+    // Auto-size changes the box, so it is laid out first (the layout is a cache of the text).
+    const_cast<TextField*>(this)->layout();
+    if (width_ > 0 && height_ > 0) display::growByRect(out, gfx::Rectangle(0, 0, width_, height_), m);
+}
+
+void TextField::renderContent(display::DisplayRenderer& r, const gfx::Matrix& world, float alpha,
+                              const gfx::ColorTransform* ct, gfx::BlendMode blend) {
     layout();
+    const int w = rt::ceilToInt(width_), h = rt::ceilToInt(height_);
+    if (w <= 0 || h <= 0) return;
+    const Backdrop backdrop{background, border, backgroundColor, borderColor};
+    if (pictureDirty_ || !picture_ || picture_->get_width() != w || picture_->get_height() != h ||
+        !(backdrop == pictureBackdrop_)) {
+        // A new bitmap each time: the renderer uploads it as a new texture.
+        picture_ = rt::make<gfx::BitmapData>(w, h, true, 0);
+        gfx::DrawContext plain;
+        plain.clip = {0, 0, w, h};
+        render(*picture_, plain, 0, 0);
+        pictureDirty_ = false;
+        pictureBackdrop_ = backdrop;
+    }
+    gfx::DrawParams p;
+    p.world.copyFrom(world);
+    // Upright text stays on whole pixels and sharp; turned or skewed text is filtered.
+    const bool upright = world.b == 0 && world.c == 0;
+    if (upright) {
+        p.world.tx = std::round(p.world.tx);
+        p.world.ty = std::round(p.world.ty);
+    }
+    p.alpha = alpha;
+    p.colorTransform = ct;
+    p.blend = blend;
+    p.texture.bitmap = picture_.get();
+    p.textureWidth = w;
+    p.textureHeight = h;
+    p.filter = upright ? gfx::TextureFilter::NEAREST : gfx::TextureFilter::LINEAR;
+    double rect[4] = {0, 0, double(w), double(h)};
+    r.renderer().drawQuads(p, rect, 4, nullptr, 0, nullptr, 0);
+}
+
+void TextField::drawContent(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
+    layout();
+    faces_.clear();
     const gfx::Matrix& m = ctx.matrix;
     if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1) {
         render(target, ctx, m.tx, m.ty);
         return;
     }
     // Scaled or rotated: draw upright into a scratch bitmap and let the bitmap transform it.
-    int w = int(std::ceil(width_)), h = int(std::ceil(height_));
+    int w = rt::ceilToInt(width_), h = rt::ceilToInt(height_);
     if (w <= 0 || h <= 0) return;
     gfx::BitmapData scratch(w, h, true, 0);
     gfx::DrawContext plain;
@@ -434,9 +495,25 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
     if (cx1 <= cx0 || cy1 <= cy0) return;
     gfx::raster::ColorOp color(ctx.colorTransform);
     const bool opaque = !target.get_transparent();
+    // Plain drawing onto a transparent bitmap, the blend's results worked out for the pixels a
+    // text mostly has: a solid pixel, or any pixel over an empty one, is stored; a pixel over one
+    // of its own colour (the overlapping copies of an outline) keeps the colour and adds alpha.
+    const bool plainOver = ctx.blend == gfx::BlendMode::NORMAL && color.identity() && !opaque;
     auto plot = [&](int x, int y, uint32_t argb) {
         if (x < cx0 || y < cy0 || x >= cx1 || y >= cy1) return;
         uint32_t& d = px[size_t(y) * size_t(tw) + size_t(x)];
+        const uint32_t as = argb >> 24, ad = d >> 24;
+        if (plainOver && as != 0) {
+            if (as == 255 || ad == 0) {
+                d = argb;
+                return;
+            }
+            if (((d ^ argb) & 0xFFFFFFu) == 0) {
+                uint32_t a2 = as * 255 + ad * (255 - as);
+                d = (((a2 + 127) / 255) << 24) | (argb & 0xFFFFFFu);
+                return;
+            }
+        }
         d = gfx::raster::blend(color(argb), d, ctx.blend, opaque);
     };
     auto fill = [&](double x0, double y0, double x1, double y1, uint32_t argb) {
@@ -517,9 +594,8 @@ RT_REGISTER_CLASS(TextLineMetrics, "openfl.text.TextLineMetrics", rt::Object) {
     b.field("leading", &TextLineMetrics::leading);
 }
 
-RT_REGISTER_CLASS(TextField, "openfl.text.TextField", rt::Object) {
+RT_REGISTER_CLASS(TextField, "openfl.text.TextField", display::DisplayObject) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<TextField>()); });
-    b.field("x", &TextField::x).field("y", &TextField::y);
     b.field("selectable", &TextField::selectable).field("multiline", &TextField::multiline);
     b.field("embedFonts", &TextField::embedFonts).field("sharpness", &TextField::sharpness);
     b.field("background", &TextField::background).field("backgroundColor", &TextField::backgroundColor);

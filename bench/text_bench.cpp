@@ -1,0 +1,170 @@
+// Texts: one game frame (update, draw into the camera's batches, display list, renderer) over 200
+// outlined texts whose text changes every frame, over 200 whose text is assigned again unchanged
+// (as a script that sets its score text every frame does), and over 200 plain sprites of the
+// same sizes. The three are timed in interleaved rounds in one run, so the machine's swings hit
+// them alike; the figures are medians of the rounds: ms per frame of each, and each text case as
+// a ratio to the plain sprites. Also texture uploads per frame. Null renderer, and GL under Xvfb.
+#include <benchmark/benchmark.h>
+
+#include "support/GLContext_support.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/display/DisplayRenderer.h"
+#include "platform/gfx/GLBackend.h"
+#include "platform/gfx/NullBackend.h"
+#include "platform/gfx/Renderer.h"
+#include "px/PxCamera.h"
+#include "px/PxG.h"
+#include "px/PxSprite.h"
+#include "px/group/PxGroup.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/text/PxText.h"
+
+namespace {
+
+constexpr int kTexts = 200;
+
+struct World {
+    rt::Ref<px::CameraFrontEnd> cameras;
+    rt::Ref<px::PxGroup> changing, unchanged, sprites;
+    std::vector<px::PxText*> changingTexts, unchangedTexts;
+    int frameNo = 0;
+
+    World() {
+        px::PxG::width = 1280;
+        px::PxG::height = 720;
+        px::PxG::renderTile = true;
+        px::PxG::renderBlit = false;
+        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
+        cameras = rt::make<px::CameraFrontEnd>();
+        px::PxG::cameras = cameras;
+        cameras->reset(rt::make<px::PxCamera>(0, 0, 1280, 720, 1).get());
+        changing = makeTexts(changingTexts);
+        unchanged = makeTexts(unchangedTexts);
+        // Plain sprites as large as the texts' bitmaps, each with a bitmap of its own as a text has.
+        sprites = rt::make<px::PxGroup>();
+        for (int i = 0; i < kTexts; ++i) {
+            px::PxText* t = changingTexts[size_t(i)];
+            auto s = rt::make<px::PxSprite>(t->x, t->y);
+            s->makeGraphic(t->frameWidth, t->frameHeight, int32_t(0xFFFFFFFF), true);
+            sprites->add(s.get());
+        }
+    }
+    ~World() {
+        changing->destroy();
+        unchanged->destroy();
+        sprites->destroy();
+        cameras->reset(nullptr);
+        px::BitmapFrontEnd::instance().reset();
+        px::PxG::cameras = nullptr;
+        px::PxG::camera = nullptr;
+        px::PxG::bitmap = nullptr;
+    }
+
+    // Score lines as the play screen shows them: the game's font, size 20, a black outline.
+    static rt::Ref<px::PxGroup> makeTexts(std::vector<px::PxText*>& out) {
+        auto group = rt::make<px::PxGroup>();
+        for (int i = 0; i < kTexts; ++i) {
+            auto t = rt::make<px::PxText>((i % 4) * 320, (i / 4) * 14 % 700, 0, line(i, 0));
+            t->setFormat(std::string("VCR OSD Mono"), 20, int32_t(0xFFFFFFFF), std::string("center"),
+                         px::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+            t->regenGraphic();
+            out.push_back(t.get());
+            group->add(t.get());
+        }
+        return group;
+    }
+    static std::string line(int i, int frame) {
+        return "Score: " + std::to_string(1000 * i + 10 * frame) + " | Misses: " + std::to_string(i % 7) +
+               " | Rating: 98.5%";
+    }
+
+    // What a script does in its update: assigns the text, new or the same.
+    void assign(std::vector<px::PxText*>& texts, bool change) {
+        for (int i = 0; i < kTexts; ++i) texts[size_t(i)]->set_text(line(i, change ? frameNo : 0));
+    }
+
+    void frame(px::PxGroup& group, gfx::Renderer& r, display::DisplayRenderer& dr) {
+        ++frameNo;
+        if (&group == changing.get()) assign(changingTexts, true);
+        if (&group == unchanged.get()) assign(unchangedTexts, false);
+        group.update(1.0 / 60);
+        cameras->lock();
+        group.draw();
+        cameras->render();
+        cameras->unlock();
+        r.beginFrame(1280, 720, 0xFF000000u);
+        dr.render(*cameras->container);
+        r.endFrame();
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Rounds of a few frames of each case in turn; per-case medians of the per-frame times.
+void runRounds(benchmark::State& state, World& world, gfx::Renderer& r, display::DisplayRenderer& dr,
+               int framesPerRound, SDL_Window* window) {
+    px::PxGroup* cases[] = {world.changing.get(), world.unchanged.get(), world.sprites.get()};
+    std::vector<double> ms[3];
+    double uploads[3] = {0, 0, 0};
+    for (auto* group : cases) world.frame(*group, r, dr);  // warm-up: pools, glyphs, buffers
+    for (auto _ : state) {
+        for (int c = 0; c < 3; ++c) {
+            auto start = std::chrono::steady_clock::now();
+            int uploaded = 0;
+            for (int f = 0; f < framesPerRound; ++f) {
+                world.frame(*cases[c], r, dr);
+                uploaded += r.stats().textureUploads;
+                if (window) SDL_GL_SwapWindow(window);
+            }
+            std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            ms[c].push_back(took.count() / framesPerRound);
+            uploads[c] = double(uploaded) / framesPerRound;
+        }
+    }
+    double changing = median(ms[0]), unchanged = median(ms[1]), sprites = median(ms[2]);
+    state.counters["ms_changing"] = changing;
+    state.counters["ms_unchanged"] = unchanged;
+    state.counters["ms_sprites"] = sprites;
+    state.counters["ratio_changing"] = changing / sprites;
+    state.counters["ratio_unchanged"] = unchanged / sprites;
+    state.counters["uploads_changing"] = uploads[0];
+    state.counters["uploads_unchanged"] = uploads[1];
+    state.counters["uploads_sprites"] = uploads[2];
+}
+
+void BM_TextsNull(benchmark::State& state) {
+    World world;
+    gfx::NullBackend backend;
+    backend.recording = false;
+    gfx::Renderer r(backend);
+    display::DisplayRenderer dr(r);
+    runRounds(state, world, r, dr, 10, nullptr);
+}
+BENCHMARK(BM_TextsNull)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_TextsGL(benchmark::State& state) {
+    SDL_Window* window = testsupport::ensureGLWindow(1280, 720);
+    if (!window) {
+        state.SkipWithError("no GL context (run under Xvfb)");
+        return;
+    }
+    World world;
+    gfx::GLBackend backend;
+    gfx::Renderer r(backend);
+    display::DisplayRenderer dr(r);
+    runRounds(state, world, r, dr, 3, window);
+}
+BENCHMARK(BM_TextsGL)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

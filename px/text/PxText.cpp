@@ -1,0 +1,777 @@
+// The text sprite.
+//
+// Sections: life cycle; text and fonts; format and layout properties; borders; format ranges and
+// markup; regeneration and drawing; script bindings.
+#include "px/text/PxText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/assets/Assets.h"
+#include "px/PxG.h"
+#include "px/system/PxAssets.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "px/text/PxTextAlign.h"
+#include "runtime/Bind.h"
+#include "runtime/Number.h"
+#include "runtime/Text.h"
+
+namespace px {
+
+namespace {
+
+bool tileMode() {
+    return !PxG::renderBlit;
+}
+
+uint32_t alphaByte(int32_t argb) {
+    return (uint32_t(argb) >> 24) & 0xFFu;
+}
+
+// One scratch bitmap for every text: a regeneration that keeps its bitmap renders here first,
+// so the bitmap (and its texture) changes only when the new pixels differ. Grows, never shrinks.
+gfx::BitmapData& scratchOfSize(int w, int h) {
+    static rt::Ref<gfx::BitmapData> scratch;
+    if (!scratch || scratch->get_width() < w || scratch->get_height() < h) {
+        int sw = std::max(w, scratch ? scratch->get_width() : 0);
+        int sh = std::max(h, scratch ? scratch->get_height() : 0);
+        // Both sides within the bitmap limits; the pixel count may need the smaller of the two.
+        if (int64_t(sw) * sh > gfx::BitmapData::kMaxPixels) {
+            sw = w;
+            sh = h;
+        }
+        scratch = rt::make<gfx::BitmapData>(sw, sh, true, 0);
+    }
+    return *scratch;
+}
+
+// Copies the w x h corner of `from` over `to` when any pixel differs; true when it did.
+bool copyIfChanged(const gfx::BitmapData& from, gfx::BitmapData& to, int w, int h) {
+    w = std::min({w, from.get_width(), to.get_width()});
+    h = std::min({h, from.get_height(), to.get_height()});
+    if (w <= 0 || h <= 0) return false;
+    const uint32_t* src = from.data();
+    uint32_t* dst = to.data();
+    const size_t sw = size_t(from.get_width()), dw = size_t(to.get_width()), row = size_t(w) * sizeof(uint32_t);
+    int first = 0;
+    while (first < h && std::memcmp(src + size_t(first) * sw, dst + size_t(first) * dw, row) == 0) ++first;
+    if (first == h) return false;
+    for (int y = first; y < h; ++y) std::memcpy(dst + size_t(y) * dw, src + size_t(y) * sw, row);
+    to.markChanged();
+    return true;
+}
+
+}  // namespace
+
+// ---- life cycle ---------------------------------------------------------------------------------------
+
+PxText::PxText(double x, double y, double fieldWidth, const std::optional<std::string>& initial, int32_t size,
+               bool embeddedFont)
+    : PxSprite(x, y) {
+    // An empty field would measure no line at all; it shows one space until a text is assigned.
+    std::string shown = initial && !initial->empty() ? *initial : " ";
+    text = initial.value_or("");
+    textField = rt::make<text::TextField>();
+    textField->selectable = false;
+    textField->multiline = true;
+    textField->set_wordWrap(true);
+    _defaultFormat = rt::make<text::TextFormat>(std::nullopt, double(size), 0xFFFFFFu);
+    set_font(PxAssets::FONT_DEFAULT);
+    _formatAdjusted = rt::make<text::TextFormat>();
+    textField->set_defaultTextFormat(_defaultFormat);
+    textField->set_text(shown);
+    set_fieldWidth(fieldWidth);
+    textField->embedFonts = embeddedFont;
+    textField->sharpness = 100;
+    textField->set_height(10);
+    set_allowCollisions(PxSide::NONE);
+    set_moves(false);
+    // Made before the first render so a border style set by a subclass finds it.
+    shadowOffset = PxPoint::get(1, 1);
+    drawFrame();
+}
+
+void PxText::destroy() {
+    textField = nullptr;
+    _font.clear();
+    _defaultFormat = nullptr;
+    _formatAdjusted = nullptr;
+    _borderPixels = nullptr;
+    if (shadowOffset) shadowOffset->put();
+    shadowOffset = nullptr;
+    PxSprite::destroy();
+}
+
+// ---- text and fonts -----------------------------------------------------------------------------------
+
+std::string PxText::set_text(const std::string& value) {
+    text = value;
+    // The field keeps the text it was given, so an equal text changes nothing it shows; not
+    // assigning it again also keeps its layout, which a text set every frame would redo.
+    if (textField && textField->get_text() != value) {
+        textField->set_text(value);
+        _regen = true;
+    }
+    return value;
+}
+
+std::optional<std::string> PxText::set_font(const std::optional<std::string>& value) {
+    if (!textField || !_defaultFormat) return value;
+    textField->embedFonts = true;
+    if (value) {
+        // Only a registered font asset changes the name; anything else is a family name that
+        // the font registry resolves, never a file to open.
+        std::string name = *value;
+        if (assets::Assets::exists(name, assets::AssetType::FONT)) {
+            if (auto font = assets::Assets::getFont(name)) name = font->fontName;
+        }
+        _defaultFormat->font = name;
+    } else {
+        _defaultFormat->font = PxAssets::FONT_DEFAULT;
+    }
+    updateDefaultFormat();
+    _font = _defaultFormat->font.value_or("");
+    return _font;
+}
+
+bool PxText::get_embedded() const {
+    return textField && textField->embedFonts;
+}
+
+std::optional<std::string> PxText::get_systemFont() const {
+    return _defaultFormat ? _defaultFormat->font : std::nullopt;
+}
+
+std::optional<std::string> PxText::set_systemFont(const std::optional<std::string>& value) {
+    if (!textField || !_defaultFormat) return value;
+    textField->embedFonts = false;
+    _defaultFormat->font = value;
+    updateDefaultFormat();
+    return value;
+}
+
+// ---- format and layout properties ------------------------------------------------------------------
+
+int32_t PxText::get_size() const {
+    return _defaultFormat && _defaultFormat->size ? rt::toInt(*_defaultFormat->size) : 0;
+}
+
+int32_t PxText::set_size(int32_t value) {
+    if (!_defaultFormat) return value;
+    _defaultFormat->size = double(value);
+    updateDefaultFormat();
+    return value;
+}
+
+bool PxText::get_bold() const {
+    return _defaultFormat && _defaultFormat->bold.value_or(false);
+}
+
+bool PxText::set_bold(bool value) {
+    return setStyleFlag(&text::TextFormat::bold, value);
+}
+
+bool PxText::get_italic() const {
+    return _defaultFormat && _defaultFormat->italic.value_or(false);
+}
+
+bool PxText::set_italic(bool value) {
+    return setStyleFlag(&text::TextFormat::italic, value);
+}
+
+bool PxText::setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value) {
+    // An unset flag differs from both values.
+    if (_defaultFormat && (*_defaultFormat).*flag != value) {
+        (*_defaultFormat).*flag = value;
+        updateDefaultFormat();
+    }
+    return value;
+}
+
+std::string PxText::get_alignment() const {
+    return PxTextAlign::fromOpenFL(_defaultFormat ? _defaultFormat->align : std::nullopt);
+}
+
+std::optional<std::string> PxText::set_alignment(const std::optional<std::string>& value) {
+    if (!_defaultFormat) return value;
+    _defaultFormat->align = PxTextAlign::toOpenFL(value);
+    updateDefaultFormat();
+    return value;
+}
+
+int32_t PxText::set_color(int32_t value) {
+    if (!_defaultFormat) return value;
+    uint32_t rgb = uint32_t(value) & 0xFFFFFFu;
+    // The alpha byte plays no part: a colour with the same red, green and blue changes nothing,
+    // not even the stored sprite colour.
+    if (_defaultFormat->color == rgb) return value;
+    _defaultFormat->color = rgb;
+    color = value;
+    updateDefaultFormat();
+    return value;
+}
+
+bool PxText::get_wordWrap() const {
+    return textField && textField->get_wordWrap();
+}
+
+bool PxText::set_wordWrap(bool value) {
+    if (textField && textField->get_wordWrap() != value) {
+        textField->set_wordWrap(value);
+        _regen = true;
+    }
+    return value;
+}
+
+double PxText::get_fieldWidth() {
+    return textField ? textField->get_width() : 0;
+}
+
+double PxText::set_fieldWidth(double value) {
+    if (!textField) return value;
+    if (value <= 0) {
+        set_wordWrap(false);
+        set_autoSize(true);
+        _autoHeight = true;
+    } else {
+        set_autoSize(false);
+        set_wordWrap(true);
+        textField->set_width(value);
+    }
+    _regen = true;
+    return value;
+}
+
+double PxText::get_fieldHeight() {
+    return textField ? textField->get_height() : 0;
+}
+
+double PxText::set_fieldHeight(double value) {
+    if (!textField) return value;
+    if (value <= 0) {
+        _autoHeight = true;
+    } else {
+        _autoHeight = false;
+        textField->set_height(value);
+    }
+    _regen = true;
+    return value;
+}
+
+bool PxText::get_autoSize() const {
+    return textField && textField->get_autoSize() != text::TextFieldAutoSize::NONE;
+}
+
+bool PxText::set_autoSize(bool value) {
+    if (!textField) return value;
+    textField->set_autoSize(value ? text::TextFieldAutoSize::LEFT : text::TextFieldAutoSize::NONE);
+    _regen = true;
+    return value;
+}
+
+PxText* PxText::setFormat(const std::optional<std::string>& font, int32_t size, int32_t fontColor,
+                          const std::optional<std::string>& alignment, std::optional<PxTextBorderStyle> style,
+                          int32_t outlineColor, bool embeddedFont) {
+    if (embeddedFont) {
+        set_font(font);
+    } else if (font) {
+        set_systemFont(font);
+    }
+    set_size(size);
+    set_color(fontColor);
+    if (alignment) set_alignment(alignment);
+    setBorderStyle(style.value_or(PxTextBorderStyle::NONE), outlineColor);
+    updateDefaultFormat();
+    return this;
+}
+
+void PxText::updateDefaultFormat() {
+    if (!textField || !_defaultFormat) return;
+    textField->set_defaultTextFormat(_defaultFormat);
+    textField->setTextFormat(_defaultFormat);
+    _regen = true;
+}
+
+// ---- borders ----------------------------------------------------------------------------------------------
+
+PxText* PxText::setBorderStyle(PxTextBorderStyle style, int32_t outlineColor, double size, double quality) {
+    set_borderStyle(style);
+    set_borderColor(outlineColor);
+    set_borderSize(size);
+    set_borderQuality(quality);
+    return this;
+}
+
+PxTextBorderStyle PxText::set_borderStyle(PxTextBorderStyle value) {
+    if (value != borderStyle) _regen = true;
+    borderStyle = value;
+    return value;
+}
+
+int32_t PxText::set_borderColor(int32_t value) {
+    if (value != borderColor && borderStyle != PxTextBorderStyle::NONE) _regen = true;
+    _hasBorderAlpha = alphaByte(value) < 255;
+    borderColor = value;
+    return value;
+}
+
+double PxText::set_borderSize(double value) {
+    if (value != borderSize && borderStyle != PxTextBorderStyle::NONE) _regen = true;
+    borderSize = value;
+    return value;
+}
+
+double PxText::set_borderQuality(double value) {
+    value = value < 0 ? 0 : value > 1 ? 1 : value;
+    if (value != borderQuality && borderStyle != PxTextBorderStyle::NONE) _regen = true;
+    borderQuality = value;
+    return value;
+}
+
+void PxText::applyBorderStyle() {
+    if (!textField || !_matrix || !shadowOffset || borderStyle == PxTextBorderStyle::NONE) return;
+    // A size that is not a number would place the copies nowhere; such a border draws nothing.
+    if (!std::isfinite(borderSize)) return;
+    int32_t iterations = rt::toInt(borderSize * borderQuality);
+    if (iterations <= 0) iterations = 1;
+    const double delta = borderSize / iterations;
+    // Copies that far out miss the bitmap: rings from there on are skipped, and the matrix is
+    // left where the skipped copies would have left it. A script's huge size cannot stall a frame.
+    gfx::BitmapData* target = textTarget();
+    const double reach =
+        std::max({target ? double(target->get_width()) : 0.0, target ? double(target->get_height()) : 0.0,
+                  textField->get_width(), textField->get_height()}) +
+        2;
+    auto missesBitmap = [&](double c) { return !(std::abs(c) < reach); };
+
+    applyFormats(_formatAdjusted, true);
+    switch (borderStyle) {
+        case PxTextBorderStyle::SHADOW:
+            for (int32_t i = 0; i < iterations; ++i) {
+                if (missesBitmap(delta * (i + 1))) {
+                    _matrix->translate(delta * (iterations - i), delta * (iterations - i));
+                    break;
+                }
+                copyTextWithOffset(delta, delta);
+            }
+            _matrix->translate(-shadowOffset->x * borderSize, -shadowOffset->y * borderSize);
+            break;
+        case PxTextBorderStyle::OUTLINE: {
+            double c = delta;
+            for (int32_t i = 0; i < iterations && !missesBitmap(c); ++i) {
+                // Upper left, upper middle, upper right, middle right, lower right, lower middle,
+                // lower left, middle left; then back to the centre.
+                copyTextWithOffset(-c, -c);
+                copyTextWithOffset(c, 0);
+                copyTextWithOffset(c, 0);
+                copyTextWithOffset(0, c);
+                copyTextWithOffset(0, c);
+                copyTextWithOffset(-c, 0);
+                copyTextWithOffset(-c, 0);
+                copyTextWithOffset(0, -c);
+                _matrix->translate(c, 0);
+                c += delta;
+            }
+            break;
+        }
+        case PxTextBorderStyle::OUTLINE_FAST: {
+            double c = delta;
+            for (int32_t i = 0; i < iterations && !missesBitmap(c); ++i) {
+                // Upper left, upper right, lower right, lower left; then back to the centre.
+                copyTextWithOffset(-c, -c);
+                copyTextWithOffset(2 * c, 0);
+                copyTextWithOffset(0, 2 * c);
+                copyTextWithOffset(-2 * c, 0);
+                _matrix->translate(c, -c);
+                c += delta;
+            }
+            break;
+        }
+        case PxTextBorderStyle::NONE:
+            break;
+    }
+}
+
+void PxText::applyBorderTransparency() {
+    if (!_hasBorderAlpha || !_borderPixels) return;
+    if (!_borderColorTransform) _borderColorTransform = rt::make<gfx::ColorTransform>();
+    _borderColorTransform->alphaMultiplier = alphaByte(borderColor) / 255.0;
+    _borderPixels->colorTransform(_borderPixels->get_rect(), *_borderColorTransform);
+    if (gfx::BitmapData* target = textTarget()) drawClipped(*target, *_borderPixels, nullptr);
+}
+
+void PxText::copyTextWithOffset(double x, double y) {
+    if (!_matrix) return;
+    gfx::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : textTarget();
+    _matrix->translate(x, y);
+    if (target) drawTextFieldTo(*target);
+}
+
+// ---- format ranges and markup -------------------------------------------------------------------------
+
+PxText* PxText::addFormat(const rt::Ref<PxTextFormat>& format, int32_t start, int32_t end) {
+    _formatRanges.push_back(rt::make<PxTextFormatRange>(format, start, end));
+    std::stable_sort(_formatRanges.begin(), _formatRanges.end(),
+                     [](const auto& a, const auto& b) { return a->start() < b->start(); });
+    _regen = true;
+    return this;
+}
+
+PxText* PxText::removeFormat(const rt::Ref<PxTextFormat>& format, std::optional<int32_t> start,
+                             std::optional<int32_t> end) {
+    for (size_t i = _formatRanges.size(); i-- > 0;) {
+        rt::Ref<PxTextFormatRange> range = _formatRanges[i];
+        if (range->format != format) continue;
+        if (!start || !end) {
+            _formatRanges.erase(_formatRanges.begin() + long(i));
+            continue;
+        }
+        int32_t s = range->start(), e = range->end();
+        if (*start >= e || *end <= s) continue;
+        if (*start > s && *end < e) {
+            // A hole: the front part stays here, the back part sorts in after this range.
+            range->setEnd(*start);
+            addFormat(format, *end, e);
+        } else if (*start <= s && *end < e) {
+            range->setStart(*end);
+        } else if (*start > s && *end >= e) {
+            range->setEnd(*start);
+        } else {
+            _formatRanges.erase(_formatRanges.begin() + long(i));
+        }
+    }
+    _regen = true;
+    return this;
+}
+
+PxText* PxText::clearFormats() {
+    _formatRanges.clear();
+    updateDefaultFormat();
+    return this;
+}
+
+PxText* PxText::applyMarkup(const std::string& input, const std::vector<rt::Ref<PxTextFormatMarkerPair>>& rules) {
+    if (rules.empty()) return this;
+    clearFormats();
+    // An empty marker would match everywhere and remove nothing: it counts as no marker.
+    auto hasMarker = [](const rt::Ref<PxTextFormatMarkerPair>& rule) { return rule && !rule->marker.empty(); };
+
+    const std::vector<uint32_t> cps = rt::utf8Decode(input);
+    std::vector<int32_t> starts, ends;
+    std::vector<PxTextFormatMarkerPair*> ruleOf;
+    for (const auto& rule : rules) {
+        if (!hasMarker(rule) || !rule->format || input.find(rule->marker) == std::string::npos) continue;
+        const std::vector<uint32_t> marker = rt::utf8Decode(rule->marker);
+        bool open = false;
+        for (size_t pos = 0; pos + marker.size() <= cps.size(); ++pos) {
+            if (!std::equal(marker.begin(), marker.end(), cps.begin() + long(pos))) continue;
+            if (open) {
+                ends.push_back(int32_t(pos));
+            } else {
+                starts.push_back(int32_t(pos));
+                ruleOf.push_back(rule.get());
+            }
+            open = !open;
+        }
+        if (open) ends.push_back(-1);  // unclosed: formats the one character after the marker
+    }
+
+    // Every rule's markers go, also those of a rule without a format (its text shifts nothing).
+    std::string stripped = input;
+    for (const auto& rule : rules) {
+        if (hasMarker(rule)) stripped = rt::replaceAll(stripped, rule->marker, "");
+    }
+
+    // Positions past each removed marker move back by its length.
+    auto shiftPast = [&](int32_t d, int32_t length) {
+        for (size_t j = 0; j < starts.size(); ++j) {
+            if (starts[j] > d) starts[j] -= length;
+            if (ends[j] > d) ends[j] -= length;
+        }
+    };
+    for (size_t i = 0; i < starts.size(); ++i) {
+        int32_t length = int32_t(rt::utf8Length(ruleOf[i]->marker));
+        shiftPast(starts[i], length);
+        if (ends[i] != -1) shiftPast(ends[i], length);
+    }
+
+    set_text(stripped);
+    // Appended in order, then one stable sort: the order addFormat one by one would give.
+    for (size_t i = 0; i < starts.size(); ++i) {
+        _formatRanges.push_back(
+            rt::make<PxTextFormatRange>(rt::Ref<PxTextFormat>(ruleOf[i]->format), starts[i], ends[i]));
+    }
+    std::stable_sort(_formatRanges.begin(), _formatRanges.end(),
+                     [](const auto& a, const auto& b) { return a->start() < b->start(); });
+    _regen = true;
+    return this;
+}
+
+void PxText::applyFormats(const rt::Ref<text::TextFormat>& formatAdjusted, bool useBorderColor) {
+    if (!textField || !_defaultFormat || !formatAdjusted) return;
+    copyTextFormat(_defaultFormat, formatAdjusted, false);
+    formatAdjusted->color =
+        useBorderColor ? std::optional<uint32_t>(uint32_t(borderColor) & 0xFFFFFFu) : _defaultFormat->color;
+    textField->setTextFormat(formatAdjusted);
+    const int32_t length = int32_t(rt::utf8Length(text));
+    for (const auto& range : _formatRanges) {
+        const int32_t start = range->start();
+        // Ordered by start: no later range can begin inside the text either.
+        if (length - 1 < start) break;
+        const PxTextFormat* look = range->format.get();
+        if (!look || !look->format) continue;
+        copyTextFormat(look->format, formatAdjusted, false);
+        formatAdjusted->color =
+            useBorderColor ? std::optional<uint32_t>(uint32_t(look->borderColor) & 0xFFFFFFu) : look->format->color;
+        textField->setTextFormat(formatAdjusted, start, std::min(range->end(), length));
+    }
+}
+
+void PxText::copyTextFormat(const rt::Ref<text::TextFormat>& from, const rt::Ref<text::TextFormat>& to,
+                            bool withAlign) {
+    if (!from || !to) return;
+    to->font = from->font;
+    to->bold = from->bold;
+    to->italic = from->italic;
+    to->size = from->size;
+    to->color = from->color;
+    to->leading = from->leading;
+    if (withAlign) to->align = from->align;
+}
+
+rt::Ref<text::TextFormat> PxText::dtfCopy() {
+    if (!textField) return rt::make<text::TextFormat>();
+    auto d = textField->get_defaultTextFormat();
+    return rt::make<text::TextFormat>(d->font, d->size, d->color, d->bold, d->italic, d->underline, d->url, d->target,
+                                      d->align);
+}
+
+// ---- regeneration and drawing -------------------------------------------------------------------------
+
+gfx::BitmapData* PxText::textTarget() {
+    if (_target) return _target;
+    return graphic && graphic->bitmap ? graphic->bitmap.get() : nullptr;
+}
+
+void PxText::drawClipped(gfx::BitmapData& target, gfx::IBitmapDrawable& source, const gfx::Matrix* matrix) {
+    // The scratch may be larger than the bitmap: copies past the bitmap's edges are cut off there.
+    bool clipped = &target == _target && _targetClipped;
+    target.draw(source, matrix, nullptr, gfx::BlendMode::NORMAL, clipped ? &_targetClip : nullptr, false);
+}
+
+void PxText::drawTextFieldTo(gfx::BitmapData& target) {
+    if (!textField || !_matrix) return;
+    // The field's one-pixel gutter on the left and top is left out of the bitmap.
+    _matrix->translate(-1, -1);
+    if (std::isfinite(_matrix->tx) && std::isfinite(_matrix->ty)) drawClipped(target, *textField, _matrix.get());
+    _matrix->translate(1, 1);
+}
+
+void PxText::renderInto(gfx::BitmapData& target, int32_t width, int32_t height) {
+    struct Target {
+        PxText& text;
+        ~Target() {
+            text._target = nullptr;
+            text._targetClipped = false;
+        }
+    } restore{*this};
+    _target = &target;
+    _targetClip.setTo(0, 0, width, height);
+    _targetClipped = target.get_width() > width || target.get_height() > height;
+    copyTextFormat(_defaultFormat, _formatAdjusted, true);
+    _matrix->identity();
+    applyBorderStyle();
+    applyBorderTransparency();
+    applyFormats(_formatAdjusted, false);
+    drawTextFieldTo(target);
+    ++_renders;
+}
+
+void PxText::regenGraphic() {
+    if (!textField || !_regen || !_matrix || !_flashRect) return;
+    int32_t oldWidth = 0, oldHeight = VERTICAL_GUTTER;
+    if (graphic) {
+        oldWidth = graphic->width;
+        oldHeight = graphic->height;
+    }
+    int32_t newWidth = rt::ceilToInt(textField->get_width());
+    const double textHeight = textField->get_textHeight();
+    int32_t newHeight =
+        _autoHeight ? rt::ceilToInt(textHeight) + VERTICAL_GUTTER : rt::ceilToInt(textField->get_height());
+    if (textHeight == 0) newHeight = oldHeight;
+    // A field sized from a script is held to what a bitmap can be.
+    newWidth = std::clamp(newWidth, 0, gfx::BitmapData::kMaxSide);
+    newHeight = std::clamp(newHeight, 0, gfx::BitmapData::kMaxSide);
+    if (int64_t(newWidth) * newHeight > gfx::BitmapData::kMaxPixels) {
+        newHeight = int32_t(gfx::BitmapData::kMaxPixels / newWidth);
+    }
+
+    const bool fresh = newWidth != oldWidth || newHeight != oldHeight;
+    if (fresh) {
+        std::string key = BitmapFrontEnd::instance().getUniqueKey(std::string("text"));
+        makeGraphic(newWidth, newHeight, 0, false, key);
+        if (_hasBorderAlpha && graphic && graphic->bitmap) _borderPixels = graphic->bitmap->clone();
+        if (_autoHeight) textField->set_height(newHeight);
+        _flashRect->setTo(0, 0, newWidth, newHeight);
+    } else if (_hasBorderAlpha) {
+        // A layer left from a bitmap of another size (the flag was off meanwhile) would cut the
+        // border off; it is made again at this size.
+        if (_borderPixels && _borderPixels->get_width() == newWidth && _borderPixels->get_height() == newHeight) {
+            _borderPixels->fillRect(*_flashRect, 0);
+        } else {
+            _borderPixels = rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0);
+        }
+    }
+
+    if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
+        gfx::BitmapData& bitmap = *graphic->bitmap;
+        if (fresh) {
+            renderInto(bitmap, newWidth, newHeight);
+        } else {
+            gfx::BitmapData& scratch = scratchOfSize(newWidth, newHeight);
+            scratch.fillRect(gfx::Rectangle(0, 0, newWidth, newHeight), 0);
+            renderInto(scratch, newWidth, newHeight);
+            copyIfChanged(scratch, bitmap, newWidth, newHeight);
+        }
+    }
+    _regen = false;
+    set_frame(frame);
+}
+
+void PxText::draw() {
+    regenGraphic();
+    PxSprite::draw();
+}
+
+double PxText::get_width() {
+    regenGraphic();
+    return PxSprite::get_width();
+}
+
+double PxText::get_height() {
+    regenGraphic();
+    return PxSprite::get_height();
+}
+
+void PxText::updateHitbox() {
+    regenGraphic();
+    PxSprite::updateHitbox();
+}
+
+void PxText::drawFrame(bool force) {
+    _regen = _regen || force;
+    PxSprite::drawFrame(_regen);
+}
+
+void PxText::calcFrame(bool runOnCpp) {
+    if (!textField) return;
+    if (tileMode() && !runOnCpp) return;
+    regenGraphic();
+    PxSprite::calcFrame(runOnCpp);
+}
+
+rt::Ref<PxRect> PxText::getScreenBounds(rt::Ref<PxRect> result, PxCameraBase* camera) {
+    regenGraphic();
+    return PxSprite::getScreenBounds(std::move(result), camera);
+}
+
+void PxText::updateColorTransform() {
+    // Only the alpha fades through the transform: the colour lives in the text format.
+    if (!colorTransform) colorTransform = rt::make<gfx::ColorTransform>();
+    if (alpha != 1) {
+        colorTransform->alphaMultiplier = alpha;
+        useColorTransform = true;
+    } else {
+        colorTransform->alphaMultiplier = 1;
+        useColorTransform = false;
+    }
+    dirty = true;
+}
+
+rt::Ref<PxGraphic> PxText::set_graphic(rt::Ref<PxGraphic> value) {
+    rt::Ref<PxGraphic> old = graphic;
+    PxSprite::set_graphic(value);
+    if (old && old != value) BitmapFrontEnd::instance().removeIfNoUse(old);
+    return value;
+}
+
+rt::Ref<PxFramesCollection> PxText::set_frames(rt::Ref<PxFramesCollection> value) {
+    PxSprite::set_frames(value);
+    _regen = false;
+    return value;
+}
+
+// ---- script bindings ------------------------------------------------------------------------------------
+
+RT_REGISTER_CLASS(PxText, "px.text.PxText", PxSprite) {
+    b.constructor<double, double, double, std::optional<std::string>, int32_t, bool>(
+        {0.0, 0.0, 0.0, rt::Value(), 8, true});
+    b.staticProperty("VERTICAL_GUTTER", [] { return rt::Value(PxText::VERTICAL_GUTTER); });
+
+    // Property writes run the setters, plain writes store.
+    b.property("text", &PxText::text, &PxText::get_text, &PxText::set_text);
+    b.property("borderStyle", &PxText::borderStyle, &PxText::get_borderStyle, &PxText::set_borderStyle);
+    b.property("borderColor", &PxText::borderColor, &PxText::get_borderColor, &PxText::set_borderColor);
+    b.property("borderSize", &PxText::borderSize, &PxText::get_borderSize, &PxText::set_borderSize);
+    b.property("borderQuality", &PxText::borderQuality, &PxText::get_borderQuality, &PxText::set_borderQuality);
+    b.field("textField", &PxText::textField);
+    b.field("_autoHeight", &PxText::_autoHeight);
+    b.field("shadowOffset", &PxText::shadowOffset);
+    b.field("_defaultFormat", &PxText::_defaultFormat);
+    b.field("_formatAdjusted", &PxText::_formatAdjusted);
+    b.readOnly("_formatRanges", &PxText::_formatRanges);
+    b.field("_font", &PxText::_font);
+    b.field("_regen", &PxText::_regen);
+    b.field("_borderPixels", &PxText::_borderPixels);
+    b.field("_borderColorTransform", &PxText::_borderColorTransform);
+    b.field("_hasBorderAlpha", &PxText::_hasBorderAlpha);
+
+    b.property("size", &PxText::get_size, &PxText::set_size);
+    b.property("font", &PxText::get_font, &PxText::set_font);
+    b.property("embedded", &PxText::get_embedded);
+    b.property("systemFont", &PxText::get_systemFont, &PxText::set_systemFont);
+    b.property("bold", &PxText::get_bold, &PxText::set_bold);
+    b.property("italic", &PxText::get_italic, &PxText::set_italic);
+    b.property("wordWrap", &PxText::get_wordWrap, &PxText::set_wordWrap);
+    b.property("alignment", &PxText::get_alignment, &PxText::set_alignment);
+    b.property("fieldWidth", &PxText::get_fieldWidth, &PxText::set_fieldWidth);
+    b.property("fieldHeight", &PxText::get_fieldHeight, &PxText::set_fieldHeight);
+    b.property("autoSize", &PxText::get_autoSize, &PxText::set_autoSize);
+
+    b.method("setFormat", &PxText::setFormat,
+             {rt::Value(), 8, rt::Value(int32_t(0xFFFFFFFF)), rt::Value(), rt::Value(), 0, true});
+    b.method("updateDefaultFormat", &PxText::updateDefaultFormat);
+    b.method("set_text", &PxText::set_text);
+    b.method("set_size", &PxText::set_size);
+    b.method("set_color", &PxText::set_color);
+
+    b.method("setBorderStyle", &PxText::setBorderStyle, {0, 1.0, 1.0});
+    b.method("applyBorderStyle", &PxText::applyBorderStyle);
+    b.method("applyBorderTransparency", &PxText::applyBorderTransparency);
+    b.method("copyTextWithOffset", &PxText::copyTextWithOffset);
+
+    b.method("addFormat", &PxText::addFormat, {-1, -1});
+    b.method("removeFormat", &PxText::removeFormat, {rt::Value(), rt::Value()});
+    b.method("clearFormats", &PxText::clearFormats);
+    b.method("applyMarkup", &PxText::applyMarkup);
+    b.method("applyFormats", &PxText::applyFormats, {false});
+    b.method("copyTextFormat", &PxText::copyTextFormat, {true});
+    b.method("dtfCopy", &PxText::dtfCopy);
+
+    b.method("regenGraphic", &PxText::regenGraphic);
+    b.rawMethod("drawTextFieldTo", [](PxText& t, rt::Args a) {
+        if (auto* bitmap = a.empty() ? nullptr : a[0].as<gfx::BitmapData>()) t.drawTextFieldTo(*bitmap);
+        return rt::Value();
+    });
+    b.method("draw", &PxText::draw);
+    b.method("destroy", &PxText::destroy);
+    b.method("get_width", &PxText::get_width);
+    b.method("get_height", &PxText::get_height);
+    b.method("updateHitbox", &PxText::updateHitbox);
+    b.method("drawFrame", &PxText::drawFrame, {false});
+    b.method("calcFrame", &PxText::calcFrame, {false});
+    b.method("updateColorTransform", &PxText::updateColorTransform);
+}
+
+}  // namespace px

@@ -1,0 +1,176 @@
+// PxText: a sprite whose bitmap is the rendering of an off-screen text field. Text, font, size,
+// colour, alignment, wrapping, borders and format ranges are set on the sprite, which keeps the
+// field and its default format in step and renders the field into its own cached bitmap
+// ("text", "text1", ...) only when something visible changed and the bitmap is about to be used.
+//
+// Ownership: the text owns its text field, its default and scratch formats, its border layer and
+// its shadow offset point (taken from the point pool, put back by destroy); it shares the
+// PxTextFormats of its ranges and the cached graphic of its bitmap (one use, like any sprite).
+//
+// Sections: life cycle; text and fonts; format and layout properties; borders; format ranges and
+// markup; regeneration and drawing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/BitmapData.h"
+#include "platform/gfx/ColorTransform.h"
+#include "platform/gfx/Rectangle.h"
+#include "platform/text/TextField.h"
+#include "platform/text/TextFormat.h"
+#include "px/PxSprite.h"
+#include "px/math/PxPoint.h"
+#include "px/text/PxTextBorderStyle.h"
+#include "px/text/PxTextFormat.h"
+#include "px/text/PxTextFormatMarkerPair.h"
+#include "px/text/PxTextFormatRange.h"
+
+namespace px {
+
+class PxText : public PxSprite {
+    RT_CLASS(PxText)
+public:
+    // Pixels added below an auto-height text.
+    static constexpr int32_t VERTICAL_GUTTER = 4;
+
+    // A field width of 0 or less makes a text as wide as its contents, without wrapping. With no
+    // text, `text` reads empty while the field shows one space, so the first bitmap is one line
+    // tall.
+    explicit PxText(double x = 0, double y = 0, double fieldWidth = 0,
+                    const std::optional<std::string>& text = std::nullopt, int32_t size = 8, bool embeddedFont = true);
+
+    // ---- fields
+    // The text last assigned through set_text.
+    std::string text;
+    PxTextBorderStyle borderStyle = PxTextBorderStyle::NONE;
+    int32_t borderColor = 0;
+    double borderSize = 1;
+    double borderQuality = 1;
+    // Null after destroy.
+    rt::Ref<text::TextField> textField;
+    // The bitmap's height follows the text's height instead of the field's.
+    bool _autoHeight = true;
+    // The shadow's direction in units of borderSize.
+    rt::Ref<PxPoint> shadowOffset;
+    rt::Ref<text::TextFormat> _defaultFormat;
+    // Filled before each render, reused.
+    rt::Ref<text::TextFormat> _formatAdjusted;
+    // Ordered by range start; equal starts keep the order they were added in.
+    std::vector<rt::Ref<PxTextFormatRange>> _formatRanges;
+    std::string _font;
+    // The bitmap is out of date.
+    bool _regen = true;
+    // The layer the copies of a translucent border go to, as large as the bitmap.
+    rt::Ref<gfx::BitmapData> _borderPixels;
+    rt::Ref<gfx::ColorTransform> _borderColorTransform;
+    bool _hasBorderAlpha = false;
+
+    // ---- life cycle
+    void destroy() override;
+
+    // ---- text and fonts (setters return the value they were given)
+    const std::string& get_text() const { return text; }
+    virtual std::string set_text(const std::string& value);
+    const std::string& get_font() const { return _font; }
+    // A registered font asset's name, else the name itself as a family; none is the default font.
+    std::optional<std::string> set_font(const std::optional<std::string>& value);
+    bool get_embedded() const;
+    std::optional<std::string> get_systemFont() const;
+    std::optional<std::string> set_systemFont(const std::optional<std::string>& value);
+
+    // ---- format and layout properties
+    int32_t get_size() const;
+    virtual int32_t set_size(int32_t value);
+    bool get_bold() const;
+    bool set_bold(bool value);
+    bool get_italic() const;
+    bool set_italic(bool value);
+    std::string get_alignment() const;
+    std::optional<std::string> set_alignment(const std::optional<std::string>& value);
+    // The colour is carried by the default format; a change of the alpha byte alone is ignored.
+    int32_t set_color(int32_t value) override;
+    bool get_wordWrap() const;
+    bool set_wordWrap(bool value);
+    double get_fieldWidth();
+    double set_fieldWidth(double value);
+    double get_fieldHeight();
+    double set_fieldHeight(double value);
+    bool get_autoSize() const;
+    bool set_autoSize(bool value);
+    PxText* setFormat(const std::optional<std::string>& font = std::nullopt, int32_t size = 8,
+                      int32_t color = int32_t(0xFFFFFFFF), const std::optional<std::string>& alignment = std::nullopt,
+                      std::optional<PxTextBorderStyle> borderStyle = std::nullopt, int32_t borderColor = 0,
+                      bool embeddedFont = true);
+    // Pushes the default format to the field and the whole text; marks the text for regeneration.
+    void updateDefaultFormat();
+
+    // ---- borders
+    PxText* setBorderStyle(PxTextBorderStyle style, int32_t color = 0, double size = 1, double quality = 1);
+    PxTextBorderStyle get_borderStyle() const { return borderStyle; }
+    int32_t get_borderColor() const { return borderColor; }
+    double get_borderSize() const { return borderSize; }
+    double get_borderQuality() const { return borderQuality; }
+    PxTextBorderStyle set_borderStyle(PxTextBorderStyle value);
+    int32_t set_borderColor(int32_t value);
+    double set_borderSize(double value);
+    // Kept within 0 to 1.
+    double set_borderQuality(double value);
+    // Draws the border copies (each style's rings) before the text is drawn.
+    void applyBorderStyle();
+    // Fades the layer of a translucent border once, as a whole, and lays it under the text.
+    void applyBorderTransparency();
+    // Moves the drawing matrix by (x, y), without moving it back, and draws the field there.
+    void copyTextWithOffset(double x, double y);
+
+    // ---- format ranges and markup
+    PxText* addFormat(const rt::Ref<PxTextFormat>& format, int32_t start = -1, int32_t end = -1);
+    PxText* removeFormat(const rt::Ref<PxTextFormat>& format, std::optional<int32_t> start = std::nullopt,
+                         std::optional<int32_t> end = std::nullopt);
+    PxText* clearFormats();
+    // Parts of `input` enclosed in a rule's marker take its format; positions count code points.
+    virtual PxText* applyMarkup(const std::string& input, const std::vector<rt::Ref<PxTextFormatMarkerPair>>& rules);
+    // The default format, then every range, pushed to the field in text or border colours.
+    void applyFormats(const rt::Ref<text::TextFormat>& formatAdjusted, bool useBorderColor = false);
+    void copyTextFormat(const rt::Ref<text::TextFormat>& from, const rt::Ref<text::TextFormat>& to,
+                        bool withAlign = true);
+    rt::Ref<text::TextFormat> dtfCopy();
+
+    // ---- regeneration and drawing
+    void regenGraphic();
+    void drawTextFieldTo(gfx::BitmapData& target);
+    void draw() override;
+    double get_width() override;
+    double get_height() override;
+    void updateHitbox() override;
+    void drawFrame(bool force = false) override;
+    void calcFrame(bool runOnCpp = false) override;
+    rt::Ref<PxRect> getScreenBounds(rt::Ref<PxRect> result = nullptr, PxCameraBase* camera = nullptr) override;
+    void updateColorTransform() override;
+    // Releases the previous bitmap from the cache when nothing else uses it.
+    rt::Ref<PxGraphic> set_graphic(rt::Ref<PxGraphic> value) override;
+    // Frames assigned from outside are kept: the next draw does not render over them.
+    rt::Ref<PxFramesCollection> set_frames(rt::Ref<PxFramesCollection> value) override;
+
+    // Renders the field into the bitmap since this text was made (tests and benchmarks).
+    int32_t renderCount() const { return _renders; }
+
+private:
+    // The bitmap the text and its opaque border copies are drawn into: during a regeneration
+    // that reuses the bitmap, a scratch bitmap that is compared with it afterwards.
+    gfx::BitmapData* textTarget();
+    // Draws with the clip of the bitmap's rectangle when the target is larger (the scratch).
+    void drawClipped(gfx::BitmapData& target, gfx::IBitmapDrawable& source, const gfx::Matrix* matrix);
+    void renderInto(gfx::BitmapData& target, int32_t width, int32_t height);
+
+    bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);
+
+    gfx::BitmapData* _target = nullptr;
+    gfx::Rectangle _targetClip;
+    bool _targetClipped = false;
+    int32_t _renders = 0;
+};
+
+}  // namespace px
