@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "px/PxG.h"
+#include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
@@ -41,6 +42,11 @@ void MusicBeatState::update(double elapsed) {
                 rollbackSection();
             }
         }
+    }
+    // In memory only: the save is written with the settings or at exit, and the title screen reads
+    // the flag back at start.
+    if (px::PxG::save && px::PxG::save->data.record()) {
+        px::PxG::save->data.record()->set("fullscreen", rt::Value(px::PxG::get_fullscreen()));
     }
     px::PxUIState::update(elapsed);
 }

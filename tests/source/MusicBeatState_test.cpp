@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "px/util/PxSave.h"
 #include "runtime/Json.h"
 #include "source/Conductor.h"
 #include "source/CustomFadeTransition.h"
@@ -206,6 +207,17 @@ TEST(MusicBeatState, SwitchFadesOutThenInWithTheirTimes) {
     f.game.step(60);
     EXPECT_EQ(f.game.state(), next.get());
     EXPECT_EQ(finishes, 1);
+}
+
+TEST(MusicBeatState, EveryUpdateCopiesTheFullScreenFlagIntoTheSave) {
+    SwitchFixture f;
+    ASSERT_TRUE(px::PxG::save);
+    auto data = rt::make<rt::Record>();
+    data->set("fullscreen", rt::Value(true));
+    px::PxG::save->data = rt::Value(data);
+    f.game.step();
+    EXPECT_EQ(data->get("fullscreen"), rt::Value(false));  // no window: not full screen
+    px::PxG::save->data = rt::Value();
 }
 
 TEST(MusicBeatState, SkipFlagsSkipTheFadeOutAndTheFadeIn) {

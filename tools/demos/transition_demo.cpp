@@ -16,35 +16,16 @@
 
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
-#include "platform/gfx/GLBackend.h"
-#include "platform/gfx/Renderer.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/PxSprite.h"
 #include "px/addons/transition/GraphicTransTile.h"
 #include "px/addons/transition/PxTransitionableState.h"
 #include "px/graphics/PxGraphic.h"
-#include "px/system/frontEnds/CameraFrontEnd.h"
 #include "source/CustomFadeTransition.h"
 #include "source/MusicBeatState.h"
 
 namespace {
-
-// The game's stage is the display list's stage: the application's frames drive it.
-class StageHost : public px::PxGameHost {
-public:
-    explicit StageHost(app::Application& a) : app_(a) {
-        a.addEventListener(app::Event::UPDATE, [this](app::Event&) { stage->enterFrame(); });
-    }
-    rt::Ref<display::Stage> stage = rt::make<display::Stage>(1280, 720, 0xFF000000);
-    app::EventDispatcher& events() override { return *stage; }
-    int32_t stageWidth() const override { return 1280; }
-    int32_t stageHeight() const override { return 720; }
-    void setFrameRate(double fps) override { app_.set_frameRate(fps); }
-
-private:
-    app::Application& app_;
-};
 
 struct Kind {
     const char* name;
@@ -168,22 +149,17 @@ int main() {
     attrs.width = 1280;
     attrs.height = 720;
     app::Window& window = application.createWindow(attrs);
-    gfx::GLBackend backend;
-    gfx::Renderer renderer(backend);
-
-    StageHost host(application);
+    auto stage = rt::make<display::Stage>(attrs.width, attrs.height, 0xFF000000u);
+    stage->attach(application);
     auto game = rt::make<px::PxGame>(
-        &host, 1280, 720, [] { return rt::Ref<px::PxState>(rt::make<EngineScreen>("A", nullptr, nullptr)); }, 60, 60,
+        nullptr, 1280, 720, [] { return rt::Ref<px::PxState>(rt::make<EngineScreen>("A", nullptr, nullptr)); }, 60, 60,
         true);
-    game->create();
-    if (auto* cameras = dynamic_cast<px::CameraFrontEnd*>(px::PxG::cameras.get())) {
-        host.stage->addChild(cameras->container);
-    }
+    // On the stage the game creates itself and starts the first state.
+    stage->addChild(game);
 
     bool snapped = false;
     application.addEventListener(app::Event::RENDER, [&](app::Event&) {
         if (!window.hasGlContext()) return;
-        host.stage->render(renderer);
         if (snapshot && !snapped && gGameTime > snapshotTime) {
             snapped = true;
             auto shot = rt::make<gfx::BitmapData>(1280, 720, false, 0);
@@ -204,7 +180,7 @@ int main() {
     });
     application.addEventListener(app::KeyboardEvent::KEY_DOWN, [](app::Event&) { switchScreens(); });
     int switches = 0;
-    host.events().addEventListener(app::Event::ENTER_FRAME, [&](app::Event&) {
+    stage->addEventListener(app::Event::ENTER_FRAME, [&](app::Event&) {
         if (seconds <= 0) return;
         double t = gGameTime;
         if (t >= seconds) {
@@ -219,7 +195,9 @@ int main() {
     // The statics that hold engine objects go before the engine's own statics do.
     game::MusicBeatState::camBeat = nullptr;
     game::CustomFadeTransition::finishCallback = nullptr;
+    stage->removeChild(game);
     game = nullptr;
     px::PxG::clearAll();
+    stage->detach();
     return code;
 }
