@@ -158,11 +158,7 @@ MusicBeatState* MusicBeatState::getState() {
 }
 
 RT_REGISTER_CLASS(MusicBeatState, "MusicBeatState", px::PxUIState) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
-        auto* in = a.size() > 0 ? a[0].as<px::TransitionData>() : nullptr;
-        auto* out = a.size() > 1 ? a[1].as<px::TransitionData>() : nullptr;
-        return rt::make<MusicBeatState>(in, out);
-    });
+    b.rawConstructor(px::PxTransitionableState::constructByName<MusicBeatState>);
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<MusicBeatState>()); });
     b.staticField("camBeat", &MusicBeatState::camBeat);
     b.field("curSection", &MusicBeatState::curSection);

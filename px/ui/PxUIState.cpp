@@ -26,11 +26,7 @@ void PxUIState::event(const std::string& id, rt::Object* sender, const rt::Value
 }
 
 RT_REGISTER_CLASS(PxUIState, "px.ui.PxUIState", PxTransitionableState) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
-        auto* in = a.size() > 0 ? a[0].as<TransitionData>() : nullptr;
-        auto* out = a.size() > 1 ? a[1].as<TransitionData>() : nullptr;
-        return rt::make<PxUIState>(in, out);
-    });
+    b.rawConstructor(PxTransitionableState::constructByName<PxUIState>);
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxUIState>()); });
     b.rawMethod("getEvent", [](PxUIState& s, rt::Args a) {
         auto at = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };

@@ -96,11 +96,7 @@ void PxTransitionableState::destroy() {
 }
 
 RT_REGISTER_CLASS(PxTransitionableState, "px.addons.transition.PxTransitionableState", PxState) {
-    b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
-        auto* in = a.size() > 0 ? a[0].as<TransitionData>() : nullptr;
-        auto* out = a.size() > 1 ? a[1].as<TransitionData>() : nullptr;
-        return rt::make<PxTransitionableState>(in, out);
-    });
+    b.rawConstructor(PxTransitionableState::constructByName<PxTransitionableState>);
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxTransitionableState>()); });
     // A value that is not settings stores null.
     b.staticProperty(

@@ -10,6 +10,7 @@
 #include "px/PxState.h"
 #include "px/addons/transition/Transition.h"
 #include "px/addons/transition/TransitionData.h"
+#include "runtime/Function.h"
 
 namespace px {
 
@@ -49,6 +50,15 @@ public:
     void destroy() override;
 
     static bool playable(const TransitionData* data);
+
+    // Builds a state of class S from the by-name constructor's arguments (in settings, out
+    // settings; anything but settings counts as none). For the registrations of S and its kin.
+    template <class S>
+    static rt::Ref<rt::Object> constructByName(rt::Args args) {
+        auto* in = args.size() > 0 ? args[0].as<TransitionData>() : nullptr;
+        auto* out = args.size() > 1 ? args[1].as<TransitionData>() : nullptr;
+        return rt::make<S>(in, out);
+    }
 };
 
 }  // namespace px
