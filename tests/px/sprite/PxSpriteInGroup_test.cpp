@@ -1,5 +1,5 @@
-// A group draws runs of plain sprites inline: the result must be what each member's own draw gives,
-// in order, whatever the other members' draws change in between.
+// A group draws its sprites through their own draws: the result must be what each member's draw
+// gives alone, in order, whatever the other members' draws change in between.
 #include <gtest/gtest.h>
 
 #include <ostream>
