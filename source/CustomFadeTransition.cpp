@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "px/PxG.h"
-#include "px/addons/transition/TransitionGradient.h"
 #include "px/tweens/misc/VarTween.h"
+#include "px/util/PxGradient.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -39,7 +39,7 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
 
     const px::PxColor top = isTransIn ? px::PxColor(0) : px::PxColor(kBlack);
     const px::PxColor bottom = isTransIn ? px::PxColor(kBlack) : px::PxColor(0);
-    transGradient = stretched(px::TransitionGradient::linear(1, height, top, bottom, 90), width, height);
+    transGradient = stretched(px::PxGradient::createGradientBitmapData(1, height, {top, bottom}, 1, 90), width, height);
     add(transGradient.get());
     transBlack = stretched(rt::make<gfx::BitmapData>(1, 1, true, uint32_t(kBlack)), width, height + 400);
     add(transBlack.get());

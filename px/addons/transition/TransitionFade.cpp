@@ -5,10 +5,10 @@
 #include <string>
 
 #include "px/PxG.h"
-#include "px/addons/transition/TransitionGradient.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/tweens/PxTween.h"
 #include "px/tweens/misc/VarTween.h"
+#include "px/util/PxGradient.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -95,14 +95,14 @@ rt::Ref<PxSprite> TransitionFade::makeSprite(double dx, double dy, PxRect* regio
         sprite->makeGraphic(rw, rh, c);
     } else if (dx == 0) {
         sprite->makeGraphic(1, rt::toInt(region->height * 2), c, true, BAND_KEY);
-        auto gradient = TransitionGradient::linear(1, rh, c, PxColor(0), dy > 0 ? 90 : 270);
+        auto gradient = PxGradient::createGradientBitmapData(1, rh, {c, PxColor(0)}, 1, dy > 0 ? 90 : 270);
         gfx::Point at(0, dy > 0 ? region->height : 0);
         if (auto pixels = sprite->get_pixels()) pixels->copyPixels(*gradient, gradient->get_rect(), at);
         sprite->scale->set(region->width, 1);
         sprite->updateHitbox();
     } else if (dy == 0) {
         sprite->makeGraphic(rt::toInt(region->width * 2), 1, c, true, BAND_KEY);
-        auto gradient = TransitionGradient::linear(rw, 1, c, PxColor(0), dx > 0 ? 0 : 180);
+        auto gradient = PxGradient::createGradientBitmapData(rw, 1, {c, PxColor(0)}, 1, dx > 0 ? 0 : 180);
         gfx::Point at(dx > 0 ? region->width : 0, 0);
         if (auto pixels = sprite->get_pixels()) pixels->copyPixels(*gradient, gradient->get_rect(), at);
         sprite->scale->set(1, region->height);
