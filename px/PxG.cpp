@@ -150,6 +150,12 @@ void PxG::resetGame() {
     if (game) game->_resetGame = true;
 }
 
+bool PxG::get_fullscreen() {
+    app::Application* application = app::Application::current();
+    app::Window* window = application ? application->window() : nullptr;
+    return window && window->get_fullscreen();
+}
+
 PxState* PxG::get_state() {
     return game ? game->_state.get() : nullptr;
 }
@@ -422,6 +428,7 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticMethod("resetGame", &PxG::resetGame);
     b.staticMethod("switchState", &PxG::switchState);
     b.staticMethod("resetState", &PxG::resetState);
+    b.staticProperty("fullscreen", [] { return rt::Value(PxG::get_fullscreen()); });
     b.staticMethod("resizeGame", &PxG::resizeGame);
     b.staticMethod("set_updateFramerate", &PxG::set_updateFramerate);
     b.staticMethod("set_drawFramerate", &PxG::set_drawFramerate);

@@ -98,6 +98,8 @@ public:
     // Binds the default save to the application's "file" name (none without an application);
     // an empty save takes the fields of the older save named "px".
     static void initSave();
+    // Whether the window shows full screen (false without an application or a window).
+    static bool get_fullscreen();
     // Restores the settings; run by every game reset.
     static void reset();
     // Asks the game object to reset the game at its next step.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 
 namespace game {
 
@@ -20,6 +21,9 @@ public:
     // The running play state (PlayState.instance); null when none runs. Its fields ("ratingsData",
     // the grade counters) are read and written by name.
     static rt::Ref<rt::Object> instance;
+    // The loaded chart (PlayState.SONG): the song record, its "notes" the sections; null before a
+    // chart is loaded.
+    static rt::Value SONG;
 };
 
 }  // namespace game
