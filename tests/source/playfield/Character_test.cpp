@@ -186,7 +186,10 @@ TEST_F(CharacterTest, SingHoldsSpecialAnimationsAndFollowUps) {
 
     auto other = rt::make<Character>(0, 0, "dad");
     other->playAnim("hey", true);
-    for (int i = 0; i < 4; ++i) other->update(1.0 / 24);
+    for (int i = 0; i < 3; ++i) other->update(1.0 / 24);
+    EXPECT_EQ(animName(*other), "hey");
+    other->update(0.1);
+    other->update(0);
     EXPECT_EQ(animName(*other), "hey-loop");
 
     // In the editor nothing of this runs.

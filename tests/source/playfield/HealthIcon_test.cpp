@@ -79,7 +79,7 @@ TEST_F(HealthIconTest, OldIconSwapAndTracking) {
     icon->update(0.016);
     EXPECT_EQ(icon->x, 312);
     EXPECT_EQ(icon->y, 20);
-    line.reset();  // a tracked sprite that is gone is simply not followed
+    line = nullptr;  // a tracked sprite that is gone is simply not followed
     icon->update(0.016);
     EXPECT_EQ(icon->x, 312);
 }

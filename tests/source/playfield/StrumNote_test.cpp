@@ -64,7 +64,8 @@ TEST_F(StrumNoteTest, SkinsAndLaneAnimations) {
     EXPECT_EQ(strum->texture, std::optional<std::string>("NOTE_assets"));
     strum->playAnim("confirm", true);
     EXPECT_EQ(strum->animation->get_curAnim()->get_numFrames(), 4);
-    EXPECT_EQ(strum->width, 21);  // the 30-pixel confirm frame at 0.7... centred by its offsets
+    EXPECT_EQ(strum->frameWidth, 30);
+    EXPECT_EQ(strum->offset->x, 8);  // centred: (30 - the 14-pixel hitbox of the first frame) / 2
     strum->playAnim("static");
     EXPECT_EQ(strum->animation->get_curAnim()->get_numFrames(), 1);
 
