@@ -2,6 +2,7 @@
 // the camera's quad batches and the display list), with the null renderer and with GL (under
 // Xvfb). Reports milliseconds per frame, engine draw items and renderer draw calls. A smaller
 // world that stays in the caches shows what the per-sprite work costs without memory waits.
+// Compare builds with scripts/bench-ab, which interleaves their runs.
 #include <benchmark/benchmark.h>
 
 #include "support/GLContext_support.h"
@@ -116,8 +117,8 @@ void BM_AnimatedSpritesNull(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatedSpritesNull)->Unit(benchmark::kMillisecond);
 
-// The same frame over 1,000 sprites (under 2 MB, which the caches keep from frame to frame, and
-// below the size at which groups prefetch): the cost per sprite without waiting on memory.
+// The same frame over 1,000 sprites (a few megabytes at most, which the caches keep from frame to
+// frame): the cost per sprite without waiting on memory.
 void BM_AnimatedSpritesNullInCache(benchmark::State& state) {
     constexpr int kCached = 1000;
     World world(kCached);

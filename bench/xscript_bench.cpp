@@ -1,10 +1,27 @@
 // Parsing speed of the expression-script parser: a generated 5,000-line script of the kinds of
 // statements mod scripts hold, parsed whole each iteration. Reports lines per millisecond, and
 // the tokenizer alone over the same text as a reference run in the same process.
+//
+// Evaluation speed of the interpreter: a recursive fib(25) and a 1,000,000-step loop, each run
+// alternately with the same program in LuaJIT with its JIT off; reports the medians and their
+// ratio (goal: the interpreter within 5x of LuaJIT's interpreter).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+// LuaJIT's headers are C: luajit.h pulls lua.h in, so both need C linkage.
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <luajit.h>
+#include <lualib.h>
+}
+
+#include "xscript/Interp.h"
 #include "xscript/Parser.h"
 #include "xscript/Printer.h"
 
@@ -93,5 +110,74 @@ void BM_PrintScript(benchmark::State& state) {
         benchmark::Counter(double(kLines) * double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PrintScript)->Unit(benchmark::kMillisecond);
+
+// ---- evaluation against LuaJIT's interpreter -------------------------------------------------
+
+// One Lua state with the JIT off and one compiled chunk, run on demand.
+class LuaProgram {
+public:
+    explicit LuaProgram(const char* source) : L_(luaL_newstate()) {
+        luaL_openlibs(L_);
+        luaJIT_setmode(L_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+        if (luaL_loadstring(L_, source) != 0) throw std::runtime_error(lua_tostring(L_, -1));
+    }
+    ~LuaProgram() { lua_close(L_); }
+    LuaProgram(const LuaProgram&) = delete;
+    LuaProgram& operator=(const LuaProgram&) = delete;
+    double run() {
+        lua_pushvalue(L_, -1);
+        if (lua_pcall(L_, 0, 1, 0) != 0) throw std::runtime_error(lua_tostring(L_, -1));
+        double v = lua_tonumber(L_, -1);
+        lua_pop(L_, 1);
+        return v;
+    }
+
+private:
+    lua_State* L_;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs the two programs alternately, once each per iteration, and reports both medians and the
+// ratio of the interpreter's median to LuaJIT's.
+void compareWithLua(benchmark::State& state, const char* script, const char* lua) {
+    using Clock = std::chrono::steady_clock;
+    xscript::Parser parser;
+    xscript::ExprRef tree = parser.parseString(script);
+    auto interp = rt::make<xscript::Interp>();
+    LuaProgram program(lua);
+    if (interp->execute(tree).asFloat() != program.run()) {
+        state.SkipWithError("the two programs disagree");
+        return;
+    }
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(interp->execute(tree));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(program.run());
+        auto t2 = Clock::now();
+        ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        theirs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    state.counters["xscript_ms"] = median(ours);
+    state.counters["luajit_interp_ms"] = median(theirs);
+    state.counters["ratio"] = median(ours) / median(theirs);
+}
+
+void BM_EvalFib25(benchmark::State& state) {
+    compareWithLua(state, "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } fib(25)",
+                   "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return fib(25)");
+}
+BENCHMARK(BM_EvalFib25)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+void BM_EvalLoop1M(benchmark::State& state) {
+    compareWithLua(state, "var s = 0; for (i in 0...1000000) s += i; s",
+                   "local s = 0 for i = 0, 999999 do s = s + i end return s");
+}
+BENCHMARK(BM_EvalLoop1M)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace

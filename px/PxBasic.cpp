@@ -17,8 +17,6 @@ int32_t PxBasic::idEnumerator = 0;
 
 PxBasic::PxBasic() : ID(idEnumerator++) {
     addFamilyTag(kFamilyTag);
-    _updateLines = _drawLines = 0;
-    markHot(this, sizeof(PxBasic));
 }
 
 std::string PxBasic::toString() {
@@ -68,17 +66,6 @@ rt::Ref<rt::Object> PxBasic::set_cameraObject(rt::Ref<rt::Object> camera) {
     if (_cameras->items.empty()) _cameras->items.emplace_back();
     _cameras->items[0] = rt::Value(camera);
     return camera;
-}
-
-void PxBasic::setHot(const void* field, size_t size, HotFor use, bool on) noexcept {
-    uintptr_t base = reinterpret_cast<uintptr_t>(this) & ~uintptr_t(63);
-    uintptr_t from = reinterpret_cast<uintptr_t>(field), to = from + (size ? size : 1) - 1;
-    if (from < base) return;
-    uint32_t lines = 0;
-    for (uintptr_t line = (from - base) / 64; line <= (to - base) / 64 && line < 32; ++line)
-        lines |= uint32_t(1) << line;
-    for (auto [pass, mask] : {std::pair{ForUpdate, &_updateLines}, std::pair{ForDraw, &_drawLines}})
-        if (use & pass) *mask = on ? *mask | lines : *mask & ~lines;
 }
 
 rt::Ref<PxCameraList> PxBasic::get_cameras() {

@@ -3,15 +3,12 @@
 // no work of its own per frame.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
-#include "runtime/LineHeap.h"
 #include "runtime/Object.h"
 
 namespace px {
@@ -36,9 +33,7 @@ inline constexpr int32_t TILEMAP = 3;
 inline constexpr int32_t SPRITEGROUP = 4;
 }  // namespace PxType
 
-// Objects of the family start on a cache line: their classes lay their fields out by pass (see
-// PxObject), which only holds when line boundaries fall where the layout expects them.
-class alignas(64) PxBasic : public rt::Object, public IPxDestroyable {
+class PxBasic : public rt::Object, public IPxDestroyable {
     RT_CLASS(PxBasic)
 public:
     // Every construction of the family takes the next number; never reset.
@@ -52,12 +47,6 @@ public:
 
     PxBasic();
 
-    // The family lives on the line heap: objects a frame walks sit on huge pages, back to back.
-    static void* operator new(size_t size) { return rt::LineHeap::allocate(size); }
-    static void* operator new(size_t size, std::align_val_t) { return rt::LineHeap::allocate(size); }
-    static void operator delete(void* p, size_t size) noexcept { rt::LineHeap::release(p, size); }
-    static void operator delete(void* p, size_t size, std::align_val_t) noexcept { rt::LineHeap::release(p, size); }
-
     int32_t ID;
     bool active = true;
     bool visible = true;
@@ -67,34 +56,6 @@ public:
     int32_t pxType = PxType::BASIC;
     // Null means the default camera list applies.
     rt::Ref<PxCameraList> _cameras;
-    // The cache lines an update and a draw read (bit n: the n-th line from the one holding the
-    // object's start; lines past the 32nd are not recorded). Groups prefetch them a few members
-    // ahead, so a large group streams through memory instead of stalling on every member.
-    uint32_t _updateLines = 1;
-    uint32_t _drawLines = 1;
-    enum HotFor { ForUpdate = 1, ForDraw = 2, ForBoth = 3 };
-    void markHot(const void* field, size_t size, HotFor use = ForBoth) noexcept { setHot(field, size, use, true); }
-    // Marks (on) or unmarks the lines `field` spans: for fields a pass reads only in some states.
-    void setHot(const void* field, size_t size, HotFor use, bool on) noexcept;
-    // The fields from `first` up to `end` (one past the last byte, e.g. &lastField + 1).
-    void markHotRange(const void* first, const void* end, HotFor use = ForBoth) noexcept {
-        markHot(first, size_t(static_cast<const char*>(end) - static_cast<const char*>(first)), use);
-    }
-    // Asked for as read once (non-temporal): a walk over a large group reads each member's lines
-    // once per pass, and they should not push out what every member shares (frames, batches).
-    void prefetchLines(uint32_t lines) const noexcept {
-        uintptr_t base = reinterpret_cast<uintptr_t>(this) & ~uintptr_t(63);
-        for (uint32_t m = lines; m != 0; m &= m - 1)
-            __builtin_prefetch(reinterpret_cast<const void*>(base + 64 * uintptr_t(__builtin_ctz(m))), 0, 0);
-    }
-
-    // Starts loading what an update reads outside the object itself, once the hot lines have
-    // arrived: groups call it a few members ahead (a draw reads nothing outside that needs it).
-    virtual void prefetchLinked() const noexcept {}
-    // Starts loading what the next update reads only in some states (a sprite showing a new frame),
-    // once the linked lines have arrived: groups call it a few members ahead. Only a hint.
-    virtual void prefetchStep(double elapsed) const noexcept { (void)elapsed; }
-
     virtual std::string toString();
     // Releases what the object holds and ends with exists false; safe to call twice.
     void destroy() override;

@@ -655,19 +655,6 @@ void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& m
         ->addQuad(*frame, matrix, transform);
 }
 
-PxDrawQuadsItem* PxCamera::startQuadBatch(QuadCursor& at, PxGraphic* graphic, bool colored, bool hasColorOffsets,
-                                          std::optional<gfx::BlendMode> blend, bool smooth, gfx::Shader* shader) {
-    if (!canvas || !graphic) return nullptr;
-    at = {startQuadBatch(graphic, colored, hasColorOffsets, blend, smooth, shader),
-          graphic,
-          shader,
-          blend,
-          colored,
-          hasColorOffsets,
-          smooth};
-    return at.item;
-}
-
 void PxCamera::copyPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Rectangle*, const gfx::Point& destPoint,
                           const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
                           gfx::Shader* shader) {

@@ -16,10 +16,6 @@
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/Sprite.h"
 #include "platform/gfx/BitmapData.h"
@@ -230,56 +226,14 @@ public:
     void clearDrawStack();
     // Renders the items in the order they were started onto the canvas.
     void render();
-    // Where the last quads of a caller drawing many in a row went, with the state they were
-    // batched by. Valid while nothing else draws on this camera: a batch is looked up again only
-    // when the state changes.
-    struct QuadCursor {
-        PxDrawQuadsItem* item = nullptr;
-        PxGraphic* graphic = nullptr;
-        gfx::Shader* shader = nullptr;
-        std::optional<gfx::BlendMode> blend;
-        bool colored = false;
-        bool offsets = false;
-        bool smooth = false;
-    };
-    // The batch a quad of a frame of `graphic` drawn with this state goes into, for a caller that
-    // keeps a cursor between quads; null when the camera draws nothing (no canvas).
-    PxDrawQuadsItem* quadBatch(QuadCursor& at, PxGraphic* graphic, const gfx::ColorTransform* transform,
-                               std::optional<gfx::BlendMode> blend, bool smoothing, gfx::Shader* shader) {
-        bool colored = tinted(transform), offsets = hasOffsets(transform);
-        if (at.item && at.graphic == graphic && at.colored == colored && at.offsets == offsets && at.blend == blend &&
-            at.smooth == smoothing && at.shader == shader)
-            return at.item;
-        return startQuadBatch(at, graphic, colored, offsets, blend, smoothing, shader);
-    }
     // What batches tell apart of a colour transform: multiplied colour channels (alpha is kept per
     // vertex), and offsets.
-    // Asked for every quad a sprite draws: two numbers compared at a time where the processor has
-    // the vector unit (the channels are declared side by side; NaN differs, -0 equals 0, as with !=).
     static bool tinted(const gfx::ColorTransform* t) {
-        if (!t) return false;
-#if defined(__SSE2__)
-        __m128d one = _mm_set1_pd(1.0);
-        int differ = _mm_movemask_pd(_mm_cmpneq_pd(_mm_loadu_pd(&t->redMultiplier), one)) |
-                     _mm_movemask_pd(_mm_cmpneq_sd(_mm_load_sd(&t->blueMultiplier), one));
-        return (differ & 3) != 0;
-#else
-        return t->redMultiplier != 1 || t->greenMultiplier != 1 || t->blueMultiplier != 1;
-#endif
+        return t && (t->redMultiplier != 1 || t->greenMultiplier != 1 || t->blueMultiplier != 1);
     }
     static bool hasOffsets(const gfx::ColorTransform* t) {
-        if (!t) return false;
-#if defined(__SSE2__)
-        __m128d zero = _mm_setzero_pd();
-        return _mm_movemask_pd(_mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(&t->redOffset), zero),
-                                         _mm_cmpneq_pd(_mm_loadu_pd(&t->blueOffset), zero))) != 0;
-#else
-        return t->redOffset != 0 || t->greenOffset != 0 || t->blueOffset != 0 || t->alphaOffset != 0;
-#endif
+        return t && (t->redOffset != 0 || t->greenOffset != 0 || t->blueOffset != 0 || t->alphaOffset != 0);
     }
-    // startQuadBatch through a cursor, which then holds the batch and its state.
-    PxDrawQuadsItem* startQuadBatch(QuadCursor& at, PxGraphic* graphic, bool colored, bool hasColorOffsets,
-                                    std::optional<gfx::BlendMode> blend, bool smooth, gfx::Shader* shader);
     // A frame drawn through a matrix (the sprite's draw path); `pixels` is not used in tile rendering.
     void drawPixels(PxFrame* frame, gfx::BitmapData* pixels, const gfx::Matrix& matrix,
                     const gfx::ColorTransform* transform = nullptr, std::optional<gfx::BlendMode> blend = std::nullopt,

@@ -7,6 +7,10 @@
 
 #include "runtime/Object.h"
 
+namespace display {
+class DisplayObject;
+}
+
 namespace px {
 
 class PxState;
@@ -116,6 +120,8 @@ public:
     bool active = false;
     virtual void update(double elapsedMs) = 0;
     virtual void screenCenter() = 0;
+    // What the game object puts on top of its display tree; null: nothing to show.
+    virtual display::DisplayObject* displayObject() { return nullptr; }
 };
 
 }  // namespace px

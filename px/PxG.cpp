@@ -7,6 +7,7 @@
 
 #include "px/group/PxGroup.h"
 
+#include "platform/app/Application.h"
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
 #include "px/PxObject.h"
@@ -25,6 +26,7 @@
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/system/scaleModes/RatioScaleMode.h"
 #include "px/system/ui/PxSoundTray.h"
+#include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -59,6 +61,7 @@ rt::Ref<PxVCRFrontEndBase> PxG::vcr;
 rt::Ref<PxSignalFrontEndBase> PxG::signals;
 rt::Ref<PxScaleModeBase> PxG::scaleMode;
 rt::Ref<PxCameraBase> PxG::camera;
+rt::Ref<PxSave> PxG::save;
 rt::Ref<PxKeyboard> PxG::keys;
 rt::Ref<PxMouse> PxG::mouse;
 rt::Ref<PxTouchManager> PxG::touches;
@@ -82,6 +85,8 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     if (!scaleMode) scaleMode = rt::make<RatioScaleMode>();
     PxAssets::registerEngineAssets();
     if (scaleMode && g && g->host()) scaleMode->onMeasure(g->host()->stageWidth(), g->host()->stageHeight());
+    // Before the sound front end, which reads the saved volume when it is made.
+    initSave();
     // Signals first: the plugins' managers subscribe to preStateSwitch when they are made.
     if (!signals) signals = rt::make<SignalFrontEnd>();
     if (!plugins) plugins = rt::make<PluginFrontEnd>();
@@ -98,7 +103,8 @@ void PxG::initInputs() {
     auto* front = dynamic_cast<InputFrontEnd*>(inputs.get());
     if (!front) return;
     if (!keys) keys = front->add(rt::make<PxKeyboard>());
-    if (!mouse) mouse = front->add(rt::make<PxMouse>(nullptr));
+    // The engine cursor lives in the game's input layer, above the cameras.
+    if (!mouse) mouse = front->add(rt::make<PxMouse>(game ? game->_inputContainer : nullptr));
     if (!touches) touches = front->add(rt::make<PxTouchManager>());
 }
 
@@ -108,6 +114,18 @@ void PxG::initRenderMethod() {
     renderBlit = renderMethod == PxRenderMethod::BLITTING;
     renderTile = renderMethod == PxRenderMethod::DRAW_TILES;
     PxObject::defaultPixelPerfectPosition = renderBlit;
+}
+
+void PxG::initSave() {
+    if (!save) save = rt::make<PxSave>();
+    if (save->get_isBound()) return;
+    app::Application* application = app::Application::current();
+    const std::string file = application ? application->meta.get("file") : std::string();
+    if (file.empty() || !save->bind(PxSave::validate(file))) return;
+    if (!save->isEmpty()) return;
+    auto old = rt::make<PxSave>();
+    if (old->bind("px") && !old->isEmpty()) save->mergeData(old->data, false);
+    old->destroy();
 }
 
 void PxG::reset() {
@@ -222,6 +240,24 @@ void PxG::resizeGame(int32_t w, int32_t h) {
     if (scaleMode) scaleMode->onMeasure(w, h);
 }
 
+display::DisplayObject* PxG::addChildBelowMouse(display::DisplayObject* child, int32_t indexModifier) {
+    if (!game || !child) return child;
+    rt::Ref<display::DisplayObject> keep(child);
+    // A child already there is placed anew, counted among the others.
+    if (child->get_parent() == game) game->removeChild(keep);
+    const int32_t count = game->get_numChildren();
+    int32_t index = game->getChildIndex(game->_inputContainer.get());
+    if (index < 0) index = count;
+    index = std::clamp(index + indexModifier, 0, count);
+    game->addChildAt(keep, index);
+    return child;
+}
+
+display::DisplayObject* PxG::removeChild(display::DisplayObject* child) {
+    if (game && child && child->get_parent() == game) game->removeChild(rt::Ref<display::DisplayObject>(child));
+    return child;
+}
+
 LogFrontEnd& PxG::get_log() {
     return LogFrontEnd::instance();
 }
@@ -319,6 +355,7 @@ void PxG::clearAll() {
     signals = nullptr;
     scaleMode = nullptr;
     camera = nullptr;
+    save = nullptr;
     updateFramerate = 0;
     drawFramerate = 0;
     width = height = initialWidth = initialHeight = 0;
@@ -358,6 +395,9 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
         [](const rt::Value& v) { PxG::camera = dynamic_cast<PxCameraBase*>(v.object()); });
     b.staticProperty("cameras", [] { return rt::Value(static_cast<rt::Object*>(PxG::cameras.get())); });
     b.staticProperty("sound", [] { return rt::Value(static_cast<rt::Object*>(PxG::sound.get())); });
+    b.staticProperty("save", [] { return rt::Value(static_cast<rt::Object*>(PxG::save.get())); });
+    b.staticMethod("addChildBelowMouse", &PxG::addChildBelowMouse);
+    b.staticMethod("removeChild", &PxG::removeChild);
     b.staticProperty("inputs", [] { return rt::Value(static_cast<rt::Object*>(PxG::inputs.get())); });
     b.staticProperty("keys", [] { return rt::Value(static_cast<rt::Object*>(PxG::keys.get())); });
     b.staticProperty("mouse", [] { return rt::Value(static_cast<rt::Object*>(PxG::mouse.get())); });

@@ -15,8 +15,13 @@
 #include "runtime/EnumInfo.h"
 #include "runtime/Object.h"
 
+namespace display {
+class DisplayObject;
+}
+
 namespace px {
 
+class PxSave;
 class PxGame;
 class PxState;
 class PxCameraBase;
@@ -72,6 +77,9 @@ public:
     static rt::Ref<PxScaleModeBase> scaleMode;
     // The main camera (installed by the camera front end).
     static rt::Ref<PxCameraBase> camera;
+    // The default save slot (settings, the volume and mute state). init makes it when a program
+    // has not, and binds it unless it is already bound.
+    static rt::Ref<PxSave> save;
 
     // ---- input devices (made by init and added to `inputs` in this order)
     static rt::Ref<PxKeyboard> keys;
@@ -85,6 +93,9 @@ public:
     static void initRenderMethod();
     // Makes the keyboard, the mouse and the touch manager and adds them to `inputs`.
     static void initInputs();
+    // Binds the default save to the application's "file" name (none without an application);
+    // an empty save takes the fields of the older save named "px".
+    static void initSave();
     // Restores the settings; run by every game reset.
     static void reset();
     // Asks the game object to reset the game at its next step.
@@ -100,6 +111,12 @@ public:
     static int32_t set_drawFramerate(int32_t value);
     static PxScaleModeBase* set_scaleMode(PxScaleModeBase* mode);
     static void resizeGame(int32_t width, int32_t height);
+
+    // Puts a display object among the game's children, directly below the input layer (so above
+    // the cameras) moved by indexModifier, kept within the child list. Returns the object.
+    static display::DisplayObject* addChildBelowMouse(display::DisplayObject* child, int32_t indexModifier = 0);
+    // Takes the object out of the game's children when it is one; returns it.
+    static display::DisplayObject* removeChild(display::DisplayObject* child);
 
     // ---- collision entry points (objects or groups; null object 1 is the current state)
     using NotifyCallback = std::function<void(PxBasic*, PxBasic*)>;

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/Application.h"
 #include "platform/app/Clock.h"
+#include "platform/display/Stage.h"
 #include "px/PxG.h"
 #include "px/input/PxSwipe.h"
+#include "px/system/PxStageHost.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -18,6 +22,13 @@ PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFac
                int32_t updateFramerate, int32_t drawFramerate, bool skipSplash, bool startFullscreen)
     : getTimer([] { return app::getTimer(); }), host_(host) {
     _startFullscreen = startFullscreen;
+    _inputContainer = rt::make<display::Sprite>();
+    if (!host_) {
+        if (display::Stage* stage = display::Stage::current()) {
+            stageHost_ = std::make_unique<PxStageHost>(*stage, *this);
+            host_ = stageHost_.get();
+        }
+    }
     if (host_) {
         if (gameWidth == 0) gameWidth = host_->stageWidth();
         if (gameHeight == 0) gameHeight = host_->stageHeight();
@@ -28,6 +39,15 @@ PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFac
     _accumulator = _stepMS;
     _skipSplash = skipSplash;
     _initialState = initialState ? std::move(initialState) : StateFactory([] { return rt::make<PxState>(); });
+    addEventListener(app::Event::ADDED_TO_STAGE, [this](app::Event&) {
+        display::Stage* stage = get_stage();
+        if (created_ || !stage) return;
+        if (!host_) {
+            stageHost_ = std::make_unique<PxStageHost>(*stage, *this);
+            host_ = stageHost_.get();
+        }
+        create();
+    });
 }
 
 PxGame::~PxGame() {
@@ -42,7 +62,16 @@ void PxGame::create() {
     created_ = true;
     _startTime = getTimer();
     _total = getTimer() - _startTime;
+    if (_startFullscreen) {
+        app::Application* a = app::Application::current();
+        if (a && a->window()) a->window()->set_fullscreen(true);
+    }
+    if (display::Stage* stage = get_stage()) {
+        stage->scaleMode = "noScale";
+        stage->align = "topLeft";
+    }
     host_->setFrameRate(PxG::drawFramerate);
+    buildDisplayTree();
     auto& ev = host_->events();
     listeners_.push_back(ev.addEventListener(app::Event::DEACTIVATE, [this](app::Event&) { onFocusLost(); }));
     listeners_.push_back(ev.addEventListener(app::Event::ACTIVATE, [this](app::Event&) { onFocus(); }));
@@ -56,6 +85,29 @@ void PxGame::create() {
     listeners_.push_back(ev.addEventListener(app::Event::ENTER_FRAME, [this](app::Event&) { onEnterFrame(); }));
     listeners_.push_back(ev.addEventListener(app::Event::RESIZE, [this](app::Event&) { onResize(); }));
     resizeGame(host_->stageWidth(), host_->stageHeight());
+}
+
+void PxGame::buildDisplayTree() {
+    if (_inputContainer->get_parent() != this) addChild(_inputContainer);
+    // The cameras' sprites sit directly below the input layer, later cameras above earlier ones.
+    if (auto* cameras = dynamic_cast<CameraFrontEnd*>(PxG::cameras.get()); cameras && cameras->container) {
+        addChildAt(cameras->container, getChildIndex(_inputContainer.get()));
+    }
+    // The tray is drawn above everything else of the game.
+    if (soundTray) {
+        if (display::DisplayObject* tray = soundTray->displayObject()) addChild(rt::Ref<display::DisplayObject>(tray));
+    }
+}
+
+void PxGame::applyFilters() {
+    const auto& shown = filterList();
+    if (!filtersEnabled) {
+        if (!shown.empty()) set_filters({});
+        return;
+    }
+    bool same = shown.size() == _filters.size();
+    for (size_t i = 0; same && i < shown.size(); ++i) same = shown[i].get() == _filters[i].get();
+    if (!same) set_filters(_filters);
 }
 
 void PxGame::onEnterFrame() {
@@ -109,6 +161,7 @@ void PxGame::update() {
     if (PxG::cameras) PxG::cameras->update(PxG::elapsed);
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postUpdate);
     PxG::swipes.clear();
+    applyFilters();
 }
 
 void PxGame::updateElapsed() {
@@ -208,7 +261,8 @@ void PxGame::resizeGame(int32_t width, int32_t height) {
     if (soundTray) soundTray->screenCenter();
 }
 
-RT_REGISTER_CLASS(PxGame, "px.PxGame", rt::Object) {
+RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
+    b.field("_inputContainer", &PxGame::_inputContainer);
     b.field("focusLostFramerate", &PxGame::focusLostFramerate);
     b.field("ticks", &PxGame::ticks);
     b.field("filtersEnabled", &PxGame::filtersEnabled);

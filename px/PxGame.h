@@ -3,13 +3,21 @@
 // (a fixed step by default, one variable step otherwise) and draws once. It owns the pending
 // state switch and game reset, pauses on focus loss and forwards resizes. Start-up code creates
 // it once and keeps it for the program's life; PxG::game points at it.
+//
+// The game is a display-list sprite. Added to the stage (display::Stage), it runs on it: it
+// creates itself on "addedToStage" and builds its display tree, bottom to top: the cameras'
+// container, the input layer (`_inputContainer`) and the sound tray; the scale mode places it in
+// the window. Tests and tools may give it a host of their own instead and call create().
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include <memory>
+
 #include "platform/app/EventDispatcher.h"
+#include "platform/display/Sprite.h"
 #include "px/PxFrontEnds.h"
 #include "px/PxState.h"
 
@@ -29,12 +37,14 @@ public:
     virtual void setGamePosition(double x, double y) {}
 };
 
-class PxGame : public rt::Object {
+class PxGame : public display::Sprite {
     RT_CLASS(PxGame)
 public:
     using StateFactory = std::function<rt::Ref<PxState>()>;
 
-    // A width or height of 0 takes the stage's. No initial state makes a plain PxState.
+    // A width or height of 0 takes the stage's. No initial state makes a plain PxState. Without
+    // a host the game runs on the display stage: the application's current one (sizes read from
+    // it), else the one it is added to.
     explicit PxGame(PxGameHost* host, int32_t gameWidth = 0, int32_t gameHeight = 0, StateFactory initialState = {},
                     int32_t updateFramerate = 60, int32_t drawFramerate = 60, bool skipSplash = false,
                     bool startFullscreen = false);
@@ -66,6 +76,10 @@ public:
     bool _startFullscreen = false;
     rt::Ref<PxState> _requestedState;
     bool _resetGame = false;
+    // Holds the mouse's display layer; cameras sit below it, overlays above.
+    rt::Ref<display::Sprite> _inputContainer;
+    // Applied to the game sprite after each step while filtersEnabled (setFilters).
+    std::vector<rt::Ref<display::BitmapFilter>> _filters;
     // The clock in whole milliseconds; the platform clock by default.
     std::function<int32_t()> getTimer;
 
@@ -85,11 +99,16 @@ public:
     void onResize();
     void resizeGame(int32_t width, int32_t height);
     int32_t getTicks() const { return getTimer() - _startTime; }
+    void setFilters(std::vector<rt::Ref<display::BitmapFilter>> filters) { _filters = std::move(filters); }
 
     PxGameHost* host() const { return host_; }
 
 private:
+    // The display tree of create: cameras, input layer, sound tray.
+    void buildDisplayTree();
+    void applyFilters();
     PxGameHost* host_;
+    std::unique_ptr<PxGameHost> stageHost_;
     bool created_ = false;
     bool splashScheduled_ = false;
     std::vector<app::ListenerId> listeners_;

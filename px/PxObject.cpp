@@ -1,15 +1,12 @@
 // PxObject: motion, screen position, overlap tests and collision separation.
 #include "px/PxObject.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
 #include "px/PxCameraBase.h"
 #include "px/PxG.h"
-#include "px/PxOwnSteps.h"
 #include "px/group/PxGroup.h"
 #include "px/math/PxVelocity.h"
 #include "px/util/PxStringUtil.h"
@@ -49,16 +46,6 @@ PxObject::PxObject(double x0, double y0, double w0, double h0) {
         helper->embedIn(*this);
     _point.bindEmbedded(&_inPoint);
     _rect.bindEmbedded(&_inRect);
-    // Position, angle and the flags for both; the scroll factor for a draw; motion and the
-    // update's points for an update.
-    markHotRange(&x, &angle + 1);
-    markHotRange(&pixelPerfectPosition, &pixelPerfectRender + 1, ForDraw);
-    markHotRange(&moves, &wasTouching + 1, ForUpdate);
-    markHot(&scrollFactor, sizeof(scrollFactor), ForDraw);
-    markHot(&_inScrollFactor.x, 2 * sizeof(double), ForDraw);
-    markHotRange(&path, &maxAngular + 1, ForUpdate);
-    for (PxPoint* p : {&_inVelocity, &_inAcceleration, &_inDrag, &_inMaxVelocity, &_inLast})
-        markHot(&p->x, 2 * sizeof(double), ForUpdate);
     // The setters and initVars run through their virtual slots from here on; an override in a
     // subclass still sees its own fields unset, since its constructor has not run yet.
     set_x(x0);
@@ -106,91 +93,44 @@ void PxObject::destroy() {
     _rect = nullptr;
 }
 
-[[gnu::hot]] void PxObject::update(double elapsed) {
+void PxObject::update(double elapsed) {
     // A destroyed object has given its points back; it no longer moves.
-    if (PxPoint* l = last.get()) {
-        if (l == &_inLast) {  // our own plain point: there is no setter to run
-            storeChanged(l->x, x);
-            storeChanged(l->y, y);
-        } else {
-            l->set_x(x);
-            l->set_y(y);
-        }
+    if (last) {
+        last->set_x(x);
+        last->set_y(y);
     }
     if (path) {
         if (rt::Ref<PxPathBase> p = path; p->active) p->update(elapsed);
     }
     if (moves && velocity) updateMotion(elapsed);
-    if (wasTouching != touching) wasTouching = touching;
-    if (touching != PxSide::NONE) touching = PxSide::NONE;
+    wasTouching = touching;
+    touching = PxSide::NONE;
 }
 
-std::optional<bool> PxObject::findOwnMotionSteps() {
-    return ownStepsOf<&motionSteps<PxObject>>(this);
-}
+void PxObject::updateMotion(double elapsed) {
+    double delta =
+        0.5 * (PxVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
+               angularVelocity);
+    angularVelocity += delta;
+    set_angle(angle + angularVelocity * elapsed);
+    angularVelocity += delta;
 
-bool PxObject::rememberOwnMotionSteps() {
-    std::optional<bool> own = findOwnMotionSteps();
-    if (own) _ownMotionSteps = *own ? 1 : 2;  // the class of an object never changes
-    return own.value_or(false);
-}
-
-[[gnu::hot]] void PxObject::updateMotion(double elapsed) {
-    double av = angularVelocity;
-    bool own = ownMotionSteps();
-    if (av == 0 && angularAcceleration == 0 && angularDrag == 0 && own) {
-        // No turn: the velocity rule keeps the angular velocity (a negative zero turns positive,
-        // as the sums below make it) and the angle moves by a zero; its setter runs only when
-        // that changes the angle's bits, which a setter of an unturned object cannot tell apart.
-        storeChanged(angularVelocity, av + 0.0);
-        double turned = angle + angularVelocity * elapsed;
-        if (std::bit_cast<uint64_t>(turned) != std::bit_cast<uint64_t>(angle)) set_angle(turned);
-    } else {
-        double delta =
-            0.5 * (PxVelocity::computeVelocity(av, angularAcceleration, angularDrag, maxAngular, elapsed) - av);
-        storeChanged(angularVelocity, av + delta);
-        set_angle(angle + angularVelocity * elapsed);
-        storeChanged(angularVelocity, angularVelocity + delta);
-    }
-
-    if (own && velocity.get() == &_inVelocity && acceleration.get() == &_inAcceleration && drag.get() == &_inDrag &&
-        maxVelocity.get() == &_inMaxVelocity) {
-        // The common case, with nothing to call: the object's own plain points and setters. The
-        // sums below, kept in registers; the velocity's halfway value is seen by no setter, so
-        // only its final value is stored.
-        double vx = _inVelocity.x, vy = _inVelocity.y;
-        double dx =
-            0.5 * (PxVelocity::computeVelocity(vx, _inAcceleration.x, _inDrag.x, _inMaxVelocity.x, elapsed) - vx);
-        double dy =
-            0.5 * (PxVelocity::computeVelocity(vy, _inAcceleration.y, _inDrag.y, _inMaxVelocity.y, elapsed) - vy);
-        double halfX = vx + dx, halfY = vy + dy;
-        storeChanged(_inVelocity.x, halfX + dx);
-        storeChanged(x, x + halfX * elapsed);
-        storeChanged(_inVelocity.y, halfY + dy);
-        storeChanged(y, y + halfY * elapsed);
-        return;
-    }
-
-    PxPoint* v = velocity.get();
+    // Each axis: the velocity ends at what computeVelocity gives, the move uses the mean of the old
+    // and the new velocity.
     // The angle's setter may have destroyed the object (a script's override): nothing left to move.
-    if (!v || !acceleration || !drag || !maxVelocity) return;
-    // The object's own velocity is a plain point, written directly; a replacement runs its setters.
-    // The engine's own position setters only store: the moved position is stored here.
-    bool plain = v == &_inVelocity;
-    auto setVX = [&](double value) { plain ? storeChanged(v->x, value) : void(v->set_x(value)); };
-    auto setVY = [&](double value) { plain ? storeChanged(v->y, value) : void(v->set_y(value)); };
+    if (!velocity || !acceleration || !drag || !maxVelocity) return;
+    PxPoint& v = *velocity;
+    delta = 0.5 * (PxVelocity::computeVelocity(v.x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v.x);
+    v.set_x(v.x + delta);
+    double move = v.x * elapsed;
+    v.set_x(v.x + delta);
+    set_x(x + move);
 
-    double delta = 0.5 * (PxVelocity::computeVelocity(v->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v->x);
-    setVX(v->x + delta);
-    double move = v->x * elapsed;
-    setVX(v->x + delta);
-    own ? storeChanged(x, x + move) : void(set_x(x + move));
-
-    delta = 0.5 * (PxVelocity::computeVelocity(v->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - v->y);
-    setVY(v->y + delta);
-    move = v->y * elapsed;
-    setVY(v->y + delta);
-    own ? storeChanged(y, y + move) : void(set_y(y + move));
+    delta = 0.5 * (PxVelocity::computeVelocity(v.y, acceleration->y, drag->y, maxVelocity->y, elapsed) - v.y);
+    v.set_y(v.y + delta);
+    move = v.y * elapsed;
+    v.set_y(v.y + delta);
+    set_y(y + move);
 }
 
 // ---- positions --------------------------------------------------------------------------------

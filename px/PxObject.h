@@ -6,7 +6,6 @@
 // Sections: PxObject (fields, motion, screen position), overlap tests, separation (statics).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,20 +63,10 @@ public:
 
     PxObject(double x = 0, double y = 0, double width = 0, double height = 0);
 
-    // Laid out by pass, so a frame touches few cache lines (objects start on a line, see
-    // PxBasic): the object's header and position in the first two lines with what a draw reads
-    // (the scroll factor with its numbers, pixel rounding), then what an update reads (motion and
-    // its points) in the next four, then the fields neither pass reads; a subclass's own update
-    // and draw fields follow.
     double x = 0;
     double y = 0;
     double angle = 0;
 
-private:
-    // The helpers live here unless a script replaces them.
-    PxPoint _inScrollFactor;
-
-public:
     rt::MemberRef<PxPoint> scrollFactor;
     bool pixelPerfectPosition = true;
     // Unset: the camera decides.
@@ -85,13 +74,6 @@ public:
     bool moves = true;
     int32_t touching = PxSide::NONE;
     int32_t wasTouching = PxSide::NONE;
-
-private:
-    // See ownMotionSteps: 0 not known yet, 1 yes, 2 no.
-    uint8_t _ownMotionSteps = 0;
-
-public:
-    // What an update reads.
     rt::Ref<PxPathBase> path;
     rt::MemberRef<PxPoint> velocity;
     rt::MemberRef<PxPoint> acceleration;
@@ -102,16 +84,7 @@ public:
     double angularAcceleration = 0;
     double angularDrag = 0;
     double maxAngular = 10000;
-
-private:
-    PxPoint _inVelocity;
-    PxPoint _inAcceleration;
-    PxPoint _inDrag;
-    PxPoint _inMaxVelocity;
-    PxPoint _inLast;
-
-public:
-    // Neither pass reads these.
+    // Scratch helpers for screen positions and bounds.
     rt::MemberRef<PxPoint> _point;
     rt::MemberRef<PxRect> _rect;
     double width = 0;
@@ -125,28 +98,15 @@ public:
     int32_t collisionYDrag = PxCollisionDrag::DRAG_NEVER;
 
 private:
-    // Scratch helpers of the general paths.
+    // The helpers, stored inside the object (see rt::Object::embedIn) unless a script replaces them.
+    PxPoint _inScrollFactor;
+    PxPoint _inVelocity;
+    PxPoint _inAcceleration;
+    PxPoint _inDrag;
+    PxPoint _inMaxVelocity;
+    PxPoint _inLast;
     PxPoint _inPoint;
     PxRect _inRect;
-
-private:
-    // Whether the class keeps the engine's own x, y and angle setters: x and y then only store, and
-    // the angle's setter does nothing when given the angle it holds, so the motion step stores a
-    // moved position itself and skips an angle that does not move.
-    bool ownMotionSteps() { return _ownMotionSteps != 0 ? _ownMotionSteps == 1 : rememberOwnMotionSteps(); }
-    bool rememberOwnMotionSteps();
-
-protected:
-    // The answer for this object's class, compared with the engine class it derives from (no value:
-    // not known yet); a class with its own angle setter answers for its own class.
-    virtual std::optional<bool> findOwnMotionSteps();
-
-protected:
-    // Stores a number only when its bits change: most objects keep their place and speeds from
-    // frame to frame, and a cache line that is only read need not be written back to memory.
-    static void storeChanged(double& field, double value) noexcept {
-        if (std::bit_cast<uint64_t>(field) != std::bit_cast<uint64_t>(value)) field = value;
-    }
 
 public:
     // Kind code 1, last, scroll factor, pixel rounding, then the motion points.
@@ -175,22 +135,13 @@ public:
     PxObject* screenCenter(int32_t axes = 0x11);
     void hurt(double damage);
 
-    virtual double set_x(double v) {
-        storeChanged(x, v);
-        return v;
-    }
-    virtual double set_y(double v) {
-        storeChanged(y, v);
-        return v;
-    }
+    virtual double set_x(double v) { return x = v; }
+    virtual double set_y(double v) { return y = v; }
     virtual double set_width(double v) { return width = v; }
     virtual double set_height(double v) { return height = v; }
     virtual double get_width() { return width; }
     virtual double get_height() { return height; }
-    virtual double set_angle(double v) {
-        storeChanged(angle, v);
-        return v;
-    }
+    virtual double set_angle(double v) { return angle = v; }
     virtual bool set_moves(bool v) { return moves = v; }
     virtual bool set_immovable(bool v) { return immovable = v; }
     virtual bool set_pixelPerfectRender(bool v) {

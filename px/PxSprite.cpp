@@ -3,15 +3,12 @@
 #include "px/PxSprite.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <typeinfo>
 
 #include "px/PxCamera.h"
 #include "px/PxG.h"
-#include "px/PxOwnSteps.h"
-#include "px/PxSpriteRun.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/PxGraphic.h"
@@ -59,14 +56,6 @@ T* cameraCast(From* o) {
     return result;
 }
 
-std::array<const void*, 4> cameraSteps(PxCamera* c) {
-    using Scroll [[maybe_unused]] = double() const;
-    using Contains [[maybe_unused]] = bool(double, double, double, double) const;
-    using Flag [[maybe_unused]] = bool() const;
-    return {PX_STEP(c, PxCamera, Scroll, get_scrollX), PX_STEP(c, PxCamera, Scroll, get_scrollY),
-            PX_STEP(c, PxCamera, Contains, containsPoint), PX_STEP(c, PxCamera, Flag, get_pixelPerfectRender)};
-}
-
 void putPoint(rt::MemberRef<PxPoint>& p) {
     if (p) p->put();
     p = nullptr;
@@ -109,33 +98,13 @@ rt::Ref<gfx::BitmapData> generateRotations(gfx::BitmapData& brush, int32_t rotat
 // ---- life cycle ---------------------------------------------------------------------------------
 
 void PxSprite::embedHelpers() {
-    _inAnimation._insideSprite = true;
     for (rt::Object* helper : std::initializer_list<rt::Object*>{
              &_inAnimation, &_inOrigin, &_inOffset, &_inScale, &_inHalfSize, &_inScaledOrigin, &_inMatrix,
              &_inColorTransform, &_inFlashPoint, &_inFlashPointZero, &_inFlashRect, &_inFlashRect2})
         helper->embedIn(*this);
-    // An update: the controller's first line; what a frame change reads besides (the line where
-    // the animated-sprite side starts, with the sprite's frame fields, the controller's second
-    // line, the frame line) is asked for by prefetchStep.
-    markHotRange(&_inAnimation, &_inAnimation.frameIndex + 1, ForUpdate);
-    // A draw: flags, frame, alpha and helpers, the tint and shader, the points, the colour
-    // transform; the turn only while turned.
-    markHotRange(&_ownDrawSteps, &shader + 1, ForDraw);
-    for (PxPoint* p : {&_inOrigin, &_inOffset, &_inScale}) markHot(&p->x, 2 * sizeof(double), ForDraw);
-    markHotRange(&_inColorTransform.redMultiplier, &_inColorTransform.alphaOffset + 1, ForDraw);
-    markTurned();
-}
-
-void PxSprite::markTurned() {
-    // The baked rotation, the sines and cosines and the bounds' angle share a line with the
-    // `animation` field, which a draw does not read: it is asked for only while the sprite is turned.
-    setHot(&bakedRotationAngle,
-           size_t(reinterpret_cast<const char*>(&_boundsSin + 1) - reinterpret_cast<const char*>(&bakedRotationAngle)),
-           ForDraw, angle != 0);
 }
 
 PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObject(x0, y0, 0, 0) {
-    addFamilyTag(kSpriteTag);
     embedHelpers();
     // The object's set-up ran inside its constructor; the sprite's own helpers follow here.
     initSpriteVars();
@@ -144,15 +113,11 @@ PxSprite::PxSprite(double x0, double y0, const rt::Value& simpleGraphic) : PxObj
 }
 
 PxSprite::PxSprite(double x0, double y0, NoSpriteVars) : PxObject(x0, y0, 0, 0) {
-    addFamilyTag(kSpriteTag);
     embedHelpers();
     useFramePixels = PxG::renderBlit;
 }
 
-PxSprite::~PxSprite() {
-    // From here on the controller asks the sprite's weak reference again, which no longer holds.
-    _inAnimation._insideSprite = false;
-}
+PxSprite::~PxSprite() = default;
 
 void PxSprite::initVars() {
     PxObject::initVars();
@@ -163,7 +128,6 @@ void PxSprite::initSpriteVars() {
     if (!_inAnimationUsed) {
         _inAnimationUsed = true;
         animation.bindEmbedded(&_inAnimation);
-        _inAnimation._spriteAnimation = true;
     } else {
         set_animation(rt::make<PxAnimationController>(this));
     }
@@ -220,16 +184,13 @@ void PxSprite::destroy() {
     shader = nullptr;
 }
 
-[[gnu::hot]] void PxSprite::update(double elapsed) {
+void PxSprite::update(double elapsed) {
     PxObject::update(elapsed);
     updateAnimation(elapsed);
 }
 
 void PxSprite::updateAnimation(double elapsed) {
-    if (_inAnimation._spriteAnimation) [[likely]]
-        _inAnimation.update(elapsed);
-    else if (animation)
-        animation->update(elapsed);
+    if (animation) animation->update(elapsed);
 }
 
 PxFramesCollection* PxSprite::animatedFrames() const {
@@ -240,13 +201,6 @@ PxFrame* PxSprite::animatedFrame() const {
 }
 void PxSprite::showAnimatedFrame(const rt::Ref<PxFrame>& value) {
     set_frame(value);
-}
-
-[[gnu::hot]] IPxAnimatedSprite::ShownFrame PxSprite::showAnimatedFrameAt(int32_t index) {
-    if (!ownDrawSteps()) return IPxAnimatedSprite::showAnimatedFrameAt(index);
-    ShownFrame shown = frameToShow(frames.get(), index);
-    if (shown.shown) showFrame(shown.frame);
-    return shown;
 }
 
 // ---- size, origin, colour and blending ------------------------------------------------------------
@@ -510,7 +464,7 @@ rt::Ref<PxFrame> PxSprite::set_frame(rt::Ref<PxFrame> value) {
     return showFrame(value) ? frame : nullptr;
 }
 
-[[gnu::hot]] bool PxSprite::showFrame(const rt::Ref<PxFrame>& value) {
+bool PxSprite::showFrame(const rt::Ref<PxFrame>& value) {
     frame = value;
     if (value) {
         resetFrameSize();
@@ -575,7 +529,7 @@ void PxSprite::resetSizeFromFrame() {
     set_height(frameHeight);
 }
 
-[[gnu::hot]] void PxSprite::resetFrameSize() {
+void PxSprite::resetFrameSize() {
     int32_t w = frameWidth, h = frameHeight;
     if (frame) {
         w = rt::toInt(frame->sourceSize->x);
@@ -833,12 +787,6 @@ bool PxSprite::isOnScreen(PxCameraBase* camera) {
 
 PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
     double scrollX = camera ? camera->get_scrollX() : 0, scrollY = camera ? camera->get_scrollY() : 0;
-    return screenBoxAt(scrollX, scrollY, isPixelPerfectRender(camera));
-}
-
-// Inlined into the one-pass draw, which reads the same fields right after.
-[[gnu::always_inline]] inline PxSprite::ScreenBox PxSprite::screenBoxAt(double scrollX, double scrollY,
-                                                                        bool pixelPerfect) {
     ScreenBox b{x, y, 0, 0};
     if (pixelPerfectPosition) {
         b.x = rt::floorToInt(b.x);
@@ -852,7 +800,7 @@ PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
     double sfx = sf ? sf->x : 0, sfy = sf ? sf->y : 0;
     b.x += -rt::truncDouble(scrollX * sfx) - offset->x + ox - sx;
     b.y += -rt::truncDouble(scrollY * sfy) - offset->y + oy - sy;
-    if (pixelPerfect) {
+    if (isPixelPerfectRender(camera)) {
         b.x = rt::floorToInt(b.x);
         b.y = rt::floorToInt(b.y);
     }
@@ -907,14 +855,9 @@ double PxSprite::set_angle(double value) {
     double stored = PxObject::set_angle(value);
     if (changed) {
         _angleChanged = true;
-        markTurned();
         if (animation) animation->update(0);
     }
     return stored;
-}
-
-std::optional<bool> PxSprite::findOwnMotionSteps() {
-    return ownStepsOf<&motionSteps<PxSprite>>(this);
 }
 
 void PxSprite::updateTrig() {
@@ -925,19 +868,24 @@ void PxSprite::updateTrig() {
     _angleChanged = false;
 }
 
-uint8_t PxSprite::readAnimFlips() const {
-    uint8_t flips = 0;
-    if (const PxAnimation* a = animation ? animation->get_curAnim() : nullptr)
-        flips = uint8_t((a->flipX ? 1 : 0) | (a->flipY ? 2 : 0));
-    _animFlips = flips;
-    _animFlipsStamp = PxAnimationController::flipsStamp();
-    return flips;
+namespace {
+// The playing animation's flip on one axis; none without one.
+bool animationFlips(const PxAnimationController* controller, bool PxAnimation::*flip) {
+    const PxAnimation* playing = controller ? controller->get_curAnim() : nullptr;
+    return playing && playing->*flip;
+}
+}  // namespace
+
+bool PxSprite::checkFlipX() const {
+    return (flipX != (_frame && _frame->flipX)) != animationFlips(animation.get(), &PxAnimation::flipX);
+}
+
+bool PxSprite::checkFlipY() const {
+    return (flipY != (_frame && _frame->flipY)) != animationFlips(animation.get(), &PxAnimation::flipY);
 }
 
 void PxSprite::set_animation(rt::Ref<PxAnimationController> controller) {
     animation = std::move(controller);
-    _inAnimation._spriteAnimation = animation.get() == &_inAnimation;
-    PxAnimationController::flipsChanged();
 }
 
 bool PxSprite::set_flipX(bool value) {
@@ -966,159 +914,22 @@ void PxSprite::setFacingFlip(int32_t direction, bool fx, bool fy) {
     _facingFlip[direction] = FacingFlip{fx, fy};
 }
 
-[[gnu::hot]] void PxSprite::prefetchLinked() const noexcept {
-    // The playing animation and the frame list entry it reads next. Only addresses are asked
-    // for, so the sprite's own controller is read without first reading the field that may point
-    // elsewhere: that saves waiting for one more line, and a replaced controller only makes the
-    // hint miss.
-    const PxAnimationController* c = &_inAnimation;
-    if (const PxAnimation* a = c->_curAnim.get()) a->prefetch();
-    __builtin_prefetch(c->_nextList, 0, 0);
-    __builtin_prefetch(c->_nextEntry, 0, 0);
-}
-
-[[gnu::hot]] void PxSprite::prefetchStep(double elapsed) const noexcept {
-    // A frame change also reads the line where the sprite's animated-sprite side starts (with the
-    // frame and frame list), the controller's second line (callbacks and sprite) and the draw's
-    // first line; an update that keeps its frame reads none of them, so they are asked for only
-    // when the playing animation is due to step. Read through the sprite's own controller, as above.
-    const PxAnimationController* c = &_inAnimation;
-    const PxAnimation* a = c->_curAnim.get();
-    if (!a || !a->stepDue(c->followGlobalSpeed ? elapsed * PxAnimationController::globalSpeed : elapsed)) return;
-    __builtin_prefetch(&frames, 0, 0);
-    __builtin_prefetch(&c->callback, 0, 0);
-    __builtin_prefetch(&_frame, 0, 0);
-}
-
 void PxSprite::draw() {
     if (destroyed()) return;
     checkEmptyFrame();
     if (alpha == 0 || !_frame || _frame->type == PxFrame::EMPTY) return;
-    // A class that keeps the sprite's own steps has them run inline: the frame needs no work in
-    // tile mode without frame pixels, and its camera list is its own or the default one.
-    bool own = ownDrawSteps();
-    if (dirty && !(own && !useFramePixels && tileMode())) calcFrame(useFramePixels);
-    rt::Ref<PxCameraList> list = own ? (_cameras ? _cameras : defaultCameras()) : get_cameras();
-    // In tile mode every draw is a complex one; a class that keeps the sprite's own steps, seen
-    // by a camera that keeps its own, is drawn in one pass that computes each value once.
-    bool fused = own && tileMode();
+    if (dirty) calcFrame(useFramePixels);
+    rt::Ref<PxCameraList> list = get_cameras();
+    // Read again on every step: a replaced step may change the list or destroy the sprite.
     for (int32_t i = 0; list && i < list->length(); ++i) {
         auto* camera = cameraCast<PxCameraBase>(list->items[size_t(i)].object());
-        if (!camera || !camera->visible || !camera->exists) continue;
-        if (fused) {
-            auto* cam = cameraCast<PxCamera>(camera);
-            if (cam && keepsOwnSteps<&cameraSteps>(cam)) {
-                drawThrough(cam);
-                if (destroyed()) return;
-                continue;
-            }
-        }
-        if (!isOnScreen(camera)) continue;
+        if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
         if (isSimpleRender(camera)) {
             drawSimple(camera);
         } else {
             drawComplex(camera);
         }
-    }
-}
-
-namespace {
-std::array<const void*, 10> spriteSteps(PxSprite* s) {
-    using Whole [[maybe_unused]] = void();
-    using Frames [[maybe_unused]] = PxFramesCollection*() const;
-    using Show [[maybe_unused]] = void(const rt::Ref<PxFrame>&);
-    using SetFrame [[maybe_unused]] = rt::Ref<PxFrame>(rt::Ref<PxFrame>);
-    using OnScreen [[maybe_unused]] = bool(PxCameraBase*);
-    using Draw [[maybe_unused]] = void(PxCameraBase*);
-    using Position [[maybe_unused]] = rt::Ref<PxPoint>(rt::Ref<PxPoint>, PxCameraBase*);
-    using Cameras [[maybe_unused]] = rt::Ref<PxCameraList>();
-    using Calc [[maybe_unused]] = void(bool);
-    return {PX_STEP(s, PxSprite, OnScreen, isOnScreen), PX_STEP(s, PxSprite, Draw, drawComplex),
-            PX_STEP(s, PxSprite, OnScreen, isSimpleRenderBlit), PX_STEP(s, PxObject, Position, getScreenPosition),
-            PX_STEP(s, PxBasic, Cameras, get_cameras), PX_STEP(s, PxSprite, Calc, calcFrame),
-            // A group draws the sprite without calling draw() when the class keeps that too.
-            PX_STEP(s, PxSprite, Whole, draw),
-            // And a frame step shows frames without going through these.
-            PX_STEP(s, PxSprite, Frames, animatedFrames), PX_STEP(s, PxSprite, Show, showAnimatedFrame),
-            PX_STEP(s, PxSprite, SetFrame, set_frame)};
-}
-}  // namespace
-
-bool PxSprite::findOwnDrawSteps() {
-    std::optional<bool> own = ownStepsOf<&spriteSteps>(this);
-    if (own) _ownDrawSteps = *own ? 1 : 2;  // the class of an object never changes
-    return own.value_or(false);
-}
-
-void PxSprite::drawThrough(PxCamera* camera) {
-    PxSpriteRun::Camera c = PxSpriteRun::cameraState(camera);
-    PxSpriteRun::drawInto(*this, c);
-}
-
-PxSpriteRun::Camera PxSpriteRun::cameraState(PxCamera* camera) {
-    Camera c;
-    c.camera = camera;
-    c.scrollX = camera->PxCamera::get_scrollX();
-    c.scrollY = camera->PxCamera::get_scrollY();
-    c.left = camera->get_viewMarginLeft();
-    c.right = camera->get_viewMarginRight();
-    c.top = camera->get_viewMarginTop();
-    c.bottom = camera->get_viewMarginBottom();
-    c.pixelPerfect = camera->PxCamera::get_pixelPerfectRender();
-    return c;
-}
-
-[[gnu::hot]] void PxSpriteRun::drawInto(PxSprite& s, Camera& c) {
-    bool pixelPerfect = s.pixelPerfectRender ? *s.pixelPerfectRender : c.pixelPerfect;
-    PxSprite::ScreenBox b = s.screenBoxAt(c.scrollX, c.scrollY, pixelPerfect);
-    // The camera's containsPoint, with its margins read once.
-    if (!(b.x + b.w > c.left && b.x < c.right && b.y + b.h > c.top && b.y < c.bottom)) return;
-
-    // The batch first, so the matrix is written straight into it.
-    const PxFrame& f = *s._frame;
-    const gfx::ColorTransform* tint = s.colorTransform.get();
-    PxDrawQuadsItem* batch =
-        c.camera->quadBatch(c.cursor, f.get_parent(), tint, s.blend, s.antialiasing, s.shader.get());
-    if (!batch) return;
-    double* out = batch->addQuadRoom(f, tint);
-
-    double m[6];
-    s.localMatrix(m);
-    double ox = s.origin->x, oy = s.origin->y;
-    // The screen position as getScreenPosition gives it (the scroll is not truncated here).
-    double px = s.x, py = s.y;
-    if (s.pixelPerfectPosition) {
-        px = double(rt::toInt(rt::floorDouble(px)));
-        py = double(rt::toInt(rt::floorDouble(py)));
-    }
-    if (const PxPoint* sf = s.scrollFactor.get()) {
-        px -= c.scrollX * sf->x;
-        py -= c.scrollY * sf->y;
-    }
-    m[4] += px - s.offset->x + ox;
-    m[5] += py - s.offset->y + oy;
-    if (pixelPerfect) {
-        m[4] = rt::floorDouble(m[4]);
-        m[5] = rt::floorDouble(m[5]);
-    }
-    for (int i = 0; i < 6; ++i) out[i] = m[i];
-}
-
-void PxSpriteRun::resolve(PxCameraList* list) {
-    known_ = true;
-    list_ = list;
-    count_ = 0;
-    usable_ = tileMode();
-    if (!usable_ || !list) return;
-    for (const rt::Value& v : list->items) {
-        auto* camera = cameraCast<PxCameraBase>(v.object());
-        if (!camera || !camera->visible || !camera->exists) continue;
-        auto* cam = cameraCast<PxCamera>(camera);
-        if (!cam || !keepsOwnSteps<&cameraSteps>(cam) || count_ == kMaxCameras) {
-            usable_ = false;
-            return;
-        }
-        cameras_[count_++] = cameraState(cam);
+        if (destroyed()) return;
     }
 }
 
@@ -1133,66 +944,20 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
     }
 }
 
-// Frame placement (PxFrame::prepareMatrix with the flips), -origin, scale and the turn, in
-// plain numbers and in the order PxMatrix's operations apply them, so both draw paths give the
-// same numbers to the bit. Inlined into the one-pass draw.
-[[gnu::always_inline]] inline void PxSprite::localMatrix(double m[6]) {
-    bool fx = checkFlipX(), fy = checkFlipY();
-    const PxFrame& f = *_frame;
-    if (PxG::renderBlit) {
-        m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = 0, m[5] = 0;
-    } else {
-        for (int i = 0; i < 6; ++i) m[i] = f.tileMatrix[size_t(i)];
-        bool doFlipX = fx != f.flipX, doFlipY = fy != f.flipY;
-        if (doFlipX || doFlipY) {
-            double sw = f.sourceSize ? f.sourceSize->x : 0, sh = f.sourceSize ? f.sourceSize->y : 0;
-            if (doFlipX) {  // scale(-1, 1), then translate(width, 0)
-                m[0] = -m[0], m[2] = -m[2], m[4] = -m[4];
-                m[4] += rt::toInt(sw);
-            }
-            if (doFlipY) {
-                m[1] = -m[1], m[3] = -m[3], m[5] = -m[5];
-                m[5] += rt::toInt(sh);
-            }
-        }
-    }
-    double scx = scale->x, scy = scale->y;
-    m[4] += -origin->x;
-    m[5] += -origin->y;
-    m[0] *= scx, m[1] *= scy, m[2] *= scx, m[3] *= scy, m[4] *= scx, m[5] *= scy;
-    // Unturned with the sine and cosine up to date: nothing to do, and the turn's line is not read.
-    if ((angle != 0 || _angleChanged) && bakedRotationAngle <= 0) {
-        updateTrig();
-        if (angle != 0) {  // PxMatrix::rotateWithTrig
-            double cs = _cosAngle, sn = _sinAngle;
-            double a1 = m[0] * cs - m[1] * sn;
-            m[1] = m[1] * cs + m[0] * sn;
-            m[0] = a1;
-            double c1 = m[2] * cs - m[3] * sn;
-            m[3] = m[3] * cs + m[2] * sn;
-            m[2] = c1;
-            double tx1 = m[4] * cs - m[5] * sn;
-            m[5] = m[5] * cs + m[4] * sn;
-            m[4] = tx1;
-        }
-    }
-}
-
-void PxSprite::localMatrix(PxMatrix& m) {
-    double n[6];
-    localMatrix(n);
-    m.setTo(n[0], n[1], n[2], n[3], n[4], n[5]);
-}
-
 void PxSprite::drawComplex(PxCameraBase* camera) {
     if (destroyed() || !_frame) return;
-    PxMatrix m;  // scratch on the stack: one less pair of cache lines per sprite and frame
-    localMatrix(m);
-    double ox = origin->x, oy = origin->y;
+    PxMatrix m;  // scratch on the stack: the draw allocates nothing
+    _frame->prepareMatrix(m, 0, checkFlipX(), checkFlipY());
+    m.translate(-origin->x, -origin->y);
+    m.scale(scale->x, scale->y);
+    // A pre-rotated sheet already shows the angle.
+    if (bakedRotationAngle <= 0) {
+        updateTrig();
+        if (angle != 0) m.rotateWithTrig(_cosAngle, _sinAngle);
+    }
     rt::Ref<PxPoint> at = getScreenPosition(_point, camera);
-    double tx = at->x - offset->x + ox, ty = at->y - offset->y + oy;
-    at->set(tx, ty);
-    m.translate(tx, ty);
+    at->set(at->x - offset->x + origin->x, at->y - offset->y + origin->y);
+    m.translate(at->x, at->y);
     if (isPixelPerfectRender(camera)) {
         m.tx = std::floor(m.tx);
         m.ty = std::floor(m.ty);

@@ -46,9 +46,6 @@ class PxSprite : public PxObject, public IPxAnimatedSprite {
 public:
     // The initial `antialiasing` of every sprite made afterwards.
     static bool defaultAntialiasing;
-    // The family tag of sprites (rt::Object::familyTags): a drawing group tells them apart
-    // without a virtual call.
-    static constexpr uint8_t kSpriteTag = 2;
     // Loaded into a sprite that is drawn, or whose frame is worked out, before it has a frame.
     static constexpr const char* DEFAULT_GRAPHIC = "px/images/logo/default.png";
 
@@ -56,48 +53,19 @@ public:
     explicit PxSprite(double x = 0, double y = 0, const rt::Value& graphic = rt::Value());
     ~PxSprite() override;
 
-    // ---- fields, laid out by pass (see PxObject). After the object's update lines: the line the
-    // animated-sprite side starts (with the controller's own fields of the sprite), the controller,
-    // then what a draw reads (a frame change writes some of it), its points and tint, then the
-    // frame and the turn; the rest last. A draw of an unturned sprite reads four lines from there
-    // on; a turned one, five (see markTurned).
-public:
     // The current frame, one of `frames`; change it through set_frame.
     rt::Ref<PxFrame> frame;
     rt::Ref<PxFramesCollection> frames;
     // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
     rt::Ref<PxGraphic> _frameGraphic;
-    // In the frame's source-size coordinates; the caller's rectangle is kept by reference. Here,
-    // as every frame change reads it.
+    // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
     rt::Ref<PxRect> clipRect;
-
-private:
-    // The controller, stored inline (see PxObject); only for the first set-up, a later one gets a
-    // fresh controller, as a destroyed one cannot be reused. It starts a line, so the update's
-    // block takes two lines: an update that shows no new frame reads only the first (see
-    // prefetchStep).
-    alignas(64) PxAnimationController _inAnimation{this};
-
-private:
-    // The draw's first line, which it shares with a frame change; it starts a line.
-    // See ownDrawSteps: 0 not known yet, 1 yes, 2 no.
-    alignas(64) uint8_t _ownDrawSteps = 0;
-
-public:
     bool useFramePixels = true;
     bool antialiasing = defaultAntialiasing;
     bool flipX = false;
     bool flipY = false;
     // No value is normal blending.
     std::optional<gfx::BlendMode> blend;
-
-private:
-    // The playing animation's flips (bit 0 x, bit 1 y) as of controller stamp _animFlipsStamp
-    // (see PxAnimationController::flipsStamp); 0 before the first read.
-    mutable uint8_t _animFlips = 0;
-    mutable uint32_t _animFlipsStamp = 0;
-
-public:
     bool dirty = true;
     bool _frameIsCopy = false;
     // _halfSize and _flashRect hold the frame size (see resetFrameSize).
@@ -112,20 +80,9 @@ public:
     rt::MemberRef<PxPoint> origin;
     rt::MemberRef<PxPoint> offset;
     rt::MemberRef<PxPoint> scale;
-    // Then the draw's next three lines: the tint, the shader, the points and the colour transform.
     rt::MemberRef<gfx::ColorTransform> colorTransform;
     // Null leaves the choice to the camera's draw item (the graphic's default shader).
     rt::Ref<PxGraphicsShader> shader;
-
-private:
-    PxPoint _inOrigin;
-    PxPoint _inOffset;
-    PxPoint _inScale;
-    gfx::ColorTransform _inColorTransform;
-
-public:
-    // A line read by the draw of a turned sprite (see markTurned), and for `animation` by an
-    // update only when it is not the controller inside the sprite.
     rt::MemberRef<PxAnimationController> animation;
     // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
     double bakedRotationAngle = 0;
@@ -176,9 +133,6 @@ public:
     PxFramesCollection* animatedFrames() const override;
     PxFrame* animatedFrame() const override;
     void showAnimatedFrame(const rt::Ref<PxFrame>& frame) override;
-    // A class that keeps the sprite's own frame steps is shown the frame without the calls through
-    // the animated-sprite side.
-    ShownFrame showAnimatedFrameAt(int32_t index) override;
     double animatedAngle() const override { return angle; }
     double animatedBakedRotationAngle() const override { return bakedRotationAngle; }
     void markAnimatedDirty() override { dirty = true; }
@@ -251,8 +205,6 @@ public:
                                              rt::Ref<PxPoint> result = nullptr);
 
     // ---- drawing and bounds
-    void prefetchLinked() const noexcept override;
-    void prefetchStep(double elapsed) const noexcept override;
     void draw() override;
     bool isSimpleRender(PxCameraBase* camera = nullptr);
     virtual bool isSimpleRenderBlit(PxCameraBase* camera = nullptr);
@@ -263,16 +215,11 @@ public:
     rt::Ref<PxRect> getRotatedBounds(rt::Ref<PxRect> result = nullptr) override;
     rt::Ref<PxPoint> getGraphicMidpoint(rt::Ref<PxPoint> result = nullptr);
     double set_angle(double value) override;
-    std::optional<bool> findOwnMotionSteps() override;
     void updateTrig();
-    bool checkFlipX() const { return (flipX != (_frame && _frame->flipX)) != ((animFlips() & 1) != 0); }
-    bool checkFlipY() const { return (flipY != (_frame && _frame->flipY)) != ((animFlips() & 2) != 0); }
-    // The playing animation's flips (bit 0 x, bit 1 y), read again only after the controllers'
-    // stamp moved.
-    uint8_t animFlips() const {
-        return _animFlipsStamp == PxAnimationController::flipsStamp() ? _animFlips : readAnimFlips();
-    }
-    // A sprite that takes another controller (scripts write `animation`) reads its flips again.
+    // The flips applied when drawing: the sprite's own against its frame's, inverted again by the
+    // playing animation's.
+    bool checkFlipX() const;
+    bool checkFlipY() const;
     void set_animation(rt::Ref<PxAnimationController> controller);
     virtual bool set_flipX(bool value);
     virtual bool set_flipY(bool value);
@@ -298,28 +245,20 @@ private:
     };
     // The box getScreenBounds gives, without touching the scratch helpers.
     ScreenBox screenBox(PxCameraBase* camera);
-    ScreenBox screenBoxAt(double scrollX, double scrollY, bool pixelPerfect);
-    // Frame, flips, origin, scale and turn: the draw matrix before the screen position.
-    void localMatrix(PxMatrix& m);
-    void localMatrix(double m[6]);
-    // Whether draw may run its steps (camera list, frame update, bounds test, screen position,
-    // matrix) itself, and a group may draw the sprite without calling draw: true when this
-    // sprite's class keeps the sprite's own versions of them and of draw.
-    bool ownDrawSteps() { return _ownDrawSteps != 0 ? _ownDrawSteps == 1 : findOwnDrawSteps(); }
-    bool findOwnDrawSteps();
-    // One camera's bounds test and draw in one pass, for a camera that keeps its own steps too.
-    void drawThrough(PxCamera* camera);
-    friend class PxSpriteRun;
     void embedHelpers();
-    // Whether a draw reads the turned bounds' line follows the angle.
-    void markTurned();
     // What set_frame does; false when there is no frame to show.
     bool showFrame(const rt::Ref<PxFrame>& value);
     rt::Ref<PxFrame> ownFrameCopy() const;
 
-    // The other helpers, stored inline (see PxObject).
-    uint8_t readAnimFlips() const;
+    // The helpers, stored inside the sprite (see rt::Object::embedIn) unless a script replaces
+    // them. The controller is only for the first set-up: a later one gets a fresh controller, as
+    // a destroyed one cannot be reused.
+    PxAnimationController _inAnimation{this};
     bool _inAnimationUsed = false;
+    PxPoint _inOrigin;
+    PxPoint _inOffset;
+    PxPoint _inScale;
+    gfx::ColorTransform _inColorTransform;
     gfx::Point _inFlashPoint;
     PxPoint _inHalfSize;
     PxPoint _inScaledOrigin;

@@ -8,25 +8,18 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/LineHeap.h"
 #include "runtime/OrderedMap.h"
 #include "runtime/Value.h"
 
 namespace rt {
 
-// An array's values: kept on the line heap, as the lists frames read (an animation's frames) are.
-using ValueList = std::vector<Value, LineAllocator<Value>>;
-
 class Array final : public Object {
 public:
     Array() { setValueKind(Type::Array); }
-    explicit Array(ValueList v) : items(std::move(v)) { setValueKind(Type::Array); }
-    explicit Array(std::vector<Value> v) : items(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end())) {
-        setValueKind(Type::Array);
-    }
+    explicit Array(std::vector<Value> v) : items(std::move(v)) { setValueKind(Type::Array); }
     const ClassInfo* classInfo() const override;
 
-    ValueList items;
+    std::vector<Value> items;
 
     int32_t length() const noexcept { return static_cast<int32_t>(items.size()); }
     // Reads outside the array give null.

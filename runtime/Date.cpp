@@ -35,8 +35,10 @@ Ref<Date> Date::fromLocalString(std::string_view s) {
     tm.tm_min = mi;
     tm.tm_sec = se;
     tm.tm_isdst = -1;
+    // -1 is also the time of 1969-12-31 23:59:59 UTC: only an untouched week day tells failure.
+    tm.tm_wday = -1;
     std::time_t t = std::mktime(&tm);
-    if (t == std::time_t(-1)) return nullptr;
+    if (t == std::time_t(-1) && tm.tm_wday == -1) return nullptr;
     return make<Date>(double(t) * 1000.0);
 }
 

@@ -158,10 +158,14 @@ public:
                 return;
             }
             case Type::Float:
-                if (std::isfinite(v.floatValue()))
-                    appendNumber(out, v.floatValue());
-                else
+                if (!std::isfinite(v.floatValue())) {
                     out += "null";
+                } else if (v.floatValue() == 0) {
+                    // "-0" would read back as the integer 0 and write differently the second time.
+                    out += '0';
+                } else {
+                    appendNumber(out, v.floatValue());
+                }
                 return;
             case Type::String:
                 string(v.asString());

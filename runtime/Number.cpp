@@ -8,7 +8,7 @@
 
 namespace rt {
 
-[[gnu::hot]] int32_t toInt(double d) noexcept {
+int32_t toInt(double d) noexcept {
     if (std::isnan(d)) return INT32_MIN;
     if (d >= -2147483648.0 && d < 2147483648.0) return int32_t(d);
     if (!(std::fabs(d) < 9.2233720368547758e18)) return INT32_MIN;  // beyond int64: no low bits to keep

@@ -2,6 +2,7 @@
 // number text ("%.15g", '.' in every locale) and the integer and float parsers.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,12 +25,12 @@ int32_t ceilToInt(double d) noexcept;
 inline double truncDouble(double d) noexcept {
     // Beyond 2^52 every double is already whole.
     if (!(d > -4503599627370496.0 && d < 4503599627370496.0)) return d;
-    return __builtin_copysign(double(int64_t(d)), d);
+    return std::copysign(double(int64_t(d)), d);
 }
 inline double floorDouble(double d) noexcept {
     if (!(d > -4503599627370496.0 && d < 4503599627370496.0)) return d;
     double t = double(int64_t(d));
-    return __builtin_copysign(t > d ? t - 1 : t, d);
+    return std::copysign(t > d ? t - 1 : t, d);
 }
 
 // 32-bit wrapping arithmetic (no undefined overflow).

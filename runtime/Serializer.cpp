@@ -110,6 +110,17 @@ void Serializer::serializeNumber(double d) {
     }
 }
 
+void Serializer::appendDateTime(double time) {
+    // The reader takes a date's time by its float rule, which knows no "NaN" or "Infinity" text:
+    // no number at all reads as NaN, and an exponent past the double range as an infinity.
+    if (std::isnan(time)) return;
+    if (std::isinf(time)) {
+        buf_ += time < 0 ? "-1e999" : "1e999";
+        return;
+    }
+    appendNumber(buf_, time);
+}
+
 // ---- values by kind
 
 bool Serializer::serializeRef(Object* o) {
@@ -243,7 +254,7 @@ void Serializer::serialize(const Value& v) {
 
     if (auto* date = dynamic_cast<Date*>(obj)) {
         buf_ += 'v';
-        appendNumber(buf_, date->time);
+        appendDateTime(date->time);
         return;
     }
     if (auto* bytes = dynamic_cast<Bytes*>(obj)) {

@@ -68,6 +68,8 @@ private:
     void serializeFields(Object& o, const ClassInfo& cls);
     void serializeArray(const class Array& a);
     void serializeNumber(double d);
+    // A date's time in a form the reader reads back as the same double, NaN and infinities too.
+    void appendDateTime(double time);
 
     std::string buf_;
     std::vector<Ref<Object>> cache_;

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "runtime/Bind.h"
 #include "runtime/Bytes.h"
@@ -106,6 +108,20 @@ double Unserializer::readFloat() {
     return parseFloat(std::string_view(text_).substr(start, pos_ - start));
 }
 
+bool Unserializer::readLegacyDateTime(double& time) {
+    // Earlier writers put these words after the date tag; saves holding them still read.
+    static constexpr std::pair<std::string_view, double> words[] = {
+        {"NaN", NAN}, {"Infinity", INFINITY}, {"-Infinity", -INFINITY}};
+    for (auto& [word, value] : words) {
+        if (std::string_view(text_).substr(pos_, word.size()) == word) {
+            pos_ += word.size();
+            time = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Unserializer::unescape(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -138,8 +154,15 @@ std::string Unserializer::readName() {
     return v.isString() ? v.asString() : v.toString();
 }
 
+void Unserializer::countValues(int64_t n) {
+    expanded_ += n;
+    if (expanded_ > MAX_EXPANDED_VALUES) throwError("Invalid data: too many values once references are expanded");
+}
+
 Value Unserializer::unserialize() {
     DepthGuard guard(depth_);
+    const int64_t start = expanded_;
+    countValues(1);
     if (atEnd()) invalidChar();
     char tag = text_[pos_++];
     switch (tag) {
@@ -182,7 +205,7 @@ Value Unserializer::unserialize() {
         }
         case 'a': {
             auto a = make<Array>();
-            OpenEntry entry(*this, Value(a));
+            OpenEntry entry(*this, Value(a), start);
             while (true) {
                 char c = peek();
                 if (c == 'h') {
@@ -203,7 +226,7 @@ Value Unserializer::unserialize() {
         }
         case 'o': {
             Value r(make<Record>());
-            OpenEntry entry(*this, r);
+            OpenEntry entry(*this, r, start);
             unserializeObject(r);
             return r;
         }
@@ -212,6 +235,7 @@ Value Unserializer::unserialize() {
             // A container still being read would come to hold itself: a cycle that reference
             // counting never frees. Only hostile text asks for one.
             if (n < 0 || size_t(n) >= cache_.size() || open_[size_t(n)]) throwError("Invalid reference");
+            countValues(weights_[size_t(n)] - 1);
             return cache_[size_t(n)];
         }
         case 'c':
@@ -220,7 +244,7 @@ Value Unserializer::unserialize() {
             const ClassInfo* cls = resolver_->resolveClass(name);
             if (!cls) throwError("Class not found " + name);
             Value inst(cls->constructEmpty());
-            OpenEntry entry(*this, inst);
+            OpenEntry entry(*this, inst, start);
             if (tag == 'c') {
                 unserializeObject(inst);
                 return inst;
@@ -237,7 +261,7 @@ Value Unserializer::unserialize() {
             if (!e) throwError("Enum not found " + name);
             std::string ctor = readName();
             Value v = unserializeEnum(*e, ctor, -1);
-            addToCache(v);
+            addToCache(v, start);
             return v;
         }
         case 'j': {
@@ -249,23 +273,26 @@ Value Unserializer::unserialize() {
             if (index < 0 || size_t(index) >= e->constructors().size())
                 throwError("Unknown enum index " + name + "@" + std::to_string(index));
             Value v = unserializeEnum(*e, {}, index);
-            addToCache(v);
+            addToCache(v, start);
             return v;
         }
         case 'l': {
             // The runtime has no linked list; a list reads as an array.
             auto a = make<Array>();
-            OpenEntry entry(*this, Value(a));
+            OpenEntry entry(*this, Value(a), start);
             while (peek() != 'h') a->items.push_back(unserialize());
             ++pos_;
             return Value(a);
         }
         case 'b':
         case 'M': {
-            auto m = make<Map>(tag == 'b' ? Map::KeyKind::String : Map::KeyKind::Object);
-            OpenEntry entry(*this, Value(m));
+            bool stringKeys = tag == 'b';
+            auto m = make<Map>(stringKeys ? Map::KeyKind::String : Map::KeyKind::Object);
+            OpenEntry entry(*this, Value(m), start);
             while (peek() != 'h') {
                 Value k = unserialize();
+                // A string map holds text keys: 1 and "1" are one key, the later value wins.
+                if (stringKeys && !k.isString()) k = Value(k.toString());
                 Value v = unserialize();
                 m->set(k, std::move(v));
             }
@@ -274,7 +301,7 @@ Value Unserializer::unserialize() {
         }
         case 'q': {
             auto m = make<Map>(Map::KeyKind::Int);
-            OpenEntry entry(*this, Value(m));
+            OpenEntry entry(*this, Value(m), start);
             char c = atEnd() ? '\0' : text_[pos_++];
             while (c == ':') {
                 int32_t k = readDigits();
@@ -293,10 +320,12 @@ Value Unserializer::unserialize() {
                 if (text_.size() - pos_ >= 19) d = Date::fromLocalString(std::string_view(text_).substr(pos_, 19));
                 if (!d) throwError("Invalid date");
                 pos_ += 19;
+            } else if (double special; readLegacyDateTime(special)) {
+                d = make<Date>(special);
             } else {
                 d = make<Date>(readFloat());
             }
-            addToCache(Value(d));
+            addToCache(Value(d), start);
             return Value(d);
         }
         case 's': {
@@ -328,7 +357,7 @@ Value Unserializer::unserialize() {
             }
             pos_ += size_t(len);
             auto b = make<Bytes>(std::move(out));
-            addToCache(Value(b));
+            addToCache(Value(b), start);
             return Value(b);
         }
         case 'A': {

@@ -4,8 +4,8 @@
 // Registered as "Unserializer".
 //
 // Damaged input raises rt::Exception with the format's fixed messages ("Invalid char ...",
-// "Invalid string length", ...); nesting depth and null runs are bounded, so no input can
-// exhaust the stack or memory.
+// "Invalid string length", ...); nesting depth, null runs and the values references expand to
+// are bounded, so no input can exhaust the stack or memory, here or when written again.
 #pragma once
 
 #include <memory>
@@ -57,6 +57,10 @@ public:
     static constexpr int MAX_DEPTH = 512;
     // The most nulls that "u" runs may add over one text.
     static constexpr int64_t MAX_NULL_RUN_TOTAL = int64_t(1) << 20;
+    // The most values one text may stand for once its references are expanded, as a writer
+    // without references writes them again: a short text of references to references would
+    // otherwise be written back (a save flushed at exit) twice as long per level.
+    static constexpr int64_t MAX_EXPANDED_VALUES = int64_t(1) << 22;
 
     explicit Unserializer(std::string text);
 
@@ -76,32 +80,45 @@ public:
 private:
     int32_t readDigits();
     double readFloat();
+    // "NaN", "Infinity" or "-Infinity" at the position, as a date's time.
+    bool readLegacyDateTime(double& time);
     void unserializeObject(const Value& target);
     Value unserializeEnum(const EnumInfo& e, std::string_view ctor, int32_t index);
     char peek() const noexcept { return pos_ < text_.size() ? text_[pos_] : '\0'; }
     bool atEnd() const noexcept { return pos_ >= text_.size(); }
     [[noreturn]] void invalidChar();
     std::string readName();
-    void addToCache(Value v) {
+    // Counts values toward MAX_EXPANDED_VALUES.
+    void countValues(int64_t n);
+    // `start` is the value count when the value's read began: its weight is what it added since.
+    void addToCache(Value v, int64_t start) {
         cache_.push_back(std::move(v));
         open_.push_back(false);
+        weights_.push_back(expanded_ - start);
     }
     // A container in the cache while its content is read.
     struct OpenEntry {
-        OpenEntry(Unserializer& u, Value v) : u(u), index(u.cache_.size()) {
+        OpenEntry(Unserializer& u, Value v, int64_t start) : u(u), index(u.cache_.size()), start(start) {
             u.cache_.push_back(std::move(v));
             u.open_.push_back(true);
+            u.weights_.push_back(0);
         }
-        ~OpenEntry() { u.open_[index] = false; }
+        ~OpenEntry() {
+            u.open_[index] = false;
+            u.weights_[index] = u.expanded_ - start;
+        }
         Unserializer& u;
         size_t index;
+        int64_t start;
     };
 
     std::string text_;
     size_t pos_ = 0;
     std::vector<std::string> strings_;
     std::vector<Value> cache_;
-    std::vector<bool> open_;  // per cache entry
+    std::vector<bool> open_;        // per cache entry
+    std::vector<int64_t> weights_;  // per cache entry: the values it stands for, references expanded
+    int64_t expanded_ = 0;          // values read so far, references expanded
     std::shared_ptr<const Resolver> resolver_;
     int depth_ = 0;
     int64_t nullRunTotal_ = 0;

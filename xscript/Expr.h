@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 
 namespace xscript {
 
@@ -230,6 +231,18 @@ public:
     int32_t pmax;
     // The parser's line counter when the node was made.
     int32_t line;
+    // The interpreter's number for `name`, found on first use (-1 until then), so variable
+    // lookups compare integers instead of texts. Not part of the tree's shape.
+    mutable int32_t sym = -1;
+    // EFunction: the interpreter's numbers of the names its body can look up (sorted), found on
+    // first use, so a closure captures only those.
+    mutable std::shared_ptr<const std::vector<int32_t>> usedNames;
+    // The longest chain of nodes evaluation can enter from here without calling a function (-1
+    // until the interpreter measures it), so the interpreter bounds its stack per call.
+    mutable int32_t evalDepth = -1;
+    // EConst: the constant as a runtime value, made on first use, so evaluating a string
+    // constant shares one text instead of copying it each time.
+    mutable rt::Value constant;
     std::string name;
     Const value;
     CTypeRef type;

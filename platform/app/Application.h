@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,9 @@ struct ApplicationOptions {
     bool gameControllers = true;
     // Installed as the process clock while the application lives (not owned).
     Clock* clock = nullptr;
+    // Whether the engine opens the audio output device for its sounds; unset: only when not
+    // headless (tests and tools run silent, timed by the clock, unless they ask for it).
+    std::optional<bool> audio = std::nullopt;
 };
 
 class Application : public EventDispatcher {
@@ -114,6 +118,8 @@ public:
     // SDL_GetPrefPath(meta "company", meta "file"); "" when they are missing or unusable.
     std::string storageFolder() const;
     bool isHeadless() const { return options_.headless; }
+    // Whether sounds should go to the audio device (see ApplicationOptions::audio).
+    bool wantsAudio() const { return options_.audio.value_or(!options_.headless); }
 
 private:
     void runFrame(double now);

@@ -20,22 +20,7 @@ gfx::Matrix Bitmap::snapped(const gfx::Matrix& w) const {
 
 void Bitmap::contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const {
     if (!bitmapData || bitmapData->get_width() == 0) return;
-    double w = bitmapData->get_width(), h = bitmapData->get_height();
-    double px[4] = {0, w, w, 0}, py[4] = {0, 0, h, h};
-    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    for (int i = 0; i < 4; ++i) {
-        double x = m.transformX(px[i], py[i]), y = m.transformY(px[i], py[i]);
-        l = std::min(l, x);
-        r = std::max(r, x);
-        t = std::min(t, y);
-        b = std::max(b, y);
-    }
-    if (out.width < 0) {
-        out.setTo(l, t, r - l, b - t);
-        return;
-    }
-    double nl = std::min(out.x, l), nt = std::min(out.y, t);
-    out.setTo(nl, nt, std::max(out.right(), r) - nl, std::max(out.bottom(), b) - nt);
+    growByRect(out, gfx::Rectangle(0, 0, bitmapData->get_width(), bitmapData->get_height()), m);
 }
 
 void Bitmap::renderContent(DisplayRenderer& r, const gfx::Matrix& world, float alpha, const gfx::ColorTransform* ct,

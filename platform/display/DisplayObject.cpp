@@ -212,18 +212,23 @@ static void grow(gfx::Rectangle& out, const gfx::Rectangle& r) {
     out.setTo(l, t, rr - l, b - t);
 }
 
+void growByRect(gfx::Rectangle& out, const gfx::Rectangle& rect, const gfx::Matrix& m) {
+    double px[4] = {rect.x, rect.right(), rect.right(), rect.x}, py[4] = {rect.y, rect.y, rect.bottom(), rect.bottom()};
+    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        double x = m.transformX(px[i], py[i]), y = m.transformY(px[i], py[i]);
+        l = std::min(l, x);
+        r = std::max(r, x);
+        t = std::min(t, y);
+        b = std::max(b, y);
+    }
+    grow(out, gfx::Rectangle(l, t, r - l, b - t));
+}
+
 void DisplayObject::boundsThrough(gfx::Rectangle& out, const gfx::Matrix& m) const {
     if (hasScrollRect_) {
         // The scroll rectangle is the whole visible extent.
-        double xs[4], ys[4];
-        double w = scrollRect_.width, h = scrollRect_.height;
-        double px[4] = {0, w, w, 0}, py[4] = {0, 0, h, h};
-        for (int i = 0; i < 4; ++i) {
-            xs[i] = m.transformX(px[i], py[i]);
-            ys[i] = m.transformY(px[i], py[i]);
-        }
-        double l = *std::min_element(xs, xs + 4), t = *std::min_element(ys, ys + 4);
-        grow(out, gfx::Rectangle(l, t, *std::max_element(xs, xs + 4) - l, *std::max_element(ys, ys + 4) - t));
+        growByRect(out, gfx::Rectangle(0, 0, scrollRect_.width, scrollRect_.height), m);
         return;
     }
     contentBounds(out, m);

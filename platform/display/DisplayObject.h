@@ -141,4 +141,7 @@ private:
     rt::Ref<Transform> transform_;
 };
 
+// Grows `out` (a width below 0: empty so far) by the box of `rect` seen through m.
+void growByRect(gfx::Rectangle& out, const gfx::Rectangle& rect, const gfx::Matrix& m);
+
 }  // namespace display

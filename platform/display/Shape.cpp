@@ -8,22 +8,7 @@ namespace display {
 
 void graphicsBounds(const Graphics& g, gfx::Rectangle& out, const gfx::Matrix& m) {
     gfx::Rectangle b;
-    if (!g.bounds(b)) return;
-    double px[4] = {b.x, b.right(), b.right(), b.x}, py[4] = {b.y, b.y, b.bottom(), b.bottom()};
-    double l = 1e300, t = 1e300, r = -1e300, btm = -1e300;
-    for (int i = 0; i < 4; ++i) {
-        double x = m.transformX(px[i], py[i]), y = m.transformY(px[i], py[i]);
-        l = std::min(l, x);
-        r = std::max(r, x);
-        t = std::min(t, y);
-        btm = std::max(btm, y);
-    }
-    if (out.width < 0) {
-        out.setTo(l, t, r - l, btm - t);
-        return;
-    }
-    double nl = std::min(out.x, l), nt = std::min(out.y, t);
-    out.setTo(nl, nt, std::max(out.right(), r) - nl, std::max(out.bottom(), btm) - nt);
+    if (g.bounds(b)) growByRect(out, b, m);
 }
 
 void Shape::contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const {

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/gfx/GLBackend.h"
 #include "runtime/Bind.h"
 
 namespace display {
+
+namespace {
+Stage* currentStage = nullptr;
+}  // namespace
 
 Stage::Stage(int width, int height, uint32_t color)
     : color(color),
@@ -18,6 +23,7 @@ Stage::Stage(int width, int height, uint32_t color)
 }
 
 Stage::~Stage() {
+    detach();
     // Children leave the stage without travelling through it: it is being destroyed.
     for (auto& c : children()) {
         c->setParent(nullptr);
@@ -69,6 +75,58 @@ void Stage::render(gfx::Renderer& renderer) {
     renderer.beginFrame(stageWidth_, stageHeight_, color | 0xFF000000u);
     displayRenderer_->render(*this);
     renderer.endFrame();
+}
+
+void Stage::attach(app::Application& application) {
+    detach();
+    application_ = &application;
+    if (app::Window* w = application.window()) resize(w->get_width(), w->get_height());
+    auto& a = application;
+    applicationListeners_.push_back(a.addEventListener(app::Event::UPDATE, [this](app::Event&) { enterFrame(); }));
+    applicationListeners_.push_back(a.addEventListener(app::Event::RENDER, [this](app::Event&) { renderToWindow(); }));
+    applicationListeners_.push_back(a.addEventListener(app::Event::ACTIVATE, [this](app::Event&) { setActive(true); }));
+    applicationListeners_.push_back(
+        a.addEventListener(app::Event::DEACTIVATE, [this](app::Event&) { setActive(false); }));
+    applicationListeners_.push_back(a.addEventListener(app::Event::RESIZE, [this](app::Event& e) {
+        if (auto* r = dynamic_cast<app::ResizeEvent*>(&e)) resize(r->width, r->height);
+    }));
+    // The GL objects must go while the window's context still exists.
+    applicationListeners_.push_back(a.onExit([this](int32_t) { releaseWindowRenderer(); }));
+    currentStage = this;
+}
+
+void Stage::detach() {
+    if (app::Application* a = application_.get()) {
+        for (auto id : applicationListeners_) a->removeEventListener(id);
+    }
+    applicationListeners_.clear();
+    application_ = nullptr;
+    releaseWindowRenderer();
+    if (currentStage == this) currentStage = nullptr;
+}
+
+Stage* Stage::current() {
+    return currentStage;
+}
+
+void Stage::renderToWindow() {
+    app::Application* a = application_.get();
+    app::Window* w = a ? a->window() : nullptr;
+    if (!w || !w->hasGlContext()) return;
+    if (!windowRenderer_) {
+        windowBackend_ = std::make_unique<gfx::GLBackend>();
+        windowRenderer_ = std::make_unique<gfx::Renderer>(*windowBackend_);
+    }
+    render(*windowRenderer_);
+}
+
+void Stage::releaseWindowRenderer() {
+    if (rendererOf_ == windowRenderer_.get()) {
+        displayRenderer_.reset();
+        rendererOf_ = nullptr;
+    }
+    windowRenderer_.reset();
+    windowBackend_.reset();
 }
 
 RT_REGISTER_CLASS(Stage, "openfl.display.Stage", DisplayObjectContainer) {

@@ -1,9 +1,15 @@
 // The root of the display list: owns the stage size, frame rate and background colour, and
 // dispatches "enterFrame" (to every display object listening on the stage's tree), "resize",
-// "activate" and "deactivate". Renders itself through the batch renderer.
+// "activate" and "deactivate". Renders itself through the batch renderer. Attached to the
+// application, it is the stage the program shows: the application's frames, focus and size reach
+// it, and it draws itself onto the window through a GL renderer it owns.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include "platform/app/Application.h"
 
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/DisplayRenderer.h"
@@ -33,13 +39,30 @@ public:
     // Draws the tree onto the window (beginFrame, background colour, everything, endFrame).
     void render(gfx::Renderer& renderer);
 
+    // Runs this stage on the application: "update" broadcasts "enterFrame", "render" draws the
+    // tree onto the window (when it has a GL context), focus changes become "activate" and
+    // "deactivate", and window resizes resize the stage. The stage takes the window's size and
+    // becomes `current()`. The GL renderer is released when the application exits.
+    void attach(app::Application& application);
+    void detach();
+    // The stage attached to the application last (the one the program shows), or null.
+    static Stage* current();
+    // The renderer drawing onto the window: null before the first drawn frame or without GL.
+    gfx::Renderer* windowRenderer() const { return windowRenderer_.get(); }
+
 private:
+    void renderToWindow();
+    void releaseWindowRenderer();
     void broadcast(app::Event& e);
     int stageWidth_, stageHeight_;
     rt::Ref<app::Event> enterFrame_, activate_, deactivate_, resize_;
     std::unique_ptr<DisplayRenderer> displayRenderer_;
     gfx::Renderer* rendererOf_ = nullptr;
     std::vector<rt::Ref<DisplayObject>> scratch_;
+    rt::WeakRef<app::Application> application_;
+    std::vector<app::ListenerId> applicationListeners_;
+    std::unique_ptr<gfx::RenderBackend> windowBackend_;
+    std::unique_ptr<gfx::Renderer> windowRenderer_;
 };
 
 }  // namespace display

@@ -282,8 +282,8 @@ namespace {
 // height in pixels) and its matrix, at o, o + stride, o + 2 stride and o + 3 stride: top left,
 // top right, bottom right, bottom left. Both forms give the same floats: the same sums in the same
 // order, x and y side by side in the vector form.
-[[gnu::always_inline]] inline void writeCorners(float* o, size_t stride, const double* r, double a, double b, double c,
-                                                double d, double tx, double ty, float iu, float iv) {
+inline void writeCorners(float* o, size_t stride, const double* r, double a, double b, double c, double d, double tx,
+                         double ty, float iu, float iv) {
     double rw = r[2], rh = r[3];
 #if defined(__SSE2__)
     __m128d t = _mm_set_pd(ty, tx);
@@ -314,9 +314,8 @@ namespace {
 }
 }  // namespace
 
-[[gnu::hot]] void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNumbers,
-                                      const int32_t* indices, size_t indexCount, const double* transforms,
-                                      size_t transformNumbers) {
+void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNumbers, const int32_t* indices,
+                         size_t indexCount, const double* transforms, size_t transformNumbers) {
     size_t rectCount = rectNumbers / 4;
     size_t quadCount = indices ? indexCount : rectCount;
     if (quadCount == 0) return;

@@ -146,6 +146,19 @@ int64_t SoundChannel::positionFrames() const {
     return clampFrame(offset);
 }
 
+bool SoundChannel::isSourcePlaying() const {
+    AudioState& a = audio();
+    if (state_ != State::Playing || a.backend == AudioBackend::None) return false;
+    ALint st = 0;
+    if (stream_) {
+        std::lock_guard lock(a.mu);
+        alGetSourcei(stream_->source, AL_SOURCE_STATE, &st);
+    } else if (source_) {
+        alGetSourcei(source_, AL_SOURCE_STATE, &st);
+    }
+    return st == AL_PLAYING;
+}
+
 double SoundChannel::get_position() const {
     int rate = sound_->sampleRate();
     return rate > 0 ? std::floor(double(positionFrames()) * 1000.0 / rate) : 0;

@@ -33,6 +33,8 @@ public:
 
     void stop();
     bool isPlaying() const { return state_ == State::Playing; }
+    // Whether the audio device is playing this channel's source now (false without a device).
+    bool isSourcePlaying() const;
     rt::Ref<Sound> sound() const { return sound_; }
     // Position in frames of the sound (what get_position converts to milliseconds).
     int64_t positionFrames() const;

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/DisplayRenderer.h"
 #include "platform/gfx/Raster.h"
+#include "platform/gfx/Renderer.h"
 #include "runtime/Bind.h"
+#include "runtime/Number.h"
 #include "runtime/Text.h"
 
 namespace text {
@@ -74,7 +77,7 @@ void TextField::set_text(const std::string& s) {
     text_ = s;
     cps_ = rt::utf8Decode(s);
     styles_.assign(cps_.size(), defaultStyle_);
-    invalidate();
+    invalidateLayout();
 }
 
 void TextField::appendText(const std::string& s) {
@@ -82,7 +85,7 @@ void TextField::appendText(const std::string& s) {
     text_ += s;
     cps_.insert(cps_.end(), more.begin(), more.end());
     styles_.resize(cps_.size(), defaultStyle_);
-    invalidate();
+    invalidateLayout();
 }
 
 rt::Ref<TextFormat> TextField::get_defaultTextFormat() const {
@@ -93,7 +96,7 @@ void TextField::set_defaultTextFormat(const rt::Ref<TextFormat>& f) {
     if (!f) return;
     defaultFormat_.merge(*f);
     defaultStyle_ = resolve(defaultStyle_, *f);
-    invalidate();
+    invalidateLayout();
 }
 
 void TextField::setTextFormat(const rt::Ref<TextFormat>& f, int begin, int end) {
@@ -127,7 +130,9 @@ void TextField::setTextFormat(const rt::Ref<TextFormat>& f, int begin, int end) 
         before.url = st.url;
         moved = moved || !(before == st);
     }
-    if (moved) invalidate();
+    // A colour, underline or link alone keeps the layout, but never the picture the stage shows.
+    pictureDirty_ = true;
+    if (moved) invalidateLayout();
 }
 
 rt::Ref<TextFormat> TextField::getTextFormat(int begin, int end) {
@@ -176,7 +181,7 @@ double TextField::get_width() {
 
 void TextField::set_width(double w) {
     width_ = finiteOr(w, 0, 0, 1e6);
-    invalidate();
+    invalidateLayout();
 }
 
 double TextField::get_height() {
@@ -186,19 +191,19 @@ double TextField::get_height() {
 
 void TextField::set_height(double h) {
     height_ = finiteOr(h, 0, 0, 1e6);
-    invalidate();
+    invalidateLayout();
 }
 
 void TextField::set_wordWrap(bool b) {
     if (b == wordWrap_) return;
     wordWrap_ = b;
-    invalidate();
+    invalidateLayout();
 }
 
 void TextField::set_autoSize(TextFieldAutoSize a) {
     if (a == autoSize_) return;
     autoSize_ = a;
-    invalidate();
+    invalidateLayout();
 }
 
 // -- layout
@@ -323,8 +328,8 @@ void TextField::layout() {
     if (autoSize_ != TextFieldAutoSize::NONE) {
         if (!wordWrap_) {
             double w = textWidth_ + 2 * kGutter;
-            if (autoSize_ == TextFieldAutoSize::CENTER) x += (width_ - w) / 2;
-            if (autoSize_ == TextFieldAutoSize::RIGHT) x += width_ - w;
+            if (autoSize_ == TextFieldAutoSize::CENTER) set_x(get_x() + (width_ - w) / 2);
+            if (autoSize_ == TextFieldAutoSize::RIGHT) set_x(get_x() + width_ - w);
             width_ = w;
         }
         height_ = textHeight_ + 2 * kGutter;
@@ -416,7 +421,48 @@ int TextField::getLineOffset(int lineIndex) {
 
 // -- drawing
 
-void TextField::drawInto(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
+void TextField::contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const {
+    // Auto-size changes the box, so it is laid out first (the layout is a cache of the text).
+    const_cast<TextField*>(this)->layout();
+    if (width_ > 0 && height_ > 0) display::growByRect(out, gfx::Rectangle(0, 0, width_, height_), m);
+}
+
+void TextField::renderContent(display::DisplayRenderer& r, const gfx::Matrix& world, float alpha,
+                              const gfx::ColorTransform* ct, gfx::BlendMode blend) {
+    layout();
+    const int w = rt::ceilToInt(width_), h = rt::ceilToInt(height_);
+    if (w <= 0 || h <= 0) return;
+    const Backdrop backdrop{background, border, backgroundColor, borderColor};
+    if (pictureDirty_ || !picture_ || picture_->get_width() != w || picture_->get_height() != h ||
+        !(backdrop == pictureBackdrop_)) {
+        // A new bitmap each time: the renderer uploads it as a new texture.
+        picture_ = rt::make<gfx::BitmapData>(w, h, true, 0);
+        gfx::DrawContext plain;
+        plain.clip = {0, 0, w, h};
+        render(*picture_, plain, 0, 0);
+        pictureDirty_ = false;
+        pictureBackdrop_ = backdrop;
+    }
+    gfx::DrawParams p;
+    p.world.copyFrom(world);
+    // Upright text stays on whole pixels and sharp; turned or skewed text is filtered.
+    const bool upright = world.b == 0 && world.c == 0;
+    if (upright) {
+        p.world.tx = std::round(p.world.tx);
+        p.world.ty = std::round(p.world.ty);
+    }
+    p.alpha = alpha;
+    p.colorTransform = ct;
+    p.blend = blend;
+    p.texture.bitmap = picture_.get();
+    p.textureWidth = w;
+    p.textureHeight = h;
+    p.filter = upright ? gfx::TextureFilter::NEAREST : gfx::TextureFilter::LINEAR;
+    double rect[4] = {0, 0, double(w), double(h)};
+    r.renderer().drawQuads(p, rect, 4, nullptr, 0, nullptr, 0);
+}
+
+void TextField::drawContent(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
     layout();
     faces_.clear();
     const gfx::Matrix& m = ctx.matrix;
@@ -425,7 +471,7 @@ void TextField::drawInto(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
         return;
     }
     // Scaled or rotated: draw upright into a scratch bitmap and let the bitmap transform it.
-    int w = int(std::ceil(width_)), h = int(std::ceil(height_));
+    int w = rt::ceilToInt(width_), h = rt::ceilToInt(height_);
     if (w <= 0 || h <= 0) return;
     gfx::BitmapData scratch(w, h, true, 0);
     gfx::DrawContext plain;
@@ -548,9 +594,8 @@ RT_REGISTER_CLASS(TextLineMetrics, "openfl.text.TextLineMetrics", rt::Object) {
     b.field("leading", &TextLineMetrics::leading);
 }
 
-RT_REGISTER_CLASS(TextField, "openfl.text.TextField", rt::Object) {
+RT_REGISTER_CLASS(TextField, "openfl.text.TextField", display::DisplayObject) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<TextField>()); });
-    b.field("x", &TextField::x).field("y", &TextField::y);
     b.field("selectable", &TextField::selectable).field("multiline", &TextField::multiline);
     b.field("embedFonts", &TextField::embedFonts).field("sharpness", &TextField::sharpness);
     b.field("background", &TextField::background).field("backgroundColor", &TextField::backgroundColor);

@@ -9,8 +9,10 @@
 // keep the middle or the right edge in place). Layout is lazy: every size query lays out first,
 // so numLines is right straight after a text change.
 //
-// The display list has no text object yet: the field is a plain object with x and y that draws
-// itself into a bitmap (gfx::IBitmapDrawable).
+// The field is a display object: on the stage it shows its box through a picture of its text that
+// it redraws only when the text, a format, the size or the background changes; BitmapData::draw
+// paints it straight into a bitmap. `width` and `height` are the box (not a scale), as text
+// fields have them.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/DisplayObject.h"
 #include "platform/gfx/BitmapData.h"
-#include "platform/gfx/IBitmapDrawable.h"
 #include "platform/text/FontFace.h"
 #include "platform/text/TextFormat.h"
 #include "runtime/ClassInfo.h"
@@ -35,14 +37,13 @@ public:
     double x = 0, width = 0, height = 0, ascent = 0, descent = 0, leading = 0;
 };
 
-class TextField : public rt::Object, public gfx::IBitmapDrawable {
+class TextField : public display::DisplayObject {
     RT_CLASS(TextField)
 public:
     static constexpr double kGutter = 2;
 
     TextField();
 
-    double x = 0, y = 0;
     bool selectable = true;
     bool multiline = false;
     bool embedFonts = false;
@@ -84,7 +85,11 @@ public:
     std::string getLineText(int lineIndex);
     int getLineOffset(int lineIndex);
 
-    void drawInto(gfx::BitmapData& target, const gfx::DrawContext& ctx) override;
+    // The box, through m.
+    void contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const override;
+    void renderContent(display::DisplayRenderer& r, const gfx::Matrix& world, float alpha,
+                       const gfx::ColorTransform* ct, gfx::BlendMode blend) override;
+    void drawContent(gfx::BitmapData& target, const gfx::DrawContext& ctx) override;
 
 private:
     // A format with every attribute resolved, one per character.
@@ -119,7 +124,7 @@ private:
     // looking a name up costs far more than a glyph, and every character asks.
     FontRegistry::Match faceFor(const Style& s);
     void layout();
-    void invalidate() { dirty_ = true; }
+    void invalidateLayout() { dirty_ = pictureDirty_ = true; }
     void render(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy);
 
     std::string text_;
@@ -135,6 +140,14 @@ private:
     bool dirty_ = true;
     std::vector<Line> lines_;
     double textWidth_ = 0, textHeight_ = 0;
+    // What the stage shows: the text drawn at the box's size, remade when it went stale.
+    rt::Ref<gfx::BitmapData> picture_;
+    bool pictureDirty_ = true;
+    struct Backdrop {
+        bool background, border;
+        uint32_t backgroundColor, borderColor;
+        bool operator==(const Backdrop&) const = default;
+    } pictureBackdrop_{};
     struct FaceOfStyle {
         int font;
         bool bold, italic;

@@ -1,4 +1,4 @@
-// The sprite side of a frame step, for sprites that answer it through their other calls.
+// The sprite side of a frame change.
 #include "px/animation/IPxAnimatedSprite.h"
 
 #include "px/graphics/PxGraphic.h"
@@ -6,19 +6,15 @@
 
 namespace px {
 
-[[gnu::hot]] IPxAnimatedSprite::ShownFrame IPxAnimatedSprite::frameToShow(PxFramesCollection* frames, int32_t index) {
+std::optional<int32_t> IPxAnimatedSprite::showAnimatedFrameAt(int32_t index) {
+    PxFramesCollection* frames = animatedFrames();
     int32_t count = frames ? int32_t(frames->frames.size()) : 0;
-    if (count <= 0) return {};
-    // The remainder only for a position outside: a division costs more than the rest of the call.
-    if (uint32_t(index) >= uint32_t(count)) index %= count;
+    if (count <= 0) return std::nullopt;
+    index %= count;
     // Held here: the sprite may drop the collection (and with it the frame) while it shows it.
-    return {true, index, index >= 0 ? frames->frames[size_t(index)] : nullptr};
-}
-
-IPxAnimatedSprite::ShownFrame IPxAnimatedSprite::showAnimatedFrameAt(int32_t index) {
-    ShownFrame shown = frameToShow(animatedFrames(), index);
-    if (shown.shown) showAnimatedFrame(shown.frame);
-    return shown;
+    rt::Ref<PxFrame> frame = index >= 0 ? frames->frames[size_t(index)] : nullptr;
+    showAnimatedFrame(frame);
+    return index;
 }
 
 }  // namespace px

@@ -2,13 +2,10 @@
 // into, the frame shown, the sprite's angle (for baked rotations) and a way to ask for a redraw.
 // PxSprite implements it; tests implement it with a small fake. The implementing class must also
 // derive from rt::Object, so the controller can notice a sprite that is gone.
-//
-// A playing animation keeps the duration of the frame it shows and trusts it until the controller
-// hears of a change of frames: a sprite that replaces its frame collection calls the controller's
-// destroyAnimations, set_frameIndex or play afterwards (PxSprite does), or framesChanged().
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "runtime/Object.h"
 
@@ -19,14 +16,6 @@ class PxFramesCollection;
 
 class IPxAnimatedSprite {
 public:
-    // What showAnimatedFrameAt did: nothing while the sprite has no frames (`shown` false); else
-    // the position shown and the collection's frame there (null for a negative position).
-    struct ShownFrame {
-        bool shown = false;
-        int32_t index = 0;
-        rt::Ref<PxFrame> frame;
-    };
-
     virtual ~IPxAnimatedSprite() = default;
 
     // The sprite's frame collection, or null while it has none.
@@ -42,13 +31,9 @@ public:
     virtual void markAnimatedDirty() = 0;
 
     // Shows the frame at a position of the collection, the position first taken modulo the frame
-    // count as a truncating remainder (a negative one shows no frame). The one call a frame step
-    // makes into the sprite; the default goes through animatedFrames and showAnimatedFrame.
-    virtual ShownFrame showAnimatedFrameAt(int32_t index);
-
-protected:
-    // The frame showAnimatedFrameAt shows for `index` in `frames`, not yet shown.
-    static ShownFrame frameToShow(PxFramesCollection* frames, int32_t index);
+    // count as a truncating remainder (a negative one shows no frame). Gives the position shown;
+    // none while the sprite has no frames.
+    std::optional<int32_t> showAnimatedFrameAt(int32_t index);
 };
 
 }  // namespace px

@@ -12,25 +12,6 @@
 
 namespace px {
 
-namespace {
-// Frame steps one update may take. Tiny durations (from a frame list or a huge frame rate)
-// would otherwise spin for billions of steps; the time beyond the limit is dropped.
-constexpr int32_t kMaxStepsPerUpdate = 65536;
-
-// Takes one frame's duration off the timer; past the most steps one update may take, drops the
-// timer instead and says to stop.
-bool spendStep(double& timer, int32_t& steps, double duration) {
-    if (++steps > kMaxStepsPerUpdate) {
-        timer = 0;
-        return false;
-    }
-    timer -= duration;
-    return true;
-}
-}  // namespace
-
-const double PxAnimation::kNoDuration = 0;
-
 PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name, rt::Ref<rt::Array> frames,
                          double frameRate, bool looped, bool flipX, bool flipY)
     : PxBaseAnimation(parent, name) {
@@ -77,44 +58,21 @@ int32_t PxAnimation::frameIndexAt(int32_t frameNumber) const {
     return v.isInt() ? v.intValue() : v.asInt();  // lists of Int are the rule; others convert
 }
 
-inline bool PxAnimation::writeFrame(int32_t frame, PxAnimationController* owner) {
+bool PxAnimation::writeFrame(int32_t frame) {
     bool wasFinished = finished;
-    const rt::Array* list = frames.get();
-    int64_t last = int64_t(list ? list->length() : 0) - 1;
-    int64_t along = reversed ? last - frame : frame;  // the frame seen from the playing direction
+    int32_t last = get_numFrames() - 1;
+    // The frame seen from the playing direction (in 64 bits: the frame may be any number).
+    int64_t along = reversed ? int64_t(last) - frame : frame;
     if (along < 0) {
-        curFrame = PxG::random->int_(0, int32_t(last));
+        curFrame = PxG::random->int_(0, last);
     } else if (!looped && along > last) {
         finished = true;
-        curFrame = reversed ? 0 : int32_t(last);
+        curFrame = reversed ? 0 : last;
     } else {
         curFrame = frame;
     }
-    // What set_curIndex does, with the frame the sprite now shows kept for its duration.
-    const rt::Value* entry = list && uint32_t(curFrame) < list->items.size() ? &list->items[size_t(curFrame)] : nullptr;
-    int32_t index = entry ? (entry->isInt() ? entry->intValue() : entry->asInt()) : 0;
-    curIndex = index;
-    // What the owner's showAnimationFrame does, inline on this path.
-    IPxAnimatedSprite* sprite = owner && owner->_curAnim.get() == this ? owner->sprite() : nullptr;
-    if (sprite) {
-        IPxAnimatedSprite::ShownFrame shown = sprite->showAnimatedFrameAt(index);
-        if (shown.shown) {
-            owner->frameIndex = shown.index;
-            // The position shown is the index itself exactly when the index lies in the collection.
-            _cacheStamp = owner->framesStamp();
-            _cacheIndex = index;
-            if (shown.index == index && index >= 0) {
-                _cacheFrame.swap(shown.frame);  // the frame shown before goes with `shown`
-            } else {
-                _cacheFrame = nullptr;
-            }
-            _ownDuration = _cacheFrame ? &_cacheFrame->duration : &kNoDuration;
-            // Where the owner's next update reads: only ever prefetched.
-            owner->_nextList = list;
-            owner->_nextEntry = entry;
-            if (owner->callback) owner->fireCallback();
-        }
-    }
+    // Shows the frame on the sprite when this animation is its parent's current one.
+    set_curIndex(frameIndexAt(curFrame));
     return finished && !wasFinished;
 }
 
@@ -130,7 +88,7 @@ int32_t PxAnimation::set_curFrame(int32_t frame) {
     rt::Ref<PxAnimation> keep(this);
     // Only the write that ends the animation announces it: a frame written into an animation
     // that had already finished is no second finish.
-    if (writeFrame(frame, get_parent())) announceFinish(get_parent());
+    if (writeFrame(frame)) announceFinish(get_parent());
     return frame;
 }
 
@@ -154,7 +112,7 @@ void PxAnimation::play(bool force, bool reversed, int32_t frame) {
         frame = std::min(frame, last);
         start = reversed ? last - frame : frame;
     }
-    writeFrame(start, get_parent());
+    writeFrame(start);
     if (finished) announceFinish(get_parent());  // once, though the frame write saw it finished too
 }
 
@@ -170,14 +128,14 @@ void PxAnimation::stop() {
 void PxAnimation::finish() {
     rt::Ref<PxAnimation> keep(this);
     stop();
-    writeFrame(reversed ? 0 : get_numFrames() - 1, get_parent());
+    writeFrame(reversed ? 0 : get_numFrames() - 1);
     announceFinish(get_parent());
 }
 
 void PxAnimation::reset() {
     rt::Ref<PxAnimation> keep(this);
     stop();
-    writeFrame(reversed ? get_numFrames() - 1 : 0, get_parent());
+    writeFrame(reversed ? get_numFrames() - 1 : 0);
     announceFinish(get_parent());
 }
 
@@ -192,106 +150,45 @@ double PxAnimation::getCurrentFrameDuration() const {
     return own > 0 ? own : frameDuration;
 }
 
-PxAnimationController* PxAnimation::ownerFor(PxAnimationController* caller) const {
-    // Stamps are never reused, so a controller born where the parent died cannot pass for it.
-    if (caller && caller->framesStamp() == _cacheStamp) return caller;
-    return get_parent();
-}
-
-double PxAnimation::refreshFrameTime(PxAnimationController* caller, int32_t index) {
-    PxAnimationController* owner = get_parent();
-    cacheFrame(owner ? owner->framesStamp() : 0, index, owner ? owner->spriteFrameAt(index) : nullptr);
-    if (caller) {
-        const rt::Array* list = frames.get();
-        caller->_nextList = list;
-        caller->_nextEntry = list && uint32_t(curFrame) < list->items.size() ? &list->items[size_t(curFrame)] : nullptr;
-    }
-    double own = *_ownDuration;
-    return own > 0 ? own : frameDuration;
-}
-
-void PxAnimation::cacheFrame(uint64_t stamp, int32_t index, rt::Ref<PxFrame> frame) {
-    _cacheStamp = stamp;
-    _cacheIndex = index;
-    _ownDuration = frame ? &frame->duration : &kNoDuration;
-    _cacheFrame = std::move(frame);
-}
-
-void PxAnimation::forgetFrame() {
-    _cacheStamp = 0;
-    _ownDuration = &kNoDuration;
-    _cacheFrame = nullptr;
-}
-
-void PxAnimation::update(double elapsed) {
-    advance(get_parent(), elapsed);
-}
-
-void PxAnimation::advanceUncached(PxAnimationController* caller, double elapsed) {
-    double duration = frameTime(caller, frames.get());
-    if (!(duration > 0)) return;
-    _frameTimer = elapsed * timeScale + _frameTimer;
-    if (_frameTimer > duration || !std::isfinite(_frameTimer)) step(caller, duration);
-}
-
-inline int32_t PxAnimation::nextFrame() const {
+int32_t PxAnimation::nextFrame() const {
     int32_t last = get_numFrames() - 1;
     if (reversed) return looped && curFrame == loopPoint ? last : rt::wrapSub(curFrame, 1);
     return looped && curFrame == last ? loopPoint : rt::wrapAdd(curFrame, 1);
 }
 
-[[gnu::hot]] void PxAnimation::step(PxAnimationController* caller, double duration) {
+void PxAnimation::update(double elapsed) {
+    if (finished || paused || !frames) return;
+    double duration = getCurrentFrameDuration();
+    // A duration of 0 or below (or NaN) never steps: a negative one would loop for ever.
+    if (!(duration > 0)) return;
+    _frameTimer = elapsed * timeScale + _frameTimer;
     if (!std::isfinite(_frameTimer)) {
         _frameTimer = 0;
         return;
     }
-    PxAnimationController* owner = ownerFor(caller);
-    if (owner && (owner->callback || owner->finishCallback)) return stepHeld(caller, duration);
-    // No callback can run: a step only shows frames, so nothing it read can change but what it
-    // writes itself (the owner stays, a finish has nobody to tell), and nothing needs holding.
-    int32_t steps = 0;
-    // Entered with the timer past the duration of an animation that plays.
-    do {
-        if (!spendStep(_frameTimer, steps, duration)) break;
-        writeFrame(nextFrame(), owner);
-        if (finished) break;
-        if (caller && caller->framesStamp() == _cacheStamp && curIndex == _cacheIndex) {
-            // The frame just written, cached through the caller: curIndex is its index.
-            double own = *_ownDuration;
-            duration = own > 0 ? own : frameDuration;
-        } else {
-            duration = frameTime(caller, frames.get());
-        }
-        if (!(duration > 0)) break;
-    } while (_frameTimer > duration);
-}
-
-void PxAnimation::stepHeld(PxAnimationController* caller, double duration) {
-    // Callbacks may drop the last reference to this animation or its player.
+    if (!(_frameTimer > duration)) return;
+    // Callbacks may drop the last reference to this animation or its controller while it steps.
     rt::Ref<PxAnimation> keep(this);
-    rt::Ref<PxAnimationController> keepCaller(caller);
-    int32_t steps = 0;
-    do {
-        if (!spendStep(_frameTimer, steps, duration)) break;
-        int32_t next = nextFrame();
-        // The frame callback may have given this animation another parent before the finish.
-        if (writeFrame(next, ownerFor(caller))) announceFinish(ownerFor(caller));
+    rt::Ref<PxAnimationController> keepParent(get_parent());
+    // Tiny durations (from a frame list or a huge frame rate) could take billions of steps: past
+    // this many the time left is dropped.
+    constexpr int32_t kMaxStepsPerUpdate = 65536;
+    for (int32_t steps = 1; _frameTimer > duration; ++steps) {
+        if (steps > kMaxStepsPerUpdate) {
+            _frameTimer = 0;
+            break;
+        }
+        _frameTimer -= duration;
+        if (writeFrame(nextFrame())) announceFinish(get_parent());
         // A callback may have stopped this animation, played another one or destroyed it.
-        const rt::Array* list = frames.get();
-        if (finished || !list) break;
-        duration = frameTime(caller, list);
+        if (finished || !frames) break;
+        duration = getCurrentFrameDuration();
         if (!(duration > 0)) break;
-    } while (_frameTimer > duration);
-}
-
-void PxAnimation::set_parent(PxAnimationController* value) {
-    forgetFrame();
-    PxBaseAnimation::set_parent(value);
+    }
 }
 
 void PxAnimation::destroy() {
     frames = nullptr;
-    forgetFrame();
     PxBaseAnimation::destroy();
 }
 
@@ -317,16 +214,8 @@ RT_REGISTER_CLASS(PxAnimation, "px.animation.PxAnimation", PxBaseAnimation) {
     b.field("looped", &PxAnimation::looped);
     b.field("loopPoint", &PxAnimation::loopPoint);
     b.field("reversed", &PxAnimation::reversed);
-    // A set flip moves the controllers' stamp on (sprites keep the flips they last read).
-    for (bool PxAnimation::*flip : {&PxAnimation::flipX, &PxAnimation::flipY}) {
-        auto write = [flip](rt::Object& o, const rt::Value& v) {
-            static_cast<PxAnimation&>(o).*flip = rt::fromValue<bool>(v);
-            PxAnimationController::flipsChanged();
-        };
-        b.info().addField({flip == &PxAnimation::flipX ? "flipX" : "flipY",
-                           [flip](rt::Object& o) { return rt::toValue(static_cast<PxAnimation&>(o).*flip); }, write,
-                           write});
-    }
+    b.field("flipX", &PxAnimation::flipX);
+    b.field("flipY", &PxAnimation::flipY);
     b.rawField(
         "frames", [](PxAnimation& a) { return rt::Value(a.frames); },
         [](PxAnimation& a, const rt::Value& v) { a.useFrames(rt::Conv<rt::Ref<rt::Array>>::from(v)); });

@@ -18,8 +18,6 @@ double PxAnimationController::globalSpeed = 1;
 
 namespace {
 
-uint64_t lastFramesStamp = 0;
-
 std::string quoted(const std::optional<std::string>& name) {
     return "\"" + (name ? *name : "null") + "\"";
 }
@@ -70,7 +68,6 @@ PxAnimationController::PxAnimationController(IPxAnimatedSprite* sprite)
     : _sprite(sprite), _animations(std::make_unique<AnimationMap>()) {
     rt::Object* object = dynamic_cast<rt::Object*>(sprite);
     _spriteObject = object;
-    framesChanged();
 }
 
 PxAnimationController::~PxAnimationController() = default;
@@ -96,9 +93,7 @@ void PxAnimationController::clearAnimations() {
             if (anim) anim->destroy();
     }
     _animations = std::make_unique<AnimationMap>();
-    setCurrent(nullptr);
-    // The sprite's frames setter starts here.
-    framesChanged();
+    _curAnim = nullptr;
 }
 
 void PxAnimationController::clearPrerotated() {
@@ -165,7 +160,7 @@ void PxAnimationController::remove(const std::string& name) {
     if (!anim) return;
     _animations->erase(name);
     // The current animation goes with it, rather than being stepped after its destruction.
-    if (_curAnim == anim) setCurrent(nullptr);
+    if (_curAnim == anim) _curAnim = nullptr;
     anim->destroy();
 }
 
@@ -186,11 +181,9 @@ void PxAnimationController::rename(const std::string& oldName, const std::string
 
 void PxAnimationController::play(const Name& animName, bool force, bool reversed, int32_t frame) {
     rt::Ref<PxAnimationController> keep(this);
-    // A sprite that swapped its frames under kept animations replays the current one.
-    framesChanged();
     if (!animName) {
         if (_curAnim) _curAnim->stop();
-        setCurrent(nullptr);
+        _curAnim = nullptr;
     }
     rt::Ref<PxAnimation> anim = animName ? getByName(*animName) : nullptr;
     if (!anim) {
@@ -205,7 +198,7 @@ void PxAnimationController::play(const Name& animName, bool force, bool reversed
         _curAnim->stop();
     }
     // Current before it plays, so its first frame reaches the sprite at once.
-    setCurrent(anim);
+    _curAnim = anim;
     anim->play(force, reversed, frame);
     if (oldFlipX != anim->flipX || oldFlipY != anim->flipY) {
         if (IPxAnimatedSprite* s = sprite()) s->markAnimatedDirty();
@@ -231,15 +224,9 @@ void PxAnimationController::reverse() {
     if (rt::Ref<PxAnimation> a = _curAnim) a->reverse();
 }
 
-[[gnu::hot]] void PxAnimationController::update(double elapsed) {
-    if (PxAnimation* anim = _curAnim.get()) {
-        // Asked for before the animation's own fields arrive, so the misses overlap.
-        __builtin_prefetch(_nextList);
-        __builtin_prefetch(_nextEntry);
-        if (followGlobalSpeed) elapsed *= globalSpeed;
-        // The animation holds itself and this controller once a step may run callbacks (which
-        // may switch or remove it); an update that changes no frame calls nothing.
-        anim->advance(this, elapsed);
+void PxAnimationController::update(double elapsed) {
+    if (_curAnim) {
+        _curAnim->update(followGlobalSpeed ? elapsed * globalSpeed : elapsed);
     } else if (_prerotated) {
         if (IPxAnimatedSprite* s = sprite()) {
             rt::Ref<PxPrerotatedAnimation> pre = _prerotated;
@@ -279,30 +266,20 @@ PxFrame* PxAnimationController::spriteFrameAt(int32_t index) const {
     return frames->frames[size_t(index)].get();
 }
 
-void PxAnimationController::framesChanged() {
-    _framesStamp = ++lastFramesStamp;
-}
-
 void PxAnimationController::randomFrame() {
     if (_curAnim) _curAnim->stop();
-    setCurrent(nullptr);
+    _curAnim = nullptr;
     set_frameIndex(PxG::random->int_(0, get_numFrames() - 1));
 }
 
 int32_t PxAnimationController::set_frameIndex(int32_t value) {
-    // The sprite's frames setter ends here.
-    framesChanged();
-    if (showAnimationFrame(value).shown) fireCallback();
-    return frameIndex;
-}
-
-IPxAnimatedSprite::ShownFrame PxAnimationController::showAnimationFrame(int32_t value) {
     IPxAnimatedSprite* s = sprite();
-    if (!s) return {};
-    // A truncating remainder: -1 stays -1 and shows no frame.
-    IPxAnimatedSprite::ShownFrame shown = s->showAnimatedFrameAt(value);
-    if (shown.shown) frameIndex = shown.index;
-    return shown;
+    if (!s) return frameIndex;
+    if (std::optional<int32_t> shown = s->showAnimatedFrameAt(value)) {
+        frameIndex = *shown;
+        fireCallback();
+    }
+    return frameIndex;
 }
 
 PxAnimationController::Name PxAnimationController::get_frameName() const {
@@ -317,7 +294,7 @@ PxAnimationController::Name PxAnimationController::set_frameName(const Name& val
     auto it = frames->framesByName.find(*value);
     if (it == frames->framesByName.end()) return value;
     if (_curAnim) _curAnim->stop();
-    setCurrent(nullptr);
+    _curAnim = nullptr;
     if (it->second) set_frameIndex(getFrameIndex(it->second.get()));
     return value;
 }
@@ -348,11 +325,6 @@ void PxAnimationController::fireFinishCallback(const Name& name) {
 
 // ---- Properties
 
-void PxAnimationController::setCurrent(rt::Ref<PxAnimation> anim) {
-    _curAnim = std::move(anim);
-    flipsChanged();
-}
-
 PxAnimation* PxAnimationController::set_curAnim(PxAnimation* anim) {
     rt::Ref<PxAnimation> next(anim);
     if (next != _curAnim) {
@@ -360,7 +332,7 @@ PxAnimation* PxAnimationController::set_curAnim(PxAnimation* anim) {
         // Played before it becomes current: its first frame does not reach the sprite.
         if (next) next->play();
     }
-    setCurrent(next);
+    _curAnim = next;
     return anim;
 }
 
@@ -651,7 +623,7 @@ RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", r
     });
     b.rawField(
         "_curAnim", [](PxAnimationController& c) { return rt::Value(c._curAnim); },
-        [](PxAnimationController& c, const rt::Value& v) { c.setCurrent(rt::Ref<PxAnimation>(v.as<PxAnimation>())); });
+        [](PxAnimationController& c, const rt::Value& v) { c._curAnim = rt::Ref<PxAnimation>(v.as<PxAnimation>()); });
     b.field("_prerotated", &PxAnimationController::_prerotated);
     b.field("followGlobalSpeed", &PxAnimationController::followGlobalSpeed);
     b.staticField("globalSpeed", &PxAnimationController::globalSpeed);

@@ -42,25 +42,8 @@ public:
     using AnimationMap = rt::OrderedMap<std::string, rt::Ref<PxAnimation>, rt::StringHash, rt::StringEq>;
     using Name = std::optional<std::string>;
 
-    // Laid out for the update: an update that shows no new frame reads only the first line (the
-    // object's header, the playing animation and what the update reads next to it); a frame
-    // change reads the second as well.
-    // Written only through setCurrent (see flipsStamp).
     rt::Ref<PxAnimation> _curAnim;
-    // The frames stamp (see framesStamp), then where the next update of the playing animation will
-    // read (its frame list and the list entry of the frame it shows). Those addresses are only
-    // ever prefetched, never read through, so a stale one costs nothing; fetched together with the
-    // animation they arrive in one memory round trip, not three.
-    uint64_t _framesStamp = 0;
-    const void* _nextList = nullptr;
-    const void* _nextEntry = nullptr;
     bool followGlobalSpeed = true;
-    // Set by a sprite for the controller it holds inside itself, which cannot outlive it: the
-    // sprite is then reached without asking its weak reference (see sprite()).
-    bool _insideSprite = false;
-    // Set while the sprite this controller sits inside has it as its `animation`: the sprite's
-    // update then reaches it without reading that field.
-    bool _spriteAnimation = false;
     // Index in the sprite's frame collection of the frame last shown here; -1 before the first.
     int32_t frameIndex = -1;
     // (animation name or null, frame number, frame index) on every frame change through frameIndex.
@@ -74,22 +57,6 @@ public:
 
     // Scales the elapsed time of every controller that follows it (the song's playback rate).
     static double globalSpeed;
-
-    // Moves on whenever a sprite's playing animation may flip differently: a controller takes
-    // another current animation, an animation's flips are set, a sprite takes another controller.
-    // Sprites keep the flips they read with the stamp they read them at, so a draw reads neither
-    // the controller nor its animation while nothing of the kind happens (never 0).
-    static uint32_t flipsStamp() noexcept { return flipsStamp_; }
-    static void flipsChanged() noexcept {
-        if (++flipsStamp_ == 0) flipsStamp_ = 1;
-    }
-
-private:
-    static inline uint32_t flipsStamp_ = 1;
-
-public:
-    // The only write of _curAnim.
-    void setCurrent(rt::Ref<PxAnimation> anim);
 
     // The sprite must also be an rt::Object (see IPxAnimatedSprite).
     explicit PxAnimationController(IPxAnimatedSprite* sprite);
@@ -188,17 +155,9 @@ public:
     // Whether the animation is the one playing (what a base animation asks before it shows a frame).
     bool isCurrent(const PxBaseAnimation* animation) const;
     // The sprite, or null once it is gone or the controller was destroyed.
-    IPxAnimatedSprite* sprite() const { return _insideSprite || _spriteObject ? _sprite : nullptr; }
+    IPxAnimatedSprite* sprite() const { return _spriteObject ? _sprite : nullptr; }
     // The sprite's frame collection, or null.
     PxFramesCollection* spriteFrames() const;
-
-    // Changes whenever the sprite's frames may have changed (see IPxAnimatedSprite); never the
-    // same for two controllers. Playing animations keep their frame while it stays the same.
-    uint64_t framesStamp() const { return _framesStamp; }
-    void framesChanged();
-    // A frame index chosen by the playing animation: shown and stored as set_frameIndex does, but
-    // the frame callback is left to the animation, which runs it once it noted the frame.
-    IPxAnimatedSprite::ShownFrame showAnimationFrame(int32_t value);
 
 private:
     // ownList: the list was made for this animation alone (it moves into the animation).

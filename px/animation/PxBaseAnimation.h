@@ -12,7 +12,6 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/LineHeap.h"
 
 namespace px {
 
@@ -30,11 +29,6 @@ public:
     int32_t curIndex = 0;
 
     PxBaseAnimation(PxAnimationController* parent, std::optional<std::string> name);
-
-    // On the line heap with the sprites (see PxBasic): a sprite's animations are made right after
-    // it, so an update finds them next to it.
-    static void* operator new(size_t size) { return rt::LineHeap::allocate(size); }
-    static void operator delete(void* p, size_t size) noexcept { rt::LineHeap::release(p, size); }
 
     PxAnimationController* get_parent() const { return parent.get(); }
     // Changes the controller; what an animation kept for the old one is dropped.

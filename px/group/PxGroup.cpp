@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "px/PxG.h"
-#include "px/PxSpriteRun.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -15,42 +14,6 @@ bool isBasic(rt::Object* o) {
     return PxBasic::isBasic(o);
 }
 
-// Starts loading the members a few places ahead of member i: first the line their class and
-// flags sit on, then, once that has arrived, the lines their update and draw read, and last what
-// those lines point to. Every line is asked for as read once (non-temporal): a member's lines are
-// needed once per walk, and the shared data the walk reuses (frames, batches) stays cached. The
-// distances are measured ones: with read-once requests, looking further ahead pays.
-void prefetchAhead(const rt::Array& list, int32_t i, uint32_t PxBasic::*lines, double elapsed = 0) {
-    constexpr size_t kFirstLine = 16, kHotLines = 10, kLinked = 5, kStep = 3;
-    size_t n = list.items.size(), at = size_t(i);
-    // A smaller group stays in the caches from one walk to the next: asking for lines that are
-    // already there only costs instructions (about a sixth of a walk).
-    constexpr size_t kLargeGroup = 2048;
-    if (n < kLargeGroup) return;
-    if (at + kFirstLine < n) __builtin_prefetch(list.items[at + kFirstLine].object(), 0, 0);
-    if (at + kHotLines < n) {
-        rt::Object* o = list.items[at + kHotLines].object();
-        if (isBasic(o)) {
-            auto* b = static_cast<PxBasic*>(o);
-            uint32_t hot = b->*lines;
-            // Both passes read runs of adjacent lines: the first line of each aligned pair is asked
-            // for, and the cores' adjacent-line prefetch brings its partner (asking for both
-            // measured slower, the extra requests crowd the queue of misses in flight).
-            hot &= ~((hot & 0x55555555u) << 1);
-            b->prefetchLines(hot);
-        }
-    }
-    // What the lines point to and what a frame step reads matter to an update only.
-    if (lines == &PxBasic::_drawLines) return;
-    if (at + kLinked < n) {
-        rt::Object* o = list.items[at + kLinked].object();
-        if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchLinked();
-    }
-    if (at + kStep < n) {
-        rt::Object* o = list.items[at + kStep].object();
-        if (isBasic(o)) static_cast<PxBasic*>(o)->prefetchStep(elapsed);
-    }
-}
 }  // namespace
 
 PxGroup::PxGroup(int32_t size) : members(rt::make<rt::Array>()) {
@@ -93,11 +56,10 @@ void PxGroup::revive() {
     PxBasic::revive();
 }
 
-[[gnu::hot]] void PxGroup::update(double elapsed) {
+void PxGroup::update(double elapsed) {
     rt::Ref<rt::Array> list = members;  // a member may destroy the group while it runs
     if (!list) return;
     for (int32_t i = 0; i < length && i < list->length(); ++i) {
-        prefetchAhead(*list, i, &PxBasic::_updateLines, elapsed);
         rt::Object* o = list->items[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
@@ -108,23 +70,18 @@ void PxGroup::revive() {
     }
 }
 
-[[gnu::hot]] void PxGroup::draw() {
+void PxGroup::draw() {
     rt::Ref<PxCameraList> saved = defaultCameras();
     rt::Ref<PxCameraList> own = get_cameras();
     if (own) defaultCameras() = own;
-    // The list is read again on every step: a member's draw may replace or destroy it. Plain
-    // sprites are drawn inline by the run, which runs no script; any other draw may.
-    PxSpriteRun run;
+    // The list is read again on every step: a member's draw may replace or destroy it.
     for (int32_t i = 0; members && i < members->length(); ++i) {
-        prefetchAhead(*members, i, &PxBasic::_drawLines);
         rt::Object* o = members->items[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
         if (!m->exists || !m->visible) continue;
-        if ((o->familyTags() & PxSprite::kSpriteTag) && run.draw(*static_cast<PxSprite*>(m))) continue;
         rt::Ref<PxBasic> keep(m);
         m->draw();
-        run.forget();
     }
     defaultCameras() = saved;
 }
@@ -142,7 +99,7 @@ PxBasic* PxGroup::add(PxBasic* member) {
     // stays a pointer scan per add.
     int32_t index = -1;
     const rt::Object* self = v.object();
-    const rt::ValueList& items = members->items;
+    const std::vector<rt::Value>& items = members->items;
     for (size_t i = 0, n = items.size(); i < n; ++i) {
         if (items[i].object() == self) return member;
         if (index < 0 && items[i].isNull()) index = int32_t(i);
@@ -465,8 +422,8 @@ void PxGroup::sort(const Compare& fn, int32_t order) {
     if (!members || !fn) return;
     // Sorts a copy and writes it back: a comparison that changes the group, or one that is not
     // consistent, can reorder members but never lose one or read past the list.
-    rt::ValueList items = members->items;
-    rt::ValueList& tmp = sortScratch_;
+    std::vector<rt::Value> items = members->items;
+    std::vector<rt::Value>& tmp = sortScratch_;
     tmp.resize(items.size());
     auto before = [&](const rt::Value& a, const rt::Value& b) {
         rt::Object* oa = a.object();

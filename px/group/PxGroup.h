@@ -140,7 +140,7 @@ protected:
 private:
     template <class Admit>
     void forEachIf(const Visitor& fn, bool recurse, Admit admit, void (PxGroup::*self)(const Visitor&, bool));
-    rt::ValueList sortScratch_;
+    std::vector<rt::Value> sortScratch_;
 };
 
 // Walks a member array, skipping empty slots and members the filter refuses. It stops at the size

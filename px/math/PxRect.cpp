@@ -225,8 +225,8 @@ PxRect::Ref PxRect::getRotatedBounds(double degrees, const PxPoint::Ref& originA
     return newRect;
 }
 
-[[gnu::hot]] void PxRect::turnBox(double degrees, double c, double s, double ox, double oy, double& x, double& y,
-                                  double& w, double& h) {
+void PxRect::turnBox(double degrees, double c, double s, double ox, double oy, double& x, double& y, double& w,
+                     double& h) {
     double left = -ox, top = -oy, right = w - ox, bottom = h - oy;
     double px = x + ox, py = y + oy;
     double nx, ny;

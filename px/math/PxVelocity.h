@@ -13,9 +13,8 @@ class PxVelocity : public rt::Object {
     RT_CLASS(PxVelocity)
 public:
     // Acceleration wins over drag; drag brings the velocity towards 0 and never past it; a max
-    // of 0 means no limit. Always inline: every moving object runs it twice per update.
-    [[gnu::always_inline]] static double computeVelocity(double velocity, double acceleration, double drag, double max,
-                                                         double elapsed) {
+    // of 0 means no limit.
+    static double computeVelocity(double velocity, double acceleration, double drag, double max, double elapsed) {
         if (acceleration != 0) {
             velocity += acceleration * elapsed;
         } else if (drag != 0) {

@@ -15,19 +15,6 @@ namespace px {
 const std::string GraphicLogoLight::resourceName = "__ASSET__:bitmap_px_system__PxPreloader_GraphicLogoLight";
 const std::string GraphicLogoCorners::resourceName = "__ASSET__:bitmap_px_system__PxPreloader_GraphicLogoCorners";
 
-void PxPreloaderText::refresh() {
-    set_x(field->x);
-    set_y(field->y);
-    int w = rt::toInt(field->get_width()), h = rt::toInt(field->get_height());
-    if (w <= 0 || h <= 0) {
-        bitmapData = nullptr;
-        return;
-    }
-    auto canvas = rt::make<gfx::BitmapData>(w, h, true, 0);
-    canvas->draw(*field);
-    bitmapData = canvas;
-}
-
 void PxPreloader::create() {
     _buffer = rt::make<display::Sprite>();
     _buffer->set_scaleX(2);
@@ -53,16 +40,15 @@ void PxPreloader::create() {
     _bmpBar->set_y(_height - 11);
     _buffer->addChild(_bmpBar);
 
-    _text = rt::make<PxPreloaderText>();
-    auto& field = *_text->field;
+    _text = rt::make<text::TextField>();
+    auto& field = *_text;
     field.set_defaultTextFormat(rt::make<text::TextFormat>(PxAssets::FONT_DEFAULT, 8.0, 0x5F6AFFu));
     field.embedFonts = true;
     field.selectable = false;
     field.multiline = false;
-    field.x = 2;
-    field.y = _bmpBar->get_y() - 11;
+    field.set_x(2);
+    field.set_y(_bmpBar->get_y() - 11);
     field.set_width(200);
-    _text->refresh();
     _buffer->addChild(_text);
 
     auto makeLogo = [this](bool glow) {
@@ -112,8 +98,7 @@ void PxPreloader::destroy() {
 void PxPreloader::update(double percent) {
     if (!_buffer) return;
     _bmpBar->set_scaleX(percent * (_width - 8));
-    _text->field->set_text(PxG::VERSION->toString() + " " + std::to_string(rt::toInt(percent * 100)) + "%");
-    _text->refresh();
+    _text->set_text(PxG::VERSION->toString() + " " + std::to_string(rt::toInt(percent * 100)) + "%");
     auto random = [] { return PxG::random->float_(0, 1); };
     if (percent < 0.1) {
         _logoGlow->set_alpha(0);
@@ -147,8 +132,6 @@ RT_REGISTER_CLASS(GraphicLogoCorners, "px.system._PxPreloader.GraphicLogoCorners
     b.constructor<int, int, bool, uint32_t>({rt::Value(0), rt::Value(0), rt::Value(true), rt::Value(0xFFFFFFFFu)});
     b.staticProperty("resourceName", [] { return rt::Value(GraphicLogoCorners::resourceName); });
 }
-
-RT_REGISTER_CLASS(PxPreloaderText, "px.system.PxPreloaderText", display::Bitmap) {}
 
 RT_REGISTER_CLASS(PxPreloader, "px.system.PxPreloader", PxBasePreloader) {
     b.constructor<double>({rt::Value(0)});

@@ -29,16 +29,6 @@ public:
         : PxEmbeddedBitmap(resourceName, transparent, fillColor) {}
 };
 
-// A text field shown in the display list: the field is drawn into the bitmap on refresh().
-class PxPreloaderText : public display::Bitmap {
-    RT_CLASS(PxPreloaderText)
-public:
-    PxPreloaderText() : field(rt::make<text::TextField>()) {}
-    rt::Ref<text::TextField> field;
-    // Redraws the field at its own size and takes its position.
-    void refresh();
-};
-
 class PxPreloader : public PxBasePreloader {
     RT_CLASS(PxPreloader)
 public:
@@ -46,7 +36,7 @@ public:
 
     rt::Ref<display::Sprite> _buffer;
     rt::Ref<display::Bitmap> _bmpBar;
-    rt::Ref<PxPreloaderText> _text;
+    rt::Ref<text::TextField> _text;
     rt::Ref<display::Sprite> _logo;
     rt::Ref<display::Sprite> _logoGlow;
 

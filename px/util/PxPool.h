@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,7 @@ public:
     rt::Ref<T> get() {
         if (_count == 0) return _constructor();
         --_count;
+        forgetPooled(_pool[size_t(_count)].get());
         return _pool[size_t(_count)];
     }
 
@@ -111,9 +113,7 @@ public:
     void putUnsafe(T* o) {
         if (!o) return;
 #ifndef NDEBUG
-        for (int32_t i = 0; i < _count; ++i) {
-            if (_pool[size_t(i)].get() == o) detail::poolDoublePut(*o);
-        }
+        if (_pooledDebug.count(o)) detail::poolDoublePut(*o);
 #endif
         destroyPooled(*o);
         store(rt::Ref<T>(o));
@@ -129,6 +129,7 @@ public:
     // Empties the pool; the old storage (stale entries included) goes to the caller.
     std::vector<rt::Ref<T>> clearStorage() {
         _count = 0;
+        _pooledDebug.clear();
         return std::exchange(_pool, {});
     }
     rt::Ref<rt::Array> clear() override {
@@ -154,6 +155,9 @@ public:
 
 private:
     void store(rt::Ref<T> o) {
+#ifndef NDEBUG
+        _pooledDebug.insert(o.get());
+#endif
         if (size_t(_count) == _pool.size()) {
             _pool.push_back(std::move(o));
         } else {
@@ -168,8 +172,18 @@ private:
         return p;
     }
 
+    void forgetPooled([[maybe_unused]] const T* o) {
+#ifndef NDEBUG
+        _pooledDebug.erase(o);
+#endif
+    }
+
     std::vector<rt::Ref<T>> _pool;
     Factory _constructor;
+    // Debug builds: the objects at indices below _count, so that putUnsafe's check costs one
+    // look-up rather than a walk over the pool (destroying a big frame collection puts thousands
+    // of points and rectangles). Present in every build so the class has one layout.
+    std::unordered_set<const T*> _pooledDebug;
 };
 
 }  // namespace px

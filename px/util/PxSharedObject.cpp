@@ -232,6 +232,10 @@ int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
         bool hasFields = record && record->size() > 0;
         if (!hasFields && !_storedHasFields) return 0;
         std::string text = rt::Serializer::run(hasFields ? data : rt::Value(rt::make<rt::Record>()));
+        // Text the next run could not read would replace a good file and be reported as saved.
+        rt::Unserializer check(text);
+        check.setResolver(saveResolver());
+        check.unserialize();
         std::string path = getPath(__localPath, __name);
         rt::Files::createDirectory(folderOf(path));
         rt::Files::writeText(path, text);

@@ -87,6 +87,7 @@ TEST(Json, WritesNumbersStringsAndOtherKinds) {
         {Value(std::nan("")), "null"},
         {Value(-std::numeric_limits<double>::infinity()), "null"},
         {Value(-12), "-12"},
+        {Value(-0.0), "0"},  // "-0" would read back as the integer 0 and write differently
         {Value("q\"b\\s/\t\x01"), R"("q\"b\\s/\t\u0001")"},
         {Value("\xC3\xA9\xF0\x9F\x8E\xB5"), "\"\xC3\xA9\xF0\x9F\x8E\xB5\""},  // UTF-8 passes through
         {Value("a\xFF"
@@ -101,6 +102,8 @@ TEST(Json, WritesNumbersStringsAndOtherKinds) {
         EXPECT_EQ(s, c.out);
         EXPECT_NO_THROW(Json::parse(s)) << s;
     }
+    // Negative zero read as a float ("-0e01", found by fuzzing) is written as "0" from the first time on.
+    EXPECT_EQ(Json::stringify(Json::parse(R"({"a":[1,-0e01]})"), ""), R"({"a":[1,0]})");
 }
 
 TEST(Json, ErrorsCarryLineAndColumn) {

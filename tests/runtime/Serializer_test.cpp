@@ -3,12 +3,18 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+
+#include <cstdlib>
+#include <ctime>
 
 #include "runtime/Bind.h"
 #include "runtime/Bytes.h"
 #include "runtime/Containers.h"
 #include "runtime/Date.h"
 #include "runtime/Exception.h"
+#include "runtime/Json.h"
 #include "runtime/Serializer.h"
 #include "runtime/Unserializer.h"
 
@@ -348,4 +354,130 @@ TEST(Serializer, DamagedTextNeverCrashes) {
             }
         }
     }
+}
+
+namespace {
+
+// TZ set for one scope, the old value restored after it.
+struct ScopedTimeZone {
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) saved = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedTimeZone() {
+        if (saved) {
+            ::setenv("TZ", saved->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    std::optional<std::string> saved;
+};
+
+double dateTime(const Value& v) {
+    auto* d = v.as<rt::Date>();
+    return d ? d->time : -12345.0;
+}
+
+}  // namespace
+
+TEST(Serializer, EveryDateWrittenReadsBackAsTheSameTime) {
+    struct DateCase {
+        double time;
+        const char* text;
+    } cases[] = {
+        {std::nan(""), "avv-1h"},  // "v" with no number is NaN to the float rule
+        {INFINITY, "av1e999v-1h"}, {-INFINITY, "av-1e999v-1h"}, {-1000, "av-1000v-1h"},
+        {0.5, "av0.5v-1h"},        {1e300, "av1e+300v-1h"},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        // A date followed by a second one checks that the first leaves the position where it must.
+        auto a = rt::newArray({Value(rt::make<rt::Date>(c.time)), Value(rt::make<rt::Date>(-1.0))});
+        std::string text = rt::Serializer::run(Value(a));
+        EXPECT_EQ(text, c.text);
+        Value back = rt::Unserializer::run(text);
+        ASSERT_TRUE(back.isArray());
+        ASSERT_EQ(back.array()->length(), 2);
+        double time = dateTime(back.array()->items[0]);
+        if (std::isnan(c.time)) {
+            EXPECT_TRUE(std::isnan(time));
+        } else {
+            EXPECT_EQ(time, c.time);
+        }
+        EXPECT_EQ(dateTime(back.array()->items[1]), -1.0);
+        EXPECT_EQ(rt::Serializer::run(back), text);
+    }
+    // Saves written before carry the words; they still read.
+    Value legacy = rt::Unserializer::run("avNaNvInfinityv-Infinityh");
+    ASSERT_TRUE(legacy.isArray());
+    ASSERT_EQ(legacy.array()->length(), 3);
+    EXPECT_TRUE(std::isnan(dateTime(legacy.array()->items[0])));
+    EXPECT_EQ(dateTime(legacy.array()->items[1]), INFINITY);
+    EXPECT_EQ(dateTime(legacy.array()->items[2]), -INFINITY);
+}
+
+TEST(Serializer, LocalDateTextAtTheSecondBeforeTheEpoch) {
+    ScopedTimeZone utc("UTC");
+    struct DateText {
+        const char* text;
+        double time;
+    } cases[] = {
+        {"v1969-12-31 23:59:59", -1000.0},  // mktime's -1, a real time here
+        {"v1969-12-31 23:59:58", -2000.0},
+        {"v1970-01-01 00:00:00", 0.0},
+        {"v2024-01-02 03:04:05", 1704164645000.0},
+    };
+    for (const DateText& c : cases) {
+        SCOPED_TRACE(c.text);
+        Value v;
+        EXPECT_NO_THROW(v = rt::Unserializer::run(c.text));
+        EXPECT_EQ(dateTime(v), c.time);
+    }
+}
+
+TEST(Serializer, StringMapKeysAreTextAndALaterKeyReplacesAnEarlierOne) {
+    struct KeyCase {
+        const char* text;
+        const char* written;
+        const char* json;
+    } cases[] = {
+        {"bi1i1y1:1i2h", "by1:1i2h", "{\"1\":2}"},
+        {"bki1ki2h", "by3:NaNi2h", "{\"NaN\":2}"},
+        {"bnzy4:nulli3tty4:truei5h", "by4:nulli3y4:truei5h", "{\"null\":3,\"true\":5}"},
+        {"bd1.5i1y3:1.5i2y1:xi3h", "by3:1.5i2y1:xi3h", "{\"1.5\":2,\"x\":3}"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Value m = rt::Unserializer::run(c.text);
+        ASSERT_TRUE(m.isMap());
+        for (auto& [key, value] : m.map()->entries()) EXPECT_TRUE(key.isString()) << key.toString();
+        EXPECT_EQ(rt::Serializer::run(m), c.written);
+        EXPECT_EQ(rt::Json::stringify(m, ""), c.json);
+    }
+    // Object maps keep keys of any kind.
+    Value om = rt::Unserializer::run("Mi1i1y1:1i2h");
+    ASSERT_TRUE(om.isMap());
+    EXPECT_EQ(om.map()->size(), 2u);
+}
+
+TEST(Serializer, ReferencesMayNotExpandWithoutBound) {
+    // Each level is an array holding the previous level twice: a few bytes per level that a writer
+    // without references writes twice as long per level (a save flushed at exit).
+    auto levels = [](int count) {
+        std::string text = "aah";  // the outer array is object 0, the empty one object 1
+        for (int i = 1; i <= count; ++i) text += "ar" + std::to_string(i) + "r" + std::to_string(i) + "h";
+        return text + "h";
+    };
+    Value small = rt::Unserializer::run(levels(10));
+    ASSERT_TRUE(small.isArray());
+    std::string written = rt::Serializer::run(small);
+    // Every level written out in full: level i takes 2^(i+2) - 2 characters, 8164 for the ten.
+    EXPECT_EQ(written.size(), 4u + 8164u);
+    EXPECT_EQ(rt::Serializer::run(rt::Unserializer::run(written)), written);
+
+    EXPECT_EQ(errorOf([&] { rt::Unserializer::run(levels(40)); }),
+              "Invalid data: too many values once references are expanded");
 }

@@ -45,7 +45,7 @@ void PxDrawQuadsItem::makeQuadRoom() {
     quadRoom_ = room;
 }
 
-[[gnu::hot]] void PxDrawQuadsItem::addQuadColors(const gfx::ColorTransform* transform) {
+void PxDrawQuadsItem::addQuadColors(const gfx::ColorTransform* transform) {
     double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
     if (transform) {
         mul[0] = transform->redMultiplier;

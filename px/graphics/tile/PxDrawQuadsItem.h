@@ -44,9 +44,14 @@ public:
     void render(PxCamera& camera) override;
     // Final, so the camera's per-quad call is direct.
     void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) final;
+    int32_t numQuads() const { return int32_t(rects.size() / 4); }
+
+    // Element 0 of a boolean parameter (the list is made or grown as needed).
+    static void setParameterValue(gfx::ShaderParameter* parameter, bool value);
+
+private:
     // Room for one more quad: its region, alpha and colours are written, and the six places of its
-    // matrix (a, b, c, d, tx, ty) are returned for the caller to fill. Inline: sprites drawn by a
-    // group call it once each.
+    // matrix (a, b, c, d, tx, ty) are returned for addQuad to fill.
     double* addQuadRoom(const PxFrame& frame, const gfx::ColorTransform* transform) {
         if (quadRoom_ == 0) makeQuadRoom();
         --quadRoom_;
@@ -62,12 +67,7 @@ public:
         if (colored || hasColorOffsets) addQuadColors(transform);
         return transforms.growInRoom(6);
     }
-    int32_t numQuads() const { return int32_t(rects.size() / 4); }
 
-    // Element 0 of a boolean parameter (the list is made or grown as needed).
-    static void setParameterValue(gfx::ShaderParameter* parameter, bool value);
-
-private:
     // Lends the lists to `g` (once per recording of g).
     void lendTo(display::Graphics& g);
     // Takes the lists back from the Graphics they were lent to, before writing to or freeing them.

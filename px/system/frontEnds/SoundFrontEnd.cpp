@@ -11,10 +11,12 @@
 #include "platform/media/AudioSystem.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
+#include "runtime/Trace.h"
 
 namespace px {
 
@@ -53,7 +55,22 @@ SoundFrontEnd::SoundFrontEnd()
     : defaultMusicGroup(rt::make<PxSoundGroup>()),
       defaultSoundGroup(rt::make<PxSoundGroup>()),
       list(rt::make<PxTypedGroup<PxSound>>()) {
+    openAudioDevice();
     loadSavedPrefs();
+}
+
+PxSave* SoundFrontEnd::saveSlot() {
+    if (defaultSave) return defaultSave();
+    return PxG::save.get();
+}
+
+void SoundFrontEnd::openAudioDevice() {
+    app::Application* application = app::Application::current();
+    if (!application || !application->wantsAudio()) return;
+    if (media::AudioSystem::backend() != media::AudioBackend::None) return;
+    if (!media::AudioSystem::open()) {
+        RT_TRACE("No audio device could be opened: sounds stay silent and keep time by the clock.");
+    }
 }
 
 SoundFrontEnd::~SoundFrontEnd() = default;
@@ -214,6 +231,10 @@ bool SoundFrontEnd::anyJustReleased(const std::optional<std::vector<int32_t>>& k
     if (keyJustReleased) {
         return std::any_of(keys->begin(), keys->end(), [](int32_t k) { return keyJustReleased(k); });
     }
+    if (PxKeyboard* keyboard = PxG::keys.get()) {
+        return std::any_of(keys->begin(), keys->end(),
+                           [keyboard](int32_t k) { return keyboard->checkStatus(k, InputState::JUST_RELEASED); });
+    }
     app::Application* application = app::Application::current();
     if (!application) return false;
     const app::KeyState& now = application->keys();
@@ -251,7 +272,7 @@ void SoundFrontEnd::onFocus() {
 }
 
 void SoundFrontEnd::loadSavedPrefs() {
-    PxSave* save = defaultSave ? defaultSave() : nullptr;
+    PxSave* save = saveSlot();
     if (!save || !save->get_isBound()) return;
     // A save written by hand may hold anything: only a number and a boolean are taken.
     rt::Value v = rt::getField(save->data, "volume", rt::NullMode::Lenient);

@@ -25,17 +25,22 @@ class PxSoundTray;
 class SoundFrontEnd : public PxSoundFrontEndBase {
     RT_CLASS(SoundFrontEnd)
 public:
-    // The default save slot the volume and mute state live in. PxG has no save slot yet, so the
-    // code that binds the default slot installs it here; null (the default) means no saved state.
+    // Replaces the slot the volume and mute state live in (tests); unset: the engine's default
+    // save slot, PxG::save.
     static std::function<PxSave*()> defaultSave;
-    // Whether a key was released in the current step. The keyboard front end installs its
-    // `justReleased` query here; none means no key is ever released.
+    // The slot in use: defaultSave's, else PxG::save; null when there is none.
+    static PxSave* saveSlot();
+    // Opens the default audio output when the running application wants sound and none is open
+    // yet; without a device a trace line says so and sounds keep time by the clock, silent.
+    static void openAudioDevice();
+    // Replaces the question whether a key was released in the current step (tests); unset: the
+    // engine keyboard PxG::keys, else the application's key state compared step to step.
     static std::function<bool(int32_t keyCode)> keyJustReleased;
 
     // The front end installed in PxG, or null.
     static SoundFrontEnd* get();
 
-    // Reads the saved volume and mute state.
+    // Opens the audio device (openAudioDevice) and reads the saved volume and mute state.
     SoundFrontEnd();
     ~SoundFrontEnd() override;
 

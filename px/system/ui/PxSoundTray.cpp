@@ -53,20 +53,15 @@ PxSoundTray::PxSoundTray() : sprite(rt::make<display::Sprite>()) {
     screenCenter();
     sprite->addChild(background);
 
-    // Text fields are not display objects here: each is drawn into a bitmap of its box.
     caption_ = makeField(_width, 30, 8);
-    captionBitmap_ = rt::make<display::Bitmap>(rt::make<gfx::BitmapData>(_width, 30, true, 0));
-    sprite->addChild(captionBitmap_);
+    sprite->addChild(caption_);
     caption_->set_text("VOLUME");
-    captionBitmap_->set_y(18);
-    render(*caption_, *captionBitmap_);
+    caption_->set_y(18);
 
     _volumeDisplay = makeField(_width, 30, 4);
-    volumeBitmap_ = rt::make<display::Bitmap>(rt::make<gfx::BitmapData>(_width, 30, true, 0));
-    sprite->addChild(volumeBitmap_);
+    sprite->addChild(_volumeDisplay);
     _volumeDisplay->set_text("%");
-    volumeBitmap_->set_y(12);
-    render(*_volumeDisplay, *volumeBitmap_);
+    _volumeDisplay->set_y(12);
 
     double bx = 10, by = 12;
     for (int k = 1; k <= 10; ++k) {
@@ -80,12 +75,6 @@ PxSoundTray::PxSoundTray() : sprite(rt::make<display::Sprite>()) {
     }
     sprite->set_y(-sprite->get_height());
     sprite->set_visible(false);
-}
-
-void PxSoundTray::render(text::TextField& field, display::Bitmap& into) {
-    gfx::BitmapData& bd = *into.bitmapData;
-    bd.fillRect(bd.get_rect(), 0);
-    bd.draw(field);
 }
 
 void PxSoundTray::show(bool up, bool skipSound) {
@@ -106,7 +95,6 @@ void PxSoundTray::show(bool up, bool skipSound) {
     const int32_t lit = muted ? 0 : roundHalfUp(volume * 10);
     for (size_t i = 0; i < _bars.size(); ++i) _bars[i]->set_alpha(int32_t(i) < lit ? 1 : 0.5);
     _volumeDisplay->set_text(std::to_string(roundHalfUp(volume * 100)) + "%" + (muted ? " (MUTE)" : ""));
-    render(*_volumeDisplay, *volumeBitmap_);
 }
 
 void PxSoundTray::update(double elapsedMs) {
@@ -122,7 +110,7 @@ void PxSoundTray::update(double elapsedMs) {
     sprite->set_visible(false);
     active = false;
     SoundFrontEnd* fe = SoundFrontEnd::get();
-    PxSave* save = SoundFrontEnd::defaultSave ? SoundFrontEnd::defaultSave() : nullptr;
+    PxSave* save = SoundFrontEnd::saveSlot();
     if (fe && save && !save->data.isNull()) {
         rt::setField(save->data, "mute", rt::Value(fe->muted), rt::NullMode::Lenient);
         rt::setField(save->data, "volume", rt::Value(fe->volume), rt::NullMode::Lenient);
@@ -134,9 +122,13 @@ void PxSoundTray::screenCenter() {
     sprite->set_scaleX(_defaultScale);
     sprite->set_scaleY(_defaultScale);
     int32_t stageWidth = PxG::width;
-    if (PxG::game && PxG::game->host()) stageWidth = PxG::game->host()->stageWidth();
-    // The game object has no offset of its own on the stage.
-    sprite->set_x((stageWidth - _width * _defaultScale) * 0.5);
+    double gameX = 0;
+    if (PxG::game) {
+        if (PxG::game->host()) stageWidth = PxG::game->host()->stageWidth();
+        // The tray is a child of the game sprite, which the scale mode may have moved.
+        gameX = PxG::game->get_x();
+    }
+    sprite->set_x((stageWidth - _width * _defaultScale) * 0.5 - gameX);
 }
 
 RT_REGISTER_CLASS(PxSoundTray, "px.system.ui.PxSoundTray", rt::Object) {

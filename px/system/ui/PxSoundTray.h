@@ -1,9 +1,9 @@
 // PxSoundTray: the small volume overlay that drops in at the top centre whenever the master volume
 // or the mute state changes: "VOLUME", ten level bars and the percentage with a mute mark. It plays
 // a beep, stays one second, slides up out of view and then stores the volume and mute state in the
-// default save. It draws on the display list above the game (not through the cameras): start-up
-// code adds `sprite` to the stage; the game object keeps the tray as PxG::game->soundTray and calls
-// update every frame while it is active. The tray owns its display objects.
+// default save. It draws on the display list above the game (not through the cameras): the game
+// object puts `sprite` on top of its display tree, keeps the tray as PxG::game->soundTray and
+// calls update every frame while it is active. The tray owns its display objects.
 #pragma once
 
 #include <functional>
@@ -51,6 +51,7 @@ public:
     void update(double elapsedMs) override;
     // Scale back to the default and centre horizontally on the stage.
     void screenCenter() override;
+    display::DisplayObject* displayObject() override { return sprite.get(); }
 
     double get_y() const { return sprite->get_y(); }
     bool get_visible() const { return sprite->get_visible(); }
@@ -58,11 +59,7 @@ public:
     double get_height() const { return sprite->get_height(); }
 
 private:
-    // Draws a field into the bitmap that shows it.
-    static void render(text::TextField& field, display::Bitmap& into);
     rt::Ref<text::TextField> caption_;
-    rt::Ref<display::Bitmap> captionBitmap_;
-    rt::Ref<display::Bitmap> volumeBitmap_;
 };
 
 }  // namespace px

@@ -1,10 +1,15 @@
 // Text field layout (gutters, auto-size, wrapping, alignment), format ranges by code point, and
-// drawing into a bitmap. Uses Debian's DejaVu fonts, which the registry falls back to.
+// drawing into a bitmap and onto the display list. Uses Debian's DejaVu fonts, which the registry falls back to.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "platform/display/DisplayRenderer.h"
+#include "platform/display/Sprite.h"
 #include "platform/gfx/BitmapData.h"
+#include "platform/gfx/NullBackend.h"
+#include "platform/gfx/Renderer.h"
 #include "platform/text/TextField.h"
 
 using namespace text;
@@ -56,17 +61,17 @@ TEST(TextField, AutoSizeAddsTheGutters) {
 
 TEST(TextField, AutoSizeCenterAndRightKeepTheirEdge) {
     auto c = field("DejaVu Sans", 12, "abc");
-    c->x = 100;
+    c->set_x(100);
     c->set_width(200);
     c->set_autoSize(TextFieldAutoSize::CENTER);
     double w = c->get_width();
-    EXPECT_DOUBLE_EQ(c->x + w / 2, 200);
+    EXPECT_DOUBLE_EQ(c->get_x() + w / 2, 200);
     auto r = field("DejaVu Sans", 12, "abc");
-    r->x = 100;
+    r->set_x(100);
     r->set_width(200);
     r->set_autoSize(TextFieldAutoSize::RIGHT);
     double rw = r->get_width();  // lays out, which moves x
-    EXPECT_DOUBLE_EQ(r->x + rw, 300);
+    EXPECT_DOUBLE_EQ(r->get_x() + rw, 300);
 }
 
 TEST(TextField, WrapsAtWidthMinusTheGutters) {
@@ -237,4 +242,63 @@ TEST(TextField, DrawsAntiAliasedInsideItsBox) {
     for (int y = 0; y < 100; ++y) {
         for (int x = 30; x < 100; ++x) ASSERT_EQ(small.getPixel32(x, y), 0u);
     }
+}
+
+TEST(TextField, IsADisplayObjectThatRedrawsItsPictureOnlyWhenItChanged) {
+    auto tf = field("DejaVu Sans", 12, "abc");
+    tf->set_width(40);
+    tf->set_height(20);
+    tf->set_x(5);
+    tf->set_y(6);
+    auto holder = rt::make<display::Sprite>();
+    holder->set_x(10);
+    holder->set_y(10);
+    holder->addChild(tf);
+    // Its bounds are its box, placed by its own position and its parent's.
+    gfx::Rectangle b = tf->getBounds(nullptr);
+    EXPECT_EQ(b.x, 15);
+    EXPECT_EQ(b.y, 16);
+    EXPECT_EQ(b.width, 40);
+    EXPECT_EQ(b.height, 20);
+
+    gfx::NullBackend backend;
+    gfx::Renderer renderer(backend);
+    display::DisplayRenderer dr(renderer);
+    // One frame: the field's one quad; the texture it drew with and the filter.
+    auto frame = [&] {
+        backend.clearRecords();
+        renderer.beginFrame(100, 100);
+        dr.render(*holder);
+        renderer.endFrame();
+        EXPECT_EQ(backend.records.size(), 1u);
+        return backend.records.empty() ? gfx::NullBackend::Record{} : backend.records[0];
+    };
+    const uint64_t first = frame().textureId;
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(frame().textureId, first) << "nothing changed: the same picture";
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"text", [&] { tf->set_text("abd"); }},
+        {"format", [&] { tf->setTextFormat(rt::make<TextFormat>(std::nullopt, 14.0, 0xFF0000u)); }},
+        {"colour alone", [&] { tf->setTextFormat(rt::make<TextFormat>(std::nullopt, std::nullopt, 0x0000FFu)); }},
+        {"size", [&] { tf->set_width(50); }},
+        {"background", [&] { tf->background = true; }},
+        {"background colour", [&] { tf->backgroundColor = 0x00FF00; }},
+        {"border", [&] { tf->border = true; }},
+    };
+    uint64_t last = first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        const uint64_t now = frame().textureId;
+        EXPECT_NE(now, last);
+        last = now;
+        EXPECT_EQ(frame().textureId, now);
+    }
+    // Upright text is drawn unfiltered; turned text filtered.
+    EXPECT_EQ(frame().filter, gfx::TextureFilter::NEAREST);
+    tf->set_rotation(30);
+    EXPECT_EQ(frame().filter, gfx::TextureFilter::LINEAR);
 }

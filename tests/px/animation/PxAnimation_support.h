@@ -24,8 +24,6 @@ public:
     double baked = 0;
     int dirty = 0;
     int shown = 0;
-    // Calls the controller made into this sprite for its frames.
-    mutable int asked = 0;
     rt::Ref<px::PxAnimationController> animation;
 
     FakeSprite() { animation = rt::make<px::PxAnimationController>(this); }
@@ -33,10 +31,7 @@ public:
         if (animation) animation->destroy();
     }
 
-    px::PxFramesCollection* animatedFrames() const override {
-        ++asked;
-        return frames.get();
-    }
+    px::PxFramesCollection* animatedFrames() const override { return frames.get(); }
     px::PxFrame* animatedFrame() const override { return frame.get(); }
     void showAnimatedFrame(const rt::Ref<px::PxFrame>& f) override {
         frame = f;

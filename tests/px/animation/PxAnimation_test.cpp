@@ -339,11 +339,7 @@ TEST_F(TimedFixture, TheFrameTimeFollowsEveryChangeMadeBetweenUpdates) {
          1.0 / 30},
         {"the frame's own time changed", [this](PxAnimation*) { sprite->frames->frames[0]->duration = 0.3; }, 0.3},
         {"the frame number written as a field", [](PxAnimation* a) { a->curFrame = 1; }, 0.5},
-        {"the sprite's frames swapped",
-         [this](PxAnimation*) {
-             sprite->frames = timedFrames("swapped", 250, 100);
-             sprite->animation->framesChanged();
-         },
+        {"the sprite's frames swapped", [this](PxAnimation*) { sprite->frames = timedFrames("swapped", 250, 100); },
          0.25},
         {"another controller as parent", [&](PxAnimation* a) { a->set_parent(other->animation.get()); }, 0.3},
         {"the parent gone", [](PxAnimation* a) { a->set_parent(nullptr); }, 1.0 / 30},
@@ -376,15 +372,14 @@ TEST_F(TimedFixture, TheFrameTimeFollowsEveryChangeMadeBetweenUpdates) {
     other->animation->destroy();
 }
 
-TEST_F(TimedFixture, AnUpdateThatChangesNoFrameAsksTheSpriteNothing) {
+TEST_F(TimedFixture, AnUpdateThatChangesNoFrameShowsNothing) {
     sprite->frames = timedFrames("quiet", 100, 500);
     PxAnimation* a = start({0, 1, 2, 3}, 30);
     sprite->animation->update(0.01);
-    int asked = sprite->asked;
     int shown = sprite->shown;
     for (int i = 0; i < 5; ++i) sprite->animation->update(0.01);
-    EXPECT_EQ(sprite->asked, asked);
     EXPECT_EQ(sprite->shown, shown);
+    EXPECT_TRUE(frameNumbers().empty());
     // Stepping through two frames at once shows each on the sprite once, in order.
     sprite->animation->update(0.55);
     EXPECT_EQ(a->curFrame, 2);

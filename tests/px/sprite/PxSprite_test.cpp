@@ -14,6 +14,7 @@
 #include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/frames/PxFramesCollection.h"
 #include "px/graphics/tile/PxDrawQuadsItem.h"
+#include "px/group/PxGroup.h"
 #include "runtime/Path.h"
 
 using px::PxPoint;
@@ -621,8 +622,7 @@ TEST_F(SpriteTest, DrawGoesToEachVisibleCameraThatSeesTheSprite) {
 }
 
 namespace {
-// Draws exactly as a sprite does, but through its own drawComplex: the sprite's one-pass draw
-// does not apply to it.
+// Draws exactly as a sprite does, through an override that only calls the sprite's own.
 class SteppedSprite : public px::PxSprite {
 public:
     void drawComplex(px::PxCameraBase* camera) override { PxSprite::drawComplex(camera); }
@@ -667,7 +667,7 @@ std::vector<double> lastMatrix(const px::PxCamera& cam) {
 }
 }  // namespace
 
-TEST_F(SpriteTest, OnePassDrawMatchesTheSteppedDrawAndHonoursReplacedSteps) {
+TEST_F(SpriteTest, DrawMatchesTheMatrixOperationsAndHonoursReplacedSteps) {
     struct Case {
         const char* name;
         double scale, angle, scrollFactor;
@@ -711,9 +711,9 @@ TEST_F(SpriteTest, OnePassDrawMatchesTheSteppedDrawAndHonoursReplacedSteps) {
             stepped->set_angle(angle);
             cam->clearDrawStack();
             plain->draw();
-            std::vector<double> fused = lastMatrix(*cam);
+            std::vector<double> drawn = lastMatrix(*cam);
             stepped->draw();
-            EXPECT_EQ(lastMatrix(*cam), fused);
+            EXPECT_EQ(lastMatrix(*cam), drawn);
             ASSERT_EQ(quadsOn(*cam), 2u);
             // Both against the matrix built from the frame's and the matrix's own operations.
             px::PxMatrix want;
@@ -728,7 +728,7 @@ TEST_F(SpriteTest, OnePassDrawMatchesTheSteppedDrawAndHonoursReplacedSteps) {
                 want.tx = std::floor(want.tx);
                 want.ty = std::floor(want.ty);
             }
-            EXPECT_EQ(fused, (std::vector<double>{want.a, want.b, want.c, want.d, want.tx, want.ty}));
+            EXPECT_EQ(drawn, (std::vector<double>{want.a, want.b, want.c, want.d, want.tx, want.ty}));
         }
     }
 
@@ -775,6 +775,52 @@ TEST_F(SpriteTest, OnePassDrawMatchesTheSteppedDrawAndHonoursReplacedSteps) {
     std::vector<double> m = lastMatrix(*scrolled);
     ASSERT_EQ(m.size(), 6u);
     EXPECT_DOUBLE_EQ(m[4], base[4] - 7);
+}
+
+namespace {
+// What a game class does: its own update and draw around the sprite's.
+class OwnStepsSprite : public px::PxSprite {
+public:
+    int updates = 0, draws = 0;
+    void update(double elapsed) override {
+        ++updates;
+        PxSprite::update(elapsed);
+    }
+    void draw() override {
+        ++draws;
+        PxSprite::draw();
+    }
+};
+}  // namespace
+
+// A subclass's update and draw run whether the sprite is stepped by itself or by a group, and the
+// sprite's own steps still run through them.
+TEST_F(SpriteTest, ASubclassThatReplacesUpdateAndDrawHasBothCalled) {
+    auto cam = rt::make<px::PxCamera>(0, 0, 200, 200, 1);
+    auto list = rt::make<px::PxCameraList>();
+    list->push(rt::Value(static_cast<rt::Object*>(cam.get())));
+    auto s = rt::make<OwnStepsSprite>();
+    s->makeGraphic(12, 8, int32_t(0xFFFFFFFF));
+    s->set_cameras(list);
+    s->velocity->set(10, 0);
+    s->update(0.5);
+    s->draw();
+    EXPECT_EQ(s->updates, 1);
+    EXPECT_EQ(s->draws, 1);
+    EXPECT_EQ(s->x, 5);
+    EXPECT_EQ(quadsOn(*cam), 1u);
+
+    auto group = rt::make<px::PxGroup>();
+    group->add(s.get());
+    for (int frame = 0; frame < 3; ++frame) {
+        group->update(0.5);
+        group->draw();
+    }
+    EXPECT_EQ(s->updates, 4);
+    EXPECT_EQ(s->draws, 4);
+    EXPECT_EQ(s->x, 20);
+    EXPECT_EQ(quadsOn(*cam), 4u);
+    group->destroy();
 }
 
 TEST_F(SpriteTest, DrawingWithoutAFrameFallsBackToTheDefaultImage) {

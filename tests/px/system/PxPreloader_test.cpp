@@ -11,6 +11,7 @@
 #include "px/system/PxPreloader.h"
 #include "px/system/PxVersion.h"
 #include "runtime/Exception.h"
+#include "runtime/Number.h"
 
 using px::PxPreloader;
 
@@ -120,7 +121,7 @@ TEST_F(PreloaderTest, TheScreenFollowsTheProgress) {
         double glowBefore = screen->_logoGlow->get_alpha(), logoBefore = screen->_logo->get_alpha();
         screen->update(c.p);
         EXPECT_NEAR(screen->_bmpBar->get_scaleX(), c.p * (640 - 8), 1e-9);
-        EXPECT_EQ(screen->_text->field->get_text(), px::PxG::VERSION->toString() + " " + c.percentText);
+        EXPECT_EQ(screen->_text->get_text(), px::PxG::VERSION->toString() + " " + c.percentText);
         auto check = [](double expected, double before, double actual) {
             if (expected == -1) {
                 EXPECT_GE(actual, 0);
@@ -133,10 +134,11 @@ TEST_F(PreloaderTest, TheScreenFollowsTheProgress) {
         check(c.logo, logoBefore, screen->_logo->get_alpha());
         EXPECT_NEAR(screen->_buffer->get_alpha(), c.buffer, 1e-9);
     }
-    // Text is drawn into the screen.
-    ASSERT_NE(screen->_text->bitmapData, nullptr);
-    EXPECT_EQ(screen->_text->bitmapData->get_width(), 200);
-    const auto& drawn = *screen->_text->bitmapData;
+    // The text field is on the screen and shows its text.
+    EXPECT_EQ(screen->_text->get_parent(), screen->_buffer.get());
+    EXPECT_EQ(screen->_text->get_width(), 200);
+    gfx::BitmapData drawn(200, rt::ceilToInt(screen->_text->get_height()), true, 0);
+    drawn.draw(*screen->_text);
     int inked = 0;
     for (int y = 0; y < drawn.get_height(); ++y) {
         for (int x = 0; x < drawn.get_width(); ++x) inked += (drawn.getPixel32(x, y) >> 24) != 0;

@@ -73,6 +73,35 @@ TEST_F(PoolFixture, PutUnsafeOfAPooledObjectIsCaughtInDebugBuilds) {
 #endif
 }
 
+#ifndef NDEBUG
+TEST_F(PoolFixture, DebugCheckFollowsWhatIsPooledInABigPool) {
+    // 100,000 puts: a check that walked the pool on every put would take minutes here, as
+    // destroying a big frame collection did.
+    constexpr int kCount = 100000;
+    std::vector<rt::Ref<Item>> items;
+    items.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        items.push_back(rt::make<Item>());
+        pool->putUnsafe(items.back());
+    }
+    ASSERT_EQ(pool->get_length(), kCount);
+    EXPECT_DEATH(pool->putUnsafe(items.front()), "already pooled");
+
+    // Taken out, an object may come back; stale entries and cleared pools hold nothing.
+    auto last = pool->get();
+    EXPECT_EQ(last, items.back());
+    pool->putUnsafe(last);
+    EXPECT_DEATH(pool->putUnsafe(last), "already pooled");
+    pool->clear();
+    pool->putUnsafe(items.front());
+    pool->preAllocate(2);
+    auto fresh = pool->get();
+    EXPECT_DEATH(pool->putUnsafe(pool->storage()[1]), "already pooled");
+    pool->putUnsafe(fresh);
+    EXPECT_EQ(pool->get_length(), 3);
+}
+#endif
+
 TEST_F(PoolFixture, PreAllocate) {
     struct Case {
         int count;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,8 +12,10 @@
 #include "px/util/PxSave.h"
 #include "px/util/PxSharedObject.h"
 #include "runtime/Containers.h"
+#include "runtime/Date.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "runtime/Function.h"
 #include "runtime/Serializer.h"
 
 namespace fs = std::filesystem;
@@ -363,3 +366,49 @@ TEST_F(PxSaveTest, MergeAndStatusReports) {
 }
 
 }  // namespace
+
+TEST_F(PxSaveTest, WhatAFlushReportsSavedIsReadOnTheNextRun) {
+    struct SavedDate {
+        const char* field;
+        double time;
+    } dates[] = {{"never", std::nan("")}, {"always", INFINITY}, {"before", -INFINITY}, {"lastPlayed", 1.7e12}};
+    auto save = bound("times");
+    for (const SavedDate& d : dates) save->data.record()->set(d.field, Value(rt::make<rt::Date>(d.time)));
+    save->data.record()->set("week", 3);
+    ASSERT_TRUE(save->flush());
+
+    restart();
+    auto again = bound("times");
+    EXPECT_EQ(again->data.record()->size(), 5u);
+    EXPECT_FALSE(rt::Files::exists(file("px/times.sol.damaged")));
+    for (const SavedDate& d : dates) {
+        SCOPED_TRACE(d.field);
+        auto* date = again->data.record()->get(d.field).as<rt::Date>();
+        ASSERT_NE(date, nullptr);
+        if (std::isnan(d.time)) {
+            EXPECT_TRUE(std::isnan(date->time));
+        } else {
+            EXPECT_EQ(date->time, d.time);
+        }
+    }
+
+    // A value the format cannot hold, or one the next run could not read back (an instance of a
+    // class save files may not create), is refused before anything reaches the file.
+    const std::string before = read("px/times.sol");
+    struct Unsaveable {
+        const char* what;
+        Value value;
+    } cases[] = {
+        {"function", Value(rt::makeFunction([](rt::Args) { return Value(); }))},
+        {"class instance", Value(rt::make<PxSave>())},
+    };
+    for (const Unsaveable& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(again->bind("times"));
+        again->data.record()->set("extra", c.value);
+        EXPECT_FALSE(again->flush());
+        EXPECT_EQ(px::PxSaveStatus::indexOf(again->status), px::PxSaveStatus::ERROR_INDEX);
+        EXPECT_EQ(read("px/times.sol"), before);
+        again->data.record()->remove("extra");
+    }
+}

@@ -1,0 +1,444 @@
+#include "xscript/Interp.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
+#include "runtime/Number.h"
+#include "runtime/Path.h"
+#include "xscript/Parser.h"
+
+namespace xscript {
+namespace {
+
+// A small registered class, so scripts can build it by name and call into it.
+class Counter final : public rt::Object {
+    RT_CLASS(Counter);
+
+public:
+    explicit Counter(int32_t start) : value(start) {}
+    int32_t value;
+    int32_t add(int32_t n) { return value += n; }
+    void fail() { rt::throwError("counter failed"); }
+    // An exception that is not the runtime's: scripts cannot catch it.
+    void crash() { throw std::runtime_error("host crash"); }
+    static rt::Ref<Counter> make(int32_t start) { return rt::make<Counter>(start); }
+};
+
+RT_REGISTER_CLASS(Counter, "xscript.test.Counter", rt::Object) {
+    b.constructor<int32_t>({rt::Value(0)});
+    b.field("value", &Counter::value);
+    b.method("add", &Counter::add);
+    b.method("fail", &Counter::fail);
+    b.method("crash", &Counter::crash);
+    b.staticMethod("make", &Counter::make);
+}
+
+// The value's text, with its kind where the text alone would hide it: Floats start with "f",
+// texts are quoted.
+std::string describe(const rt::Value& v) {
+    if (v.isFloat()) return "f" + rt::formatNumber(v.floatValue());
+    if (v.isString()) return "\"" + v.asString() + "\"";
+    return v.toString();
+}
+
+std::string run(Interp& in, const std::string& src) {
+    Parser parser;
+    try {
+        return describe(in.execute(parser.parseString(src)));
+    } catch (const rt::Exception& ex) {
+        if (Error* err = Error::of(ex)) return "error: " + err->toString();
+        return "throw: " + ex.value().toString();
+    }
+}
+
+struct Case {
+    const char* src;
+    const char* expect;
+};
+
+void runTable(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        auto in = rt::make<Interp>();
+        EXPECT_EQ(run(*in, c.src), c.expect) << c.src;
+    }
+}
+
+TEST(InterpTest, Numbers) {
+    runTable({
+        {"1 + 2", "3"},     {"1.5 + 1.5", "f3"},    {"2147483647 + 1", "f2147483648"},
+        {"7 - 2", "5"},     {"3 * 4", "12"},        {"65536 * 65536", "f4294967296"},
+        {"7 % -2", "1"},    {"-7 % 2", "-1"},       {"7.5 % 2", "f1.5"},
+        {"5 % 0", "fNaN"},  {"1 / 0", "fInfinity"}, {"4 / 2", "f2"},
+        {"1 / 4", "f0.25"}, {"-8 >> 1", "-4"},      {"-8 >>> 28", "15"},
+        {"1 << 33", "2"},   {"5 & 3", "1"},         {"5 | 3", "7"},
+        {"5 ^ 3", "6"},     {"7.9 & 3", "3"},       {"-null", "0"},
+        {"-2.5", "f-2.5"},  {"~null", "-1"},        {"~5", "-6"},
+        {"null * 3", "f0"},
+    });
+}
+
+TEST(InterpTest, AdditionOfTextsAndComparisons) {
+    runTable({
+        {"'a' + 1", "\"a1\""},       {"1 + 'a'", "\"1a\""},
+        {"null + 1", "\"null1\""},   {"null + null", "\"nullnull\""},
+        {"true + 1", "\"true1\""},   {"'x' + 1.5", "\"x1.5\""},
+        {"true == 1", "true"},       {"'1' == 1", "false"},
+        {"null == null", "true"},    {"null == 0", "false"},
+        {"1 == 1.0", "true"},        {"'ab' == 'a' + 'b'", "true"},
+        {"1 != 2", "true"},          {"null <= null", "true"},
+        {"null < null", "false"},    {"null >= 1", "false"},
+        {"1 < '2'", "false"},        {"1 >= '0'", "false"},
+        {"'a' < 'b'", "true"},       {"'b' <= 'a'", "false"},
+        {"2 > 1.5", "true"},         {"false < true", "true"},
+        {"0 / 0 == 0 / 0", "false"}, {"var o = {}; o == o", "true"},
+        {"{} == {}", "false"},
+    });
+}
+
+TEST(InterpTest, ConditionsAndLogic) {
+    runTable({
+        {"if (1) 'y' else 'n'", "\"y\""},
+        {"if (1.0) 'y' else 'n'", "\"y\""},
+        {"if (2) 'y' else 'n'", "\"n\""},
+        {"if (0) 'y' else 'n'", "\"n\""},
+        {"if ('yes') 'y' else 'n'", "\"n\""},
+        {"if ({}) 'y' else 'n'", "\"n\""},
+        {"if (null) 'y' else 'n'", "\"n\""},
+        {"if (false) 1", "null"},
+        {"!null", "true"},
+        {"!2", "true"},
+        {"!1", "false"},
+        {"true ? 1 : 2", "1"},
+        {"2 ? 1 : 2", "2"},
+        {"var x = 0; 1 || (x = 1); x", "0"},
+        {"var x = 0; 0 && (x = 1); x", "0"},
+        {"var x = 0; 0 || (x = 1); x", "1"},
+        {"1 && 'a'", "false"},
+        {"var a = null; if (a == null) 'y' else 'n'", "\"y\""},
+        {"var a = null; if (a <= null) 'y' else 'n'", "\"y\""},
+        {"var x = 1.5; if (x < 2) 'y' else 'n'", "\"y\""},
+        {"var s = 'b'; if (s > 'a') 'y' else 'n'", "\"y\""},
+        {"var n = 1; if (n < '2') 'y' else 'n'", "\"n\""},
+        {"var t = true; if (t == 1) 'y' else 'n'", "\"y\""},
+        {"if (zz < 1) 1", "error: xscript:1: Unknown variable: zz"},
+        {"var i = 0; while (i != 3) i++; i", "3"},
+        {"var i = 0; do i++ while (i < 5); i", "5"},
+        {"0 || true", "true"},
+    });
+}
+
+TEST(InterpTest, VariablesAndAssignment) {
+    runTable({
+        {"var a; var b; a = b = 3; a + b", "6"},
+        {"var a; a = 3", "3"},
+        {"var x = 1.5; x++", "f1.5"},
+        {"var x = 1.5; x++; x", "f2.5"},
+        {"var x = 1; ++x", "2"},
+        {"var x = 1; x--; x", "0"},
+        {"var x = 2147483647; x++; x", "f2147483648"},
+        {"var a = [1.5]; a[0]++", "1"},
+        {"var a = [1.5]; a[0]++; a[0]", "2"},
+        {"var a = [1]; ++a[0]", "2"},
+        {"var s = 'a'; s++; s", "\"a1\""},
+        {"var n = null; n++; n", "1"},
+        {"var x = 10; x += 5; x -= 3; x *= 2; x", "24"},
+        {"var x = 7; x /= 2; x", "f3.5"},
+        {"var x = 7; x %= 4; x", "3"},
+        {"var x = 6; x &= 3; x |= 8; x ^= 1; x", "11"},
+        {"var x = 1; x <<= 4; x >>= 1; x", "8"},
+        {"var x = -1; x >>>= 28; x", "15"},
+        {"var s = 'a'; s += 1; s", "\"a1\""},
+        {"var o = {n: 1}; o.n += 2; o.n++; o.n", "4"},
+        {"var a = [1, 2]; a[1] *= 5; a", "[1,10]"},
+        {"var x = 1; { var x = 2; x = 3; } x", "1"},
+        {"var x = 1; var x = x + 1; x", "2"},
+        {"3 = 4", "error: xscript:1: Invalid operator: ="},
+        {"3++", "error: xscript:1: Invalid operator: ++"},
+        {"(1) += 2", "error: xscript:1: Invalid operator: +="},
+        {"1 => 2", "error: xscript:1: Invalid operator: =>"},
+        {"y", "error: xscript:1: Unknown variable: y"},
+        {"y++", "error: xscript:1: Unknown variable: y"},
+        {"\n\nvar a = 1;\na + zz", "error: xscript:4: Unknown variable: zz"},
+    });
+}
+
+TEST(InterpTest, StringsArraysMapsAndObjects) {
+    runTable({
+        {"'abc'.length", "3"},
+        {"'abc'[1]", "\"b\""},
+        {"'a' + 'b' + 'c'", "\"abc\""},
+        {"[]", "[]"},
+        {"[1, 'a', null]", "[1,a,null]"},
+        {"[1, 2, 3][1]", "2"},
+        {"[1, 2][5]", "null"},
+        {"var a = [1, 2]; a.push(3); a", "[1,2,3]"},
+        {"var a = []; a[3] = 1; a.length", "4"},
+        {"var a = [[1, 2], [3]]; a[0][1] + a[1][0]", "5"},
+        {"var m = ['a' => 1, 'b' => 2]; m['b']", "2"},
+        {"var m = ['a' => 1, 'a' => 2]; m['a']", "2"},
+        {"var m = [1 => 'x']; m[1] = 'y'; m[2] = 'z'; m", "{1 => y, 2 => z}"},
+        {"var m = [1 => 2]; m[1] += 3; m[1]++; m[1]", "6"},
+        {"var m = ['a' => 1]; m['zz']", "null"},
+        {"[1 => 'x', 'y' => 2]", "throw: Inconsistent key types"},
+        {"[null => 1]", "throw: Inconsistent key types"},
+        {"['a' => 1, 2]", "throw: => expected"},
+        {"var o = {a: 1, b: 'x'}; o.a + o.b", "\"1x\""},
+        {"var o = {a: 1}; o.c = 3; o", "{ a : 1, c : 3 }"},
+        {"var o = {a: {b: [1, 2]}}; o.a.b[1]", "2"},
+        {"var o = {a: 1}; o.zz", "null"},
+        {"null.a", "error: xscript:1: Invalid access to field a"},
+        {"var o = null; o.a = 1", "error: xscript:1: Invalid access to field a"},
+        {"var o = null; o.f(1)", "error: xscript:1: Invalid access to field f"},
+        {"var o = null; o[0]", "throw: Null Object Reference"},
+        {"switch (2) { case 1, 2: 'a'; case 2: 'b'; }", "\"a\""},
+        {"switch (5) { case 1: 'a'; default: 'd'; }", "\"d\""},
+        {"switch (5) { case 1: 'a'; }", "null"},
+        {"switch ('x') { case 'x': 1; }", "1"},
+        {"var n = 0; switch (3) { case n++, n++: 'a'; case n++: 'b'; } n", "3"},
+    });
+}
+
+TEST(InterpTest, ClosuresAndCalls) {
+    runTable({
+        {"var n = 0; var inc = function() n++; inc(); inc(); n", "2"},
+        {"var fs = []; for (i in 0...3) fs.push(function() return i); fs[0]() + fs[1]() * 10 + fs[2]() * 100", "210"},
+        {"function mk() { var c = 0; return function() return ++c; } var f = mk(); f(); f()", "2"},
+        {"function mk() { var c = 0; return [function() c++, function() return c]; } var p = mk(); p[0](); p[0](); "
+         "p[1]()",
+         "2"},
+        {"var f = function() return later; var later = 1; f()", "error: xscript:1: Unknown variable: later"},
+        {"function f(a, ?b, c) return [a, b, c]; f(1, 2)", "[1,null,2]"},
+        {"function f(a, ?b, c) return [a, b, c]; f(1, 2, 3)", "[1,2,3]"},
+        {"function f(a, ?b, c) return [a, b, c]; f(1, 2, 3, 4)", "[1,2,3]"},
+        {"function f(a, ?b, c) return [a, b, c]; f(1)",
+         "error: xscript:1: Invalid number of parameters. Got 1, required 2 for function 'f'"},
+        {"(function(a) return a)()", "error: xscript:1: Invalid number of parameters. Got 0, required 1"},
+        {"function g(?a, ?b) return [a, b]; g()", "[null,null]"},
+        {"function fib(n) return n < 2 ? n : fib(n - 1) + fib(n - 2); fib(15)", "610"},
+        {"function f(x) { if (x > 0) return 'pos'; 'neg'; } f(1) + f(-1)", "\"posneg\""},
+        {"function f() { for (i in 0...10) if (i == 2) return i; return -1; } f()", "2"},
+        {"function f() { while (true) return; } f()", "null"},
+        {"function outer() { function fact(n) return n <= 1 ? 1 : n * fact(n - 1); var r = fact(5); fact = null; "
+         "return r; } "
+         "outer()",
+         "120"},
+        {"function outer() { function inner() return 1; return inner(); } outer(); inner()",
+         "error: xscript:1: Unknown variable: inner"},
+        {"var log = []; function f(x) { log.push(x); return function(y) return y; } f(1)(f(2)(0)); log", "[2,1]"},
+        {"var a = [3, 1, 2]; a.indexOf(2)", "2"},
+        {"(1)(2)", "throw: Null Function Pointer"},
+        {"return 5", "5"},
+        {"return;", "null"},
+        {"1; return 2; 3", "2"},
+    });
+}
+
+TEST(InterpTest, LoopsAndIterators) {
+    runTable({
+        {"var s = 0; for (i in 0...5) { if (i == 3) break; s += i; } s", "3"},
+        {"var s = 0; for (i in 0...5) { if (i % 2 == 0) continue; s += i; } s", "4"},
+        {"var c = 0; for (i in 3...0) c++; c", "0"},
+        {"var s = ''; for (i in 0...3) s += i; s", "\"012\""},
+        {"var i = 0; while (true) { i++; if (i > 4) break; } i", "5"},
+        {"var n = 0; while (1) { n++; if (n == 3) break; } n", "3"},
+        {"var n = 0; while (2) n++; n", "0"},
+        {"var n = 0; do n++ while (false); n", "1"},
+        {"var n = 0; do { n++; continue; } while (n < 3); n", "3"},
+        {"var c = 0; for (i in 0...3) for (j in 0...3) { if (j == 1) break; c++; } c", "3"},
+        {"var i = 'outer'; for (i in 0...2) {} i", "\"outer\""},
+        {"for (i in 0...2) {} i", "error: xscript:1: Unknown variable: i"},
+        {"var a = [1, 2]; var n = 0; for (x in a) { if (a.length < 4) a.push(x); n++; } n", "4"},
+        {"var m = ['a' => 1, 'b' => 2]; var s = 0; for (v in m) s += v; s", "3"},
+        {"for (x in 5) {}", "error: xscript:1: Invalid iterator: 5"},
+        {"for (x in null) {}", "throw: Null Object Reference"},
+        {"function range(n) { var i = 0; return {hasNext: function() return i < n, next: function() return i++}; } "
+         "var s = 0; for (x in range(4)) s += x; s",
+         "6"},
+        {"var o = {iterator: function() return 0...3}; var s = 0; for (x in o) s += x; s", "3"},
+        {"var it = 0...3; it.next(); var s = 0; for (x in it) s += x; s", "3"},
+        {"var n = 0; for (i in 0...3) try { break; } catch (e: Dynamic) n = 99; n", "0"},
+        {"break", "throw: Invalid break"},
+        {"continue", "throw: Invalid continue"},
+        {"function f() break; f()", "throw: Invalid break"},
+        {"if (true) continue", "throw: Invalid continue"},
+    });
+}
+
+TEST(InterpTest, Comprehensions) {
+    runTable({
+        {"[for (i in 0...3) i * 2]", "[0,2,4]"},
+        {"[for (x in [1, -2, 3]) if (x > 0) x]", "[1,3]"},
+        {"[for (x in [1, -2]) if (x > 0) x else 0]", "[1,0]"},
+        {"var i = 0; [while (i < 3) i++]", "[0,1,2]"},
+        {"var i = 5; [do i++ while (i < 3)]", "[5]"},
+        {"[for (x in [1, 2]) x].length", "2"},
+        {"[for (x in 0...2) for (y in 0...2) x * 2 + y]", "[0,1,2,3]"},
+        {"[for (x in [1, 2]) { x; }]", "[1,2]"},
+        {"[for (x in [1, 2]) { var y = x * 3; y; }]", "[3,6]"},
+        {"[for (x in [1, 2]) if (x > 1) break else x]", "[1]"},
+    });
+}
+
+TEST(InterpTest, TryCatchAndThrow) {
+    runTable({
+        {"try throw 'x' catch (e: Dynamic) e", "\"x\""},
+        {"try 1 catch (e: Dynamic) 2", "1"},
+        {"try { var y = 1; throw y; } catch (e: Dynamic) y", "error: xscript:1: Unknown variable: y"},
+        {"try undefinedName catch (e: Dynamic) e.toString()", "\"xscript:1: Unknown variable: undefinedName\""},
+        {"try throw {a: 1} catch (e: Dynamic) e.a", "1"},
+        {"function f() throw 'boom'; try f() catch (e: Dynamic) e", "\"boom\""},
+        {"var a = 1; function f(x) { var b = 2; throw 'e'; } try f(5) catch (e: Dynamic) a + 1", "2"},
+        {"try try throw 1 catch (e: Dynamic) throw e + 1 catch (e: Dynamic) e + 1", "3"},
+        {"var e = 'outer'; try throw 1 catch (e: Dynamic) {} e", "\"outer\""},
+        {"function f() { try return 1 catch (e: Dynamic) 2; return 3; } f()", "1"},
+        {"throw 'x'", "throw: x"},
+        {"throw null", "throw: null"},
+        {"try [1 => 1, 'a' => 2] catch (e: Dynamic) e", "\"Inconsistent key types\""},
+        {"try break catch (e: Dynamic) 1", "throw: Invalid break"},
+    });
+}
+
+TEST(InterpTest, RegisteredClasses) {
+    runTable({
+        {"var c = new xscript.test.Counter(5); c.add(2); c.value", "7"},
+        {"var c = new xscript.test.Counter(); c.value = 4; c.value += 1; c.value++; c.value", "6"},
+        {"var c = new xscript.test.Counter(1); c.fail()", "throw: counter failed"},
+        {"try { var c = new xscript.test.Counter(1); c.fail(); } catch (e: Dynamic) 'caught ' + e",
+         "\"caught counter failed\""},
+        {"var c = new xscript.test.Counter(1); c.missing()", "throw: Invalid field:missing"},
+        {"var c = new xscript.test.Counter(1); c.nope", "throw: Invalid field:nope"},
+        {"new Nope()", "error: xscript:1: Unknown variable: Nope"},
+        {"var N = 3; new N()", "null"},
+        {"new sys.io.File()", "error: xscript:1: Unknown variable: sys.io.File"},
+    });
+}
+
+TEST(InterpTest, ClassesHeldByVariables) {
+    auto in = rt::make<Interp>();
+    in->setVar("Counter", rt::Value::ofClass(&Counter::staticClassInfo()));
+    EXPECT_EQ(run(*in, "new Counter(3).add(1)"), "4");
+    EXPECT_EQ(run(*in, "Counter.make(8).value"), "8");
+}
+
+TEST(InterpTest, GlobalsOutliveRunsAndLocalsDoNot) {
+    auto in = rt::make<Interp>();
+    EXPECT_EQ(run(*in, "x = 1"), "1");
+    EXPECT_EQ(run(*in, "x"), "1");
+    EXPECT_EQ(run(*in, "var y = 1"), "null");
+    EXPECT_EQ(run(*in, "y"), "error: xscript:1: Unknown variable: y");
+    EXPECT_EQ(run(*in, "function g() return 4"), "<function>");
+    EXPECT_EQ(run(*in, "g()"), "4");
+    EXPECT_EQ(run(*in, "var x = 5; x = 6; x"), "6");
+    EXPECT_EQ(run(*in, "x"), "1");
+    EXPECT_EQ(run(*in, "true = 0"), "0");
+    EXPECT_EQ(run(*in, "true"), "0");
+    EXPECT_TRUE(in->hasVar("x"));
+    in->resetVariables();
+    EXPECT_EQ(run(*in, "true"), "true");
+    EXPECT_FALSE(in->hasVar("x"));
+    EXPECT_EQ(in->variables()->size(), 4u);
+    EXPECT_TRUE(in->returnValue.isNull());
+}
+
+// Hosts reach the interpreter by name through the runtime's reflection.
+TEST(InterpTest, ReachableByName) {
+    auto in = rt::make<Interp>();
+    rt::Value self(rt::Ref<rt::Object>(in.get()));
+    rt::Value args[] = {rt::Value("answer"), rt::Value(42)};
+    rt::callMethod(self, "setVar", args);
+    EXPECT_EQ(run(*in, "answer + 1"), "43");
+    rt::Value cnewArgs[] = {rt::Value("xscript.test.Counter"), rt::Value(rt::newArray({rt::Value(5)}))};
+    rt::Value counter = rt::callMethod(self, "cnew", cnewArgs);
+    rt::Value getArgs[] = {counter, rt::Value("value")};
+    EXPECT_EQ(rt::callMethod(self, "get", getArgs).toString(), "5");
+    EXPECT_EQ(rt::getField(self, "depth").toString(), "0");
+    EXPECT_EQ(rt::getField(self, "variables").map()->get(rt::Value("answer")).toString(), "42");
+    EXPECT_NE(rt::ClassInfo::find("xscript.Interp"), nullptr);
+}
+
+TEST(InterpTest, TraceAndPositions) {
+    auto in = rt::make<Interp>();
+    EXPECT_EQ(in->posInfos().fileName, "xscript");
+    EXPECT_EQ(in->posInfos().lineNumber, 0);
+    std::vector<std::pair<std::string, TracePos>> seen;
+    in->traceHandler = [&](const std::string& m, const TracePos& p) { seen.emplace_back(m, p); };
+    Parser parser;
+    in->execute(parser.parseString("\ntrace('a', 1, 2);\ntrace();", "mod.hx"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, "a");
+    EXPECT_EQ(seen[0].second.fileName, "mod.hx");
+    EXPECT_EQ(seen[0].second.lineNumber, 2);
+    ASSERT_TRUE(seen[0].second.hasCustomParams);
+    EXPECT_EQ(rt::joinValues(seen[0].second.customParams, ","), "1,2");
+    EXPECT_EQ(seen[1].first, "null");
+    EXPECT_EQ(seen[1].second.lineNumber, 3);
+    EXPECT_FALSE(seen[1].second.hasCustomParams);
+}
+
+TEST(InterpTest, ScriptFunctionsCalledFromTheHost) {
+    auto in = rt::make<Interp>();
+    Parser parser;
+    rt::Value f = in->execute(parser.parseString("var base = 10; function(a, ?b) return [a, b, base]"));
+    ASSERT_TRUE(f.isFunction());
+    EXPECT_EQ(rt::callValue(f, std::vector<rt::Value>{1, 2, 3}).toString(), "[1,2,10]");
+    EXPECT_EQ(rt::callValue(f, std::vector<rt::Value>{1}).toString(), "[1,null,10]");
+    try {
+        rt::callValue(f, {});
+        FAIL() << "no error";
+    } catch (const rt::Exception& ex) {
+        ASSERT_NE(Error::of(ex), nullptr);
+        EXPECT_EQ(Error::of(ex)->e.text, "Invalid number of parameters. Got 0, required 1");
+    }
+}
+
+// A host function that calls a script function and swallows its error must find the calling
+// run's scope intact, and a try must put its state back whatever leaves it.
+TEST(InterpTest, ScopeAndTryStateSurviveHostExceptions) {
+    auto in = rt::make<Interp>();
+    Interp* raw = in.get();
+    in->setVar("swallow", rt::Value(rt::makeFunction([](rt::Args a) {
+                   try {
+                       rt::callValue(a[0], {});
+                   } catch (const rt::Exception&) {
+                   }
+                   return rt::Value();
+               })));
+    EXPECT_EQ(run(*in, "var a = 1; function f() { var b = 2; throw 'e'; } swallow(f); a"), "1");
+
+    in->setVar("inTry", rt::Value(rt::makeFunction([raw](rt::Args) { return rt::Value(raw->inTry); })));
+    EXPECT_EQ(run(*in, "[inTry(), try inTry() catch (e: Dynamic) 0, inTry()]"), "[false,true,false]");
+
+    Parser parser;
+    auto crash = parser.parseString("try new xscript.test.Counter(1).crash() catch (e: Dynamic) 0");
+    EXPECT_THROW(in->execute(crash), std::runtime_error);
+    EXPECT_FALSE(in->inTry);
+    in->inTry = true;  // a stale state from an earlier host must not leak into the next run
+    EXPECT_EQ(run(*in, "inTry()"), "false");
+    in->inTry = false;
+}
+
+TEST(InterpTest, DeepRecursionIsAScriptError) {
+    auto in = rt::make<Interp>();
+    EXPECT_EQ(run(*in, "function r(n) return r(n + 1); r(0)"), "error: xscript:1: Stack overflow");
+    EXPECT_EQ(run(*in, "function r(n) return 1 + r(n + 1); try r(0) catch (e: Dynamic) 'deep'"), "\"deep\"");
+    // Recursion through the host, with the smallest body possible, stops the same way.
+    in->setVar("callIt", rt::Value(rt::makeFunction([](rt::Args a) { return rt::callValue(a[0], {}); })));
+    EXPECT_EQ(run(*in, "function r() return callIt(r); r()"), "error: xscript:1: Stack overflow");
+    EXPECT_EQ(
+        run(*in,
+            "var o = {}; o.f = function() return o.f(); var v = try o.f() catch (e: Dynamic) 'deep'; o.f = null; v"),
+        "\"deep\"");
+    // The limit leaves room for ordinary recursion.
+    EXPECT_EQ(run(*in, "function d(n) return n == 0 ? 0 : 1 + d(n - 1); d(300)"), "300");
+    EXPECT_EQ(run(*in, "1 + 1"), "2");
+}
+
+}  // namespace
+}  // namespace xscript

@@ -1,0 +1,1398 @@
+#include "xscript/Interp.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <unordered_map>
+
+#include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
+#include "runtime/Number.h"
+#include "runtime/Path.h"
+#include "runtime/Trace.h"
+#include "xscript/Tools.h"
+
+namespace xscript {
+
+using rt::Value;
+
+namespace {
+
+// ---- names -----------------------------------------------------------------------------------
+
+// Every variable name gets a number once, so scopes and globals compare and index integers.
+struct Symbols {
+    std::unordered_map<std::string, int32_t> ids;
+    std::vector<std::string> names;
+};
+Symbols& symbols() {
+    static Symbols s;
+    return s;
+}
+int32_t symbolOf(const std::string& name) {
+    Symbols& s = symbols();
+    auto [it, fresh] = s.ids.try_emplace(name, int32_t(s.names.size()));
+    if (fresh) s.names.push_back(name);
+    return it->second;
+}
+int32_t symOf(const Expr* e) {
+    if (e->sym < 0) e->sym = symbolOf(e->name);
+    return e->sym;
+}
+// Every name a function body can look up: identifiers (reads, assignments, increments), class
+// names of `new` (a variable may hold the class) and nested named functions, sorted.
+void collectNames(const Expr& e, std::vector<int32_t>& out) {
+    if (e.kind == ExprDef::EIdent || e.kind == ExprDef::ENew || (e.kind == ExprDef::EFunction && !e.name.empty()))
+        out.push_back(symOf(&e));
+    Tools::iter(e, [&out](const ExprRef& child) { collectNames(*child, out); });
+}
+const std::vector<int32_t>& usedNames(const Expr* fn) {
+    if (!fn->usedNames) {
+        auto names = std::make_shared<std::vector<int32_t>>();
+        if (fn->a) collectNames(*fn->a, *names);
+        std::sort(names->begin(), names->end());
+        names->erase(std::unique(names->begin(), names->end()), names->end());
+        fn->usedNames = std::move(names);
+    }
+    return *fn->usedNames;
+}
+
+// The longest chain of nodes evaluating e can enter before it calls a function: a function
+// literal's body runs only when called, so it counts as a leaf here.
+int32_t evalDepth(const Expr* e) {
+    if (e->evalDepth < 0) {
+        int32_t deepest = 0;
+        if (e->kind != ExprDef::EFunction)
+            Tools::iter(*e, [&deepest](const ExprRef& child) { deepest = std::max(deepest, evalDepth(child.get())); });
+        e->evalDepth = deepest + 1;
+    }
+    return e->evalDepth;
+}
+
+const std::string& symbolName(int32_t sym) {
+    return symbols().names[size_t(sym)];
+}
+
+// Evaluation levels reserved by the runs and calls in progress, over every interpreter (they
+// share the C++ stack).
+int32_t gNesting = 0;
+
+[[noreturn]] void throwText(const char* text) {
+    throw rt::Exception(Value(text));
+}
+
+// ---- values and operators --------------------------------------------------------------------
+
+const Value& constantOf(const Expr* e) {
+    if (e->constant.isNull()) {
+        switch (e->value.kind) {
+            case ConstKind::CInt:
+                e->constant = Value(e->value.i);
+                break;
+            case ConstKind::CFloat:
+                e->constant = Value(e->value.f);
+                break;
+            case ConstKind::CString:
+                e->constant = Value(e->value.s);
+                break;
+        }
+    }
+    return e->constant;
+}
+
+// A value holds (as a condition) when it equals true: the boolean true or a number equal to 1.
+bool holds(const Value& v) {
+    switch (v.type()) {
+        case rt::Type::Bool:
+            return v.boolValue();
+        case rt::Type::Int:
+            return v.intValue() == 1;
+        case rt::Type::Float:
+            return v.floatValue() == 1.0;
+        default:
+            return false;
+    }
+}
+
+// Integer results stay Int while they fit in 32 bits; the exact value otherwise, as a Float.
+Value ofWide(int64_t r) {
+    if (r >= INT32_MIN && r <= INT32_MAX) return Value(int32_t(r));
+    return Value(double(r));
+}
+
+bool isNumeric(const Value& v) {
+    return v.isNumber() || v.isBool();
+}
+
+Value add(const Value& a, const Value& b) {
+    if (a.isInt() && b.isInt()) return ofWide(int64_t(a.intValue()) + b.intValue());
+    if (a.isNumber() && b.isNumber()) return Value(a.asFloat() + b.asFloat());
+    std::string s;
+    a.appendTo(s);
+    b.appendTo(s);
+    return Value(std::move(s));
+}
+
+// Adds the delta of "++" or "--": texts get the delta's digits appended.
+Value addDelta(const Value& v, int32_t delta) {
+    if (v.isString()) return Value(v.asString() + std::to_string(delta));
+    if (v.isFloat()) return Value(v.floatValue() + delta);
+    return ofWide(int64_t(v.asInt()) + delta);
+}
+
+bool dynamicEquals(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    bool an = isNumeric(a), bn = isNumeric(b);
+    if (an && bn) {
+        if (a.isInt() && b.isInt()) return a.intValue() == b.intValue();
+        return a.asFloat() == b.asFloat();
+    }
+    if (a.isString() || b.isString()) return a.isString() && b.isString() && a.asString() == b.asString();
+    if (an || bn) return false;
+    return a == b;
+}
+
+constexpr int kUnordered = 2;
+
+// -1, 0 or 1, or kUnordered for values that have no order (NaN, a number against a text,
+// distinct objects).
+int compareValues(const Value& a, const Value& b) {
+    if (isNumeric(a) && isNumeric(b)) {
+        if (a.isInt() && b.isInt()) return a.intValue() < b.intValue() ? -1 : a.intValue() > b.intValue() ? 1 : 0;
+        double x = a.asFloat(), y = b.asFloat();
+        if (x < y) return -1;
+        if (x > y) return 1;
+        return x == y ? 0 : kUnordered;
+    }
+    if (a.isString() && b.isString()) {
+        int c = a.asString().compare(b.asString());
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (isNumeric(a) || isNumeric(b) || a.isString() || b.isString()) return kUnordered;
+    return a == b ? 0 : kUnordered;
+}
+
+Value order(Op op, const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return Value((op == Op::LtEq || op == Op::GtEq) && a.isNull() && b.isNull());
+    int c = compareValues(a, b);
+    if (c == kUnordered) return Value(false);
+    switch (op) {
+        case Op::Lt:
+            return Value(c < 0);
+        case Op::LtEq:
+            return Value(c <= 0);
+        case Op::Gt:
+            return Value(c > 0);
+        default:
+            return Value(c >= 0);
+    }
+}
+
+// The operators that take two evaluated values.
+Value apply(Op op, const Value& a, const Value& b) {
+    bool ints = a.isInt() && b.isInt();
+    if (ints) {
+        // The commonest case first: two Ints.
+        int32_t x = a.intValue(), y = b.intValue();
+        switch (op) {
+            case Op::Add:
+                return ofWide(int64_t(x) + y);
+            case Op::Sub:
+                return ofWide(int64_t(x) - y);
+            case Op::Lt:
+                return Value(x < y);
+            case Op::LtEq:
+                return Value(x <= y);
+            case Op::Gt:
+                return Value(x > y);
+            case Op::GtEq:
+                return Value(x >= y);
+            case Op::Eq:
+                return Value(x == y);
+            case Op::NotEq:
+                return Value(x != y);
+            default:
+                break;
+        }
+    }
+    switch (op) {
+        case Op::Add:
+            return add(a, b);
+        case Op::Sub:
+            if (ints) return ofWide(int64_t(a.intValue()) - b.intValue());
+            return Value(a.asFloat() - b.asFloat());
+        case Op::Mul:
+            if (ints) return ofWide(int64_t(a.intValue()) * b.intValue());
+            return Value(a.asFloat() * b.asFloat());
+        case Op::Div:
+            return Value(a.asFloat() / b.asFloat());
+        case Op::Mod:
+            if (ints && b.intValue() != 0) return ofWide(int64_t(a.intValue()) % b.intValue());
+            return Value(std::fmod(a.asFloat(), b.asFloat()));
+        case Op::And:
+            return Value(a.asInt() & b.asInt());
+        case Op::Or:
+            return Value(a.asInt() | b.asInt());
+        case Op::Xor:
+            return Value(a.asInt() ^ b.asInt());
+        case Op::Shl:
+            return Value(rt::shl(a.asInt(), b.asInt()));
+        case Op::Shr:
+            return Value(rt::shr(a.asInt(), b.asInt()));
+        case Op::UShr:
+            return Value(rt::ushr(a.asInt(), b.asInt()));
+        case Op::Eq:
+            return Value(dynamicEquals(a, b));
+        case Op::NotEq:
+            return Value(!dynamicEquals(a, b));
+        case Op::Lt:
+        case Op::LtEq:
+        case Op::Gt:
+        case Op::GtEq:
+            return order(op, a, b);
+        case Op::Interval:
+            return Value(rt::make<IntIterator>(a.asInt(), b.asInt()));
+        default:
+            return Value();
+    }
+}
+
+// The value operation of a compound assignment.
+Op baseOp(Op op) {
+    switch (op) {
+        case Op::AddAssign:
+            return Op::Add;
+        case Op::SubAssign:
+            return Op::Sub;
+        case Op::MulAssign:
+            return Op::Mul;
+        case Op::DivAssign:
+            return Op::Div;
+        case Op::ModAssign:
+            return Op::Mod;
+        case Op::AndAssign:
+            return Op::And;
+        case Op::OrAssign:
+            return Op::Or;
+        case Op::XorAssign:
+            return Op::Xor;
+        case Op::ShlAssign:
+            return Op::Shl;
+        case Op::ShrAssign:
+            return Op::Shr;
+        case Op::UShrAssign:
+            return Op::UShr;
+        default:
+            return Op::None;
+    }
+}
+
+// Evaluated call arguments: a few inline, more on the heap.
+class ArgList {
+public:
+    explicit ArgList(size_t n) : n_(n) {
+        if (n > small_.size()) big_.resize(n);
+    }
+    Value& operator[](size_t i) { return n_ > small_.size() ? big_[i] : small_[i]; }
+    rt::Args span() const { return rt::Args(n_ > small_.size() ? big_.data() : small_.data(), n_); }
+
+private:
+    size_t n_;
+    std::array<Value, 4> small_;
+    std::vector<Value> big_;
+};
+
+// The preset "trace": hands its first argument's text and the position to the interpreter's
+// trace output.
+class TraceFunction final : public rt::Function {
+public:
+    explicit TraceFunction(Interp& interp) : interp_(&interp) {}
+    Value call(rt::Args args) override {
+        Interp* in = interp_.get();
+        TracePos pos = in ? in->posInfos() : TracePos{};
+        std::string message = args.empty() ? std::string("null") : args[0].toString();
+        if (args.size() > 1) {
+            pos.hasCustomParams = true;
+            pos.customParams.assign(args.begin() + 1, args.end());
+        }
+        if (in && in->traceHandler) {
+            in->traceHandler(message, pos);
+        } else {
+            if (pos.hasCustomParams) message += "," + rt::joinValues(pos.customParams, ",");
+            rt::trace(pos.fileName, pos.lineNumber, message);
+        }
+        return Value();
+    }
+    std::string name() const override { return "trace"; }
+
+private:
+    rt::WeakRef<Interp> interp_;
+};
+
+}  // namespace
+
+// ---- function values -------------------------------------------------------------------------
+
+ScriptFunction::ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp::Slot> captured)
+    : interp_(&interp), node_(std::move(node)), captured_(std::move(captured)) {
+    addFamilyTag(kFamilyTag);
+    argSyms_.reserve(node_->args.size());
+    for (const ArgSpec& a : node_->args) {
+        argSyms_.push_back(symbolOf(a.name));
+        if (!a.opt) ++minArgs_;
+    }
+}
+
+Value ScriptFunction::call(rt::Args args) {
+    Interp* in = interp_.get();
+    if (!in) throwText("Interpreter is gone");
+    return in->callFunction(*this, args);
+}
+
+std::string ScriptFunction::name() const {
+    return node_->name.empty() ? std::string("<function>") : node_->name;
+}
+
+// ---- the interpreter: state ------------------------------------------------------------------
+
+// Reserves the evaluation levels a run or call may use (the depth of its tree, plus one for the
+// call itself) against kMaxNesting for as long as it lives. Counting per call instead of per node
+// keeps the count off the hot path and still bounds the stack.
+class Interp::Nesting {
+public:
+    Nesting(const Interp& in, int32_t levels) : levels_(levels) {
+        gNesting += levels;
+        if (gNesting > kMaxNesting) {
+            gNesting -= levels;
+            in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
+        }
+    }
+    ~Nesting() { gNesting -= levels_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    int32_t levels_;
+};
+
+// The scope of one script function call: set up on entry, put back however the call ends, so
+// an error caught by the host or a script try finds the caller's scope again.
+class Interp::CallFrame {
+public:
+    CallFrame(Interp& in, ScriptFunction& fn)
+        : in_(in),
+          keep_(&fn),
+          top_(in.stack_.size()),
+          base_(in.base_),
+          captured_(in.captured_),
+          depth_(in.depth),
+          cur_(in.cur_) {
+        in.base_ = top_;
+        in.captured_ = &fn.captured_;
+        ++in.depth;
+    }
+    ~CallFrame() {
+        in_.stack_.erase(in_.stack_.begin() + ptrdiff_t(top_), in_.stack_.end());
+        in_.base_ = base_;
+        in_.captured_ = captured_;
+        in_.depth = depth_;
+        in_.cur_ = cur_;
+    }
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+
+private:
+    Interp& in_;
+    rt::Ref<ScriptFunction> keep_;  // the body may drop the last other reference
+    size_t top_;
+    size_t base_;
+    const std::vector<Slot>* captured_;
+    int32_t depth_;
+    const Expr* cur_;
+};
+
+Interp::Interp() {
+    resetVariables();
+}
+
+Interp::~Interp() = default;
+
+void Interp::resetVariables() {
+    globals_.clear();
+    setVar("null", Value());
+    setVar("true", Value(true));
+    setVar("false", Value(false));
+    setVar("trace", Value(rt::Ref<rt::Function>(rt::make<TraceFunction>(*this))));
+}
+
+void Interp::setVar(const std::string& name, Value v) {
+    int32_t sym = symbolOf(name);
+    if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
+    globals_[size_t(sym)] = Global{std::move(v), true};
+}
+
+bool Interp::hasVar(const std::string& name) const {
+    auto it = symbols().ids.find(name);
+    return it != symbols().ids.end() && size_t(it->second) < globals_.size() && globals_[size_t(it->second)].present;
+}
+
+Value Interp::getVar(const std::string& name) const {
+    auto it = symbols().ids.find(name);
+    if (it == symbols().ids.end() || size_t(it->second) >= globals_.size()) return Value();
+    return globals_[size_t(it->second)].v;
+}
+
+rt::Ref<rt::Map> Interp::variables() const {
+    auto m = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    for (size_t i = 0; i < globals_.size(); ++i)
+        if (globals_[i].present) m->set(Value(symbolName(int32_t(i))), globals_[i].v);
+    return m;
+}
+
+TracePos Interp::posInfos() const {
+    TracePos pos;
+    if (cur_) {
+        pos.fileName = cur_->origin();
+        pos.lineNumber = cur_->line;
+    }
+    return pos;
+}
+
+void Interp::error(ErrorDef e) const {
+    if (!cur_) Error::raise(std::move(e), 0, 0, "xscript", 0);
+    Error::raise(std::move(e), cur_->pmin, cur_->pmax, cur_->origin(), cur_->line);
+}
+
+// ---- scopes ----------------------------------------------------------------------------------
+
+Value* Interp::findLocal(int32_t sym) {
+    for (size_t i = stack_.size(); i-- > base_;) {
+        Slot& s = stack_[i];
+        if (s.sym == sym) return s.cell ? &s.cell->r : &s.v;
+    }
+    if (captured_) {
+        for (size_t i = captured_->size(); i-- > 0;) {
+            const Slot& s = (*captured_)[i];
+            if (s.sym == sym) return &s.cell->r;
+        }
+    }
+    return nullptr;
+}
+
+Value* Interp::findGlobal(int32_t sym) {
+    if (size_t(sym) < globals_.size() && globals_[size_t(sym)].present) return &globals_[size_t(sym)].v;
+    return nullptr;
+}
+
+Value Interp::resolveSym(int32_t sym, const std::string& name) {
+    if (Value* v = findLocal(sym)) return *v;
+    if (Value* v = findGlobal(sym)) return *v;
+    error(ErrorDef::of(ErrorKind::EUnknownVariable, name));
+}
+
+Value Interp::resolve(const std::string& name) {
+    return resolveSym(symbolOf(name), name);
+}
+
+void Interp::writeVar(int32_t sym, Value v) {
+    if (Value* p = findLocal(sym)) {
+        *p = std::move(v);
+        return;
+    }
+    if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
+    globals_[size_t(sym)] = Global{std::move(v), true};
+}
+
+void Interp::declare(int32_t sym, Value v) {
+    stack_.push_back(Slot{sym, std::move(v), {}});
+}
+
+void Interp::restore(size_t mark) {
+    if (mark < stack_.size()) stack_.erase(stack_.begin() + ptrdiff_t(mark), stack_.end());
+}
+
+// ---- running ---------------------------------------------------------------------------------
+
+Value Interp::execute(const ExprRef& e) {
+    // A run may start while another is in progress (the host calls back into scripts): the
+    // outer run gets its scope back afterwards, however this one ends.
+    struct Saved {
+        Interp& in;
+        std::vector<Slot> stack;
+        size_t base;
+        const std::vector<Slot>* captured;
+        int32_t depth;
+        bool inTry;
+        const Expr* cur;
+        ExprRef root;
+        ~Saved() {
+            in.stack_ = std::move(stack);
+            in.base_ = base;
+            in.captured_ = captured;
+            in.depth = depth;
+            in.inTry = inTry;
+            in.stop_ = Stop::None;
+            if (root) {  // nested: the outer run's node again
+                in.cur_ = cur;
+                in.root_ = std::move(root);
+            }
+        }
+    } saved{*this, std::move(stack_), base_, captured_, depth, inTry, cur_, root_};
+    stack_.clear();
+    base_ = 0;
+    captured_ = nullptr;
+    depth = 0;
+    inTry = false;
+    stop_ = Stop::None;
+    root_ = e;
+    if (!e) return Value();
+    Nesting nesting(*this, evalDepth(e.get()) + 1);
+    return exprReturn(e.get());
+}
+
+Value Interp::exprReturn(const Expr* e) {
+    Value v = expr(e);
+    switch (stop_) {
+        case Stop::None:
+            return v;
+        case Stop::Return: {
+            stop_ = Stop::None;
+            Value result(std::move(returnValue));  // leaves returnValue null
+            return result;
+        }
+        case Stop::Break:
+            stop_ = Stop::None;
+            throwText("Invalid break");
+        case Stop::Continue:
+            stop_ = Stop::None;
+            throwText("Invalid continue");
+    }
+    return v;
+}
+
+// After any child evaluation, a pending break, continue or return (stop_) ends the node at once:
+// the signals travel outward as a flag, not as C++ exceptions, which would make every function
+// return cost microseconds.
+Value Interp::expr(const Expr* e) {
+    // Only dispatch here: each kind's work lives in its own function, so this one keeps no
+    // locals and entering a node stays cheap.
+    if (!e) return Value();
+    cur_ = e;
+    switch (e->kind) {
+        case ExprDef::EConst:
+            return evalConst(e);
+        case ExprDef::EIdent:
+            return resolveSym(symOf(e), e->name);
+        case ExprDef::EVar:
+            return evalVar(e);
+        case ExprDef::EParent:
+        case ExprDef::EMeta:
+        case ExprDef::ECheckType:
+            return expr(e->a.get());
+        case ExprDef::EBlock:
+            return evalBlock(e);
+        case ExprDef::EField:
+            return evalField(e);
+        case ExprDef::EBinop:
+            return evalBinop(e);
+        case ExprDef::EUnop:
+            return evalUnop(e);
+        case ExprDef::ECall:
+            return evalCall(e);
+        case ExprDef::EIf:
+        case ExprDef::ETernary:
+            return evalIf(e);
+        case ExprDef::EWhile:
+        case ExprDef::EDoWhile:
+        case ExprDef::EFor:
+            return evalLoop(e);
+        case ExprDef::EBreak:
+            stop_ = Stop::Break;
+            return Value();
+        case ExprDef::EContinue:
+            stop_ = Stop::Continue;
+            return Value();
+        case ExprDef::EFunction:
+            return makeFunction(e);
+        case ExprDef::EReturn:
+            return evalReturn(e);
+        case ExprDef::EArray:
+            return evalIndex(e);
+        case ExprDef::EArrayDecl:
+            return evalArrayDecl(e);
+        case ExprDef::ENew:
+            return evalNew(e);
+        case ExprDef::EThrow:
+            return evalThrow(e);
+        case ExprDef::ETry:
+            return evalTry(e);
+        case ExprDef::EObject:
+            return evalObject(e);
+        case ExprDef::ESwitch:
+            return evalSwitch(e);
+    }
+    return Value();
+}
+
+Value Interp::evalConst(const Expr* e) {
+    return constantOf(e);
+}
+
+Value Interp::evalVar(const Expr* e) {
+    // The initial value is evaluated while the name still has its former binding.
+    Value v = operand(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    declare(symOf(e), std::move(v));
+    return Value();
+}
+
+Value Interp::evalField(const Expr* e) {
+    Value target = expr(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    return get(target, e->name);
+}
+
+Value Interp::evalIf(const Expr* e) {
+    bool yes = condition(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    return yes ? expr(e->b.get()) : expr(e->c.get());
+}
+
+bool Interp::condition(const Expr* e) {
+    // A comparison of two names or constants, the usual loop and if test, is decided without
+    // making a result value.
+    if (e && e->kind == ExprDef::EBinop) {
+        switch (e->op) {
+            case Op::Lt:
+            case Op::LtEq:
+            case Op::Gt:
+            case Op::GtEq:
+            case Op::Eq:
+            case Op::NotEq: {
+                const Expr* a = e->a.get();
+                const Expr* b = e->b.get();
+                bool leaves = (a->kind == ExprDef::EIdent || a->kind == ExprDef::EConst) &&
+                              (b->kind == ExprDef::EIdent || b->kind == ExprDef::EConst);
+                if (!leaves) break;
+                cur_ = e;
+                const Value* l = leaf(a);
+                const Value* r = leaf(b);
+                if (l->isInt() && r->isInt()) {
+                    int32_t x = l->intValue(), y = r->intValue();
+                    switch (e->op) {
+                        case Op::Lt:
+                            return x < y;
+                        case Op::LtEq:
+                            return x <= y;
+                        case Op::Gt:
+                            return x > y;
+                        case Op::GtEq:
+                            return x >= y;
+                        case Op::Eq:
+                            return x == y;
+                        default:
+                            return x != y;
+                    }
+                }
+                return holds(apply(e->op, *l, *r));
+            }
+            default:
+                break;
+        }
+    }
+    return holds(operand(e));
+}
+
+Value Interp::evalLoop(const Expr* e) {
+    if (e->kind == ExprDef::EWhile)
+        whileLoop(e->a.get(), e->b.get());
+    else if (e->kind == ExprDef::EDoWhile)
+        doWhileLoop(e->a.get(), e->b.get());
+    else
+        forLoop(e);
+    return Value();
+}
+
+Value Interp::evalReturn(const Expr* e) {
+    Value v = operand(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    returnValue = std::move(v);
+    stop_ = Stop::Return;
+    return Value();
+}
+
+Value Interp::evalThrow(const Expr* e) {
+    Value v = expr(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    throw rt::Exception(std::move(v));
+}
+
+inline const Value* Interp::leaf(const Expr* e) {
+    if (e->kind == ExprDef::EIdent) {
+        cur_ = e;
+        int32_t sym = symOf(e);
+        if (Value* v = findLocal(sym)) return v;
+        if (Value* v = findGlobal(sym)) return v;
+        error(ErrorDef::of(ErrorKind::EUnknownVariable, e->name));
+    }
+    if (e->kind == ExprDef::EConst) {
+        cur_ = e;
+        return &constantOf(e);
+    }
+    return nullptr;
+}
+
+// Names and integer constants, the commonest operands, without the full dispatch.
+inline Value Interp::operand(const Expr* e) {
+    if (e && e->kind == ExprDef::EIdent) {
+        cur_ = e;
+        return resolveSym(symOf(e), e->name);
+    }
+    if (e && e->kind == ExprDef::EConst) {
+        cur_ = e;
+        return constantOf(e);
+    }
+    return expr(e);
+}
+
+Value Interp::evalBlock(const Expr* e) {
+    const auto& items = e->items;
+    if (items.empty()) return Value();
+    size_t m = mark();
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        expr(items[i].get());
+        if (stop_ != Stop::None) return Value();
+    }
+    Value last = expr(items.back().get());
+    if (stop_ == Stop::None) restore(m);
+    return last;
+}
+
+Value Interp::evalBinop(const Expr* e) {
+    switch (e->op) {
+        case Op::Assign:
+            return assign(e->a.get(), e->b.get());
+        case Op::BoolOr: {
+            Value l = operand(e->a.get());
+            if (stop_ != Stop::None) return Value();
+            if (holds(l)) return Value(true);
+            Value r = operand(e->b.get());
+            return Value(holds(r));
+        }
+        case Op::BoolAnd: {
+            Value l = operand(e->a.get());
+            if (stop_ != Stop::None) return Value();
+            if (!holds(l)) return Value(false);
+            Value r = operand(e->b.get());
+            return Value(holds(r));
+        }
+        case Op::AddAssign:
+        case Op::SubAssign:
+        case Op::MulAssign:
+        case Op::DivAssign:
+        case Op::ModAssign:
+        case Op::ShlAssign:
+        case Op::ShrAssign:
+        case Op::UShrAssign:
+        case Op::OrAssign:
+        case Op::AndAssign:
+        case Op::XorAssign:
+            return evalAssignOp(e);
+        case Op::Mod:
+        case Op::Mul:
+        case Op::Div:
+        case Op::Add:
+        case Op::Sub:
+        case Op::Shl:
+        case Op::Shr:
+        case Op::UShr:
+        case Op::Or:
+        case Op::And:
+        case Op::Xor:
+        case Op::Eq:
+        case Op::NotEq:
+        case Op::Gt:
+        case Op::Lt:
+        case Op::GtEq:
+        case Op::LtEq:
+        case Op::Interval: {
+            // Names and constants are read in place; a copy is taken only when evaluating the
+            // right operand could change or move what the left one points at.
+            const Expr* a = e->a.get();
+            const Expr* b = e->b.get();
+            if (const Value* l = leaf(a)) {
+                if (const Value* r = leaf(b)) return apply(e->op, *l, *r);
+                Value left(*l);
+                Value right = expr(b);
+                if (stop_ != Stop::None) return Value();
+                return apply(e->op, left, right);
+            }
+            Value left = expr(a);
+            if (stop_ != Stop::None) return Value();
+            if (const Value* r = leaf(b)) return apply(e->op, left, *r);
+            Value right = expr(b);
+            if (stop_ != Stop::None) return Value();
+            return apply(e->op, left, right);
+        }
+        default:
+            error(ErrorDef::of(ErrorKind::EInvalidOp, e->name));
+    }
+}
+
+Value Interp::evalUnop(const Expr* e) {
+    switch (e->op) {
+        case Op::Not: {
+            Value v = expr(e->a.get());
+            return Value(!holds(v));
+        }
+        case Op::Sub: {
+            Value v = expr(e->a.get());
+            if (v.isFloat()) return Value(-v.floatValue());
+            return ofWide(-int64_t(v.asInt()));
+        }
+        case Op::Increment:
+            return increment(e->a.get(), e->prefix(), 1);
+        case Op::Decrement:
+            return increment(e->a.get(), e->prefix(), -1);
+        case Op::Negate: {
+            Value v = expr(e->a.get());
+            return Value(~v.asInt());
+        }
+        default:
+            error(ErrorDef::of(ErrorKind::EInvalidOp, e->name));
+    }
+}
+
+Value Interp::evalCall(const Expr* e) {
+    // Arguments first, left to right, then the callee.
+    ArgList args(e->items.size());
+    for (size_t i = 0; i < e->items.size(); ++i) {
+        args[i] = operand(e->items[i].get());
+        if (stop_ != Stop::None) return Value();
+    }
+    const Expr* callee = e->a.get();
+    if (callee->kind == ExprDef::EField) {
+        Value target = expr(callee->a.get());
+        if (stop_ != Stop::None) return Value();
+        if (target.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, callee->name));
+        return fcall(target, callee->name, args.span());
+    }
+    // A named callee is read in place: both call paths take their own reference to the
+    // function before running it.
+    const Value* fn = leaf(callee);
+    Value held;
+    if (!fn) {
+        held = expr(callee);
+        if (stop_ != Stop::None) return Value();
+        fn = &held;
+    }
+    // A function of this interpreter is entered directly.
+    if (rt::Function* f = fn->function(); f && (f->familyTags() & ScriptFunction::kFamilyTag)) {
+        auto* sf = static_cast<ScriptFunction*>(f);
+        if (sf->interp_.get() == this) return callFunction(*sf, args.span());
+    }
+    return call(Value(), *fn, args.span());
+}
+
+Value Interp::evalIndex(const Expr* e) {
+    Value target = operand(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    Value index = operand(e->b.get());
+    if (stop_ != Stop::None) return Value();
+    if (target.isMap()) return target.map()->get(index);
+    if (rt::Array* a = target.array()) return a->get(index.asInt());
+    return rt::getIndex(target, Value(index.asInt()));
+}
+
+Value Interp::evalArrayDecl(const Expr* e) {
+    const auto& items = e->items;
+    bool isMapLiteral = !items.empty() && items[0]->kind == ExprDef::EBinop && items[0]->op == Op::Arrow;
+    if (!isMapLiteral) {
+        auto arr = rt::make<rt::Array>();
+        arr->items.reserve(items.size());
+        for (const ExprRef& item : items) {
+            arr->push(expr(item.get()));
+            if (stop_ != Stop::None) return Value();
+        }
+        return Value(arr);
+    }
+    bool allInt = true, allString = true, allEnum = true, allObject = true;
+    std::vector<Value> keys, values;
+    for (const ExprRef& item : items) {
+        if (item->kind != ExprDef::EBinop || item->op != Op::Arrow) throwText("=> expected");
+        Value k = expr(item->a.get());
+        if (stop_ != Stop::None) return Value();
+        Value v = expr(item->b.get());
+        if (stop_ != Stop::None) return Value();
+        allInt = allInt && k.isInt();
+        allString = allString && k.isString();
+        allEnum = allEnum && k.isEnumValue();
+        allObject = allObject && ((k.isHeap() && !k.isEnumValue()) || k.isClass());
+        keys.push_back(std::move(k));
+        values.push_back(std::move(v));
+    }
+    rt::Map::KeyKind kind;
+    if (allInt)
+        kind = rt::Map::KeyKind::Int;
+    else if (allString)
+        kind = rt::Map::KeyKind::String;
+    else if (allEnum)
+        kind = rt::Map::KeyKind::Enum;
+    else if (allObject)
+        kind = rt::Map::KeyKind::Object;
+    else
+        throwText("Inconsistent key types");
+    auto m = rt::make<rt::Map>(kind);
+    for (size_t i = 0; i < keys.size(); ++i) m->set(keys[i], values[i]);
+    return Value(m);
+}
+
+Value Interp::evalNew(const Expr* e) {
+    ArgList args(e->items.size());
+    for (size_t i = 0; i < e->items.size(); ++i) {
+        args[i] = expr(e->items[i].get());
+        if (stop_ != Stop::None) return Value();
+    }
+    return cnew(e->name, args.span());
+}
+
+Value Interp::evalTry(const Expr* e) {
+    size_t m = mark();
+    // inTry is put back however the try is left, host exceptions included.
+    struct TryState {
+        Interp& in;
+        bool saved;
+        ~TryState() { in.inTry = saved; }
+    } state{*this, inTry};
+    inTry = true;
+    Value caught;
+    try {
+        Value v = expr(e->a.get());
+        if (stop_ != Stop::None) return v;
+        restore(m);
+        return v;
+    } catch (const rt::Exception& ex) {
+        caught = ex.value();
+    }
+    inTry = state.saved;
+    restore(m);
+    declare(symOf(e), std::move(caught));
+    Value v = expr(e->b.get());
+    if (stop_ != Stop::None) return v;
+    restore(m);
+    return v;
+}
+
+Value Interp::evalSwitch(const Expr* e) {
+    Value subject = expr(e->a.get());
+    if (stop_ != Stop::None) return Value();
+    for (const SwitchCase& c : e->cases) {
+        for (const ExprRef& value : c.values) {
+            Value v = expr(value.get());
+            if (stop_ != Stop::None) return Value();
+            if (dynamicEquals(v, subject)) return expr(c.expr.get());
+        }
+    }
+    return expr(e->b.get());
+}
+
+Value Interp::evalObject(const Expr* e) {
+    Value obj(rt::make<rt::Record>());
+    for (const ObjectField& f : e->fields) {
+        Value v = expr(f.e.get());
+        if (stop_ != Stop::None) return Value();
+        set(obj, f.name, v);
+    }
+    return obj;
+}
+
+// ---- the outside world -----------------------------------------------------------------------
+
+Value Interp::get(const Value& o, const std::string& field) {
+    if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, field));
+    return rt::getField(o, field, rt::NullMode::Strict);
+}
+
+Value Interp::set(const Value& o, const std::string& field, const Value& v) {
+    if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, field));
+    rt::setField(o, field, v, rt::NullMode::Strict);
+    return v;
+}
+
+Value Interp::call(const Value&, const Value& fn, rt::Args args) {
+    return rt::callValue(fn, args);
+}
+
+Value Interp::fcall(const Value& o, const std::string& method, rt::Args args) {
+    return call(o, get(o, method), args);
+}
+
+Value Interp::cnew(const std::string& className, rt::Args args) {
+    const rt::ClassInfo* cls = rt::ClassInfo::find(className);
+    if (!cls) cls = resolve(className).classValue();
+    if (!cls) return Value();
+    return Value(cls->construct(args));
+}
+
+Value Interp::getMapValue(const Value& map, const Value& key) {
+    return map.map() ? map.map()->get(key) : Value();
+}
+
+void Interp::setMapValue(const Value& map, const Value& key, const Value& v) {
+    if (map.map()) map.map()->set(key, v);
+}
+
+// ---- assignment ------------------------------------------------------------------------------
+
+Value Interp::assign(const Expr* left, const Expr* right) {
+    Value v = expr(right);
+    if (stop_ != Stop::None) return Value();
+    switch (left->kind) {
+        case ExprDef::EIdent:
+            writeVar(symOf(left), v);
+            return v;
+        case ExprDef::EField: {
+            Value target = expr(left->a.get());
+            if (stop_ != Stop::None) return Value();
+            return set(target, left->name, v);
+        }
+        case ExprDef::EArray: {
+            Value target = expr(left->a.get());
+            if (stop_ != Stop::None) return Value();
+            Value index = expr(left->b.get());
+            if (stop_ != Stop::None) return Value();
+            if (target.isMap())
+                target.map()->set(index, v);
+            else
+                rt::setIndex(target, Value(index.asInt()), v);
+            return v;
+        }
+        default:
+            error(ErrorDef::of(ErrorKind::EInvalidOp, "="));
+    }
+}
+
+Value Interp::evalAssignOp(const Expr* e) {
+    Op op = baseOp(e->op);
+    const Expr* left = e->a.get();
+    switch (left->kind) {
+        case ExprDef::EIdent: {
+            // With a name or constant on the right nothing can move the variable in between,
+            // so it is updated in place.
+            int32_t sym = symOf(left);
+            const Expr* right = e->b.get();
+            if (right->kind == ExprDef::EIdent || right->kind == ExprDef::EConst) {
+                cur_ = left;
+                Value* l = findLocal(sym);
+                if (!l) l = findGlobal(sym);
+                if (!l) error(ErrorDef::of(ErrorKind::EUnknownVariable, left->name));
+                const Value* r = leaf(right);
+                *l = apply(op, *l, *r);
+                return *l;
+            }
+            Value lv = operand(left);
+            Value rv = expr(e->b.get());
+            if (stop_ != Stop::None) return Value();
+            Value v = apply(op, lv, rv);
+            writeVar(sym, v);
+            return v;
+        }
+        case ExprDef::EField: {
+            Value target = expr(left->a.get());
+            if (stop_ != Stop::None) return Value();
+            Value l = get(target, left->name);
+            Value r = expr(e->b.get());
+            if (stop_ != Stop::None) return Value();
+            return set(target, left->name, apply(op, l, r));
+        }
+        case ExprDef::EArray: {
+            Value target = expr(left->a.get());
+            if (stop_ != Stop::None) return Value();
+            Value index = expr(left->b.get());
+            if (stop_ != Stop::None) return Value();
+            bool isMapTarget = target.isMap();
+            Value key = isMapTarget ? index : Value(index.asInt());
+            Value l = isMapTarget ? target.map()->get(key) : rt::getIndex(target, key);
+            Value r = expr(e->b.get());
+            if (stop_ != Stop::None) return Value();
+            Value v = apply(op, l, r);
+            if (isMapTarget)
+                target.map()->set(key, v);
+            else
+                rt::setIndex(target, key, v);
+            return v;
+        }
+        default:
+            error(ErrorDef::of(ErrorKind::EInvalidOp, e->name));
+    }
+}
+
+Value Interp::increment(const Expr* operand, bool prefix, int32_t delta) {
+    switch (operand->kind) {
+        case ExprDef::EIdent: {
+            int32_t sym = symOf(operand);
+            cur_ = operand;
+            Value old = resolveSym(sym, operand->name);
+            Value now = addDelta(old, delta);
+            writeVar(sym, now);
+            return prefix ? now : old;
+        }
+        case ExprDef::EField: {
+            Value target = expr(operand->a.get());
+            if (stop_ != Stop::None) return Value();
+            Value old = get(target, operand->name);
+            Value now = addDelta(old, delta);
+            set(target, operand->name, now);
+            return prefix ? now : old;
+        }
+        case ExprDef::EArray: {
+            Value target = expr(operand->a.get());
+            if (stop_ != Stop::None) return Value();
+            Value index = expr(operand->b.get());
+            if (stop_ != Stop::None) return Value();
+            bool isMapTarget = target.isMap();
+            Value key = isMapTarget ? index : Value(index.asInt());
+            int32_t old = (isMapTarget ? target.map()->get(key) : rt::getIndex(target, key)).asInt();
+            int32_t now = rt::wrapAdd(old, delta);
+            if (isMapTarget)
+                target.map()->set(key, Value(now));
+            else
+                rt::setIndex(target, key, Value(now));
+            return Value(prefix ? now : old);
+        }
+        default:
+            error(ErrorDef::of(ErrorKind::EInvalidOp, delta > 0 ? "++" : "--"));
+    }
+}
+
+// ---- loops -----------------------------------------------------------------------------------
+
+bool Interp::runBody(const Expr* body) {
+    expr(body);
+    switch (stop_) {
+        case Stop::None:
+            return true;
+        case Stop::Continue:
+            stop_ = Stop::None;
+            return true;
+        case Stop::Break:
+            stop_ = Stop::None;
+            return false;
+        case Stop::Return:
+            return false;
+    }
+    return false;
+}
+
+// A loop ended by break, or by its condition, drops what its body declared; one left by a
+// return leaves that to the call or run that stops the return.
+
+void Interp::whileLoop(const Expr* cond, const Expr* body) {
+    size_t m = mark();
+    for (;;) {
+        bool yes = condition(cond);
+        if (stop_ != Stop::None) return;
+        if (!yes || !runBody(body)) break;
+    }
+    if (stop_ == Stop::None) restore(m);
+}
+
+void Interp::doWhileLoop(const Expr* cond, const Expr* body) {
+    size_t m = mark();
+    for (;;) {
+        if (!runBody(body)) break;
+        bool yes = condition(cond);
+        if (stop_ != Stop::None) return;
+        if (!yes) break;
+    }
+    if (stop_ == Stop::None) restore(m);
+}
+
+void Interp::forLoop(const Expr* e) {
+    size_t m = mark();
+    Value iterable = expr(e->a.get());
+    if (stop_ != Stop::None) return;
+    declare(symOf(e), Value());
+    const size_t slot = stack_.size() - 1;
+    // Each iteration binds a fresh variable: a closure made in the body keeps its own.
+    auto bind = [&](Value v) {
+        Slot& s = stack_[slot];
+        s.cell = nullptr;
+        s.v = std::move(v);
+    };
+    // The runtime's own collections and ranges are walked directly; anything else goes through
+    // its hasNext and next.
+    if (auto* range = iterable.as<IntIterator>()) {
+        while (range->min < range->max) {
+            bind(Value(range->min++));
+            if (!runBody(e->b.get())) break;
+        }
+    } else if (rt::Array* arr = iterable.array()) {
+        for (size_t i = 0; i < arr->items.size(); ++i) {
+            bind(arr->items[i]);
+            if (!runBody(e->b.get())) break;
+        }
+    } else if (rt::Map* map = iterable.map()) {
+        for (size_t i = 0; i < map->entries().size(); ++i) {
+            bind(map->entries()[i].second);
+            if (!runBody(e->b.get())) break;
+        }
+    } else {
+        Value it = makeIterator(std::move(iterable));
+        for (;;) {
+            Value more = fcall(it, "hasNext", {});
+            if (more.isNull() || (more.isBool() && !more.boolValue())) break;
+            bind(fcall(it, "next", {}));
+            if (!runBody(e->b.get())) break;
+        }
+    }
+    if (stop_ == Stop::None) restore(m);
+}
+
+Value Interp::makeIterator(Value v) {
+    if (v.isRecord() || v.isInstance()) {
+        try {
+            Value fn = rt::getField(v, "iterator", rt::NullMode::Lenient);
+            if (fn.isFunction()) v = rt::callValue(fn, {});
+        } catch (const rt::Exception&) {
+            // Not an iterable: the value itself may be an iterator.
+        }
+    }
+    if (v.isNull()) rt::throwError(rt::kNullObjectReference);
+    if (rt::getField(v, "hasNext", rt::NullMode::Lenient).isNull() ||
+        rt::getField(v, "next", rt::NullMode::Lenient).isNull())
+        error(ErrorDef::of(ErrorKind::EInvalidIterator, v.toString()));
+    return v;
+}
+
+// ---- function values and calls ---------------------------------------------------------------
+
+Value Interp::makeFunction(const Expr* e) {
+    // The captured scope shares the variables' storage: each variable in sight moves into a
+    // cell that this scope and the function both hold. Only the names the body can look up are
+    // taken: the others could never be read through it, and holding them would tie every value
+    // in sight to the function (a list of handlers holding its own handlers would never be freed).
+    const std::vector<int32_t>& used = usedNames(e);
+    auto isUsed = [&used](int32_t sym) { return std::binary_search(used.begin(), used.end(), sym); };
+    std::vector<Slot> captured;
+    if (captured_) {
+        for (const Slot& s : *captured_)
+            if (isUsed(s.sym)) captured.push_back(s);
+    }
+    for (size_t i = base_; i < stack_.size(); ++i) {
+        Slot& s = stack_[i];
+        if (!isUsed(s.sym)) continue;
+        if (!s.cell) {
+            s.cell = rt::make<LocalRef>();
+            s.cell->r = std::move(s.v);
+            s.v = Value();
+        }
+        captured.push_back(Slot{s.sym, Value(), s.cell});
+    }
+    auto fn = rt::make<ScriptFunction>(*this, ExprRef(const_cast<Expr*>(e)), std::move(captured));
+    Value fv = Value(rt::Ref<rt::Function>(fn));
+    if (!e->name.empty()) {
+        int32_t sym = symOf(e);
+        if (depth == 0) {
+            if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
+            globals_[size_t(sym)] = Global{fv, true};
+        } else {
+            // A local named function: its body reaches it by name through the same cell.
+            auto cell = rt::make<LocalRef>();
+            cell->r = fv;
+            stack_.push_back(Slot{sym, Value(), cell});
+            if (isUsed(sym)) fn->captured_.push_back(Slot{sym, Value(), cell});
+        }
+    }
+    return fv;
+}
+
+Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
+    const size_t declared = fn.argSyms_.size();
+    const size_t given = args.size();
+    if (given < size_t(fn.minArgs_)) {
+        std::string message =
+            "Invalid number of parameters. Got " + std::to_string(given) + ", required " + std::to_string(fn.minArgs_);
+        if (!fn.node_->name.empty()) message += " for function '" + fn.node_->name + "'";
+        error(ErrorDef::of(ErrorKind::ECustom, message));
+    }
+    const Expr* body = fn.node_->a.get();
+    Nesting nesting(*this, body ? evalDepth(body) + 1 : 1);
+    CallFrame frame(*this, fn);
+    if (given == declared) {
+        for (size_t i = 0; i < declared; ++i) stack_.push_back(Slot{fn.argSyms_[i], args[i], {}});
+    } else {
+        // Optional arguments take values only while there are more values than mandatory
+        // arguments; values left over are dropped.
+        size_t surplus = given - size_t(fn.minArgs_);
+        size_t pos = 0;
+        for (size_t i = 0; i < declared; ++i) {
+            Value v;
+            if (!fn.node_->args[i].opt || surplus > 0) {
+                if (fn.node_->args[i].opt) --surplus;
+                if (pos < given) v = args[pos++];
+            }
+            stack_.push_back(Slot{fn.argSyms_[i], std::move(v), {}});
+        }
+    }
+    return exprReturn(body);
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+RT_REGISTER_CLASS(IntIterator, "xscript.IntIterator", rt::Object) {
+    b.constructor<int32_t, int32_t>();
+    b.field("min", &IntIterator::min);
+    b.field("max", &IntIterator::max);
+    b.method("hasNext", &IntIterator::hasNext);
+    b.method("next", &IntIterator::next);
+}
+
+RT_REGISTER_CLASS(Interp, "xscript.Interp", rt::Object) {
+    b.emptyConstructor([] { return rt::Ref<rt::Object>(new Interp()); });
+    b.rawConstructor([](rt::Args) { return rt::Ref<rt::Object>(new Interp()); });
+    b.rawField("variables", [](Interp& in) { return Value(in.variables()); });
+    b.field("depth", &Interp::depth);
+    b.field("inTry", &Interp::inTry);
+    b.field("returnValue", &Interp::returnValue);
+    b.rawMethod("execute", [](Interp& in, rt::Args a) {
+        Expr* e = a.empty() ? nullptr : dynamic_cast<Expr*>(a[0].object());
+        return e ? in.execute(ExprRef(e)) : Value();
+    });
+    b.rawMethod("setVar", [](Interp& in, rt::Args a) {
+        in.setVar(a.empty() ? std::string() : a[0].toString(), a.size() > 1 ? a[1] : Value());
+        return Value();
+    });
+    b.rawMethod("resetVariables", [](Interp& in, rt::Args) {
+        in.resetVariables();
+        return Value();
+    });
+    b.rawMethod("resolve", [](Interp& in, rt::Args a) { return in.resolve(a.empty() ? "null" : a[0].toString()); });
+    b.rawMethod("posInfos", [](Interp& in, rt::Args) {
+        TracePos pos = in.posInfos();
+        return Value(rt::newRecord({{"fileName", Value(pos.fileName)}, {"lineNumber", Value(pos.lineNumber)}}));
+    });
+    b.rawMethod("makeIterator", [](Interp& in, rt::Args a) { return in.makeIterator(a.empty() ? Value() : a[0]); });
+    // The outside-world operations, for hosts that drive an interpreter by name.
+    auto arg = [](rt::Args a, size_t i) { return i < a.size() ? a[i] : Value(); };
+    auto list = [](const Value& v) {
+        return v.array() ? std::vector<Value>(v.array()->items.begin(), v.array()->items.end()) : std::vector<Value>();
+    };
+    b.rawMethod("get", [arg](Interp& in, rt::Args a) { return in.get(arg(a, 0), arg(a, 1).toString()); });
+    b.rawMethod("set", [arg](Interp& in, rt::Args a) { return in.set(arg(a, 0), arg(a, 1).toString(), arg(a, 2)); });
+    b.rawMethod("call", [arg, list](Interp& in, rt::Args a) { return in.call(arg(a, 0), arg(a, 1), list(arg(a, 2))); });
+    b.rawMethod("fcall", [arg, list](Interp& in, rt::Args a) {
+        return in.fcall(arg(a, 0), arg(a, 1).toString(), list(arg(a, 2)));
+    });
+    b.rawMethod("cnew", [arg, list](Interp& in, rt::Args a) { return in.cnew(arg(a, 0).toString(), list(arg(a, 1))); });
+    b.rawMethod("isMap", [arg](Interp&, rt::Args a) { return Value(Interp::isMap(arg(a, 0))); });
+    b.rawMethod("getMapValue", [arg](Interp&, rt::Args a) { return Interp::getMapValue(arg(a, 0), arg(a, 1)); });
+    b.rawMethod("setMapValue", [arg](Interp&, rt::Args a) {
+        Interp::setMapValue(arg(a, 0), arg(a, 1), arg(a, 2));
+        return Value();
+    });
+}
+
+}  // namespace xscript

@@ -1,0 +1,215 @@
+// Runs expression trees. The interpreter owns the script's globals (kept from one run to the
+// next) and the local scope of the run or call in progress; script function values own the
+// variables they captured and reach back to their interpreter only weakly.
+//
+// Sections of Interp.cpp: names; values and operators; iterators; function values; the
+// interpreter (state, scopes, evaluation, assignment, loops, calls); registration.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Function.h"
+#include "runtime/Value.h"
+#include "xscript/Error.h"
+#include "xscript/Expr.h"
+
+namespace rt {
+class Map;
+}
+
+namespace xscript {
+
+// The storage of one local variable, shared by the scope that declared it and every closure made
+// while it was visible, so an assignment in either is seen by the other.
+class LocalRef final : public rt::Object {
+public:
+    rt::Value r;
+};
+
+// Where a trace call stands: the origin and line of the node being evaluated, and the trace's
+// arguments after the first (only when there were any).
+struct TracePos {
+    std::string fileName = "xscript";
+    int32_t lineNumber = 0;
+    bool hasCustomParams = false;
+    std::vector<rt::Value> customParams;
+};
+
+class ScriptFunction;
+
+class Interp : public rt::Object {
+    RT_CLASS(Interp);
+
+public:
+    // Runs and script function calls reserve the depth of their tree (plus one) against this
+    // limit; past it they raise kTooDeep instead of exhausting the C++ stack. At the limit the
+    // deepest recursions measured (plain, through the host, through methods, with nested calls)
+    // use at most 2.3 MB of stack in the sanitized debug build, well inside the main thread's
+    // 8 MB; an optimised build needs far less.
+    static constexpr int32_t kMaxNesting = 3000;
+    static constexpr const char* kTooDeep = "Stack overflow";
+
+    Interp();
+    ~Interp() override;
+
+    // ---- globals ----
+    // Drops every global and sets the presets: null, true, false and trace.
+    void resetVariables();
+    void setVar(const std::string& name, rt::Value v);
+    bool hasVar(const std::string& name) const;
+    // Null when the global does not exist.
+    rt::Value getVar(const std::string& name) const;
+    // A copy of the globals as a string-keyed map.
+    rt::Ref<rt::Map> variables() const;
+
+    // ---- running ----
+    // Runs a whole tree as a fresh top-level run: no locals, depth 0, outside any try. A return
+    // at top level gives its value; break or continue outside a loop throws their texts.
+    rt::Value execute(const ExprRef& e);
+    // The value of one node in the current scope.
+    rt::Value expr(const Expr* e);
+    // The value of a run or function body: catches return, turns stray break/continue into the
+    // thrown texts "Invalid break" and "Invalid continue".
+    rt::Value exprReturn(const Expr* e);
+
+    // ---- the outside world (scripts reach fields and classes only through these) ----
+    virtual rt::Value get(const rt::Value& o, const std::string& field);
+    virtual rt::Value set(const rt::Value& o, const std::string& field, const rt::Value& v);
+    rt::Value call(const rt::Value& o, const rt::Value& fn, rt::Args args);
+    rt::Value fcall(const rt::Value& o, const std::string& method, rt::Args args);
+    // A new instance of a registered class (or of a class a variable holds); null when the name
+    // is no class. Only classes in the runtime's registry can be built.
+    rt::Value cnew(const std::string& className, rt::Args args);
+    rt::Value resolve(const std::string& name);
+    static bool isMap(const rt::Value& v) { return v.isMap(); }
+    static rt::Value getMapValue(const rt::Value& map, const rt::Value& key);
+    static void setMapValue(const rt::Value& map, const rt::Value& key, const rt::Value& v);
+    // The iterator a for loop uses for a value (an iterable's `iterator()`, or the value itself
+    // when it has hasNext and next).
+    rt::Value makeIterator(rt::Value v);
+
+    TracePos posInfos() const;
+    // Throws an xscript::Error placed at the node most recently entered.
+    [[noreturn]] void error(ErrorDef e) const;
+    // The node most recently entered (null before any).
+    const Expr* curExpr() const { return cur_; }
+
+    // Where trace output goes; empty sends "file:line: message" to the runtime's trace.
+    std::function<void(const std::string& message, const TracePos& pos)> traceHandler;
+
+    // ---- state as scripts see it ----
+    // Script function calls in progress (0 at top level): where a named function is stored.
+    int32_t depth = 0;
+    // True while the body of a script try is being evaluated.
+    bool inTry = false;
+    // The value a return carries to the end of its run or call.
+    rt::Value returnValue;
+
+private:
+    friend class ScriptFunction;
+    struct Slot {
+        int32_t sym;
+        rt::Value v;
+        rt::Ref<LocalRef> cell;  // set once a closure captured the variable; then the value lives there
+    };
+    enum class Stop : uint8_t { None, Break, Continue, Return };
+    class Nesting;
+    class CallFrame;
+
+    rt::Value* findLocal(int32_t sym);
+    rt::Value* findGlobal(int32_t sym);
+    rt::Value resolveSym(int32_t sym, const std::string& name);
+    void writeVar(int32_t sym, rt::Value v);
+    void declare(int32_t sym, rt::Value v);
+    void restore(size_t mark);
+    size_t mark() const { return stack_.size(); }
+
+    rt::Value operand(const Expr* e);
+    // A name's storage or a constant, read without copying; null for any other node.
+    const rt::Value* leaf(const Expr* e);
+    rt::Value evalConst(const Expr* e);
+    rt::Value evalVar(const Expr* e);
+    rt::Value evalField(const Expr* e);
+    rt::Value evalIf(const Expr* e);
+    // Whether a condition node's value holds (stop_ may be set after it, as after expr).
+    bool condition(const Expr* e);
+    rt::Value evalLoop(const Expr* e);
+    rt::Value evalReturn(const Expr* e);
+    rt::Value evalThrow(const Expr* e);
+    rt::Value evalBlock(const Expr* e);
+    rt::Value evalBinop(const Expr* e);
+    rt::Value evalUnop(const Expr* e);
+    rt::Value evalCall(const Expr* e);
+    rt::Value evalIndex(const Expr* e);
+    rt::Value evalArrayDecl(const Expr* e);
+    rt::Value evalNew(const Expr* e);
+    rt::Value evalTry(const Expr* e);
+    rt::Value evalSwitch(const Expr* e);
+    rt::Value evalObject(const Expr* e);
+    rt::Value makeFunction(const Expr* e);
+    rt::Value assign(const Expr* left, const Expr* right);
+    rt::Value evalAssignOp(const Expr* e);
+    rt::Value increment(const Expr* operand, bool prefix, int32_t delta);
+    void whileLoop(const Expr* cond, const Expr* body);
+    void doWhileLoop(const Expr* cond, const Expr* body);
+    void forLoop(const Expr* e);
+    // Runs a loop body once; false when the loop must end (break, return).
+    bool runBody(const Expr* body);
+    rt::Value callFunction(ScriptFunction& fn, rt::Args args);
+    rt::Value trace(rt::Args args);
+
+    // Globals by name number; `present` tells an absent global from one holding null.
+    struct Global {
+        rt::Value v;
+        bool present = false;
+    };
+    std::vector<Global> globals_;
+    // Locals of the run or call in progress from base_ up, newest last; a block, loop or try
+    // drops what it declared by cutting the stack back to its mark.
+    std::vector<Slot> stack_;
+    size_t base_ = 0;
+    // The variables the running function captured, searched after its own locals.
+    const std::vector<Slot>* captured_ = nullptr;
+    Stop stop_ = Stop::None;
+    const Expr* cur_ = nullptr;
+    // Keeps the last executed tree alive while cur_ may point into it.
+    ExprRef root_;
+};
+
+// A function value made from a function literal: its declaration, the variables it captured
+// and its interpreter. Any number of arguments arrives as one list.
+class ScriptFunction final : public rt::Function {
+public:
+    // The family bit script functions carry, so a call tells them from other function values
+    // without a virtual call. Only tested on function values.
+    static constexpr uint8_t kFamilyTag = 0x80;
+    ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp::Slot> captured);
+    rt::Value call(rt::Args args) override;
+    std::string name() const override;
+
+private:
+    friend class Interp;
+    rt::WeakRef<Interp> interp_;
+    ExprRef node_;
+    std::vector<int32_t> argSyms_;
+    std::vector<Interp::Slot> captured_;
+    int32_t minArgs_ = 0;
+};
+
+// The range of the "..." operator: the integers from min up to max (excluded).
+class IntIterator final : public rt::Object {
+    RT_CLASS(IntIterator);
+
+public:
+    IntIterator(int32_t min, int32_t max) : min(min), max(max) {}
+    bool hasNext() const { return min < max; }
+    int32_t next() { return min++; }
+    int32_t min;
+    int32_t max;
+};
+
+}  // namespace xscript
