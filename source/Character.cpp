@@ -31,9 +31,13 @@ std::string Character::DEFAULT_CHARACTER = "bf";
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
 
-bool onDisk(const std::string& path) { return !path.empty() && assets::Assets::fileExists(path); }
+bool onDisk(const std::string& path) {
+    return !path.empty() && assets::Assets::fileExists(path);
+}
 
 // A file of the sheet's folder in the mods, the loose assets or an asset library.
 bool sheetFileExists(const std::string& key) {
@@ -56,7 +60,9 @@ void readPair(const rt::Value& list, std::vector<double>& into) {
     into = {a->get(0).asFloat(), a->get(1).asFloat()};
 }
 
-bool fileFlag(const rt::Value& v) { return v.isBool() ? v.boolValue() : v.isNumber() && v.asFloat() != 0; }
+bool fileFlag(const rt::Value& v) {
+    return v.isBool() ? v.boolValue() : v.isNumber() && v.asFloat() != 0;
+}
 
 }  // namespace
 
@@ -177,7 +183,8 @@ void Character::applyCharacterFile(const rt::Value& json) {
         else
             animation->addByPrefix(animName, prefix, fps, loop);
         rt::Array* offsets = key(entry, "offsets").array();
-        if (offsets && offsets->length() >= 2) addOffset(animName, offsets->get(0).asFloat(), offsets->get(1).asFloat());
+        if (offsets && offsets->length() >= 2)
+            addOffset(animName, offsets->get(0).asFloat(), offsets->get(1).asFloat());
     }
 }
 
@@ -204,7 +211,8 @@ void Character::update(double elapsed) {
         }
 
         if (curCharacter == "pico-speaker") {
-            if (animationNotes->length() > 0 && Conductor::songPosition > animationNotes->get(0).array()->get(0).asFloat()) {
+            if (animationNotes->length() > 0 &&
+                Conductor::songPosition > animationNotes->get(0).array()->get(0).asFloat()) {
                 int32_t shot = animationNotes->get(0).array()->get(1).asInt() > 2 ? 3 : 1;
                 shot += px::PxG::random->int_(0, 1);
                 playAnim("shoot" + std::to_string(shot), true);
@@ -262,7 +270,9 @@ void Character::playAnim(const std::string& animName, bool force, bool reversed,
     }
 }
 
-void Character::addOffset(const std::string& name, double x, double y) { animOffsets[name] = {x, y}; }
+void Character::addOffset(const std::string& name, double x, double y) {
+    animOffsets[name] = {x, y};
+}
 
 void Character::quickAnimAdd(const std::string& name, const std::string& anim) {
     animation->addByPrefix(name, anim, 24, false);

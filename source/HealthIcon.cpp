@@ -47,12 +47,13 @@ void HealthIcon::changeIcon(const std::string& name) {
     if (name.size() >= 6 && name.compare(name.size() - 6, 6, "-pixel") == 0) antialiasing = false;
 }
 
-void HealthIcon::showHealth(double percent) { animation->set_frameIndex(percent < 20 ? 1 : 0); }
+void HealthIcon::showHealth(double percent) {
+    animation->set_frameIndex(percent < 20 ? 1 : 0);
+}
 
 void HealthIcon::update(double elapsed) {
     px::PxSprite::update(elapsed);
-    if (px::PxSprite* tracked = sprTracker.get())
-        setPosition(tracked->x + tracked->get_width() + 12, tracked->y - 30);
+    if (px::PxSprite* tracked = sprTracker.get()) setPosition(tracked->x + tracked->get_width() + 12, tracked->y - 30);
 }
 
 void HealthIcon::updateHitbox() {

@@ -20,7 +20,9 @@ using testing::PlayfieldTest;
 
 class CharacterTest : public PlayfieldTest {};
 
-std::string animName(const px::PxSprite& s) { return s.animation->get_name().value_or(""); }
+std::string animName(const px::PxSprite& s) {
+    return s.animation->get_name().value_or("");
+}
 
 TEST_F(CharacterTest, CharacterFilesGiveSheetAnimationsAndOffsets) {
     struct Case {
@@ -36,19 +38,51 @@ TEST_F(CharacterTest, CharacterFilesGiveSheetAnimationsAndOffsets) {
         std::vector<double> firstOffset;
     };
     const Case cases[] = {
-        {"bf", "characters/BOYFRIEND", {"idle", "singLEFT", "singLEFTmiss", "firstDeath", "deathLoop"}, 2, 1, true,
-         true, true, "idle", {-5, 0}},
+        {"bf",
+         "characters/BOYFRIEND",
+         {"idle", "singLEFT", "singLEFTmiss", "firstDeath", "deathLoop"},
+         2,
+         1,
+         true,
+         true,
+         true,
+         "idle",
+         {-5, 0}},
         // Its miss pose has no offsets, so it does not count.
-        {"dad", "characters/DADDY", {"idle", "singUP", "singDOWN", "singUPmiss", "hey", "hey-loop"}, 2, 1, false,
-         false, true, "idle", {0, 0}},
-        {"gf", "characters/GF_assets", {"danceLeft", "danceRight", "singLEFT"}, 1, 0.5, false, false, true,
-         "danceRight", {0, 0}},
+        {"dad",
+         "characters/DADDY",
+         {"idle", "singUP", "singDOWN", "singUPmiss", "hey", "hey-loop"},
+         2,
+         1,
+         false,
+         false,
+         true,
+         "idle",
+         {0, 0}},
+        {"gf",
+         "characters/GF_assets",
+         {"danceLeft", "danceRight", "singLEFT"},
+         1,
+         0.5,
+         false,
+         false,
+         true,
+         "danceRight",
+         {0, 0}},
         {"boxer", "characters/boxer", {"idle"}, 2, 1, false, false, false, "idle", {1, 2}},
         // Both a packer text and a texture-atlas export: the export wins.
         {"puppet", "characters/puppet", {"idle", "singUP"}, 2, 1, false, false, true, "idle", {0, 0}},
         // No file: the default character's, under the asked name.
-        {"nobody", "characters/BOYFRIEND", {"idle", "singLEFT", "singLEFTmiss", "firstDeath", "deathLoop"}, 2, 1,
-         true, true, true, "idle", {-5, 0}},
+        {"nobody",
+         "characters/BOYFRIEND",
+         {"idle", "singLEFT", "singLEFTmiss", "firstDeath", "deathLoop"},
+         2,
+         1,
+         true,
+         true,
+         true,
+         "idle",
+         {-5, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

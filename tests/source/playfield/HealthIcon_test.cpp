@@ -24,11 +24,11 @@ TEST_F(HealthIconTest, ImagesFacesAndOffsets) {
         bool antialiasing;
     };
     const Case cases[] = {
-        {"bf", 150, 0, true},          // icons/icon-bf.png, 300 x 150
-        {"dad", 130, -10, true},       // icons/dad.png, 260 x 130
-        {"bf-old", 150, 0, true},      // 301 x 150: frames 150 wide
-        {"nobody", 150, 0, true},      // icons/icon-face.png
-        {"bf-pixel", 150, 0, false},   // drawn unsmoothed whatever the setting
+        {"bf", 150, 0, true},         // icons/icon-bf.png, 300 x 150
+        {"dad", 130, -10, true},      // icons/dad.png, 260 x 130
+        {"bf-old", 150, 0, true},     // 301 x 150: frames 150 wide
+        {"nobody", 150, 0, true},     // icons/icon-face.png
+        {"bf-pixel", 150, 0, false},  // drawn unsmoothed whatever the setting
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

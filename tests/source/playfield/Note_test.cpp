@@ -20,7 +20,9 @@ using testing::PlayfieldTest;
 
 class NoteTest : public PlayfieldTest {};
 
-std::string animName(const px::PxSprite& s) { return s.animation->get_name().value_or(""); }
+std::string animName(const px::PxSprite& s) {
+    return s.animation->get_name().value_or("");
+}
 
 // A head note and `pieces` sustain pieces after it, as the play state builds a hold.
 std::vector<rt::Ref<Note>> hold(double time, int32_t lane, int pieces) {

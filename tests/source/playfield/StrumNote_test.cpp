@@ -32,7 +32,9 @@ private:
     int32_t savedWidth_ = 0;
 };
 
-std::string animName(const px::PxSprite& s) { return s.animation->get_name().value_or(""); }
+std::string animName(const px::PxSprite& s) {
+    return s.animation->get_name().value_or("");
+}
 
 TEST_F(StrumNoteTest, LinesOfReceptorsSitOnTheirLanes) {
     struct Case {
