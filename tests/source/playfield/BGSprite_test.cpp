@@ -42,7 +42,7 @@ TEST_F(BGSpriteTest, TheFirstPrefixIsTheIdleAnimation) {
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(crowd->animation->get_name(), std::optional<std::string>("note splash blue 1"));
 
-    crowd->update(1.0 / 24);
+    crowd->update(0.05);
     EXPECT_EQ(idle->get_curFrame(), 1);
     crowd->dance();  // still running: continues
     EXPECT_EQ(idle->get_curFrame(), 1);
