@@ -12,6 +12,7 @@
 #include "px/PxGame.h"
 #include "px/PxObject.h"
 #include "px/input/PxSwipe.h"
+#include "px/input/gamepad/PxGamepadManager.h"
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/input/touch/PxTouchManager.h"
@@ -65,6 +66,7 @@ rt::Ref<PxSave> PxG::save;
 rt::Ref<PxKeyboard> PxG::keys;
 rt::Ref<PxMouse> PxG::mouse;
 rt::Ref<PxTouchManager> PxG::touches;
+rt::Ref<PxGamepadManager> PxG::gamepads;
 std::vector<rt::Ref<PxSwipe>> PxG::swipes;
 
 namespace {
@@ -106,6 +108,7 @@ void PxG::initInputs() {
     // The engine cursor lives in the game's input layer, above the cameras.
     if (!mouse) mouse = front->add(rt::make<PxMouse>(game ? game->_inputContainer : nullptr));
     if (!touches) touches = front->add(rt::make<PxTouchManager>());
+    if (!gamepads) gamepads = front->add(rt::make<PxGamepadManager>());
 }
 
 void PxG::initRenderMethod() {
@@ -344,6 +347,7 @@ void PxG::clearAll() {
     keys = nullptr;
     mouse = nullptr;
     touches = nullptr;
+    gamepads = nullptr;
     swipes.clear();
     game = nullptr;
     inputs = nullptr;
@@ -402,6 +406,7 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticProperty("keys", [] { return rt::Value(static_cast<rt::Object*>(PxG::keys.get())); });
     b.staticProperty("mouse", [] { return rt::Value(static_cast<rt::Object*>(PxG::mouse.get())); });
     b.staticProperty("touches", [] { return rt::Value(static_cast<rt::Object*>(PxG::touches.get())); });
+    b.staticProperty("gamepads", [] { return rt::Value(static_cast<rt::Object*>(PxG::gamepads.get())); });
     b.staticProperty("swipes", [] { return rt::toValue(PxG::swipes); });
     b.rawStaticMethod("overlap", [](rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? dynamic_cast<PxBasic*>(a[i].object()) : nullptr; };

@@ -32,6 +32,7 @@ class PxKeyboard;
 class PxMouse;
 class PxTouchManager;
 class PxSwipe;
+class PxGamepadManager;
 
 enum class PxRenderMethod : int32_t { DRAW_TILES = 0, BLITTING = 1 };
 
@@ -85,13 +86,14 @@ public:
     static rt::Ref<PxKeyboard> keys;
     static rt::Ref<PxMouse> mouse;
     static rt::Ref<PxTouchManager> touches;
+    static rt::Ref<PxGamepadManager> gamepads;
     // Presses and releases completed in this step; the game loop empties it at the step's end.
     static std::vector<rt::Ref<PxSwipe>> swipes;
 
     // Called once by the game object's constructor.
     static void init(PxGame* game, int32_t width, int32_t height);
     static void initRenderMethod();
-    // Makes the keyboard, the mouse and the touch manager and adds them to `inputs`.
+    // Makes the keyboard, the mouse, the touch manager and the gamepad manager and adds them to `inputs`.
     static void initInputs();
     // Binds the default save to the application's "file" name (none without an application);
     // an empty save takes the fields of the older save named "px".

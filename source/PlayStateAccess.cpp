@@ -6,6 +6,8 @@
 namespace game {
 
 int32_t PlayStateAccess::storyDifficulty = 1;
+bool PlayStateAccess::isStoryMode = false;
+int32_t PlayStateAccess::storyWeek = 0;
 rt::Ref<rt::Object> PlayStateAccess::instance;
 rt::Value PlayStateAccess::SONG;
 bool PlayStateAccess::isPixelStage = false;

@@ -14,6 +14,10 @@ class PlayStateAccess {
 public:
     // Index of the chosen difficulty in CoolUtil.difficulties.
     static int32_t storyDifficulty;
+    // Whether the running or chosen song is played as part of a story week (set by the menus).
+    static bool isStoryMode;
+    // Index of the chosen week in WeekData.weeksList, as the menu that set it built that list.
+    static int32_t storyWeek;
     // The running play state (PlayState.instance); null when none runs. Its fields ("ratingsData",
     // the grade counters) are read and written by name.
     static rt::Ref<rt::Object> instance;

@@ -122,6 +122,12 @@ void Shader::set_glVertexSource(const std::string& s) {
     setSources(fragment_, s);
 }
 
+void Shader::clearData() {
+    data_.clear();
+    bitmap_ = nullptr;
+    glSourceDirty = true;
+}
+
 rt::Object* Shader::find(std::string_view name) const {
     for (const auto& [n, o] : data_)
         if (n == name) return o.get();

@@ -152,6 +152,9 @@ protected:
     // Called for every new parameter or input while isGenerated is set.
     virtual void onParameter(const std::string& name, rt::Object& parameter) {}
     void setSources(std::string fragment, std::string vertex);
+    // Forgets every declared name, so the next scan registers the texts afresh (a shader that
+    // replaces its texts wholesale, not one edited in place).
+    void clearData();
 
 private:
     void put(const std::string& name, rt::Ref<rt::Object> entry);

@@ -77,8 +77,44 @@ static double axisValue(int16_t raw, int32_t axis) {
     return axis >= SDL_CONTROLLER_AXIS_TRIGGERLEFT ? std::max(v, 0.0) : v;
 }
 
+static const char* typeName(SDL_GameControllerType type) {
+    switch (type) {
+        case SDL_CONTROLLER_TYPE_XBOX360:
+            return "xbox360";
+        case SDL_CONTROLLER_TYPE_XBOXONE:
+            return "xboxone";
+        case SDL_CONTROLLER_TYPE_PS3:
+            return "ps3";
+        case SDL_CONTROLLER_TYPE_PS4:
+            return "ps4";
+        case SDL_CONTROLLER_TYPE_PS5:
+            return "ps5";
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+            return "switchpro";
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+            return "joyconleft";
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+            return "joyconright";
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+            return "joyconpair";
+        case SDL_CONTROLLER_TYPE_VIRTUAL:
+            return "virtual";
+        case SDL_CONTROLLER_TYPE_AMAZON_LUNA:
+            return "luna";
+        case SDL_CONTROLLER_TYPE_GOOGLE_STADIA:
+            return "stadia";
+        case SDL_CONTROLLER_TYPE_NVIDIA_SHIELD:
+            return "shield";
+        default:
+            return "";
+    }
+}
+
 rt::Ref<GameInputDevice> GameInput::open(int32_t deviceIndex, double now) {
     if (!SDL_IsGameController(deviceIndex)) return nullptr;
+    // Buttons by position (the bottom face button is always the first), whatever the pad prints
+    // on them: the model mappings name the printed letters themselves. A user setting still wins.
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0", SDL_HINT_DEFAULT);
     int32_t instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     if (instance < 0 || findInstance(instance)) return nullptr;  // already ours: announced once only
     SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
@@ -94,8 +130,7 @@ rt::Ref<GameInputDevice> GameInput::open(int32_t deviceIndex, double now) {
     char guid[40] = {};
     SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(gc)), guid, sizeof guid);
     dev->id = guid;
-    dev->slot = freeSlot();
-    dev->connected = true;
+    dev->type = typeName(SDL_GameControllerGetType(gc));
     dev->timestamp = now;
     // Start from the controller's current state; later changes arrive as events.
     for (int32_t a = 0; a < GameInputDevice::AXIS_COUNT; ++a)
@@ -103,7 +138,7 @@ rt::Ref<GameInputDevice> GameInput::open(int32_t deviceIndex, double now) {
     for (int32_t b = 0; b < GameInputDevice::BUTTON_COUNT; ++b)
         dev->setControl(GameInputDevice::AXIS_COUNT + b,
                         SDL_GameControllerGetButton(gc, SDL_GameControllerButton(b)) ? 1.0 : 0.0, now);
-    devices_.push_back(dev);
+    addDevice(dev, now, false);
     return dev;
 }
 
@@ -113,18 +148,36 @@ void GameInput::openPresent(double now) {
 }
 
 void GameInput::removeInstance(int32_t instanceId) {
-    auto it = std::find_if(devices_.begin(), devices_.end(),
-                           [&](const rt::Ref<GameInputDevice>& d) { return d->instanceId == instanceId; });
-    if (it == devices_.end()) return;
-    rt::Ref<GameInputDevice> dev = *it;
-    devices_.erase(it);
+    rt::Ref<GameInputDevice> dev = findInstance(instanceId);
+    if (!dev) return;
     if (dev->controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(dev->controller));
     dev->controller = nullptr;
+    removeDevice(dev.get());
+}
+
+void GameInput::addDevice(rt::Ref<GameInputDevice> device, double now, bool announce) {
+    if (!device || std::find(devices_.begin(), devices_.end(), device) != devices_.end()) return;
+    device->slot = freeSlot();
+    device->connected = true;
+    devices_.push_back(device);
+    if (!announce) return;
+    auto e = rt::make<GameInputEvent>(GameInputEvent::DEVICE_ADDED, device);
+    e->timestamp = now;
+    dispatchEvent(*e);
+}
+
+bool GameInput::removeDevice(GameInputDevice* device) {
+    auto it = std::find_if(devices_.begin(), devices_.end(),
+                           [&](const rt::Ref<GameInputDevice>& d) { return d.get() == device; });
+    if (it == devices_.end()) return false;
+    rt::Ref<GameInputDevice> dev = *it;
+    devices_.erase(it);
     dev->connected = false;
     dev->clearControls();
     auto ev = rt::make<GameInputEvent>(GameInputEvent::DEVICE_REMOVED, dev);
     dispatchEvent(*ev);
     dev->slot = -1;
+    return true;
 }
 
 bool GameInput::handleEvent(const SDL_Event& ev, double now) {
@@ -180,6 +233,7 @@ RT_REGISTER_CLASS(GameInputControl, "openfl.ui.GameInputControl", rt::Object) {
 
 RT_REGISTER_CLASS(GameInputDevice, "openfl.ui.GameInputDevice", rt::Object) {
     b.readOnly("name", &GameInputDevice::name).readOnly("id", &GameInputDevice::id);
+    b.readOnly("type", &GameInputDevice::type);
     b.field("enabled", &GameInputDevice::enabled);
     b.property("numControls", &GameInputDevice::get_numControls);
     b.rawMethod("getControlAt", [](GameInputDevice& d, rt::Args a) {

@@ -39,6 +39,10 @@ public:
 
     std::string name;  // the controller's name; empty when SDL knows none
     std::string id;    // SDL's joystick GUID as text
+    // SDL's controller family as one word: "xbox360", "xboxone", "ps3", "ps4", "ps5", "switchpro",
+    // "joyconleft", "joyconright", "joyconpair", "virtual", "luna", "stadia", "shield" or "" when
+    // SDL does not know it.
+    std::string type;
     bool enabled = false;
     // Stable while connected; the per-slot state of the application reads by it.
     int32_t slot = -1;
@@ -92,6 +96,12 @@ public:
     // True when the event was a controller event.
     bool handleEvent(const SDL_Event& ev, double now);
     void closeAll();
+
+    // Lists a device under the lowest free slot and, when `announce`, dispatches "deviceAdded".
+    // SDL's controllers come through here; a test gives devices of its own to stand in for them.
+    void addDevice(rt::Ref<GameInputDevice> device, double now, bool announce = true);
+    // Takes a listed device out and dispatches "deviceRemoved"; false when it was not listed.
+    bool removeDevice(GameInputDevice* device);
 
     // The application's GameInput (null without an application).
     static GameInput* current();

@@ -5,6 +5,7 @@
 
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "px/input/gamepad/PxGamepadManager.h"
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/input/touch/PxTouchManager.h"
@@ -183,11 +184,12 @@ TEST(InputFrontEndInstall, TheEngineInstallsOneInputFrontEnd) {
     px::PxG::init(nullptr, 1280, 720);
     auto* fe = dynamic_cast<InputFrontEnd*>(px::PxG::inputs.get());
     ASSERT_NE(fe, nullptr);
-    // The keyboard, the mouse and the touch manager, updated in that order.
-    ASSERT_EQ(fe->list.size(), 3u);
+    // The keyboard, the mouse, the touch manager and the gamepads, updated in that order.
+    ASSERT_EQ(fe->list.size(), 4u);
     EXPECT_EQ(fe->list[0].get(), static_cast<rt::Object*>(px::PxG::keys.get()));
     EXPECT_EQ(fe->list[1].get(), static_cast<rt::Object*>(px::PxG::mouse.get()));
     EXPECT_EQ(fe->list[2].get(), static_cast<rt::Object*>(px::PxG::touches.get()));
+    EXPECT_EQ(fe->list[3].get(), static_cast<rt::Object*>(px::PxG::gamepads.get()));
     EXPECT_TRUE(fe->resetOnStateSwitch);
     px::PxG::clearAll();
 }

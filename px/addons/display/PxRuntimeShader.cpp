@@ -1,0 +1,220 @@
+// Template expansion, typed uniform access and the fall-back to the default texts.
+#include "px/addons/display/PxRuntimeShader.h"
+
+#include <algorithm>
+
+#include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+
+namespace px {
+
+std::string PxRuntimeShader::PRAGMA_HEADER = "#pragma header";
+std::string PxRuntimeShader::PRAGMA_BODY = "#pragma body";
+std::string PxRuntimeShader::PRAGMA_PRECISION = "#pragma precision";
+std::string PxRuntimeShader::PRAGMA_VERSION = "#pragma version";
+// The display list's declarations, plus the engine's px_texture2D on the fragment side, so mod
+// texts read their bitmap exactly as the default shader does.
+std::string PxRuntimeShader::BASE_VERTEX_HEADER = gfx::GraphicsShader::VERTEX_HEADER;
+std::string PxRuntimeShader::BASE_VERTEX_BODY = gfx::GraphicsShader::VERTEX_BODY;
+std::string PxRuntimeShader::BASE_FRAGMENT_HEADER =
+    std::string(gfx::GraphicsShader::FRAGMENT_HEADER) + PxGraphicsShader::PX_FRAGMENT_HEADER;
+std::string PxRuntimeShader::BASE_FRAGMENT_BODY = gfx::GraphicsShader::FRAGMENT_BODY;
+// Built from the literal parts (not PxGraphicsShader's own default, which may not exist yet while
+// statics are set up); the same text.
+std::string PxRuntimeShader::DEFAULT_VERTEX_SOURCE =
+    std::string("\n#pragma header\n") + PxGraphicsShader::PX_VERTEX_HEADER + "\nvoid main(void)\n{\n#pragma body\n" +
+    PxGraphicsShader::PX_VERTEX_BODY + "}\n";
+std::string PxRuntimeShader::DEFAULT_FRAGMENT_SOURCE =
+    std::string("\n#pragma header\n\nvoid main(void)\n{\n") + PxGraphicsShader::PX_FRAGMENT_BODY + "}\n";
+
+namespace {
+std::string fragmentText(const std::optional<std::string>& given) {
+    if (given) {
+        RT_TRACE("Loading fragment source from argument...");
+        return PxRuntimeShader::processFragmentSource(*given);
+    }
+    RT_TRACE("Loading default fragment source...");
+    return PxRuntimeShader::processFragmentSource(PxRuntimeShader::DEFAULT_FRAGMENT_SOURCE);
+}
+std::string vertexText(const std::optional<std::string>& given) {
+    return PxRuntimeShader::processVertexSource(given ? *given : PxRuntimeShader::DEFAULT_VERTEX_SOURCE);
+}
+}  // namespace
+
+PxRuntimeShader::PxRuntimeShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource,
+                                 std::optional<int> version)
+    : PxRuntimeShader(Texts{fragmentText(fragmentSource), vertexText(vertexSource)}, version) {}
+
+PxRuntimeShader::PxRuntimeShader(Texts texts, std::optional<int> version)
+    : PxGraphicsShader(texts.fragment, texts.vertex) {
+    glslVersion = version.value_or(120);
+    // The base reads an empty text as "use the default"; here a given empty text stays empty.
+    if (texts.fragment.empty() || texts.vertex.empty()) {
+        clearData();
+        setSources(texts.fragment, texts.vertex);
+    }
+    isGenerated = true;
+    initGL();
+}
+
+std::string PxRuntimeShader::processFragmentSource(const std::string& text) {
+    return gfx::replaceAll(gfx::replaceAll(text, PRAGMA_HEADER, BASE_FRAGMENT_HEADER), PRAGMA_BODY, BASE_FRAGMENT_BODY);
+}
+
+std::string PxRuntimeShader::processVertexSource(const std::string& text) {
+    return gfx::replaceAll(gfx::replaceAll(text, PRAGMA_HEADER, BASE_VERTEX_HEADER), PRAGMA_BODY, BASE_VERTEX_BODY);
+}
+
+void PxRuntimeShader::initGL() {
+    if (failed && !fellBack_) {
+        // The renderer has traced the driver's log; draw on with the engine's own texts.
+        RT_TRACE("Shader failed to compile; drawing with the default shader");
+        fellBack_ = true;
+        clearData();
+        setSources(processFragmentSource(DEFAULT_FRAGMENT_SOURCE), processVertexSource(DEFAULT_VERTEX_SOURCE));
+    }
+    PxGraphicsShader::initGL();
+}
+
+bool PxRuntimeShader::thisHasField(const std::string& name) {
+    if (!fieldList_) {
+        const rt::ClassInfo* info = classInfo();
+        fieldList_ = info->fieldNames();
+        auto methods = info->methodNames();
+        fieldList_->insert(fieldList_->end(), methods.begin(), methods.end());
+    }
+    return std::find(fieldList_->begin(), fieldList_->end(), name) != fieldList_->end();
+}
+
+gfx::ShaderParameter* PxRuntimeShader::typed(const std::string& name, Kind kind, const char* prefix) {
+    auto* p = parameter(name);
+    bool ok = p && (kind == Kind::Bool ? p->isBool : kind == Kind::Int ? p->isInt : p->isFloat);
+    if (!ok) {
+        RT_TRACE(prefix + name + " not found.");
+        return nullptr;
+    }
+    return p;
+}
+
+std::optional<double> PxRuntimeShader::first(const std::string& name, Kind kind, const char* prefix) {
+    auto* p = typed(name, kind, prefix);
+    if (!p) return std::nullopt;
+    if (!p->hasValue || p->value.empty()) {
+        RT_TRACE(prefix + name + " not found.");
+        return std::nullopt;
+    }
+    return p->value[0];
+}
+
+rt::Value PxRuntimeShader::list(const std::string& name, Kind kind, const char* prefix) {
+    auto* p = typed(name, kind, prefix);
+    if (!p || !p->hasValue) return rt::Value();
+    auto a = rt::make<rt::Array>();
+    for (double v : p->value) {
+        if (kind == Kind::Bool)
+            a->items.emplace_back(v != 0);
+        else if (kind == Kind::Int)
+            a->items.emplace_back(rt::toInt(v));
+        else
+            a->items.emplace_back(v);
+    }
+    return rt::Value(a);
+}
+
+void PxRuntimeShader::setList(const std::string& name, Kind kind, const char* prefix, const rt::Value& values) {
+    auto* p = typed(name, kind, prefix);
+    if (!p) return;
+    if (values.isNull()) {
+        p->clearValue();
+        return;
+    }
+    std::vector<double> out;
+    if (auto* a = values.array())
+        for (const auto& e : a->items) out.push_back(e.asFloat());
+    p->setValue(std::move(out));
+}
+
+std::optional<bool> PxRuntimeShader::getBool(const std::string& name) {
+    auto v = first(name, Kind::Bool, "[WARN] Shader bool property ");
+    return v ? std::optional<bool>(*v != 0) : std::nullopt;
+}
+rt::Value PxRuntimeShader::getBoolArray(const std::string& name) {
+    return list(name, Kind::Bool, "[WARN] Shader bool[] property ");
+}
+std::optional<int> PxRuntimeShader::getInt(const std::string& name) {
+    auto v = first(name, Kind::Int, "[WARN] Shader int property ");
+    return v ? std::optional<int>(rt::toInt(*v)) : std::nullopt;
+}
+rt::Value PxRuntimeShader::getIntArray(const std::string& name) {
+    return list(name, Kind::Int, "[WARN] Shader int[] property ");
+}
+std::optional<double> PxRuntimeShader::getFloat(const std::string& name) {
+    return first(name, Kind::Float, "[WARN] Shader float property ");
+}
+rt::Value PxRuntimeShader::getFloatArray(const std::string& name) {
+    return list(name, Kind::Float, "[WARN] Shader float[] property ");
+}
+void PxRuntimeShader::setBool(const std::string& name, bool value) {
+    if (auto* p = typed(name, Kind::Bool, "[WARN] Shader bool property ")) p->setValue({value ? 1.0 : 0.0});
+}
+void PxRuntimeShader::setBoolArray(const std::string& name, const rt::Value& values) {
+    setList(name, Kind::Bool, "[WARN] Shader bool[] property ", values);
+}
+void PxRuntimeShader::setInt(const std::string& name, int value) {
+    if (auto* p = typed(name, Kind::Int, "[WARN] Shader int property ")) p->setValue({double(value)});
+}
+void PxRuntimeShader::setIntArray(const std::string& name, const rt::Value& values) {
+    setList(name, Kind::Int, "[WARN] Shader int[] property ", values);
+}
+void PxRuntimeShader::setFloat(const std::string& name, double value) {
+    if (auto* p = typed(name, Kind::Float, "[WARN] Shader float property ")) p->setValue({value});
+}
+void PxRuntimeShader::setFloatArray(const std::string& name, const rt::Value& values) {
+    setList(name, Kind::Float, "[WARN] Shader float[] property ", values);
+}
+void PxRuntimeShader::setSampler2D(const std::string& name, rt::Ref<gfx::BitmapData> bitmap) {
+    auto* in = input(name);
+    if (!in) {
+        RT_TRACE("[WARNING] Shader sampler2D property " + name + " not found.");
+        return;
+    }
+    in->input = std::move(bitmap);
+}
+
+RT_REGISTER_CLASS(PxRuntimeShader, "px.addons.display.PxRuntimeShader", PxGraphicsShader) {
+    b.constructor<std::optional<std::string>, std::optional<std::string>, std::optional<int>>(
+        {rt::Value(), rt::Value(), rt::Value()});
+    b.staticField("PRAGMA_HEADER", &PxRuntimeShader::PRAGMA_HEADER);
+    b.staticField("PRAGMA_BODY", &PxRuntimeShader::PRAGMA_BODY);
+    b.staticField("PRAGMA_PRECISION", &PxRuntimeShader::PRAGMA_PRECISION);
+    b.staticField("PRAGMA_VERSION", &PxRuntimeShader::PRAGMA_VERSION);
+    b.staticField("BASE_VERTEX_HEADER", &PxRuntimeShader::BASE_VERTEX_HEADER);
+    b.staticField("BASE_VERTEX_BODY", &PxRuntimeShader::BASE_VERTEX_BODY);
+    b.staticField("BASE_FRAGMENT_HEADER", &PxRuntimeShader::BASE_FRAGMENT_HEADER);
+    b.staticField("BASE_FRAGMENT_BODY", &PxRuntimeShader::BASE_FRAGMENT_BODY);
+    b.staticField("DEFAULT_VERTEX_SOURCE", &PxRuntimeShader::DEFAULT_VERTEX_SOURCE);
+    b.staticField("DEFAULT_FRAGMENT_SOURCE", &PxRuntimeShader::DEFAULT_FRAGMENT_SOURCE);
+    b.staticMethod("processFragmentSource", &PxRuntimeShader::processFragmentSource);
+    b.staticMethod("processVertexSource", &PxRuntimeShader::processVertexSource);
+    b.property("_glslVersion", &PxRuntimeShader::glslVersionNumber);
+    b.method("buildPrecisionHeaders", &PxRuntimeShader::buildPrecisionHeaders);
+    b.method("thisHasField", &PxRuntimeShader::thisHasField);
+    b.method("toString", &PxRuntimeShader::toString);
+    b.method("getBool", &PxRuntimeShader::getBool);
+    b.method("getBoolArray", &PxRuntimeShader::getBoolArray);
+    b.method("getInt", &PxRuntimeShader::getInt);
+    b.method("getIntArray", &PxRuntimeShader::getIntArray);
+    b.method("getFloat", &PxRuntimeShader::getFloat);
+    b.method("getFloatArray", &PxRuntimeShader::getFloatArray);
+    b.method("setBool", &PxRuntimeShader::setBool);
+    b.method("setBoolArray", &PxRuntimeShader::setBoolArray);
+    b.method("setInt", &PxRuntimeShader::setInt);
+    b.method("setIntArray", &PxRuntimeShader::setIntArray);
+    b.method("setFloat", &PxRuntimeShader::setFloat);
+    b.method("setFloatArray", &PxRuntimeShader::setFloatArray);
+    b.method("setSampler2D", &PxRuntimeShader::setSampler2D);
+}
+
+}  // namespace px

@@ -1,0 +1,80 @@
+// A shader built from GLSL texts handed over at run time (mods, scripts, the game's note colours):
+// "#pragma header"/"#pragma body" expand to the engine's templates, declarations are found by
+// scanning the texts, and uniforms are read and written by name. The shader owns its parameters;
+// the renderer's backend owns the compiled programs, shared between shaders with equal texts.
+// Texts that fail to compile or link are traced with the driver's log and the shader then draws
+// with the engine's default texts, so a broken mod shader never ends the game.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "px/graphics/tile/PxGraphicsShader.h"
+#include "runtime/Value.h"
+
+namespace px {
+
+class PxRuntimeShader : public PxGraphicsShader {
+    RT_CLASS(PxRuntimeShader)
+public:
+    static std::string PRAGMA_HEADER;
+    static std::string PRAGMA_BODY;
+    static std::string PRAGMA_PRECISION;
+    static std::string PRAGMA_VERSION;
+    static std::string BASE_VERTEX_HEADER;
+    static std::string BASE_VERTEX_BODY;
+    static std::string BASE_FRAGMENT_HEADER;
+    static std::string BASE_FRAGMENT_BODY;
+    static std::string DEFAULT_VERTEX_SOURCE;
+    static std::string DEFAULT_FRAGMENT_SOURCE;
+
+    // A missing text takes the default one; a given text (even an empty one) is used as it is.
+    explicit PxRuntimeShader(std::optional<std::string> fragmentSource = std::nullopt,
+                             std::optional<std::string> vertexSource = std::nullopt,
+                             std::optional<int> glslVersion = std::nullopt);
+
+    static std::string processFragmentSource(const std::string& text);
+    static std::string processVertexSource(const std::string& text);
+
+    // Rescans changed texts; after a failed compile, switches to the default texts once.
+    void initGL() override;
+
+    bool thisHasField(const std::string& name);
+    std::string toString() const { return "PxRuntimeShader"; }
+    int glslVersionNumber() const { return glslVersion; }
+    // True once the shader's own texts failed and it draws with the default texts.
+    bool fellBack() const { return fellBack_; }
+
+    std::optional<bool> getBool(const std::string& name);
+    rt::Value getBoolArray(const std::string& name);
+    std::optional<int> getInt(const std::string& name);
+    rt::Value getIntArray(const std::string& name);
+    std::optional<double> getFloat(const std::string& name);
+    rt::Value getFloatArray(const std::string& name);
+    void setBool(const std::string& name, bool value);
+    void setBoolArray(const std::string& name, const rt::Value& values);
+    void setInt(const std::string& name, int value);
+    void setIntArray(const std::string& name, const rt::Value& values);
+    void setFloat(const std::string& name, double value);
+    void setFloatArray(const std::string& name, const rt::Value& values);
+    void setSampler2D(const std::string& name, rt::Ref<gfx::BitmapData> bitmap);
+
+private:
+    struct Texts {
+        std::string fragment, vertex;
+    };
+    PxRuntimeShader(Texts texts, std::optional<int> glslVersion);
+
+    enum class Kind { Bool, Int, Float };
+    // The parameter of that kind under `name`, or null after tracing `prefix` + name + " not found.".
+    gfx::ShaderParameter* typed(const std::string& name, Kind kind, const char* prefix);
+    std::optional<double> first(const std::string& name, Kind kind, const char* prefix);
+    rt::Value list(const std::string& name, Kind kind, const char* prefix);
+    void setList(const std::string& name, Kind kind, const char* prefix, const rt::Value& values);
+
+    std::optional<std::vector<std::string>> fieldList_;
+    bool fellBack_ = false;
+};
+
+}  // namespace px

@@ -1,0 +1,140 @@
+// Runtime shader texts without a GL context: placeholder expansion, the declaration scan and the
+// typed accessors with their warnings.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "px/addons/display/PxRuntimeShader.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
+#include "runtime/Trace.h"
+
+using px::PxRuntimeShader;
+
+namespace {
+
+bool traced(const rt::TraceCapture& c, const std::string& text) {
+    for (const auto& line : c.lines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> names(const std::vector<rt::Ref<gfx::ShaderParameter>>& list) {
+    std::vector<std::string> out;
+    for (const auto& p : list) out.push_back(p->name);
+    return out;
+}
+
+}  // namespace
+
+TEST(PxRuntimeShader, DefaultTextsExpandAndScanInOrder) {
+    rt::TraceCapture capture;
+    auto s = rt::make<PxRuntimeShader>();
+    EXPECT_TRUE(traced(capture, "Loading default fragment source..."));
+    EXPECT_EQ(s->get_glFragmentSource(),
+              PxRuntimeShader::processFragmentSource(PxRuntimeShader::DEFAULT_FRAGMENT_SOURCE));
+    EXPECT_EQ(s->get_glVertexSource().find("#pragma header"), std::string::npos);
+    EXPECT_NE(s->get_glVertexSource().find("#pragma version"), std::string::npos);  // expanded only to compile
+
+    EXPECT_EQ(names(s->paramFloat),
+              (std::vector<std::string>{"openfl_Alpha", "openfl_ColorMultiplier", "openfl_ColorOffset",
+                                        "openfl_Position", "openfl_TextureCoord", "alpha", "colorMultiplier",
+                                        "colorOffset", "openfl_Matrix", "openfl_TextureSize"}));
+    EXPECT_EQ(names(s->paramBool),
+              (std::vector<std::string>{"openfl_HasColorTransform", "hasColorTransform", "hasTransform"}));
+    ASSERT_EQ(s->inputBitmapData.size(), 1u);
+    EXPECT_EQ(s->bitmap(), s->inputBitmapData[0].get());
+    auto* m = s->parameter("openfl_Matrix");
+    EXPECT_EQ(m->length, 16);
+    EXPECT_EQ(m->arrayLength, 4);
+    EXPECT_FALSE(s->parameter("alpha")->isUniform);
+    // The engine's draw finds its per-quad parameters bound by name.
+    EXPECT_EQ(s->alpha.get(), s->parameter("alpha"));
+    EXPECT_EQ(s->hasTransform.get(), s->parameter("hasTransform"));
+
+    EXPECT_EQ(s->glslVersion, 120);
+    EXPECT_NE(s->compileFragmentSource().find("#version 120\n"), std::string::npos);
+    EXPECT_NE(rt::make<PxRuntimeShader>(std::nullopt, std::nullopt, 300)->compileVertexSource().find("#version 300\n"),
+              std::string::npos);
+    s->precisionHint = "fast";
+    EXPECT_NE(s->buildPrecisionHeaders().find("precision lowp float;"), std::string::npos);
+    EXPECT_EQ(s->toString(), "PxRuntimeShader");
+}
+
+TEST(PxRuntimeShader, ScanQuirksOfGivenTexts) {
+    const std::string fragment =
+        "#pragma header\n"
+        "uniform highp float odd;\n"    // the precision word is taken as the type
+        "uniform  float twoSpaces;\n"   // not matched
+        "// uniform vec2 commented;\n"  // matched
+        "uniform float gl_skip;\nuniform int after;\n"
+        "uniform float arr[4];\nuniform vec3 first, second;\n"
+        "uniform sampler2D extra;\n";
+    auto s = rt::make<PxRuntimeShader>(fragment);
+    EXPECT_NE(s->get_glFragmentSource().find("px_texture2D"), std::string::npos);
+    auto* odd = s->parameter("float");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->type, gfx::ShaderParameterType::NONE);
+    EXPECT_EQ(s->parameter("twoSpaces"), nullptr);
+    EXPECT_NE(s->parameter("commented"), nullptr);
+    EXPECT_EQ(s->parameter("gl_skip"), nullptr);
+    EXPECT_TRUE(s->parameter("after")->isInt);
+    EXPECT_EQ(s->parameter("arr")->type, gfx::ShaderParameterType::FLOAT);
+    EXPECT_NE(s->parameter("first"), nullptr);
+    EXPECT_EQ(s->parameter("second"), nullptr);
+    EXPECT_NE(s->input("extra"), nullptr);
+
+    // A text without "#pragma header" gets no templates at all; a doubled one gets two.
+    auto bare = rt::make<PxRuntimeShader>(std::string("void main(void) {}\n"));
+    EXPECT_EQ(bare->get_glFragmentSource(), "void main(void) {}\n");
+    auto twice = PxRuntimeShader::processFragmentSource("#pragma header\n#pragma header\n");
+    EXPECT_EQ(twice, PxRuntimeShader::BASE_FRAGMENT_HEADER + "\n" + PxRuntimeShader::BASE_FRAGMENT_HEADER + "\n");
+    // A given empty text stays empty.
+    EXPECT_EQ(rt::make<PxRuntimeShader>(std::string())->get_glFragmentSource(), "");
+}
+
+TEST(PxRuntimeShader, TypedAccessorsWarnAndGoOn) {
+    auto s = rt::make<PxRuntimeShader>(std::string("#pragma header\nuniform float amount;\nuniform int count;\n"));
+    {
+        rt::TraceCapture capture;
+        EXPECT_FALSE(s->getFloat("amount").has_value());  // never set
+        EXPECT_TRUE(traced(capture, "[WARN] Shader float property amount not found."));
+    }
+    s->setFloat("amount", 0.5);
+    EXPECT_EQ(s->getFloat("amount"), 0.5);
+    auto list = s->getFloatArray("amount");
+    ASSERT_TRUE(list.isArray());
+    EXPECT_EQ(list.array()->length(), 1);
+    s->setFloatArray("amount", rt::Value(rt::make<rt::Array>()));
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"emptied float", [&] { s->getFloat("amount"); }, "[WARN] Shader float property amount not found."},
+        {"float getter on an int", [&] { s->getFloat("count"); }, "[WARN] Shader float property count not found."},
+        {"sampler setter on a float", [&] { s->setSampler2D("amount", nullptr); },
+         "[WARNING] Shader sampler2D property amount not found."},
+        {"missing bool", [&] { s->setBool("nothing", true); }, "[WARN] Shader bool property nothing not found."},
+        {"int list of a float", [&] { s->getIntArray("amount"); }, "[WARN] Shader int[] property amount not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::TraceCapture capture;
+        c.call();
+        EXPECT_TRUE(traced(capture, c.warning));
+    }
+    s->setInt("count", 7);
+    EXPECT_EQ(s->getInt("count"), 7);
+
+    // Reachable by name with its three optional arguments.
+    const rt::ClassInfo* info = rt::ClassInfo::find("px.addons.display.PxRuntimeShader");
+    ASSERT_NE(info, nullptr);
+    rt::Value args[] = {rt::Value(), rt::Value(), rt::Value()};
+    auto made = info->construct(rt::Args(args, 3));
+    EXPECT_NE(dynamic_cast<PxRuntimeShader*>(made.get()), nullptr);
+    EXPECT_TRUE(s->thisHasField("setFloat"));
+    EXPECT_TRUE(s->thisHasField("alpha"));
+    EXPECT_FALSE(s->thisHasField("nothing"));
+}
