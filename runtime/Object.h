@@ -76,6 +76,12 @@ protected:
     bool spareBit(uint8_t bit) const noexcept { return (kindBits_ & bit) != 0; }
     void setSpareBit(uint8_t bit, bool on) noexcept { kindBits_ = uint8_t(on ? kindBits_ | bit : kindBits_ & ~bit); }
 
+    // A constructor whose calls take and drop references to the object (an embedded helper's
+    // method holding itself, say) holds it meanwhile, or the count would reach 0 and delete it
+    // half built; the hold ends before the creator takes its first reference.
+    void beginConstructionHold() const noexcept { ++refCount_; }
+    void endConstructionHold() const noexcept { --refCount_; }
+
 private:
     static constexpr uint8_t kKindMask = 0x0F;
     // Set once a weak block exists: it then sits in a table beside the objects (see Object.cpp),

@@ -21,9 +21,23 @@ public:
     // The running play state (PlayState.instance); null when none runs. Its fields ("ratingsData",
     // the grade counters) are read and written by name.
     static rt::Ref<rt::Object> instance;
-    // The loaded chart (PlayState.SONG): the song record, its "notes" the sections; null before a
-    // chart is loaded.
+
+    // The chart being played (PlayState.SONG), an untyped record read by key ("arrowSkin",
+    // "splashSkin", "song", "bpm"); null before a song is chosen.
     static rt::Value SONG;
+    // The stage draws in the pixel style (PlayState.isPixelStage).
+    static bool isPixelStage;
+    // How much larger pixel-style images are drawn (PlayState.daPixelZoom).
+    static constexpr double daPixelZoom = 6;
+    // Left edge of the receptor rows, without and with the middle-scroll setting.
+    static constexpr int32_t STRUM_X = 42;
+    static constexpr int32_t STRUM_X_MIDDLESCROLL = -278;
+
+    // A number field of the running play state by name ("playbackRate", "songSpeed"); `fallback`
+    // when no play state runs or the field holds no number.
+    static double number(const char* field, double fallback);
+    // A text field of the current chart; empty when absent, null or not text.
+    static std::string songText(const char* key);
 };
 
 }  // namespace game

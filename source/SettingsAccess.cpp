@@ -15,6 +15,18 @@ rt::Ref<rt::Record> defaultSettings() {
     r->set("badWindow", rt::Value(135));
     r->set("noteOffset", rt::Value(0));
     r->set("ratingOffset", rt::Value(0));
+    r->set("downScroll", rt::Value(false));
+    r->set("middleScroll", rt::Value(false));
+    r->set("noteSplashes", rt::Value(true));
+    r->set("globalAntialiasing", rt::Value(true));
+    // Hue (degrees), saturation and brightness (percent) shift of each lane's notes.
+    auto hsv = rt::make<rt::Array>();
+    for (int lane = 0; lane < 4; ++lane) {
+        auto entry = rt::make<rt::Array>();
+        for (int i = 0; i < 3; ++i) entry->push(rt::Value(0));
+        hsv->push(rt::Value(entry));
+    }
+    r->set("arrowHSV", rt::Value(hsv));
     return r;
 }
 

@@ -20,8 +20,12 @@ public:
 
     // A plain setting by name, as the settings store's static field of that name would read; null
     // for a name the store has no field for. Known until then, with their defaults: "safeFrames" 10,
-    // "sickWindow" 45, "goodWindow" 90, "badWindow" 135, "noteOffset" 0, "ratingOffset" 0.
+    // "sickWindow" 45, "goodWindow" 90, "badWindow" 135, "noteOffset" 0, "ratingOffset" 0, "downScroll" false,
+    // "middleScroll" false, "noteSplashes" true, "globalAntialiasing" true, "arrowHSV" four lists [hue, saturation,
+    // brightness] of 0.
     static rt::Value setting(const std::string& name);
+    // A setting read as a switch (absent reads false).
+    static bool flag(const std::string& name) { return setting(name).asBool(); }
     // Changes one of those (tests, and scripts until the store exists).
     static void setSetting(const std::string& name, const rt::Value& value);
     static void resetSettings();

@@ -1,0 +1,212 @@
+// Notes: one game frame (update with the hit window, placement from the lane's receptor as the
+// play state's note loop does it, draw into the camera's batches, display list, renderer) over
+// 2,000 notes on screen (heads and sustain pieces over eight lanes, each drawn with its lane's
+// colour-swap shader), against 2,000 plain sprites showing the same frames. The two are timed in
+// interleaved rounds in one run, so the machine's swings hit them alike; the figures are medians
+// of the rounds: ms per frame of each and the ratio of notes to sprites. Null renderer, and GL
+// under Xvfb. The skins come from the tests' play-field fixture.
+#include <benchmark/benchmark.h>
+
+#include "support/GLContext_support.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "platform/assets/Assets.h"
+#include "platform/display/DisplayRenderer.h"
+#include "platform/gfx/GLBackend.h"
+#include "platform/gfx/NullBackend.h"
+#include "platform/gfx/Renderer.h"
+#include "px/PxCamera.h"
+#include "px/PxG.h"
+#include "px/PxSprite.h"
+#include "px/animation/PxAnimationController.h"
+#include "px/group/PxGroup.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
+#include "source/Conductor.h"
+#include "source/ManifestResources.h"
+#include "source/Note.h"
+#include "source/Paths.h"
+#include "source/PlayStateAccess.h"
+#include "source/StrumNote.h"
+
+namespace {
+
+constexpr int kNotes = 2000;
+constexpr double kSpeed = 2.5;
+
+struct World {
+    std::filesystem::path previous;
+    rt::Ref<px::CameraFrontEnd> cameras;
+    std::vector<rt::Ref<game::StrumNote>> strums;
+    rt::Ref<px::PxGroup> notes, sprites;
+    std::vector<game::Note*> noteList;
+    double songPosition = 0;
+
+    World() {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" /
+                                      "fixtures" / "playfield");
+        auto config = rt::make<rt::Record>();
+        config->set("rootPath", rt::Value("."));
+        game::ManifestResources::init(rt::Value(config));
+        for (const auto& name : game::ManifestResources::preloadLibraryNames)
+            game::ManifestResources::loadLibrary(name);
+        auto chart = rt::make<rt::Record>();
+        chart->set("song", rt::Value("Bench"));
+        chart->set("bpm", rt::Value(150));
+        game::PlayStateAccess::SONG = rt::Value(chart);
+        game::Conductor::changeBPM(150);
+
+        px::PxG::width = 1280;
+        px::PxG::height = 720;
+        px::PxG::renderTile = true;
+        px::PxG::renderBlit = false;
+        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
+        cameras = rt::make<px::CameraFrontEnd>();
+        px::PxG::cameras = cameras;
+        cameras->reset(rt::make<px::PxCamera>(0, 0, 1280, 720, 1).get());
+
+        for (int player = 0; player < 2; ++player) {
+            for (int lane = 0; lane < 4; ++lane) {
+                auto strum = rt::make<game::StrumNote>(game::PlayStateAccess::STRUM_X, 50, lane, player);
+                strum->postAddedToGroup();
+                strums.push_back(strum);
+            }
+        }
+        // Notes spread over the 2.5 seconds the screen shows at this speed; every fourth note
+        // starts a hold of three pieces.
+        notes = rt::make<px::PxGroup>();
+        rt::Ref<game::Note> previousNote;
+        const double step = game::Conductor::stepCrochet;
+        for (int i = 0; (int)noteList.size() < kNotes; ++i) {
+            const int lane = i % 8;
+            const double time = 200 + i * 1.2;
+            auto head = rt::make<game::Note>(time, lane % 4, previousNote);
+            head->mustPress = lane >= 4;
+            add(head);
+            previousNote = head;
+            if (i % 4 == 0) {
+                for (int p = 0; p < 3 && (int)noteList.size() < kNotes; ++p) {
+                    auto piece = rt::make<game::Note>(time + step * (p + 1), lane % 4, previousNote, true);
+                    piece->mustPress = head->mustPress;
+                    add(piece);
+                    previousNote = piece;
+                }
+            }
+        }
+        // Plain sprites with the same frames, each playing one of the note animations.
+        sprites = rt::make<px::PxGroup>();
+        for (game::Note* n : noteList) {
+            auto s = rt::make<px::PxSprite>(n->x, 100 + (n->strumTime - 200) * 0.45 * kSpeed);
+            s->set_frames(n->frames);
+            s->animation->copyFrom(n->animation.get());
+            s->animation->play(n->animation->get_name());
+            s->scale->set(n->scale->x, n->scale->y);
+            s->updateHitbox();
+            sprites->add(s.get());
+        }
+    }
+    void add(const rt::Ref<game::Note>& n) {
+        n->set_noteType(std::nullopt);
+        notes->add(n.get());
+        noteList.push_back(n.get());
+    }
+    ~World() {
+        notes->destroy();
+        sprites->destroy();
+        strums.clear();
+        cameras->reset(nullptr);
+        px::BitmapFrontEnd::instance().reset();
+        px::PxG::cameras = nullptr;
+        px::PxG::camera = nullptr;
+        px::PxG::bitmap = nullptr;
+        game::PlayStateAccess::SONG = rt::Value();
+        game::Paths::reset();
+        assets::Assets::reset();
+        std::filesystem::current_path(previous);
+    }
+
+    void frame(bool withNotes, gfx::Renderer& r, display::DisplayRenderer& dr) {
+        // The clock sways over the first tenth of a second so placements change every frame.
+        songPosition = songPosition > 100 ? 0 : songPosition + 1000.0 / 60;
+        game::Conductor::songPosition = songPosition;
+        if (withNotes) {
+            notes->update(1.0 / 60);
+            for (game::Note* n : noteList) {
+                const auto& strum = *strums[size_t(n->noteData + (n->mustPress ? 4 : 0))];
+                n->followStrum(strum, songPosition, kSpeed, 150);
+            }
+        } else {
+            sprites->update(1.0 / 60);
+        }
+        cameras->lock();
+        (withNotes ? notes : sprites)->draw();
+        cameras->render();
+        cameras->unlock();
+        r.beginFrame(1280, 720, 0xFF000000u);
+        dr.render(*cameras->container);
+        r.endFrame();
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void runRounds(benchmark::State& state, World& world, gfx::Renderer& r, display::DisplayRenderer& dr,
+               int framesPerRound, SDL_Window* window) {
+    std::vector<double> ms[2];
+    double drawCalls[2] = {0, 0};
+    for (int c = 0; c < 2; ++c) world.frame(c == 0, r, dr);  // warm-up: pools, buffers, programs
+    for (auto _ : state) {
+        for (int c = 0; c < 2; ++c) {
+            auto start = std::chrono::steady_clock::now();
+            for (int f = 0; f < framesPerRound; ++f) {
+                world.frame(c == 0, r, dr);
+                if (window) SDL_GL_SwapWindow(window);
+            }
+            std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            ms[c].push_back(took.count() / framesPerRound);
+            drawCalls[c] = r.stats().drawCalls;
+        }
+    }
+    double notes = median(ms[0]), sprites = median(ms[1]);
+    state.counters["ms_notes"] = notes;
+    state.counters["ms_sprites"] = sprites;
+    state.counters["ratio"] = notes / sprites;
+    state.counters["draws_notes"] = drawCalls[0];
+    state.counters["draws_sprites"] = drawCalls[1];
+}
+
+void BM_NotesNull(benchmark::State& state) {
+    World world;
+    gfx::NullBackend backend;
+    backend.recording = false;
+    gfx::Renderer r(backend);
+    display::DisplayRenderer dr(r);
+    runRounds(state, world, r, dr, 10, nullptr);
+}
+BENCHMARK(BM_NotesNull)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_NotesGL(benchmark::State& state) {
+    SDL_Window* window = testsupport::ensureGLWindow(1280, 720);
+    if (!window) {
+        state.SkipWithError("no GL context (run under Xvfb)");
+        return;
+    }
+    World world;
+    gfx::GLBackend backend;
+    gfx::Renderer r(backend);
+    display::DisplayRenderer dr(r);
+    runRounds(state, world, r, dr, 3, window);
+}
+BENCHMARK(BM_NotesGL)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
