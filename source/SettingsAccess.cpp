@@ -52,7 +52,8 @@ void SettingsAccess::setSetting(const std::string& name, const rt::Value& value)
 }
 
 void SettingsAccess::resetSettings() {
-    for (const char* name : {"safeFrames", "sickWindow", "goodWindow", "badWindow", "noteOffset", "ratingOffset"})
+    for (const char* name : {"safeFrames", "sickWindow", "goodWindow", "badWindow", "noteOffset", "ratingOffset",
+                             "downScroll", "middleScroll", "noteSplashes", "globalAntialiasing", "arrowHSV"})
         ClientPrefs::setField(name, defaultSettings()->get(name));
     settings() = defaultSettings();
 }

@@ -118,7 +118,8 @@ TEST_F(NoteTest, NoteTypesAndTheLaneColour) {
         auto entry = rt::make<rt::Array>();
         entry->push(rt::Value(90 * lane));
         entry->push(rt::Value(50));
-        hsv->push(rt::Value(entry));  // brightness missing: counts as 0
+        entry->push(rt::Value(0));
+        hsv->push(rt::Value(entry));
     }
     SettingsAccess::setSetting("arrowHSV", rt::Value(hsv));
 
