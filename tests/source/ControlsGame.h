@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/Event.h"
+#include "platform/assets/Assets.h"
 #include "platform/input/GameInput.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
@@ -22,13 +23,18 @@ constexpr int32_t RAW_A = 6, RAW_B = 7, RAW_START = 12, RAW_DPAD_LEFT = 19;
 
 class ControlsGame {
 public:
-    ControlsGame() : game([] { return rt::make<px::PxState>(); }) {
+    ControlsGame()
+        : hadDefaultLibrary_(assets::Assets::getLibrary("default") != nullptr),
+          game([] { return rt::make<px::PxState>(); }) {
         game::ClientPrefs::resetToDefaults();
         game::PlayerSettings::reset();
     }
     ~ControlsGame() {
         game::PlayerSettings::reset();
         game::ClientPrefs::resetToDefaults();
+        // The engine's first step registers its own "default" asset library; other tests expect
+        // none when they found none.
+        if (!hadDefaultLibrary_) assets::Assets::unloadLibrary("default");
     }
 
     // A key event as the stage delivers it (letters carry their character, as the platform's do).
@@ -49,6 +55,10 @@ public:
     }
     void unplug(int32_t slot) { px::PxG::gamepads->removeByID(slot); }
 
+private:
+    bool hadDefaultLibrary_;
+
+public:
     transitiontest::TransitionGame game;
 };
 
