@@ -33,6 +33,7 @@ public:
     rt::Ref<rt::Map> modchartSprites = rt::make<rt::Map>();
     rt::Ref<rt::Map> modchartTexts = rt::make<rt::Map>();
     rt::Ref<rt::Map> modchartSaves = rt::make<rt::Map>();
+    rt::Ref<rt::Map> modchartTweens = rt::make<rt::Map>();
     // The debug lines when the state keeps none of its own (newest first).
     rt::Ref<px::PxGroup> luaDebugGroup;
 

@@ -15,8 +15,10 @@ extern "C" {
 #include "platform/app/Window.h"
 #include "px/PxCamera.h"
 #include "px/PxG.h"
+#include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/group/PxGroup.h"
 #include "px/text/PxText.h"
+#include "px/tweens/PxTween.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
@@ -27,6 +29,7 @@ extern "C" {
 #include "source/Paths.h"
 #include "source/PlayStateAccess.h"
 #include "source/WeekData.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/scripting/FileCallbacks.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaValue.h"
@@ -475,6 +478,38 @@ void TavrinLua::resetTextTag(const std::string& tag) {
     session_->modchartTexts->remove(key);
 }
 
+void TavrinLua::cancelTween(const std::string& tag) {
+    rt::Value key(tag);
+    if (!session_->modchartTweens->exists(key)) return;
+    if (auto* tween = session_->modchartTweens->get(key).as<px::PxTween>()) {
+        tween->cancel();
+        tween->destroy();
+    }
+    session_->modchartTweens->remove(key);
+}
+
+rt::Value TavrinLua::tweenShit(const std::string& tag, const std::string& path) {
+    cancelTween(tag);
+    std::vector<std::string> parts = rt::split(path, ".");
+    rt::Value target = getObjectDirectly(parts[0]);
+    if (parts.size() > 1) target = getVarInArray(getPropertyLoopThingWhatever(parts), parts.back());
+    return target;
+}
+
+void TavrinLua::loadFrames(px::PxSprite* sprite, const std::string& key, const std::string& kind) {
+    if (!sprite) return;
+    std::string k = rt::toLowerAscii(rt::trim(kind));
+    if (k == "texture" || k == "textureatlas" || k == "tex") {
+        sprite->set_frames(AtlasFrameMaker::construct(key));
+    } else if (k == "texture_noaa" || k == "textureatlas_noaa" || k == "tex_noaa") {
+        sprite->set_frames(AtlasFrameMaker::construct(key, std::nullopt, true));
+    } else if (k == "packer" || k == "packeratlas" || k == "pac") {
+        sprite->set_frames(Paths::getPackerAtlas(key));
+    } else {
+        sprite->set_frames(Paths::getSparrowAtlas(key));
+    }
+}
+
 // ---- callbacks and their dispatch -------------------------------------------------------------
 
 void TavrinLua::registerCallbacks() {
@@ -559,6 +594,11 @@ RT_REGISTER_CLASS(TavrinLua, "TavrinLua", rt::Object) {
     b.method("setGroupStuff", &TavrinLua::setGroupStuff);
     b.method("resetSpriteTag", &TavrinLua::resetSpriteTag);
     b.method("resetTextTag", &TavrinLua::resetTextTag);
+    b.method("cancelTween", &TavrinLua::cancelTween);
+    b.method("tweenShit", &TavrinLua::tweenShit);
+    b.staticMethod("loadFrames", &TavrinLua::loadFrames);
+    b.staticMethod("getPropertyLoopThingWhatever", &TavrinLua::getPropertyLoopThingWhatever,
+                   {rt::Value(true), rt::Value(true)});
     b.staticMethod("typeToString", &TavrinLua::typeToString);
     b.staticMethod("isOfTypes", &TavrinLua::isOfTypes);
     b.staticMethod("getInstance", &TavrinLua::getInstance);

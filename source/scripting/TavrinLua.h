@@ -19,7 +19,8 @@ struct lua_State;
 
 namespace px {
 class PxCamera;
-}
+class PxSprite;
+}  // namespace px
 
 namespace game {
 
@@ -91,6 +92,14 @@ public:
     void setGroupStuff(const rt::Value& target, const std::string& name, const rt::Value& value);
     static rt::Value getTextObject(const std::string& name);
     void resetSpriteTag(const std::string& tag);
+    // Cancels and destroys the script tween of that tag and frees the tag.
+    void cancelTween(const std::string& tag);
+    // Frees the tween tag, then finds the object a tween moves by its object path (null when none).
+    rt::Value tweenShit(const std::string& tag, const std::string& path);
+    // Gives the sprite frames from images/<key> by a sheet kind: texture-atlas export ("tex",
+    // "texture", "textureatlas", "_noaa" without smoothing), packer text ("pac", "packer",
+    // "packeratlas") or, for anything else, a Sparrow XML list.
+    static void loadFrames(px::PxSprite* sprite, const std::string& key, const std::string& kind);
     void resetTextTag(const std::string& tag);
 
     // ---- callbacks

@@ -7,7 +7,10 @@
 extern "C" {
 #include <lua.h>
 }
+#include "px/math/PxPoint.h"
+#include "px/tweens/PxTween.h"
 #include "source/PlayStateAccess.h"
+#include "source/scripting/ModchartSprite.h"
 #include "source/scripting/XScript.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
@@ -185,4 +188,16 @@ TEST(TavrinLuaStatics, TypeNamesAndTypeTests) {
     types->push(rt::resolveClass("px.PxBasic"));
     EXPECT_TRUE(TavrinLua::isOfTypes(rt::Value(sprite), types));
     EXPECT_FALSE(TavrinLua::isOfTypes(rt::Value(3), types));
+}
+
+TEST_F(TavrinLuaTest, TweenTargetsFreeTheirTagAndFollowObjectPaths) {
+    auto script = load("tweens", "function onCreate() end\n");
+    auto tween = rt::make<px::PxTween>();
+    session->modchartTweens->set(rt::Value("move"), rt::Value(tween));
+    session->modchartSprites->set(rt::Value("tagged"), rt::Value(rt::make<game::ModchartSprite>()));
+    EXPECT_EQ(script->tweenShit("move", "boyfriend").as<px::PxSprite>(), state->boyfriend.get());
+    EXPECT_FALSE(session->modchartTweens->exists(rt::Value("move")));
+    EXPECT_EQ(script->tweenShit("move", "boyfriend.scale").as<px::PxPoint>(), state->boyfriend->scale.get());
+    EXPECT_NE(script->tweenShit("other", "tagged").as<game::ModchartSprite>(), nullptr);
+    EXPECT_TRUE(script->tweenShit("other", "nobody").isNull());
 }
