@@ -1,6 +1,9 @@
 // PropertyCallbacks: object paths from scripts.
 #include "source/scripting/PropertyCallbacks.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include "px/PxBasic.h"
 #include "px/group/PxGroup.h"
 #include "runtime/ClassInfo.h"
@@ -46,16 +49,32 @@ rt::Value classValue(const std::string& name) {
     return cls ? rt::Value::ofClass(cls) : rt::Value();
 }
 
+// The parts of a path, cut once: scripts name the same few paths every frame. The cache is
+// emptied when it grows past a bound, so paths made up on the fly cannot grow it without end.
+// Shared, so a nested call that empties the cache leaves the caller's parts intact.
+std::shared_ptr<const std::vector<std::string>> pathParts(const std::string& path) {
+    using Parts = std::shared_ptr<const std::vector<std::string>>;
+    static std::unordered_map<std::string, Parts> cache;
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 4096) cache.clear();
+    auto parts = std::make_shared<const std::vector<std::string>>(rt::split(path, "."));
+    cache.emplace(path, parts);
+    return parts;
+}
+
 }  // namespace
 
 rt::Value PropertyCallbacks::getProperty(const std::string& path) {
-    std::vector<std::string> parts = rt::split(path, ".");
+    auto held = pathParts(path);
+    const std::vector<std::string>& parts = *held;
     if (parts.size() == 1) return TavrinLua::getVarInArray(TavrinLua::getInstance(), parts[0]);
     return TavrinLua::getVarInArray(TavrinLua::getPropertyLoopThingWhatever(parts), parts.back());
 }
 
 void PropertyCallbacks::setProperty(const std::string& path, const rt::Value& value) {
-    std::vector<std::string> parts = rt::split(path, ".");
+    auto held = pathParts(path);
+    const std::vector<std::string>& parts = *held;
     if (parts.size() == 1) {
         TavrinLua::setVarInArray(TavrinLua::getInstance(), parts[0], value);
         return;

@@ -41,9 +41,23 @@ rt::Value ScriptSession::state() const {
     return rt::Value(static_cast<rt::Object*>(state_.get()));
 }
 
+void ScriptSession::learnState(const rt::Object* object) const {
+    if (object == learnedState_) return;
+    learnedState_ = object;
+    isDeadField_ = nullptr;
+    stateVariables_ = nullptr;
+    if (!object) return;
+    const rt::ClassInfo* cls = object->classInfo();
+    isDeadField_ = cls ? cls->findField("isDead") : nullptr;
+    if (const rt::FieldInfo* field = cls ? cls->findField("variables") : nullptr) {
+        if (auto* map = field->get(const_cast<rt::Object&>(*object)).as<rt::Map>()) stateVariables_ = map;
+    }
+}
+
 rt::Value ScriptSession::getInstance() const {
     rt::Value s = state();
-    if (rt::hasField(s, "isDead") && rt::getField(s, "isDead", rt::NullMode::Lenient).asBool()) {
+    learnState(s.object());
+    if (isDeadField_ && isDeadField_->get(*s.object()).asBool()) {
         rt::Value gameOver = rt::resolveClass("GameOverSubstate.instance");
         if (!gameOver.isNull()) return gameOver;
     }
@@ -51,18 +65,18 @@ rt::Value ScriptSession::getInstance() const {
 }
 
 rt::Ref<rt::Map> ScriptSession::variables() const {
-    rt::Value s = state();
-    if (rt::hasField(s, "variables")) {
-        if (auto* map = rt::getField(s, "variables", rt::NullMode::Lenient).as<rt::Map>()) return rt::Ref<rt::Map>(map);
-    }
-    return ownVariables_;
+    learnState(state().object());
+    return stateVariables_ ? stateVariables_ : ownVariables_;
 }
 
 rt::Value ScriptSession::getLuaObject(const std::string& tag, bool includeTexts) const {
+    // Empty maps are passed over without making a key: most paths name no tag at all.
+    rt::Ref<rt::Map> vars = variables();
+    if (modchartSprites->size() == 0 && (!includeTexts || modchartTexts->size() == 0) && vars->size() == 0) return {};
     rt::Value key(tag);
     if (modchartSprites->exists(key)) return modchartSprites->get(key);
     if (includeTexts && modchartTexts->exists(key)) return modchartTexts->get(key);
-    rt::Value v = variables()->get(key);
+    rt::Value v = vars->get(key);
     if (v.as<px::PxSprite>()) return v;
     return {};
 }

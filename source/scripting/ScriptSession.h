@@ -41,7 +41,7 @@ public:
     rt::Value getInstance() const;
     // The state itself (not the game-over screen).
     rt::Value state() const;
-    // The state's `variables` map when it has one, else the session's own.
+    // The state's `variables` map when it has one (read once per state), else the session's own.
     rt::Ref<rt::Map> variables() const;
     // The script sprite or text of that tag, or a sprite stored in `variables`; else null.
     rt::Value getLuaObject(const std::string& tag, bool includeTexts = true) const;
@@ -60,7 +60,13 @@ public:
     void end();
 
 private:
+    // The state's own fields looked up once per state class (the game-over flag and the map).
+    void learnState(const rt::Object* state) const;
+
     rt::WeakRef<px::PxState> state_;
+    mutable const rt::Object* learnedState_ = nullptr;
+    mutable const rt::FieldInfo* isDeadField_ = nullptr;
+    mutable rt::Ref<rt::Map> stateVariables_;
     bool followsCurrent_;
     rt::Ref<rt::Map> ownVariables_ = rt::make<rt::Map>();
     bool ended_ = false;

@@ -109,6 +109,7 @@ struct PathPart {
 };
 
 PathPart cutPart(const std::string& text) {
+    if (text.find('[') == std::string::npos) return PathPart{text, {}};
     std::vector<std::string> pieces = rt::split(text, "[");
     PathPart part{pieces[0], {}};
     for (size_t i = 1; i < pieces.size(); ++i) {
@@ -382,12 +383,15 @@ rt::Value TavrinLua::getInstance() {
 }
 
 rt::Value TavrinLua::getVarInArray(const rt::Value& target, const std::string& name) {
-    PathPart part = cutPart(name);
-    if (part.indexes.empty()) {
-        rt::Value v = sessionVariables()->get(rt::Value(name));
-        if (!v.isNull()) return v;
+    if (name.find('[') == std::string::npos) {
+        rt::Ref<rt::Map> vars = sessionVariables();
+        if (vars->size() != 0) {
+            rt::Value v = vars->get(rt::Value(name));
+            if (!v.isNull()) return v;
+        }
         return rt::getField(target, name, rt::NullMode::Lenient);
     }
+    PathPart part = cutPart(name);
     rt::Value v = startValue(target, part.name);
     for (int32_t index : part.indexes) v = readIndex(v, index);
     return v;
@@ -397,7 +401,7 @@ rt::Value TavrinLua::setVarInArray(const rt::Value& target, const std::string& n
     PathPart part = cutPart(name);
     if (part.indexes.empty()) {
         rt::Ref<rt::Map> vars = sessionVariables();
-        if (vars->exists(rt::Value(name))) {
+        if (vars->size() != 0 && vars->exists(rt::Value(name))) {
             vars->set(rt::Value(name), value);
         } else if (!target.isNull()) {
             rt::setField(target, name, value);
