@@ -93,6 +93,10 @@ void Atlas::addAnimation(const std::string& prefix, int count, int width, int he
     }
 }
 
+void Atlas::addAlias(const std::string& name, const std::string& source) {
+    aliases_.emplace_back(name, source);
+}
+
 void Atlas::write(const std::string& dir, const std::string& name) const {
     if (frames_.empty()) rt::throwError("atlas " + name + " has no frames");
     // Shelf packing, tallest first (ties keep insertion order) so the layout never depends on the run.
@@ -151,6 +155,13 @@ void Atlas::write(const std::string& dir, const std::string& name) const {
                std::to_string(f.y) + "\" width=\"" + std::to_string(f.width) + "\" height=\"" +
                std::to_string(f.height) + "\"/>\n";
     }
+    for (const auto& [alias, source] : aliases_) {
+        auto it = std::find_if(placed.begin(), placed.end(), [&](const Frame& f) { return f.name == source; });
+        if (it == placed.end()) rt::throwError("alias " + alias + " names no frame " + source);
+        xml += "\t<SubTexture name=\"" + escapeXml(alias) + "\" x=\"" + std::to_string(it->x) + "\" y=\"" +
+               std::to_string(it->y) + "\" width=\"" + std::to_string(it->width) + "\" height=\"" +
+               std::to_string(it->height) + "\"/>\n";
+    }
     xml += "</TextureAtlas>\n";
     writeText(dir + "/" + name + ".xml", xml);
 }
@@ -199,6 +210,45 @@ void fillAndOutline(cairo_t* cr, unsigned fill, unsigned outline, double lineWid
     cairo_set_line_width(cr, lineWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
+}
+
+namespace {
+
+void selectTextFace(cairo_t* cr, double size) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+}
+
+}  // namespace
+
+void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size, unsigned fill,
+                 unsigned outline, double lineWidth) {
+    cairo_save(cr);
+    selectTextFace(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
+    cairo_text_path(cr, text.c_str());
+    if (lineWidth > 0) {
+        // Outline first and wide, so the fill keeps its full letter shapes.
+        setColor(cr, outline);
+        cairo_set_line_width(cr, lineWidth * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    setColor(cr, fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+double textWidth(cairo_t* cr, const std::string& text, double size) {
+    cairo_save(cr);
+    selectTextFace(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_restore(cr);
+    return ext.width;
 }
 
 }  // namespace art
