@@ -178,7 +178,9 @@ void mainMenu() {
         const char* label;
         unsigned colour;
     };
-    const Item list[] = {{"s", "STORY MODE", 0xFFE45C}, {"f", "FREEPLAY", 0x7CFF5A}, {"o", "OPTIONS", 0x5CF2FF},
+    const Item list[] = {{"s", "STORY MODE", 0xFFE45C},
+                         {"f", "FREEPLAY", 0x7CFF5A},
+                         {"o", "OPTIONS", 0x5CF2FF},
                          {"c", "CREDITS", 0xFF7AB8}};
     for (const Item& it : list) {
         items.add(std::string(it.letter) + "_unselected0000", 420, 100,
@@ -245,9 +247,8 @@ void storyScreen() {
         cairo_fill(cr);
     });
     art::writeImage(dir + "/blackbox.png", 160, 160, [](cairo_t* cr) { rect(cr, 0, 0, 80, 80, 0x000000, 0.35); });
-    art::writeImage(dir + "/textstuff.png", 640, 160, [](cairo_t* cr) {
-        art::centredText(cr, "GLOAM PELWICK", 320, 80, 56, kWhite, 0, 0);
-    });
+    art::writeImage(dir + "/textstuff.png", 640, 160,
+                    [](cairo_t* cr) { art::centredText(cr, "GLOAM PELWICK", 320, 80, 56, kWhite, 0, 0); });
 }
 
 void storyMenu() {
@@ -277,10 +278,9 @@ void storyMenu() {
     ui.add("arrow push right0000", 60, 84, [=](cairo_t* cr) { arrow(cr, true, 6, 0xC8C8D8); });
     ui.write(gImages, "campaign_menu_UI_assets");
 
-    const std::pair<const char*, const char*> weeks[] = {{"tutorial", "TUTORIAL"}, {"week1", "WEEK 1"},
-                                                         {"week2", "WEEK 2"},     {"week3", "WEEK 3"},
-                                                         {"week4", "WEEK 4"},     {"week5", "WEEK 5"},
-                                                         {"week6", "WEEK 6"},     {"week7", "WEEK 7"}};
+    const std::pair<const char*, const char*> weeks[] = {
+        {"tutorial", "TUTORIAL"}, {"week1", "WEEK 1"}, {"week2", "WEEK 2"}, {"week3", "WEEK 3"},
+        {"week4", "WEEK 4"},      {"week5", "WEEK 5"}, {"week6", "WEEK 6"}, {"week7", "WEEK 7"}};
     for (const auto& [file, label] : weeks) {
         art::writeImage(gImages + "/storymenu/" + file + ".png", 520, 100,
                         [&](cairo_t* cr) { art::centredText(cr, label, 260, 50, 72, kWhite, kOutline, 6); });
@@ -302,9 +302,9 @@ void storyMenu() {
         unsigned sky, ground;
         int kind;
     };
-    const Scene scenes[] = {{"stage", 0x3A2A40, 0x6B4A32, 0},   {"week2", 0x1A1630, 0x2A2A2A, 1},
-                            {"zudavo", 0x4E3590, 0x222233, 2},  {"week4", 0xFF9E6B, 0x4A4A55, 3},
-                            {"week5", 0x1F2E5A, 0xF2F6FF, 4},   {"school", 0x9FD8FF, 0x7CCB5A, 5},
+    const Scene scenes[] = {{"stage", 0x3A2A40, 0x6B4A32, 0},  {"week2", 0x1A1630, 0x2A2A2A, 1},
+                            {"zudavo", 0x4E3590, 0x222233, 2}, {"week4", 0xFF9E6B, 0x4A4A55, 3},
+                            {"week5", 0x1F2E5A, 0xF2F6FF, 4},  {"school", 0x9FD8FF, 0x7CCB5A, 5},
                             {"tank", 0xF2C27A, 0xC89A5A, 6}};
     for (const Scene& s : scenes) {
         art::writeImage(gImages + "/menubackgrounds/menu_" + s.name + ".png", 1280, 386, [&](cairo_t* cr) {
@@ -422,8 +422,7 @@ void menuCharacters() {
         {"spooky", "Menu_Spooky", "Spooky", 0xF2F2F2, 0xFF8A1F, 0x4A3A2A, 0x2A2A2A, false, false, false, 1},
         {"pico", "Menu_Pico", "Pico", 0xFFD9B3, 0xFF8A4A, 0x3FAF5A, 0x2B2B3A, false, false, true, 1},
         {"mom", "Menu_Mom", "Mom", 0xFFE0CC, 0x2A1F3A, 0xC23A5A, 0x1A1A2A, true, false, false, 1},
-        {"parents-christmas", "Menu_Parents", "Parents", 0xFFE0CC, 0x2A1F3A, 0xD9262F, 0xF2F2F2, true, false, false,
-         1},
+        {"parents-christmas", "Menu_Parents", "Parents", 0xFFE0CC, 0x2A1F3A, 0xD9262F, 0xF2F2F2, true, false, false, 1},
         {"senpai", "Menu_Senpai", "Senpai", 0xFFD9B3, 0xF2C12E, 0x6A4BB8, 0x2B2B3A, false, false, false, 1},
         {"tankman", "Menu_Tankman", "Tankman", 0xFFD9B3, 0x3A3A2A, 0x6B7A3A, 0x3A3A2A, false, false, false, 1},
     };
@@ -438,7 +437,8 @@ void menuCharacters() {
         std::string confirm = idle;
         if (f.confirm) {
             confirm = std::string("M ") + f.label + " HEY";
-            atlas.addAnimation(confirm, 3, 320, 360, [f](cairo_t* cr, int i, int) { figure(cr, f, i == 0 ? 6 : 0, true); });
+            atlas.addAnimation(confirm, 3, 320, 360,
+                               [f](cairo_t* cr, int i, int) { figure(cr, f, i == 0 ? 6 : 0, true); });
         }
         atlas.write(gImages + "/menucharacters", f.image);
         char scale[32];

@@ -45,7 +45,8 @@ unsigned mix(unsigned a, unsigned b, double t) {
 
 // An arrow pointing up, centred on the origin, `size` across.
 void arrowPath(cairo_t* cr, double size) {
-    const double pts[][2] = {{0, -0.46}, {0.44, 0.0}, {0.18, 0.0}, {0.18, 0.44}, {-0.18, 0.44}, {-0.18, 0.0}, {-0.44, 0.0}};
+    const double pts[][2] = {{0, -0.46},    {0.44, 0.0},  {0.18, 0.0}, {0.18, 0.44},
+                             {-0.18, 0.44}, {-0.18, 0.0}, {-0.44, 0.0}};
     cairo_new_path(cr);
     cairo_move_to(cr, pts[0][0] * size, pts[0][1] * size);
     for (int i = 1; i < 7; ++i) cairo_line_to(cr, pts[i][0] * size, pts[i][1] * size);
@@ -239,8 +240,10 @@ struct Word {
 };
 
 void popUps() {
-    const Word ratings[] = {{"sick", "SICK!!", 0x5CF2FF}, {"good", "GOOD!", 0x7CFF5A},
-                            {"bad", "BAD", 0xFFB347},     {"shit", "TRASH", 0xB0B0B0},
+    const Word ratings[] = {{"sick", "SICK!!", 0x5CF2FF},
+                            {"good", "GOOD!", 0x7CFF5A},
+                            {"bad", "BAD", 0xFFB347},
+                            {"shit", "TRASH", 0xB0B0B0},
                             {"combo", "COMBO", 0xFFE45C}};
     for (const Word& w : ratings) {
         art::writeImage(gImages + "/" + w.key + ".png", 400, 150, [&](cairo_t* cr) {
@@ -318,12 +321,23 @@ struct Badge {
 
 void achievements() {
     const Badge badges[] = {
-        {"morvel_klast_play", "MK", 0xFF77AA}, {"week1_nomiss", "1", 0x9271FD},  {"week2_nomiss", "2", 0x223344},
-        {"week3_nomiss", "3", 0x94FF5C},       {"week4_nomiss", "4", 0xF76BA8},  {"week5_nomiss", "5", 0xA0D8FF},
-        {"week6_nomiss", "6", 0xFFAA6F},       {"week7_nomiss", "7", 0xF6B604},  {"ur_bad", "X", 0x7A4A3A},
-        {"ur_good", "100", 0xFFD700},          {"roadkill_enthusiast", "RIP", 0xAA3333},
-        {"oversinging", "~", 0x66CCFF},        {"hype", "!!", 0xFF5533},         {"two_keys", "2K", 0x33CC99},
-        {"toastie", "T", 0xD9A066},            {"debugger", "{}", 0x55DD55},     {"lockedachievement", "?", 0x555566},
+        {"morvel_klast_play", "MK", 0xFF77AA},
+        {"week1_nomiss", "1", 0x9271FD},
+        {"week2_nomiss", "2", 0x223344},
+        {"week3_nomiss", "3", 0x94FF5C},
+        {"week4_nomiss", "4", 0xF76BA8},
+        {"week5_nomiss", "5", 0xA0D8FF},
+        {"week6_nomiss", "6", 0xFFAA6F},
+        {"week7_nomiss", "7", 0xF6B604},
+        {"ur_bad", "X", 0x7A4A3A},
+        {"ur_good", "100", 0xFFD700},
+        {"roadkill_enthusiast", "RIP", 0xAA3333},
+        {"oversinging", "~", 0x66CCFF},
+        {"hype", "!!", 0xFF5533},
+        {"two_keys", "2K", 0x33CC99},
+        {"toastie", "T", 0xD9A066},
+        {"debugger", "{}", 0x55DD55},
+        {"lockedachievement", "?", 0x555566},
     };
     for (const Badge& b : badges) {
         art::writeImage(gImages + "/achievements/" + b.name + ".png", 150, 150, [&](cairo_t* cr) {
@@ -366,8 +380,10 @@ void bubble(cairo_t* cr, bool centre, bool angry, double grow, double wobble) {
             double a = 2 * M_PI * k / spikes;
             double r = (k % 2 == 0) ? 1.0 : 0.86 + 0.04 * wobble;
             double x = cx + std::cos(a) * w / 2 * r, y = cy + std::sin(a) * h / 2 * r;
-            if (k == 0) cairo_move_to(cr, x, y);
-            else cairo_line_to(cr, x, y);
+            if (k == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
         }
         cairo_close_path(cr);
     } else {
@@ -459,7 +475,8 @@ void portrait(cairo_t* cr, const Face& f, int expression, bool mouthOpen) {
         cairo_restore(cr);
         art::fillAndOutline(cr, 0x7A1F2B, kOutline, 4);
     } else {
-        if (expression == 1) cairo_arc(cr, 210, 238, 24, 0.15 * M_PI, 0.85 * M_PI);
+        if (expression == 1)
+            cairo_arc(cr, 210, 238, 24, 0.15 * M_PI, 0.85 * M_PI);
         else {
             cairo_move_to(cr, 188, 250);
             cairo_line_to(cr, 232, 250);
@@ -473,7 +490,8 @@ void portrait(cairo_t* cr, const Face& f, int expression, bool mouthOpen) {
 // A portrait atlas with a talking (mouth moving) and an idle animation per expression, and the
 // portrait file that names them.
 void dialoguePortrait(const std::string& portraitName, const std::string& image, const std::string& label,
-                      const Face& face, const std::string& side, const std::vector<std::pair<std::string, int>>& exprs) {
+                      const Face& face, const std::string& side,
+                      const std::vector<std::pair<std::string, int>>& exprs) {
     art::Atlas atlas;
     std::string animations;
     for (const auto& [anim, expression] : exprs) {
@@ -488,10 +506,11 @@ void dialoguePortrait(const std::string& portraitName, const std::string& image,
                       "\",\n\t\t\t\"idle_offsets\": [0, 0]\n\t\t}";
     }
     atlas.write(gImages + "/dialogue", image);
-    art::writeText(gImages + "/dialogue/" + portraitName + ".json",
-                   "{\n\t\"image\": \"" + image + "\",\n\t\"dialogue_pos\": \"" + side +
-                       "\",\n\t\"no_antialiasing\": false,\n\t\"position\": [0, 0],\n\t\"scale\": 1,\n\t\"animations\": [\n" +
-                       animations + "\n\t]\n}\n");
+    art::writeText(
+        gImages + "/dialogue/" + portraitName + ".json",
+        "{\n\t\"image\": \"" + image + "\",\n\t\"dialogue_pos\": \"" + side +
+            "\",\n\t\"no_antialiasing\": false,\n\t\"position\": [0, 0],\n\t\"scale\": 1,\n\t\"animations\": [\n" +
+            animations + "\n\t]\n}\n");
 }
 
 // ---- pixel dialogue
