@@ -9,7 +9,8 @@
 //   credits/<icon>                                                            credits icons
 // and the example mod's stage pictures under mods/PelwickExample/images/examplestage/.
 //
-// Usage: make_menu_assets <repository root>
+// Usage: make_menu_assets <repository root> [--check]
+// With --check nothing is written: the files on disk are compared with what would be written.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -482,10 +483,12 @@ void exampleStage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_menu_assets <repository root>\n");
+    bool check = argc == 3 && std::string(argv[2]) == "--check";
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: make_menu_assets <repository root> [--check]\n");
         return 2;
     }
+    art::setCheckOnly(check);
     gRoot = argv[1];
     gImages = gRoot + "/assets/images";
     try {
@@ -500,5 +503,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_menu_assets: %s\n", e.what());
         return 1;
     }
-    return 0;
+    for (const auto& path : art::differingFiles()) std::fprintf(stderr, "differs: %s\n", path.c_str());
+    return art::differingFiles().empty() ? 0 : 1;
 }

@@ -12,7 +12,8 @@
 //   eventArrow, chart_quant                 chart editor
 //   assets/embedded/px/px-ui/img/{box,button_thin,dropdown_mark,invis,hilight}   widget kit
 //
-// Usage: make_ui_assets <repository root>
+// Usage: make_ui_assets <repository root> [--check]
+// With --check nothing is written: the files on disk are compared with what would be written.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -682,10 +683,12 @@ void kitImages() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_ui_assets <repository root>\n");
+    bool check = argc == 3 && std::string(argv[2]) == "--check";
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: make_ui_assets <repository root> [--check]\n");
         return 2;
     }
+    art::setCheckOnly(check);
     gImages = std::string(argv[1]) + "/assets/images";
     gEmbedded = std::string(argv[1]) + "/assets/embedded";
     try {
@@ -716,5 +719,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_ui_assets: %s\n", e.what());
         return 1;
     }
-    return 0;
+    for (const auto& path : art::differingFiles()) std::fprintf(stderr, "differs: %s\n", path.c_str());
+    return art::differingFiles().empty() ? 0 : 1;
 }

@@ -49,6 +49,11 @@ void writeImage(const std::string& path, int width, int height, const DrawFn& dr
 // Writes a text file at `path` (directories are created); prints what was written.
 void writeText(const std::string& path, const std::string& text);
 
+// Check mode: nothing is written; each file that would be written is compared with the one on disk
+// and the paths that differ (or are missing) are collected. Generators use it for "--check".
+void setCheckOnly(bool on);
+const std::vector<std::string>& differingFiles();
+
 // ---- drawing helpers shared by the generators
 
 // Sets the source colour from 0xRRGGBB and an alpha.
