@@ -239,13 +239,7 @@ void storyScreen() {
         }
         saucer(cr, 480, 180, 220, 0x7A7F8C, 0x9FE8FF);
         // The saucer's beam.
-        cairo_move_to(cr, 440, 210);
-        cairo_line_to(cr, 520, 210);
-        cairo_line_to(cr, 600, 420);
-        cairo_line_to(cr, 360, 420);
-        cairo_close_path(cr);
-        art::setColor(cr, 0xC8F4FF, 0.25);
-        cairo_fill(cr);
+        art::fillPolygon(cr, {{440, 210}, {520, 210}, {600, 420}, {360, 420}}, 0xC8F4FF, 0.25);
     });
     art::writeImage(dir + "/blackbox.png", 160, 160, [](cairo_t* cr) { rect(cr, 0, 0, 80, 80, 0x000000, 0.35); });
     art::writeImage(dir + "/textstuff.png", 640, 160,
@@ -320,12 +314,7 @@ void storyMenu() {
                 case 1:  // a crooked house under a moon
                     disc(cr, 1050, 80, 50, 0xF2F2D0);
                     rect(cr, 400, 150, 320, 150, 0x3A2F4A);
-                    cairo_move_to(cr, 380, 150);
-                    cairo_line_to(cr, 560, 40);
-                    cairo_line_to(cr, 740, 150);
-                    cairo_close_path(cr);
-                    art::setColor(cr, 0x2A2040);
-                    cairo_fill(cr);
+                    art::fillPolygon(cr, {{380, 150}, {560, 40}, {740, 150}}, 0x2A2040);
                     break;
                 case 2:  // a skyline with lit windows
                     for (int k = 0; k < 10; ++k) {
@@ -339,12 +328,7 @@ void storyMenu() {
                     disc(cr, 200, 90, 60, 0xFFE45C);
                     break;
                 case 4:  // a decorated tree in the snow
-                    cairo_move_to(cr, 640, 30);
-                    cairo_line_to(cr, 760, 300);
-                    cairo_line_to(cr, 520, 300);
-                    cairo_close_path(cr);
-                    art::setColor(cr, 0x1E7A3A);
-                    cairo_fill(cr);
+                    art::fillPolygon(cr, {{640, 30}, {760, 300}, {520, 300}}, 0x1E7A3A);
                     for (int k = 0; k < 6; ++k) disc(cr, 580 + k * 22, 120 + (k % 3) * 50, 9, 0xF9393F);
                     break;
                 case 5:  // a school building
@@ -483,15 +467,9 @@ void exampleStage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool check = argc == 3 && std::string(argv[2]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_menu_assets <repository root> [--check]\n");
-        return 2;
-    }
-    art::setCheckOnly(check);
-    gRoot = argv[1];
-    gImages = gRoot + "/assets/images";
-    try {
+    return art::runGenerator(argc, argv, "make_menu_assets", [](const std::string& root) {
+        gRoot = root;
+        gImages = gRoot + "/assets/images";
         titleScreen();
         mainMenu();
         storyScreen();
@@ -499,10 +477,5 @@ int main(int argc, char** argv) {
         menuCharacters();
         creditsIcons();
         exampleStage();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "make_menu_assets: %s\n", e.what());
-        return 1;
-    }
-    for (const auto& path : art::differingFiles()) std::fprintf(stderr, "differs: %s\n", path.c_str());
-    return art::differingFiles().empty() ? 0 : 1;
+    });
 }

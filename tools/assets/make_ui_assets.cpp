@@ -665,12 +665,7 @@ void kitImages() {
         }
     });
     art::writeImage(dir + "/dropdown_mark.png", 10, 6, [](cairo_t* cr) {
-        cairo_move_to(cr, 0, 0);
-        cairo_line_to(cr, 10, 0);
-        cairo_line_to(cr, 5, 6);
-        cairo_close_path(cr);
-        art::setColor(cr, 0x2B2B3A);
-        cairo_fill(cr);
+        art::fillPolygon(cr, {{0, 0}, {10, 0}, {5, 6}}, 0x2B2B3A);
     });
     // Drop-down rows: nothing at rest, a soft highlight under the pointer (sliced at 1, 1, 3, 3).
     art::writeImage(dir + "/invis.png", 5, 5, [](cairo_t*) {});
@@ -683,15 +678,9 @@ void kitImages() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool check = argc == 3 && std::string(argv[2]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_ui_assets <repository root> [--check]\n");
-        return 2;
-    }
-    art::setCheckOnly(check);
-    gImages = std::string(argv[1]) + "/assets/images";
-    gEmbedded = std::string(argv[1]) + "/assets/embedded";
-    try {
+    return art::runGenerator(argc, argv, "make_ui_assets", [](const std::string& root) {
+        gImages = root + "/assets/images";
+        gEmbedded = root + "/assets/embedded";
         noteSkin("NOTE_assets", kLaneColours, true, false);
         noteSkin("HURTNOTE_assets", kHurtColours, false, true);
         splashSkin("noteSplashes", kLaneColours);
@@ -715,10 +704,5 @@ int main(int argc, char** argv) {
         pixelDialogue();
         editorArt();
         kitImages();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "make_ui_assets: %s\n", e.what());
-        return 1;
-    }
-    for (const auto& path : art::differingFiles()) std::fprintf(stderr, "differs: %s\n", path.c_str());
-    return art::differingFiles().empty() ? 0 : 1;
+    });
 }

@@ -99,6 +99,24 @@ const std::vector<std::string>& differingFiles() {
     return gDiffering;
 }
 
+int runGenerator(int argc, char** argv, const char* name,
+                 const std::function<void(const std::string& root)>& generate) {
+    bool check = argc == 3 && std::string(argv[2]) == "--check";
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: %s <repository root> [--check]\n", name);
+        return 2;
+    }
+    setCheckOnly(check);
+    try {
+        generate(argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        return 1;
+    }
+    for (const auto& path : gDiffering) std::fprintf(stderr, "differs: %s\n", path.c_str());
+    return gDiffering.empty() ? 0 : 1;
+}
+
 void Atlas::add(const std::string& name, int width, int height, DrawFn draw) {
     if (width <= 0 || height <= 0) rt::throwError("frame " + name + " has no size");
     frames_.push_back({name, width, height, std::move(draw)});
@@ -216,6 +234,14 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
     cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
     cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
+}
+
+void fillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, unsigned rgb, double alpha) {
+    cairo_new_path(cr);
+    for (const auto& [x, y] : points) cairo_line_to(cr, x, y);
+    cairo_close_path(cr);
+    setColor(cr, rgb, alpha);
+    cairo_fill(cr);
 }
 
 void fillAndOutline(cairo_t* cr, unsigned fill, unsigned outline, double lineWidth) {

@@ -6,7 +6,9 @@
 #include <cairo.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace art {
@@ -54,6 +56,10 @@ void writeText(const std::string& path, const std::string& text);
 void setCheckOnly(bool on);
 const std::vector<std::string>& differingFiles();
 
+// A generator's main: reads "<repository root> [--check]", runs `generate` with the root, reports
+// errors and (in check mode) the differing files. Returns the process exit code.
+int runGenerator(int argc, char** argv, const char* name, const std::function<void(const std::string& root)>& generate);
+
 // ---- drawing helpers shared by the generators
 
 // Sets the source colour from 0xRRGGBB and an alpha.
@@ -62,6 +68,9 @@ void setColor(cairo_t* cr, unsigned rgb, double alpha = 1.0);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
 // Fills the current path with `fill`, then strokes it with `outline` at `lineWidth` (0 = no outline).
 void fillAndOutline(cairo_t* cr, unsigned fill, unsigned outline, double lineWidth);
+// Fills the closed polygon through `points` with `rgb` at `alpha`.
+void fillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, unsigned rgb,
+                 double alpha = 1.0);
 // Draws `text` centred on (cx, cy) in a bold sans face (Debian's DejaVu through fontconfig) at `size`
 // pixels, filled with `fill` and outlined with `outline` at `lineWidth` (0 = no outline).
 void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size, unsigned fill,
