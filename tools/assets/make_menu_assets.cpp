@@ -6,11 +6,13 @@
 //   campaign_menu_UI_assets, storymenu/<week>, menubackgrounds/menu_<bg>,
 //   Menu_Tracks, menudifficulties/<difficulty>                                story menu
 //   menucharacters/Menu_<Name> with menucharacters/<name>.json                menu characters
+//   cutscenes/{ugh,guns,stress,stress2,stressGF}, cutscenes/stressPico/       week 7's story cutscenes
 //   credits/<icon>                                                            credits icons
 // and the example mod's stage pictures under mods/PelwickExample/images/examplestage/.
 //
 // Usage: make_menu_assets <repository root> [--check]
 // With --check nothing is written: the files on disk are compared with what would be written.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -435,6 +437,232 @@ void menuCharacters() {
     }
 }
 
+// ---- story cutscenes: week 7's talking commander and the turning girlfriend
+
+struct Pose {
+    int mouth = 0;  // 0 closed, 1 half open, 2 open
+    int arm = 0;    // 0 down, 1 raised, 2 pointing high
+    int turn = 0;   // head turned away from the viewer by 0..4 steps
+    bool angry = false;
+    bool glow = false;  // eyes lit red
+    int bob = 0;        // pixels lower
+    std::string key() const {
+        return std::to_string(mouth) + std::to_string(arm) + std::to_string(turn) + (angry ? "a" : "") +
+               (glow ? "g" : "") + std::to_string(bob);
+    }
+};
+
+struct Look {
+    unsigned skin, hair, top, legs;
+    bool helmet, longHair;
+};
+
+// A figure speaking, in a 420 by 460 frame.
+void speaker(cairo_t* cr, const Look& l, const Pose& p) {
+    cairo_translate(cr, 210, 40 + p.bob);
+    art::roundedRect(cr, -48, 260, 40, 140, 14);
+    art::fillAndOutline(cr, l.legs, kOutline, 6);
+    art::roundedRect(cr, 8, 260, 40, 140, 14);
+    art::fillAndOutline(cr, l.legs, kOutline, 6);
+    // The left arm hangs; the right one rises with the speech.
+    const double handX[3] = {100, 150, 170}, handY[3] = {280, 140, 30};
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 26);
+    art::setColor(cr, l.skin);
+    cairo_move_to(cr, -60, 170);
+    cairo_line_to(cr, -95, 280);
+    cairo_move_to(cr, 60, 170);
+    cairo_line_to(cr, handX[p.arm], handY[p.arm]);
+    cairo_stroke(cr);
+    art::roundedRect(cr, -66, 140, 132, 150, 36);
+    art::fillAndOutline(cr, l.top, kOutline, 7);
+    if (l.longHair) {
+        art::roundedRect(cr, -78, 20, 156, 170, 60);
+        art::fillAndOutline(cr, l.hair, kOutline, 7);
+    }
+    disc(cr, 0, 80, 68, l.skin, kOutline, 7);
+    if (p.turn > 0) {
+        // Turning away, the back of the head comes round from the right.
+        cairo_save(cr);
+        cairo_arc(cr, 0, 80, 64, 0, 2 * M_PI);
+        cairo_clip(cr);
+        rect(cr, 68 - 34.0 * p.turn, 0, 140, 160, l.hair);
+        cairo_restore(cr);
+    }
+    double shift = -10.0 * p.turn;  // eyes and mouth slide as the head turns away
+    if (l.helmet) {
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 70, 76, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        art::fillAndOutline(cr, l.hair, kOutline, 7);
+        art::roundedRect(cr, -86, 62, 172, 16, 8);
+        art::fillAndOutline(cr, l.hair, kOutline, 5);
+    } else {
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 70, 72, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        art::fillAndOutline(cr, l.hair, kOutline, 7);
+    }
+    if (p.turn < 4) {
+        unsigned eye = p.glow ? 0xE0102A : kOutline;
+        disc(cr, -24 + shift, 96, 8, eye);
+        disc(cr, 24 + shift, 96, 8, eye);
+        if (p.angry) {
+            cairo_move_to(cr, -40 + shift, 76);
+            cairo_line_to(cr, -12 + shift, 86);
+            cairo_move_to(cr, 40 + shift, 76);
+            cairo_line_to(cr, 12 + shift, 86);
+            art::setColor(cr, kOutline);
+            cairo_set_line_width(cr, 7);
+            cairo_stroke(cr);
+        }
+        cairo_save(cr);
+        cairo_translate(cr, shift, 124);
+        cairo_scale(cr, 1, p.mouth == 0 ? 0.15 : p.mouth == 1 ? 0.45 : 0.9);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 18, 0, 2 * M_PI);
+        cairo_restore(cr);
+        art::fillAndOutline(cr, 0x7A1F2B, kOutline, 4);
+    }
+}
+
+// Frames prefix0000.. from the poses; equal poses share their pixels.
+void addPosed(art::Atlas& atlas, const std::string& prefix, const std::vector<Pose>& poses, const Look& look) {
+    std::vector<std::pair<std::string, std::string>> drawn;  // pose key, frame name
+    for (size_t i = 0; i < poses.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%04d", int(i));
+        std::string name = prefix + number;
+        const Pose& p = poses[i];
+        auto same = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.first == p.key(); });
+        if (same != drawn.end()) {
+            atlas.addAlias(name, same->second);
+            continue;
+        }
+        drawn.emplace_back(p.key(), name);
+        atlas.add(name, 420, 460, [look, p](cairo_t* cr) { speaker(cr, look, p); });
+    }
+}
+
+// The stress cutscene's Pico comes as a texture-atlas export (images/cutscenes/stressPico/: the
+// timeline, the sprite map and its sheet): the label "Pico Badass" plays a graphic symbol whose
+// frames show him raising his arm and calling out.
+void stressPicoExport(const std::string& dir) {
+    const Look pico = {0xFFD9B3, 0xFF8A4A, 0x3FAF5A, 0x2B2B3A, false, false};
+    std::vector<Pose> poses(4);
+    poses[1].arm = 1;
+    poses[2].arm = 2;
+    poses[2].mouth = 1;
+    poses[3].arm = 2;
+    poses[3].mouth = 2;
+    poses[3].angry = true;
+    const int w = 420, h = 460;
+    art::writeImage(dir + "/spritemap.png", w * 2, h * 2, [&](cairo_t* cr) {
+        for (int k = 0; k < 4; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, (k % 2) * w, (k / 2) * h);
+            speaker(cr, pico, poses[size_t(k)]);
+            cairo_restore(cr);
+        }
+    });
+    std::string sprites;
+    for (int k = 0; k < 4; ++k) {
+        sprites += std::string(k ? ",\n" : "") + "\t{\"SPRITE\": {\"name\": \"pico" + std::to_string(k) +
+                   "\", \"x\": " + std::to_string((k % 2) * w) + ", \"y\": " + std::to_string((k / 2) * h) +
+                   ", \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + ", \"rotated\": false}}";
+    }
+    art::writeText(dir + "/spritemap.json",
+                   "{\"ATLAS\": {\"SPRITES\": [\n" + sprites +
+                       "\n]},\n\"meta\": {\"app\": \"make_menu_assets\", \"version\": \"1\", \"image\": "
+                       "\"spritemap.png\", \"format\": \"RGBA8888\", \"size\": {\"w\": " +
+                       std::to_string(w * 2) + ", \"h\": " + std::to_string(h * 2) + "}, \"resolution\": \"1\"}\n}\n");
+    // Eight frames: the rest pose held, then each raised pose for two frames.
+    const int sequence[8] = {0, 0, 1, 1, 2, 2, 3, 3};
+    std::string frames;
+    for (int i = 0; i < 8; ++i) {
+        frames += std::string(i ? ",\n" : "") + "\t\t\t\t\t\t\t\t{\"index\": " + std::to_string(i) +
+                  ", \"duration\": 1, \"elements\": [{\"ATLAS_SPRITE_instance\": {\"name\": \"pico" +
+                  std::to_string(sequence[i]) + "\", \"Position\": {\"x\": 0, \"y\": 0}}}]}";
+    }
+    art::writeText(dir + "/Animation.json",
+                   "{\n\t\"ANIMATION\": {\n\t\t\"SYMBOL_name\": \"Pico Cutscene\",\n\t\t\"TIMELINE\": {\"LAYERS\": [\n"
+                   "\t\t\t{\"Layer_name\": \"pico\", \"Frames\": [\n"
+                   "\t\t\t\t{\"index\": 0, \"duration\": 8, \"name\": \"Pico Badass\", \"elements\": [\n"
+                   "\t\t\t\t\t{\"SYMBOL_Instance\": {\"SYMBOL_name\": \"Pico Moves\", \"Instance_Name\": \"pico\", "
+                   "\"symbolType\": \"graphic\", \"firstFrame\": 0, \"loop\": \"playonce\", "
+                   "\"transformationPoint\": {\"x\": 0, \"y\": 0}, \"Matrix3D\": {\"m00\": 1, \"m11\": 1, "
+                   "\"m22\": 1, \"m33\": 1, \"m30\": 0, \"m31\": 0}}}\n"
+                   "\t\t\t\t]}\n\t\t\t]}\n\t\t]}\n\t},\n"
+                   "\t\"SYMBOL_DICTIONARY\": {\"Symbols\": [\n"
+                   "\t\t{\"SYMBOL_name\": \"Pico Moves\", \"TIMELINE\": {\"LAYERS\": [\n"
+                   "\t\t\t{\"Layer_name\": \"body\", \"Frames\": [\n" +
+                       frames + "\n\t\t\t]}\n\t\t]}}\n\t]},\n\t\"metadata\": {\"framerate\": 24}\n}\n");
+}
+
+// A talking sequence: the mouth runs through `mouths`, the arm and mood stay.
+std::vector<Pose> talking(const std::vector<int>& mouths, int arm, bool angry) {
+    std::vector<Pose> out;
+    for (size_t i = 0; i < mouths.size(); ++i) {
+        Pose p;
+        p.mouth = mouths[i];
+        p.arm = arm;
+        p.angry = angry;
+        p.bob = mouths[i] == 2 ? 4 : 0;
+        out.push_back(p);
+    }
+    return out;
+}
+
+void cutscenes() {
+    const Look commander = {0xFFD9B3, 0x4A5A2A, 0x6B7A3A, 0x3A3A2A, true, false};
+    const Look girlfriend = {0xFFD9B3, 0xB8322F, 0xD94A8C, 0x2B2B3A, false, true};
+    const std::vector<int> chatter = {0, 1, 2, 1, 0, 2, 1, 2, 0, 1, 2, 0};
+    const std::string dir = gImages + "/cutscenes";
+    {
+        art::Atlas ugh;
+        addPosed(ugh, "TANK TALK 1 P1", talking(chatter, 0, false), commander);
+        addPosed(ugh, "TANK TALK 1 P2", talking({2, 1, 2, 2, 1, 2, 0}, 2, true), commander);
+        ugh.write(dir, "ugh");
+    }
+    {
+        // "Tight bars": the commander nods along with his arm up.
+        art::Atlas guns;
+        std::vector<Pose> poses = talking(chatter, 1, false);
+        for (size_t i = 0; i < poses.size(); ++i) poses[i].bob = i % 2 == 0 ? 0 : 8;
+        addPosed(guns, "TANK TALK 2", poses, commander);
+        guns.write(dir, "guns");
+    }
+    for (const char* name : {"stress", "stress2"}) {
+        art::Atlas stress;
+        std::vector<Pose> poses = talking(chatter, 1, true);
+        for (size_t i = 0; i < poses.size(); ++i) poses[i].arm = i % 4 < 2 ? 1 : 2;  // waving his point
+        addPosed(stress, "TANK TALK 3", poses, commander);
+        stress.write(dir, name);
+    }
+    {
+        // The girlfriend turns her head away, then round again with glowing eyes.
+        art::Atlas gf;
+        std::vector<Pose> away, back;
+        for (int t = 0; t <= 4; ++t) {
+            Pose p;
+            p.turn = t;
+            away.push_back(p);
+        }
+        for (int t = 4; t >= 0; --t) {
+            Pose p;
+            p.turn = t;
+            p.angry = t < 4;
+            p.glow = p.angry;
+            p.mouth = t == 0 ? 2 : 0;
+            back.push_back(p);
+        }
+        addPosed(gf, "GF STARTS TO TURN PART 1", away, girlfriend);
+        addPosed(gf, "GF STARTS TO TURN PART 2", back, girlfriend);
+        gf.write(dir, "stressGF");
+    }
+    stressPicoExport(dir + "/stressPico");
+}
+
 // ---- credits icons
 
 void creditsIcons() {
@@ -475,6 +703,7 @@ int main(int argc, char** argv) {
         storyScreen();
         storyMenu();
         menuCharacters();
+        cutscenes();
         creditsIcons();
         exampleStage();
     });

@@ -8,7 +8,7 @@
 //   healthBar, timeBar, checkboxanim, achievements/<name>, glimrey
 //   speech_bubble, dialogue/<portrait>      speech-bubble dialogue
 //   weeb/pixelUI/dialogueBox-*, weeb/pixelUI/hand_textbox, weeb/senpaiPortrait, weeb/bfPortrait,
-//   weeb/spiritFaceForward                  pixel dialogue
+//   weeb/spiritFaceForward, weeb/senpaiCrazy   pixel dialogue and the school intro
 //   eventArrow, chart_quant                 chart editor
 //   assets/embedded/px/px-ui/img/{box,button_thin,dropdown_mark,invis,hilight}   widget kit
 //
@@ -598,6 +598,30 @@ void pixelDialogue() {
         pixelHead(cr, 170, 24.0 * (count - 1 - i) / (count - 1), 0xFFD9B3, 0x3FA7D6, 0xE03C50);
     });
     bf.write(gImages + "/weeb", "bfPortrait");
+    // The school intro's crazed face: the smile stretches, the eyes go wide and the face shakes
+    // before it bursts.
+    art::Atlas crazy;
+    crazy.addAnimation("Senpai Pre Explosion", 8, 72, 72, [](cairo_t* cr, int i, int count) {
+        crisp(cr);
+        double t = double(i) / (count - 1);
+        double shake = (i % 2 == 0 ? -1 : 1) * std::floor(3 * t);
+        cairo_translate(cr, shake, 0);
+        cairo_rectangle(cr, 12, 12, 48, 52);
+        art::setColor(cr, mix(0xFFD9B3, 0xFF6070, 0.6 * t));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 10, 6, 52, 12);
+        art::setColor(cr, 0xF2C12E);
+        cairo_fill(cr);
+        double eye = 4 + std::floor(5 * t);
+        cairo_rectangle(cr, 22, 30, eye, eye);
+        cairo_rectangle(cr, 44, 30, eye, eye);
+        art::setColor(cr, kOutline);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 24 - std::floor(6 * t), 50, 24 + std::floor(12 * t), 3 + std::floor(4 * t));
+        art::setColor(cr, 0x7A1F2B);
+        cairo_fill(cr);
+    });
+    crazy.write(gImages + "/weeb", "senpaiCrazy");
     art::writeImage(gImages + "/weeb/spiritFaceForward.png", 64, 64, [](cairo_t* cr) {
         crisp(cr);
         cairo_rectangle(cr, 8, 6, 48, 54);

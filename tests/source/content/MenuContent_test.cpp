@@ -25,6 +25,7 @@
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Containers.h"
 #include "source/Achievements.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/CoolUtil.h"
 #include "source/Paths.h"
 #include "source/TavrinText.h"
@@ -336,6 +337,21 @@ TEST_F(GameArt, PixelDialogueBoxesPortraitsAndLines) {
             EXPECT_GT(line.size(), 5u);
         }
     }
+}
+
+// ---- story cutscenes
+
+TEST_F(GameArt, CutsceneAtlasesAndThePicoExport) {
+    expectPrefixes("weeb/senpaiCrazy", {"Senpai Pre Explosion"});
+    expectPrefixes("cutscenes/ugh", {"TANK TALK 1 P1", "TANK TALK 1 P2"});
+    expectPrefixes("cutscenes/guns", {"TANK TALK 2"});
+    expectPrefixes("cutscenes/stress", {"TANK TALK 3"});
+    expectPrefixes("cutscenes/stress2", {"TANK TALK 3"});
+    expectPrefixes("cutscenes/stressGF", {"GF STARTS TO TURN PART 1", "GF STARTS TO TURN PART 2"});
+    // The texture-atlas export bakes into frames named after its label.
+    auto pico = game::AtlasFrameMaker::construct("cutscenes/stressPico");
+    ASSERT_TRUE(pico);
+    EXPECT_GE(pico->getAllByPrefix("Pico Badass").size(), 2u);
 }
 
 // ---- fonts
