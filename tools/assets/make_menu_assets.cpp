@@ -8,7 +8,7 @@
 //   menucharacters/Menu_<Name> with menucharacters/<name>.json                menu characters
 //   cutscenes/{ugh,guns,stress,stress2,stressGF}, cutscenes/stressPico/       week 7's story cutscenes
 //   credits/<icon>                                                            credits icons
-// and the example mod's stage pictures under mods/PelwickExample/images/examplestage/.
+// and the example mod's week title and stage pictures under mods/PelwickExample/images/.
 //
 // Usage: make_menu_assets <repository root> [--check]
 // With --check nothing is written: the files on disk are compared with what would be written.
@@ -677,9 +677,12 @@ void creditsIcons() {
     }
 }
 
-// ---- the example mod's stage
+// ---- the example mod's pictures
 
-void exampleStage() {
+void exampleMod() {
+    // The mod's week shows its own title in the story menu.
+    art::writeImage(gRoot + "/mods/PelwickExample/images/storymenu/exampleweek.png", 520, 100,
+                    [](cairo_t* cr) { art::centredText(cr, "EXAMPLE", 260, 50, 72, 0xC8A8FF, kOutline, 6); });
     const std::string dir = gRoot + "/mods/PelwickExample/images/examplestage";
     art::writeImage(dir + "/sky.png", 640, 360, [](cairo_t* cr) {
         const unsigned sky[] = {0x1E1747, 0x2A2060, 0x4E3590, 0x8A4BB8};
@@ -705,6 +708,6 @@ int main(int argc, char** argv) {
         menuCharacters();
         cutscenes();
         creditsIcons();
-        exampleStage();
+        exampleMod();
     });
 }

@@ -25,10 +25,10 @@
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Containers.h"
 #include "source/Achievements.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/CoolUtil.h"
 #include "source/Paths.h"
 #include "source/TavrinText.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace {
 
@@ -406,6 +406,7 @@ TEST_F(ExampleMod, PackWeekChartStageNoteTypeAndEventFitTogether) {
 
     json week = readJson(mod / "weeks/exampleweek.json");
     ASSERT_FALSE(week["songs"].empty());
+    EXPECT_TRUE(fs::is_regular_file(mod / "images/storymenu/exampleweek.png"));
     for (const auto& song : week["songs"]) {
         std::string folder = game::Paths::formatToSongPath(song[0].get<std::string>());
         SCOPED_TRACE(folder);
