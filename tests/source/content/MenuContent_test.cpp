@@ -204,9 +204,19 @@ TEST_F(GameArt, TitleScreenFileAtlasesAndIntroText) {
     expectPrefixes("titleEnter", {"ENTER IDLE", "ENTER PRESSED", "ENTER FREEZE"});
     for (const std::string n : {"menuBG", "menuDesat", "partnerLogo"}) expectImage(n);
 
-    auto intro = lines(readFile("assets/data/introText.txt"));
-    ASSERT_FALSE(intro.empty());
+    // Split as the title screen splits it: at every line feed, nothing trimmed, so a final line feed
+    // would add an empty line that the random pick could choose.
+    std::string introText = readFile("assets/data/introText.txt");
+    std::vector<std::string> intro;
+    for (size_t start = 0;;) {
+        size_t end = introText.find('\n', start);
+        intro.push_back(introText.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    ASSERT_GE(intro.size(), 2u);
     for (const auto& line : intro) {
+        EXPECT_EQ(line.find('\r'), std::string::npos);
         size_t sep = line.find("--");
         ASSERT_NE(sep, std::string::npos) << line;
         EXPECT_GT(sep, 0u) << line;
