@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Number.h"
 #include "tools/assets/art/Atlas.h"
 
 namespace {
@@ -124,7 +125,7 @@ void titleScreen() {
     for (int i = 0; i <= 30; ++i) {
         // Lean rises and falls over each half; the level picks one of the drawn poses.
         double phase = i == 30 ? 0 : std::sin(M_PI * double(i % 15) / 14);
-        int level = int(std::lround(phase * kLevels)) * (i >= 15 && i < 30 ? 1 : -1);
+        int level = rt::roundToInt(phase * kLevels) * (i >= 15 && i < 30 ? 1 : -1);
         std::string& first = firstOfLevel[size_t(level + kLevels)];
         if (!first.empty()) {
             dancer.addAlias(frameName(i), first);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Number.h"
 #include "tools/assets/art/Atlas.h"
 
 namespace {
@@ -39,7 +40,7 @@ const double kLaneAngles[4] = {-M_PI / 2, M_PI, 0, M_PI / 2};
 unsigned mix(unsigned a, unsigned b, double t) {
     auto ch = [&](int s) {
         double v = ((a >> s) & 0xFF) * (1 - t) + ((b >> s) & 0xFF) * t;
-        return unsigned(std::lround(v)) << s;
+        return unsigned(rt::roundToInt(v)) << s;
     };
     return ch(16) | ch(8) | ch(0);
 }
