@@ -141,7 +141,8 @@ void titleScreen() {
     // "Press Enter": the screen tints the idle text itself; pressing flashes it.
     art::Atlas enter;
     auto enterText = [](cairo_t* cr, unsigned fill) {
-        art::centredText(cr, "PRESS ENTER TO BEGIN", 500, 50, 64, fill, kOutline, 6);
+        art::centredText(cr, "PRESS ENTER TO BEGIN", 500, 50, art::fittedSize(cr, "PRESS ENTER TO BEGIN", 64, 960),
+                         fill, kOutline, 6);
     };
     enter.add("ENTER IDLE0000", 1000, 100, [=](cairo_t* cr) { enterText(cr, kWhite); });
     enter.addAnimation("ENTER PRESSED", 2, 1000, 100,
@@ -187,11 +188,14 @@ void mainMenu() {
                          {"o", "OPTIONS", 0x5CF2FF},
                          {"c", "CREDITS", 0xFF7AB8}};
     for (const Item& it : list) {
-        items.add(std::string(it.letter) + "_unselected0000", 420, 100,
-                  [=](cairo_t* cr) { art::centredText(cr, it.label, 210, 50, 56, 0xC8C8D8, kOutline, 5); });
+        // Labels shrink to fit their frame (with room for the outline).
+        items.add(std::string(it.letter) + "_unselected0000", 440, 100, [=](cairo_t* cr) {
+            art::centredText(cr, it.label, 220, 50, art::fittedSize(cr, it.label, 56, 400), 0xC8C8D8, kOutline, 5);
+        });
         // Selected: the label lights up in its colour and pulses.
-        items.addAnimation(std::string(it.letter) + "_selected", 2, 440, 110, [=](cairo_t* cr, int i, int) {
-            art::centredText(cr, it.label, 220, 55, i == 0 ? 60 : 63, it.colour, kWhite, 7);
+        items.addAnimation(std::string(it.letter) + "_selected", 2, 460, 110, [=](cairo_t* cr, int i, int) {
+            art::centredText(cr, it.label, 230, 55, art::fittedSize(cr, it.label, i == 0 ? 60 : 63, i == 0 ? 410 : 424),
+                             it.colour, kOutline, 7);
         });
     }
     items.write(gImages, "main_menu");
@@ -280,8 +284,9 @@ void storyMenu() {
         {"tutorial", "TUTORIAL"}, {"week1", "WEEK 1"}, {"week2", "WEEK 2"}, {"week3", "WEEK 3"},
         {"week4", "WEEK 4"},      {"week5", "WEEK 5"}, {"week6", "WEEK 6"}, {"week7", "WEEK 7"}};
     for (const auto& [file, label] : weeks) {
-        art::writeImage(gImages + "/storymenu/" + file + ".png", 520, 100,
-                        [&](cairo_t* cr) { art::centredText(cr, label, 260, 50, 72, kWhite, kOutline, 6); });
+        art::writeImage(gImages + "/storymenu/" + file + ".png", 520, 100, [&](cairo_t* cr) {
+            art::centredText(cr, label, 260, 50, art::fittedSize(cr, label, 72, 490), kWhite, kOutline, 6);
+        });
     }
     art::writeImage(gImages + "/Menu_Tracks.png", 300, 60,
                     [](cairo_t* cr) { art::centredText(cr, "TRACKS", 150, 30, 44, 0xE55777, 0, 0); });
@@ -290,8 +295,9 @@ void storyMenu() {
     for (const auto& [name, colour] : difficulties) {
         std::string label = name;
         for (char& c : label) c = char(std::toupper(static_cast<unsigned char>(c)));
-        art::writeImage(gImages + "/menudifficulties/" + name + ".png", 300, 90,
-                        [&](cairo_t* cr) { art::centredText(cr, label, 150, 45, 64, colour, kOutline, 6); });
+        art::writeImage(gImages + "/menudifficulties/" + name + ".png", 300, 90, [&](cairo_t* cr) {
+            art::centredText(cr, label, 150, 45, art::fittedSize(cr, label, 64, 276), colour, kOutline, 6);
+        });
     }
 
     // Week backgrounds for the yellow band (1280 by 386): a sky, a ground and the week's landmark.

@@ -251,7 +251,7 @@ void popUps() {
         art::writeImage(gImages + "/" + w.key + ".png", 400, 150, [&](cairo_t* cr) {
             cairo_translate(cr, 200, 75);
             cairo_rotate(cr, -0.06);
-            art::centredText(cr, w.text, 0, 0, 92, w.colour, kOutline, 9);
+            art::centredText(cr, w.text, 0, 0, art::fittedSize(cr, w.text, 92, 370), w.colour, kOutline, 9);
         });
         art::writeImage(gImages + "/pixelUI/" + w.key + "-pixel.png", 60, 18,
                         [&](cairo_t* cr) { pixelText(cr, w.text, 60, 18, 11, w.colour); });
@@ -267,8 +267,9 @@ void popUps() {
     const char* pixelKeys[] = {"ready-pixel", "set-pixel", "date-pixel"};
     for (int i = 0; i < 3; ++i) {
         const Word& w = countdown[i];
-        art::writeImage(gImages + "/" + w.key + ".png", 560, 240,
-                        [&](cairo_t* cr) { art::centredText(cr, w.text, 280, 120, 150, w.colour, kOutline, 12); });
+        art::writeImage(gImages + "/" + w.key + ".png", 560, 240, [&](cairo_t* cr) {
+            art::centredText(cr, w.text, 280, 120, art::fittedSize(cr, w.text, 150, 530), w.colour, kOutline, 12);
+        });
         art::writeImage(gImages + "/pixelUI/" + pixelKeys[i] + ".png", 70, 26,
                         [&](cairo_t* cr) { pixelText(cr, w.text, 70, 26, 16, w.colour); });
     }
@@ -375,30 +376,47 @@ void loadingPicture() {
 void bubble(cairo_t* cr, bool centre, bool angry, double grow, double wobble) {
     double cx = 500, cy = 170;
     double w = 900 * grow, h = 220 * grow;
-    cairo_new_path(cr);
-    if (angry) {
-        int spikes = 28;
-        for (int k = 0; k <= spikes; ++k) {
-            double a = 2 * M_PI * k / spikes;
-            double r = (k % 2 == 0) ? 1.0 : 0.86 + 0.04 * wobble;
-            double x = cx + std::cos(a) * w / 2 * r, y = cy + std::sin(a) * h / 2 * r;
-            if (k == 0)
-                cairo_move_to(cr, x, y);
-            else
-                cairo_line_to(cr, x, y);
+    auto body = [&] {
+        cairo_new_path(cr);
+        if (angry) {
+            int spikes = 28;
+            for (int k = 0; k < spikes; ++k) {
+                double a = 2 * M_PI * k / spikes;
+                double r = (k % 2 == 0) ? 1.0 : 0.82 + 0.02 * wobble;
+                cairo_line_to(cr, cx + std::cos(a) * w / 2 * r, cy + std::sin(a) * h / 2 * r);
+            }
+            cairo_close_path(cr);
+        } else {
+            art::roundedRect(cr, cx - w / 2, cy - h / 2 + wobble, w, h, 60 * grow);
         }
-        cairo_close_path(cr);
-    } else {
-        art::roundedRect(cr, cx - w / 2, cy - h / 2 + wobble, w, h, 60 * grow);
-    }
-    if (grow > 0.6) {
-        double tx = centre ? 500 : 220;
-        cairo_move_to(cr, tx - 40, cy - h / 2 + 10);
+    };
+    // The tail reaches up towards the speaker once the bubble is mostly open.
+    bool tail = grow > 0.6;
+    double tx = centre ? 500 : 220;
+    auto tailPath = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, tx - 40, cy - h / 2 + 44);
         cairo_line_to(cr, centre ? tx : tx - 90, 8);
-        cairo_line_to(cr, tx + 40, cy - h / 2 + 10);
+        cairo_line_to(cr, tx + 40, cy - h / 2 + 44);
         cairo_close_path(cr);
+    };
+    // Both outlines first, then both fills, so the seam between tail and bubble disappears.
+    art::setColor(cr, 0x000000);
+    cairo_set_line_width(cr, 8);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    body();
+    cairo_stroke(cr);
+    if (tail) {
+        tailPath();
+        cairo_stroke(cr);
     }
-    art::fillAndOutline(cr, kWhite, 0x000000, 8);
+    art::setColor(cr, kWhite);
+    body();
+    cairo_fill(cr);
+    if (tail) {
+        tailPath();
+        cairo_fill(cr);
+    }
 }
 
 void speechBubble() {

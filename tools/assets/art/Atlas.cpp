@@ -296,4 +296,9 @@ double textWidth(cairo_t* cr, const std::string& text, double size) {
     return ext.width;
 }
 
+double fittedSize(cairo_t* cr, const std::string& text, double size, double room) {
+    double width = textWidth(cr, text, size);
+    return width > room ? size * room / width : size;
+}
+
 }  // namespace art

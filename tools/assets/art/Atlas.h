@@ -77,5 +77,7 @@ void centredText(cairo_t* cr, const std::string& text, double cx, double cy, dou
                  unsigned outline = 0, double lineWidth = 0);
 // The width `centredText` gives `text` at `size`.
 double textWidth(cairo_t* cr, const std::string& text, double size);
+// `size`, or smaller so that `text` is at most `room` wide.
+double fittedSize(cairo_t* cr, const std::string& text, double size, double room);
 
 }  // namespace art
