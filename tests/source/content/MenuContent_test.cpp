@@ -19,14 +19,22 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/text/FontFace.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/graphics/frames/PxFrame.h"
 #include "px/system/PxAssets.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Containers.h"
 #include "source/Achievements.h"
+#include "source/Conductor.h"
 #include "source/CoolUtil.h"
+#include "source/Note.h"
+#include "source/NoteSplash.h"
 #include "source/Paths.h"
+#include "source/PlayStateAccess.h"
+#include "source/SettingsAccess.h"
+#include "source/StrumNote.h"
 #include "source/TavrinText.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
 
@@ -112,6 +120,11 @@ private:
         px::BitmapFrontEnd::instance().reset();
         game::Paths::reset();
         game::CoolUtil::reset();
+        game::SettingsAccess::resetSettings();
+        game::Conductor::reset();
+        game::PlayStateAccess::SONG = rt::Value();
+        game::PlayStateAccess::isPixelStage = false;
+        game::PlayStateAccess::instance = nullptr;
     }
     fs::path previous_;
 };
@@ -140,6 +153,49 @@ TEST_F(GameArt, NoteReceptorAndSplashSkinsHaveEveryAnimationPrefix) {
     }
     expectPrefixes("noteSplashes", splashes);
     expectPrefixes("HURTnoteSplashes", splashes);
+}
+
+// The play field's own classes, built as the play state builds them, find every animation they
+// play in the game's skins, on both kinds of stage.
+TEST_F(GameArt, ReceptorsNotesAndSplashesPlayEveryAnimationFromTheGamesSkins) {
+    auto chart = rt::make<rt::Record>();
+    chart->set("song", rt::Value("Test"));
+    chart->set("bpm", rt::Value(120));
+    game::PlayStateAccess::SONG = rt::Value(chart);
+    game::Conductor::changeBPM(120);
+    const std::string colours[4] = {"purple", "blue", "green", "red"};
+    for (bool pixel : {false, true}) {
+        game::PlayStateAccess::isPixelStage = pixel;
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            SCOPED_TRACE(std::string(pixel ? "pixel " : "") + "lane " + std::to_string(lane));
+            auto strum = rt::make<game::StrumNote>(0, 50, lane, 1);
+            for (const char* anim : {"static", "pressed", "confirm"}) {
+                ASSERT_TRUE(strum->animation->exists(anim)) << anim;
+                EXPECT_GT(strum->animation->getByName(anim)->get_numFrames(), 0) << anim;
+            }
+            for (const std::optional<std::string> type :
+                 {std::optional<std::string>(), std::optional<std::string>("Hurt Note")}) {
+                auto head = rt::make<game::Note>(0, lane);
+                head->set_noteType(type);
+                EXPECT_TRUE(head->animation->exists(colours[lane] + "Scroll"));
+                auto end = rt::make<game::Note>(100, lane, head, true);
+                end->set_noteType(type);
+                auto next = rt::make<game::Note>(200, lane, end, true);
+                EXPECT_TRUE(end->animation->exists(colours[lane] + "hold"));
+                EXPECT_TRUE(next->animation->exists(colours[lane] + "holdend"));
+            }
+        }
+    }
+    game::PlayStateAccess::isPixelStage = false;
+    for (const std::string skin : {"noteSplashes", "HURTnoteSplashes"}) {
+        auto splash = rt::make<game::NoteSplash>(0, 0, 0);
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            splash->setupNoteSplash(0, 0, lane, skin);
+            for (const char* n : {"-1", "-2"}) {
+                EXPECT_TRUE(splash->animation->exists("note" + std::to_string(lane) + n)) << skin << lane << n;
+            }
+        }
+    }
 }
 
 TEST_F(GameArt, PixelSkinsCutIntoTheirGrids) {
