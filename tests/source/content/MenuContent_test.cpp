@@ -18,6 +18,8 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
+#include "platform/assets/EmbeddedResources.h"
+#include "platform/gfx/BitmapData.h"
 #include "platform/text/FontFace.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
@@ -232,6 +234,27 @@ TEST_F(GameArt, PopUpsCountdownAndBarsExistInBothStageKinds) {
     for (int i = 0; i < 11; ++i)
         quant.push_back("chart_quant" + std::string(i < 10 ? "000" : "00") + std::to_string(i));
     expectPrefixes("chart_quant", quant);
+}
+
+// The widget kit's images are compiled into the program, sized for the slices the kit cuts them at.
+TEST_F(GameArt, WidgetKitImagesAreBuiltIn) {
+    struct Kit {
+        const char* name;
+        int width, height;
+    };
+    const Kit kit[] = {{"px/px-ui/img/box.png", 16, 16},
+                       {"px/px-ui/img/button_thin.png", 18, 54},
+                       {"px/px-ui/img/dropdown_mark.png", 10, 6},
+                       {"px/px-ui/img/invis.png", 5, 5},
+                       {"px/px-ui/img/hilight.png", 5, 5}};
+    for (const Kit& k : kit) {
+        auto bytes = assets::EmbeddedResources::get(k.name);
+        ASSERT_TRUE(bytes) << k.name;
+        auto bitmap = gfx::BitmapData::fromBytes(bytes->data(), bytes->size());
+        ASSERT_TRUE(bitmap) << k.name;
+        EXPECT_EQ(bitmap->get_width(), k.width) << k.name;
+        EXPECT_EQ(bitmap->get_height(), k.height) << k.name;
+    }
 }
 
 TEST_F(GameArt, EveryAchievementHasAnIcon) {
