@@ -355,96 +355,7 @@ void storyMenu() {
     }
 }
 
-// ---- menu characters
-
-struct Figure {
-    const char* file;   // menu character file name
-    const char* image;  // atlas under menucharacters/
-    const char* label;  // frame-name word
-    unsigned skin, hair, top, legs;
-    bool longHair;
-    bool confirm;  // has a cheering animation for the week start
-    bool flipX;
-    double scale;
-};
-
-// A standing figure about 300 high in a 320 by 360 frame; `bob` lowers it, `cheer` raises its arms.
-void figure(cairo_t* cr, const Figure& f, double bob, bool cheer) {
-    cairo_translate(cr, 160, 20 + bob);
-    art::roundedRect(cr, -36, 210, 30, 110, 12);
-    art::fillAndOutline(cr, f.legs, kOutline, 5);
-    art::roundedRect(cr, 6, 210, 30, 110, 12);
-    art::fillAndOutline(cr, f.legs, kOutline, 5);
-    for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, side * 44, 130);
-        cairo_line_to(cr, side * (cheer ? 90 : 70), cheer ? 40 : 220);
-        art::setColor(cr, f.skin);
-        cairo_set_line_width(cr, 20);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr);
-    }
-    art::roundedRect(cr, -50, 110, 100, 120, 30);
-    art::fillAndOutline(cr, f.top, kOutline, 6);
-    if (f.longHair) {
-        art::roundedRect(cr, -62, 20, 124, 140, 50);
-        art::fillAndOutline(cr, f.hair, kOutline, 6);
-    }
-    disc(cr, 0, 66, 54, f.skin, kOutline, 6);
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, 58, 58, M_PI, 2 * M_PI);
-    cairo_close_path(cr);
-    art::fillAndOutline(cr, f.hair, kOutline, 6);
-    disc(cr, -18, 72, 6, kOutline);
-    disc(cr, 18, 72, 6, kOutline);
-    cairo_new_path(cr);
-    if (cheer) {
-        cairo_arc(cr, 0, 88, 14, 0, M_PI);
-        art::fillAndOutline(cr, 0x7A1F2B, kOutline, 4);
-    } else {
-        cairo_arc(cr, 0, 84, 12, 0.2 * M_PI, 0.8 * M_PI);
-        art::setColor(cr, kOutline);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
-    }
-}
-
-void menuCharacters() {
-    const Figure figures[] = {
-        {"bf", "Menu_BF", "BF", 0xFFD9B3, 0x3FA7D6, 0xE03C50, 0x2B4A9A, false, true, false, 1},
-        {"gf", "Menu_GF", "GF", 0xFFD9B3, 0xB8322F, 0xD94A8C, 0x2B2B3A, true, false, false, 1},
-        {"dad", "Menu_Dad", "Dad", 0xE6C9F0, 0x2B2140, 0x6A4BB8, 0x3A2F4A, true, false, false, 1},
-        {"spooky", "Menu_Spooky", "Spooky", 0xF2F2F2, 0xFF8A1F, 0x4A3A2A, 0x2A2A2A, false, false, false, 1},
-        {"pico", "Menu_Pico", "Pico", 0xFFD9B3, 0xFF8A4A, 0x3FAF5A, 0x2B2B3A, false, false, true, 1},
-        {"mom", "Menu_Mom", "Mom", 0xFFE0CC, 0x2A1F3A, 0xC23A5A, 0x1A1A2A, true, false, false, 1},
-        {"parents-christmas", "Menu_Parents", "Parents", 0xFFE0CC, 0x2A1F3A, 0xD9262F, 0xF2F2F2, true, false, false, 1},
-        {"senpai", "Menu_Senpai", "Senpai", 0xFFD9B3, 0xF2C12E, 0x6A4BB8, 0x2B2B3A, false, false, false, 1},
-        {"tankman", "Menu_Tankman", "Tankman", 0xFFD9B3, 0x3A3A2A, 0x6B7A3A, 0x3A3A2A, false, false, false, 1},
-    };
-    for (const Figure& f : figures) {
-        art::Atlas atlas;
-        std::string idle = std::string("M ") + f.label + " Idle";
-        // Idle: a bounce on the beat, down and back up.
-        atlas.addAnimation(idle, 4, 320, 360, [f](cairo_t* cr, int i, int) {
-            const double bob[] = {0, 10, 6, 2};
-            figure(cr, f, bob[i], false);
-        });
-        std::string confirm = idle;
-        if (f.confirm) {
-            confirm = std::string("M ") + f.label + " HEY";
-            atlas.addAnimation(confirm, 3, 320, 360,
-                               [f](cairo_t* cr, int i, int) { figure(cr, f, i == 0 ? 6 : 0, true); });
-        }
-        atlas.write(gImages + "/menucharacters", f.image);
-        char scale[32];
-        std::snprintf(scale, sizeof scale, "%g", f.scale);
-        art::writeText(gImages + "/menucharacters/" + f.file + ".json",
-                       std::string("{\n\t\"image\": \"") + f.image + "\",\n\t\"scale\": " + scale +
-                           ",\n\t\"position\": [0, 0],\n\t\"idle_anim\": \"" + idle + "\",\n\t\"confirm_anim\": \"" +
-                           confirm + "\",\n\t\"flipX\": " + (f.flipX ? "true" : "false") + "\n}\n");
-    }
-}
-
-// ---- story cutscenes: week 7's talking commander and the turning girlfriend
+// ---- figures: the menu characters and the cutscenes' speakers
 
 struct Pose {
     int mouth = 0;  // 0 closed, 1 half open, 2 open
@@ -532,6 +443,70 @@ void speaker(cairo_t* cr, const Look& l, const Pose& p) {
         art::fillAndOutline(cr, 0x7A1F2B, kOutline, 4);
     }
 }
+
+// ---- menu characters
+
+struct Figure {
+    const char* file;   // menu character file name
+    const char* image;  // atlas under menucharacters/
+    const char* label;  // frame-name word
+    unsigned skin, hair, top, legs;
+    bool longHair;
+    bool confirm;  // has a cheering animation for the week start
+    bool flipX;
+    double scale;
+};
+
+// A menu character: the speaker figure at three quarters size in a 320 by 360 frame; `bob` lowers
+// it, `cheer` raises an arm with an open mouth.
+void figure(cairo_t* cr, const Figure& f, double bob, bool cheer) {
+    cairo_scale(cr, 0.76, 0.76);
+    Pose pose;
+    pose.bob = rt::roundToInt(bob / 0.76);
+    if (cheer) {
+        pose.arm = 2;
+        pose.mouth = 2;
+    }
+    speaker(cr, {f.skin, f.hair, f.top, f.legs, false, f.longHair}, pose);
+}
+
+void menuCharacters() {
+    const Figure figures[] = {
+        {"bf", "Menu_BF", "BF", 0xFFD9B3, 0x3FA7D6, 0xE03C50, 0x2B4A9A, false, true, false, 1},
+        {"gf", "Menu_GF", "GF", 0xFFD9B3, 0xB8322F, 0xD94A8C, 0x2B2B3A, true, false, false, 1},
+        {"dad", "Menu_Dad", "Dad", 0xE6C9F0, 0x2B2140, 0x6A4BB8, 0x3A2F4A, true, false, false, 1},
+        {"spooky", "Menu_Spooky", "Spooky", 0xF2F2F2, 0xFF8A1F, 0x4A3A2A, 0x2A2A2A, false, false, false, 1},
+        {"pico", "Menu_Pico", "Pico", 0xFFD9B3, 0xFF8A4A, 0x3FAF5A, 0x2B2B3A, false, false, true, 1},
+        {"mom", "Menu_Mom", "Mom", 0xFFE0CC, 0x2A1F3A, 0xC23A5A, 0x1A1A2A, true, false, false, 1},
+        {"parents-christmas", "Menu_Parents", "Parents", 0xFFE0CC, 0x2A1F3A, 0xD9262F, 0xF2F2F2, true, false, false, 1},
+        {"senpai", "Menu_Senpai", "Senpai", 0xFFD9B3, 0xF2C12E, 0x6A4BB8, 0x2B2B3A, false, false, false, 1},
+        {"tankman", "Menu_Tankman", "Tankman", 0xFFD9B3, 0x3A3A2A, 0x6B7A3A, 0x3A3A2A, false, false, false, 1},
+    };
+    for (const Figure& f : figures) {
+        art::Atlas atlas;
+        std::string idle = std::string("M ") + f.label + " Idle";
+        // Idle: a bounce on the beat, down and back up.
+        atlas.addAnimation(idle, 4, 320, 360, [f](cairo_t* cr, int i, int) {
+            const double bob[] = {0, 10, 6, 2};
+            figure(cr, f, bob[i], false);
+        });
+        std::string confirm = idle;
+        if (f.confirm) {
+            confirm = std::string("M ") + f.label + " HEY";
+            atlas.addAnimation(confirm, 3, 320, 360,
+                               [f](cairo_t* cr, int i, int) { figure(cr, f, i == 0 ? 6 : 0, true); });
+        }
+        atlas.write(gImages + "/menucharacters", f.image);
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%g", f.scale);
+        art::writeText(gImages + "/menucharacters/" + f.file + ".json",
+                       std::string("{\n\t\"image\": \"") + f.image + "\",\n\t\"scale\": " + scale +
+                           ",\n\t\"position\": [0, 0],\n\t\"idle_anim\": \"" + idle + "\",\n\t\"confirm_anim\": \"" +
+                           confirm + "\",\n\t\"flipX\": " + (f.flipX ? "true" : "false") + "\n}\n");
+    }
+}
+
+// ---- story cutscenes: week 7's talking commander and the turning girlfriend
 
 // Frames prefix0000.. from the poses; equal poses share their pixels.
 void addPosed(art::Atlas& atlas, const std::string& prefix, const std::vector<Pose>& poses, const Look& look) {

@@ -58,11 +58,15 @@ json readJson(const fs::path& path) {
     return json::parse(readFile(path));
 }
 
-std::vector<std::string> lines(const std::string& text) {
+// Every piece between separators, nothing trimmed: a separator at the end gives an empty last piece.
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
     std::vector<std::string> out;
-    std::stringstream ss(text);
-    for (std::string line; std::getline(ss, line);) out.push_back(line);
-    return out;
+    for (size_t start = 0;;) {
+        size_t end = text.find(separator, start);
+        out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return out;
+        start = end + separator.size();
+    }
 }
 
 // The repository root as the working folder, with the three asset libraries the game registers
@@ -285,14 +289,7 @@ TEST_F(GameArt, TitleScreenFileAtlasesAndIntroText) {
 
     // Split as the title screen splits it: at every line feed, nothing trimmed, so a final line feed
     // would add an empty line that the random pick could choose.
-    std::string introText = readFile("assets/data/introText.txt");
-    std::vector<std::string> intro;
-    for (size_t start = 0;;) {
-        size_t end = introText.find('\n', start);
-        intro.push_back(introText.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    auto intro = split(readFile("assets/data/introText.txt"), "\n");
     ASSERT_GE(intro.size(), 2u);
     for (const auto& line : intro) {
         EXPECT_EQ(line.find('\r'), std::string::npos);
@@ -557,17 +554,17 @@ TEST_F(ExampleMod, ScriptsParseDefineTheirHooksAndFindTheirImages) {
 }
 
 TEST_F(ExampleMod, CreditsRowsHaveFiveFieldsAndKnownIcons) {
-    auto rows = lines(readFile(mod / "data/credits.txt"));
+    std::string text = readFile(mod / "data/credits.txt");
+    ASSERT_FALSE(text.empty());
+    // Every line is a row; the file ends without a line feed, so it has no blank row at its end.
+    auto rows = split(text, "\n");
     ASSERT_GE(rows.size(), 2u);
     for (const auto& row : rows) {
-        if (row.find("::") == std::string::npos) continue;  // a title row
-        std::vector<std::string> fields;
-        for (size_t start = 0;;) {
-            size_t end = row.find("::", start);
-            fields.push_back(row.substr(start, end - start));
-            if (end == std::string::npos) break;
-            start = end + 2;
+        if (row.find("::") == std::string::npos) {
+            EXPECT_FALSE(row.empty());  // a title row
+            continue;
         }
+        auto fields = split(row, "::");
         ASSERT_EQ(fields.size(), 5u) << row;
         expectImage("credits/" + fields[1]);
     }
