@@ -454,32 +454,32 @@ rt::Value TavrinLua::getTextObject(const std::string& name) {
     return found.as<px::PxText>() ? found : rt::Value();
 }
 
-void TavrinLua::resetSpriteTag(const std::string& tag) {
+namespace {
+
+// Frees a tag of a script sprite or text: kills the object, takes it out of the state when a
+// script had added it, destroys it and drops the tag.
+void dropTagged(ScriptSession& session, rt::Map& tags, const std::string& tag) {
     rt::Value key(tag);
-    if (!session_->modchartSprites->exists(key)) return;
-    rt::Value v = session_->modchartSprites->get(key);
-    if (auto* sprite = v.as<ModchartSprite>()) {
-        sprite->kill();
-        if (sprite->wasAdded) {
-            if (auto* state = session_->state().as<px::PxGroup>()) state->remove(sprite, true);
+    if (!tags.exists(key)) return;
+    rt::Value v = tags.get(key);
+    if (auto* object = v.as<px::PxSprite>()) {
+        object->kill();
+        if (rt::getField(v, "wasAdded", rt::NullMode::Lenient).asBool()) {
+            if (auto* state = session.state().as<px::PxGroup>()) state->remove(object, true);
         }
-        sprite->destroy();
+        object->destroy();
     }
-    session_->modchartSprites->remove(key);
+    tags.remove(key);
+}
+
+}  // namespace
+
+void TavrinLua::resetSpriteTag(const std::string& tag) {
+    dropTagged(*session_, *session_->modchartSprites, tag);
 }
 
 void TavrinLua::resetTextTag(const std::string& tag) {
-    rt::Value key(tag);
-    if (!session_->modchartTexts->exists(key)) return;
-    rt::Value v = session_->modchartTexts->get(key);
-    if (auto* text = v.as<px::PxSprite>()) {
-        text->kill();
-        if (rt::getField(v, "wasAdded", rt::NullMode::Lenient).asBool()) {
-            if (auto* state = session_->state().as<px::PxGroup>()) state->remove(text, true);
-        }
-        text->destroy();
-    }
-    session_->modchartTexts->remove(key);
+    dropTagged(*session_, *session_->modchartTexts, tag);
 }
 
 void TavrinLua::cancelTween(const std::string& tag) {

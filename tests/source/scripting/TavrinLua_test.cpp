@@ -201,3 +201,20 @@ TEST_F(TavrinLuaTest, TweenTargetsFreeTheirTagAndFollowObjectPaths) {
     EXPECT_NE(script->tweenShit("other", "tagged").as<game::ModchartSprite>(), nullptr);
     EXPECT_TRUE(script->tweenShit("other", "nobody").isNull());
 }
+
+TEST_F(TavrinLuaTest, FreeingATagTakesAnAddedSpriteOutOfTheState) {
+    auto script = load("tags", "function onCreate() end\n");
+    auto added = rt::make<game::ModchartSprite>();
+    added->wasAdded = true;
+    state->add(added.get());
+    auto hidden = rt::make<game::ModchartSprite>();
+    session->modchartSprites->set(rt::Value("added"), rt::Value(added));
+    session->modchartSprites->set(rt::Value("hidden"), rt::Value(hidden));
+    script->resetSpriteTag("added");
+    script->resetSpriteTag("hidden");
+    script->resetSpriteTag("unused");
+    EXPECT_EQ(state->members->indexOf(rt::Value(added)), -1);
+    EXPECT_FALSE(added->exists);
+    EXPECT_FALSE(hidden->exists);
+    EXPECT_EQ(session->modchartSprites->size(), 0u);
+}
