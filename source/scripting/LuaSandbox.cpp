@@ -94,13 +94,48 @@ int osRename(lua_State* L) {
     checkPath(L, 2, true, "os.rename");
     return callOriginal(L, "os", "rename");
 }
+// Chunks load as text only: crafted bytecode can break out of the interpreter into native code.
+void forceTextMode(lua_State* L, int modeArg) {
+    if (lua_gettop(L) < modeArg) lua_settop(L, modeArg);
+    lua_pushliteral(L, "t");
+    lua_replace(L, modeArg);
+}
+
 int baseDofile(lua_State* L) {
+    if (lua_isnoneornil(L, 1)) return callOriginal(L, nullptr, "dofile");
     checkPath(L, 1, false, "dofile");
-    return callOriginal(L, nullptr, "dofile");
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, lua_tostring(L, 1), "t") != 0) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
 }
 int baseLoadfile(lua_State* L) {
     checkPath(L, 1, false, "loadfile");
+    forceTextMode(L, 2);
     return callOriginal(L, nullptr, "loadfile");
+}
+int baseLoad(lua_State* L) {
+    forceTextMode(L, 3);
+    return callOriginal(L, nullptr, "load");
+}
+int baseLoadstring(lua_State* L) {
+    lua_settop(L, 2);
+    forceTextMode(L, 3);
+    return callOriginal(L, nullptr, "load");
+}
+
+// The Lua-file searcher of `require`, loading text only; package.path names the folders.
+int textSearcher(lua_State* L) {
+    luaL_checkstring(L, 1);
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    lua_getfield(L, -1, "searchpath");
+    lua_pushvalue(L, 1);
+    lua_getfield(L, -3, "path");
+    lua_call(L, 2, 2);
+    if (lua_isnil(L, -2)) return 1;  // the searched names, for require's message
+    lua_pop(L, 1);
+    if (luaL_loadfilex(L, lua_tostring(L, -1), "t") != 0) return lua_error(L);
+    return 1;
 }
 
 constexpr Guarded kGuarded[] = {
@@ -108,6 +143,7 @@ constexpr Guarded kGuarded[] = {
     {"io", "input", ioInput},        {"io", "output", ioOutput},
     {"os", "remove", osRemove},      {"os", "rename", osRename},
     {nullptr, "dofile", baseDofile}, {nullptr, "loadfile", baseLoadfile},
+    {nullptr, "load", baseLoad},     {nullptr, "loadstring", baseLoadstring},
 };
 
 void openLibrary(lua_State* L, lua_CFunction open, const char* name) {
@@ -164,6 +200,8 @@ void LuaSandbox::open(lua_State* L) {
         lua_pushnil(L);
         lua_rawseti(L, -2, i);
     }
+    lua_pushcfunction(L, textSearcher);
+    lua_rawseti(L, -2, 2);
     lua_pop(L, 1);
     lua_pushstring(L, "mods/?.lua;assets/?.lua");
     lua_setfield(L, -2, "path");

@@ -160,7 +160,7 @@ void TavrinLua::load(const std::string& path) {
     try {
         LuaSandbox::open(lua);
         // Failure is told by the status alone: an error value may be anything, even nil.
-        int status = luaL_loadfile(lua, path.c_str());
+        int status = luaL_loadfilex(lua, path.c_str(), "t");
         if (status == 0) status = lua_pcall(lua, 0, 0, 0);
         if (status != 0) {
             std::string message = getErrorMessage(status);

@@ -63,6 +63,23 @@ TEST_F(LuaSandboxTest, FileFunctionsStayInsideModsAndAssets) {
     EXPECT_EQ(rt::Files::readText("mods/new.txt"), "x");
 }
 
+TEST_F(LuaSandboxTest, ChunksLoadAsTextOnly) {
+    writeFile("mods/module.lua", "return 'from module'");
+    auto script = run(R"(
+        local dumped = string.dump(function() return 1 end)
+        local f = io.open('mods/compiled.luac', 'wb') f:write(dumped) f:close()
+        local f2 = io.open('mods/compiled.lua', 'wb') f2:write(dumped) f2:close()
+        binary = table.concat({
+            tostring(load(dumped) == nil), tostring(loadstring(dumped) == nil),
+            tostring(loadfile('mods/compiled.luac') == nil),
+            tostring(pcall(dofile, 'mods/compiled.luac')), tostring(pcall(require, 'compiled')),
+        }, ',')
+        text = (loadstring('return 2')() + load('return 3')()) .. loadfile('mods/module.lua')() .. require('module')
+    )");
+    EXPECT_EQ(global(*script, "binary").toString(), "true,true,true,false,false");
+    EXPECT_EQ(global(*script, "text").toString(), "5from modulefrom module");
+}
+
 TEST_F(LuaSandboxTest, ALinkOutOfModsIsRefused) {
     writeFile("outside.txt", "secret");
     std::filesystem::create_directory_symlink(work, "mods/escape");
