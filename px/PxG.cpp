@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <vector>
 
 #include "px/group/PxGroup.h"
 
 #include "platform/app/Application.h"
+#include "platform/display/Stage.h"
+#include "platform/os/Os.h"
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
 #include "px/PxObject.h"
@@ -154,6 +157,29 @@ bool PxG::get_fullscreen() {
     app::Application* application = app::Application::current();
     app::Window* window = application ? application->window() : nullptr;
     return window && window->get_fullscreen();
+}
+
+bool PxG::set_fullscreen(bool value) {
+    app::Application* application = app::Application::current();
+    if (app::Window* window = application ? application->window() : nullptr) window->set_fullscreen(value);
+    return value;
+}
+
+display::Stage* PxG::get_stage() {
+    return display::Stage::current();
+}
+
+void PxG::resizeWindow(int32_t width, int32_t height) {
+    app::Application* application = app::Application::current();
+    if (app::Window* window = application ? application->window() : nullptr) window->resize(width, height);
+}
+
+void PxG::openURL(const std::string& url, const std::string& target) {
+    // A scheme (two or more letters and a colon) opens as given; anything else is taken as a host.
+    static const std::regex scheme("^.\\w+?:/*");
+    std::string address = std::regex_search(url, scheme) ? url : "https://" + url;
+    (void)target;  // the system browser decides where it opens
+    os::openURL(address);
 }
 
 PxState* PxG::get_state() {
@@ -428,7 +454,14 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticMethod("resetGame", &PxG::resetGame);
     b.staticMethod("switchState", &PxG::switchState);
     b.staticMethod("resetState", &PxG::resetState);
-    b.staticProperty("fullscreen", [] { return rt::Value(PxG::get_fullscreen()); });
+    b.staticProperty(
+        "fullscreen", [] { return rt::Value(PxG::get_fullscreen()); },
+        [](const rt::Value& v) { PxG::set_fullscreen(v.asBool()); });
+    b.staticProperty("stage", [] { return rt::Value(static_cast<rt::Object*>(PxG::get_stage())); });
+    b.staticMethod("resizeWindow", &PxG::resizeWindow);
+    b.staticMethod("openURL", &PxG::openURL, {rt::Value("_blank")});
+    b.staticMethod("addPostProcess", &PxG::addPostProcess);
+    b.staticMethod("removePostProcess", &PxG::removePostProcess);
     b.staticMethod("resizeGame", &PxG::resizeGame);
     b.staticMethod("set_updateFramerate", &PxG::set_updateFramerate);
     b.staticMethod("set_drawFramerate", &PxG::set_drawFramerate);
