@@ -18,6 +18,25 @@ namespace {
 IPxInput* asInput(rt::Object* o) {
     return dynamic_cast<IPxInput*>(o);
 }
+
+// Fires through a reference of its own: the callback may replace or destroy the button's events.
+void fire(const rt::Ref<PxButtonEvent>& event) {
+    if (rt::Ref<PxButtonEvent> held = event) held->fire();
+}
+
+// Runs `check` for every camera of the button's list (its own, or the default cameras); true
+// when any call was. Every camera is visited: each overlapping camera runs the status decision.
+template <class Check>
+bool anyCamera(PxTypedButton& button, Check&& check) {
+    rt::Ref<PxCameraList> cams = button.get_cameras();
+    bool overlap = false;
+    for (size_t c = 0; cams && c < cams->items.size(); ++c) {
+        if (auto* camera = dynamic_cast<PxCamera*>(cams->items[c].object())) {
+            if (check(camera)) overlap = true;
+        }
+    }
+    return overlap;
+}
 }  // namespace
 
 // ---- construction and graphic
@@ -92,35 +111,27 @@ void PxTypedButton::updateButton() {
 
 bool PxTypedButton::checkMouseOverlap() {
     if (!PxG::mouse) return false;
-    bool overlap = false;
-    rt::Ref<PxCameraList> cams = get_cameras();
-    if (!cams) return false;
-    for (size_t c = 0; c < cams->items.size(); ++c) {
-        auto* camera = dynamic_cast<PxCamera*>(cams->items[c].object());
-        if (!camera) continue;
+    return anyCamera(*this, [this](PxCamera* camera) {
+        bool overlap = false;
         for (size_t i = 0; i < mouseButtons.size(); ++i) {
             PxMouseButton* button = PxMouseButton::getByID(mouseButtons[i]);
-            if (!button) continue;
-            if (checkInput(PxG::mouse.get(), button, button->justPressedPosition.get(), camera)) overlap = true;
+            if (button && checkInput(PxG::mouse.get(), button, button->justPressedPosition.get(), camera))
+                overlap = true;
         }
-    }
-    return overlap;
+        return overlap;
+    });
 }
 
 bool PxTypedButton::checkTouchOverlap() {
     if (!PxG::touches) return false;
-    bool overlap = false;
-    rt::Ref<PxCameraList> cams = get_cameras();
-    if (!cams) return false;
-    for (size_t c = 0; c < cams->items.size(); ++c) {
-        auto* camera = dynamic_cast<PxCamera*>(cams->items[c].object());
-        if (!camera) continue;
+    return anyCamera(*this, [this](PxCamera* camera) {
+        bool overlap = false;
         for (size_t i = 0; i < PxG::touches->list.size(); ++i) {
             rt::Ref<PxTouch> touch = PxG::touches->list[i];
             if (checkInput(touch.get(), touch.get(), touch->justPressedPosition.get(), camera)) overlap = true;
         }
-    }
-    return overlap;
+        return overlap;
+    });
 }
 
 bool PxTypedButton::checkInput(PxPointer* pointer, rt::Object* inputObject, PxPoint* justPressedPosition,
@@ -162,13 +173,13 @@ void PxTypedButton::onUpHandler() {
     set_status(HIGHLIGHT);
     if (input) input->release_();
     currentInput = nullptr;
-    if (onUp) rt::Ref<PxButtonEvent>(onUp)->fire();
+    fire(onUp);
 }
 
 void PxTypedButton::onDownHandler() {
     set_status(PRESSED);
     if (input) input->press();
-    if (onDown) rt::Ref<PxButtonEvent>(onDown)->fire();
+    fire(onDown);
 }
 
 void PxTypedButton::onOverHandler() {
@@ -177,13 +188,13 @@ void PxTypedButton::onOverHandler() {
         return;
     }
     set_status(HIGHLIGHT);
-    if (onOver) rt::Ref<PxButtonEvent>(onOver)->fire();
+    fire(onOver);
 }
 
 void PxTypedButton::onOutHandler() {
     set_status(NORMAL);
     if (input) input->release_();
-    if (onOut) rt::Ref<PxButtonEvent>(onOut)->fire();
+    fire(onOut);
 }
 
 void PxTypedButton::onUpEventListener() {

@@ -6,13 +6,12 @@
 // PX_DEMO_EXIT_AFTER=<seconds> quits after that many seconds of game time (smoke tests under
 // xvfb-run); PX_DEMO_SNAPSHOT=<file.png> writes the window's pixels there after one second;
 // PX_GALLERY_TAB=<id> opens the left menu on that tab.
-#include <epoxy/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "DemoSnapshot.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/input/InputRelay.h"
@@ -203,20 +202,7 @@ int main() {
     application.addEventListener(app::Event::RENDER, [&](app::Event&) {
         if (!window.hasGlContext() || !snapshot || snapped || gGameTime < 1.0) return;
         snapped = true;
-        auto shot = rt::make<gfx::BitmapData>(1280, 720, false, 0);
-        std::vector<uint8_t> rgba(size_t(1280) * 720 * 4);
-        glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        for (int y = 0; y < 720; ++y) {
-            for (int x = 0; x < 1280; ++x) {
-                const uint8_t* p = &rgba[(size_t(719 - y) * 1280 + size_t(x)) * 4];
-                shot->setPixel32(x, y, 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-            }
-        }
-        auto png = shot->encodePNG();
-        if (FILE* f = std::fopen(snapshot, "wb")) {
-            std::fwrite(png.data(), 1, png.size(), f);
-            std::fclose(f);
-        }
+        demo::writeWindowSnapshot(snapshot, 1280, 720);
     });
     stage->addEventListener(app::Event::ENTER_FRAME, [&](app::Event&) {
         if (seconds > 0 && gGameTime >= seconds) application.exit(0);
