@@ -126,6 +126,15 @@ TEST_F(ButtonTest, APressDraggedBeyondTheMovementLimitIsDropped) {
     EXPECT_EQ(button->currentInput, nullptr);
 }
 
+TEST_F(ButtonTest, ATouchPressesAndReleasesItToo) {
+    g.touch("touchBegin", 1, 120, 110);
+    g.step();
+    EXPECT_EQ(button->status, PxTypedButton::PRESSED);
+    g.touch("touchEnd", 1, 120, 110);
+    g.step();
+    EXPECT_EQ(log, (Log{"down", "up"}));
+}
+
 TEST_F(ButtonTest, AnInvisibleButtonIgnoresTheMouseAndTheStage) {
     button->visible = false;
     moveTo(120, 110);
