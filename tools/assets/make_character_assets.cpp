@@ -761,8 +761,14 @@ int sheetDivisor(const CharacterDef& d) {
 std::string characterFile(const CharacterDef& d) {
     double factor = d.pixel ? d.scale : 1;  // from the width and height given to world pixels
     double scaledW = d.width * factor, scaledH = d.height * factor;
-    double posX = std::round((kSlotWidth - scaledW) / 2);
-    double posY = std::round(kFeetBelowSlot - scaledH + d.feetMargin * factor);
+    // A scaled character is drawn grown about its frame's centre (its poses keep offset [0, 0]),
+    // so its top-left lies (scale - 1) / 2 frames above and left of its position.
+    int div = sheetDivisor(d);
+    double fileScale = d.pixel ? d.scale : div;
+    double growX = (fileScale - 1) * ((d.width + div - 1) / div) / 2;
+    double growY = (fileScale - 1) * ((d.height + div - 1) / div) / 2;
+    double posX = std::round((kSlotWidth - scaledW) / 2 + growX);
+    double posY = std::round(kFeetBelowSlot - scaledH + d.feetMargin * factor + growY);
     std::string s = "{\n\t\"animations\": [\n";
     for (size_t i = 0; i < d.anims.size(); ++i) {
         const Anim& a = d.anims[i];
@@ -775,9 +781,11 @@ std::string characterFile(const CharacterDef& d) {
     }
     s += "\t],\n";
     s += "\t\"image\": \"" + d.sheet + "\",\n";
-    s += "\t\"scale\": " + num(d.pixel ? d.scale : sheetDivisor(d)) + ",\n";
+    s += "\t\"scale\": " + num(fileScale) + ",\n";
     s += "\t\"position\": [" + num(posX) + ", " + num(posY) + "],\n";
-    s += "\t\"camera_position\": [" + num(d.cameraX) + ", " + num(d.cameraY) + "],\n";
+    // The camera aims at the hitbox's middle, which the growth leaves below and right of the
+    // drawn middle; the camera offset takes it back.
+    s += "\t\"camera_position\": [" + num(d.cameraX - growX) + ", " + num(d.cameraY - growY) + "],\n";
     s += "\t\"healthicon\": \"" + d.icon + "\",\n";
     s += "\t\"sing_duration\": " + num(d.singDuration) + ",\n";
     s += std::string("\t\"flip_x\": ") + (d.flipX ? "true" : "false") + ",\n";
@@ -813,7 +821,7 @@ void writeCharacter(const std::string& root, const CharacterDef& d) {
     }
     std::string sheet = d.sheet;
     size_t slash = sheet.rfind('/');
-    atlas.write(root + "/assets/images/" + sheet.substr(0, slash), sheet.substr(slash + 1));
+    atlas.write(root + "/assets/images/" + sheet.substr(0, slash), sheet.substr(slash + 1), art::Png::Small);
     art::writeText(root + "/assets/characters/" + d.name + ".json", characterFile(d));
 }
 
@@ -837,7 +845,7 @@ void writeIcon(const std::string& root, const IconDef& icon) {
                 art::drawHead(cr, look, p, face * 150 + 150 * place, 82 + (face ? 6 : 0), r, 1);
             }
         }
-    });
+    }, art::Png::Small);
 }
 
 std::vector<IconDef> icons() {

@@ -298,9 +298,15 @@ void drawFigure(cairo_t* cr, const Look& look, const Pose& pose, double footX, d
                    shoulderY + 3 * u);
     cairo_close_path(cr);
     fillAndOutline(cr, look.top, look.outline, edge);
+    // A raised front arm goes behind the head, so the face stays visible.
+    bool raised = std::sin(rad(pose.frontArm)) < -0.3;
+    auto frontArm = [&] {
+        drawArm(cr, look, pose, torsoX + f * halfW * 0.6, shoulderY + 4 * u, pose.frontArm, u, edge, true);
+    };
+    if (raised) frontArm();
     limb(cr, torsoX, shoulderY, headX, headY + headR * 0.6, 6 * u, look.skin, look.outline, edge);
     drawHead(cr, look, pose, headX, headY, headR, f);
-    drawArm(cr, look, pose, torsoX + f * halfW * 0.6, shoulderY + 4 * u, pose.frontArm, u, edge, true);
+    if (!raised) frontArm();
 }
 
 void drawSpeaker(cairo_t* cr, double x, double y, double w, double h, unsigned body, double pulse) {
