@@ -14,6 +14,7 @@
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "runtime/Containers.h"
 #include "source/BGSprite.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/Paths.h"
 #include "source/StageData.h"
 
@@ -85,6 +86,12 @@ TEST_F(StageContentTest, EveryStageImageHasItsFramesAndPrefixes) {
         {"tankGround", {}}, {"tankmanKilled1", {"tankman running", "John Shot 1", "John Shot 2"}},
         {"tank0", {"fg"}}, {"tank1", {"fg"}}, {"tank2", {"foreground"}}, {"tank3", {"fg"}}, {"tank4", {"fg"}},
         {"tank5", {"fg"}},
+        // the intro cutscenes of the tank week and the school
+        {"cutscenes/ugh", {"TANK TALK 1 P1", "TANK TALK 1 P2"}}, {"cutscenes/guns", {"TANK TALK 2"}},
+        {"cutscenes/stress", {"TANK TALK 3"}}, {"cutscenes/stress2", {"TANK TALK 3"}},
+        {"cutscenes/stressGF", {"GF STARTS TO TURN PART 1", "GF STARTS TO TURN PART 2"}},
+        {"characters/gfTankmen", {"GF Dancing at Gunpoint"}}, {"characters/BOYFRIEND", {"BF idle dance"}},
+        {"weeb/senpaiCrazy", {"Senpai Pre Explosion"}},
     };
     for (const Sheet& s : sheets) {
         SCOPED_TRACE(s.key);
@@ -133,6 +140,15 @@ TEST_F(StageContentTest, PropsThatPickNumberedFramesFindThem) {
     auto trees = Paths::getPackerAtlas("weeb/weebTrees");
     ASSERT_TRUE(trees);
     EXPECT_GE(trees->frames.size(), 19u);
+}
+
+TEST_F(StageContentTest, TheLastTankCutscenesPicoIsATimelineExport) {
+    auto pico = rt::make<px::PxSprite>();
+    pico->setFrames(AtlasFrameMaker::construct("cutscenes/stressPico"));
+    ASSERT_TRUE(pico->frames);
+    pico->animation->addByPrefix("anim", "Pico Badass", 24, false);
+    rt::Ref<px::PxAnimation> a = pico->animation->getByName("anim");
+    EXPECT_TRUE(a && a->get_numFrames() > 1);
 }
 
 TEST_F(StageContentTest, PixelStageLayersShareOneScale) {
