@@ -11,7 +11,9 @@
 // 750 pixels below its stage slot and centres it in a 400-pixel-wide slot, so any character stands
 // on the floor of any stage.
 //
-// Usage: make_character_assets <repository root>
+// Usage: make_character_assets <repository root> [--check]
+// With --check nothing is written: files that differ from the committed ones are listed (exit 1).
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -39,8 +41,22 @@ constexpr double kSlotWidth = 400;
 
 // What one animation shows; the drawing of a character turns it into poses.
 enum class Kind {
-    Idle, DanceLeft, DanceRight, Sing, Miss, Hey, Cheer, Scared, HairBlow, HairFall, Sad, Catch, Shoot,
-    DeathStart, DeathLoop, DeathConfirm
+    Idle,
+    DanceLeft,
+    DanceRight,
+    Sing,
+    Miss,
+    Hey,
+    Cheer,
+    Scared,
+    HairBlow,
+    HairFall,
+    Sad,
+    Catch,
+    Shoot,
+    DeathStart,
+    DeathLoop,
+    DeathConfirm
 };
 
 struct Motion {
@@ -74,6 +90,17 @@ struct CharacterDef {
 };
 
 const char* kDirs[] = {"LEFT", "DOWN", "UP", "RIGHT"};
+
+CharacterDef define(const std::string& name, const std::string& sheet, const std::string& icon, int width, int height,
+                    std::array<int, 3> colors) {
+    CharacterDef d;
+    d.name = name;
+    d.sheet = sheet;
+    d.icon = icon;
+    d.width = width, d.height = height;
+    std::copy(colors.begin(), colors.end(), d.colors);
+    return d;
+}
 
 // ---- poses
 
@@ -245,7 +272,17 @@ std::vector<Anim> singAnims(const std::string& who, bool misses) {
     std::vector<Anim> out;
     for (int d = 0; d < 4; ++d) {
         out.push_back({std::string("sing") + kDirs[d], who + " sing " + kDirs[d], {Kind::Sing, d}, 3});
-        if (misses) out.push_back({std::string("sing") + kDirs[d] + "miss", who + " miss " + kDirs[d], {Kind::Miss, d}, 2});
+        if (misses)
+            out.push_back({std::string("sing") + kDirs[d] + "miss", who + " miss " + kDirs[d], {Kind::Miss, d}, 2});
+    }
+    return out;
+}
+
+// The alternate sing poses of sections marked "altAnim": the same drawings as the plain ones.
+std::vector<Anim> altSingAnims(const std::string& who) {
+    std::vector<Anim> out;
+    for (int d = 0; d < 4; ++d) {
+        out.push_back({std::string("sing") + kDirs[d] + "-alt", who + " sing " + kDirs[d], {Kind::Sing, d}, 3});
     }
     return out;
 }
@@ -375,23 +412,15 @@ std::vector<CharacterDef> characters() {
     // flips him back.
     auto boyfriend = [&](const std::string& name, const std::string& sheet, Look look, double hairBlow, bool pixel,
                          const std::string& icon) {
-        CharacterDef d;
-        d.name = name;
-        d.sheet = sheet;
-        d.icon = icon;
+        CharacterDef d = pixel ? define(name, sheet, icon, 60, 64, {123, 214, 246})
+                               : define(name, sheet, icon, 330, 380, {49, 176, 209});
         d.pixel = pixel;
         d.flipX = true;
-        d.colors[0] = 49, d.colors[1] = 176, d.colors[2] = 209;
-        if (pixel) {
-            d.width = 60, d.height = 64, d.scale = 6, d.feetMargin = 2;
-            d.colors[0] = 123, d.colors[1] = 214, d.colors[2] = 246;
-        } else {
-            d.width = 330, d.height = 380;
-        }
+        if (pixel) d.scale = 6, d.feetMargin = 2;
         std::string who = pixel ? "PIXEL BF" : name == "bf" ? "BF" : "BF " + name.substr(3);
         d.anims = playerAnims(who, name == "bf" ? "BF idle dance" : who + " idle");
         d.draw = [look, hairBlow, pixel, w = d.width, h = d.height, margin = d.feetMargin](cairo_t* cr,
-                                                                                             const Motion& m) {
+                                                                                           const Motion& m) {
             if (pixel) pixelated(cr);
             Pose p = poseFor(m);
             p.hairBlow += hairBlow;
@@ -411,21 +440,15 @@ std::vector<CharacterDef> characters() {
 
     // The dying boyfriends: a sheet of their own, wider so the fall fits.
     auto dead = [&](const std::string& name, const std::string& sheet, bool pixel, bool holding) {
-        CharacterDef d;
-        d.name = name;
-        d.sheet = sheet;
-        d.icon = pixel ? "bf-pixel" : "bf";
+        CharacterDef d = pixel ? define(name, sheet, "bf-pixel", 90, 70, {123, 214, 246})
+                               : define(name, sheet, "bf", 520, 400, {49, 176, 209});
         d.pixel = pixel;
         d.flipX = true;
-        if (pixel) {
-            d.width = 90, d.height = 70, d.scale = 6, d.feetMargin = 4;
-        } else {
-            d.width = 520, d.height = 400;
-        }
+        if (pixel) d.scale = 6, d.feetMargin = 4;
         d.anims = deathAnims(pixel ? "PIXEL BF" : holding ? "BF GF" : "BF");
         Look look = boyLook();
         d.draw = [look, pixel, holding, w = d.width, h = d.height, margin = d.feetMargin](cairo_t* cr,
-                                                                                       const Motion& m) {
+                                                                                          const Motion& m) {
             if (pixel) pixelated(cr);
             double fig = pixel ? h * 0.78 : h * 0.82;
             double footX = w * 0.3;
@@ -445,13 +468,8 @@ std::vector<CharacterDef> characters() {
 
     // Boyfriend carrying the girlfriend.
     {
-        CharacterDef d;
-        d.name = "bf-holding-gf";
-        d.sheet = "characters/bfAndGF";
-        d.icon = "bf";
+        CharacterDef d = define("bf-holding-gf", "characters/bfAndGF", "bf", 420, 420, {49, 176, 209});
         d.flipX = true;
-        d.width = 420, d.height = 420;
-        d.colors[0] = 49, d.colors[1] = 176, d.colors[2] = 209;
         d.anims = playerAnims("BF GF", "BF GF idle");
         d.anims.push_back({"bfCatch", "BF GF catch", {Kind::Catch}, 4});
         Look boy = boyLook();
@@ -482,18 +500,11 @@ std::vector<CharacterDef> characters() {
     // The girlfriends, on their speakers.
     auto girlfriend = [&](const std::string& name, const std::string& sheet, Look look, unsigned speaker,
                           const std::string& who, bool pixel) {
-        CharacterDef d;
-        d.name = name;
-        d.sheet = sheet;
-        d.icon = "gf";
+        CharacterDef d =
+            pixel ? define(name, sheet, "gf", 80, 94, {165, 0, 77}) : define(name, sheet, "gf", 440, 560, {165, 0, 77});
         d.pixel = pixel;
-        d.colors[0] = 165, d.colors[1] = 0, d.colors[2] = 77;
-        d.singDuration = 4;
-        if (pixel) {
-            d.width = 80, d.height = 94, d.scale = 6, d.feetMargin = 0;
-        } else {
-            d.width = 440, d.height = 560, d.feetMargin = 0;
-        }
+        d.feetMargin = 0;
+        if (pixel) d.scale = 6;
         d.anims = girlfriendAnims(who);
         d.draw = [look, speaker, pixel, w = d.width, h = d.height](cairo_t* cr, const Motion& m) {
             if (pixel) pixelated(cr);
@@ -510,12 +521,8 @@ std::vector<CharacterDef> characters() {
     girlfriend("gf-pixel", "characters/gfPixel", girlLook(), 0x484850, "PIXEL GF", true);
     {
         // The tank week's girlfriend: her dance is also the cutscene's "GF Dancing at Gunpoint".
-        CharacterDef d;
-        d.name = "gf-tankmen";
-        d.sheet = "characters/gfTankmen";
-        d.icon = "gf";
-        d.colors[0] = 165, d.colors[1] = 0, d.colors[2] = 77;
-        d.width = 440, d.height = 560, d.feetMargin = 0;
+        CharacterDef d = define("gf-tankmen", "characters/gfTankmen", "gf", 440, 560, {165, 0, 77});
+        d.feetMargin = 0;
         d.anims = girlfriendAnims("GF tank");
         d.anims[0].prefix = "GF Dancing at Gunpoint";
         d.anims[0].indices = {0, 1, 2, 3};
@@ -529,13 +536,8 @@ std::vector<CharacterDef> characters() {
 
     // Opponents, drawn facing right.
     auto opponent = [&](const std::string& name, const std::string& sheet, const std::string& icon, int w, int h,
-                        double figure, Look look, std::initializer_list<int> colors, const std::string& who) {
-        CharacterDef d;
-        d.name = name;
-        d.sheet = sheet;
-        d.icon = icon;
-        d.width = w, d.height = h;
-        std::copy(colors.begin(), colors.end(), d.colors);
+                        double figure, Look look, std::array<int, 3> colors, const std::string& who) {
+        CharacterDef d = define(name, sheet, icon, w, h, colors);
         d.anims = opponentAnims(who);
         d.draw = [look, w, h, figure](cairo_t* cr, const Motion& m) {
             withTint(cr, m, [&] { figureIn(cr, look, m, w * 0.5, h - 8, figure, 1); });
@@ -561,8 +563,8 @@ std::vector<CharacterDef> characters() {
     picoLook.hairStyle = Hair::Spiky;
     picoLook.held = Held::Gun;
     {
-        CharacterDef d = opponent("pico", "characters/Pico_FNF_assetss", "pico", 380, 430, 380, picoLook,
-                                  {183, 216, 85}, "PICO");
+        CharacterDef d =
+            opponent("pico", "characters/Pico_FNF_assetss", "pico", 380, 430, 380, picoLook, {183, 216, 85}, "PICO");
         d.flipX = false;
         add(d);
     }
@@ -577,13 +579,8 @@ std::vector<CharacterDef> characters() {
     momLook.held = Held::Mic;
     momLook.width = 0.9;
     {
-        CharacterDef d = opponent("mom-car", "characters/momCar", "mom", 380, 560, 520, momLook, {216, 85, 142},
-                                  "MOM");
-        // Her alternate sections sing with the same poses.
-        for (int i = 0; i < 4; ++i) {
-            d.anims.push_back({std::string("sing") + kDirs[i] + "-alt", "MOM sing " + std::string(kDirs[i]),
-                               {Kind::Sing, i}, 3});
-        }
+        CharacterDef d = opponent("mom-car", "characters/momCar", "mom", 380, 560, 520, momLook, {216, 85, 142}, "MOM");
+        for (auto& a : altSingAnims("MOM")) d.anims.push_back(a);
         add(d);
     }
 
@@ -623,12 +620,7 @@ std::vector<CharacterDef> characters() {
 
     // The two trick-or-treaters.
     {
-        CharacterDef d;
-        d.name = "spooky";
-        d.sheet = "characters/spooky_kids_assets";
-        d.icon = "spooky";
-        d.width = 460, d.height = 400;
-        d.colors[0] = 213, d.colors[1] = 126, d.colors[2] = 0;
+        CharacterDef d = define("spooky", "characters/spooky_kids_assets", "spooky", 460, 400, {213, 126, 0});
         d.anims = {{"danceLeft", "spooky dance left", {Kind::DanceLeft}, 4},
                    {"danceRight", "spooky dance right", {Kind::DanceRight}, 4}};
         for (auto& a : singAnims("spooky", false)) d.anims.push_back(a);
@@ -658,17 +650,10 @@ std::vector<CharacterDef> characters() {
 
     // The parents: one sheet, both singing together.
     {
-        CharacterDef d;
-        d.name = "parents-christmas";
-        d.sheet = "characters/mom_dad_christmas_assets";
-        d.icon = "parents-christmas";
-        d.width = 720, d.height = 560;
-        d.colors[0] = 196, d.colors[1] = 94, d.colors[2] = 174;
+        CharacterDef d = define("parents-christmas", "characters/mom_dad_christmas_assets", "parents-christmas", 720,
+                                560, {196, 94, 174});
         d.anims = opponentAnims("PARENTS");
-        for (int i = 0; i < 4; ++i) {
-            d.anims.push_back({std::string("sing") + kDirs[i] + "-alt", "PARENTS sing " + std::string(kDirs[i]),
-                               {Kind::Sing, i}, 3});
-        }
+        for (auto& a : altSingAnims("PARENTS")) d.anims.push_back(a);
         Look father = dadLook;
         father.hat = Hat::Santa;
         Look mother = momLook;
@@ -690,14 +675,10 @@ std::vector<CharacterDef> characters() {
     senpaiLook.bottom = 0x202848;
     senpaiLook.shoes = 0x402818;
     auto pixelOpponent = [&](const std::string& name, const std::string& sheet, const std::string& icon, Look look,
-                             bool angry, std::initializer_list<int> colors, const std::string& who) {
-        CharacterDef d;
-        d.name = name;
-        d.sheet = sheet;
-        d.icon = icon;
+                             bool angry, std::array<int, 3> colors, const std::string& who) {
+        CharacterDef d = define(name, sheet, icon, 70, 90, colors);
         d.pixel = true;
-        d.width = 70, d.height = 90, d.scale = 6, d.feetMargin = 2;
-        std::copy(colors.begin(), colors.end(), d.colors);
+        d.scale = 6, d.feetMargin = 2;
         d.anims = opponentAnims(who);
         d.draw = [look, angry, w = d.width, h = d.height](cairo_t* cr, const Motion& m) {
             pixelated(cr);
@@ -725,12 +706,8 @@ std::vector<CharacterDef> characters() {
 
     // Pico on a speaker, shooting at the soldiers who run across the tank stage.
     {
-        CharacterDef d;
-        d.name = "pico-speaker";
-        d.sheet = "characters/picoSpeaker";
-        d.icon = "pico";
-        d.width = 440, d.height = 620, d.feetMargin = 0;
-        d.colors[0] = 183, d.colors[1] = 216, d.colors[2] = 85;
+        CharacterDef d = define("pico-speaker", "characters/picoSpeaker", "pico", 440, 620, {183, 216, 85});
+        d.feetMargin = 0;
         for (int s = 1; s <= 4; ++s) {
             d.anims.push_back({"shoot" + std::to_string(s), "Pico shoot " + std::to_string(s), {Kind::Shoot, s}, 4});
         }
@@ -834,18 +811,21 @@ struct IconDef {
 };
 
 void writeIcon(const std::string& root, const IconDef& icon) {
-    art::writeImage(root + "/assets/images/icons/icon-" + icon.name + ".png", 300, 150, [&](cairo_t* cr) {
-        if (icon.pixel) pixelated(cr);
-        for (int face = 0; face < 2; ++face) {
-            Pose p;
-            p.mouth = face ? Mouth::Frown : Mouth::Smile;
-            p.eyes = face ? Eyes::Closed : Eyes::Open;
-            double r = icon.heads.size() > 1 ? 36 : 46;
-            for (const auto& [look, place] : icon.heads) {
-                art::drawHead(cr, look, p, face * 150 + 150 * place, 82 + (face ? 6 : 0), r, 1);
+    art::writeImage(
+        root + "/assets/images/icons/icon-" + icon.name + ".png", 300, 150,
+        [&](cairo_t* cr) {
+            if (icon.pixel) pixelated(cr);
+            for (int face = 0; face < 2; ++face) {
+                Pose p;
+                p.mouth = face ? Mouth::Frown : Mouth::Smile;
+                p.eyes = face ? Eyes::Closed : Eyes::Open;
+                double r = icon.heads.size() > 1 ? 36 : 46;
+                for (const auto& [look, place] : icon.heads) {
+                    art::drawHead(cr, look, p, face * 150 + 150 * place, 82 + (face ? 6 : 0), r, 1);
+                }
             }
-        }
-    }, art::Png::Small);
+        },
+        art::Png::Small);
 }
 
 std::vector<IconDef> icons() {
@@ -914,10 +894,12 @@ std::vector<IconDef> icons() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_character_assets <repository root>\n");
+        std::fprintf(stderr, "usage: make_character_assets <repository root> [--check]\n");
         return 2;
     }
     std::string root = argv[1];
+    bool check = argc > 2 && std::string(argv[2]) == "--check";
+    art::setCheckOnly(check);
     try {
         for (const CharacterDef& d : characters()) writeCharacter(root, d);
         for (const IconDef& icon : icons()) writeIcon(root, icon);
@@ -925,5 +907,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_character_assets: %s\n", e.value().toString().c_str());
         return 1;
     }
-    return 0;
+    for (const std::string& path : art::differingFiles()) std::printf("differs: %s\n", path.c_str());
+    return check && !art::differingFiles().empty() ? 1 : 0;
 }

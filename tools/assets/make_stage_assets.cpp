@@ -7,7 +7,8 @@
 // each stage's floor lies where the characters' feet land (750 pixels below their slots, see
 // make_character_assets). Pixel stages are drawn at a sixth of their size, unsmoothed.
 //
-// Usage: make_stage_assets <repository root>
+// Usage: make_stage_assets <repository root> [--check]
+// With --check nothing is written: files that differ from the committed ones are listed (exit 1).
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -44,8 +45,10 @@ void ellipse(cairo_t* cr, double x, double y, double rx, double ry, unsigned rgb
 
 void polygon(cairo_t* cr, const std::vector<std::pair<double, double>>& pts, unsigned rgb, double alpha = 1) {
     for (size_t i = 0; i < pts.size(); ++i) {
-        if (i == 0) cairo_move_to(cr, pts[i].first, pts[i].second);
-        else cairo_line_to(cr, pts[i].first, pts[i].second);
+        if (i == 0)
+            cairo_move_to(cr, pts[i].first, pts[i].second);
+        else
+            cairo_line_to(cr, pts[i].first, pts[i].second);
     }
     cairo_close_path(cr);
     setColor(cr, rgb, alpha);
@@ -198,8 +201,7 @@ void spookyHouse(cairo_t* cr, bool flash) {
     rect(cr, 0, 760, 1800, 240, flash ? 0x707090 : 0x221E30);
     rect(cr, 0, 760, 1800, 14, flash ? 0x9090B0 : 0x2E2840);
     if (flash) {
-        polygon(cr, {{1250, 0}, {1300, 0}, {1220, 200}, {1290, 200}, {1150, 480}, {1200, 250}, {1140, 250}},
-                0xFFFFFF);
+        polygon(cr, {{1250, 0}, {1300, 0}, {1220, 200}, {1290, 200}, {1150, 480}, {1200, 250}, {1140, 250}}, 0xFFFFFF);
     }
 }
 
@@ -441,8 +443,17 @@ void mall() {
             polygon(cr, {{310, y - 120}, {310 + half, y + 200}, {310 - half, y + 200}}, 0x207838);
         }
         rect(cr, 270, 1000, 80, 100, 0x603820);
-        polygon(cr, {{310, 0}, {330, 50}, {380, 50}, {340, 80}, {355, 130}, {310, 100}, {265, 130}, {280, 80},
-                     {240, 50}, {290, 50}},
+        polygon(cr,
+                {{310, 0},
+                 {330, 50},
+                 {380, 50},
+                 {340, 80},
+                 {355, 130},
+                 {310, 100},
+                 {265, 130},
+                 {280, 80},
+                 {240, 50},
+                 {290, 50}},
                 0xF8D848);
         for (int i = 0; i < 24; ++i)
             ellipse(cr, 310 + std::sin(i * 2.4) * (60 + i * 14), 180 + i * 36, 12, 12, i % 2 ? 0xE03838 : 0x48A0F0);
@@ -488,7 +499,8 @@ void mall() {
             polygon(cr, {{400, y - 150}, {400 + half, y + 220}, {400 - half, y + 220}}, 0x101818);
         }
         rect(cr, 350, 1100, 100, 100, 0x201010);
-        for (int i = 0; i < 14; ++i) ellipse(cr, 400 + std::sin(i * 2.4) * (60 + i * 22), 260 + i * 60, 10, 10, 0xD01818);
+        for (int i = 0; i < 14; ++i)
+            ellipse(cr, 400 + std::sin(i * 2.4) * (60 + i * 22), 260 + i * 60, 10, 10, 0xD01818);
     });
     write("christmas/evilSnow", 2600, 600, [](cairo_t* cr) {
         rect(cr, 0, 60, 2600, 540, 0xA8A0B8);
@@ -646,14 +658,33 @@ void tank() {
         for (int i = 0; i < 8; ++i) ellipse(cr, 150 + i * 300, 200 + (i % 3) * 60, 200, 60, 0xFFF0E0, 0.8);
     });
     write("tankMountains", 2000, 700, [](cairo_t* cr) {
-        polygon(cr, {{0, 700}, {0, 450}, {300, 200}, {600, 420}, {900, 150}, {1300, 430}, {1650, 220}, {2000, 400},
-                     {2000, 700}},
+        polygon(cr,
+                {{0, 700},
+                 {0, 450},
+                 {300, 200},
+                 {600, 420},
+                 {900, 150},
+                 {1300, 430},
+                 {1650, 220},
+                 {2000, 400},
+                 {2000, 700}},
                 0xB08868);
     });
     write("tankBuildings", 2000, 800, [](cairo_t* cr) { skyline(cr, 2000, 800, 200, 420, 0x9A7A60, 0x7A5A48, 5); });
     write("tankRuins", 2000, 900, [](cairo_t* cr) {
-        polygon(cr, {{0, 900}, {0, 620}, {200, 560}, {260, 640}, {520, 600}, {700, 660}, {1100, 610}, {1300, 540},
-                     {1400, 640}, {1700, 600}, {2000, 640}, {2000, 900}},
+        polygon(cr,
+                {{0, 900},
+                 {0, 620},
+                 {200, 560},
+                 {260, 640},
+                 {520, 600},
+                 {700, 660},
+                 {1100, 610},
+                 {1300, 540},
+                 {1400, 640},
+                 {1700, 600},
+                 {2000, 640},
+                 {2000, 900}},
                 0x8A6A50);
     });
     auto smoke = [](double dir) {
@@ -738,8 +769,8 @@ void tank() {
         const char* prefix;
         int count;
     };
-    const Front fronts[] = {{"tank0", "fg", 2},      {"tank1", "fg", 3}, {"tank2", "foreground", 2},
-                            {"tank4", "fg", 2},      {"tank5", "fg", 2}, {"tank3", "fg", 3}};
+    const Front fronts[] = {{"tank0", "fg", 2}, {"tank1", "fg", 3}, {"tank2", "foreground", 2},
+                            {"tank4", "fg", 2}, {"tank5", "fg", 2}, {"tank3", "fg", 3}};
     unsigned seed = 1;
     for (const Front& f : fronts) {
         art::Atlas a;
@@ -830,29 +861,32 @@ void cutscenes() {
     {
         const int w = 380, h = 430, count = 4;
         std::string dir = gImages + "/cutscenes/stressPico";
-        art::writeImage(dir + "/spritemap.png", w * count, h, [&](cairo_t* cr) {
-            for (int k = 0; k < count; ++k) {
-                cairo_save(cr);
-                cairo_rectangle(cr, k * w, 0, w, h);
-                cairo_clip(cr);
-                art::Look l;
-                l.skin = 0xF4CCA8;
-                l.hair = 0xF08830;
-                l.top = 0x58A048;
-                l.bottom = 0x283038;
-                l.shoes = 0x202020;
-                l.hairStyle = art::Hair::Spiky;
-                l.held = art::Held::Gun;
-                art::Pose p;
-                p.crouch = k == 0 ? 12 : k == 3 ? 0 : -4;
-                p.frontArm = k < 2 ? 230 : 180;
-                p.backArm = k < 2 ? 310 : 120;
-                p.flash = k == 3;
-                p.mouth = art::Mouth::Shout;
-                art::drawFigure(cr, l, p, k * w + w / 2.0, h - 8 - (k == 1 ? 30 : 0), 380, -1);
-                cairo_restore(cr);
-            }
-        }, art::Png::Small);
+        art::writeImage(
+            dir + "/spritemap.png", w * count, h,
+            [&](cairo_t* cr) {
+                for (int k = 0; k < count; ++k) {
+                    cairo_save(cr);
+                    cairo_rectangle(cr, k * w, 0, w, h);
+                    cairo_clip(cr);
+                    art::Look l;
+                    l.skin = 0xF4CCA8;
+                    l.hair = 0xF08830;
+                    l.top = 0x58A048;
+                    l.bottom = 0x283038;
+                    l.shoes = 0x202020;
+                    l.hairStyle = art::Hair::Spiky;
+                    l.held = art::Held::Gun;
+                    art::Pose p;
+                    p.crouch = k == 0 ? 12 : k == 3 ? 0 : -4;
+                    p.frontArm = k < 2 ? 230 : 180;
+                    p.backArm = k < 2 ? 310 : 120;
+                    p.flash = k == 3;
+                    p.mouth = art::Mouth::Shout;
+                    art::drawFigure(cr, l, p, k * w + w / 2.0, h - 8 - (k == 1 ? 30 : 0), 380, -1);
+                    cairo_restore(cr);
+                }
+            },
+            art::Png::Small);
         std::string sprites, frames;
         for (int k = 0; k < count; ++k) {
             sprites += std::string(k ? ",\n" : "") + "\t{\"SPRITE\": {\"name\": \"pico" + std::to_string(k) +
@@ -867,12 +901,15 @@ void cutscenes() {
                        "{\"ATLAS\": {\"SPRITES\": [\n" + sprites +
                            "\n]},\n\"meta\": {\"app\": \"make_stage_assets\", \"version\": \"1\", \"image\": "
                            "\"spritemap.png\", \"format\": \"RGBA8888\", \"size\": {\"w\": " +
-                           std::to_string(w * count) + ", \"h\": " + std::to_string(h) + "}, \"resolution\": \"1\"}\n}\n");
-        art::writeText(dir + "/Animation.json",
-                       "{\n\t\"ANIMATION\": {\n\t\t\"SYMBOL_name\": \"Pico\",\n\t\t\"TIMELINE\": {\n\t\t\t\"LAYERS\": [\n"
-                       "\t\t\t\t{\n\t\t\t\t\t\"Layer_name\": \"pico\",\n\t\t\t\t\t\"Frames\": [\n" +
-                           frames + "\n\t\t\t\t\t]\n\t\t\t\t}\n\t\t\t]\n\t\t}\n\t},\n\t\"SYMBOL_DICTIONARY\": "
-                                    "{\"Symbols\": []},\n\t\"metadata\": {\"framerate\": 24}\n}\n");
+                           std::to_string(w * count) + ", \"h\": " + std::to_string(h) +
+                           "}, \"resolution\": \"1\"}\n}\n");
+        art::writeText(
+            dir + "/Animation.json",
+            "{\n\t\"ANIMATION\": {\n\t\t\"SYMBOL_name\": \"Pico\",\n\t\t\"TIMELINE\": {\n\t\t\t\"LAYERS\": [\n"
+            "\t\t\t\t{\n\t\t\t\t\t\"Layer_name\": \"pico\",\n\t\t\t\t\t\"Frames\": [\n" +
+                frames +
+                "\n\t\t\t\t\t]\n\t\t\t\t}\n\t\t\t]\n\t\t}\n\t},\n\t\"SYMBOL_DICTIONARY\": "
+                "{\"Symbols\": []},\n\t\"metadata\": {\"framerate\": 24}\n}\n");
     }
     // The school's last intro: the senpai about to burst, drawn small and scaled by six.
     {
@@ -901,10 +938,12 @@ void cutscenes() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_stage_assets <repository root>\n");
+        std::fprintf(stderr, "usage: make_stage_assets <repository root> [--check]\n");
         return 2;
     }
     std::string root = argv[1];
+    bool check = argc > 2 && std::string(argv[2]) == "--check";
+    art::setCheckOnly(check);
     gImages = root + "/assets/images";
     try {
         // Slots put the characters' feet on each stage's floor (750 below the slot).
@@ -932,5 +971,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_stage_assets: %s\n", e.value().toString().c_str());
         return 1;
     }
-    return 0;
+    for (const std::string& path : art::differingFiles()) std::printf("differs: %s\n", path.c_str());
+    return check && !art::differingFiles().empty() ? 1 : 0;
 }

@@ -22,10 +22,10 @@
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/PxState.h"
-#include "px/input/mouse/PxMouse.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/group/PxGroup.h"
+#include "px/input/mouse/PxMouse.h"
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
@@ -183,9 +183,9 @@ private:
             pixelSprite(back, int(w * 0.8));
             Sprite trees = rt::make<px::PxSprite>(-580, -800);
             trees->setFrames(game::Paths::getPackerAtlas("weeb/weebTrees"));
-            trees->animation->add("treeLoop", std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-                                                                  15, 16, 17, 18},
-                                  12, true);
+            trees->animation->add(
+                "treeLoop", std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 12,
+                true);
             trees->animation->play("treeLoop");
             trees->scrollFactor->set(0.85, 0.85);
             add(trees.get());

@@ -70,9 +70,9 @@ std::map<std::string, unsigned> charactersTheGameLoads() {
                     rt::Array* e = list->get(k).array();
                     if (text(e->get(0)) != "Change Character") continue;
                     std::string slot = rt::toLowerAscii(text(e->get(1)));
-                    unsigned role = slot == "dad" || slot == "opponent" || slot == "1" ? Opponent
+                    unsigned role = slot == "dad" || slot == "opponent" || slot == "1"    ? Opponent
                                     : slot == "gf" || slot == "girlfriend" || slot == "2" ? Girlfriend
-                                                                                           : Player;
+                                                                                          : Player;
                     roles[text(e->get(2))] |= role;
                 }
             }
@@ -145,7 +145,8 @@ TEST_F(CharacterContentTest, EveryCharacterTheGameLoadsHasItsSheetAndEveryAnimat
         }
 
         std::vector<std::string> wanted = required(role);
-        if (auto it = specials.find(name); it != specials.end()) wanted.insert(wanted.end(), it->second.begin(), it->second.end());
+        if (auto it = specials.find(name); it != specials.end())
+            wanted.insert(wanted.end(), it->second.begin(), it->second.end());
         if (role & Opponent && !(role & Girlfriend)) wanted.push_back(c->danceIdle ? "danceLeft" : "idle");
         for (const std::string& anim : wanted) EXPECT_GT(frameCount(*c, anim), 0) << "missing " << anim;
 

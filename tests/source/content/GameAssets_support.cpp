@@ -1,37 +1,16 @@
 // Working folder and libraries over the repository's asset tree.
 #include "GameAssets_support.h"
 
+#include "../playfield/Playfield_support.h"
+
 #include <unistd.h>
 
-#include "platform/assets/Assets.h"
-#include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Files.h"
-#include "source/Character.h"
-#include "source/Conductor.h"
 #include "source/ManifestResources.h"
-#include "source/Paths.h"
-#include "source/PlayStateAccess.h"
-#include "source/SettingsAccess.h"
 
 namespace game::testing {
 
 std::filesystem::path GameAssetsTest::scratch_;
-
-namespace {
-
-void resetStatics() {
-    assets::Assets::reset();
-    px::BitmapFrontEnd::instance().reset();
-    Paths::reset();
-    SettingsAccess::resetSettings();
-    Conductor::reset();
-    PlayStateAccess::SONG = rt::Value();
-    PlayStateAccess::isPixelStage = false;
-    PlayStateAccess::instance = nullptr;
-    Character::DEFAULT_CHARACTER = "bf";
-}
-
-}  // namespace
 
 std::string GameAssetsTest::assetsDir() {
     return std::filesystem::weakly_canonical(std::filesystem::path(PX_FIXTURES_DIR) / "../../assets").string() + "/";
@@ -58,7 +37,7 @@ void GameAssetsTest::TearDownTestSuite() {
 void GameAssetsTest::SetUp() {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(scratch_);
-    resetStatics();
+    resetPlayfieldStatics();
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("."));
     ManifestResources::init(rt::Value(config));
@@ -66,7 +45,7 @@ void GameAssetsTest::SetUp() {
 }
 
 void GameAssetsTest::TearDown() {
-    resetStatics();
+    resetPlayfieldStatics();
     std::filesystem::current_path(previous_);
 }
 

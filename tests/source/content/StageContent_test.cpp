@@ -14,9 +14,9 @@
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "runtime/Containers.h"
 #include "source/BGSprite.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/Paths.h"
 #include "source/StageData.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {
 namespace {
@@ -55,42 +55,81 @@ struct Sheet {
 TEST_F(StageContentTest, EveryStageImageHasItsFramesAndPrefixes) {
     const Sheet sheets[] = {
         // stage, and the spotlight event's light and haze
-        {"stageback", {}}, {"stagefront", {}}, {"stage_light", {}}, {"stagecurtains", {}},
-        {"spotlight", {}}, {"smoke", {}},
+        {"stageback", {}},
+        {"stagefront", {}},
+        {"stage_light", {}},
+        {"stagecurtains", {}},
+        {"spotlight", {}},
+        {"smoke", {}},
         // spooky
-        {"halloween_bg", {"halloweem bg0", "halloweem bg lightning strike"}}, {"halloween_bg_low", {}},
+        {"halloween_bg", {"halloweem bg0", "halloweem bg lightning strike"}},
+        {"halloween_bg_low", {}},
         // zudavo, and the glow event's props
-        {"zudavo/sky", {}}, {"zudavo/city", {}}, {"zudavo/window", {}}, {"zudavo/behindTrain", {}},
-        {"zudavo/train", {}}, {"zudavo/street", {}}, {"zudavo/gradient", {}}, {"zudavo/particle", {}},
+        {"zudavo/sky", {}},
+        {"zudavo/city", {}},
+        {"zudavo/window", {}},
+        {"zudavo/behindTrain", {}},
+        {"zudavo/train", {}},
+        {"zudavo/street", {}},
+        {"zudavo/gradient", {}},
+        {"zudavo/particle", {}},
         // limo, with the henchmen kill's pieces
-        {"limo/limoSunset", {}}, {"gore/metalPole", {}}, {"limo/bgLimo", {"background limo pink"}},
+        {"limo/limoSunset", {}},
+        {"gore/metalPole", {}},
+        {"limo/bgLimo", {"background limo pink"}},
         {"gore/noooooo",
          {"Henchmen on rail", "henchmen death", "hench leg spin PINK", "hench arm spin PINK", "hench head spin PINK",
           "hench leg spin 2 PINK", "hench arm spin 2 PINK", "hench head spin 2 PINK"}},
-        {"gore/coldHeartKiller", {}}, {"gore/stupidBlood", {"blood"}}, {"limo/limoDrive", {"Limo stage"}},
+        {"gore/coldHeartKiller", {}},
+        {"gore/stupidBlood", {"blood"}},
+        {"limo/limoDrive", {"Limo stage"}},
         {"limo/fastCarLol", {}},
         // mall and mallEvil
-        {"christmas/bgWalls", {}}, {"christmas/upperBop", {"Upper Crowd Bob"}}, {"christmas/bgEscalator", {}},
+        {"christmas/bgWalls", {}},
+        {"christmas/upperBop", {"Upper Crowd Bob"}},
+        {"christmas/bgEscalator", {}},
         {"christmas/christmasTree", {}},
         {"christmas/bottomBop", {"Bottom Level Boppers Idle", "Bottom Level Boppers HEY"}},
-        {"christmas/fgSnow", {}}, {"christmas/santa", {"santa idle in fear"}}, {"christmas/evilBG", {}},
-        {"christmas/evilTree", {}}, {"christmas/evilSnow", {}},
+        {"christmas/fgSnow", {}},
+        {"christmas/santa", {"santa idle in fear"}},
+        {"christmas/evilBG", {}},
+        {"christmas/evilTree", {}},
+        {"christmas/evilSnow", {}},
         // school and zovoraVado
-        {"weeb/weebSky", {}}, {"weeb/weebSchool", {}}, {"weeb/weebStreet", {}}, {"weeb/weebTreesBack", {}},
-        {"weeb/petals", {"PETALS ALL"}}, {"weeb/animatedEvilSchool", {"background 2"}},
-        {"weeb/animatedEvilSchool_low", {}}, {"weeb/bgGhouls", {"BG freaks glitch instance"}},
+        {"weeb/weebSky", {}},
+        {"weeb/weebSchool", {}},
+        {"weeb/weebStreet", {}},
+        {"weeb/weebTreesBack", {}},
+        {"weeb/petals", {"PETALS ALL"}},
+        {"weeb/animatedEvilSchool", {"background 2"}},
+        {"weeb/animatedEvilSchool_low", {}},
+        {"weeb/bgGhouls", {"BG freaks glitch instance"}},
         // tank, with the running soldiers and the crowd in front
-        {"tankSky", {}}, {"tankClouds", {}}, {"tankMountains", {}}, {"tankBuildings", {}}, {"tankRuins", {}},
-        {"smokeLeft", {"SmokeBlurLeft"}}, {"smokeRight", {"SmokeRight"}},
-        {"tankWatchtower", {"watchtower gradient color"}}, {"tankRolling", {"BG tank w lighting"}},
-        {"tankGround", {}}, {"tankmanKilled1", {"tankman running", "John Shot 1", "John Shot 2"}},
-        {"tank0", {"fg"}}, {"tank1", {"fg"}}, {"tank2", {"foreground"}}, {"tank3", {"fg"}}, {"tank4", {"fg"}},
+        {"tankSky", {}},
+        {"tankClouds", {}},
+        {"tankMountains", {}},
+        {"tankBuildings", {}},
+        {"tankRuins", {}},
+        {"smokeLeft", {"SmokeBlurLeft"}},
+        {"smokeRight", {"SmokeRight"}},
+        {"tankWatchtower", {"watchtower gradient color"}},
+        {"tankRolling", {"BG tank w lighting"}},
+        {"tankGround", {}},
+        {"tankmanKilled1", {"tankman running", "John Shot 1", "John Shot 2"}},
+        {"tank0", {"fg"}},
+        {"tank1", {"fg"}},
+        {"tank2", {"foreground"}},
+        {"tank3", {"fg"}},
+        {"tank4", {"fg"}},
         {"tank5", {"fg"}},
         // the intro cutscenes of the tank week and the school
-        {"cutscenes/ugh", {"TANK TALK 1 P1", "TANK TALK 1 P2"}}, {"cutscenes/guns", {"TANK TALK 2"}},
-        {"cutscenes/stress", {"TANK TALK 3"}}, {"cutscenes/stress2", {"TANK TALK 3"}},
+        {"cutscenes/ugh", {"TANK TALK 1 P1", "TANK TALK 1 P2"}},
+        {"cutscenes/guns", {"TANK TALK 2"}},
+        {"cutscenes/stress", {"TANK TALK 3"}},
+        {"cutscenes/stress2", {"TANK TALK 3"}},
         {"cutscenes/stressGF", {"GF STARTS TO TURN PART 1", "GF STARTS TO TURN PART 2"}},
-        {"characters/gfTankmen", {"GF Dancing at Gunpoint"}}, {"characters/BOYFRIEND", {"BF idle dance"}},
+        {"characters/gfTankmen", {"GF Dancing at Gunpoint"}},
+        {"characters/BOYFRIEND", {"BF idle dance"}},
         {"weeb/senpaiCrazy", {"Senpai Pre Explosion"}},
     };
     for (const Sheet& s : sheets) {

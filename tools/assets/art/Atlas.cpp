@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 
 #include "platform/gfx/BitmapData.h"
@@ -22,7 +23,16 @@ void ensureParent(const std::string& path) {
     if (!parent.empty()) std::filesystem::create_directories(parent);
 }
 
+bool gCheckOnly = false;
+std::vector<std::string> gDiffering;
+
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (gCheckOnly) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.is_open() || old != bytes) gDiffering.push_back(path);
+        return;
+    }
     ensureParent(path);
     std::ofstream out(path, std::ios::binary);
     if (!out) rt::throwError("cannot write " + path);
@@ -167,6 +177,15 @@ void Atlas::write(const std::string& dir, const std::string& name, Png png) cons
     }
     xml += "</TextureAtlas>\n";
     writeText(dir + "/" + name + ".xml", xml);
+}
+
+void setCheckOnly(bool on) {
+    gCheckOnly = on;
+    gDiffering.clear();
+}
+
+const std::vector<std::string>& differingFiles() {
+    return gDiffering;
 }
 
 void writeImage(const std::string& path, int width, int height, const DrawFn& draw, Png png) {

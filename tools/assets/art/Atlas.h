@@ -50,6 +50,11 @@ void writeImage(const std::string& path, int width, int height, const DrawFn& dr
 // Writes a text file at `path` (directories are created); prints what was written.
 void writeText(const std::string& path, const std::string& text);
 
+// Check mode: nothing is written; each file whose bytes differ from what would be written (or
+// that is missing) is listed instead, so a test can tell the committed files from stale ones.
+void setCheckOnly(bool on);
+const std::vector<std::string>& differingFiles();
+
 // ---- drawing helpers shared by the generators
 
 // Sets the source colour from 0xRRGGBB and an alpha.

@@ -39,8 +39,8 @@ double rad(double degrees) {
     return degrees * kPi / 180;
 }
 
-void drawArm(cairo_t* cr, const Look& look, const Pose& pose, double sx, double sy, double angle, double u,
-             double edge, bool front) {
+void drawArm(cairo_t* cr, const Look& look, const Pose& pose, double sx, double sy, double angle, double u, double edge,
+             bool front) {
     double len = 27 * u;
     double dx = std::cos(rad(angle)), dy = std::sin(rad(angle));
     double ex = sx + dx * len * 0.5, ey = sy + dy * len * 0.5;
@@ -186,7 +186,8 @@ void drawHead(cairo_t* cr, const Look& look, const Pose& pose, double cx, double
         cairo_close_path(cr);
         fillAndOutline(cr, look.hair, look.outline, edge);
     }
-    if (look.hairStyle == Hair::Bun) disc(cr, cx - f * r * 0.8, cy - r * 0.7, r * 0.45, r * 0.45, look.hair, look.outline, edge);
+    if (look.hairStyle == Hair::Bun)
+        disc(cr, cx - f * r * 0.8, cy - r * 0.7, r * 0.45, r * 0.45, look.hair, look.outline, edge);
 
     unsigned headColor = look.hat == Hat::Pumpkin ? 0xF08020 : look.hat == Hat::Skull ? 0xF4F0E8 : look.skin;
     disc(cr, cx, cy, r, r * (look.hat == Hat::Pumpkin ? 0.9 : 1.0), headColor, look.outline, edge);
@@ -195,7 +196,8 @@ void drawHead(cairo_t* cr, const Look& look, const Pose& pose, double cx, double
         cairo_set_line_width(cr, edge);
         for (double k : {-0.45, 0.0, 0.45}) {
             cairo_move_to(cr, cx + r * k, cy - r * 0.85);
-            cairo_curve_to(cr, cx + r * k * 1.6, cy - r * 0.3, cx + r * k * 1.6, cy + r * 0.3, cx + r * k, cy + r * 0.85);
+            cairo_curve_to(cr, cx + r * k * 1.6, cy - r * 0.3, cx + r * k * 1.6, cy + r * 0.3, cx + r * k,
+                           cy + r * 0.85);
             cairo_stroke(cr);
         }
         limb(cr, cx, cy - r * 0.9, cx + r * 0.15, cy - r * 1.25, r * 0.18, 0x407020, look.outline, edge * 0.5);
@@ -204,9 +206,10 @@ void drawHead(cairo_t* cr, const Look& look, const Pose& pose, double cx, double
     switch (look.hairStyle) {
         case Hair::Spiky: {
             cairo_move_to(cr, cx + f * r * 0.9, cy - r * 0.35);
-            const double spikes[][2] = {{0.8, -1.35}, {0.45, -0.9}, {0.1, -1.55}, {-0.2, -1.0}, {-0.6, -1.45},
-                                        {-0.75, -0.75}, {-1.45, -0.9}, {-1.0, -0.25}, {-1.5, 0.2}, {-0.95, 0.35}};
-            for (const auto& s : spikes) cairo_line_to(cr, cx + f * r * s[0] + blow * (s[1] < -1 ? 1.3 : 0.6), cy + r * s[1]);
+            const double spikes[][2] = {{0.8, -1.35},   {0.45, -0.9},  {0.1, -1.55},  {-0.2, -1.0}, {-0.6, -1.45},
+                                        {-0.75, -0.75}, {-1.45, -0.9}, {-1.0, -0.25}, {-1.5, 0.2},  {-0.95, 0.35}};
+            for (const auto& s : spikes)
+                cairo_line_to(cr, cx + f * r * s[0] + blow * (s[1] < -1 ? 1.3 : 0.6), cy + r * s[1]);
             cairo_curve_to(cr, cx - f * r * 0.3, cy - r * 0.2, cx + f * r * 0.3, cy - r * 0.7, cx + f * r * 0.9,
                            cy - r * 0.35);
             cairo_close_path(cr);
@@ -235,11 +238,13 @@ void drawHead(cairo_t* cr, const Look& look, const Pose& pose, double cx, double
             break;
         case Hat::Santa:
             cairo_move_to(cr, cx - r * 1.0, cy - r * 0.55);
-            cairo_curve_to(cr, cx - r * 0.6, cy - r * 1.6, cx - f * r * 0.6, cy - r * 2.0, cx - f * r * 1.5, cy - r * 1.4);
+            cairo_curve_to(cr, cx - r * 0.6, cy - r * 1.6, cx - f * r * 0.6, cy - r * 2.0, cx - f * r * 1.5,
+                           cy - r * 1.4);
             cairo_curve_to(cr, cx + r * 0.2, cy - r * 1.7, cx + r * 0.8, cy - r * 1.3, cx + r * 1.0, cy - r * 0.55);
             cairo_close_path(cr);
             fillAndOutline(cr, 0xD02828, look.outline, edge);
-            limb(cr, cx - r * 1.05, cy - r * 0.55, cx + r * 1.05, cy - r * 0.55, r * 0.3, 0xFFFFFF, look.outline, edge * 0.6);
+            limb(cr, cx - r * 1.05, cy - r * 0.55, cx + r * 1.05, cy - r * 0.55, r * 0.3, 0xFFFFFF, look.outline,
+                 edge * 0.6);
             disc(cr, cx - f * r * 1.5, cy - r * 1.4, r * 0.22, r * 0.22, 0xFFFFFF, look.outline, edge * 0.6);
             break;
         case Hat::Beret:
@@ -257,8 +262,7 @@ void drawHead(cairo_t* cr, const Look& look, const Pose& pose, double cx, double
     drawFace(cr, look, pose, cx, cy, r, f);
 }
 
-void drawFigure(cairo_t* cr, const Look& look, const Pose& pose, double footX, double footY, double height,
-                int f) {
+void drawFigure(cairo_t* cr, const Look& look, const Pose& pose, double footX, double footY, double height, int f) {
     double u = height / 100;
     double edge = std::max(1.0, 1.6 * u);
     double hipY = footY - (46 - pose.crouch) * u;

@@ -24,29 +24,28 @@ struct Look {
     Hair hairStyle = Hair::Short;
     Hat hat = Hat::None;
     Held held = Held::None;
-    bool dress = false;        // a skirt in place of trouser legs
+    bool dress = false;  // a skirt in place of trouser legs
     bool eyePatch = false;
-    double width = 1.0;        // torso width factor
-    double headSize = 1.0;     // head radius factor
+    double width = 1.0;     // torso width factor
+    double headSize = 1.0;  // head radius factor
 };
 
 struct Pose {
-    double lean = 0;        // upper-body shift along screen x, in figure units (1/100 of its height)
-    double crouch = 0;      // the body sinks by this many units (legs bend)
+    double lean = 0;    // upper-body shift along screen x, in figure units (1/100 of its height)
+    double crouch = 0;  // the body sinks by this many units (legs bend)
     double headX = 0, headY = 0;
     double frontArm = 100;  // screen direction of each arm in degrees: 0 right, 90 down, 180 left, 270 up
     double backArm = 80;
     double legSpread = 0;
-    double hairBlow = 0;    // hair pushed sideways (negative: to the left)
+    double hairBlow = 0;  // hair pushed sideways (negative: to the left)
     Eyes eyes = Eyes::Open;
     Mouth mouth = Mouth::Smile;
-    bool flash = false;     // a muzzle flash at a held gun
+    bool flash = false;  // a muzzle flash at a held gun
 };
 
 // Draws a figure `height` pixels tall whose feet stand at (footX, footY), facing right when
 // `facing` is 1 and left when -1.
-void drawFigure(cairo_t* cr, const Look& look, const Pose& pose, double footX, double footY, double height,
-                int facing);
+void drawFigure(cairo_t* cr, const Look& look, const Pose& pose, double footX, double footY, double height, int facing);
 // Draws only the head (hair, hat, face) centred at (cx, cy) with radius r; used by icons.
 void drawHead(cairo_t* cr, const Look& look, const Pose& pose, double cx, double cy, double r, int facing);
 // A loudspeaker box w x h with its top-left at (x, y); `pulse` (0..1) swells the cones.
