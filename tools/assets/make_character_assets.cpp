@@ -362,7 +362,9 @@ void figureIn(cairo_t* cr, const Look& look, const Motion& m, double footX, doub
     double angle = fallAngle(m);
     cairo_save(cr);
     if (angle != 0) {
-        // Falls backwards, away from where it faces, pivoting on the feet.
+        // Falls backwards, away from where it faces, pivoting on the feet; lifted by half a body's
+        // thickness as it goes down, so the lying body rests on the foot line.
+        cairo_translate(cr, 0, -0.16 * height * std::sin(angle * M_PI / 180));
         cairo_translate(cr, footX, footY - 4);
         cairo_rotate(cr, -facing * angle * M_PI / 180);
         cairo_translate(cr, -footX, -(footY - 4));
@@ -451,12 +453,11 @@ std::vector<CharacterDef> characters() {
                                                                                           const Motion& m) {
             if (pixel) pixelated(cr);
             double fig = pixel ? h * 0.78 : h * 0.82;
-            double footX = w * 0.3;
+            double footX = holding ? w * 0.15 : w * 0.3;
             if (holding) {
-                Look girl = girlLook();
-                Motion still = m;
-                still.kind = Kind::DeathLoop;
-                figureIn(cr, girl, still, w * 0.72, h - margin, fig * 0.9, 1);
+                // She stands beside him, head down.
+                Motion sad{Kind::Sad, 0, m.index % 2, 2};
+                figureIn(cr, girlLook(), sad, w * 0.88, h - margin, fig * 0.85, -1);
             }
             figureIn(cr, look, m, footX, h - margin, fig, -1);
         };
