@@ -707,13 +707,13 @@ std::vector<CharacterDef> characters() {
 
     // Pico on a speaker, shooting at the soldiers who run across the tank stage.
     {
-        CharacterDef d = define("pico-speaker", "characters/picoSpeaker", "pico", 440, 620, {183, 216, 85});
+        CharacterDef d = define("pico-speaker", "characters/picoSpeaker", "pico", 520, 620, {183, 216, 85});
         d.feetMargin = 0;
         for (int s = 1; s <= 4; ++s) {
             d.anims.push_back({"shoot" + std::to_string(s), "Pico shoot " + std::to_string(s), {Kind::Shoot, s}, 4});
         }
         d.draw = [picoLook, w = d.width, h = d.height](cairo_t* cr, const Motion& m) {
-            double sw = w * 0.72, sh = h * 0.28;
+            double sw = w * 0.6, sh = h * 0.28;
             art::drawSpeaker(cr, (w - sw) / 2, h - sh - 4, sw, sh, 0x4A5A30, m.index == 0 ? 1 : 0);
             figureIn(cr, picoLook, m, w / 2, h - sh - 2, h * 0.6, m.dir <= 2 ? -1 : 1);
         };
