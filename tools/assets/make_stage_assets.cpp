@@ -1,6 +1,7 @@
 // Writes the nine built-in stages: their stage files (assets/stages/<stage>.json) and every
-// background image and prop sheet the stage set-up, the stage behaviours, the stage props and the
-// stage events load (assets/images/...), with every animation prefix they play.
+// background image and prop sheet the stage set-up, the stage behaviours, the stage props, the
+// stage events and the intro cutscenes of the school and the tank week load (assets/images/...),
+// with every animation prefix they play.
 //
 // Scenery is flat shapes. Sizes follow the set-up's placements: an image placed at (x, y) with
 // scroll factors and a size factor covers the view of a camera that follows the characters, and

@@ -5,12 +5,14 @@
 // stage's zoom looking at the girlfriend, as at the start of a song. The pictures are for looking
 // at; they are not committed.
 //
-// Usage: stage_shots <repository root> <output folder> [stage ...]   (default: all nine)
-// Writes <output folder>/<stage>.png.
+// Usage: stage_shots <repository root> <output folder> [shot ...]   (default: all)
+// Writes <output folder>/<shot>.png: one per stage, named after it, and "tank-stress".
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +40,9 @@
 
 namespace {
 
-// One chart's cast for each stage (the first song of its week).
+// One chart's cast for each stage (the first song of its week; the last song of the tank week too).
 struct Cast {
+    const char* shot;  // the picture's name
     const char* stage;
     const char* bf;
     const char* gf;
@@ -47,15 +50,16 @@ struct Cast {
 };
 
 const Cast kCasts[] = {
-    {"stage", "bf", "gf", "dad"},
-    {"spooky", "bf", "gf", "spooky"},
-    {"zudavo", "bf", "gf", "pico"},
-    {"limo", "bf-car", "gf-car", "mom-car"},
-    {"mall", "bf-christmas", "gf-christmas", "parents-christmas"},
-    {"mallEvil", "bf-christmas", "gf-christmas", "monster-christmas"},
-    {"school", "bf-pixel", "gf-pixel", "senpai"},
-    {"zovoraVado", "bf-pixel", "gf-pixel", "spirit"},
-    {"tank", "bf", "gf-tankmen", "tankman"},
+    {"stage", "stage", "bf", "gf", "dad"},
+    {"spooky", "spooky", "bf", "gf", "spooky"},
+    {"zudavo", "zudavo", "bf", "gf", "pico"},
+    {"limo", "limo", "bf-car", "gf-car", "mom-car"},
+    {"mall", "mall", "bf-christmas", "gf-christmas", "parents-christmas"},
+    {"mallEvil", "mallEvil", "bf-christmas", "gf-christmas", "monster-christmas"},
+    {"school", "school", "bf-pixel", "gf-pixel", "senpai"},
+    {"zovoraVado", "zovoraVado", "bf-pixel", "gf-pixel", "spirit"},
+    {"tank", "tank", "bf", "gf-tankmen", "tankman"},
+    {"tank-stress", "tank", "bf-holding-gf", "pico-speaker", "tankman"},
 };
 
 constexpr double kPixelZoom = 6;
@@ -258,7 +262,7 @@ int main(int argc, char** argv) {
     std::vector<Cast> casts;
     for (int i = 3; i < argc; ++i) {
         for (const Cast& c : kCasts)
-            if (c.stage == std::string(argv[i])) casts.push_back(c);
+            if (c.shot == std::string(argv[i])) casts.push_back(c);
     }
     if (argc <= 3) casts.assign(std::begin(kCasts), std::end(kCasts));
     if (casts.empty()) {
@@ -295,7 +299,7 @@ int main(int argc, char** argv) {
                 application.exit(1);
                 return;
             }
-            std::string path = out + "/" + casts[current].stage + ".png";
+            std::string path = out + "/" + casts[current].shot + ".png";
             rt::Files::writeBytes(path, renderer->readPixels()->encodePNG());
             std::printf("%s\n", path.c_str());
             frames = 0;
