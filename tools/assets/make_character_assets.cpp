@@ -894,20 +894,8 @@ std::vector<IconDef> icons() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_character_assets <repository root> [--check]\n");
-        return 2;
-    }
-    std::string root = argv[1];
-    bool check = argc > 2 && std::string(argv[2]) == "--check";
-    art::setCheckOnly(check);
-    try {
+    return art::runGenerator(argc, argv, "make_character_assets", [](const std::string& root) {
         for (const CharacterDef& d : characters()) writeCharacter(root, d);
         for (const IconDef& icon : icons()) writeIcon(root, icon);
-    } catch (const rt::Exception& e) {
-        std::fprintf(stderr, "make_character_assets: %s\n", e.value().toString().c_str());
-        return 1;
-    }
-    for (const std::string& path : art::differingFiles()) std::printf("differs: %s\n", path.c_str());
-    return check && !art::differingFiles().empty() ? 1 : 0;
+    });
 }

@@ -1,7 +1,7 @@
 // Writes the nine built-in stages: their stage files (assets/stages/<stage>.json) and every
-// background image and prop sheet the stage set-up, the stage behaviours, the stage props, the
-// stage events and the intro cutscenes of the school and the tank week load (assets/images/...),
-// with every animation prefix they play.
+// background image and prop sheet the stage set-up, the stage behaviours, the stage props and the
+// stage events load (assets/images/...), with every animation prefix they play. (The intro
+// cutscenes' art comes from make_menu_assets.)
 //
 // Scenery is flat shapes. Sizes follow the set-up's placements: an image placed at (x, y) with
 // scroll factors and a size factor covers the view of a camera that follows the characters, and
@@ -789,164 +789,11 @@ void tank() {
     }
 }
 
-// ---- intro cutscenes of the school and the tank week
-
-// The captain as the cutscenes show him, talking: `frame` opens and shuts his mouth.
-void captainTalking(cairo_t* cr, int frame, double armAngle) {
-    art::Look l;
-    l.skin = 0xE8C8A0;
-    l.top = 0x4A5A30;
-    l.bottom = 0x3A4424;
-    l.shoes = 0x1A1A14;
-    l.hat = art::Hat::Beret;
-    l.hatColor = 0x202020;
-    l.eyePatch = true;
-    l.width = 1.1;
-    art::Pose p;
-    p.mouth = frame % 2 ? art::Mouth::Line : art::Mouth::Shout;
-    p.frontArm = armAngle + (frame % 2 ? 8 : 0);
-    p.lean = frame % 2 ? 1 : 0;
-    art::drawFigure(cr, l, p, 210, 492, 450, 1);
-}
-
-void cutscenes() {
-    {
-        art::Atlas a;
-        a.addAnimation("TANK TALK 1 P1", 3, 420, 500, [](cairo_t* cr, int i, int) { captainTalking(cr, i, 100); });
-        a.addAnimation("TANK TALK 1 P2", 3, 420, 500, [](cairo_t* cr, int i, int) { captainTalking(cr, i, 0); });
-        writeSheet(a, "cutscenes/ugh");
-    }
-    {
-        art::Atlas a;
-        a.addAnimation("TANK TALK 2", 4, 420, 500, [](cairo_t* cr, int i, int) { captainTalking(cr, i, 250); });
-        writeSheet(a, "cutscenes/guns");
-    }
-    {
-        art::Atlas a;
-        a.addAnimation("TANK TALK 3", 4, 420, 500, [](cairo_t* cr, int i, int) { captainTalking(cr, i, 280); });
-        writeSheet(a, "cutscenes/stress");
-    }
-    {
-        art::Atlas a;
-        a.addAnimation("TANK TALK 3", 4, 420, 500, [](cairo_t* cr, int i, int) { captainTalking(cr, i, -10); });
-        writeSheet(a, "cutscenes/stress2");
-    }
-    // The girlfriend turning to the soldiers behind her, then thrown as the player catches her.
-    {
-        art::Atlas a;
-        auto girl = [](int stage) {
-            return [stage](cairo_t* cr, int i, int) {
-                art::Look l;
-                l.skin = 0xF8D8C0;
-                l.hair = 0xB81830;
-                l.top = l.bottom = 0xD82848;
-                l.shoes = 0x601828;
-                l.hairStyle = art::Hair::Long;
-                l.dress = true;
-                l.width = 0.85;
-                art::Pose p;
-                p.eyes = stage == 1 ? art::Eyes::Open : art::Eyes::Wide;
-                p.mouth = stage == 1 ? art::Mouth::Line : art::Mouth::Shout;
-                p.lean = stage == 1 ? -2.0 * i : 4.0 * i;
-                p.hairBlow = stage == 1 ? 3.0 * i : -8;
-                p.frontArm = stage == 1 ? 100 : 230;
-                p.backArm = stage == 1 ? 80 : 310;
-                art::drawFigure(cr, l, p, 220, 552, 340, stage == 1 && i < 2 ? 1 : -1);
-            };
-        };
-        a.addAnimation("GF STARTS TO TURN PART 1", 3, 440, 560, girl(1));
-        a.addAnimation("GF STARTS TO TURN PART 2", 3, 440, 560, girl(2));
-        writeSheet(a, "cutscenes/stressGF");
-    }
-    // Pico leaping in: a texture-atlas export, one timeline labelled "Pico Badass".
-    {
-        const int w = 380, h = 430, count = 4;
-        std::string dir = gImages + "/cutscenes/stressPico";
-        art::writeImage(
-            dir + "/spritemap.png", w * count, h,
-            [&](cairo_t* cr) {
-                for (int k = 0; k < count; ++k) {
-                    cairo_save(cr);
-                    cairo_rectangle(cr, k * w, 0, w, h);
-                    cairo_clip(cr);
-                    art::Look l;
-                    l.skin = 0xF4CCA8;
-                    l.hair = 0xF08830;
-                    l.top = 0x58A048;
-                    l.bottom = 0x283038;
-                    l.shoes = 0x202020;
-                    l.hairStyle = art::Hair::Spiky;
-                    l.held = art::Held::Gun;
-                    art::Pose p;
-                    p.crouch = k == 0 ? 12 : k == 3 ? 0 : -4;
-                    p.frontArm = k < 2 ? 230 : 180;
-                    p.backArm = k < 2 ? 310 : 120;
-                    p.flash = k == 3;
-                    p.mouth = art::Mouth::Shout;
-                    art::drawFigure(cr, l, p, k * w + w / 2.0, h - 8 - (k == 1 ? 30 : 0), 380, -1);
-                    cairo_restore(cr);
-                }
-            },
-            art::Png::Small);
-        std::string sprites, frames;
-        for (int k = 0; k < count; ++k) {
-            sprites += std::string(k ? ",\n" : "") + "\t{\"SPRITE\": {\"name\": \"pico" + std::to_string(k) +
-                       "\", \"x\": " + std::to_string(k * w) + ", \"y\": 0, \"w\": " + std::to_string(w) +
-                       ", \"h\": " + std::to_string(h) + ", \"rotated\": false}}";
-            frames += std::string(k ? ",\n" : "") + "\t\t\t\t\t\t{\"index\": " + std::to_string(k * 6) +
-                      ", \"duration\": 6" + (k == 0 ? ", \"name\": \"Pico Badass\"" : "") +
-                      ", \"elements\": [{\"ATLAS_SPRITE_instance\": {\"name\": \"pico" + std::to_string(k) +
-                      "\", \"Position\": {\"x\": 0, \"y\": 0}}}]}";
-        }
-        art::writeText(dir + "/spritemap.json",
-                       "{\"ATLAS\": {\"SPRITES\": [\n" + sprites +
-                           "\n]},\n\"meta\": {\"app\": \"make_stage_assets\", \"version\": \"1\", \"image\": "
-                           "\"spritemap.png\", \"format\": \"RGBA8888\", \"size\": {\"w\": " +
-                           std::to_string(w * count) + ", \"h\": " + std::to_string(h) +
-                           "}, \"resolution\": \"1\"}\n}\n");
-        art::writeText(
-            dir + "/Animation.json",
-            "{\n\t\"ANIMATION\": {\n\t\t\"SYMBOL_name\": \"Pico\",\n\t\t\"TIMELINE\": {\n\t\t\t\"LAYERS\": [\n"
-            "\t\t\t\t{\n\t\t\t\t\t\"Layer_name\": \"pico\",\n\t\t\t\t\t\"Frames\": [\n" +
-                frames +
-                "\n\t\t\t\t\t]\n\t\t\t\t}\n\t\t\t]\n\t\t}\n\t},\n\t\"SYMBOL_DICTIONARY\": "
-                "{\"Symbols\": []},\n\t\"metadata\": {\"framerate\": 24}\n}\n");
-    }
-    // The school's last intro: the senpai about to burst, drawn small and scaled by six.
-    {
-        art::Atlas a;
-        a.addAnimation("Senpai Pre Explosion", 4, 80, 100, [](cairo_t* cr, int i, int) {
-            pixelated(cr);
-            art::Look l;
-            l.skin = i < 2 ? 0xF8D8B8 : 0xF06070;
-            l.hair = 0xF0C848;
-            l.top = 0x3050A0;
-            l.bottom = 0x202848;
-            l.shoes = 0x402818;
-            art::Pose p;
-            p.eyes = i < 2 ? art::Eyes::Wide : art::Eyes::Angry;
-            p.mouth = art::Mouth::Shout;
-            p.lean = i % 2 ? 2 : -2;
-            p.frontArm = 240;
-            p.backArm = 300;
-            art::drawFigure(cr, l, p, 40, 98, 88, 1);
-        });
-        writeSheet(a, "weeb/senpaiCrazy");
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_stage_assets <repository root> [--check]\n");
-        return 2;
-    }
-    std::string root = argv[1];
-    bool check = argc > 2 && std::string(argv[2]) == "--check";
-    art::setCheckOnly(check);
-    gImages = root + "/assets/images";
-    try {
+    return art::runGenerator(argc, argv, "make_stage_assets", [](const std::string& root) {
+        gImages = root + "/assets/images";
         // Slots put the characters' feet on each stage's floor (750 below the slot).
         const StageFile files[] = {
             {"stage", 0.9, false, {770, 100}, {400, 130}, {100, 100}},
@@ -967,11 +814,5 @@ int main(int argc, char** argv) {
         mall();
         school();
         tank();
-        cutscenes();
-    } catch (const rt::Exception& e) {
-        std::fprintf(stderr, "make_stage_assets: %s\n", e.value().toString().c_str());
-        return 1;
-    }
-    for (const std::string& path : art::differingFiles()) std::printf("differs: %s\n", path.c_str());
-    return check && !art::differingFiles().empty() ? 1 : 0;
+    });
 }

@@ -7,8 +7,6 @@
 //
 // Usage: stage_shots <repository root> <output folder> [shot ...]   (default: all)
 // Writes <output folder>/<shot>.png: one per stage, named after it, and "tank-stress".
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
 #include "platform/gfx/Renderer.h"
@@ -34,7 +33,6 @@
 #include "source/BGSprite.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
-#include "source/ManifestResources.h"
 #include "source/Paths.h"
 #include "source/StageData.h"
 
@@ -229,26 +227,19 @@ private:
     }
 };
 
-// A scratch folder with the library manifests and a link to the repository's assets, made the
-// working folder so the game's loaders find files at the paths they use.
-std::filesystem::path prepareAssets(const std::string& root) {
-    auto scratch = std::filesystem::temp_directory_path() / ("stage_shots_" + std::to_string(getpid()));
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch / "manifest");
-    std::filesystem::create_directory_symlink(std::filesystem::absolute(root) / "assets", scratch / "assets");
-    rt::Files::writeText((scratch / "manifest/default.json").string(),
-                         R"({"name": "default", "rootPath": "assets",)"
-                         R"( "scan": {"prefix": "assets/", "exclude": ["shared", "songs"]}})");
-    rt::Files::writeText((scratch / "manifest/shared.json").string(),
-                         R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})");
-    rt::Files::writeText((scratch / "manifest/songs.json").string(),
-                         R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})");
-    std::filesystem::current_path(scratch);
-    auto config = rt::make<rt::Record>();
-    config->set("rootPath", rt::Value("."));
-    game::ManifestResources::init(rt::Value(config));
-    for (const auto& name : game::ManifestResources::preloadLibraryNames) game::ManifestResources::loadLibrary(name);
-    return scratch;
+// The repository root as the working folder with the three asset libraries the game registers,
+// scanned from the tree, so the game's loaders find files at the paths they use.
+void prepareAssets(const std::string& root) {
+    std::filesystem::current_path(root);
+    const char* manifests[][2] = {
+        {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
+        {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
+        {"default", R"({"name": "default", "rootPath": "assets",
+                        "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
+    };
+    for (const auto& m : manifests) {
+        assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
+    }
 }
 
 }  // namespace
@@ -270,7 +261,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::create_directories(out);
-    auto scratch = prepareAssets(argv[1]);
+    prepareAssets(argv[1]);
 
     app::Application application({{"company", "GloamPelwick"}, {"file", "StageShots"}, {"name", "Stage shots"}});
     app::WindowAttributes attributes;
@@ -320,7 +311,5 @@ int main(int argc, char** argv) {
     game = nullptr;
     px::PxG::clearAll();
     stage->detach();
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(scratch);
     return code;
 }

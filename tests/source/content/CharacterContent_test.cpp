@@ -49,7 +49,10 @@ std::map<std::string, unsigned> charactersTheGameLoads() {
     // opponents whose sections sing alternate poses.
     std::string data = GameAssetsTest::assetsDir() + "data/";
     for (const auto& folder : std::filesystem::directory_iterator(data)) {
+        if (!folder.is_directory()) continue;
         for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            // Charts, events files and the speaker's chart; dialogue lives there too.
+            if (file.path().extension() != ".json") continue;
             rt::Value root = rt::Json::parseFile(file.path().string());
             rt::Record* song = root.isRecord() ? root.record()->get("song").record() : nullptr;
             if (!song || song->get("player1").isNull()) continue;

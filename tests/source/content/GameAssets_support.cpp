@@ -2,46 +2,36 @@
 #include "GameAssets_support.h"
 
 #include "../playfield/Playfield_support.h"
-
-#include <unistd.h>
-
-#include "runtime/Files.h"
-#include "source/ManifestResources.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Assets.h"
 
 namespace game::testing {
 
-std::filesystem::path GameAssetsTest::scratch_;
+namespace {
+
+std::filesystem::path repositoryRoot() {
+    return std::filesystem::weakly_canonical(std::filesystem::path(PX_FIXTURES_DIR) / "../..");
+}
+
+}  // namespace
 
 std::string GameAssetsTest::assetsDir() {
-    return std::filesystem::weakly_canonical(std::filesystem::path(PX_FIXTURES_DIR) / "../../assets").string() + "/";
-}
-
-void GameAssetsTest::SetUpTestSuite() {
-    scratch_ = std::filesystem::temp_directory_path() / ("game_assets_" + std::to_string(getpid()));
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_ / "manifest");
-    std::filesystem::create_directory_symlink(assetsDir(), scratch_ / "assets");
-    rt::Files::writeText((scratch_ / "manifest/default.json").string(),
-                         R"({"name": "default", "rootPath": "assets",)"
-                         R"( "scan": {"prefix": "assets/", "exclude": ["shared", "songs"]}})");
-    rt::Files::writeText((scratch_ / "manifest/shared.json").string(),
-                         R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})");
-    rt::Files::writeText((scratch_ / "manifest/songs.json").string(),
-                         R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})");
-}
-
-void GameAssetsTest::TearDownTestSuite() {
-    std::filesystem::remove_all(scratch_);
+    return (repositoryRoot() / "assets").string() + "/";
 }
 
 void GameAssetsTest::SetUp() {
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
+    std::filesystem::current_path(repositoryRoot());
     resetPlayfieldStatics();
-    auto config = rt::make<rt::Record>();
-    config->set("rootPath", rt::Value("."));
-    ManifestResources::init(rt::Value(config));
-    for (const auto& name : ManifestResources::preloadLibraryNames) ManifestResources::loadLibrary(name);
+    const char* manifests[][2] = {
+        {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
+        {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
+        {"default", R"({"name": "default", "rootPath": "assets",
+                        "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
+    };
+    for (const auto& m : manifests) {
+        assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
+    }
 }
 
 void GameAssetsTest::TearDown() {

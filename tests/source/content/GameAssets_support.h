@@ -1,7 +1,7 @@
-// The game's own asset tree (the repository's assets/) as the working folder, read through the
-// real asset libraries: a scratch folder holds the three library manifests and a link named
-// "assets" to the repository's tree, so the loaders find every file at the path the game uses.
-// Every static the loaders touch is put back on tear-down.
+// The game's own asset tree (the repository's assets/) read through the real asset libraries: the
+// repository root is the working folder and the three libraries the game registers (songs, shared
+// and everything else under assets/) are scanned from the tree, so the loaders find every file at
+// the path the game uses. Every static the loaders touch is put back on tear-down.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,13 +17,10 @@ public:
     static std::string assetsDir();
 
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
 private:
-    static std::filesystem::path scratch_;
     std::filesystem::path previous_;
 };
 

@@ -16,7 +16,6 @@
 #include "source/BGSprite.h"
 #include "source/Paths.h"
 #include "source/StageData.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {
 namespace {
@@ -122,15 +121,9 @@ TEST_F(StageContentTest, EveryStageImageHasItsFramesAndPrefixes) {
         {"tank3", {"fg"}},
         {"tank4", {"fg"}},
         {"tank5", {"fg"}},
-        // the intro cutscenes of the tank week and the school
-        {"cutscenes/ugh", {"TANK TALK 1 P1", "TANK TALK 1 P2"}},
-        {"cutscenes/guns", {"TANK TALK 2"}},
-        {"cutscenes/stress", {"TANK TALK 3"}},
-        {"cutscenes/stress2", {"TANK TALK 3"}},
-        {"cutscenes/stressGF", {"GF STARTS TO TURN PART 1", "GF STARTS TO TURN PART 2"}},
+        // the sheets of the tank week's cutscene sprites that are character sheets
         {"characters/gfTankmen", {"GF Dancing at Gunpoint"}},
         {"characters/BOYFRIEND", {"BF idle dance"}},
-        {"weeb/senpaiCrazy", {"Senpai Pre Explosion"}},
     };
     for (const Sheet& s : sheets) {
         SCOPED_TRACE(s.key);
@@ -179,15 +172,6 @@ TEST_F(StageContentTest, PropsThatPickNumberedFramesFindThem) {
     auto trees = Paths::getPackerAtlas("weeb/weebTrees");
     ASSERT_TRUE(trees);
     EXPECT_GE(trees->frames.size(), 19u);
-}
-
-TEST_F(StageContentTest, TheLastTankCutscenesPicoIsATimelineExport) {
-    auto pico = rt::make<px::PxSprite>();
-    pico->setFrames(AtlasFrameMaker::construct("cutscenes/stressPico"));
-    ASSERT_TRUE(pico->frames);
-    pico->animation->addByPrefix("anim", "Pico Badass", 24, false);
-    rt::Ref<px::PxAnimation> a = pico->animation->getByName("anim");
-    EXPECT_TRUE(a && a->get_numFrames() > 1);
 }
 
 TEST_F(StageContentTest, PixelStageLayersShareOneScale) {
