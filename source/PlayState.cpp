@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/app/Event.h"
+#include "platform/assets/Assets.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/animation/PxAnimationController.h"
@@ -604,7 +606,9 @@ void PlayState::generateSong(const std::string&) {
     std::vector<rt::Value> eventLists;
     const std::string songName = Paths::formatToSongPath(curSong);
     const std::string eventsFile = "data/" + songName + "/events.json";
-    if (!Paths::modFolders(eventsFile).empty() || Paths::fileExists(eventsFile, assets::AssetType::TEXT)) {
+    std::error_code missing;
+    if (std::filesystem::is_regular_file(Paths::modFolders(eventsFile), missing) ||
+        assets::Assets::exists(Paths::getPath(eventsFile, assets::AssetType::TEXT))) {
         try {
             eventLists.push_back(recordField(Song::loadFromJson("events", songName), "events"));
         } catch (const rt::Exception& e) {
@@ -1042,7 +1046,10 @@ void PlayState::stepHit() {
     MusicBeatState::stepHit();
     const double p = Conductor::songPosition - Conductor::offset;
     const double limit = 20 * playbackRate;
-    if (px::PxSound* m = music()) {
+    // Once the song position reaches the end of the instrumental the music reads 0 until its
+    // completion arrives: a resync then would send the song back to its start.
+    px::PxSound* m = music();
+    if (m && Conductor::songPosition < m->get_length()) {
         if (std::abs(m->get_time() - p) > limit ||
             (chartField("needsVoices").asBool() && std::abs(vocals->get_time() - p) > limit))
             resyncVocals();
