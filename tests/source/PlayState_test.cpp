@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "platform/media/VorbisDecoder.h"
+#include "platform/media/VorbisEncoder.h"
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Containers.h"
@@ -13,6 +19,8 @@
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
 #include "source/CustomFadeTransition.h"
+#include "source/Highscore.h"
+#include "source/ManifestResources.h"
 #include "source/MusicBeatState.h"
 #include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
@@ -58,6 +66,18 @@ private:
     rt::Value answer_;
 };
 
+// `seconds` of silence as an Ogg file.
+void writeOgg(const std::filesystem::path& file, double seconds) {
+    media::PcmData pcm;
+    pcm.channels = 1;
+    pcm.sampleRate = 8000;
+    pcm.samples.assign(size_t(seconds * 8000), 0);
+    const media::Bytes bytes = media::encodeVorbis(pcm, 0.0f);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 class PlayStateTest : public game::testing::PlayfieldTest {
 protected:
     void SetUp() override {
@@ -67,8 +87,13 @@ protected:
     }
     void TearDown() override {
         harness.reset();
+        if (!songRoot.empty()) {
+            std::filesystem::current_path(fixture);
+            std::filesystem::remove_all(songRoot);
+        }
         ClientPrefs::resetToDefaults();
         PlayState::resetStatics();
+        game::Highscore::reset();
         px::PxAnimationController::globalSpeed = 1;
         game::CustomFadeTransition::nextCamera = nullptr;
         game::MusicBeatState::camBeat = nullptr;
@@ -119,8 +144,28 @@ protected:
         release(lane);
     }
 
+    // Runs the song from a folder of its own: the fixture's characters and skins, and the song
+    // "Test" with an instrumental and voices of the given lengths (no manifests: files on disk).
+    void withSongFiles(double instSeconds, double voicesSeconds) {
+        fixture = std::filesystem::current_path();
+        songRoot =
+            std::filesystem::temp_directory_path() / ("playstate_test_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(songRoot);
+        std::filesystem::create_directories(songRoot / "assets");
+        for (const char* folder : {"characters", "images"})
+            std::filesystem::create_directory_symlink(fixture / "assets" / folder, songRoot / "assets" / folder);
+        writeOgg(songRoot / "assets/songs/test/Inst.ogg", instSeconds);
+        writeOgg(songRoot / "assets/songs/test/Voices.ogg", voicesSeconds);
+        std::filesystem::current_path(songRoot);
+        auto config = rt::make<rt::Record>();
+        config->set("rootPath", rt::Value("./"));
+        game::ManifestResources::init(rt::Value(config));
+    }
+
     std::unique_ptr<transitiontest::TransitionGame> harness;
     rt::Ref<PlayState> state;
+    std::filesystem::path fixture, songRoot;
 };
 
 TEST_F(PlayStateTest, CreationSetsUpTheSongAndCountsIn) {
@@ -439,6 +484,128 @@ TEST_F(PlayStateTest, OverlappingScrollSpeedTweensKeepTheNewerHandle) {
     // An instant change goes straight through the setter.
     s.triggerEventNote("Change Scroll Speed", "0.5", "");
     EXPECT_NEAR(s.songSpeed, 0.5, 1e-9);
+}
+
+TEST_F(PlayStateTest, ASongPlaysFromCountdownToItsEnd) {
+    withSongFiles(3, 3);
+    setChart({{1000, 0}, {1500, 1}, {2000, 2, 250}, {2500, 7}});
+    chart->set("needsVoices", rt::Value(true));
+    chart->set("validScore", rt::Value(true));
+    int ended = 0;
+    harness = std::make_unique<transitiontest::TransitionGame>([this, &ended] {
+        state = rt::make<PlayState>();
+        state->onSongEnded = [&ended](PlayState&) { ++ended; };
+        return rt::Ref<px::PxState>(state);
+    });
+    harness->frame(16);
+    PlayState& s = *state;
+    runTo(1000);
+    tap(0);
+    runTo(1500 + 60);
+    tap(1);
+    runTo(2000 - 20);
+    press(2);
+    runTo(2000 + 400);
+    release(2);
+    // Lane 3 is left to pass; the opponent plays its own note.
+    ASSERT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 400), 0);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(s.endingSong);
+    EXPECT_TRUE(s.transitioning);
+    EXPECT_NEAR(s.songLength, 3000, 1);
+    EXPECT_EQ(s.sicks, 2);
+    EXPECT_EQ(s.goods, 1);
+    EXPECT_EQ(s.songMisses, 0);
+    EXPECT_EQ(s.songScore, 350 + 200 + 350);
+    EXPECT_EQ(s.combo, 3);
+    EXPECT_EQ(game::Highscore::getScore("Test", PlayStateAccess::storyDifficulty), 900);
+}
+
+TEST_F(PlayStateTest, ASeekPastTheVoicesLeavesThemAlone) {
+    withSongFiles(10, 2);
+    setChart({{8000, 0}});
+    chart->set("needsVoices", rt::Value(true));
+    PlayState& s = open();
+    runTo(100);
+    ASSERT_TRUE(s.vocals->_sound);
+    // Within the voices both tracks move; past their end only the instrumental does.
+    s.setSongTime(1500);
+    EXPECT_NEAR(s.vocals->get_time(), 1500, 1);
+    const double before = s.vocals->get_time();
+    s.setSongTime(5000);
+    EXPECT_NEAR(Conductor::songPosition, 5000, 1e-9);
+    EXPECT_LT(s.vocals->get_time(), 2001);
+    EXPECT_NEAR(s.vocals->get_time(), before, 20);
+    s.setSongTime(-100);
+    EXPECT_EQ(Conductor::songPosition, 0);
+}
+
+TEST_F(PlayStateTest, CreationHoldsTheSongBeforeItsStartWithoutDividing) {
+    setChart({{1000, 0}});
+    Conductor::songPosition = 0;
+    double atCreatePost = 1;
+    auto stopper = rt::make<RecordingScript>("stopper", "onStartCountdown", rt::Value(PlayScript::Function_Stop));
+    harness = std::make_unique<transitiontest::TransitionGame>([this, stopper] {
+        state = rt::make<PlayState>();
+        state->luaArray.push_back(stopper);
+        return rt::Ref<px::PxState>(state);
+    });
+    struct Probe : RecordingScript {
+        double* seen;
+        Probe(double* s) : RecordingScript("probe", "", rt::Value()), seen(s) {}
+        rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args) override {
+            if (hook == "onCreatePost") *seen = Conductor::songPosition;
+            return RecordingScript::call(hook, args);
+        }
+    };
+    auto probe = rt::make<Probe>(&atCreatePost);
+    harness = std::make_unique<transitiontest::TransitionGame>([this, stopper, probe] {
+        state = rt::make<PlayState>();
+        state->luaArray = {stopper, probe};
+        return rt::Ref<px::PxState>(state);
+    });
+    harness->frame(16);
+    EXPECT_EQ(atCreatePost, -5000);
+    // A stopped countdown builds no receptors; a later call builds everything.
+    EXPECT_FALSE(state->startedCountdown);
+    EXPECT_EQ(state->playerStrums->length, 0);
+    state->luaArray.clear();
+    state->startCountdown();
+    EXPECT_TRUE(state->startedCountdown);
+    EXPECT_EQ(state->playerStrums->length, 4);
+}
+
+TEST_F(PlayStateTest, StartingLaterDropsTheNotesBefore) {
+    setChart({{9000, 0}, {10349, 1}, {10350, 2}, {12000, 3}});
+    PlayState::startOnTime = 10000;
+    PlayState& s = open();
+    std::vector<double> left;
+    for (const auto& n : s.unspawnNotes) left.push_back(n->strumTime);
+    s.notes->forEach([&](px::PxBasic* b) { left.push_back(static_cast<Note*>(b)->strumTime); });
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<double>{10350, 12000}));
+    EXPECT_TRUE(s.skipArrowStartTween);
+    // Counted in from 350 ms before the start, the song itself starts 500 ms before it.
+    EXPECT_NEAR(Conductor::songPosition, 9500, 1e-6);
+    s.KillNotes();
+    EXPECT_TRUE(s.unspawnNotes.empty());
+    EXPECT_EQ(s.notes->length, 0);
+}
+
+TEST_F(PlayStateTest, OpponentNotesPlayThemselves) {
+    setChart({{1000, 4}, {1200, 5, 250}}, 1, true);
+    PlayState& s = open();
+    auto script = rt::make<RecordingScript>("watch", "", rt::Value());
+    s.luaArray.push_back(script);
+    runTo(1800);
+    EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "opponentNoteHit"), 1 + 1 + 3);
+    EXPECT_TRUE(s.camZooming);
+    EXPECT_EQ(s.songMisses, 0);
+    EXPECT_EQ(s.dad->currentAnimName().rfind("sing", 0), 0u);
+    // The receptor index counts the opponent's first in all eight; past the player's four it is nothing.
+    s.StrumPlayAnim(true, 5, 0.15);
+    EXPECT_EQ(s.playerStrums->member(1)->resetAnim, 0.15);
+    s.StrumPlayAnim(false, 5, 0.15);
 }
 
 }  // namespace

@@ -30,10 +30,13 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
     media::AudioSystem::setClock([this] { return double(now_); });
 
     rt::Ref<PlayState> state;
-    auto game = rt::make<px::PxGame>(this, 1280, 720, [&state] {
-        state = rt::make<PlayState>();
-        return rt::Ref<px::PxState>(state);
-    }, 60, 60, true);
+    auto game = rt::make<px::PxGame>(
+        this, 1280, 720,
+        [&state] {
+            state = rt::make<PlayState>();
+            return rt::Ref<px::PxState>(state);
+        },
+        60, 60, true);
     game->getTimer = [this] { return now_; };
     game->create();
     // The first frame switches to the play state, which builds the song.

@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
     const play::PlayResult r = run.play(chart);
     std::printf("song %s%s: %s after %lld frames of %d ms (song at %.0f ms)\n", song.c_str(), suffix.c_str(),
                 r.ended ? "ended" : "stopped", static_cast<long long>(r.frames), step, r.songMs);
-    std::printf("notes %d  score %d  hits %d  misses %d  combo %d\n", r.notesTotal, r.score, r.hits, r.misses,
-                r.combo);
+    std::printf("notes %d  score %d  hits %d  misses %d  combo %d\n", r.notesTotal, r.score, r.hits, r.misses, r.combo);
     std::printf("sick %d  good %d  bad %d  shit %d\n", r.sicks, r.goods, r.bads, r.shits);
     std::printf("health %s  accuracy %s  rating %s\n", rt::formatNumber(r.health).c_str(),
                 rt::formatNumber(r.accuracy).c_str(), r.ratingName.c_str());
