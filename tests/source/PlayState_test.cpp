@@ -608,4 +608,174 @@ TEST_F(PlayStateTest, OpponentNotesPlayThemselves) {
     s.StrumPlayAnim(false, 5, 0.15);
 }
 
+TEST_F(PlayStateTest, HeadsUpDisplayFollowsTheSettings) {
+    struct Case {
+        const char* timeBarType;
+        bool downScroll, hideHud;
+        bool timeShown;
+        double timeY, healthY;
+    } cases[] = {
+        {"Time Left", false, false, true, 19, 720 * 0.89},
+        {"Song Name", false, false, true, 22, 720 * 0.89},
+        {"Disabled", true, false, false, 720 - 44, 720 * 0.11},
+        {"Time Elapsed", false, true, true, 19, 720 * 0.89},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeBarType);
+        ClientPrefs::timeBarType = c.timeBarType;
+        ClientPrefs::downScroll = c.downScroll;
+        ClientPrefs::hideHud = c.hideHud;
+        setChart({});
+        PlayState& s = open();
+        EXPECT_EQ(s.timeTxt->visible, c.timeShown);
+        EXPECT_EQ(s.timeBar->visible, c.timeShown);
+        EXPECT_EQ(s.updateTime, c.timeShown);
+        EXPECT_NEAR(s.timeTxt->y, c.timeY, 1e-9);
+        EXPECT_NEAR(s.healthBarBG->y, c.healthY, 1e-9);
+        EXPECT_NEAR(s.scoreTxt->y, s.healthBarBG->y + 36, 1e-9);
+        EXPECT_EQ(s.healthBar->visible, !c.hideHud);
+        EXPECT_EQ(s.iconP1->visible, !c.hideHud);
+        EXPECT_EQ(s.scoreTxt->visible, !c.hideHud);
+        EXPECT_FALSE(s.botplayTxt->visible);
+        if (std::string(c.timeBarType) == "Song Name") EXPECT_EQ(s.timeTxt->text, "Test");
+        // The receptors sit on the strum line, opponent's first in the whole row.
+        EXPECT_NEAR(s.playerStrums->member(0)->y, c.downScroll ? 720 - 150 : 50, 1e-9);
+        EXPECT_EQ(s.strumLineNotes->member(0), s.opponentStrums->member(0));
+        harness.reset();
+    }
+}
+
+TEST_F(PlayStateTest, StrumLinesByLayout) {
+    struct Case {
+        bool middleScroll, opponentStrums, storyMode;
+        double opponentAlpha;  // once the fade-in is over
+        bool fades;
+    } cases[] = {
+        {false, true, false, 1, true},
+        {false, false, false, 0, true},
+        {true, true, false, 0.35, true},
+        {false, true, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.middleScroll << c.opponentStrums << c.storyMode);
+        ClientPrefs::middleScroll = c.middleScroll;
+        ClientPrefs::opponentStrums = c.opponentStrums;
+        PlayStateAccess::isStoryMode = c.storyMode;
+        setChart({});
+        PlayState& s = open();
+        EXPECT_EQ(s.playerStrums->member(0)->alpha, c.fades ? 0 : 1);
+        // The last lane starts its one-second fade 1.1 s in.
+        for (int i = 0; i < 150; ++i) harness->frame(16);
+        for (int lane = 0; lane < 4; ++lane) {
+            EXPECT_NEAR(s.opponentStrums->member(lane)->alpha, c.opponentAlpha, 1e-9);
+            EXPECT_NEAR(s.playerStrums->member(lane)->alpha, 1, 1e-9);
+        }
+        const double width = game::Note::swagWidth;
+        if (c.middleScroll) {
+            EXPECT_NEAR(s.playerStrums->member(0)->x, -278 + 50 + 640, 1e-9);
+            EXPECT_NEAR(s.opponentStrums->member(0)->x, -278 + 310 + 50, 1e-9);
+            EXPECT_NEAR(s.opponentStrums->member(2)->x, -278 + 310 + 640 + 25 + 50 + 2 * width, 1e-9);
+        } else {
+            EXPECT_NEAR(s.opponentStrums->member(1)->x, 42 + 50 + width, 1e-9);
+            EXPECT_NEAR(s.playerStrums->member(0)->x, 42 + 50 + 640, 1e-9);
+        }
+        harness.reset();
+        PlayStateAccess::isStoryMode = false;
+    }
+}
+
+TEST_F(PlayStateTest, CountdownTicksOnEveryBeat) {
+    setChart({});
+    auto script = rt::make<RecordingScript>("ticks", "", rt::Value());
+    std::vector<int32_t> ticks;
+    struct TickScript : RecordingScript {
+        std::vector<int32_t>* out;
+        explicit TickScript(std::vector<int32_t>* o) : RecordingScript("ticks", "", rt::Value()), out(o) {}
+        rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args) override {
+            if (hook == "onCountdownTick") out->push_back(args->get(0).asInt());
+            return RecordingScript::call(hook, args);
+        }
+    };
+    auto ticker = rt::make<TickScript>(&ticks);
+    harness = std::make_unique<transitiontest::TransitionGame>([this, ticker] {
+        state = rt::make<PlayState>();
+        state->luaArray.push_back(ticker);
+        return rt::Ref<px::PxState>(state);
+    });
+    harness->frame(16);
+    PlayState& s = *state;
+    EXPECT_EQ(ticker->globals->get("startedCountdown"), rt::Value(true));
+    runTo(-1000);
+    EXPECT_EQ(ticks, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_TRUE(s.countdownReady && s.countdownSet);
+    runTo(10);
+    EXPECT_EQ(ticks, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(s.startingSong);
+    EXPECT_EQ(std::count(ticker->calls.begin(), ticker->calls.end(), "onSongStart"), 1);
+    s.luaArray.clear();
+}
+
+TEST_F(PlayStateTest, KeyPressesPickTheirNotes) {
+    // Two notes of lane 0 half a millisecond apart, two of lane 1 a millisecond apart, and a
+    // normal note of lane 2 with a low-priority one 20 ms before it.
+    setChart({{1000, 0}, {1000.5, 0}, {2000, 1}, {2001, 1}, {2980, 2}, {3000, 2}});
+    PlayState& s = open();
+    runTo(1000);
+    tap(0);
+    EXPECT_EQ(s.combo, 2);
+    runTo(2000);
+    s.notes->forEachAlive([](px::PxBasic* b) {
+        auto* n = static_cast<Note*>(b);
+        if (n->strumTime == 2980) n->lowPriority = true;
+    });
+    tap(1);
+    EXPECT_EQ(s.combo, 3);
+    runTo(2990);
+    EXPECT_EQ(s.songMisses, 1);  // the 2001 note passed
+    tap(2);
+    EXPECT_EQ(s.combo, 1);
+    rt::Ref<Note> left;
+    s.notes->forEachAlive([&](px::PxBasic* b) { left = static_cast<Note*>(b); });
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->strumTime, 2980);  // the normal note went first
+    runTo(3500);
+    // The low-priority note passed unplayed too.
+    EXPECT_EQ(s.songMisses, 2);
+}
+
+TEST_F(PlayStateTest, PressesThatCannotHit) {
+    ClientPrefs::ghostTapping = false;
+    setChart({{1000, 0}, {2000, 1}, {3000, 2}});
+    PlayState& s = open();
+    auto script = rt::make<RecordingScript>("keys", "", rt::Value());
+    s.luaArray.push_back(script);
+    // A blocked lane takes no hit and shows no press, but the press still counts.
+    s.strumsBlocked = {true};
+    runTo(1000);
+    press(0);
+    EXPECT_NE(s.playerStrums->member(0)->animation->get_name().value_or(""), "pressed");
+    EXPECT_EQ(s.songMisses, 1);
+    EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onGhostTap"), 1);
+    // Held down, the key's repeats do nothing.
+    press(0);
+    EXPECT_EQ(s.songMisses, 1);
+    release(0);
+    s.strumsBlocked.clear();
+    // A stunned player neither hits nor misses, but the receptor shows the press.
+    s.boyfriend->stunned = true;
+    runTo(2000);
+    press(1);
+    EXPECT_EQ(s.playerStrums->member(1)->animation->get_name().value_or(""), "pressed");
+    EXPECT_EQ(s.combo, 0);
+    // The repeat of the held key did not count.
+    EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onKeyPress"), 2);
+    release(1);
+    s.boyfriend->stunned = false;
+    // A press during a hit's "confirm" keeps the confirm.
+    runTo(3000);
+    press(2);
+    EXPECT_EQ(s.playerStrums->member(2)->animation->get_name().value_or(""), "confirm");
+    s.luaArray.clear();
+}
+
 }  // namespace
