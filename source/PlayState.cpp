@@ -124,6 +124,18 @@ rt::Ref<px::PxSprite> graphicSprite(const std::string& key, bool antialiasing) {
     return sprite;
 }
 
+// Tweens a sprite's opacity to `to`.
+px::PxTween* tweenAlpha(px::PxSprite* sprite, double to, double duration, const px::TweenOptions& options = {}) {
+    return px::PxTween::tween(rt::Value(sprite), rt::Value(rt::newRecord({{"alpha", rt::Value(to)}})), duration,
+                              options);
+}
+
+// Entry i of the pop-up offsets setting (rating and combo x, y, digits x, y); 0 when absent.
+int32_t comboOffset(int32_t i) {
+    const rt::Array* offsets = ClientPrefs::comboOffset.get();
+    return offsets && i < offsets->length() ? offsets->get(i).asInt() : 0;
+}
+
 }  // namespace
 
 // ================================================================================================
@@ -754,7 +766,7 @@ void PlayState::generateStaticArrows(int32_t player) {
             px::TweenOptions options;
             options.ease = px::PxEase::circOut;
             options.startDelay = 0.5 + 0.2 * i;
-            px::PxTween::tween(rt::Value(strum), rt::Value(rt::newRecord({{"alpha", rt::Value(target)}})), 1, options);
+            tweenAlpha(strum.get(), target, 1, options);
         } else {
             strum->set_alpha(target);
         }
@@ -850,8 +862,7 @@ void PlayState::countdownTick(int32_t tick, int32_t loopsLeft) {
             remove(sprite.get());
             sprite->destroy();
         });
-        px::PxTween::tween(rt::Value(sprite), rt::Value(rt::newRecord({{"alpha", rt::Value(0)}})),
-                           Conductor::crochet / 1000, options);
+        tweenAlpha(sprite.get(), 0, Conductor::crochet / 1000, options);
     }
     if (tick <= 3) playSound(std::string(sounds[tick]) + introSoundsSuffix, 0.6);
 
@@ -890,7 +901,7 @@ void PlayState::startSong() {
     px::TweenOptions options;
     options.ease = px::PxEase::circOut;
     for (px::PxSprite* part : {static_cast<px::PxSprite*>(timeBar.get()), static_cast<px::PxSprite*>(timeTxt.get())})
-        px::PxTween::tween(rt::Value(part), rt::Value(rt::newRecord({{"alpha", rt::Value(1)}})), 0.5, options);
+        tweenAlpha(part, 1, 0.5, options);
     setOnLuas("songLength", rt::Value(songLength));
     callOnLuas("onSongStart", list({}));
 }
@@ -1684,15 +1695,6 @@ void PlayState::popUpScore(Note* note) {
         s.set_x((W - s.width) / 2);
         s.set_y((H - s.height) / 2);
     };
-    const int32_t offsets[4] = {
-        ClientPrefs::comboOffset && ClientPrefs::comboOffset->length() > 0 ? ClientPrefs::comboOffset->get(0).asInt()
-                                                                           : 0,
-        ClientPrefs::comboOffset && ClientPrefs::comboOffset->length() > 1 ? ClientPrefs::comboOffset->get(1).asInt()
-                                                                           : 0,
-        ClientPrefs::comboOffset && ClientPrefs::comboOffset->length() > 2 ? ClientPrefs::comboOffset->get(2).asInt()
-                                                                           : 0,
-        ClientPrefs::comboOffset && ClientPrefs::comboOffset->length() > 3 ? ClientPrefs::comboOffset->get(3).asInt()
-                                                                           : 0};
 
     rt::Ref<px::PxSprite> ratingSprite(graphicSprite(prefix + rating->image + suffix, ClientPrefs::globalAntialiasing));
     ratingSprite->set_cameras(hud);
@@ -1703,8 +1705,8 @@ void PlayState::popUpScore(Note* note) {
     ratingSprite->velocity->y -= random.int_(140, 175) * r;
     ratingSprite->velocity->x -= random.int_(0, 10) * r;
     ratingSprite->set_visible(!ClientPrefs::hideHud && showRating);
-    ratingSprite->set_x(ratingSprite->x + offsets[0]);
-    ratingSprite->set_y(ratingSprite->y - offsets[1]);
+    ratingSprite->set_x(ratingSprite->x + comboOffset(0));
+    ratingSprite->set_y(ratingSprite->y - comboOffset(1));
 
     rt::Ref<px::PxSprite> comboSprite(graphicSprite(prefix + "combo" + suffix, ClientPrefs::globalAntialiasing));
     comboSprite->set_cameras(hud);
@@ -1713,8 +1715,8 @@ void PlayState::popUpScore(Note* note) {
     comboSprite->acceleration->y = random.int_(200, 300) * r * r;
     comboSprite->velocity->y -= random.int_(140, 160) * r;
     comboSprite->set_visible(!ClientPrefs::hideHud && showCombo);
-    comboSprite->set_x(comboSprite->x + offsets[0]);
-    comboSprite->set_y(comboSprite->y - offsets[1] + 60);
+    comboSprite->set_x(comboSprite->x + comboOffset(0));
+    comboSprite->set_y(comboSprite->y - comboOffset(1) + 60);
     comboSprite->velocity->x += random.int_(1, 10) * r;
 
     const int32_t layer = std::max(0, members->indexOf(rt::Value(strumLineNotes)));
@@ -1754,8 +1756,8 @@ void PlayState::popUpScore(Note* note) {
             graphicSprite(prefix + "num" + std::to_string(digits[k]) + suffix, ClientPrefs::globalAntialiasing));
         digit->set_cameras(hud);
         centre(*digit);
-        digit->set_x(A + 43 * double(k) - 90 + offsets[2]);
-        digit->set_y(digit->y + 80 - offsets[3]);
+        digit->set_x(A + 43 * double(k) - 90 + comboOffset(2));
+        digit->set_y(digit->y + 80 - comboOffset(3));
         if (!ClientPrefs::comboStacking) lastScore.push_back(digit);
         if (pixel) {
             digit->setGraphicSize(std::floor(digit->width * daPixelZoom));
@@ -1775,15 +1777,14 @@ void PlayState::popUpScore(Note* note) {
             remove(digit.get(), true);
             digit->destroy();
         });
-        px::PxTween::tween(rt::Value(digit), rt::Value(rt::newRecord({{"alpha", rt::Value(0)}})), 0.2 / r, fade);
+        tweenAlpha(digit.get(), 0, 0.2 / r, fade);
         xMax = std::max(xMax, digit->x);
     }
     comboSprite->set_x(xMax + 50);
 
     px::TweenOptions ratingFade;
     ratingFade.startDelay = crochet * 0.001 / r;
-    px::PxTween::tween(rt::Value(ratingSprite), rt::Value(rt::newRecord({{"alpha", rt::Value(0)}})), 0.2 / r,
-                       ratingFade);
+    tweenAlpha(ratingSprite.get(), 0, 0.2 / r, ratingFade);
     px::TweenOptions comboFade;
     comboFade.startDelay = crochet * 0.002 / r;
     comboFade.onComplete = px::PxTween::callback([this, comboSprite, ratingSprite](px::PxTween&) {
@@ -1792,7 +1793,7 @@ void PlayState::popUpScore(Note* note) {
         comboSprite->destroy();
         ratingSprite->destroy();
     });
-    px::PxTween::tween(rt::Value(comboSprite), rt::Value(rt::newRecord({{"alpha", rt::Value(0)}})), 0.2 / r, comboFade);
+    tweenAlpha(comboSprite.get(), 0, 0.2 / r, comboFade);
 }
 
 void PlayState::updateScore(bool miss) {
