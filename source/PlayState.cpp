@@ -27,6 +27,7 @@
 #include "px/tweens/misc/VarTween.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Number.h"
+#include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
@@ -35,6 +36,7 @@
 #include "source/Highscore.h"
 #include "source/Paths.h"
 #include "source/PlayStateAccess.h"
+#include "source/PlayerSettings.h"
 #include "source/Song.h"
 #include "source/StageData.h"
 
@@ -1322,25 +1324,14 @@ bool PlayState::keyJustPressed(const std::vector<int32_t>& keys) const {
     return false;
 }
 
-// The player's actions by name, read from the saved key binds: "NOTE_LEFT" is held, "NOTE_LEFT_P"
-// just pressed, "NOTE_LEFT_R" just released; "PAUSE" and "RESET" are just pressed.
+// One of the player's actions by name ("NOTE_LEFT" held, "NOTE_LEFT_P" just pressed, "NOTE_LEFT_R"
+// just released, "PAUSE", "RESET"): true only when the controls have it and it is true. Without a
+// player (the title screen makes it) nothing is pressed.
 bool PlayState::getControl(const std::string& key) const {
-    if (!px::PxG::keys) return false;
-    std::string name = key;
-    int32_t state = px::InputState::PRESSED;
-    if (endsWith(name, "_P")) {
-        state = px::InputState::JUST_PRESSED;
-        name.resize(name.size() - 2);
-    } else if (endsWith(name, "_R")) {
-        state = px::InputState::JUST_RELEASED;
-        name.resize(name.size() - 2);
-    }
-    if (name == "PAUSE" || name == "RESET") state = px::InputState::JUST_PRESSED;
-    std::string action;
-    for (char c : name) action += char(std::tolower(static_cast<unsigned char>(c)));
-    for (int32_t k : boundKeys(action.c_str()))
-        if (px::PxG::keys->checkStatus(k, state)) return true;
-    return false;
+    PlayerSettings* player = PlayerSettings::player1.get();
+    if (!player || !player->controls) return false;
+    const rt::Value v = rt::getField(rt::Value(player->controls.get()), key, rt::NullMode::Lenient);
+    return v.isBool() && v.asBool();
 }
 
 std::vector<bool> PlayState::parseKeys(const std::string& suffix) const {

@@ -24,6 +24,7 @@
 #include "source/MusicBeatState.h"
 #include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
+#include "source/PlayerSettings.h"
 #include "tests/px/addons/transition/TransitionGame.h"
 #include "tests/source/playfield/Playfield_support.h"
 
@@ -84,6 +85,7 @@ protected:
         PlayfieldTest::SetUp();
         ClientPrefs::resetToDefaults();
         PlayState::resetStatics();
+        game::PlayerSettings::init();
     }
     void TearDown() override {
         harness.reset();
@@ -94,6 +96,7 @@ protected:
         ClientPrefs::resetToDefaults();
         PlayState::resetStatics();
         game::Highscore::reset();
+        game::PlayerSettings::reset();
         px::PxAnimationController::globalSpeed = 1;
         game::CustomFadeTransition::nextCamera = nullptr;
         game::MusicBeatState::camBeat = nullptr;
@@ -775,6 +778,33 @@ TEST_F(PlayStateTest, PressesThatCannotHit) {
     runTo(3000);
     press(2);
     EXPECT_EQ(s.playerStrums->member(2)->animation->get_name().value_or(""), "confirm");
+    s.luaArray.clear();
+}
+
+TEST_F(PlayStateTest, ControllerModePollsTheControls) {
+    ClientPrefs::controllerMode = true;
+    setChart({{1000, 0}, {2000, 3}});
+    PlayState& s = open();
+    auto script = rt::make<RecordingScript>("watch", "", rt::Value());
+    s.luaArray.push_back(script);
+    // No key listeners: a press is seen by the next frame's poll of the controls.
+    runTo(1000 - 16);
+    press(0);
+    harness->frame(16);
+    release(0);
+    harness->frame(16);
+    EXPECT_EQ(s.combo, 1);
+    EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onKeyPress"), 1);
+    EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onKeyRelease"), 1);
+    // Pause asks the scripts; reset empties the health and the same frame's check ends the song.
+    harness->key(true, 13);
+    harness->frame(16);
+    harness->key(false, 13);
+    EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onPause"), 1);
+    harness->key(true, 82);
+    harness->frame(16);
+    EXPECT_TRUE(s.isDead);
+    EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onGameOver"), 1);
     s.luaArray.clear();
 }
 
