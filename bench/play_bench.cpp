@@ -45,8 +45,7 @@ rt::Value denseChart() {
 
 void BM_PlayDenseChart(benchmark::State& state) {
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" /
-                                  "playfield");
+    std::filesystem::current_path(std::filesystem::path(PX_SOURCE_DIR) / "tests" / "fixtures" / "playfield");
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("."));
     game::ManifestResources::init(rt::Value(config));

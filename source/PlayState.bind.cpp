@@ -3,6 +3,7 @@
 // wrong class to an object field is refused with an error and the field keeps its value.
 #include "source/PlayState.h"
 #include "runtime/Bind.h"
+#include "runtime/Number.h"
 
 namespace game {
 
@@ -37,6 +38,21 @@ std::vector<bool> flagsFrom(const rt::Value& v) {
     if (const rt::Array* a = v.array())
         for (const auto& e : a->items) out.push_back(e.asBool());
     return out;
+}
+
+// A switch written by name is on when the whole-number part of the value is not 0 (0.5 is off);
+// null and texts are off.
+bool switchValue(const rt::Value& v) {
+    if (v.isBool()) return v.asBool();
+    if (v.isNumber()) return rt::toInt(v.asFloat()) != 0;
+    return v.isInstance() && v.asInt() != 0;
+}
+
+template <class Builder>
+void flag(Builder& b, const char* name, bool PlayState::*member) {
+    b.rawField(
+        name, [member](PlayState& s) { return rt::Value(s.*member); },
+        [member](PlayState& s, const rt::Value& v) { s.*member = switchValue(v); });
 }
 
 rt::Value at(rt::Args a, size_t i) {
@@ -79,7 +95,7 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticField("startOnTime", &PlayState::startOnTime);
 
     // ---- fields, in the record's order
-    b.field("isCameraOnForcedPos", &PlayState::isCameraOnForcedPos);
+    flag(b, "isCameraOnForcedPos", &PlayState::isCameraOnForcedPos);
     b.field("variables", &PlayState::variables);
     b.field("BF_X", &PlayState::BF_X);
     b.field("BF_Y", &PlayState::BF_Y);
@@ -121,7 +137,7 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.field("opponentStrums", &PlayState::opponentStrums);
     b.field("playerStrums", &PlayState::playerStrums);
     b.field("grpNoteSplashes", &PlayState::grpNoteSplashes);
-    b.field("camZooming", &PlayState::camZooming);
+    flag(b, "camZooming", &PlayState::camZooming);
     b.field("camZoomingMult", &PlayState::camZoomingMult);
     b.field("camZoomingDecay", &PlayState::camZoomingDecay);
     b.field("curSong", &PlayState::curSong);
@@ -138,15 +154,15 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.field("goods", &PlayState::goods);
     b.field("bads", &PlayState::bads);
     b.field("shits", &PlayState::shits);
-    b.field("generatedMusic", &PlayState::generatedMusic);
-    b.field("endingSong", &PlayState::endingSong);
-    b.field("startingSong", &PlayState::startingSong);
-    b.field("updateTime", &PlayState::updateTime);
+    flag(b, "generatedMusic", &PlayState::generatedMusic);
+    flag(b, "endingSong", &PlayState::endingSong);
+    flag(b, "startingSong", &PlayState::startingSong);
+    flag(b, "updateTime", &PlayState::updateTime);
     b.field("healthGain", &PlayState::healthGain);
     b.field("healthLoss", &PlayState::healthLoss);
-    b.field("instakillOnMiss", &PlayState::instakillOnMiss);
-    b.field("cpuControlled", &PlayState::cpuControlled);
-    b.field("practiceMode", &PlayState::practiceMode);
+    flag(b, "instakillOnMiss", &PlayState::instakillOnMiss);
+    flag(b, "cpuControlled", &PlayState::cpuControlled);
+    flag(b, "practiceMode", &PlayState::practiceMode);
     b.field("botplaySine", &PlayState::botplaySine);
     b.field("botplayTxt", &PlayState::botplayTxt);
     b.field("iconP1", &PlayState::iconP1);
@@ -163,8 +179,8 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.field("scoreTxtTween", &PlayState::scoreTxtTween);
     b.field("defaultCamZoom", &PlayState::defaultCamZoom);
     b.field("singAnimations", &PlayState::singAnimations);
-    b.field("inCutscene", &PlayState::inCutscene);
-    b.field("skipCountdown", &PlayState::skipCountdown);
+    flag(b, "inCutscene", &PlayState::inCutscene);
+    flag(b, "skipCountdown", &PlayState::skipCountdown);
     b.field("songLength", &PlayState::songLength);
     b.field("boyfriendCameraOffset", &PlayState::boyfriendCameraOffset);
     b.field("opponentCameraOffset", &PlayState::opponentCameraOffset);
@@ -176,7 +192,7 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
         "keysPressed", [](PlayState& s) { return flags(s.keysPressed); },
         [](PlayState& s, const rt::Value& v) { s.keysPressed = flagsFrom(v); });
     b.field("boyfriendIdleTime", &PlayState::boyfriendIdleTime);
-    b.field("boyfriendIdled", &PlayState::boyfriendIdled);
+    flag(b, "boyfriendIdled", &PlayState::boyfriendIdled);
     b.field("luaArray", &PlayState::luaArray);
     b.field("introSoundsSuffix", &PlayState::introSoundsSuffix);
     b.field("debugKeysChart", &PlayState::debugKeysChart);
@@ -194,18 +210,18 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.field("songTime", &PlayState::songTime);
     b.field("noteTypeMap", &PlayState::noteTypeMap);
     b.field("eventPushedMap", &PlayState::eventPushedMap);
-    b.field("skipArrowStartTween", &PlayState::skipArrowStartTween);
-    b.field("paused", &PlayState::paused);
-    b.field("canReset", &PlayState::canReset);
-    b.field("startedCountdown", &PlayState::startedCountdown);
-    b.field("canPause", &PlayState::canPause);
-    b.field("isDead", &PlayState::isDead);
-    b.field("transitioning", &PlayState::transitioning);
+    flag(b, "skipArrowStartTween", &PlayState::skipArrowStartTween);
+    flag(b, "paused", &PlayState::paused);
+    flag(b, "canReset", &PlayState::canReset);
+    flag(b, "startedCountdown", &PlayState::startedCountdown);
+    flag(b, "canPause", &PlayState::canPause);
+    flag(b, "isDead", &PlayState::isDead);
+    flag(b, "transitioning", &PlayState::transitioning);
     b.field("totalPlayed", &PlayState::totalPlayed);
     b.field("totalNotesHit", &PlayState::totalNotesHit);
-    b.field("showCombo", &PlayState::showCombo);
-    b.field("showComboNum", &PlayState::showComboNum);
-    b.field("showRating", &PlayState::showRating);
+    flag(b, "showCombo", &PlayState::showCombo);
+    flag(b, "showComboNum", &PlayState::showComboNum);
+    flag(b, "showRating", &PlayState::showRating);
     b.rawField(
         "strumsBlocked", [](PlayState& s) { return flags(s.strumsBlocked); },
         [](PlayState& s, const rt::Value& v) { s.strumsBlocked = flagsFrom(v); });

@@ -463,6 +463,16 @@ TEST_F(PlayStateTest, FieldsByName) {
     // A player character is a character: it may stand in the opponent's slot.
     rt::setField(self, "dad", rt::Value(s.boyfriend), rt::NullMode::Strict);
     EXPECT_EQ(s.dad.get(), s.boyfriend.get());
+    // Writes convert to the field's type.
+    rt::setField(self, "camZooming", rt::Value(0.5), rt::NullMode::Strict);
+    EXPECT_FALSE(s.camZooming);
+    rt::setField(self, "combo", rt::Value(1.9), rt::NullMode::Strict);
+    EXPECT_EQ(s.combo, 1);
+    rt::setField(self, "health", rt::Value(), rt::NullMode::Strict);
+    EXPECT_EQ(s.health, 0);
+    // Operations read as callables; they cannot be written.
+    EXPECT_TRUE(rt::getField(self, "KillNotes", rt::NullMode::Strict).isFunction());
+    EXPECT_THROW(rt::setField(self, "KillNotes", rt::Value(1), rt::NullMode::Strict), rt::Exception);
     // The grades count by name.
     s.ratingsData[0]->increase();
     EXPECT_EQ(rt::getField(self, "sicks", rt::NullMode::Strict), rt::Value(1));
