@@ -1,7 +1,9 @@
 // play_chart: plays one chart headless (botplay, a fixed frame step, no sound device) and prints
 // the final counters.
 //   play_chart [--root <folder>] [--step <ms>] [--human] <song> [<difficulty suffix, e.g. -hard>]
-// The song is looked up as the game does (data/<song>/<song><suffix>.json, mods first).
+// The song is looked up as the game does (data/<song>/<song><suffix>.json, mods first), from the
+// asset libraries whose manifests lie beside the program, in the working folder `--root` (the
+// repository root by default, where the loose mods/ folder lies).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,9 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "play_chart: cannot enter %s: %s\n", root.c_str(), ec.message().c_str());
         return 2;
     }
-    auto config = rt::make<rt::Record>();
-    config->set("rootPath", rt::Value("./"));
-    game::ManifestResources::init(rt::Value(config));
+    game::ManifestResources::init();
     // The game runs on the folder tree alone when there are no manifests, as it starts.
     for (const auto& name : game::ManifestResources::preloadLibraryNames) {
         try {
