@@ -329,7 +329,7 @@ TEST_F(PlayStateTest, BotplayHitsEveryNoteOnTimeWithoutScoring) {
     EXPECT_EQ(s.songScore, 0);
     EXPECT_EQ(s.songHits, 0);
     EXPECT_TRUE(s.unspawnNotes.empty());
-    EXPECT_EQ(s.notes->countLiving(), 0);
+    EXPECT_EQ(s.notes->getFirstAlive(), nullptr);
     // Key presses do nothing in botplay.
     tap(0);
     EXPECT_EQ(s.songMisses, 0);

@@ -46,7 +46,7 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
     if (state) {
         double lastNote = 0;
         for (const auto& n : state->unspawnNotes) lastNote = std::max(lastNote, n->strumTime);
-        result.notesTotal = int32_t(state->unspawnNotes.size()) + state->notes->countLiving();
+        result.notesTotal = int32_t(state->unspawnNotes.size()) + std::max(0, state->notes->countLiving());
         const double limit = limitMs > 0 ? limitMs : lastNote + 10000;
         while (!state->transitioning && !state->isDead && game::Conductor::songPosition < limit) {
             now_ += stepMs_;
