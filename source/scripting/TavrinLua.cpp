@@ -583,9 +583,8 @@ int TavrinLua::dispatch(lua_State* L) {
 
 // ---- registration for access by name ----------------------------------------------------------
 
-RT_REGISTER_CLASS(TavrinLua, "TavrinLua", rt::Object) {
+RT_REGISTER_CLASS(TavrinLua, "TavrinLua", PlayScript) {
     b.field("camTarget", &TavrinLua::camTarget);
-    b.field("scriptName", &TavrinLua::scriptName);
     b.field("closed", &TavrinLua::closed);
     b.field("lastCalledFunction", &TavrinLua::lastCalledFunction);
     b.method("set", &TavrinLua::set);

@@ -14,6 +14,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/Value.h"
+#include "source/PlayScript.h"
 
 struct lua_State;
 
@@ -27,13 +28,10 @@ namespace game {
 class ScriptSession;
 class XScript;
 
-class TavrinLua : public rt::Object {
+// A Lua script as the play state sees every script (PlayScript: name, hooks, globals, stop).
+class TavrinLua : public PlayScript {
     RT_CLASS(TavrinLua)
 public:
-    // Hook results.
-    static constexpr int32_t Function_Stop = 1;
-    static constexpr int32_t Function_Continue = 0;
-    static constexpr int32_t Function_StopLua = 2;
     // The expression-script host every script of the running session shares; the session drops it.
     static rt::Ref<XScript> xscript;
 
@@ -58,16 +56,15 @@ public:
 
     lua_State* lua = nullptr;
     rt::Ref<px::PxCamera> camTarget;
-    std::string scriptName;
     bool closed = false;
     std::string lastCalledFunction;
 
     // Calls the script's global function `hook`; never raises (Function_Continue on any failure).
-    rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args);
+    rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args) override;
     // Stores a global of the script; nothing once the state is closed.
-    void set(const std::string& name, const rt::Value& value);
+    void set(const std::string& name, const rt::Value& value) override;
     // Closes the state; a second call does nothing.
-    void stop();
+    void stop() override;
 
     // Whether the global reads as the text "true".
     bool getBool(const std::string& name);

@@ -78,6 +78,9 @@ TEST_F(TavrinLuaTest, HooksAnswerWithTheirResultOrContinue) {
     EXPECT_EQ(script->call("undefinedHook", noArgs()), rt::Value(0));
     EXPECT_EQ(script->call("sum", args({rt::Value(2), rt::Value(3.5)})), rt::Value(5.5));
     EXPECT_EQ(script->call("stopper", noArgs()), rt::Value(1));
+    // The play state holds its scripts as PlayScripts: the Lua answer comes through that interface.
+    rt::Ref<game::PlayScript> asPlayScript = script;
+    EXPECT_EQ(asPlayScript->call("stopper", noArgs()), rt::Value(game::PlayScript::Function_Stop));
     EXPECT_EQ(script->call("echo", args({rt::Value(args({rt::Value(7), rt::Value("a")}))})).toString(), "[7,a]");
     EXPECT_EQ(script->lastCalledFunction, "echo");
     EXPECT_TRUE(state->debugLines.empty());
