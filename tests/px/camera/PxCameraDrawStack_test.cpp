@@ -48,6 +48,19 @@ protected:
         for (auto* i = cam->_headOfDrawStack.get(); i; i = i->next.get()) out.push_back(i);
         return out;
     }
+    // The front end reset to its default camera, its container on a 1280 by 720 stage, and a
+    // renderer over the null backend.
+    struct Window {
+        explicit Window(px::CameraFrontEnd& cameras) {
+            cameras.reset();
+            main = dynamic_cast<PxCamera*>(px::PxG::camera.get());
+            stage->addChild(cameras.container);
+        }
+        PxCamera* main = nullptr;
+        rt::Ref<display::Stage> stage = rt::make<display::Stage>(1280, 720);
+        gfx::NullBackend backend;
+        gfx::Renderer renderer{backend};
+    };
     rt::Ref<px::PxGraphic> a, b;
     rt::Ref<px::PxFrame> fa, fb;
     rt::Ref<PxCamera> cam;
@@ -191,13 +204,11 @@ TEST_F(DrawStack, RenderCountsOneDrawCallPerNonEmptyItem) {
 }
 
 TEST_F(DrawStack, OneFrameThroughTheFrontEndGivesOnePlatformDrawCallPerTextureRun) {
-    frontEnd->reset();
-    auto* main = dynamic_cast<PxCamera*>(px::PxG::camera.get());
+    Window window(*frontEnd);
+    PxCamera* main = window.main;
     ASSERT_TRUE(main);
-    auto stage = rt::make<display::Stage>(1280, 720);
-    stage->addChild(frontEnd->container);
-    gfx::NullBackend backend;
-    gfx::Renderer renderer(backend);
+    gfx::Renderer& renderer = window.renderer;
+    auto& stage = window.stage;
 
     const int runs[] = {1, 3, 10};
     for (int run : runs) {
@@ -224,13 +235,12 @@ TEST_F(DrawStack, OneFrameThroughTheFrontEndGivesOnePlatformDrawCallPerTextureRu
 // Items of untinted quads at full alpha draw through the platform's plain shader with no
 // per-vertex values; any alpha, tint, offset or shader of their own keeps the engine's shader.
 TEST_F(DrawStack, OnlyPlainQuadsTakeThePlainShader) {
-    frontEnd->reset();
-    auto* main = dynamic_cast<PxCamera*>(px::PxG::camera.get());
+    Window window(*frontEnd);
+    PxCamera* main = window.main;
     ASSERT_TRUE(main);
-    auto stage = rt::make<display::Stage>(1280, 720);
-    stage->addChild(frontEnd->container);
-    gfx::NullBackend backend;
-    gfx::Renderer renderer(backend);
+    gfx::NullBackend& backend = window.backend;
+    gfx::Renderer& renderer = window.renderer;
+    auto& stage = window.stage;
     auto own = rt::make<px::PxGraphicsShader>();
     auto changed = rt::make<px::PxGraphicsShader>(std::string(px::PxGraphicsShader::DEFAULT_PX_FRAGMENT_SOURCE) +
                                                   "\n// a derived shader's own text\n");
