@@ -27,6 +27,7 @@
 #include "px/PxSprite.h"
 #include "px/PxState.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/input/mouse/PxMouse.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ public:
         px::PxState::create();
         // One step per frame, whatever the frame took: the others step 1/60 s per frame too.
         px::PxG::fixedTimestep = false;
+        // The system's cursor, as the other programs show: no cursor sprite drawn into the frame.
+        if (px::PxG::mouse) px::PxG::mouse->set_useSystemCursor(true);
         std::mt19937 random(1);
         auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
         std::vector<int32_t> loop;
