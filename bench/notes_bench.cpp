@@ -7,27 +7,15 @@
 // under Xvfb. The skins come from the tests' play-field fixture.
 #include <benchmark/benchmark.h>
 
-#include "support/GLContext_support.h"
-
-#include <SDL.h>
-
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <vector>
 
+#include "bench/BenchStage.h"
 #include "platform/assets/Assets.h"
-#include "platform/display/DisplayRenderer.h"
-#include "platform/gfx/GLBackend.h"
-#include "platform/gfx/NullBackend.h"
-#include "platform/gfx/Renderer.h"
-#include "px/PxCamera.h"
-#include "px/PxG.h"
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/group/PxGroup.h"
-#include "px/system/frontEnds/BitmapFrontEnd.h"
-#include "px/system/frontEnds/CameraFrontEnd.h"
 #include "source/Conductor.h"
 #include "source/ManifestResources.h"
 #include "source/Note.h"
@@ -42,7 +30,7 @@ constexpr double kSpeed = 2.5;
 
 struct World {
     std::filesystem::path previous;
-    rt::Ref<px::CameraFrontEnd> cameras;
+    bench::BenchStage stage;
     std::vector<rt::Ref<game::StrumNote>> strums;
     rt::Ref<px::PxGroup> notes, sprites;
     std::vector<game::Note*> noteList;
@@ -62,15 +50,6 @@ struct World {
         chart->set("bpm", rt::Value(150));
         game::PlayStateAccess::SONG = rt::Value(chart);
         game::Conductor::changeBPM(150);
-
-        px::PxG::width = 1280;
-        px::PxG::height = 720;
-        px::PxG::renderTile = true;
-        px::PxG::renderBlit = false;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
-        cameras = rt::make<px::CameraFrontEnd>();
-        px::PxG::cameras = cameras;
-        cameras->reset(rt::make<px::PxCamera>(0, 0, 1280, 720, 1).get());
 
         for (int player = 0; player < 2; ++player) {
             for (int lane = 0; lane < 4; ++lane) {
@@ -121,18 +100,13 @@ struct World {
         notes->destroy();
         sprites->destroy();
         strums.clear();
-        cameras->reset(nullptr);
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::cameras = nullptr;
-        px::PxG::camera = nullptr;
-        px::PxG::bitmap = nullptr;
         game::PlayStateAccess::SONG = rt::Value();
         game::Paths::reset();
         assets::Assets::reset();
         std::filesystem::current_path(previous);
     }
 
-    void frame(bool withNotes, gfx::Renderer& r, display::DisplayRenderer& dr) {
+    void frame(bool withNotes, bench::BenchRenderer& out) {
         // The clock sways over the first tenth of a second so placements change every frame.
         songPosition = songPosition > 100 ? 0 : songPosition + 1000.0 / 60;
         game::Conductor::songPosition = songPosition;
@@ -145,39 +119,27 @@ struct World {
         } else {
             sprites->update(1.0 / 60);
         }
-        cameras->lock();
-        (withNotes ? notes : sprites)->draw();
-        cameras->render();
-        cameras->unlock();
-        r.beginFrame(1280, 720, 0xFF000000u);
-        dr.render(*cameras->container);
-        r.endFrame();
+        stage.draw(*(withNotes ? notes : sprites), out);
     }
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void runRounds(benchmark::State& state, World& world, gfx::Renderer& r, display::DisplayRenderer& dr,
-               int framesPerRound, SDL_Window* window) {
+void runRounds(benchmark::State& state, World& world, bench::BenchRenderer& out, int framesPerRound) {
     std::vector<double> ms[2];
     double drawCalls[2] = {0, 0};
-    for (int c = 0; c < 2; ++c) world.frame(c == 0, r, dr);  // warm-up: pools, buffers, programs
+    for (int c = 0; c < 2; ++c) world.frame(c == 0, out);  // warm-up: pools, buffers, programs
     for (auto _ : state) {
         for (int c = 0; c < 2; ++c) {
             auto start = std::chrono::steady_clock::now();
             for (int f = 0; f < framesPerRound; ++f) {
-                world.frame(c == 0, r, dr);
-                if (window) SDL_GL_SwapWindow(window);
+                world.frame(c == 0, out);
+                out.present();
             }
             std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             ms[c].push_back(took.count() / framesPerRound);
-            drawCalls[c] = r.stats().drawCalls;
+            drawCalls[c] = out.r().stats().drawCalls;
         }
     }
-    double notes = median(ms[0]), sprites = median(ms[1]);
+    double notes = bench::median(ms[0]), sprites = bench::median(ms[1]);
     state.counters["ms_notes"] = notes;
     state.counters["ms_sprites"] = sprites;
     state.counters["ratio"] = notes / sprites;
@@ -187,25 +149,18 @@ void runRounds(benchmark::State& state, World& world, gfx::Renderer& r, display:
 
 void BM_NotesNull(benchmark::State& state) {
     World world;
-    gfx::NullBackend backend;
-    backend.recording = false;
-    gfx::Renderer r(backend);
-    display::DisplayRenderer dr(r);
-    runRounds(state, world, r, dr, 10, nullptr);
+    runRounds(state, world, *bench::BenchRenderer::null(), 10);
 }
 BENCHMARK(BM_NotesNull)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_NotesGL(benchmark::State& state) {
-    SDL_Window* window = testsupport::ensureGLWindow(1280, 720);
-    if (!window) {
+    auto out = bench::BenchRenderer::gl();
+    if (!out) {
         state.SkipWithError("no GL context (run under Xvfb)");
         return;
     }
     World world;
-    gfx::GLBackend backend;
-    gfx::Renderer r(backend);
-    display::DisplayRenderer dr(r);
-    runRounds(state, world, r, dr, 3, window);
+    runRounds(state, world, *out, 3);
 }
 BENCHMARK(BM_NotesGL)->Unit(benchmark::kMillisecond)->Iterations(10);
 

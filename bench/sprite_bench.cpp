@@ -1,29 +1,19 @@
 // Sprites: one game frame over 20,000 animated sprites (update with animation, then draw through
 // the camera's quad batches and the display list), with the null renderer and with GL (under
-// Xvfb). Reports milliseconds per frame, engine draw items and renderer draw calls. A smaller
-// world that stays in the caches shows what the per-sprite work costs without memory waits.
-// Compare builds with scripts/bench-ab, which interleaves their runs.
+// Xvfb). Reports "ms_per_frame", the median wall time of one frame in milliseconds (the time
+// column is the process's CPU time per frame), engine draw items and renderer draw calls. A
+// smaller world that stays in the caches shows what the per-sprite work costs without memory
+// waits. Compare builds with scripts/bench-ab, which interleaves their runs.
 #include <benchmark/benchmark.h>
 
-#include "support/GLContext_support.h"
-
-#include <SDL.h>
-
-#include <memory>
+#include <chrono>
 #include <vector>
 
-#include "platform/display/DisplayRenderer.h"
-#include "platform/gfx/GLBackend.h"
-#include "platform/gfx/NullBackend.h"
-#include "platform/gfx/Renderer.h"
-#include "px/PxCamera.h"
-#include "px/PxG.h"
+#include "bench/BenchStage.h"
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
 #include "px/group/PxGroup.h"
-#include "px/system/frontEnds/BitmapFrontEnd.h"
-#include "px/system/frontEnds/CameraFrontEnd.h"
 
 namespace {
 
@@ -32,18 +22,10 @@ constexpr int kSprites = 20000;
 // A 1280 by 720 game with one camera and a group of animated sprites cut from one sheet, most of
 // them scaled, turned, tinted or mirrored the way notes and characters are.
 struct World {
-    rt::Ref<px::CameraFrontEnd> cameras;
+    bench::BenchStage stage;
     rt::Ref<px::PxGroup> sprites;
 
     explicit World(int count = kSprites) {
-        px::PxG::width = 1280;
-        px::PxG::height = 720;
-        px::PxG::renderTile = true;
-        px::PxG::renderBlit = false;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
-        cameras = rt::make<px::CameraFrontEnd>();
-        px::PxG::cameras = cameras;
-        cameras->reset(rt::make<px::PxCamera>(0, 0, 1280, 720, 1).get());
         auto sheet = rt::make<gfx::BitmapData>(256, 64, true, 0xFF808080u);
         sprites = rt::make<px::PxGroup>();
         std::vector<int32_t> loop{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -74,46 +56,48 @@ struct World {
         }
     }
 
-    ~World() {
-        sprites->destroy();
-        cameras->reset(nullptr);
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::cameras = nullptr;
-        px::PxG::camera = nullptr;
-        px::PxG::bitmap = nullptr;
-    }
+    ~World() { sprites->destroy(); }
 
     // One frame as the game loop runs it in tile mode.
-    void frame(gfx::Renderer& r, display::DisplayRenderer& dr) {
+    void frame(bench::BenchRenderer& out) {
         sprites->update(1.0 / 60);
         px::PxDrawBaseItem::drawCalls = 0;
-        cameras->lock();
-        sprites->draw();
-        cameras->render();
-        cameras->unlock();
-        r.beginFrame(1280, 720, 0xFF000000u);
-        dr.render(*cameras->container);
-        r.endFrame();
+        stage.draw(*sprites, out);
+        out.present();
     }
 };
 
-void report(benchmark::State& state, gfx::Renderer& r) {
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// Frames timed one by one on the wall clock: the figure a player sees, waits for the GPU included.
+struct FrameTimes {
+    std::vector<double> ms;
+    std::chrono::steady_clock::time_point start;
+    void begin() { start = std::chrono::steady_clock::now(); }
+    void end() {
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+};
+
+void report(benchmark::State& state, const FrameTimes& times, bench::BenchRenderer& out) {
+    state.counters["ms_per_frame"] = bench::median(times.ms);
     state.counters["draw_items"] = px::PxDrawBaseItem::drawCalls;
-    state.counters["draw_calls"] = r.stats().drawCalls;
-    state.counters["quads"] = r.stats().quads;
+    state.counters["draw_calls"] = out.r().stats().drawCalls;
+    state.counters["quads"] = out.r().stats().quads;
+}
+
+void runFrames(benchmark::State& state, World& world, bench::BenchRenderer& out) {
+    world.frame(out);  // warm-up: pools and buffers reach their size
+    FrameTimes times;
+    for (auto _ : state) {
+        times.begin();
+        world.frame(out);
+        times.end();
+    }
+    report(state, times, out);
 }
 
 void BM_AnimatedSpritesNull(benchmark::State& state) {
     World world;
-    gfx::NullBackend backend;
-    backend.recording = false;
-    gfx::Renderer r(backend);
-    display::DisplayRenderer dr(r);
-    world.frame(r, dr);  // warm-up: pools and buffers reach their size
-    for (auto _ : state) world.frame(r, dr);
-    report(state, r);
+    runFrames(state, world, *bench::BenchRenderer::null());
 }
 BENCHMARK(BM_AnimatedSpritesNull)->Unit(benchmark::kMillisecond);
 
@@ -122,23 +106,23 @@ BENCHMARK(BM_AnimatedSpritesNull)->Unit(benchmark::kMillisecond);
 void BM_AnimatedSpritesNullInCache(benchmark::State& state) {
     constexpr int kCached = 1000;
     World world(kCached);
-    gfx::NullBackend backend;
-    backend.recording = false;
-    gfx::Renderer r(backend);
-    display::DisplayRenderer dr(r);
-    world.frame(r, dr);
+    auto out = bench::BenchRenderer::null();
+    world.frame(*out);
+    FrameTimes times;
     int frames = 0;
     for (auto _ : state) {
-        world.frame(r, dr);
+        times.begin();
+        world.frame(*out);
+        times.end();
         if (++frames % 600 == 0) {
             state.PauseTiming();
             world.place();
             state.ResumeTiming();
         }
     }
-    state.counters["ns_per_sprite"] =
-        benchmark::Counter(kCached * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["quads"] = r.stats().quads;
+    // Nanoseconds per sprite of the median frame's wall time.
+    state.counters["ns_per_sprite"] = bench::median(times.ms) * 1e6 / kCached;
+    state.counters["quads"] = out->r().stats().quads;
 }
 BENCHMARK(BM_AnimatedSpritesNullInCache)->Unit(benchmark::kMicrosecond);
 
@@ -153,28 +137,20 @@ BENCHMARK(BM_AnimatedSpritesUpdate)->Unit(benchmark::kMillisecond);
 void BM_AnimatedSpritesBatch(benchmark::State& state) {
     World world;
     for (auto _ : state) {
-        world.cameras->lock();
+        world.stage.cameras->lock();
         world.sprites->draw();
     }
 }
 BENCHMARK(BM_AnimatedSpritesBatch)->Unit(benchmark::kMillisecond);
 
 void BM_AnimatedSpritesGL(benchmark::State& state) {
-    SDL_Window* window = testsupport::ensureGLWindow(1280, 720);
-    if (!window) {
+    auto out = bench::BenchRenderer::gl();
+    if (!out) {
         state.SkipWithError("no GL context (run under Xvfb)");
         return;
     }
     World world;
-    gfx::GLBackend backend;
-    gfx::Renderer r(backend);
-    display::DisplayRenderer dr(r);
-    world.frame(r, dr);
-    for (auto _ : state) {
-        world.frame(r, dr);
-        SDL_GL_SwapWindow(window);
-    }
-    report(state, r);
+    runFrames(state, world, *out);
 }
 BENCHMARK(BM_AnimatedSpritesGL)->Unit(benchmark::kMillisecond)->Iterations(20);
 

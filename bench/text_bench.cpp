@@ -6,25 +6,13 @@
 // a ratio to the plain sprites. Also texture uploads per frame. Null renderer, and GL under Xvfb.
 #include <benchmark/benchmark.h>
 
-#include "support/GLContext_support.h"
-
-#include <SDL.h>
-
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "platform/display/DisplayRenderer.h"
-#include "platform/gfx/GLBackend.h"
-#include "platform/gfx/NullBackend.h"
-#include "platform/gfx/Renderer.h"
-#include "px/PxCamera.h"
-#include "px/PxG.h"
+#include "bench/BenchStage.h"
 #include "px/PxSprite.h"
 #include "px/group/PxGroup.h"
-#include "px/system/frontEnds/BitmapFrontEnd.h"
-#include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/text/PxText.h"
 
 namespace {
@@ -32,20 +20,12 @@ namespace {
 constexpr int kTexts = 200;
 
 struct World {
-    rt::Ref<px::CameraFrontEnd> cameras;
+    bench::BenchStage stage;
     rt::Ref<px::PxGroup> changing, unchanged, sprites;
     std::vector<px::PxText*> changingTexts, unchangedTexts;
     int frameNo = 0;
 
     World() {
-        px::PxG::width = 1280;
-        px::PxG::height = 720;
-        px::PxG::renderTile = true;
-        px::PxG::renderBlit = false;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
-        cameras = rt::make<px::CameraFrontEnd>();
-        px::PxG::cameras = cameras;
-        cameras->reset(rt::make<px::PxCamera>(0, 0, 1280, 720, 1).get());
         changing = makeTexts(changingTexts);
         unchanged = makeTexts(unchangedTexts);
         // Plain sprites as large as the texts' bitmaps, each with a bitmap of its own as a text has.
@@ -61,11 +41,6 @@ struct World {
         changing->destroy();
         unchanged->destroy();
         sprites->destroy();
-        cameras->reset(nullptr);
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::cameras = nullptr;
-        px::PxG::camera = nullptr;
-        px::PxG::bitmap = nullptr;
     }
 
     // Score lines as the play screen shows them: the game's font, size 20, a black outline.
@@ -91,48 +66,36 @@ struct World {
         for (int i = 0; i < kTexts; ++i) texts[size_t(i)]->set_text(line(i, change ? frameNo : 0));
     }
 
-    void frame(px::PxGroup& group, gfx::Renderer& r, display::DisplayRenderer& dr) {
+    void frame(px::PxGroup& group, bench::BenchRenderer& out) {
         ++frameNo;
         if (&group == changing.get()) assign(changingTexts, true);
         if (&group == unchanged.get()) assign(unchangedTexts, false);
         group.update(1.0 / 60);
-        cameras->lock();
-        group.draw();
-        cameras->render();
-        cameras->unlock();
-        r.beginFrame(1280, 720, 0xFF000000u);
-        dr.render(*cameras->container);
-        r.endFrame();
+        stage.draw(group, out);
     }
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Rounds of a few frames of each case in turn; per-case medians of the per-frame times.
-void runRounds(benchmark::State& state, World& world, gfx::Renderer& r, display::DisplayRenderer& dr,
-               int framesPerRound, SDL_Window* window) {
+void runRounds(benchmark::State& state, World& world, bench::BenchRenderer& out, int framesPerRound) {
     px::PxGroup* cases[] = {world.changing.get(), world.unchanged.get(), world.sprites.get()};
     std::vector<double> ms[3];
     double uploads[3] = {0, 0, 0};
-    for (auto* group : cases) world.frame(*group, r, dr);  // warm-up: pools, glyphs, buffers
+    for (auto* group : cases) world.frame(*group, out);  // warm-up: pools, glyphs, buffers
     for (auto _ : state) {
         for (int c = 0; c < 3; ++c) {
             auto start = std::chrono::steady_clock::now();
             int uploaded = 0;
             for (int f = 0; f < framesPerRound; ++f) {
-                world.frame(*cases[c], r, dr);
-                uploaded += r.stats().textureUploads;
-                if (window) SDL_GL_SwapWindow(window);
+                world.frame(*cases[c], out);
+                uploaded += out.r().stats().textureUploads;
+                out.present();
             }
             std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             ms[c].push_back(took.count() / framesPerRound);
             uploads[c] = double(uploaded) / framesPerRound;
         }
     }
-    double changing = median(ms[0]), unchanged = median(ms[1]), sprites = median(ms[2]);
+    double changing = bench::median(ms[0]), unchanged = bench::median(ms[1]), sprites = bench::median(ms[2]);
     state.counters["ms_changing"] = changing;
     state.counters["ms_unchanged"] = unchanged;
     state.counters["ms_sprites"] = sprites;
@@ -145,25 +108,18 @@ void runRounds(benchmark::State& state, World& world, gfx::Renderer& r, display:
 
 void BM_TextsNull(benchmark::State& state) {
     World world;
-    gfx::NullBackend backend;
-    backend.recording = false;
-    gfx::Renderer r(backend);
-    display::DisplayRenderer dr(r);
-    runRounds(state, world, r, dr, 10, nullptr);
+    runRounds(state, world, *bench::BenchRenderer::null(), 10);
 }
 BENCHMARK(BM_TextsNull)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_TextsGL(benchmark::State& state) {
-    SDL_Window* window = testsupport::ensureGLWindow(1280, 720);
-    if (!window) {
+    auto out = bench::BenchRenderer::gl();
+    if (!out) {
         state.SkipWithError("no GL context (run under Xvfb)");
         return;
     }
     World world;
-    gfx::GLBackend backend;
-    gfx::Renderer r(backend);
-    display::DisplayRenderer dr(r);
-    runRounds(state, world, r, dr, 3, window);
+    runRounds(state, world, *out, 3);
 }
 BENCHMARK(BM_TextsGL)->Unit(benchmark::kMillisecond)->Iterations(10);
 

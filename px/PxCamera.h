@@ -237,12 +237,12 @@ public:
     // A frame drawn through a matrix (the sprite's draw path); `pixels` is not used in tile rendering.
     void drawPixels(PxFrame* frame, gfx::BitmapData* pixels, const gfx::Matrix& matrix,
                     const gfx::ColorTransform* transform = nullptr, std::optional<gfx::BlendMode> blend = std::nullopt,
-                    bool smoothing = false, gfx::Shader* shader = nullptr);
+                    bool smoothing = false, gfx::Shader* shader = nullptr) override;
     // A frame at a point (plus its offset); pixels and source rectangle are not used in tile rendering.
     void copyPixels(PxFrame* frame, gfx::BitmapData* pixels, const gfx::Rectangle* sourceRect,
                     const gfx::Point& destPoint, const gfx::ColorTransform* transform = nullptr,
                     std::optional<gfx::BlendMode> blend = std::nullopt, bool smoothing = false,
-                    gfx::Shader* shader = nullptr);
+                    gfx::Shader* shader = nullptr) override;
 
     // ---- release
     void destroy() override;

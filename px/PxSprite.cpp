@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <typeinfo>
 
 #include "px/PxCamera.h"
 #include "px/PxG.h"
@@ -40,20 +39,6 @@ double clamp01(double v) {
 
 PxCameraBase* cameraOr(PxCameraBase* camera) {
     return camera ? camera : PxG::camera.get();
-}
-
-// Every sprite looks its cameras up on every frame, and they are nearly always of one class: the
-// last dynamic type found to convert is remembered so the common case skips the full
-// dynamic_cast. An object of that exact type converts the same way every time.
-template <class T, class From>
-T* cameraCast(From* o) {
-    if (!o) return nullptr;
-    thread_local const std::type_info* lastType = nullptr;
-    const std::type_info* type = &typeid(*o);
-    if (type == lastType) return static_cast<T*>(o);
-    T* result = dynamic_cast<T*>(o);
-    if (result) lastType = type;
-    return result;
 }
 
 void putPoint(rt::MemberRef<PxPoint>& p) {
@@ -922,7 +907,7 @@ void PxSprite::draw() {
     rt::Ref<PxCameraList> list = get_cameras();
     // Read again on every step: a replaced step may change the list or destroy the sprite.
     for (int32_t i = 0; list && i < list->length(); ++i) {
-        auto* camera = cameraCast<PxCameraBase>(list->items[size_t(i)].object());
+        PxCameraBase* camera = PxCameraBase::fromObject(list->items[size_t(i)].object());
         if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
         if (isSimpleRender(camera)) {
             drawSimple(camera);
@@ -938,10 +923,8 @@ void PxSprite::drawSimple(PxCameraBase* camera) {
     getScreenPosition(_point, camera)->subtractPoint(offset);
     if (isPixelPerfectRender(camera)) _point->floor();
     _flashPoint->setTo(_point->x, _point->y);
-    if (auto* cam = cameraCast<PxCamera>(camera)) {
-        cam->copyPixels(_frame.get(), framePixels.get(), _flashRect.get(), *_flashPoint, colorTransform.get(), blend,
-                        antialiasing);
-    }
+    camera->copyPixels(_frame.get(), framePixels.get(), _flashRect.get(), *_flashPoint, colorTransform.get(), blend,
+                       antialiasing);
 }
 
 void PxSprite::drawComplex(PxCameraBase* camera) {
@@ -962,9 +945,7 @@ void PxSprite::drawComplex(PxCameraBase* camera) {
         m.tx = std::floor(m.tx);
         m.ty = std::floor(m.ty);
     }
-    if (auto* cam = cameraCast<PxCamera>(camera)) {
-        cam->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
-    }
+    camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
 }
 
 // ---- script bindings ----------------------------------------------------------------------------------

@@ -140,6 +140,7 @@ void Renderer::beginFrame(int width, int height, std::optional<uint32_t> clearCo
     clipId_ = 0;
     bindTarget(-1, width, height);
     if (clearColor) backend_.clear(*clearColor);
+    onlyCleared_ = clearColor.has_value();
 }
 
 void Renderer::endFrame() {
@@ -161,6 +162,7 @@ void Renderer::pushTarget(RenderTarget& target, std::optional<uint32_t> clearCol
     clipId_ = nextClipId_++;
     bindTarget(target.id_, target.width_, target.height_);
     if (clearColor) backend_.clear(*clearColor);
+    onlyCleared_ = clearColor.has_value();
 }
 
 void Renderer::popTarget() {
@@ -172,6 +174,7 @@ void Renderer::popTarget() {
     clipStack_ = std::move(f.clipStack);
     clipId_ = f.clipId;
     bindTarget(f.id, f.width, f.height);
+    onlyCleared_ = false;  // the caller is about to draw the target's picture on it
 }
 
 rt::Ref<BitmapData> Renderer::readPixels() {
@@ -319,6 +322,7 @@ void Renderer::drawQuads(const DrawParams& p, const double* rects, size_t rectNu
     size_t rectCount = rectNumbers / 4;
     size_t quadCount = indices ? indexCount : rectCount;
     if (quadCount == 0) return;
+    onlyCleared_ = false;
     int extra = streamedFloats(p);
     int stride = 4 + extra;
     if (!begin(p, stride)) return;
@@ -446,6 +450,7 @@ void Renderer::drawTriangles(const DrawParams& p, const double* vertices, size_t
     size_t vertexCount = vertexNumbers / 2;
     size_t count = indices ? indexCount - indexCount % 3 : vertexCount - vertexCount % 3;
     if (count == 0) return;
+    onlyCleared_ = false;
     int extra = streamedFloats(p);
     int stride = 4 + extra;
     if (!begin(p, stride)) return;
@@ -501,6 +506,12 @@ void Renderer::drawTriangles(const DrawParams& p, const double* vertices, size_t
 
 void Renderer::drawRect(const DrawParams& p, double x, double y, double w, double h, const Matrix* uvMatrix) {
     if (!(w > 0 && h > 0)) return;
+    if (onlyCleared_) {
+        if (std::optional<uint32_t> color = backgroundColor(p, x, y, w, h)) {
+            backend_.clear(*color);
+            return;
+        }
+    }
     double verts[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
     double uv[8];
     for (int k = 0; k < 4; ++k) {
@@ -511,6 +522,41 @@ void Renderer::drawRect(const DrawParams& p, double x, double y, double w, doubl
     }
     static const int32_t idx[6] = {0, 1, 2, 2, 3, 0};
     drawTriangles(p, verts, 8, idx, 6, uv, 8);
+}
+
+std::optional<uint32_t> Renderer::backgroundColor(const DrawParams& p, double x, double y, double w, double h) const {
+    // Only the default shader over solid white, blended normally: an opaque result then replaces
+    // whatever is below it.
+    if (p.shader || p.snapshot || p.texture.bitmap || p.texture.target >= 0 || p.blend != BlendMode::NORMAL) {
+        return std::nullopt;
+    }
+    if (p.alpha != 1.0f || !clip_.stencil.empty()) return std::nullopt;
+    const Matrix& m = p.world;
+    if (m.b != 0 || m.c != 0) return std::nullopt;
+    double x0 = std::min(m.a * x, m.a * (x + w)) + m.tx, x1 = std::max(m.a * x, m.a * (x + w)) + m.tx;
+    double y0 = std::min(m.d * y, m.d * (y + h)) + m.ty, y1 = std::max(m.d * y, m.d * (y + h)) + m.ty;
+    if (!(x0 <= 0 && y0 <= 0 && x1 >= targetW_ && y1 >= targetH_)) return std::nullopt;
+    if (clip_.scissor &&
+        !(clip_.x <= 0 && clip_.y <= 0 && clip_.x + clip_.width >= targetW_ && clip_.y + clip_.height >= targetH_)) {
+        return std::nullopt;
+    }
+    // The default shader's solid colour: white through the colour transform (its alpha multiplier
+    // is not applied; the display list carries it in alpha), each channel clamped, stored in 8 bits.
+    double channel[4] = {1, 1, 1, 1};
+    if (const ColorTransform* ct = p.colorTransform) {
+        // The same single-precision numbers the shader is given.
+        channel[0] = double(float(ct->redMultiplier)) + double(float(ct->redOffset)) / 255.0;
+        channel[1] = double(float(ct->greenMultiplier)) + double(float(ct->greenOffset)) / 255.0;
+        channel[2] = double(float(ct->blueMultiplier)) + double(float(ct->blueOffset)) / 255.0;
+        channel[3] = 1.0 + double(float(ct->alphaOffset)) / 255.0;
+    }
+    if (!(channel[3] >= 1)) return std::nullopt;
+    uint32_t argb = 0xFF000000u;
+    for (int i = 0; i < 3; ++i) {
+        double v = std::clamp(std::isnan(channel[i]) ? 0.0 : channel[i], 0.0, 1.0);
+        argb |= uint32_t(rt::roundToInt(v * 255.0)) << (16 - 8 * i);
+    }
+    return argb;
 }
 
 // ---- clipping

@@ -100,6 +100,8 @@ public:
                        size_t indexCount, const double* uvt, size_t uvtNumbers,
                        TriangleCulling culling = TriangleCulling::NONE);
     // A rectangle of local space; `uvMatrix` maps local space to texture pixels (null: identity).
+    // An opaque solid rectangle over the whole of a target that holds only its clear colour so far
+    // (a background) becomes a clear with its colour: the same pixels without filling every pixel.
     void drawRect(const DrawParams& p, double x, double y, double w, double h, const Matrix* uvMatrix = nullptr);
     // Sends the open batch to the backend.
     void flush();
@@ -128,6 +130,9 @@ private:
     void bindTarget(int id, int w, int h);
     int streamedFloats(const DrawParams& p) const { return p.snapshot ? p.snapshot->streamedFloats : 0; }
     void writeAttributes(float* v, const ShaderSnapshot* s, size_t vertexNumber);
+    // The colour of a solid draw of p over the rectangle when it covers every pixel of the target
+    // opaquely with nothing else to blend; none otherwise.
+    std::optional<uint32_t> backgroundColor(const DrawParams& p, double x, double y, double w, double h) const;
 
     RenderBackend& backend_;
     rt::Ref<GraphicsShader> defaultShader_;
@@ -142,6 +147,8 @@ private:
     int clipId_ = 0, nextClipId_ = 1;
     std::vector<ClipState> clipStack_;
     std::vector<TargetFrame> targetStack_;
+    // The current target shows only the colour it was cleared with: nothing drawn on it yet.
+    bool onlyCleared_ = false;
 };
 
 }  // namespace gfx

@@ -112,6 +112,11 @@ void PxDrawQuadsItem::render(PxCamera& camera) {
     bool useColor = colored || hasColorOffsets;
     display::Graphics* g = camera.canvas->get_graphics();
     lendTo(*g);
+    bool smooth = camera.antialiasing || antialiasing;
+    if (!useColor && !shader && renderPlain(*s, *g, smooth)) {
+        PxDrawBaseItem::render(camera);
+        return;
+    }
     // The fill reads the per-vertex lists in place; the parameters' own values are left as they are.
     gfx::ShaderSnapshot::Lent lent[3];
     size_t lentCount = 0;
@@ -136,9 +141,20 @@ void PxDrawQuadsItem::render(PxCamera& camera) {
     PxDrawBaseItem::render(camera);
 }
 
+bool PxDrawQuadsItem::renderPlain(gfx::Shader& s, display::Graphics& g, bool smooth) {
+    auto* px = dynamic_cast<PxGraphicsShader*>(&s);
+    if (!fullAlpha_ || !graphics->bitmap || !px || !px->hasDefaultSources()) return false;
+    g.overrideBlendMode(blend.value_or(gfx::BlendMode::NORMAL));
+    g.beginBitmapFill(graphics->bitmap, nullptr, false, smooth);
+    g.drawQuads(rects, transforms, true);
+    g.endFill();
+    return true;
+}
+
 void PxDrawQuadsItem::reset() {
     PxDrawBaseItem::reset();
     quadRoom_ = 0;
+    fullAlpha_ = true;
     rects.clear();
     transforms.clear();
     alphas.clear();

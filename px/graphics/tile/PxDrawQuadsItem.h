@@ -45,6 +45,8 @@ public:
     // Final, so the camera's per-quad call is direct.
     void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) final;
     int32_t numQuads() const { return int32_t(rects.size() / 4); }
+    // Every quad so far has an alpha of 1 (what decides the plain path when rendering).
+    bool fullAlpha() const { return fullAlpha_; }
 
     // Element 0 of a boolean parameter (the list is made or grown as needed).
     static void setParameterValue(gfx::ShaderParameter* parameter, bool value);
@@ -62,6 +64,7 @@ private:
             q[0] = q[1] = q[2] = q[3] = 0.0;
         }
         double alpha = transform ? transform->alphaMultiplier : 1.0;
+        if (alpha != 1.0) fullAlpha_ = false;
         double* a = alphas.growInRoom(VERTICES_PER_QUAD);
         a[0] = a[1] = a[2] = a[3] = alpha;
         if (colored || hasColorOffsets) addQuadColors(transform);
@@ -77,12 +80,16 @@ private:
     // quads (the colour lists check their own room).
     void makeQuadRoom();
     void addQuadColors(const gfx::ColorTransform* transform);
+    // Draws the quads as a plain bitmap fill: what the default shader shows for quads of full
+    // alpha without a colour transform, without streaming an alpha per vertex.
+    bool renderPlain(gfx::Shader& s, display::Graphics& g, bool smooth);
 
     rt::WeakRef<display::Graphics> lentTo_;
     bool lent_ = false;
     // Quads the region, alpha and matrix lists have room for without growing; 0 whenever the
     // lists may have been lent, emptied or replaced, so the next quad checks them all.
     size_t quadRoom_ = 0;
+    bool fullAlpha_ = true;
 };
 
 }  // namespace px

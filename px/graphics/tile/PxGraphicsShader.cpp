@@ -100,6 +100,13 @@ PxGraphicsShader::PxGraphicsShader(const std::string& fragmentSource, const std:
     for (const auto& [name, entry] : data()) onParameter(name, *entry);
 }
 
+bool PxGraphicsShader::hasDefaultSources() const {
+    // The texts as the shader keeps them: the platform's parts put in.
+    static const std::string fragment = expandFragment(defaultFragment());
+    static const std::string vertex = expandVertex(defaultVertex());
+    return get_glFragmentSource() == fragment && get_glVertexSource() == vertex;
+}
+
 void PxGraphicsShader::onParameter(const std::string& name, rt::Object& parameter) {
     auto* p = dynamic_cast<gfx::ShaderParameter*>(&parameter);
     if (!p) return;

@@ -33,6 +33,10 @@ public:
     rt::Ref<gfx::ShaderParameter> hasColorTransform;
     rt::Ref<gfx::ShaderParameter> hasTransform;
 
+    // Whether both texts are still the defaults: quads of full alpha without a colour transform
+    // then show the same pixels through the platform's plain graphics shader.
+    bool hasDefaultSources() const;
+
     // Makes PxGraphic give every new graphic one of these as its shader.
     static void installAsGraphicDefault();
 

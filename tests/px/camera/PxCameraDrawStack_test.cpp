@@ -48,6 +48,19 @@ protected:
         for (auto* i = cam->_headOfDrawStack.get(); i; i = i->next.get()) out.push_back(i);
         return out;
     }
+    // The front end reset to its default camera, its container on a 1280 by 720 stage, and a
+    // renderer over the null backend.
+    struct Window {
+        explicit Window(px::CameraFrontEnd& cameras) {
+            cameras.reset();
+            main = dynamic_cast<PxCamera*>(px::PxG::camera.get());
+            stage->addChild(cameras.container);
+        }
+        PxCamera* main = nullptr;
+        rt::Ref<display::Stage> stage = rt::make<display::Stage>(1280, 720);
+        gfx::NullBackend backend;
+        gfx::Renderer renderer{backend};
+    };
     rt::Ref<px::PxGraphic> a, b;
     rt::Ref<px::PxFrame> fa, fb;
     rt::Ref<PxCamera> cam;
@@ -191,13 +204,11 @@ TEST_F(DrawStack, RenderCountsOneDrawCallPerNonEmptyItem) {
 }
 
 TEST_F(DrawStack, OneFrameThroughTheFrontEndGivesOnePlatformDrawCallPerTextureRun) {
-    frontEnd->reset();
-    auto* main = dynamic_cast<PxCamera*>(px::PxG::camera.get());
+    Window window(*frontEnd);
+    PxCamera* main = window.main;
     ASSERT_TRUE(main);
-    auto stage = rt::make<display::Stage>(1280, 720);
-    stage->addChild(frontEnd->container);
-    gfx::NullBackend backend;
-    gfx::Renderer renderer(backend);
+    gfx::Renderer& renderer = window.renderer;
+    auto& stage = window.stage;
 
     const int runs[] = {1, 3, 10};
     for (int run : runs) {
@@ -212,13 +223,59 @@ TEST_F(DrawStack, OneFrameThroughTheFrontEndGivesOnePlatformDrawCallPerTextureRu
         int textureRuns = (600 + run - 1) / run;
         EXPECT_EQ(PxDrawBaseItem::drawCalls, textureRuns);
         stage->render(renderer);
-        // Plus the background fill, one solid rectangle below the items.
-        EXPECT_EQ(renderer.stats().drawCalls, textureRuns + 1) << run;
-        EXPECT_EQ(renderer.stats().quads, 600);  // the fill is a rectangle, not a quad of a list
+        // The opaque background over the whole window is the frame's clear, not a draw of its own.
+        EXPECT_EQ(renderer.stats().drawCalls, textureRuns) << run;
+        EXPECT_EQ(renderer.stats().quads, 600);
         // Steady frames reuse the items.
         frontEnd->lock();
         EXPECT_EQ(main->_headOfDrawStack, nullptr);
     }
+}
+
+// Items of untinted quads at full alpha draw through the platform's plain shader with no
+// per-vertex values; any alpha, tint, offset or shader of their own keeps the engine's shader.
+TEST_F(DrawStack, OnlyPlainQuadsTakeThePlainShader) {
+    Window window(*frontEnd);
+    PxCamera* main = window.main;
+    ASSERT_TRUE(main);
+    gfx::NullBackend& backend = window.backend;
+    gfx::Renderer& renderer = window.renderer;
+    auto& stage = window.stage;
+    auto own = rt::make<px::PxGraphicsShader>();
+    auto changed = rt::make<px::PxGraphicsShader>(std::string(px::PxGraphicsShader::DEFAULT_PX_FRAGMENT_SOURCE) +
+                                                  "\n// a derived shader's own text\n");
+    a->shader = changed;
+    struct Case {
+        const char* name;
+        gfx::ColorTransform ct;
+        px::PxGraphic* graphic;
+        gfx::Shader* shader;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"untinted at full alpha", gfx::ColorTransform(), b.get(), nullptr, true},
+        {"half alpha", gfx::ColorTransform(1, 1, 1, 0.5), b.get(), nullptr, false},
+        {"tinted", gfx::ColorTransform(0.5), b.get(), nullptr, false},
+        {"colour offset", gfx::ColorTransform(1, 1, 1, 1, 10), b.get(), nullptr, false},
+        {"a sprite's own shader", gfx::ColorTransform(), b.get(), own.get(), false},
+        {"a graphic with a derived shader", gfx::ColorTransform(), a.get(), nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frontEnd->lock();
+        auto frame = frameOf(rt::Ref<px::PxGraphic>(c.graphic), 0, 0, 4, 4);
+        main->drawPixels(frame.get(), nullptr, identity, &c.ct, std::nullopt, false, c.shader);
+        frontEnd->render();
+        frontEnd->unlock();
+        backend.clearRecords();
+        stage->render(renderer);
+        ASSERT_EQ(backend.records.size(), 1u);
+        const gfx::NullBackend::Record& r = backend.records[0];
+        EXPECT_EQ(r.shader == &renderer.defaultShader(), c.plain);
+        if (c.plain) EXPECT_EQ(r.stride, 4);
+        if (!c.plain) EXPECT_GT(r.stride, 4);
+    }
+    a->shader = nullptr;
 }
 
 // What a batch key keeps of a colour transform: a multiplied colour channel (not alpha) or any

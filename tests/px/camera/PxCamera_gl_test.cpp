@@ -146,3 +146,64 @@ TEST_F(CameraGL, ScriptAddedFilterRunsOverTheCameraPicture) {
     pxtest::expectNearColor(pixels->getPixel32(100, 100), 0xFF0000FFu, "red through the swap filter");
     pxtest::expectNearColor(pixels->getPixel32(20, 20), 0xFF000000u, "background");
 }
+
+// An opaque background over the whole target is drawn as the target's clear; every other
+// background, and every overlay, is drawn as before: the pictures must not tell them apart.
+TEST_F(CameraGL, BackgroundsAndOverlaysOverSpritesKeepTheirPicture) {
+    enum class Effect { NONE, FLASH, FADE };
+    struct Probe {
+        int x, y;
+        uint32_t want;
+    };
+    struct Case {
+        const char* name;
+        int x, y, w, h;  // the camera's view on the 200 by 200 target
+        uint32_t bg;
+        Effect effect;
+        bool secondCamera;  // an opaque green camera over the first
+        int drawCalls;
+        std::vector<Probe> probes;
+    };
+    const uint32_t red = 0xFFFF0000u, navy = 0xFF000080u, none = 0x00000000u;
+    const Case cases[] = {
+        {"opaque background over the whole view", 0, 0, 200, 200, navy, Effect::NONE, false, 1,
+         {{100, 100, red}, {20, 20, navy}, {199, 199, navy}}},
+        {"partial view", 50, 50, 100, 100, navy, Effect::NONE, false, 2,
+         {{100, 100, red}, {55, 55, navy}, {20, 20, none}, {160, 100, none}}},
+        {"transparent background", 0, 0, 200, 200, none, Effect::NONE, false, 1, {{100, 100, red}, {20, 20, none}}},
+        {"half transparent background", 0, 0, 200, 200, 0x800000FFu, Effect::NONE, false, 2,
+         {{100, 100, red}, {20, 20, 0x800000FFu}}},
+        {"flash over sprites", 0, 0, 200, 200, navy, Effect::FLASH, false, 2,
+         {{100, 100, 0xFFFF8080u}, {20, 20, 0xFF8080C0u}}},
+        {"fade over sprites", 0, 0, 200, 200, navy, Effect::FADE, false, 2,
+         {{100, 100, 0xFF800000u}, {20, 20, 0xFF000040u}}},
+        {"a second camera's background over the first's sprites", 0, 0, 200, 200, navy, Effect::NONE, true, 2,
+         {{100, 100, 0xFF00FF00u}, {20, 20, 0xFF00FF00u}}},
+    };
+    rt::Ref<px::PxGraphic> keep;
+    auto frame = solid(red, keep);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cam = rt::make<PxCamera>(c.x, c.y, c.w, c.h, 1);
+        frontEnd->reset(cam.get());
+        cam->bgColor = int32_t(c.bg);
+        rt::Ref<PxCamera> second;
+        if (c.secondCamera) {
+            second = rt::make<PxCamera>(0, 0, 200, 200, 1);
+            second->bgColor = int32_t(0xFF00FF00u);
+            frontEnd->add(second.get(), false);
+        }
+        if (c.effect == Effect::FLASH) cam->flash(int32_t(0xFFFFFFFFu), 1);
+        if (c.effect == Effect::FADE) cam->fade(int32_t(0xFF000000u), 1);
+        cam->update(0.5);  // effects at half strength
+        frontEnd->lock();
+        // Camera pixels 40..120 (the partial view's 90..170 on the target, cut at 150).
+        cam->drawPixels(frame.get(), nullptr, gfx::Matrix(10, 0, 0, 10, 40, 40));
+        frontEnd->render();
+        frontEnd->unlock();
+        auto pixels = draw();
+        for (const auto& p : c.probes) pxtest::expectNearColor(pixels->getPixel32(p.x, p.y), p.want, c.name);
+        EXPECT_EQ(renderer->stats().drawCalls, c.drawCalls);
+        if (second) frontEnd->remove(second.get());
+    }
+}
