@@ -1,0 +1,41 @@
+// The menu and dialogue fixture tree (tests/fixtures/menus, written by its make_fixture.py) as the
+// working folder: a letter atlas with known frame sizes, the check box, the speech bubble, dialogue
+// portraits and files, and the pixel boxes. The game is 1280 x 720, a sound front end plays silently
+// by the test's clock, and every static touched is put back on tear-down.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/app/Clock.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
+
+namespace game::testing {
+
+class MenuTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sounds of that key (sounds/<key>.ogg) started since the last clearSounds.
+    int32_t soundsPlayed(const std::string& key);
+    void clearSounds();
+    // Presses or releases a key of the engine keyboard as one update step would see it.
+    void pressKey(int32_t keyCode);
+    void releaseKeys();
+
+    rt::Ref<px::SoundFrontEnd> sound;
+    app::ManualClock clock;
+
+private:
+    std::filesystem::path previous_;
+    app::Clock* previousClock_ = nullptr;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool antialiasing_ = true;
+    int32_t seed_ = 1;
+};
+
+}  // namespace game::testing
