@@ -11,6 +11,7 @@
 #include "source/ClientPrefs.h"
 #include "source/ManifestResources.h"
 #include "source/Paths.h"
+#include "source/PlayStateAccess.h"
 
 namespace game::testing {
 
@@ -45,9 +46,21 @@ void MenuTreeTest::SetUp() {
     sound = rt::make<px::SoundFrontEnd>();
     px::PxG::sound = sound;
     px::PxG::keys = rt::make<px::PxKeyboard>();
+    previousTimers_ = px::PxTimer::globalManager;
+    timers = rt::make<px::PxTimerManager>();
+    px::PxTimer::globalManager = timers;
+    previousTweens_ = px::PxTween::globalManager;
+    tweens = rt::make<px::PxTweenManager>();
+    px::PxTween::globalManager = tweens;
+    previousSong_ = PlayStateAccess::SONG;
 }
 
 void MenuTreeTest::TearDown() {
+    PlayStateAccess::SONG = previousSong_;
+    px::PxTween::globalManager = previousTweens_;
+    px::PxTimer::globalManager = previousTimers_;
+    timers = nullptr;
+    tweens = nullptr;
     px::PxG::keys = nullptr;
     if (sound) sound->destroy(true);
     px::PxG::sound = nullptr;
@@ -75,6 +88,11 @@ int32_t MenuTreeTest::soundsPlayed(const std::string& key) {
 void MenuTreeTest::clearSounds() {
     for (auto& v : sound->list->members->items)
         if (auto* s = dynamic_cast<px::PxSound*>(v.object())) s->destroy();
+}
+
+void MenuTreeTest::tick(double seconds) {
+    timers->update(seconds);
+    tweens->update(seconds);
 }
 
 void MenuTreeTest::pressKey(int32_t keyCode) {

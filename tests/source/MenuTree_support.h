@@ -11,6 +11,8 @@
 
 #include "platform/app/Clock.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/tweens/PxTweenManager.h"
+#include "px/util/PxTimer.h"
 
 namespace game::testing {
 
@@ -25,7 +27,12 @@ protected:
     // Presses or releases a key of the engine keyboard as one update step would see it.
     void pressKey(int32_t keyCode);
     void releaseKeys();
+    // Advances the global timers and tweens by one step of `seconds`. The clock stands still, so
+    // every sound started stays playing and countable.
+    void tick(double seconds);
 
+    rt::Ref<px::PxTimerManager> timers;
+    rt::Ref<px::PxTweenManager> tweens;
     rt::Ref<px::SoundFrontEnd> sound;
     app::ManualClock clock;
 
@@ -36,6 +43,9 @@ private:
     int32_t height_ = 0;
     bool antialiasing_ = true;
     int32_t seed_ = 1;
+    rt::Ref<px::PxTimerManager> previousTimers_;
+    rt::Ref<px::PxTweenManager> previousTweens_;
+    rt::Value previousSong_;
 };
 
 }  // namespace game::testing
