@@ -20,6 +20,7 @@
 #include "px/PxG.h"
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/group/PxGroup.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
@@ -34,7 +35,7 @@ constexpr int kItems = 50;
 struct World {
     rt::Ref<px::CameraFrontEnd> cameras;
     rt::Ref<px::PxGroup> menu, sprites;
-    std::vector<Alphabet*> items;
+    std::vector<game::Alphabet*> items;
     std::filesystem::path previous;
     int frameNo = 0;
 
