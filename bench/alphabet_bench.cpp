@@ -1,9 +1,10 @@
 // Sprite-font menus: one game frame (update, draw into the camera's batches, display list, null
-// renderer) over 50 menu items of 20 letters each, gliding toward their slots, against 1,000 plain
-// sprites showing the same letter frames with the same looping animation. The two are timed in
-// interleaved rounds in one run, so the machine's swings hit them alike; the figures are medians of
-// the rounds: ms per frame of each and the menu as a ratio to the sprites. Letters come from the
-// test fixture's letter atlas (tests/fixtures/menus).
+// renderer) over 50 texts of 20 letters each. Three cases, timed in interleaved rounds in one run so
+// the machine's swings hit them alike (medians of the rounds): a menu of 50 items gliding toward
+// their slots as the selection moves (most of them off screen, as in a long list); the same 50 texts
+// standing still, all on screen; and their 1,000 letters as plain sprites at the same places, each
+// playing the same looping letter animation. Figures: ms per frame of each, and each text case as a
+// ratio to the plain sprites. Letters come from the test fixture's letter atlas (tests/fixtures/menus).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,8 +35,8 @@ constexpr int kItems = 50;
 
 struct World {
     rt::Ref<px::CameraFrontEnd> cameras;
-    rt::Ref<px::PxGroup> menu, sprites;
-    std::vector<game::Alphabet*> items;
+    rt::Ref<px::PxGroup> menu, still, sprites;
+    std::vector<game::Alphabet*> items, stillTexts;
     std::filesystem::path previous;
     int frameNo = 0;
 
@@ -66,11 +67,19 @@ struct World {
             items.push_back(item.get());
             menu->add(item.get());
         }
-        // The same letters as plain sprites, each with its own animation.
+        // The same texts standing still, all on screen: what the letters cost as text.
+        still = rt::make<px::PxGroup>();
+        for (int i = 0; i < kItems; ++i) {
+            std::string name = "Chosen Menu Entry No" + std::to_string(100 + i);
+            auto text = rt::make<game::Alphabet>(90, 20 + 14 * i, name, true);
+            stillTexts.push_back(text.get());
+            still->add(text.get());
+        }
+        // The still texts' letters as plain sprites at the same places, each with its own animation.
         sprites = rt::make<px::PxGroup>();
         auto atlas = game::Paths::getSparrowAtlas("alphabet");
-        for (auto* item : items) {
-            for (auto& letter : item->letters) {
+        for (auto* text : stillTexts) {
+            for (auto& letter : text->letters) {
                 auto s = rt::make<px::PxSprite>(letter->x, letter->y);
                 s->set_frames(atlas);
                 std::string anim = letter->animation->get_name().value_or("");
@@ -82,6 +91,7 @@ struct World {
     }
     ~World() {
         menu->destroy();
+        still->destroy();
         sprites->destroy();
         cameras->reset(nullptr);
         px::BitmapFrontEnd::instance().reset();
@@ -120,22 +130,24 @@ void BM_MenuTextNull(benchmark::State& state) {
     backend.recording = false;
     gfx::Renderer r(backend);
     display::DisplayRenderer dr(r);
-    px::PxGroup* cases[] = {world.menu.get(), world.sprites.get()};
-    std::vector<double> ms[2];
+    px::PxGroup* cases[] = {world.menu.get(), world.still.get(), world.sprites.get()};
+    std::vector<double> ms[3];
     for (auto* group : cases) world.frame(*group, r, dr);  // warm-up
     constexpr int kFramesPerRound = 20;
     for (auto _ : state) {
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < 3; ++c) {
             auto start = std::chrono::steady_clock::now();
             for (int f = 0; f < kFramesPerRound; ++f) world.frame(*cases[c], r, dr);
             std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             ms[c].push_back(took.count() / kFramesPerRound);
         }
     }
-    double text = median(ms[0]), plain = median(ms[1]);
-    state.counters["ms_menu"] = text;
+    double moving = median(ms[0]), still = median(ms[1]), plain = median(ms[2]);
+    state.counters["ms_menu"] = moving;
+    state.counters["ms_still"] = still;
     state.counters["ms_sprites"] = plain;
-    state.counters["ratio"] = text / plain;
+    state.counters["ratio_menu"] = moving / plain;
+    state.counters["ratio_still"] = still / plain;
     state.counters["letters"] = double(world.sprites->length);
 }
 BENCHMARK(BM_MenuTextNull)->Unit(benchmark::kMillisecond)->Iterations(30);
