@@ -40,17 +40,6 @@ protected:
         };
         return box;
     }
-    void frames(DialogueBoxOrvix& box, int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) {
-            box.update(dt);
-            tick(dt);
-        }
-    }
-    void accept(DialogueBoxOrvix& box) {
-        pressKey(13);
-        box.update(1.0 / 60);
-        releaseKeys();
-    }
     rt::Value line(int i) const { return file.record()->get("dialogue").array()->items[size_t(i)]; }
     static std::string bubble(const DialogueBoxOrvix& box) { return box.box->animation->get_name().value_or(""); }
 

@@ -28,17 +28,6 @@ protected:
         box->finishThing = [this] { ++finished; };
         return box;
     }
-    void frames(DialogueBox& box, int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) {
-            box.update(dt);
-            tick(dt);
-        }
-    }
-    void accept(DialogueBox& box) {
-        pressKey(13);
-        box.update(1.0 / 60);
-        releaseKeys();
-    }
     // Until the current line is fully shown (at most two seconds).
     void typeOut(DialogueBox& box) {
         for (int i = 0; i < 120 && !box.dialogueEnded; ++i) frames(box, 1);

@@ -95,6 +95,19 @@ void MenuTreeTest::tick(double seconds) {
     tweens->update(seconds);
 }
 
+void MenuTreeTest::frames(px::PxBasic& object, int n, double dt) {
+    for (int i = 0; i < n; ++i) {
+        object.update(dt);
+        tick(dt);
+    }
+}
+
+void MenuTreeTest::accept(px::PxBasic& object) {
+    pressKey(13);
+    object.update(1.0 / 60);
+    releaseKeys();
+}
+
 void MenuTreeTest::pressKey(int32_t keyCode) {
     px::PxG::keys->getKey(keyCode)->press();
 }

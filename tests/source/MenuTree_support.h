@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/app/Clock.h"
+#include "px/PxBasic.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/tweens/PxTweenManager.h"
 #include "px/util/PxTimer.h"
@@ -27,6 +28,10 @@ protected:
     // Presses or releases a key of the engine keyboard as one update step would see it.
     void pressKey(int32_t keyCode);
     void releaseKeys();
+    // `n` frames of `dt` seconds: the object's update, then the global timers and tweens.
+    void frames(px::PxBasic& object, int n, double dt = 1.0 / 60);
+    // One frame in which the accept key (Enter) went down.
+    void accept(px::PxBasic& object);
     // Advances the global timers and tweens by one step of `seconds`. The clock stands still, so
     // every sound started stays playing and countable.
     void tick(double seconds);
