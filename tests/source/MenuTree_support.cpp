@@ -6,6 +6,7 @@
 #include "px/input/PxInput.h"
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/math/PxRandom.h"
+#include "px/system/PxAssets.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/tweens/PxTween.h"
 #include "source/ClientPrefs.h"
@@ -33,6 +34,8 @@ void MenuTreeTest::SetUp() {
     config->set("rootPath", rt::Value("."));
     ManifestResources::init(rt::Value(config));
     for (const auto& name : ManifestResources::preloadLibraryNames) ManifestResources::loadLibrary(name);
+    // The engine's own images (the default button among them), as the game's start-up adds them.
+    px::PxAssets::registerEngineAssets();
 
     width_ = px::PxG::width;
     height_ = px::PxG::height;
