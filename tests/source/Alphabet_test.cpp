@@ -160,6 +160,21 @@ TEST_F(AlphabetTest, PlainTextWrapsAtAWordGapPastTheLimit) {
     EXPECT_EQ(rt::make<Alphabet>(0, 0, a26 + " b", true)->rows, 1);  // nor does bold text
 }
 
+TEST_F(AlphabetTest, LongTextsWrapIntoRows) {
+    std::string words;
+    for (int i = 0; i < 500; ++i) words += "abcd ";
+    auto text = rt::make<Alphabet>(0, 0, words);
+    ASSERT_EQ(text->letters.size(), 2000u);
+    int32_t lastRow = 0;
+    for (auto& letter : text->letters) {
+        EXPECT_LT(letter->x, 832 + 4 * 32);  // a word starts before the limit or on a new row
+        EXPECT_EQ(letter->y, letter->row * 85);
+        lastRow = letter->row;
+    }
+    EXPECT_EQ(text->rows, lastRow + 1);
+    EXPECT_GT(text->rows, 50);
+}
+
 TEST_F(AlphabetTest, RowsAlignByTheirOwnWidth) {
     auto text = rt::make<Alphabet>(0, 0, "ab\nabc");  // row widths 64 and 96
     struct Case {
