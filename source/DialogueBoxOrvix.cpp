@@ -9,8 +9,6 @@
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
-#include "px/input/PxInput.h"
-#include "px/input/keyboard/PxKeyboard.h"
 #include "px/math/PxRandom.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Bind.h"
@@ -22,6 +20,7 @@
 #include "source/AssetName.h"
 #include "source/ClientPrefs.h"
 #include "source/Paths.h"
+#include "source/PlayerSettings.h"
 
 namespace game {
 
@@ -203,11 +202,8 @@ void DialogueBoxOrvix::updateBoxOffsets(px::PxSprite* bubble) {
 }
 
 bool DialogueBoxOrvix::acceptJustPressed() {
-    if (!px::PxG::keys || !ClientPrefs::keyBinds) return false;
-    for (int32_t code : ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("accept")))) {
-        if (code >= 0 && px::PxG::keys->checkStatus(code, px::InputState::JUST_PRESSED)) return true;
-    }
-    return false;
+    PlayerSettings* player = PlayerSettings::player1.get();
+    return player && player->controls && player->controls->get_ACCEPT();
 }
 
 // ---- construction

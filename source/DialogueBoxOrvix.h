@@ -106,7 +106,7 @@ public:
     static rt::Value loadDialogue(const std::string& song, const std::string& name);
     // Draw offset of a speech bubble for its current animation and flip.
     static void updateBoxOffsets(px::PxSprite* box);
-    // Whether player one's accept action went down in this step (its bound keys).
+    // Whether player 1's accept action went down in this step.
     static bool acceptJustPressed();
 
     void spawnCharacters();

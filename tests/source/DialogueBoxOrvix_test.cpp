@@ -53,9 +53,7 @@ TEST_F(DialogueBoxOrvixTest, FirstLineStartsAfterTheCallbacksAreSet) {
     EXPECT_EQ(box->currentText, 0);
     EXPECT_FALSE(box->box->visible);
 
-    pressKey(13);  // the first update starts the first line and ignores accept
-    box->update(1.0 / 60);
-    releaseKeys();
+    accept(*box);  // the first update starts the first line and ignores accept
     EXPECT_EQ(next, 1);
     EXPECT_EQ(box->currentText, 1);
     EXPECT_TRUE(box->box->visible);
@@ -243,7 +241,7 @@ TEST_F(DialogueBoxOrvixTest, MusicFadesInUnderTheDialogue) {
     auto box = rt::make<DialogueBoxOrvix>(file, std::string("Lunchbox"));
     ASSERT_TRUE(sound->music);
     EXPECT_EQ(sound->music->get_volume(), 0);
-    for (int i = 0; i < 120; ++i) tick(1.0 / 60);
+    for (int i = 0; i < 120; ++i) tick();
     EXPECT_NEAR(sound->music->get_volume(), 1, 1e-9);
 }
 

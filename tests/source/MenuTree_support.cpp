@@ -1,18 +1,18 @@
-// Working folder, libraries, game size, sound and keyboard of the menu fixture.
+// Working folder, libraries, headless game, players and sound of the menu fixture.
 #include "MenuTree_support.h"
 
+#include "platform/app/Event.h"
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
-#include "px/input/PxInput.h"
-#include "px/input/keyboard/PxKeyboard.h"
 #include "px/math/PxRandom.h"
 #include "px/system/PxAssets.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
-#include "px/tweens/PxTween.h"
 #include "source/ClientPrefs.h"
 #include "source/ManifestResources.h"
 #include "source/Paths.h"
 #include "source/PlayStateAccess.h"
+#include "source/PlayerSettings.h"
+#include "tests/px/addons/transition/TransitionGame.h"
 
 namespace game::testing {
 
@@ -26,9 +26,22 @@ void resetAssets() {
 
 }  // namespace
 
+MenuTreeTest::MenuTreeTest() = default;
+MenuTreeTest::~MenuTreeTest() = default;
+
 void MenuTreeTest::SetUp() {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(PX_FIXTURES_DIR) / "menus");
+    previousClock_ = app::setClock(&clock);
+    seed_ = px::PxG::random->get_currentSeed();
+    previousSong_ = PlayStateAccess::SONG;
+
+    game_ = std::make_unique<transitiontest::TransitionGame>(nullptr);
+    sound = dynamic_cast<px::SoundFrontEnd*>(px::PxG::sound.get());
+    ClientPrefs::resetToDefaults();
+    PlayerSettings::reset();
+    PlayerSettings::init();
+
     resetAssets();
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("."));
@@ -36,44 +49,16 @@ void MenuTreeTest::SetUp() {
     for (const auto& name : ManifestResources::preloadLibraryNames) ManifestResources::loadLibrary(name);
     // The engine's own images (the default button among them), as the game's start-up adds them.
     px::PxAssets::registerEngineAssets();
-
-    width_ = px::PxG::width;
-    height_ = px::PxG::height;
-    px::PxG::width = 1280;
-    px::PxG::height = 720;
-    antialiasing_ = ClientPrefs::globalAntialiasing;
-    seed_ = px::PxG::random->get_currentSeed();
-
-    previousClock_ = app::setClock(&clock);
-    px::SoundFrontEnd::keyJustReleased = [](int32_t) { return false; };
-    sound = rt::make<px::SoundFrontEnd>();
-    px::PxG::sound = sound;
-    px::PxG::keys = rt::make<px::PxKeyboard>();
-    previousTimers_ = px::PxTimer::globalManager;
-    timers = rt::make<px::PxTimerManager>();
-    px::PxTimer::globalManager = timers;
-    previousTweens_ = px::PxTween::globalManager;
-    tweens = rt::make<px::PxTweenManager>();
-    px::PxTween::globalManager = tweens;
-    previousSong_ = PlayStateAccess::SONG;
 }
 
 void MenuTreeTest::TearDown() {
-    PlayStateAccess::SONG = previousSong_;
-    px::PxTween::globalManager = previousTweens_;
-    px::PxTimer::globalManager = previousTimers_;
-    timers = nullptr;
-    tweens = nullptr;
-    px::PxG::keys = nullptr;
-    if (sound) sound->destroy(true);
-    px::PxG::sound = nullptr;
     sound = nullptr;
-    px::SoundFrontEnd::keyJustReleased = {};
-    app::setClock(previousClock_);
-    px::PxG::width = width_;
-    px::PxG::height = height_;
-    ClientPrefs::globalAntialiasing = antialiasing_;
+    game_.reset();
+    PlayerSettings::reset();
+    ClientPrefs::resetToDefaults();
+    PlayStateAccess::SONG = previousSong_;
     px::PxG::random->set_currentSeed(seed_);
+    app::setClock(previousClock_);
     resetAssets();
     std::filesystem::current_path(previous_);
 }
@@ -93,35 +78,27 @@ void MenuTreeTest::clearSounds() {
         if (auto* s = dynamic_cast<px::PxSound*>(v.object())) s->destroy();
 }
 
-void MenuTreeTest::tick(double seconds) {
-    timers->update(seconds);
-    tweens->update(seconds);
+void MenuTreeTest::key(bool down, int32_t keyCode) {
+    auto e = rt::make<app::KeyboardEvent>(down ? app::KeyboardEvent::KEY_DOWN : app::KeyboardEvent::KEY_UP, true, false,
+                                          0, keyCode);
+    game_->host.stage->dispatchEvent(*e);
+}
+
+void MenuTreeTest::tick() {
+    game_->step();
 }
 
 void MenuTreeTest::frames(px::PxBasic& object, int n, double dt) {
     for (int i = 0; i < n; ++i) {
+        tick();
         object.update(dt);
-        tick(dt);
     }
 }
 
 void MenuTreeTest::accept(px::PxBasic& object) {
-    pressKey(13);
-    object.update(1.0 / 60);
-    releaseKeys();
-}
-
-void MenuTreeTest::pressKey(int32_t keyCode) {
-    px::PxG::keys->getKey(keyCode)->press();
-}
-
-void MenuTreeTest::releaseKeys() {
-    for (auto& key : px::PxG::keys->_keyListArray) {
-        if (!key) continue;
-        if (key->get_pressed()) key->release_();
-        key->update();
-        key->update();
-    }
+    key(true, 13);
+    frames(object, 1);
+    key(false, 13);
 }
 
 }  // namespace game::testing
