@@ -88,6 +88,11 @@ TEST_F(AlphabetTest, PlainLettersSitOnALineBoldOnesDoNot) {
     EXPECT_EQ(letter->scale->x, 2);
     EXPECT_EQ(letter->width, 60);
     EXPECT_EQ(letter->alignOffset, 0);
+
+    // An atlas that is not there leaves the letter without frames, not broken.
+    letter->set_image("no such atlas");
+    EXPECT_EQ(letter->animation->get_curAnim(), nullptr);
+    letter->update(0.1);
 }
 
 TEST_F(AlphabetTest, RowsAndLineBreaks) {
