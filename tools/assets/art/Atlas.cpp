@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 
 #include "platform/gfx/BitmapData.h"
@@ -22,7 +23,16 @@ void ensureParent(const std::string& path) {
     if (!parent.empty()) std::filesystem::create_directories(parent);
 }
 
+bool gCheckOnly = false;
+std::vector<std::string> gDiffering;
+
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (gCheckOnly) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.is_open() || onDisk != bytes) gDiffering.push_back(path);
+        return;
+    }
     ensureParent(path);
     std::ofstream out(path, std::ios::binary);
     if (!out) rt::throwError("cannot write " + path);
@@ -80,6 +90,33 @@ std::string escapeXml(const std::string& s) {
 
 }  // namespace
 
+void setCheckOnly(bool on) {
+    gCheckOnly = on;
+    gDiffering.clear();
+}
+
+const std::vector<std::string>& differingFiles() {
+    return gDiffering;
+}
+
+int runGenerator(int argc, char** argv, const char* name,
+                 const std::function<void(const std::string& root)>& generate) {
+    bool check = argc == 3 && std::string(argv[2]) == "--check";
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: %s <repository root> [--check]\n", name);
+        return 2;
+    }
+    setCheckOnly(check);
+    try {
+        generate(argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        return 1;
+    }
+    for (const auto& path : gDiffering) std::fprintf(stderr, "differs: %s\n", path.c_str());
+    return gDiffering.empty() ? 0 : 1;
+}
+
 void Atlas::add(const std::string& name, int width, int height, DrawFn draw) {
     if (width <= 0 || height <= 0) rt::throwError("frame " + name + " has no size");
     frames_.push_back({name, width, height, std::move(draw)});
@@ -91,6 +128,10 @@ void Atlas::addAnimation(const std::string& prefix, int count, int width, int he
         std::snprintf(number, sizeof number, "%04d", i);
         add(prefix + number, width, height, [draw, i, count](cairo_t* cr) { draw(cr, i, count); });
     }
+}
+
+void Atlas::addAlias(const std::string& name, const std::string& source) {
+    aliases_.emplace_back(name, source);
 }
 
 void Atlas::write(const std::string& dir, const std::string& name) const {
@@ -151,6 +192,13 @@ void Atlas::write(const std::string& dir, const std::string& name) const {
                std::to_string(f.y) + "\" width=\"" + std::to_string(f.width) + "\" height=\"" +
                std::to_string(f.height) + "\"/>\n";
     }
+    for (const auto& [alias, source] : aliases_) {
+        auto it = std::find_if(placed.begin(), placed.end(), [&](const Frame& f) { return f.name == source; });
+        if (it == placed.end()) rt::throwError("alias " + alias + " names no frame " + source);
+        xml += "\t<SubTexture name=\"" + escapeXml(alias) + "\" x=\"" + std::to_string(it->x) + "\" y=\"" +
+               std::to_string(it->y) + "\" width=\"" + std::to_string(it->width) + "\" height=\"" +
+               std::to_string(it->height) + "\"/>\n";
+    }
     xml += "</TextureAtlas>\n";
     writeText(dir + "/" + name + ".xml", xml);
 }
@@ -188,6 +236,14 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
     cairo_close_path(cr);
 }
 
+void fillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, unsigned rgb, double alpha) {
+    cairo_new_path(cr);
+    for (const auto& [x, y] : points) cairo_line_to(cr, x, y);
+    cairo_close_path(cr);
+    setColor(cr, rgb, alpha);
+    cairo_fill(cr);
+}
+
 void fillAndOutline(cairo_t* cr, unsigned fill, unsigned outline, double lineWidth) {
     setColor(cr, fill);
     if (lineWidth <= 0) {
@@ -199,6 +255,50 @@ void fillAndOutline(cairo_t* cr, unsigned fill, unsigned outline, double lineWid
     cairo_set_line_width(cr, lineWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
+}
+
+namespace {
+
+void selectTextFace(cairo_t* cr, double size) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+}
+
+}  // namespace
+
+void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size, unsigned fill,
+                 unsigned outline, double lineWidth) {
+    cairo_save(cr);
+    selectTextFace(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
+    cairo_text_path(cr, text.c_str());
+    if (lineWidth > 0) {
+        // Outline first and wide, so the fill keeps its full letter shapes.
+        setColor(cr, outline);
+        cairo_set_line_width(cr, lineWidth * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    setColor(cr, fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+double textWidth(cairo_t* cr, const std::string& text, double size) {
+    cairo_save(cr);
+    selectTextFace(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_restore(cr);
+    return ext.width;
+}
+
+double fittedSize(cairo_t* cr, const std::string& text, double size, double room) {
+    double width = textWidth(cr, text, size);
+    return width > room ? size * room / width : size;
 }
 
 }  // namespace art
