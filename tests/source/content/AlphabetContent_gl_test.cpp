@@ -3,14 +3,11 @@
 // PX_DUMP_ALPHABET=<file.png> writes the picture for a look.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
-#include <unistd.h>
-
-#include "platform/assets/AssetLibrary.h"
-#include "platform/assets/Assets.h"
+#include "GameAssets_support.h"
 #include "platform/display/DisplayRenderer.h"
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
@@ -19,25 +16,17 @@
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "source/Alphabet.h"
-#include "source/Paths.h"
 #include "support/GLContext_support.h"
 
 namespace {
 
 constexpr int kWidth = 640, kHeight = 260;
 
-class AlphabetDrawn : public ::testing::Test {
+class AlphabetDrawn : public game::testing::GameAssetsTest {
 protected:
     void SetUp() override {
         if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(PX_FIXTURES_DIR) / ".." / "..");
-        assets::Assets::reset();
-        game::Paths::reset();
-        manifest_ = std::filesystem::temp_directory_path() / ("alphabet_gl_" + std::to_string(::getpid()) + ".json");
-        std::ofstream(manifest_) << R"({"name": "default", "rootPath": "assets", "scan": {"prefix": "assets/",)"
-                                 << R"( "exclude": ["shared", "songs"]}})";
-        assets::Assets::registerLibrary("default", assets::AssetLibrary::fromManifestFile(manifest_.string(), "."));
+        GameAssetsTest::SetUp();
         savedWidth_ = px::PxG::width;
         savedHeight_ = px::PxG::height;
         savedCameras_ = px::PxG::cameras;
@@ -58,12 +47,12 @@ protected:
         renderer = std::make_unique<gfx::Renderer>(*backend);
     }
     void TearDown() override {
-        if (!renderer) return;
+        if (!renderer) return;  // skipped before the tree was set up
         renderer.reset();
         backend.reset();
         cameras->reset(nullptr);
         cameras = nullptr;
-        px::BitmapFrontEnd::instance().reset();
+        GameAssetsTest::TearDown();  // empties this test's bitmap cache, before the saved one returns
         px::PxG::width = savedWidth_;
         px::PxG::height = savedHeight_;
         px::PxG::cameras = savedCameras_;
@@ -71,10 +60,6 @@ protected:
         px::PxG::bitmap = savedBitmap_;
         px::PxG::renderTile = false;
         px::defaultCameras() = savedDefaults_;
-        std::filesystem::remove(manifest_);
-        assets::Assets::reset();
-        game::Paths::reset();
-        std::filesystem::current_path(previous_);
     }
 
     rt::Ref<gfx::BitmapData> draw(const std::vector<game::Alphabet*>& texts) {
@@ -98,7 +83,6 @@ protected:
     std::unique_ptr<gfx::Renderer> renderer;
 
 private:
-    std::filesystem::path previous_, manifest_;
     int32_t savedWidth_ = 0, savedHeight_ = 0;
     rt::Ref<px::PxCameraFrontEndBase> savedCameras_;
     rt::Ref<px::PxCameraBase> savedCamera_;

@@ -4,47 +4,15 @@
 // the line 110 pixels below their y.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
-
-#include "platform/assets/AssetLibrary.h"
-#include "platform/assets/Assets.h"
+#include "GameAssets_support.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
-#include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Text.h"
 #include "source/Alphabet.h"
-#include "source/Paths.h"
 
 namespace {
 
-class AlphabetContent : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(PX_FIXTURES_DIR) / ".." / "..");
-        assets::Assets::reset();
-        game::Paths::reset();
-        // The repository's assets/ folder as the "default" library, as the game's manifest makes it.
-        manifest_ =
-            std::filesystem::temp_directory_path() / ("alphabet_content_" + std::to_string(::getpid()) + ".json");
-        std::ofstream(manifest_) << R"({"name": "default", "rootPath": "assets", "scan": {"prefix": "assets/",)"
-                                 << R"( "exclude": ["shared", "songs"]}})";
-        assets::Assets::registerLibrary("default", assets::AssetLibrary::fromManifestFile(manifest_.string(), "."));
-    }
-    void TearDown() override {
-        std::filesystem::remove(manifest_);
-        assets::Assets::reset();
-        game::Paths::reset();
-        px::BitmapFrontEnd::instance().reset();
-        std::filesystem::current_path(previous_);
-    }
-
-private:
-    std::filesystem::path previous_, manifest_;
-};
+class AlphabetContent : public game::testing::GameAssetsTest {};
 
 TEST_F(AlphabetContent, EveryCharacterHasItsOwnLetters) {
     auto owner = rt::make<game::Alphabet>(0, 0);
