@@ -13,6 +13,7 @@
 #include "px/system/PxStageHost.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "runtime/Bind.h"
+#include "runtime/Number.h"
 
 namespace px {
 
@@ -137,6 +138,7 @@ void PxGame::onEnterFrame() {
 }
 
 void PxGame::step() {
+    stepCount = rt::wrapAdd(stepCount, 1);
     if (_resetGame) {
         resetGame();
         _resetGame = false;
@@ -265,6 +267,7 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.field("_inputContainer", &PxGame::_inputContainer);
     b.field("focusLostFramerate", &PxGame::focusLostFramerate);
     b.field("ticks", &PxGame::ticks);
+    b.field("stepCount", &PxGame::stepCount);
     b.field("filtersEnabled", &PxGame::filtersEnabled);
     b.field("_gameJustStarted", &PxGame::_gameJustStarted);
     b.field("_state", &PxGame::_state);

@@ -60,6 +60,9 @@ public:
     rt::Ref<PxSoundTrayBase> soundTray;
     // Milliseconds from create to the start of the current frame.
     int32_t ticks = 0;
+    // Steps run since the game was made. Input actions cache their answer per step by it: a frame
+    // that catches up with several steps must not see one key press in each of them.
+    int32_t stepCount = 0;
     bool filtersEnabled = true;
     bool _gameJustStarted = false;
     StateFactory _initialState;

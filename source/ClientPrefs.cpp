@@ -14,6 +14,7 @@
 #include "runtime/Trace.h"
 #include "source/Achievements.h"
 #include "source/Main.h"
+#include "source/PlayerSettings.h"
 
 namespace game {
 
@@ -68,6 +69,20 @@ rt::Ref<rt::Array> keyList(const rt::Value& v) {
         out->push(rt::Value(e.asInt()));
     }
     return out;
+}
+
+// A saved bind with fewer than two keys (an older or hand-edited save) takes the missing slots
+// from the defaults, so every reader finds a first and a second key.
+rt::Ref<rt::Array> withBothSlots(const std::string& action, rt::Ref<rt::Array> keys) {
+    if (keys->items.size() >= 2) return keys;
+    rt::Ref<rt::Map> defaults = ClientPrefs::defaultKeys ? ClientPrefs::defaultKeys : defaultKeyBinds();
+    const rt::Value* fallback = defaults->find(rt::Value(action));
+    rt::Array* slots = fallback ? fallback->array() : nullptr;
+    while (keys->items.size() < 2) {
+        rt::Value slot = slots ? slots->get(int64_t(keys->items.size())) : rt::Value();
+        keys->push(slot.isNumber() ? rt::Value(slot.asInt()) : rt::Value(-1));
+    }
+    return keys;
 }
 
 // Numbers of a list, checked against a shape: `outer` elements, each a list of `inner` numbers
@@ -376,6 +391,9 @@ void ClientPrefs::loadDefaultKeys() {
 }
 
 void ClientPrefs::reloadControls() {
+    if (PlayerSettings::player1 && PlayerSettings::player1->controls) {
+        PlayerSettings::player1->controls->setKeyboardScheme(KeyboardScheme::solo());
+    }
     // A script that removed one of the volume entries leaves the previous keys in place.
     auto* sound = px::SoundFrontEnd::get();
     if (!sound) return;
@@ -463,7 +481,7 @@ void ClientPrefs::loadPrefs() {
     if (!custom || custom->isNull()) return;
     const bool isMap = forEachEntry(*custom, [](const std::string& action, const rt::Value& keys) {
         if (auto list = keyList(keys))
-            keyBinds->set(rt::Value(action), rt::Value(list));
+            keyBinds->set(rt::Value(action), rt::Value(withBothSlots(action, list)));
         else
             RT_TRACE("Settings: stored key bind \"" + action + "\" is not a list of key codes; kept");
     });

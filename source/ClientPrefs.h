@@ -70,7 +70,8 @@ public:
     static rt::Value getGameplaySetting(const std::string& name, const rt::Value& fallback);
     // defaultKeys becomes a deep copy of keyBinds as they are now.
     static void loadDefaultKeys();
-    // Hands the volume keys (empty slots dropped) to the engine's sound front end.
+    // Re-applies the key binds to player 1's controls (the Solo scheme) and hands the volume keys
+    // (empty slots dropped) to the engine's sound front end.
     static void reloadControls();
 
     static void saveSettings();

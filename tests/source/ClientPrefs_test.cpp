@@ -12,6 +12,7 @@
 #include "px/util/PxSave.h"
 #include "px/util/PxSharedObject.h"
 #include "runtime/Trace.h"
+#include "source/PlayerSettings.h"
 #include "source/SettingsAccess.h"
 
 namespace game {
@@ -242,10 +243,60 @@ TEST_F(ClientPrefsTest, ModifiersMergeAndKeyBindsReplaceOnlyStoredActions) {
     EXPECT_TRUE(ClientPrefs::getGameplaySetting("botplay", rt::Value()).asBool());
     EXPECT_EQ(ClientPrefs::getGameplaySetting("extra", rt::Value()).asInt(), 2);
     EXPECT_DOUBLE_EQ(ClientPrefs::getGameplaySetting("scrollspeed", rt::Value()).asFloat(), 1.0);
-    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("reset"))), (std::vector<int32_t>{82}));
+    // The missing second slot comes from the defaults.
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("reset"))), (std::vector<int32_t>{82, -1}));
     EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("accept"))), (std::vector<int32_t>{32, 13}));
     EXPECT_TRUE(contains(trace.lines(), "accept"));
 }
 
 }  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+std::vector<int32_t> noteLeftKeys() {
+    std::vector<int32_t> codes;
+    for (const auto& in : PlayerSettings::player1->controls->_note_left->inputs) codes.push_back(in->inputID);
+    return codes;
+}
+
+struct PlayersReset {
+    ~PlayersReset() { PlayerSettings::reset(); }
+};
+
+}  // namespace
+
+TEST_F(ClientPrefsTest, KeyBindsGoThroughTheirOwnSlotToPlayerOne) {
+    PlayersReset players;
+    PlayerSettings::init();
+    ClientPrefs::keyBinds->set(rt::Value("note_left"), rt::Value(list({74, 75})));
+    ClientPrefs::saveSettings();
+    restart();
+    EXPECT_EQ(noteLeftKeys(), (std::vector<int32_t>{65, 37})) << "before loading: the keys applied at start";
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("note_left"))),
+              (std::vector<int32_t>{74, 75}));
+    EXPECT_EQ(noteLeftKeys(), (std::vector<int32_t>{74, 75}));
+}
+
+TEST_F(ClientPrefsTest, ASavedBindWithFewerThanTwoKeysIsFilledFromTheDefaults) {
+    PlayersReset players;
+    PlayerSettings::init();
+    auto controls = rt::make<px::PxSave>();
+    ASSERT_TRUE(controls->bind(ClientPrefs::kControlsSlot, rt::Value(ClientPrefs::kControlsFolder)));
+    auto binds = rt::make<rt::Map>();
+    binds->set(rt::Value("note_left"), rt::Value(list({74})));
+    binds->set(rt::Value("note_down"), rt::Value(list({})));
+    controls->data.record()->set("customControls", rt::Value(binds));
+    ASSERT_TRUE(controls->flush());
+    restart();
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("note_left"))),
+              (std::vector<int32_t>{74, 37}));
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("note_down"))),
+              (std::vector<int32_t>{83, 40}));
+    EXPECT_EQ(noteLeftKeys(), (std::vector<int32_t>{74, 37}));
+}
+
 }  // namespace game

@@ -183,23 +183,27 @@ TEST_F(WeekDataTest, CurrentWeekAndModFolder) {
     EXPECT_EQ(Paths::currentModDirectory, "");
 }
 
-// The game's own week files (assets/weeks, made by the asset generator), with no mods folder.
+// The game's own week files (assets/weeks, made by the asset generator), then the example mod's week.
 TEST_F(WeekDataTest, TheGamesOwnWeeks) {
     fs::current_path(fs::path(PX_FIXTURES_DIR) / ".." / "..");
     ASSERT_TRUE(fs::is_regular_file("assets/weeks/weekList.txt"));
-    const std::vector<std::string> expected = {"tutorial", "week1", "week2", "week3",
-                                               "week4",    "week5", "week6", "week7"};
+    const std::vector<std::string> base = {"tutorial", "week1", "week2", "week3", "week4", "week5", "week6", "week7"};
+    std::vector<std::string> expected = base;
+    expected.push_back("exampleweek");
     for (bool story : {true, false}) {
         WeekData::reloadWeekFiles(story);
         ASSERT_EQ(names(), expected) << story;
-        for (size_t i = 1; i < expected.size(); ++i) {
-            rt::Ref<WeekData> week = WeekData::loaded(expected[i]);
-            EXPECT_EQ(week->weekBefore, expected[i - 1]);
+        for (size_t i = 1; i < base.size(); ++i) {
+            rt::Ref<WeekData> week = WeekData::loaded(base[i]);
+            EXPECT_EQ(week->weekBefore, base[i - 1]);
             EXPECT_EQ(week->folder, "");
             EXPECT_EQ(week->weekCharacters->length(), 3);
             EXPECT_GT(week->songs->length(), 0);
             EXPECT_FALSE(week->storyName.empty());
         }
+        rt::Ref<WeekData> mod = WeekData::loaded("exampleweek");
+        EXPECT_EQ(mod->folder, "PelwickExample");
+        EXPECT_EQ(mod->difficulties, "Normal");
     }
 }
 

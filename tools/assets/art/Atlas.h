@@ -1,0 +1,83 @@
+// Art for the game's default asset tree, drawn with Cairo: sprite atlases (a packed PNG sheet plus the
+// sprite-atlas XML the game's frame loader reads) and single images. Every generator of game art builds
+// on this, so sheets are packed and written the same way and the output is the same on every run.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace art {
+
+// Draws one picture into a cleared w x h surface (origin top-left, units are pixels).
+using DrawFn = std::function<void(cairo_t* cr)>;
+// Draws frame `index` of `count` of an animation.
+using FrameFn = std::function<void(cairo_t* cr, int index, int count)>;
+
+class Atlas {
+public:
+    // One frame under its full name as the sheet lists it (e.g. "arrowLEFT").
+    void add(const std::string& name, int width, int height, DrawFn draw);
+    // `count` frames named prefix0000, prefix0001, ... (the numbering the animation loader sorts by).
+    void addAnimation(const std::string& prefix, int count, int width, int height, FrameFn draw);
+    // A frame listed under `name` that shows the same pixels as the frame `source` (added before or
+    // after); animations that repeat a pose then cost no sheet space.
+    void addAlias(const std::string& name, const std::string& source);
+
+    // Packs and draws every frame; writes <dir>/<name>.png and <dir>/<name>.xml. Directories are created.
+    void write(const std::string& dir, const std::string& name) const;
+
+    size_t frameCount() const { return frames_.size(); }
+
+private:
+    struct Frame {
+        std::string name;
+        int width = 0;
+        int height = 0;
+        DrawFn draw;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<Frame> frames_;
+    std::vector<std::pair<std::string, std::string>> aliases_;  // name, source
+};
+
+// Draws a single image and writes it as PNG at `path` (directories are created).
+void writeImage(const std::string& path, int width, int height, const DrawFn& draw);
+// Writes a text file at `path` (directories are created); prints what was written.
+void writeText(const std::string& path, const std::string& text);
+
+// Check mode: nothing is written; each file that would be written is compared with the one on disk
+// and the paths that differ (or are missing) are collected. Generators use it for "--check".
+void setCheckOnly(bool on);
+const std::vector<std::string>& differingFiles();
+
+// A generator's main: reads "<repository root> [--check]", runs `generate` with the root, reports
+// errors and (in check mode) the differing files. Returns the process exit code.
+int runGenerator(int argc, char** argv, const char* name, const std::function<void(const std::string& root)>& generate);
+
+// ---- drawing helpers shared by the generators
+
+// Sets the source colour from 0xRRGGBB and an alpha.
+void setColor(cairo_t* cr, unsigned rgb, double alpha = 1.0);
+// Adds a rounded rectangle path.
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
+// Fills the current path with `fill`, then strokes it with `outline` at `lineWidth` (0 = no outline).
+void fillAndOutline(cairo_t* cr, unsigned fill, unsigned outline, double lineWidth);
+// Fills the closed polygon through `points` with `rgb` at `alpha`.
+void fillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, unsigned rgb,
+                 double alpha = 1.0);
+// Draws `text` centred on (cx, cy) in a bold sans face (Debian's DejaVu through fontconfig) at `size`
+// pixels, filled with `fill` and outlined with `outline` at `lineWidth` (0 = no outline).
+void centredText(cairo_t* cr, const std::string& text, double cx, double cy, double size, unsigned fill,
+                 unsigned outline = 0, double lineWidth = 0);
+// The width `centredText` gives `text` at `size`.
+double textWidth(cairo_t* cr, const std::string& text, double size);
+// `size`, or smaller so that `text` is at most `room` wide.
+double fittedSize(cairo_t* cr, const std::string& text, double size, double room);
+
+}  // namespace art
