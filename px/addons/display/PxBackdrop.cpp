@@ -49,6 +49,15 @@ double PxBackdrop::modMax(double value, double step, double max) {
     return value - std::ceil((value - max) / step) * step;
 }
 
+int32_t PxBackdrop::copiesOver(double start, double size, double step, double tile, double viewStart, double viewSize,
+                               double& first) {
+    // The first copy is the one whose far edge falls in the view's first step; copies go on until
+    // one starts beyond the view.
+    first = modMin(start + size, step, viewStart) - size;
+    const double end = modMax(start, step, viewStart + viewSize) + step;
+    return rt::toInt(std::floor((end - first) / tile + 0.5));
+}
+
 void PxBackdrop::destroy() {
     if (spacing) spacing->put();
     spacing = nullptr;
@@ -136,15 +145,13 @@ void PxBackdrop::drawComplex(PxCameraBase* camera) {
     double vx = cam->viewMarginX, vy = cam->viewMarginY;
     double vw = cam->width - 2 * cam->viewMarginX, vh = cam->height - 2 * cam->viewMarginY;
     if (PxAxes::x(repeatAxes)) {
-        double left = modMin(b->x + b->width, stepX, vx) - b->width;
-        double right = modMax(b->x, stepX, vx + vw) + stepX;
-        tilesX = rt::toInt(std::floor((right - left) / tileX + 0.5));
+        double left = 0;
+        tilesX = copiesOver(b->x, b->width, stepX, tileX, vx, vw, left);
         px = left + px - b->x;
     }
     if (PxAxes::y(repeatAxes)) {
-        double top = modMin(b->y + b->height, stepY, vy) - b->height;
-        double bottom = modMax(b->y, stepY, vy + vh) + stepY;
-        tilesY = rt::toInt(std::floor((bottom - top) / tileY + 0.5));
+        double top = 0;
+        tilesY = copiesOver(b->y, b->height, stepY, tileY, vy, vh, top);
         py = top + py - b->y;
     }
     b->put();
@@ -190,19 +197,14 @@ void PxBackdrop::drawSimple(PxCameraBase* camera) {
     int32_t tilesX = 1, tilesY = 1;
     const double vx = cam->viewMarginX, vy = cam->viewMarginY;
     const double vw = cam->width - 2 * cam->viewMarginX, vh = cam->height - 2 * cam->viewMarginY;
+    double unused = 0;
     if (PxAxes::x(repeatAxes)) {
-        const double w = frameWidth;
-        double left = modMin(px + w, tileX, vx) - w;
-        double right = modMax(px, tileX, vx + vw) + tileX;
-        tilesX = rt::toInt(std::floor((right - left) / tileX + 0.5));
-        px = modMin(px + w, spacing->x + w, vx) - w;
+        tilesX = copiesOver(px, frameWidth, tileX, tileX, vx, vw, unused);
+        px = modMin(px + frameWidth, spacing->x + frameWidth, vx) - frameWidth;
     }
     if (PxAxes::y(repeatAxes)) {
-        const double h = frameHeight;
-        double top = modMin(py + h, tileY, vy) - h;
-        double bottom = modMax(py, tileY, vy + vh) + tileY;
-        tilesY = rt::toInt(std::floor((bottom - top) / tileY + 0.5));
-        py = modMin(py + h, spacing->y + h, vy) - h;
+        tilesY = copiesOver(py, frameHeight, tileY, tileY, vy, vh, unused);
+        py = modMin(py + frameHeight, spacing->y + frameHeight, vy) - frameHeight;
     }
     if (drawBlit) {
         px += _blitOffset->x;

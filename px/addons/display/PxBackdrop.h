@@ -51,6 +51,10 @@ public:
     // The pre-rendered bitmap's whole-image frame; null before the first pre-render.
     PxFrame* blitFrame() const;
 
+    // Copies of `size` placed every `step` from `start` that cover the view span, counted in
+    // `tile` lengths; `first` gets where the first one starts.
+    static int32_t copiesOver(double start, double size, double step, double tile, double viewStart, double viewSize,
+                              double& first);
     // value moved by whole steps into [min, min + step).
     static double modMin(double value, double step, double min);
     // value moved by whole steps into (max - step, max].

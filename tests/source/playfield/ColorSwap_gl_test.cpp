@@ -38,6 +38,11 @@ protected:
         frontEnd->lock();
         gfx::Matrix m(4, 0, 0, 4, 8, 8);
         camera->drawPixels(frame.get(), nullptr, m, nullptr, std::nullopt, false, shader);
+        return renderAndRead().first;
+    }
+
+    // Renders what the camera holds and reads the picture back, with the draw calls it took.
+    std::pair<rt::Ref<gfx::BitmapData>, int> renderAndRead() {
         frontEnd->render();
         frontEnd->unlock();
         auto target = renderer->createTarget(64, 64);
@@ -45,9 +50,10 @@ protected:
         renderer->pushTarget(*target, 0x00000000u);
         display::DisplayRenderer(*renderer).render(*frontEnd->container);
         auto pixels = renderer->readPixels();
+        const int drawCalls = renderer->stats().drawCalls;
         renderer->popTarget();
         renderer->endFrame();
-        return pixels;
+        return {pixels, drawCalls};
     }
 
     // Draws the left and right halves of an 8 by 4 bitmap 4 times larger at (8, 8) and (40, 8),
@@ -63,17 +69,7 @@ protected:
         camera->drawPixels(leftFrame.get(), nullptr, gfx::Matrix(4, 0, 0, 4, 8, 8), nullptr, std::nullopt, false, left);
         camera->drawPixels(rightFrame.get(), nullptr, gfx::Matrix(4, 0, 0, 4, 40, 8), nullptr, std::nullopt, false,
                            right);
-        frontEnd->render();
-        frontEnd->unlock();
-        auto target = renderer->createTarget(64, 64);
-        renderer->beginFrame(64, 64);
-        renderer->pushTarget(*target, 0x00000000u);
-        display::DisplayRenderer(*renderer).render(*frontEnd->container);
-        auto pixels = renderer->readPixels();
-        const int drawCalls = renderer->stats().drawCalls;
-        renderer->popTarget();
-        renderer->endFrame();
-        return {pixels, drawCalls};
+        return renderAndRead();
     }
 
     static void expectNear(uint32_t got, uint32_t want, const std::string& what) {
