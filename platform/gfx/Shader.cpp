@@ -126,10 +126,11 @@ bool Shader::drawsLike(const Shader& other, std::initializer_list<const ShaderPa
         for (size_t i = 0; i < mine.size(); ++i) {
             const ShaderParameter& a = *mine[i];
             const ShaderParameter& b = *theirs[i];
+            if (a.hasValue == b.hasValue && (!a.hasValue || a.value == b.value)) continue;
+            // Different values only count for a parameter the draw does not set itself.
             bool perDraw = a.name.rfind("openfl_", 0) == 0;
             for (const ShaderParameter* p : setPerDraw) perDraw = perDraw || p == &a;
-            if (perDraw) continue;
-            if (a.hasValue != b.hasValue || (a.hasValue && a.value != b.value)) return false;
+            if (!perDraw) return false;
         }
         return true;
     };
