@@ -26,7 +26,9 @@
 namespace {
 
 constexpr int kNotes = 2000;
-constexpr double kSpeed = 2.5;
+// At this speed a note moves 0.45 pixels per millisecond, so the 1.3 seconds of notes below all
+// lie inside the 720-pixel view.
+constexpr double kSpeed = 1.0;
 
 struct World {
     std::filesystem::path previous;
@@ -58,14 +60,14 @@ struct World {
                 strums.push_back(strum);
             }
         }
-        // Notes spread over the 2.5 seconds the screen shows at this speed; every fourth note
-        // starts a hold of three pieces.
+        // Heads every half millisecond over 0.8 seconds; every fourth note starts a hold of three
+        // pieces, so every note is on screen.
         notes = rt::make<px::PxGroup>();
         rt::Ref<game::Note> previousNote;
         const double step = game::Conductor::stepCrochet;
         for (int i = 0; (int)noteList.size() < kNotes; ++i) {
             const int lane = i % 8;
-            const double time = 200 + i * 1.2;
+            const double time = 200 + i * 0.5;
             auto head = rt::make<game::Note>(time, lane % 4, previousNote);
             head->mustPress = lane >= 4;
             add(head);

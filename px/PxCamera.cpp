@@ -594,13 +594,26 @@ PxCamera* PxCamera::copyFrom(PxCamera* camera) {
 
 // ---- draw stack --------------------------------------------------------------------------------
 
+namespace {
+
+// Two sprites' own shaders that draw alike share a batch, drawn with the first one.
+bool sameShader(gfx::Shader* batch, gfx::Shader* shader) {
+    if (batch == shader) return true;
+    if (!batch || !shader) return false;
+    auto* px = dynamic_cast<PxGraphicsShader*>(batch);
+    return px && px->batchesWith(*shader);
+}
+
+}  // namespace
+
 PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool hasColorOffsets,
                                           std::optional<gfx::BlendMode> blend, bool smooth, gfx::Shader* shader) {
     int32_t blendInt = PxDrawBaseItem::blendToInt(blend);
     if (_currentDrawItem && _currentDrawItem->type == PxDrawItemType::TILES && _headTiles &&
         _headTiles->graphics.get() == graphic && _headTiles->colored == colored &&
         _headTiles->hasColorOffsets == hasColorOffsets && _headTiles->blending == blendInt &&
-        _headTiles->blend == blend && _headTiles->antialiasing == smooth && _headTiles->shader.get() == shader) {
+        _headTiles->blend == blend && _headTiles->antialiasing == smooth &&
+        sameShader(_headTiles->shader.get(), shader)) {
         return _headTiles.get();
     }
     rt::Ref<PxDrawQuadsItem> item;

@@ -23,6 +23,7 @@
 #include "source/PlayStateAccess.h"
 #include "source/SettingsAccess.h"
 #include "source/Song.h"
+#include "source/TankmenBG.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {
@@ -310,6 +311,8 @@ void Character::loadMappedAnims() {
     }
     std::stable_sort(animationNotes->items.begin(), animationNotes->items.end(),
                      [](const rt::Value& a, const rt::Value& b) { return sortAnims(a, b) < 0; });
+    // The tank stage's soldiers are scheduled from the same list.
+    TankmenBG::animationNotes = animationNotes;
 }
 
 bool Character::dancesOnBeat(int32_t beat) const {

@@ -86,6 +86,14 @@ const char* const ColorSwapShader::FRAGMENT_SOURCE = fragmentSource().c_str();
 ColorSwapShader::ColorSwapShader() : px::PxGraphicsShader(fragmentSource()) {
     // The base bound its own parameters before this class could listen.
     for (const auto& [name, entry] : data()) onParameter(name, *entry);
+    builtVersion_ = sourceVersion();
+}
+
+bool ColorSwapShader::sameTexts(const gfx::Shader& other) const {
+    auto* swap = dynamic_cast<const ColorSwapShader*>(&other);
+    if (swap && sourceVersion() == builtVersion_ && swap->sourceVersion() == swap->builtVersion_)
+        return glslVersion == other.glslVersion && precisionHint == other.precisionHint;
+    return px::PxGraphicsShader::sameTexts(other);
 }
 
 void ColorSwapShader::onParameter(const std::string& name, rt::Object& parameter) {

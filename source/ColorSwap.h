@@ -22,6 +22,12 @@ public:
 
 protected:
     void onParameter(const std::string& name, rt::Object& parameter) override;
+    // Two of these still holding the texts they were built with are equal without a comparison
+    // (a camera asks it for every note it batches).
+    bool sameTexts(const gfx::Shader& other) const override;
+
+private:
+    uint64_t builtVersion_ = 0;
 };
 
 class ColorSwap : public rt::Object {

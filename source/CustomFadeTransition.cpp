@@ -12,7 +12,7 @@
 namespace game {
 
 std::function<void()> CustomFadeTransition::finishCallback;
-rt::Ref<px::PxCamera> CustomFadeTransition::nextCamera;
+rt::WeakRef<px::PxCamera> CustomFadeTransition::nextCamera;
 
 namespace {
 
@@ -69,12 +69,12 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTr
         leTween = px::PxTween::tween(rt::Value(transGradient), rt::Value(values), duration, options);
     }
 
-    if (nextCamera) {
+    if (rt::Ref<px::PxCamera> onlyCamera = nextCamera.lock()) {
         auto only = rt::make<px::PxCameraList>();
-        only->items.push_back(rt::Value(nextCamera));
+        only->items.push_back(rt::Value(onlyCamera.get()));
         transBlack->set_cameras(only);
         auto onlyToo = rt::make<px::PxCameraList>();
-        onlyToo->items.push_back(rt::Value(nextCamera));
+        onlyToo->items.push_back(rt::Value(onlyCamera.get()));
         transGradient->set_cameras(onlyToo);
     }
     nextCamera = nullptr;

@@ -19,7 +19,8 @@ public:
     // The screen change a fade-out runs once the screen is covered.
     static std::function<void()> finishCallback;
     // When set, the next transition built draws on this camera only; every construction clears it.
-    static rt::Ref<px::PxCamera> nextCamera;
+    // Weak: the camera belongs to the screen that set it (the play state's top camera).
+    static rt::WeakRef<px::PxCamera> nextCamera;
 
     CustomFadeTransition(double duration, bool isTransIn);
 

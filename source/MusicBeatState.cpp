@@ -16,7 +16,7 @@
 
 namespace game {
 
-rt::Ref<px::PxCamera> MusicBeatState::camBeat;
+rt::WeakRef<px::PxCamera> MusicBeatState::camBeat;
 
 MusicBeatState::MusicBeatState(px::TransitionData* transIn, px::TransitionData* transOut)
     : px::PxUIState(transIn, transOut) {}

@@ -14,8 +14,9 @@ namespace game {
 class MusicBeatState : public px::PxUIState {
     RT_CLASS(MusicBeatState)
 public:
-    // The default camera as it was when the latest screen ran create (editors read it).
-    static rt::Ref<px::PxCamera> camBeat;
+    // The default camera as it was when the latest screen ran create (editors read it). Weak: it
+    // belongs to that screen and goes with it.
+    static rt::WeakRef<px::PxCamera> camBeat;
 
     explicit MusicBeatState(px::TransitionData* transIn = nullptr, px::TransitionData* transOut = nullptr);
 

@@ -458,7 +458,7 @@ void PlayState::destroy() {
     eventNotes.clear();
     if (px::PxSound* m = music()) m->onComplete = nullptr;
     px::PxAnimationController::globalSpeed = 1;
-    if (PlayStateAccess::instance.get() == this) PlayStateAccess::instance = nullptr;
+    PlayStateAccess::release(this);
     MusicBeatState::destroy();
 }
 

@@ -8,9 +8,13 @@ namespace game {
 int32_t PlayStateAccess::storyDifficulty = 1;
 bool PlayStateAccess::isStoryMode = false;
 int32_t PlayStateAccess::storyWeek = 0;
-rt::Ref<rt::Object> PlayStateAccess::instance;
+rt::WeakRef<rt::Object> PlayStateAccess::instance;
 rt::Value PlayStateAccess::SONG;
 bool PlayStateAccess::isPixelStage = false;
+
+void PlayStateAccess::release(const rt::Object* state) {
+    if (state && instance.get() == state) instance = nullptr;
+}
 
 double PlayStateAccess::number(const char* field, double fallback) {
     if (!instance) return fallback;

@@ -19,8 +19,11 @@ public:
     // Index of the chosen week in WeekData.weeksList, as the menu that set it built that list.
     static int32_t storyWeek;
     // The running play state (PlayState.instance); null when none runs. Its fields ("ratingsData",
-    // the grade counters) are read and written by name.
-    static rt::Ref<rt::Object> instance;
+    // the grade counters) are read and written by name. Weak, so a finished play state is not kept
+    // alive by the helpers that outlive it; the state also calls `release` from its destroy.
+    static rt::WeakRef<rt::Object> instance;
+    // Forgets `state` when it is the running play state (a newer one is left alone).
+    static void release(const rt::Object* state);
 
     // The chart being played (PlayState.SONG), an untyped record read by key ("arrowSkin",
     // "splashSkin", "song", "bpm"); null before a song is chosen.

@@ -104,6 +104,40 @@ Shader::Shader(std::string fragmentSource, std::string vertexSource)
 
 Shader::~Shader() = default;
 
+bool Shader::sameTexts(const Shader& other) const {
+    return glslVersion == other.glslVersion && precisionHint == other.precisionHint && fragment_ == other.fragment_ &&
+           vertex_ == other.vertex_;
+}
+
+bool Shader::drawsLike(const Shader& other, std::initializer_list<const ShaderParameter*> setPerDraw) const {
+    if (this == &other) return true;
+    if (glSourceDirty || other.glSourceDirty || !sameTexts(other)) return false;
+    // Equal texts were scanned in the same order, so the lists pair up entry by entry.
+    if (inputBitmapData.size() != other.inputBitmapData.size()) return false;
+    for (size_t i = 0; i < inputBitmapData.size(); ++i) {
+        const ShaderInput& a = *inputBitmapData[i];
+        const ShaderInput& b = *other.inputBitmapData[i];
+        if (&a == bitmap_) continue;
+        if (a.input != b.input || a.filter != b.filter || a.wrap != b.wrap) return false;
+    }
+    auto sameValues = [&](const std::vector<rt::Ref<ShaderParameter>>& mine,
+                          const std::vector<rt::Ref<ShaderParameter>>& theirs) {
+        if (mine.size() != theirs.size()) return false;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            const ShaderParameter& a = *mine[i];
+            const ShaderParameter& b = *theirs[i];
+            if (a.hasValue == b.hasValue && (!a.hasValue || a.value == b.value)) continue;
+            // Different values only count for a parameter the draw does not set itself.
+            bool perDraw = a.name.rfind("openfl_", 0) == 0;
+            for (const ShaderParameter* p : setPerDraw) perDraw = perDraw || p == &a;
+            if (!perDraw) return false;
+        }
+        return true;
+    };
+    return sameValues(paramBool, other.paramBool) && sameValues(paramInt, other.paramInt) &&
+           sameValues(paramFloat, other.paramFloat);
+}
+
 void Shader::setSources(std::string fragment, std::string vertex) {
     fragment_ = std::move(fragment);
     vertex_ = std::move(vertex);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +137,13 @@ public:
     std::string buildPrecisionHeaders() const;
     int glslVersion = 120;
 
+    // Whether drawing with `other` gives the same pixels as drawing with this shader, so draws of
+    // both may share one batch drawn with this one: equal texts, and equal values of every
+    // parameter and sampler input except the `bitmap` input, the platform's own `openfl_` names
+    // and the parameters of this shader named in `setPerDraw` (values the caller sets for each
+    // batch itself). A shader whose texts changed since its last scan is never alike another.
+    bool drawsLike(const Shader& other, std::initializer_list<const ShaderParameter*> setPerDraw = {}) const;
+
     // Bumped whenever the texts change; the renderer rebuilds its program for a new version.
     uint64_t sourceVersion() const { return sourceVersion_; }
     // Set by the renderer once compiling or linking failed for the current texts.
@@ -149,6 +157,8 @@ public:
     ProgramSlot programSlot;
 
 protected:
+    // Whether both shaders have equal texts; a class whose texts are fixed may know it sooner.
+    virtual bool sameTexts(const Shader& other) const;
     // Called for every new parameter or input while isGenerated is set.
     virtual void onParameter(const std::string& name, rt::Object& parameter) {}
     void setSources(std::string fragment, std::string vertex);

@@ -316,7 +316,7 @@ TEST(CustomFadeTransition, NextCameraAppliesToOneTransition) {
     auto camera = rt::make<px::PxCamera>();
     CustomFadeTransition::nextCamera = camera;
     auto first = rt::make<CustomFadeTransition>(0.6, false);
-    EXPECT_EQ(CustomFadeTransition::nextCamera, nullptr);
+    EXPECT_FALSE(CustomFadeTransition::nextCamera);
     ASSERT_TRUE(first->transBlack->_cameras);
     ASSERT_EQ(first->transBlack->_cameras->length(), 1);
     EXPECT_EQ(first->transBlack->_cameras->items[0].object(), camera.get());

@@ -4,7 +4,7 @@
 //   data/<song>/events.json, picospeaker.json   where a song uses them
 //   weeks/<week>.json, weeks/weekList.txt       the base weeks, their songs and difficulties
 //   music/*.ogg, shared/music/*.ogg    menu, pause, game-over, dialogue and cutscene music
-//   sounds/*.ogg                       the sound effects the game plays by name
+//   sounds/*.ogg                       the sound effects the game and the engine play by name
 // Every random choice is seeded, so two runs write the same bytes.
 //
 // Usage: make_song_assets <repository root> [--check]
@@ -694,6 +694,14 @@ void writeSounds() {
             "jeffGameover/jeffGameover-" + std::to_string(i),
             [=](Buffer& b, Rng&) { speak(b, 0, line, pitch, 0.2, slope * 0.5, 1); }, next());
     }
+    // The type-writer text's own key click: a short tick over a puff of noise.
+    sound(
+        "type",
+        [](Buffer& b, Rng& r) {
+            b.addTone(0, 0.012, 91, blip(Wave::Square, 0.2, 0.02));
+            b.addNoise(0, 0.025, 5000, 2500, 0.001, 0.35, r);
+        },
+        next());
 }
 
 }  // namespace

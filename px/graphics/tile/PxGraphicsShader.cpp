@@ -92,6 +92,11 @@ const std::string& defaultFragment() {
 const char* const PxGraphicsShader::DEFAULT_PX_VERTEX_SOURCE = defaultVertex().c_str();
 const char* const PxGraphicsShader::DEFAULT_PX_FRAGMENT_SOURCE = defaultFragment().c_str();
 
+bool PxGraphicsShader::batchesWith(const gfx::Shader& other) const {
+    return drawsLike(
+        other, {alpha.get(), colorMultiplier.get(), colorOffset.get(), hasColorTransform.get(), hasTransform.get()});
+}
+
 PxGraphicsShader::PxGraphicsShader(const std::string& fragmentSource, const std::string& vertexSource)
     : gfx::GraphicsShader(fragmentSource.empty() ? defaultFragment() : fragmentSource,
                           vertexSource.empty() ? defaultVertex() : vertexSource) {

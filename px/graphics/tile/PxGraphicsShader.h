@@ -37,6 +37,12 @@ public:
     // then show the same pixels through the platform's plain graphics shader.
     bool hasDefaultSources() const;
 
+    // Whether a camera may put quads drawn with `other` into a batch drawn with this shader: both
+    // draw alike (gfx::Shader::drawsLike) apart from the alpha, colour transform and switches
+    // that every batch sets for itself. Lets sprites that each own an equal shader (notes of one
+    // colour) share one draw call.
+    bool batchesWith(const gfx::Shader& other) const;
+
     // Makes PxGraphic give every new graphic one of these as its shader.
     static void installAsGraphicDefault();
 

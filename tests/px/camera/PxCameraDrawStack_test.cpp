@@ -72,6 +72,18 @@ protected:
 TEST_F(DrawStack, ConsecutiveDrawsShareAnItemOnlyWhenTheWholeKeyMatches) {
     auto shader1 = rt::make<px::PxGraphicsShader>();
     auto shader2 = rt::make<px::PxGraphicsShader>();
+    // The batch sets these for itself, so a stale value left by an earlier draw does not count.
+    shader1->hasTransform->setValue({1});
+    // Sprites that each own a shader of equal texts and uniform values share a batch.
+    const std::string tinted =
+        "#pragma header\nuniform float amount;\nvoid main() {\n#pragma body\n"
+        "gl_FragColor *= amount; }";
+    auto half = rt::make<px::PxGraphicsShader>(tinted);
+    auto halfToo = rt::make<px::PxGraphicsShader>(tinted);
+    auto quarter = rt::make<px::PxGraphicsShader>(tinted);
+    half->parameter("amount")->setValue({0.5});
+    halfToo->parameter("amount")->setValue({0.5});
+    quarter->parameter("amount")->setValue({0.25});
     gfx::ColorTransform red(0.5, 1, 1, 1);
     gfx::ColorTransform offset(1, 1, 1, 1, 10);
     gfx::ColorTransform halfAlpha(1, 1, 1, 0.5);
@@ -101,8 +113,20 @@ TEST_F(DrawStack, ConsecutiveDrawsShareAnItemOnlyWhenTheWholeKeyMatches) {
          {{fa.get(), nullptr, {}, false, nullptr}, {fa.get(), nullptr, gfx::BlendMode::NORMAL, false, nullptr}},
          2},
         {"smoothing differs", {{fa.get(), nullptr, {}, false, nullptr}, {fa.get(), nullptr, {}, true, nullptr}}, 2},
-        {"distinct shaders",
+        {"distinct shaders drawing alike",
          {{fa.get(), nullptr, {}, false, shader1.get()}, {fa.get(), nullptr, {}, false, shader2.get()}},
+         1},
+        {"equal uniform values",
+         {{fa.get(), nullptr, {}, false, half.get()}, {fa.get(), nullptr, {}, false, halfToo.get()}},
+         1},
+        {"a uniform differs",
+         {{fa.get(), nullptr, {}, false, half.get()}, {fa.get(), nullptr, {}, false, quarter.get()}},
+         2},
+        {"texts differ",
+         {{fa.get(), nullptr, {}, false, shader1.get()}, {fa.get(), nullptr, {}, false, half.get()}},
+         2},
+        {"own shader after the graphic's",
+         {{fa.get(), nullptr, {}, false, nullptr}, {fa.get(), nullptr, {}, false, shader1.get()}},
          2},
         {"colored then plain", {{fa.get(), &red, {}, false, nullptr}, {fa.get(), nullptr, {}, false, nullptr}}, 2},
         {"offsets then colored", {{fa.get(), &offset, {}, false, nullptr}, {fa.get(), &red, {}, false, nullptr}}, 2},

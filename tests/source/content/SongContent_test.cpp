@@ -420,12 +420,13 @@ TEST(SongContent, EventsFilesAndSpeakerChartsReadLikeCharts) {
 
 TEST(SoundContent, EverySoundTheGamePlaysByNameExistsAndDecodes) {
     std::vector<std::string> sounds = {
-        "scrollMenu",    "confirmMenu",        "confirmMenuSel", "cancelMenu",  "hitsound",      "missnote1",
-        "missnote2",     "missnote3",          "thunder_1",      "thunder_2",   "train_passes",  "carPass0",
-        "carPass1",      "Lights_Shut_off",    "Lights_Turn_On", "dancerdeath", "ANGRY",         "ANGRY_TEXT_BOX",
-        "Senpai_Dies",   "clickText",          "pixelText",      "dialogue",    "dialogueClose", "Metronome_Tick",
-        "mkt_loss_sfx",  "mkt_loss_sfx-pixel", "wellWellWell",   "killYou",     "bfBeep",        "tankSong2",
-        "stressCutscene"};
+        "scrollMenu",         "confirmMenu",  "confirmMenuSel", "cancelMenu",      "hitsound",
+        "missnote1",          "missnote2",    "missnote3",      "thunder_1",       "thunder_2",
+        "train_passes",       "carPass0",     "carPass1",       "Lights_Shut_off", "Lights_Turn_On",
+        "dancerdeath",        "ANGRY",        "ANGRY_TEXT_BOX", "Senpai_Dies",     "clickText",
+        "pixelText",          "dialogue",     "dialogueClose",  "Metronome_Tick",  "mkt_loss_sfx",
+        "mkt_loss_sfx-pixel", "wellWellWell", "killYou",        "bfBeep",          "tankSong2",
+        "stressCutscene",     "type"};  // "type": the type-writer text's own click
     for (const char* c : {"intro3", "intro2", "intro1", "introGo"}) {
         sounds.push_back(c);
         sounds.push_back(std::string(c) + "-pixel");

@@ -38,6 +38,11 @@ protected:
         frontEnd->lock();
         gfx::Matrix m(4, 0, 0, 4, 8, 8);
         camera->drawPixels(frame.get(), nullptr, m, nullptr, std::nullopt, false, shader);
+        return renderAndRead().first;
+    }
+
+    // Renders what the camera holds and reads the picture back, with the draw calls it took.
+    std::pair<rt::Ref<gfx::BitmapData>, int> renderAndRead() {
         frontEnd->render();
         frontEnd->unlock();
         auto target = renderer->createTarget(64, 64);
@@ -45,9 +50,26 @@ protected:
         renderer->pushTarget(*target, 0x00000000u);
         display::DisplayRenderer(*renderer).render(*frontEnd->container);
         auto pixels = renderer->readPixels();
+        const int drawCalls = renderer->stats().drawCalls;
         renderer->popTarget();
         renderer->endFrame();
-        return pixels;
+        return {pixels, drawCalls};
+    }
+
+    // Draws the left and right halves of an 8 by 4 bitmap 4 times larger at (8, 8) and (40, 8),
+    // each with its own shader; gives the picture and the draw calls it took.
+    std::pair<rt::Ref<gfx::BitmapData>, int> drawTwo(const rt::Ref<gfx::BitmapData>& bitmap, px::PxGraphicsShader* left,
+                                                     px::PxGraphicsShader* right) {
+        graphic = rt::make<px::PxGraphic>(std::nullopt, bitmap);
+        auto leftFrame = rt::make<px::PxFrame>(graphic.get());
+        leftFrame->set_frame(px::PxRect::get(0, 0, 4, 4));
+        auto rightFrame = rt::make<px::PxFrame>(graphic.get());
+        rightFrame->set_frame(px::PxRect::get(4, 0, 4, 4));
+        frontEnd->lock();
+        camera->drawPixels(leftFrame.get(), nullptr, gfx::Matrix(4, 0, 0, 4, 8, 8), nullptr, std::nullopt, false, left);
+        camera->drawPixels(rightFrame.get(), nullptr, gfx::Matrix(4, 0, 0, 4, 40, 8), nullptr, std::nullopt, false,
+                           right);
+        return renderAndRead();
     }
 
     static void expectNear(uint32_t got, uint32_t want, const std::string& what) {
@@ -106,6 +128,25 @@ TEST_F(ColorSwapGL, TransparentPixelsStayClearUnlessOutlined) {
     auto outlined = draw(bitmap, swap->shader.get());
     expectNear(outlined->getPixel32(18, 30), 0xFFFFFFFFu, "three texels from the square");
     EXPECT_EQ(outlined->getPixel32(10, 10) >> 24, 0u) << "a corner far from it";
+}
+
+TEST_F(ColorSwapGL, EqualShiftsShareADrawCallAndKeepTheirPixels) {
+    // Red on the left half, blue on the right.
+    auto bitmap = rt::make<gfx::BitmapData>(8, 4, true, 0xFFFF0000u);
+    bitmap->fillRect(gfx::Rectangle(4, 0, 4, 4), 0xFF0000FFu);
+    auto first = rt::make<ColorSwap>();
+    auto second = rt::make<ColorSwap>();
+    first->set_hue(1.0 / 3);
+    second->set_hue(1.0 / 3);
+    auto [together, sharedCalls] = drawTwo(bitmap, first->shader.get(), second->shader.get());
+    expectNear(together->getPixel32(16, 16), 0xFF00FF00u, "red a third on");
+    expectNear(together->getPixel32(48, 16), 0xFFFF0000u, "blue a third on");
+
+    second->set_hue(0.5);
+    auto [apart, ownCalls] = drawTwo(bitmap, first->shader.get(), second->shader.get());
+    expectNear(apart->getPixel32(16, 16), 0xFF00FF00u, "red a third on");
+    expectNear(apart->getPixel32(48, 16), 0xFFFFFF00u, "blue half a turn on");
+    EXPECT_EQ(ownCalls, sharedCalls + 1);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxAnimationController.h"
+#include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/frames/PxFramesCollection.h"
 #include "px/math/PxRandom.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "source/Character.h"
@@ -11,6 +15,7 @@
 #include "source/Paths.h"
 #include "source/PlayStateAccess.h"
 #include "source/SettingsAccess.h"
+#include "source/TankmenBG.h"
 
 namespace game::testing {
 
@@ -24,6 +29,7 @@ void resetPlayfieldStatics() {
     PlayStateAccess::isPixelStage = false;
     PlayStateAccess::instance = nullptr;
     Character::DEFAULT_CHARACTER = "bf";
+    TankmenBG::animationNotes = rt::make<rt::Array>();
 }
 
 void PlayfieldTest::SetUp() {
@@ -44,6 +50,7 @@ void PlayfieldTest::SetUp() {
 
 void PlayfieldTest::TearDown() {
     resetPlayfieldStatics();
+    playState_ = nullptr;
     px::PxG::random->set_currentSeed(seed_);
     std::filesystem::current_path(previous_);
 }
@@ -53,7 +60,14 @@ rt::Ref<rt::Record> PlayfieldTest::playState() {
     state->set("songSpeed", rt::Value(1.0));
     state->set("playbackRate", rt::Value(1.0));
     PlayStateAccess::instance = state;
+    playState_ = state;
     return state;
+}
+
+std::string animFrameName(px::PxSprite& sprite, const std::string& anim, int32_t i) {
+    px::PxAnimation* a = sprite.animation->getByName(anim).get();
+    if (!a || !sprite.frames || i < 0 || i >= a->get_numFrames()) return {};
+    return sprite.frames->frames[size_t(a->frames->get(i).asInt())]->name.value_or("");
 }
 
 }  // namespace game::testing

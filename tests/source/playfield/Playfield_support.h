@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "px/PxSprite.h"
 #include "runtime/Containers.h"
 
 namespace game::testing {
@@ -22,13 +23,19 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The running play state's stand-in: a record whose fields the classes read by name.
+    // The running play state's stand-in: a record whose fields the classes read by name. The
+    // fixture keeps it alive (the running play state is only weakly held) until tear-down.
     rt::Ref<rt::Record> playState();
     rt::Ref<rt::Record> chart;
 
 private:
     std::filesystem::path previous_;
+    rt::Ref<rt::Record> playState_;
     int32_t seed_ = 1;
 };
+
+// The name of the sheet frame that animation `anim` of `sprite` shows at position i; empty when
+// there is no such animation or position.
+std::string animFrameName(px::PxSprite& sprite, const std::string& anim, int32_t i);
 
 }  // namespace game::testing
