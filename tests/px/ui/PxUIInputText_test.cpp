@@ -121,6 +121,7 @@ TEST_F(InputTextTest, ClipboardKeysCopyCutAndPasteOneLine) {
 
 TEST_F(InputTextTest, AHeldKeyRepeats) {
     field->set_text("abcde");
+    field->set_caretIndex(5);
     field->set_hasFocus(true);
     keyEvent(true, SDLK_BACKSPACE);
     g.step();
@@ -203,6 +204,9 @@ TEST_F(InputTextTest, TheFocusPassesFromFieldToFieldInOneClick) {
     EXPECT_FALSE(field->get_hasFocus());
     EXPECT_TRUE(other->get_hasFocus());
     EXPECT_EQ(px::PxUI::currentFocus(), other.get());
+    EXPECT_EQ(other->get_caretIndex(),
+              other->textDisplay->textField->getCaretIndexAtPoint(110 - other->textDisplay->x, 5));
+    tap(SDLK_END);
     type("!");
     EXPECT_EQ(other->get_text(), "second!");
     EXPECT_EQ(field->get_text(), "");
