@@ -329,7 +329,7 @@ TEST(TextField, CaretGeometryCountsCodePoints) {
         double x, y;
         int charIndex, caretIndex;
     } points[] = {
-        {g + 0.5 * a, y1, 0, 0},    // left half of "a"
+        {g + 0.4 * a, y1, 0, 0},    // left half of "a"
         {g + 2.7 * a, y1, 2, 3},    // right half of "€"
         {g + 3.2 * a, y1, 3, 3},    // left half of "b"
         {g + 9 * a, y1, -1, 4},     // right of the first line: its end, before the break
