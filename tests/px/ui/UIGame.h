@@ -71,18 +71,16 @@ protected:
         g.step();
     }
     // Text as the system delivers it while text input is on, then one step.
-    void type(const char* utf8) {
-        SDL_Event ev{};
-        ev.type = SDL_TEXTINPUT;
-        SDL_strlcpy(ev.text.text, utf8, sizeof ev.text.text);
-        g.application.handleEvent(ev);
-        g.step();
-    }
+    void type(const char* utf8) { textEvent(SDL_TEXTINPUT, utf8); }
     // An input method's composition in progress, then one step.
-    void compose(const char* utf8) {
+    void compose(const char* utf8) { textEvent(SDL_TEXTEDITING, utf8); }
+    void textEvent(Uint32 type, const char* utf8) {
         SDL_Event ev{};
-        ev.type = SDL_TEXTEDITING;
-        SDL_strlcpy(ev.edit.text, utf8, sizeof ev.edit.text);
+        ev.type = type;
+        if (type == SDL_TEXTINPUT)
+            SDL_strlcpy(ev.text.text, utf8, sizeof ev.text.text);
+        else
+            SDL_strlcpy(ev.edit.text, utf8, sizeof ev.edit.text);
         g.application.handleEvent(ev);
         g.step();
     }
