@@ -412,6 +412,14 @@ void Application::handleEvent(const SDL_Event& ev) {
             dispatchGuarded(*e);
             break;
         }
+        case SDL_TEXTEDITING: {
+            auto e = rt::make<TextEvent>(TextEvent::TEXT_EDITING, std::string(ev.edit.text));
+            e->start = ev.edit.start;
+            e->length = ev.edit.length;
+            e->timestamp = when;
+            dispatchGuarded(*e);
+            break;
+        }
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -88,6 +88,7 @@ RT_REGISTER_CLASS(ResizeEvent, "app.ResizeEvent", Event) {
 RT_REGISTER_CLASS(TextEvent, "openfl.events.TextEvent", Event) {
     b.constructor<std::string, std::string, bool, bool>({rt::Value("textInput"), rt::Value(""), true, true});
     b.field("text", &TextEvent::text);
+    b.field("start", &TextEvent::start).field("length", &TextEvent::length);
 }
 
 RT_REGISTER_CLASS(ExitEvent, "app.ExitEvent", Event) {

@@ -179,15 +179,20 @@ public:
     int32_t height;
 };
 
-// Text typed while text input is on ("textInput"), UTF-8.
+// Text typed while text input is on ("textInput"), UTF-8; or an input method's composition still
+// being typed ("textEditing"): `text` is then the whole composition (empty when it was dropped) and
+// `start`/`length` the part the input method is working on, in code points.
 class TextEvent : public Event {
     RT_CLASS(TextEvent)
 public:
     static constexpr const char* TEXT_INPUT = "textInput";
+    static constexpr const char* TEXT_EDITING = "textEditing";
     explicit TextEvent(std::string type = TEXT_INPUT, std::string text = "", bool bubbles = true,
                        bool cancelable = true)
         : Event(std::move(type), bubbles, cancelable), text(std::move(text)) {}
     std::string text;
+    int32_t start = 0;
+    int32_t length = 0;
 };
 
 // The application is about to end ("exit") with this code; listeners flush what must survive.

@@ -91,6 +91,9 @@ Window::Window(const WindowAttributes& a, bool messageBoxes)
     }
     // Right after the system window exists, before the first frame.
     os::setDarkTitleBar(window_, true);
+    // SDL starts with text input on, which lets an input method take over keys meant for the
+    // game; a text widget turns it on while it has the focus.
+    SDL_StopTextInput();
 }
 
 Window::~Window() {

@@ -69,7 +69,9 @@ public:
     void set_cursorVisible(bool visible);
     bool get_cursorVisible() const;
 
-    // Text input ("textInput" events) and the rectangle an input method places its window near.
+    // Text input ("textInput" and "textEditing" events): off from the window's creation until a
+    // text widget with the focus turns it on. The rectangle (window pixels) is where an input
+    // method places its composition window: the caret.
     void setTextInputEnabled(bool on);
     bool isTextInputEnabled() const;
     void setTextInputRect(int32_t x, int32_t y, int32_t width, int32_t height);

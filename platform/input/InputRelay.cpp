@@ -31,6 +31,8 @@ constexpr const char* kRelayed[] = {
     TouchEvent::TOUCH_BEGIN,
     TouchEvent::TOUCH_END,
     TouchEvent::TOUCH_MOVE,
+    TextEvent::TEXT_INPUT,
+    TextEvent::TEXT_EDITING,
 };
 
 }  // namespace
@@ -90,6 +92,11 @@ rt::Ref<Event> InputRelay::copyOf(const Event& e) {
         out = c;
     } else if (auto* t = dynamic_cast<const TouchEvent*>(&e)) {
         out = rt::make<TouchEvent>(t->type, t->touchPointID, t->stageX, t->stageY, t->pressure);
+    } else if (auto* x = dynamic_cast<const TextEvent*>(&e)) {
+        auto c = rt::make<TextEvent>(x->type, x->text, x->bubbles, x->cancelable);
+        c->start = x->start;
+        c->length = x->length;
+        out = c;
     } else {
         out = rt::make<Event>(e.type, e.bubbles, e.cancelable);
     }

@@ -1,5 +1,6 @@
 // InputRelay: carries the application's input events (keys, mouse buttons, wheel, moves, the
-// pointer leaving, touches) to the stage the game listens on, keeping their timestamps.
+// pointer leaving, touches, typed text and input-method compositions) to the stage the game listens on, keeping their
+// timestamps.
 //
 // The game reads inputs once per step, so a press and a release of one input that both arrive
 // before a step would only ever be seen as released (a touchpad tap does this). The relay

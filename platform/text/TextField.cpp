@@ -419,6 +419,65 @@ int TextField::getLineOffset(int lineIndex) {
     return lines_[size_t(lineIndex)].start;
 }
 
+// -- caret geometry
+
+const TextField::Line& TextField::lineOfCaret(int index) {
+    layout();
+    size_t pick = 0;
+    for (size_t k = 0; k < lines_.size(); ++k) {
+        if (lines_[k].start <= index) pick = k;
+    }
+    return lines_[pick];
+}
+
+const TextField::Line& TextField::lineAtY(double y) {
+    layout();
+    for (const Line& ln : lines_) {
+        if (y < ln.y + ln.ascent + ln.descent + ln.leading) return ln;
+    }
+    return lines_.back();
+}
+
+rt::Ref<gfx::Rectangle> TextField::getCharBoundaries(int charIndex) {
+    layout();
+    for (const Line& ln : lines_) {
+        for (const Placed& g : ln.glyphs) {
+            if (g.index == charIndex)
+                return rt::make<gfx::Rectangle>(ln.x + g.x, ln.y, g.advance, ln.ascent + ln.descent);
+        }
+    }
+    return nullptr;
+}
+
+int TextField::getCharIndexAtPoint(double x, double y) {
+    layout();
+    for (const Line& ln : lines_) {
+        if (y < ln.y || y >= ln.y + ln.ascent + ln.descent) continue;
+        for (const Placed& g : ln.glyphs) {
+            if (x >= ln.x + g.x && x < ln.x + g.x + g.advance) return g.index;
+        }
+    }
+    return -1;
+}
+
+int TextField::getCaretIndexAtPoint(double x, double y) {
+    const Line& ln = lineAtY(y);
+    for (const Placed& g : ln.glyphs) {
+        if (x < ln.x + g.x + g.advance / 2) return g.index;
+    }
+    return ln.end;
+}
+
+rt::Ref<gfx::Rectangle> TextField::getCaretBounds(int index) {
+    index = std::clamp(index, 0, get_length());
+    const Line& ln = lineOfCaret(index);
+    double x = ln.x;
+    for (const Placed& g : ln.glyphs) {
+        if (g.index < index) x = ln.x + g.x + g.advance;
+    }
+    return rt::make<gfx::Rectangle>(x, ln.y, 0, ln.ascent + ln.descent);
+}
+
 // -- drawing
 
 void TextField::contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const {
@@ -617,6 +676,10 @@ RT_REGISTER_CLASS(TextField, "openfl.text.TextField", display::DisplayObject) {
     b.method("getLineMetrics", &TextField::getLineMetrics);
     b.method("getLineText", &TextField::getLineText);
     b.method("getLineOffset", &TextField::getLineOffset);
+    b.method("getCharBoundaries", &TextField::getCharBoundaries);
+    b.method("getCharIndexAtPoint", &TextField::getCharIndexAtPoint);
+    b.method("getCaretIndexAtPoint", &TextField::getCaretIndexAtPoint);
+    b.method("getCaretBounds", &TextField::getCaretBounds);
     b.method("appendText", &TextField::appendText);
 }
 

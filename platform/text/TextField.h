@@ -85,6 +85,19 @@ public:
     std::string getLineText(int lineIndex);
     int getLineOffset(int lineIndex);
 
+    // Caret geometry, in field pixels (the gutter included); indices count code points.
+    // The box of the character at charIndex: its pen position and advance across, its line's
+    // top and height down. Null outside the text and for a line break (which has no box).
+    rt::Ref<gfx::Rectangle> getCharBoundaries(int charIndex);
+    // The character whose box holds (x, y), or -1.
+    int getCharIndexAtPoint(double x, double y);
+    // Where a caret put at (x, y) goes: the boundary between characters (0..length) nearest to x
+    // on the line at y; a point above or below the text takes the first or the last line.
+    int getCaretIndexAtPoint(double x, double y);
+    // The caret before code point `index` (clamped to 0..length) as a box of width 0 and its
+    // line's height. An index where a wrapped line ends stands at the start of the next line.
+    rt::Ref<gfx::Rectangle> getCaretBounds(int index);
+
     // The box, through m.
     void contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const override;
     void renderContent(display::DisplayRenderer& r, const gfx::Matrix& world, float alpha,
@@ -126,6 +139,10 @@ private:
     void layout();
     void invalidateLayout() { dirty_ = pictureDirty_ = true; }
     void render(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy);
+    // The laid-out line a caret at `index` stands on (the last one starting at or before it).
+    const Line& lineOfCaret(int index);
+    // The line at field y, clamped to the first and last.
+    const Line& lineAtY(double y);
 
     std::string text_;
     std::vector<uint32_t> cps_;

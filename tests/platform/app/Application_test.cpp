@@ -170,8 +170,29 @@ TEST(Application, ResizeAndTextInputEvents) {
     ev.type = SDL_TEXTINPUT;
     SDL_strlcpy(ev.text.text, "\xc3\xa9t\xc3\xa9", sizeof ev.text.text);
     h.push(ev);
+    h.app.addEventListener(TextEvent::TEXT_EDITING, [&](Event& e) {
+        auto& t = static_cast<TextEvent&>(e);
+        seen.push_back("editing " + t.text + " " + std::to_string(t.start) + "+" + std::to_string(t.length));
+    });
+    ev = {};
+    ev.type = SDL_TEXTEDITING;
+    SDL_strlcpy(ev.edit.text, "\xe3\x81\x8b", sizeof ev.edit.text);
+    ev.edit.start = 1;
+    ev.edit.length = 0;
+    h.push(ev);
     h.app.pumpEvents();
-    EXPECT_EQ(seen, (std::vector<std::string>{"resize 800x600", "resize 1280x720", "text \xc3\xa9t\xc3\xa9"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"resize 800x600", "resize 1280x720", "text \xc3\xa9t\xc3\xa9",
+                                              "editing \xe3\x81\x8b 1+0"}));
+}
+
+TEST(Application, TextInputIsOffUntilAWidgetAsksForIt) {
+    HeadlessApp h;
+    EXPECT_FALSE(h.window.isTextInputEnabled());
+    h.window.setTextInputEnabled(true);
+    h.window.setTextInputRect(10, 20, 1, 12);
+    EXPECT_TRUE(h.window.isTextInputEnabled());
+    h.window.setTextInputEnabled(false);
+    EXPECT_FALSE(h.window.isTextInputEnabled());
 }
 
 TEST(Application, ExitListenersRunOnceAndExecReturnsTheCode) {

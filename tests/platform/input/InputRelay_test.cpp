@@ -78,6 +78,28 @@ TEST(InputRelay, WithoutStepsTheHeldEventsStayBounded) {
     EXPECT_EQ(r.seen.size(), 1000u - InputRelay::kMaxHeld);
 }
 
+TEST(InputRelay, TypedTextAndCompositionsPassAtOnceWithTheirFields) {
+    Relay r;
+    std::vector<std::string> texts;
+    for (const char* t : {TextEvent::TEXT_INPUT, TextEvent::TEXT_EDITING}) {
+        r.stage->addEventListener(t, [&](Event& e) {
+            auto& x = static_cast<TextEvent&>(e);
+            texts.push_back(x.type + " " + x.text + " " + std::to_string(x.start) + "+" + std::to_string(x.length) +
+                            " @" + std::to_string(int(x.timestamp)));
+        });
+    }
+    r.key(true, 65, 1);
+    r.send(rt::make<TextEvent>(TextEvent::TEXT_INPUT, "a"), 2);
+    r.key(false, 65, 3);  // held: a second edge of the same key
+    r.send(rt::make<TextEvent>(TextEvent::TEXT_INPUT, "a"), 4);
+    auto editing = rt::make<TextEvent>(TextEvent::TEXT_EDITING, "\xe3\x81\x8b");
+    editing->start = 1;
+    editing->length = 2;
+    r.send(editing, 5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"textInput a 0+0 @2", "textInput a 0+0 @4",
+                                               "textEditing \xe3\x81\x8b 1+2 @5"}));
+}
+
 TEST(InputRelay, EndingTakesItsListenersOffTheSource) {
     Relay r;
     r.relay = nullptr;

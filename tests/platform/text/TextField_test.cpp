@@ -302,3 +302,65 @@ TEST(TextField, IsADisplayObjectThatRedrawsItsPictureOnlyWhenItChanged) {
     tf->set_rotation(30);
     EXPECT_EQ(frame().filter, gfx::TextureFilter::LINEAR);
 }
+
+// Caret geometry on a monospaced font, so that every boundary is a multiple of one advance from
+// the gutter; "é" and "€" are one code point each, of two and three bytes.
+TEST(TextField, CaretGeometryCountsCodePoints) {
+    const double a = monoAdvance(16);
+    auto tf = field("DejaVu Sans Mono", 16, "aé€b\nxy");
+    const double g = TextField::kGutter;
+
+    auto box = tf->getCharBoundaries(2);  // "€"
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->x, g + 2 * a, 0.01);
+    EXPECT_NEAR(box->width, a, 0.01);
+    EXPECT_NEAR(box->y, g, 0.01);
+    EXPECT_GT(box->height, 0);
+    EXPECT_FALSE(tf->getCharBoundaries(4));  // the line break
+    EXPECT_FALSE(tf->getCharBoundaries(7));  // past the end
+    EXPECT_FALSE(tf->getCharBoundaries(-1));
+    auto second = tf->getCharBoundaries(6);  // "y" on the second line
+    ASSERT_TRUE(second);
+    EXPECT_NEAR(second->x, g + a, 0.01);
+    EXPECT_GT(second->y, box->y + box->height - 0.01);
+
+    const double y1 = box->y + box->height / 2, y2 = second->y + second->height / 2;
+    struct Point {
+        double x, y;
+        int charIndex, caretIndex;
+    } points[] = {
+        {g + 0.4 * a, y1, 0, 0},    // left half of "a"
+        {g + 2.7 * a, y1, 2, 3},    // right half of "€"
+        {g + 3.2 * a, y1, 3, 3},    // left half of "b"
+        {g + 9 * a, y1, -1, 4},     // right of the first line: its end, before the break
+        {g + 0.9 * a, y2, 5, 6},    // right half of "x"
+        {g + 9 * a, y2, -1, 7},     // the text's end
+        {g + 1.2 * a, -50, -1, 1},  // above the text: the first line
+        {g + 0.2 * a, 500, -1, 5},  // below it: the last line
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(tf->getCharIndexAtPoint(p.x, p.y), p.charIndex);
+        EXPECT_EQ(tf->getCaretIndexAtPoint(p.x, p.y), p.caretIndex);
+    }
+
+    struct Caret {
+        int index;
+        double x;
+        bool secondLine;
+    } carets[] = {{0, g, false}, {3, g + 3 * a, false}, {4, g + 4 * a, false},
+                  {5, g, true},  {7, g + 2 * a, true},  {99, g + 2 * a, true}};
+    for (const Caret& c : carets) {
+        SCOPED_TRACE(c.index);
+        auto r = tf->getCaretBounds(c.index);
+        EXPECT_NEAR(r->x, c.x, 0.01);
+        EXPECT_NEAR(r->y, c.secondLine ? second->y : box->y, 0.01);
+        EXPECT_EQ(r->width, 0);
+    }
+
+    // An empty field still has a caret at the gutter, one line high.
+    auto empty = field("DejaVu Sans Mono", 16, "");
+    EXPECT_NEAR(empty->getCaretBounds(0)->x, g, 0.01);
+    EXPECT_GT(empty->getCaretBounds(0)->height, 0);
+    EXPECT_EQ(empty->getCaretIndexAtPoint(40, 5), 0);
+}
