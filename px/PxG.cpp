@@ -156,6 +156,12 @@ bool PxG::get_fullscreen() {
     return window && window->get_fullscreen();
 }
 
+bool PxG::set_fullscreen(bool value) {
+    app::Application* application = app::Application::current();
+    if (app::Window* window = application ? application->window() : nullptr) window->set_fullscreen(value);
+    return value;
+}
+
 PxState* PxG::get_state() {
     return game ? game->_state.get() : nullptr;
 }

@@ -100,6 +100,8 @@ public:
     static void initSave();
     // Whether the window shows full screen (false without an application or a window).
     static bool get_fullscreen();
+    // Switches the window to or from full screen; nothing without a window.
+    static bool set_fullscreen(bool value);
     // Restores the settings; run by every game reset.
     static void reset();
     // Asks the game object to reset the game at its next step.
