@@ -5,6 +5,7 @@
 #include "px/PxG.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 #include "source/ClientPrefs.h"
@@ -67,6 +68,12 @@ rt::Value LoadingState::loadSongChart(const std::string& songName, int32_t diffi
     // The chart loader formats both names; formatting here too would drop a second special
     // character ("What's Up?" would look in "whats-up" instead of "whats-up?").
     return Song::loadFromJson(songName + CoolUtil::getDifficultyFilePath(difficulty), songName);
+}
+
+void LoadingState::setPlayStateStatic(const std::string& name, const rt::Value& value) {
+    const rt::ClassInfo* play = rt::ClassInfo::find("PlayState");
+    const rt::StaticInfo* field = play ? play->findStatic(name) : nullptr;
+    if (field && field->set) field->set(value);
 }
 
 void LoadingState::create() {

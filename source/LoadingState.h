@@ -38,6 +38,9 @@ public:
     // CoolUtil.difficulties. The raw name goes to the chart loader, which formats it once; every
     // screen that starts or previews a song loads it here, so all find the same folder.
     static rt::Value loadSongChart(const std::string& songName, int32_t difficulty);
+    // Sets a static of the play state by name (its story playlist and campaign totals), which the
+    // menus write before they open it; nothing while the game has no play state.
+    static void setPlayStateStatic(const std::string& name, const rt::Value& value);
 
     rt::Ref<px::PxSprite> glimrey;
     rt::Ref<px::PxSprite> loadBar;

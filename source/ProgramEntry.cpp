@@ -23,7 +23,7 @@
 #include "source/CrashHandler.h"
 #include "source/DiscordClient.h"
 #include "source/GameInfo.h"
-#include "source/GameInfoState.h"
+#include "source/TitleState.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
 #include "source/Paths.h"
@@ -96,7 +96,7 @@ int ProgramEntry::create(const rt::Value& config) {
     auto relay = rt::make<app::InputRelay>(application, *stage);
 
     loadLibraries();
-    auto document = Main::main(*stage, &application, [] { return rt::Ref<px::PxState>(rt::make<GameInfoState>()); });
+    auto document = Main::main(*stage, &application, [] { return rt::Ref<px::PxState>(rt::make<TitleState>()); });
     DiscordClient::initialize();
 
     // Start-up probe: quit after that many drawn frames, printing the time, optionally with a
