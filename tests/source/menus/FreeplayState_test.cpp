@@ -174,9 +174,7 @@ TEST_F(FreeplayStateTest, ChartsAreFoundFromTheRawSongName) {
     }
 
     FreeplayState* menu = openFreeplay();
-    FreeplayState::curSelected = 0;
-    press(UP);
-    press(DOWN);
+    ASSERT_EQ(FreeplayState::curSelected, 0);
     press(SPACE);
     EXPECT_EQ(menu->instPlaying, 0);
     EXPECT_EQ(PlayStateAccess::songText("song"), "Don't Stop!");

@@ -20,6 +20,7 @@ protected:
         enter(repositoryRoot());
         story = rt::make<PelwickStoryState>();
         open(story);
+        step(60);  // the screen takes no input while it fades in
     }
     rt::Ref<PelwickStoryState> story;
 };
