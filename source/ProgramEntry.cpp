@@ -23,6 +23,7 @@
 #include "source/CrashHandler.h"
 #include "source/DiscordClient.h"
 #include "source/GameInfo.h"
+#include "source/MusicBeatState.h"
 #include "source/TitleState.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
@@ -131,6 +132,9 @@ int ProgramEntry::create(const rt::Value& config) {
     stage->removeChild(document);
     document = nullptr;
     relay = nullptr;
+    // The screens' shared camera goes with the game, not with the program's statics (its draw
+    // items would outlive their pool).
+    MusicBeatState::camBeat = nullptr;
     px::PxG::clearAll();
     stage->detach();
     return code;
