@@ -63,6 +63,8 @@ public:
     virtual void reset() = 0;
     // The render context may be new: graphics whose textures were dumped upload again.
     virtual void onContext() = 0;
+    // The asset libraries changed: graphics made from their images reload.
+    virtual void onAssetsReload() {}
 };
 
 // Plug-ins (timer, tween and mouse-event managers): updated and drawn around the state.

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <vector>
 
 #include "px/group/PxGroup.h"
 
 #include "platform/app/Application.h"
+#include "platform/display/Stage.h"
+#include "platform/os/Os.h"
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
 #include "px/PxObject.h"
@@ -17,6 +20,7 @@
 #include "px/input/mouse/PxMouse.h"
 #include "px/input/touch/PxTouchManager.h"
 #include "px/system/PxAssets.h"
+#include "px/system/PxQuadTree.h"
 #include "px/system/PxVersion.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
@@ -162,6 +166,23 @@ bool PxG::set_fullscreen(bool value) {
     return value;
 }
 
+display::Stage* PxG::get_stage() {
+    return display::Stage::current();
+}
+
+void PxG::resizeWindow(int32_t width, int32_t height) {
+    app::Application* application = app::Application::current();
+    if (app::Window* window = application ? application->window() : nullptr) window->resize(width, height);
+}
+
+void PxG::openURL(const std::string& url, const std::string& target) {
+    // A scheme (two or more letters and a colon) opens as given; anything else is taken as a host.
+    static const std::regex scheme("^.\\w+?:/*");
+    std::string address = std::regex_search(url, scheme) ? url : "https://" + url;
+    (void)target;  // the system browser decides where it opens
+    os::openURL(address);
+}
+
 PxState* PxG::get_state() {
     return game ? game->_state.get() : nullptr;
 }
@@ -283,68 +304,17 @@ void PxG::error(const std::string& text) {
     get_log().error(rt::Value(text));
 }
 
-namespace {
-
-// The objects of an object or group that take part in an overlap test: existing and colliding
-// on some side. Groups are walked to any depth a program can build (a cycle stops at 64 levels).
-void collect(PxBasic* b, std::vector<PxObject*>& out, int depth = 0) {
-    if (!b || !b->exists || depth > 64) return;
-    if (PxGroup* g = PxGroup::resolveGroup(b)) {
-        for (int32_t i = 0; i < g->slotCount(); ++i) collect(g->memberAt(i), out, depth + 1);
-        return;
-    }
-    auto* o = dynamic_cast<PxObject*>(b);
-    if (!o || o->allowCollisions == PxSide::NONE) return;
-    out.push_back(o);
-}
-
-// An object's box swept from where it stood at the step's start, so fast objects are not missed.
-struct Hull {
-    double x, y, w, h;
-};
-Hull hullOf(PxObject* o) {
-    double lx = o->last ? o->last->x : o->x, ly = o->last ? o->last->y : o->y;
-    double x = std::min(o->x, lx), y = std::min(o->y, ly);
-    return {x, y, std::max(o->x, lx) + o->get_width() - x, std::max(o->y, ly) + o->get_height() - y};
-}
-bool hullsOverlap(const Hull& a, const Hull& b) {
-    return a.x + a.w > b.x && a.x < b.x + b.w && a.y + a.h > b.y && a.y < b.y + b.h;
-}
-
-}  // namespace
-
 bool PxG::overlap(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback& notify,
                   const ProcessCallback& process) {
     if (!objectOrGroup1) objectOrGroup1 = get_state();
     if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
-    // The lists and hulls are gathered first, so callbacks that move or remove objects do not
-    // change which pairs are tested; the references keep removed objects alive meanwhile.
-    std::vector<PxObject*> a, b;
-    collect(objectOrGroup1, a);
-    collect(objectOrGroup2, b);
-    std::vector<rt::Ref<PxObject>> keep(a.begin(), a.end());
-    keep.insert(keep.end(), b.begin(), b.end());
-    Hull world{worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height};
-    std::vector<Hull> ha, hb;
-    for (auto* o : a) ha.push_back(hullOf(o));
-    for (auto* o : b) hb.push_back(hullOf(o));
-    bool found = false;
-    auto test = [&](PxObject* p, const Hull& hp, PxObject* q, const Hull& hq) {
-        if (p == q || !hullsOverlap(hp, world) || !hullsOverlap(hq, world) || !hullsOverlap(hp, hq)) return;
-        if (process && !process(p, q)) return;
-        found = true;
-        if (notify) notify(p, q);
-    };
-    if (!objectOrGroup2) {
-        for (size_t i = 0; i < a.size(); ++i) {
-            for (size_t j = i + 1; j < a.size(); ++j) test(a[i], ha[i], a[j], ha[j]);
-        }
-    } else {
-        for (size_t i = 0; i < a.size(); ++i) {
-            for (size_t j = 0; j < b.size(); ++j) test(a[i], ha[i], b[j], hb[j]);
-        }
-    }
-    return found;
+    PxQuadTree::divisions = worldDivisions;
+    rt::Ref<PxQuadTree> root =
+        PxQuadTree::recycle(worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height);
+    root->load(objectOrGroup1, objectOrGroup2, notify, process);
+    bool result = root->execute();
+    root->destroy();
+    return result;
 }
 
 bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback& notify) {
@@ -434,7 +404,14 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticMethod("resetGame", &PxG::resetGame);
     b.staticMethod("switchState", &PxG::switchState);
     b.staticMethod("resetState", &PxG::resetState);
-    b.staticProperty("fullscreen", [] { return rt::Value(PxG::get_fullscreen()); });
+    b.staticProperty(
+        "fullscreen", [] { return rt::Value(PxG::get_fullscreen()); },
+        [](const rt::Value& v) { PxG::set_fullscreen(v.asBool()); });
+    b.staticProperty("stage", [] { return rt::Value(static_cast<rt::Object*>(PxG::get_stage())); });
+    b.staticMethod("resizeWindow", &PxG::resizeWindow);
+    b.staticMethod("openURL", &PxG::openURL, {rt::Value("_blank")});
+    b.staticMethod("addPostProcess", &PxG::addPostProcess);
+    b.staticMethod("removePostProcess", &PxG::removePostProcess);
     b.staticMethod("resizeGame", &PxG::resizeGame);
     b.staticMethod("set_updateFramerate", &PxG::set_updateFramerate);
     b.staticMethod("set_drawFramerate", &PxG::set_drawFramerate);

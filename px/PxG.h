@@ -17,7 +17,8 @@
 
 namespace display {
 class DisplayObject;
-}
+class Stage;
+}  // namespace display
 
 namespace px {
 
@@ -100,8 +101,18 @@ public:
     static void initSave();
     // Whether the window shows full screen (false without an application or a window).
     static bool get_fullscreen();
-    // Switches the window to or from full screen; nothing without a window.
+    // "fullScreen" for true, "normal" for false; returns the value.
     static bool set_fullscreen(bool value);
+    // The display list's stage (null before the window exists).
+    static display::Stage* get_stage();
+    // Resizes the application window.
+    static void resizeWindow(int32_t width, int32_t height);
+    // Opens a web address in the system browser; an address without a scheme gets "https://".
+    // Only http and https addresses are opened (never through a shell).
+    static void openURL(const std::string& url, const std::string& target = "_blank");
+    // Post-processing of the whole game is not part of the engine: these accept and change nothing.
+    static rt::Value addPostProcess(const rt::Value& postProcess) { return postProcess; }
+    static void removePostProcess(const rt::Value&) {}
     // Restores the settings; run by every game reset.
     static void reset();
     // Asks the game object to reset the game at its next step.

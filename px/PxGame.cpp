@@ -7,6 +7,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
+#include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
 #include "px/PxG.h"
 #include "px/input/PxSwipe.h"
@@ -55,6 +56,7 @@ PxGame::~PxGame() {
     if (host_) {
         for (auto id : listeners_) host_->events().removeEventListener(id);
     }
+    if (assetsListener_) assets::Assets::removeChangeListener(assetsListener_);
     if (PxG::game == this) PxG::game = nullptr;
 }
 
@@ -76,6 +78,10 @@ void PxGame::create() {
     auto& ev = host_->events();
     listeners_.push_back(ev.addEventListener(app::Event::DEACTIVATE, [this](app::Event&) { onFocusLost(); }));
     listeners_.push_back(ev.addEventListener(app::Event::ACTIVATE, [this](app::Event&) { onFocus(); }));
+    // Graphics made from a library's images are rebuilt when the libraries change (mods reloaded).
+    assetsListener_ = assets::Assets::addChangeListener([] {
+        if (PxG::bitmap) PxG::bitmap->onAssetsReload();
+    });
     resetGame();
     switchState();
     if (PxG::updateFramerate < PxG::drawFramerate) {
@@ -143,6 +149,7 @@ void PxGame::step() {
         resetGame();
         _resetGame = false;
     }
+    handleReplayRequests();
     update();
 }
 
@@ -265,6 +272,7 @@ void PxGame::resizeGame(int32_t width, int32_t height) {
 
 RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.field("_inputContainer", &PxGame::_inputContainer);
+    b.method("handleReplayRequests", &PxGame::handleReplayRequests);
     b.field("focusLostFramerate", &PxGame::focusLostFramerate);
     b.field("ticks", &PxGame::ticks);
     b.field("stepCount", &PxGame::stepCount);

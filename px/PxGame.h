@@ -90,6 +90,8 @@ public:
     void create();
     void onEnterFrame();
     void step();
+    // Replays drive the game through the replay front end; there are no requests to serve here.
+    void handleReplayRequests() {}
     void update();
     void updateElapsed();
     void updateInput();
@@ -115,6 +117,7 @@ private:
     bool created_ = false;
     bool splashScheduled_ = false;
     std::vector<app::ListenerId> listeners_;
+    int assetsListener_ = 0;
 };
 
 }  // namespace px

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "px/PxCamera.h"
 #include "px/PxCameraBase.h"
 #include "px/PxG.h"
 #include "px/group/PxGroup.h"
@@ -176,6 +177,17 @@ bool PxObject::isOnScreen(PxCameraBase* camera) {
     if (!camera || !_point) return false;
     getScreenPosition(_point, camera);
     return camera->containsPoint(_point->x, _point->y, get_width(), get_height());
+}
+
+rt::Ref<PxRect> PxObject::getBoundingBox(PxCamera* camera) {
+    if (!camera || !_rect) rt::throwError(rt::kNullObjectReference);
+    getScreenPosition(_point, camera);
+    _rect->set(_point->x, _point->y, get_width(), get_height());
+    camera->transformRect(_rect);
+    if (isPixelPerfectRender(camera)) {
+        _rect->set(floorInt(_rect->x), floorInt(_rect->y), floorInt(_rect->width), floorInt(_rect->height));
+    }
+    return _rect;
 }
 
 bool PxObject::isPixelPerfectRender(PxCameraBase* camera) {
@@ -567,6 +579,7 @@ RT_REGISTER_CLASS(PxObject, "px.PxObject", PxBasic) {
     b.method("getMidpoint", &PxObject::getMidpoint, {rt::Value()});
     b.method("getHitbox", &PxObject::getHitbox, {rt::Value()});
     b.method("getRotatedBounds", &PxObject::getRotatedBounds, {rt::Value()});
+    b.method("getBoundingBox", &PxObject::getBoundingBox);
     b.rawMethod("isOnScreen", [](PxObject& o, rt::Args a) { return rt::Value(o.isOnScreen(cameraArg(a, 0))); });
     b.rawMethod("isPixelPerfectRender",
                 [](PxObject& o, rt::Args a) { return rt::Value(o.isPixelPerfectRender(cameraArg(a, 0))); });

@@ -18,6 +18,7 @@
 
 namespace px {
 
+class PxCamera;
 class PxCameraBase;
 class PxObject;
 
@@ -126,6 +127,9 @@ public:
     rt::Ref<PxRect> getHitbox(rt::Ref<PxRect> result = nullptr);
     virtual rt::Ref<PxRect> getRotatedBounds(rt::Ref<PxRect> result = nullptr);
     virtual bool isOnScreen(PxCameraBase* camera = nullptr);
+    // The object's box on that camera: its screen position and size through the camera's
+    // transformRect. Returns the object's scratch rectangle, valid until the next call.
+    rt::Ref<PxRect> getBoundingBox(PxCamera* camera);
     bool isPixelPerfectRender(PxCameraBase* camera = nullptr);
     // Places, stops and revives the object.
     virtual void reset(double x, double y);

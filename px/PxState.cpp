@@ -36,7 +36,7 @@ void PxState::closeSubState() {
 void PxState::resetSubState() {
     if (rt::Ref<PxSubState> outgoing = subState) {
         if (outgoing->closeCallback) outgoing->closeCallback();
-        if (subStateClosed) subStateClosed(outgoing.get());
+        if (_subStateClosed) _subStateClosed->dispatch(rt::Value(static_cast<rt::Object*>(outgoing.get())));
         if (destroySubStates) outgoing->destroy();
     }
     subState = _requestedSubState;
@@ -49,8 +49,18 @@ void PxState::resetSubState() {
             incoming->create();
         }
         if (incoming->openCallback) incoming->openCallback();
-        if (subStateOpened) subStateOpened(incoming.get());
+        if (_subStateOpened) _subStateOpened->dispatch(rt::Value(static_cast<rt::Object*>(incoming.get())));
     }
+}
+
+PxSignal1* PxState::get_subStateOpened() {
+    if (!_subStateOpened) _subStateOpened = rt::make<PxSignal1>();
+    return _subStateOpened.get();
+}
+
+PxSignal1* PxState::get_subStateClosed() {
+    if (!_subStateClosed) _subStateClosed = rt::make<PxSignal1>();
+    return _subStateClosed.get();
 }
 
 void PxState::startOutro(std::function<void()> onOutroComplete) {
@@ -67,8 +77,8 @@ PxColor PxState::set_bgColor(PxColor color) {
 }
 
 void PxState::destroy() {
-    subStateOpened = nullptr;
-    subStateClosed = nullptr;
+    if (_subStateOpened) _subStateOpened->destroy();
+    if (_subStateClosed) _subStateClosed->destroy();
     if (rt::Ref<PxSubState> sub = subState) {
         sub->destroy();
         subState = nullptr;
@@ -125,6 +135,10 @@ RT_REGISTER_CLASS(PxState, "px.PxState", PxGroup) {
     b.field("subState", &PxState::subState);
     b.field("_requestedSubState", &PxState::_requestedSubState);
     b.field("_requestSubStateReset", &PxState::_requestSubStateReset);
+    b.property("subStateOpened", &PxState::get_subStateOpened);
+    b.property("subStateClosed", &PxState::get_subStateClosed);
+    b.field("_subStateOpened", &PxState::_subStateOpened);
+    b.field("_subStateClosed", &PxState::_subStateClosed);
     b.rawField(
         "bgColor", [](PxState& s) { return rt::Value(int32_t(s.get_bgColor())); },
         [](PxState& s, const rt::Value& v) { s.set_bgColor(colorOf(v)); });

@@ -28,9 +28,12 @@ public:
     rt::Ref<PxSubState> _requestedSubState;
     bool _requestSubStateReset = false;
 
-    // The opened and closed signals: called after a sub-state opened and while one closes.
-    std::function<void(PxSubState*)> subStateOpened;
-    std::function<void(PxSubState*)> subStateClosed;
+    // The opened and closed signals (one argument: the sub-state), dispatched after a sub-state
+    // opened and while one closes; made on their first read.
+    PxSignal1* get_subStateOpened();
+    PxSignal1* get_subStateClosed();
+    rt::Ref<PxSignal1> _subStateOpened;
+    rt::Ref<PxSignal1> _subStateClosed;
 
     // Runs once when the state becomes current (and for a sub-state, at its first opening).
     virtual void create() {}

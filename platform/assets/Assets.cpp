@@ -23,11 +23,19 @@ struct State {
     std::map<std::string, rt::Ref<text::Font>> fonts;
     std::vector<std::string> roots = {"assets", "mods"};
     std::unique_ptr<rt::PathGuard> guard;
+    std::vector<std::pair<int, std::function<void()>>> changeListeners;
+    int nextListenerId = 1;
 };
 
 State& st() {
     static State s;
     return s;
+}
+
+// Walks a copy, so a listener may add or remove listeners.
+void notifyChange() {
+    auto listeners = st().changeListeners;
+    for (auto& entry : listeners) entry.second();
 }
 
 struct Split {
@@ -65,10 +73,22 @@ void Assets::registerLibrary(const std::string& name, rt::Ref<AssetLibrary> libr
     for (auto& [n, l] : libs) {
         if (n == name) {
             l = std::move(library);
+            notifyChange();
             return;
         }
     }
     libs.emplace_back(name, std::move(library));
+    notifyChange();
+}
+
+int Assets::addChangeListener(std::function<void()> listener) {
+    int id = st().nextListenerId++;
+    st().changeListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Assets::removeChangeListener(int id) {
+    std::erase_if(st().changeListeners, [id](const auto& e) { return e.first == id; });
 }
 
 void Assets::unloadLibrary(const std::string& name) {
@@ -82,6 +102,7 @@ void Assets::unloadLibrary(const std::string& name) {
         std::erase_if(s.sounds, [&](const auto& p) { return unprefixed(p.first); });
         std::erase_if(s.fonts, [&](const auto& p) { return unprefixed(p.first); });
     }
+    notifyChange();
 }
 
 rt::Ref<AssetLibrary> Assets::getLibrary(const std::string& name) {

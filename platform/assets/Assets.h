@@ -6,6 +6,7 @@
 // ".." segments are refused (exists gives false, getters give null or raise).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ public:
     static void unloadLibrary(const std::string& name);  // drops its cached assets too
     static rt::Ref<AssetLibrary> getLibrary(const std::string& name);
     static std::vector<std::string> libraryNames();  // in registration order
+    // Listeners told after a library was registered, replaced or unloaded (caches built on the
+    // old assets reload). Returns an id for removeChangeListener.
+    static int addChangeListener(std::function<void()> listener);
+    static void removeChangeListener(int id);
 
     // Start-up: registers "videos" from the embedded manifest "manifest/videos.json", then
     // "songs", "shared" and "default" from rootPath + "manifest/<name>.json". Returns the names

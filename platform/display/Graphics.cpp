@@ -295,6 +295,18 @@ void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, 
     add(c);
 }
 
+void Graphics::drawRoundRectComplex(double x, double y, double w, double h, double tl, double tr, double bl,
+                                    double br) {
+    if (w == 0 || h == 0 || std::isnan(w) || std::isnan(h)) return;
+    Command c{Op::DrawRoundRectComplex};
+    c.n0 = pushNumbers({x, y, w, h, tl, tr, bl, br});
+    c.nc0 = 8;
+    includeBox(x, y, x + w, y + h);
+    penTo(x, y);
+    needsRaster_ = true;
+    add(c);
+}
+
 void Graphics::drawCircle(double x, double y, double r) {
     if (!(r > 0)) return;
     Command c{Op::DrawCircle};
@@ -825,6 +837,21 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
                 pathPending = true;
                 break;
             }
+            case Op::DrawRoundRectComplex: {
+                double x = n[0], y = n[1], rw = n[2], rh = n[3];
+                double limit = std::min(std::abs(rw), std::abs(rh)) / 2;
+                auto radius = [&](double r) { return std::isnan(r) ? 0.0 : std::clamp(r, 0.0, limit); };
+                double tl = radius(n[4]), tr = radius(n[5]), bl = radius(n[6]), br = radius(n[7]);
+                const double quarter = std::numbers::pi / 2;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, x + rw - tr, y + tr, tr, -quarter, 0);
+                cairo_arc(cr, x + rw - br, y + rh - br, br, 0, quarter);
+                cairo_arc(cr, x + bl, y + rh - bl, bl, quarter, 2 * quarter);
+                cairo_arc(cr, x + tl, y + tl, tl, 2 * quarter, 3 * quarter);
+                cairo_close_path(cr);
+                pathPending = true;
+                break;
+            }
             case Op::DrawCircle:
                 cairo_new_sub_path(cr);
                 cairo_arc(cr, n[0], n[1], n[2], 0, 2 * std::numbers::pi);
@@ -993,6 +1020,7 @@ RT_REGISTER_CLASS(Graphics, "openfl.display.Graphics", rt::Object) {
     b.method("curveTo", &Graphics::curveTo).method("cubicCurveTo", &Graphics::cubicCurveTo);
     b.method("drawRect", &Graphics::drawRect).method("drawCircle", &Graphics::drawCircle);
     b.method("drawEllipse", &Graphics::drawEllipse);
+    b.method("drawRoundRectComplex", &Graphics::drawRoundRectComplex);
     b.rawMethod("drawRoundRect", [](Graphics& g, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i].asFloat() : 0.0; };
         std::optional<double> eh;

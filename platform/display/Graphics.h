@@ -43,6 +43,7 @@ public:
         CubicCurveTo,
         DrawRect,
         DrawRoundRect,
+        DrawRoundRectComplex,
         DrawCircle,
         DrawEllipse,
         DrawQuads,
@@ -90,6 +91,9 @@ public:
     // Without an ellipseHeight the corners are round with ellipseWidth.
     void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
                        std::optional<double> ellipseHeight = std::nullopt);
+    // Four circular corners of their own radius (each kept within half the width and height).
+    void drawRoundRectComplex(double x, double y, double width, double height, double topLeftRadius,
+                              double topRightRadius, double bottomLeftRadius, double bottomRightRadius);
     void drawCircle(double x, double y, double radius);
     void drawEllipse(double x, double y, double width, double height);
     // Quads textured from the current bitmap or shader fill (see gfx::Renderer::drawQuads).

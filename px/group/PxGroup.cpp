@@ -31,8 +31,8 @@ PxBasic* PxGroup::memberAt(int32_t i) const {
 
 void PxGroup::destroy() {
     PxBasic::destroy();
-    onMemberAdded = nullptr;
-    onMemberRemoved = nullptr;
+    if (_memberAdded) _memberAdded->destroy();
+    if (_memberRemoved) _memberRemoved->destroy();
     if (rt::Ref<rt::Array> list = members) {
         // Walks the list it started with, so a member's destroy cannot pull it away.
         for (int32_t i = 0; i < length && i < list->length(); ++i) {
@@ -212,7 +212,7 @@ PxBasic* PxGroup::recycle(const rt::ClassInfo* cls, const Factory& factory, bool
 void PxGroup::clear() {
     length = 0;
     if (!members) return;
-    if (onMemberRemoved) {
+    if (_memberRemoved) {
         rt::Ref<rt::Array> list = members;
         for (int32_t i = 0; i < list->length(); ++i) {
             if (PxBasic* m = memberAt(i)) {
@@ -393,20 +393,38 @@ bool PxGroup::every(const Predicate& fn) {
 
 // A group without members counts 0 living and 0 dead; starting the counts at -1 would make an
 // empty group report a negative number of members.
+// Both counts start at -1 and become 0 at the first member, so a group without members gives -1
+// (scripts test for it).
 int32_t PxGroup::countLiving() const {
-    int32_t n = 0;
+    int32_t n = -1;
     for (int32_t i = 0; i < slotCount(); ++i) {
-        if (PxBasic* m = memberAt(i); m && m->exists && m->alive) ++n;
+        PxBasic* m = memberAt(i);
+        if (!m) continue;
+        if (n < 0) n = 0;
+        if (m->exists && m->alive) ++n;
     }
     return n;
 }
 
 int32_t PxGroup::countDead() const {
-    int32_t n = 0;
+    int32_t n = -1;
     for (int32_t i = 0; i < slotCount(); ++i) {
-        if (PxBasic* m = memberAt(i); m && !m->alive) ++n;
+        PxBasic* m = memberAt(i);
+        if (!m) continue;
+        if (n < 0) n = 0;
+        if (!m->alive) ++n;
     }
     return n;
+}
+
+PxSignal1* PxGroup::get_memberAdded() {
+    if (!_memberAdded) _memberAdded = rt::make<PxSignal1>();
+    return _memberAdded.get();
+}
+
+PxSignal1* PxGroup::get_memberRemoved() {
+    if (!_memberRemoved) _memberRemoved = rt::make<PxSignal1>();
+    return _memberRemoved.get();
 }
 
 PxBasic* PxGroup::getRandom(int32_t startIndex, int32_t endIndex) {
@@ -521,6 +539,8 @@ RT_REGISTER_CLASS(PxGroup, "px.group.PxTypedGroup", PxBasic) {
                        [](rt::Object& o, const rt::Value& v) { static_cast<PxGroup&>(o).maxSize = v.asInt(); }});
     b.field("length", &PxGroup::length);
     b.field("_marker", &PxGroup::_marker);
+    b.property("memberAdded", &PxGroup::get_memberAdded);
+    b.property("memberRemoved", &PxGroup::get_memberRemoved);
     b.method("destroy", &PxGroup::destroy);
     b.method("kill", &PxGroup::kill);
     b.method("revive", &PxGroup::revive);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "px/PxBasic.h"
+#include "px/util/PxSignal.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 
@@ -113,9 +114,10 @@ public:
     // The group behind an object: a group itself, or the group a sprite group keeps; else null.
     static PxGroup* resolveGroup(PxBasic* object);
 
-    // Hooks for the member signals; they fire only once somebody listens.
-    std::function<void(PxBasic*)> onMemberAdded;
-    std::function<void(PxBasic*)> onMemberRemoved;
+    // The member signals (one argument: the member), made on their first read; a signal nobody
+    // has read is never made, and adding or removing then dispatches nothing.
+    PxSignal1* get_memberAdded();
+    PxSignal1* get_memberRemoved();
 
 protected:
     // Walks every slot, re-reading the size each step; keeps each member alive while it runs.
@@ -131,11 +133,13 @@ protected:
     PxBasic* recycleWith(const std::function<PxBasic*()>& find, const std::function<rt::Ref<PxBasic>()>& create,
                          bool revive);
     void dispatchAdded(PxBasic* m) {
-        if (onMemberAdded) onMemberAdded(m);
+        if (_memberAdded) _memberAdded->dispatch(rt::Value(static_cast<rt::Object*>(m)));
     }
     void dispatchRemoved(PxBasic* m) {
-        if (onMemberRemoved) onMemberRemoved(m);
+        if (_memberRemoved) _memberRemoved->dispatch(rt::Value(static_cast<rt::Object*>(m)));
     }
+    rt::Ref<PxSignal1> _memberAdded;
+    rt::Ref<PxSignal1> _memberRemoved;
 
 private:
     template <class Admit>

@@ -5,6 +5,10 @@
 #include <limits>
 #include <numbers>
 
+#include "px/PxG.h"
+#include "px/PxSprite.h"
+#include "px/input/mouse/PxMouse.h"
+#include "px/input/touch/PxTouch.h"
 #include "px/util/PxDirectionFlags.h"
 #include "runtime/Bind.h"
 
@@ -52,6 +56,78 @@ double PxAngle::angleFromFacing(int32_t facing, bool inDegrees) {
     return inDegrees ? d : asRadians(d);
 }
 
+namespace {
+
+template <class T>
+T& need(T* p) {
+    if (!p) rt::throwError(rt::kNullObjectReference);
+    return *p;
+}
+
+double angleOf(double dx, double dy, bool inDegrees) {
+    double a = std::atan2(dy, dx);
+    return inDegrees ? PxAngle::asDegrees(a) : a;
+}
+
+// From the object's screen position (default camera) to a screen pixel.
+double angleToScreen(PxObject& object, int32_t screenX, int32_t screenY, bool inDegrees) {
+    PxPoint::Ref p = object.getScreenPosition();
+    double dx = screenX - p->x, dy = screenY - p->y;
+    p->put();
+    return angleOf(dx, dy, inDegrees);
+}
+
+}  // namespace
+
+double PxAngle::angleBetween(PxSprite* spriteA, PxSprite* spriteB, bool inDegrees) {
+    PxSprite& a = need(spriteA);
+    PxSprite& b = need(spriteB);
+    return angleOf((b.x + b.origin->x) - (a.x + a.origin->x), (b.y + b.origin->y) - (a.y + a.origin->y), inDegrees);
+}
+double PxAngle::degreesBetween(PxSprite* spriteA, PxSprite* spriteB) {
+    return angleBetween(spriteA, spriteB, true);
+}
+double PxAngle::radiansBetween(PxSprite* spriteA, PxSprite* spriteB) {
+    return angleBetween(spriteA, spriteB, false);
+}
+
+double PxAngle::angleBetweenPoint(PxSprite* sprite, const PxPoint::Ref& target, bool inDegrees) {
+    PxSprite& s = need(sprite);
+    PxPoint& t = need(target.get());
+    double dx = t.x - (s.x + s.origin->x), dy = t.y - (s.y + s.origin->y);
+    t.putWeak();
+    return angleOf(dx, dy, inDegrees);
+}
+double PxAngle::degreesBetweenPoint(PxSprite* sprite, const PxPoint::Ref& target) {
+    return angleBetweenPoint(sprite, target, true);
+}
+double PxAngle::radiansBetweenPoint(PxSprite* sprite, const PxPoint::Ref& target) {
+    return angleBetweenPoint(sprite, target, false);
+}
+
+double PxAngle::angleBetweenMouse(PxObject* object, bool inDegrees) {
+    if (!object) return 0;
+    const PxMouse& m = need(PxG::mouse.get());
+    return angleToScreen(*object, m.screenX, m.screenY, inDegrees);
+}
+double PxAngle::degreesBetweenMouse(PxObject* object) {
+    return angleBetweenMouse(object, true);
+}
+double PxAngle::radiansBetweenMouse(PxObject* object) {
+    return angleBetweenMouse(object, false);
+}
+
+double PxAngle::angleBetweenTouch(PxObject* object, PxTouch* touch, bool inDegrees) {
+    PxTouch& t = need(touch);
+    return angleToScreen(need(object), t.screenX, t.screenY, inDegrees);
+}
+double PxAngle::degreesBetweenTouch(PxObject* object, PxTouch* touch) {
+    return angleBetweenTouch(object, touch, true);
+}
+double PxAngle::radiansBetweenTouch(PxObject* object, PxTouch* touch) {
+    return angleBetweenTouch(object, touch, false);
+}
+
 PxPoint::Ref PxAngle::getCartesianCoords(double radius, double degrees, const PxPoint::Ref& result) {
     PxPoint::Ref p = result ? result : PxPoint::get();
     double r = asRadians(degrees);
@@ -76,6 +152,18 @@ RT_REGISTER_CLASS(PxAngle, "px.math.PxAngle", rt::Object) {
     b.staticMethod("radiansFromOrigin", &PxAngle::radiansFromOrigin);
     b.staticMethod("degreesFromOrigin", &PxAngle::degreesFromOrigin);
     b.staticMethod("angleFromFacing", &PxAngle::angleFromFacing, {false});
+    b.staticMethod("angleBetween", &PxAngle::angleBetween, {false});
+    b.staticMethod("degreesBetween", &PxAngle::degreesBetween);
+    b.staticMethod("radiansBetween", &PxAngle::radiansBetween);
+    b.staticMethod("angleBetweenPoint", &PxAngle::angleBetweenPoint, {false});
+    b.staticMethod("degreesBetweenPoint", &PxAngle::degreesBetweenPoint);
+    b.staticMethod("radiansBetweenPoint", &PxAngle::radiansBetweenPoint);
+    b.staticMethod("angleBetweenMouse", &PxAngle::angleBetweenMouse, {false});
+    b.staticMethod("degreesBetweenMouse", &PxAngle::degreesBetweenMouse);
+    b.staticMethod("radiansBetweenMouse", &PxAngle::radiansBetweenMouse);
+    b.staticMethod("angleBetweenTouch", &PxAngle::angleBetweenTouch, {false});
+    b.staticMethod("degreesBetweenTouch", &PxAngle::degreesBetweenTouch);
+    b.staticMethod("radiansBetweenTouch", &PxAngle::radiansBetweenTouch);
     b.staticMethod("getCartesianCoords", &PxAngle::getCartesianCoords, {rt::Value()});
     b.staticMethod("getPolarCoords", &PxAngle::getPolarCoords, {rt::Value()});
 }

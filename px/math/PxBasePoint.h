@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "px/util/IPxPooled.h"
 #include "px/util/PxPool.h"
 #include "runtime/ClassInfo.h"
 
@@ -15,9 +16,9 @@ namespace px {
 
 class PxPoint;
 
-// 32 bytes: the object header and the two coordinates (the pool flags sit in the header's spare
-// bits), so two points share a cache line.
-class PxBasePoint : public rt::Object {
+// The object header, the pooled-value interface and the two coordinates (the pool flags sit in the
+// header's spare bits).
+class PxBasePoint : public rt::Object, public IPxPooled {
     RT_CLASS(PxBasePoint)
 public:
     double x = 0;
@@ -39,8 +40,8 @@ public:
     // Writes x, then y, through the setters.
     virtual PxPoint* set(double x = 0, double y = 0);
     // Back into the pool; nothing when it is there already.
-    virtual void put();
-    virtual void destroy() {}
+    void put() override;
+    void destroy() override {}
     virtual double set_x(double v);
     virtual double set_y(double v);
     double get_x() const { return x; }

@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#include "px/PxG.h"
+#include "px/PxSprite.h"
+#include "px/input/mouse/PxMouse.h"
+#include "px/input/touch/PxTouch.h"
 #include "px/math/PxRect.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -40,6 +44,95 @@ bool PxMath::pointInCoordinates(double pointX, double pointY, double rectX, doub
 bool PxMath::pointInPxRect(double pointX, double pointY, const rt::Ref<PxRect>& rect) {
     if (!rect) rt::throwError(rt::kNullObjectReference);
     return pointInCoordinates(pointX, pointY, rect->x, rect->y, rect->width, rect->height);
+}
+
+bool PxMath::mouseInPxRect(bool useWorldCoords, const rt::Ref<PxRect>& rect) {
+    if (!rect) return true;
+    if (!PxG::mouse) rt::throwError(rt::kNullObjectReference);
+    const PxMouse& m = *PxG::mouse;
+    return useWorldCoords ? pointInPxRect(m.x, m.y, rect) : pointInPxRect(m.screenX, m.screenY, rect);
+}
+
+namespace {
+
+template <class T>
+T& need(T* p) {
+    if (!p) rt::throwError(rt::kNullObjectReference);
+    return *p;
+}
+
+// Offset from the target to the sprite's reference point (position + origin).
+struct Offset {
+    double dx;
+    double dy;
+};
+
+Offset offsetTo(PxSprite* sprite, double targetX, double targetY) {
+    PxSprite& s = need(sprite);
+    return {s.x + s.origin->x - targetX, s.y + s.origin->y - targetY};
+}
+
+Offset offsetTo(PxSprite* sprite, PxSprite* other) {
+    PxSprite& o = need(other);
+    return offsetTo(sprite, o.x + o.origin->x, o.y + o.origin->y);
+}
+
+Offset offsetToPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target) {
+    PxPoint& t = need(target.get());
+    double tx = t.x, ty = t.y;
+    t.putWeak();
+    return offsetTo(sprite, tx, ty);
+}
+
+int32_t distanceOf(Offset o) {
+    return rt::toInt(std::sqrt(o.dx * o.dx + o.dy * o.dy));
+}
+
+bool within(Offset o, double distance, bool includeEqual) {
+    double limit = distance * distance;
+    double squared = o.dx * o.dx + o.dy * o.dy;
+    return includeEqual ? limit >= squared : limit > squared;
+}
+
+const PxMouse& mouse() {
+    return need(PxG::mouse.get());
+}
+
+}  // namespace
+
+int32_t PxMath::distanceBetween(PxSprite* spriteA, PxSprite* spriteB) {
+    return distanceOf(offsetTo(spriteA, spriteB));
+}
+
+bool PxMath::isDistanceWithin(PxSprite* spriteA, PxSprite* spriteB, double distance, bool includeEqual) {
+    return within(offsetTo(spriteA, spriteB), distance, includeEqual);
+}
+
+int32_t PxMath::distanceToPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target) {
+    return distanceOf(offsetToPoint(sprite, target));
+}
+
+bool PxMath::isDistanceToPointWithin(PxSprite* sprite, const rt::Ref<PxPoint>& target, double distance,
+                                     bool includeEqual) {
+    return within(offsetToPoint(sprite, target), distance, includeEqual);
+}
+
+int32_t PxMath::distanceToMouse(PxSprite* sprite) {
+    return distanceOf(offsetTo(sprite, mouse().screenX, mouse().screenY));
+}
+
+bool PxMath::isDistanceToMouseWithin(PxSprite* sprite, double distance, bool includeEqual) {
+    return within(offsetTo(sprite, mouse().screenX, mouse().screenY), distance, includeEqual);
+}
+
+int32_t PxMath::distanceToTouch(PxSprite* sprite, PxTouch* touch) {
+    PxTouch& t = need(touch);
+    return distanceOf(offsetTo(sprite, t.screenX, t.screenY));
+}
+
+bool PxMath::isDistanceToTouchWithin(PxSprite* sprite, PxTouch* touch, double distance, bool includeEqual) {
+    PxTouch& t = need(touch);
+    return within(offsetTo(sprite, t.screenX, t.screenY), distance, includeEqual);
 }
 
 bool PxMath::pointInRectangle(double pointX, double pointY, const gfx::Rectangle& rect) {
@@ -111,6 +204,7 @@ RT_REGISTER_CLASS(PxMath, "px.math.PxMath", rt::Object) {
     b.staticMethod("numericComparison", &PxMath::numericComparison);
     b.staticMethod("pointInCoordinates", &PxMath::pointInCoordinates);
     b.staticMethod("pointInPxRect", &PxMath::pointInPxRect);
+    b.staticMethod("mouseInPxRect", &PxMath::mouseInPxRect);
     b.rawStaticMethod("pointInRectangle", [](rt::Args a) {
         auto* r = a.size() > 2 ? a[2].as<gfx::Rectangle>() : nullptr;
         if (!r) rt::throwError(rt::kNullObjectReference);
@@ -121,6 +215,14 @@ RT_REGISTER_CLASS(PxMath, "px.math.PxMath", rt::Object) {
     b.staticMethod("remapToRange", &PxMath::remapToRange);
     b.staticMethod("dotProduct", &PxMath::dotProduct);
     b.staticMethod("vectorLength", &PxMath::vectorLength);
+    b.staticMethod("distanceBetween", &PxMath::distanceBetween);
+    b.staticMethod("isDistanceWithin", &PxMath::isDistanceWithin, {false});
+    b.staticMethod("distanceToPoint", &PxMath::distanceToPoint);
+    b.staticMethod("isDistanceToPointWithin", &PxMath::isDistanceToPointWithin, {false});
+    b.staticMethod("distanceToMouse", &PxMath::distanceToMouse);
+    b.staticMethod("isDistanceToMouseWithin", &PxMath::isDistanceToMouseWithin, {false});
+    b.staticMethod("distanceToTouch", &PxMath::distanceToTouch);
+    b.staticMethod("isDistanceToTouchWithin", &PxMath::isDistanceToTouchWithin, {false});
     b.staticMethod("getDecimals", &PxMath::getDecimals);
     b.staticMethod("equal", &PxMath::equal, {rt::Value()});
     b.staticMethod("signOf", &PxMath::signOf).staticMethod("sameSign", &PxMath::sameSign);

@@ -7,11 +7,14 @@
 #include <optional>
 
 #include "platform/gfx/Rectangle.h"
+#include "px/math/PxPoint.h"
 #include "runtime/ClassInfo.h"
 
 namespace px {
 
 class PxRect;
+class PxSprite;
+class PxTouch;
 
 class PxMath : public rt::Object {
     RT_CLASS(PxMath)
@@ -37,6 +40,8 @@ public:
     static bool pointInCoordinates(double pointX, double pointY, double rectX, double rectY, double rectWidth,
                                    double rectHeight);
     static bool pointInPxRect(double pointX, double pointY, const rt::Ref<PxRect>& rect);
+    // The global mouse (world x/y with useWorldCoords, else its screen position); a null rect is true.
+    static bool mouseInPxRect(bool useWorldCoords, const rt::Ref<PxRect>& rect);
     static bool pointInRectangle(double pointX, double pointY, const gfx::Rectangle& rect);
     static int32_t maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min = 0);
     // Into [min, max], both ends included; raises "Mod by 0 Error." when max == min - 1.
@@ -46,6 +51,19 @@ public:
     }
     static double dotProduct(double ax, double ay, double bx, double by) { return ax * bx + ay * by; }
     static double vectorLength(double dx, double dy);
+
+    // Distances from a sprite's reference point (position + origin), truncated to whole pixels. The
+    // within-tests compare squares (no square root); includeEqual makes the limit inclusive. A weak
+    // target point is put back after it is read.
+    static int32_t distanceBetween(PxSprite* spriteA, PxSprite* spriteB);
+    static bool isDistanceWithin(PxSprite* spriteA, PxSprite* spriteB, double distance, bool includeEqual = false);
+    static int32_t distanceToPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target);
+    static bool isDistanceToPointWithin(PxSprite* sprite, const rt::Ref<PxPoint>& target, double distance,
+                                        bool includeEqual = false);
+    static int32_t distanceToMouse(PxSprite* sprite);
+    static bool isDistanceToMouseWithin(PxSprite* sprite, double distance, bool includeEqual = false);
+    static int32_t distanceToTouch(PxSprite* sprite, PxTouch* touch);
+    static bool isDistanceToTouchWithin(PxSprite* sprite, PxTouch* touch, double distance, bool includeEqual = false);
     // Characters after the "." of the number's text ("1.5e-10" counts 5).
     static int32_t getDecimals(double n);
     static bool equal(double a, double b, std::optional<double> tolerance = std::nullopt);

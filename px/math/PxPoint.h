@@ -35,6 +35,15 @@ public:
     static PxPoint& _point2();
     static PxPoint& _point3();
 
+    // The plain `set` of a point used as a PxPoint: x, then y, through set_x / set_y, never
+    // through the virtual set, so a callback point sees two coordinate writes and not its xy
+    // callback. (C++ would make a same-signature `set` here an override, hence the name.)
+    PxPoint* setXY(double x = 0, double y = 0) {
+        set_x(x);
+        set_y(y);
+        return this;
+    }
+
     // ---- Arithmetic in place (returns this)
     PxPoint* add(double x = 0, double y = 0);
     PxPoint* addPoint(const Ref& point);

@@ -8,13 +8,15 @@
 
 #include "platform/gfx/Rectangle.h"
 #include "px/math/PxPoint.h"
+#include "px/util/IPxPooled.h"
 #include "px/util/PxPool.h"
 #include "runtime/ClassInfo.h"
 
 namespace px {
 
-// 48 bytes: the object header and four numbers (the pool flags sit in the header's spare bits).
-class PxRect : public rt::Object {
+// The object header, the pooled-value interface and four numbers (the pool flags sit in the
+// header's spare bits).
+class PxRect : public rt::Object, public IPxPooled {
     RT_CLASS(PxRect)
 public:
     using Ref = rt::Ref<PxRect>;
@@ -38,11 +40,11 @@ public:
     static Ref get(double x = 0, double y = 0, double width = 0, double height = 0);
     static Ref weak(double x = 0, double y = 0, double width = 0, double height = 0);
 
-    virtual void put();
+    void put() override;
     void putWeak() {
         if (isWeak()) put();
     }
-    virtual void destroy() {}
+    void destroy() override {}
 
     // ---- Derived edges; left and top keep the opposite edge where it was.
     double get_left() const { return x; }

@@ -8,6 +8,8 @@
 namespace px {
 
 class PxObject;
+class PxSprite;
+class PxTouch;
 
 class PxVelocity : public rt::Object {
     RT_CLASS(PxVelocity)
@@ -40,6 +42,22 @@ public:
                                     bool resetVelocity = true);
     // A new pooled point (the caller puts it back).
     static PxPoint::Ref velocityFromAngle(double degrees, double speed);
+    // A new pooled point of length speed along the sprite's facing.
+    static PxPoint::Ref velocityFromFacing(PxSprite* sprite, double speed);
+
+    // Aim the source's velocity at a target. With maxTime (milliseconds) above 0 the speed becomes
+    // the one that covers the whole-pixel distance in that time. A weak target point is put back.
+    static void moveTowardsObject(PxSprite* source, PxSprite* destination, double speed = 60, int32_t maxTime = 0);
+    static void moveTowardsPoint(PxSprite* source, const PxPoint::Ref& target, double speed = 60, int32_t maxTime = 0);
+    static void moveTowardsMouse(PxSprite* source, double speed = 60, int32_t maxTime = 0);
+    static void moveTowardsTouch(PxSprite* source, PxTouch* touch, double speed = 60, int32_t maxTime = 0);
+
+    // accelerateFromAngle towards a target, velocity reset. A weak target point is put back.
+    static void accelerateTowardsObject(PxSprite* source, PxSprite* destination, double acceleration, double maxSpeed);
+    static void accelerateTowardsPoint(PxSprite* source, const PxPoint::Ref& target, double acceleration,
+                                       double maxSpeed);
+    static void accelerateTowardsMouse(PxSprite* source, double acceleration, double maxSpeed);
+    static void accelerateTowardsTouch(PxSprite* source, PxTouch* touch, double acceleration, double maxSpeed);
 };
 
 }  // namespace px

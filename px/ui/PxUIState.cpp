@@ -8,6 +8,15 @@ namespace px {
 
 PxUIState::PxUIState(TransitionData* transIn, TransitionData* transOut) : PxTransitionableState(transIn, transOut) {}
 
+void PxUIState::onResize(int32_t width, int32_t height) {
+    PxTransitionableState::onResize(width, height);
+}
+
+void PxUIState::destroy() {
+    currentFocus = nullptr;
+    PxTransitionableState::destroy();
+}
+
 IPxUIState* PxUIState::getLeafUIState(PxState* root) {
     IPxUIState* leaf = nullptr;
     for (PxState* s = root; s; s = s->subState.get()) {
@@ -28,6 +37,8 @@ void PxUIState::event(const std::string& id, rt::Object* sender, const rt::Value
 RT_REGISTER_CLASS(PxUIState, "px.ui.PxUIState", PxTransitionableState) {
     b.rawConstructor(PxTransitionableState::constructByName<PxUIState>);
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxUIState>()); });
+    b.field("currentFocus", &PxUIState::currentFocus);
+    b.method("onResize", &PxUIState::onResize);
     b.rawMethod("getEvent", [](PxUIState& s, rt::Args a) {
         auto at = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         rt::Ref<rt::Array> params(at(3).as<rt::Array>());

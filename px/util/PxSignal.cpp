@@ -184,10 +184,6 @@ RT_REGISTER_CLASS(PxSignal0, "px.util.PxSignal0", PxBaseSignal) {
     b.method("dispatch0", &PxSignal0::dispatch0);
 }
 
-// Other code names the signal without arguments "PxSignal".
-[[maybe_unused]] static const bool pxSignalAlias =
-    (rt::ClassInfo::addAlias("px.util.PxSignal", PxSignal0::staticClassInfo()), true);
-
 RT_REGISTER_CLASS(PxSignal1, "px.util.PxSignal1", PxBaseSignal) {
     b.constructor<>();
     b.method("dispatch1", &PxSignal1::dispatch1);

@@ -98,9 +98,6 @@ protected:
     const char* dispatchName() const override { return "dispatch0"; }
 };
 
-// The name other code uses for the signal without arguments.
-using PxSignal = PxSignal0;
-
 class PxSignal1 : public PxBaseSignal {
     RT_CLASS(PxSignal1)
 public:
@@ -184,6 +181,24 @@ struct SignalOfArity<4> {
 }  // namespace detail
 template <size_t N>
 using PxTypedSignal = typename detail::SignalOfArity<N>::type;
+
+// A new signal for listeners of 0 to 4 arguments (the unit has no class named PxSignal: the
+// arity picks one of the five).
+inline rt::Ref<PxSignal0> toSignal0() {
+    return rt::make<PxSignal0>();
+}
+inline rt::Ref<PxSignal1> toSignal1() {
+    return rt::make<PxSignal1>();
+}
+inline rt::Ref<PxSignal2> toSignal2() {
+    return rt::make<PxSignal2>();
+}
+inline rt::Ref<PxSignal3> toSignal3() {
+    return rt::make<PxSignal3>();
+}
+inline rt::Ref<PxSignal4> toSignal4() {
+    return rt::make<PxSignal4>();
+}
 
 // A method of a registered class bound to `self` as a listener: two bindings of the same method
 // to the same object compare equal, so the one made for remove() finds the one given to add().

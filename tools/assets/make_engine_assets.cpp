@@ -1,6 +1,7 @@
 // Writes the engine's own small assets under assets/embedded/ (compiled into the program):
 //   px/images/logo/default.png   the image a sprite shows before it has one (16 x 16 logo)
 //   px/images/ui/cursor.png      the mouse cursor (an arrow)
+//   px/images/ui/button.png      the default button: normal, highlight and pressed frames of 80 x 20
 //   px/sounds/beep.ogg           the volume and log beep
 //   px/sounds/px.ogg             the start-up jingle
 //   classes/...                  the images and text behind the embedded bitmap and byte classes
@@ -210,6 +211,42 @@ rt::Ref<gfx::BitmapData> drawVirtualInput() {
     return b;
 }
 
+// Three bevelled grey boxes of 80 x 20 stacked: normal (face 192, lit top, dark bottom),
+// highlight (face 211, lit alike) and pressed (face 161, sunken: dark top, no bottom line). Each has
+// a one-pixel black outline with transparent corner pixels.
+rt::Ref<gfx::BitmapData> drawButton() {
+    const int w = 80, h = 20;
+    auto b = rt::make<gfx::BitmapData>(w, h * 3, true, 0);
+    struct Look {
+        uint32_t face;
+        bool pressed;
+    };
+    const Look looks[] = {{192, false}, {211, false}, {161, true}};
+    for (int f = 0; f < 3; ++f) {
+        auto grey = [](uint32_t v) { return 0xFF000000u | (v << 16) | (v << 8) | v; };
+        const Look& look = looks[f];
+        int top = f * h;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                bool edgeX = x == 0 || x == w - 1, edgeY = y == 0 || y == h - 1;
+                uint32_t c;
+                if (edgeX && edgeY)
+                    c = 0;
+                else if (edgeX || edgeY)
+                    c = 0xFF000000;
+                else if (y == 1)
+                    c = look.pressed ? grey(96) : grey(std::min(255u, look.face + 48));
+                else if (y == h - 2 && !look.pressed)
+                    c = grey(look.face - 64);
+                else
+                    c = grey(look.face);
+                b->setPixel32(x, top + y, c);
+            }
+        }
+    }
+    return b;
+}
+
 std::vector<uint8_t> virtualInputText() {
     std::string s;
     for (const auto& f : kFrames) {
@@ -249,6 +286,7 @@ int main(int argc, char** argv) {
     try {
         writePng("px/images/logo/default.png", *drawLogo(16));
         writePng("px/images/ui/cursor.png", *drawCursor());
+        writePng("px/images/ui/button.png", *drawButton());
         writeFile("px/sounds/beep.ogg", tones({{880, 0.12}}, 0.6));
         writeFile("px/sounds/px.ogg", tones({{523.25, 0.16}, {659.25, 0.16}, {783.99, 0.16}, {1046.5, 0.5}}, 0.6));
         writePng("classes/px_system__PxPreloader_GraphicLogoLight.png", *drawLogoLight());

@@ -7,13 +7,12 @@
 // PX_DEMO_EXIT_AFTER=<seconds> switches by itself and quits after that many seconds of game time
 // (smoke tests under xvfb-run). PX_DEMO_SNAPSHOT=<file.png> also writes the window's pixels there, halfway
 // through the first switch.
-#include <epoxy/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "DemoSnapshot.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "px/PxG.h"
@@ -162,20 +161,7 @@ int main() {
         if (!window.hasGlContext()) return;
         if (snapshot && !snapped && gGameTime > snapshotTime) {
             snapped = true;
-            auto shot = rt::make<gfx::BitmapData>(1280, 720, false, 0);
-            std::vector<uint8_t> rgba(size_t(1280) * 720 * 4);
-            glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-            for (int y = 0; y < 720; ++y) {
-                for (int x = 0; x < 1280; ++x) {
-                    const uint8_t* p = &rgba[(size_t(719 - y) * 1280 + size_t(x)) * 4];
-                    shot->setPixel32(x, y, 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-                }
-            }
-            auto png = shot->encodePNG();
-            if (FILE* f = std::fopen(snapshot, "wb")) {
-                std::fwrite(png.data(), 1, png.size(), f);
-                std::fclose(f);
-            }
+            demo::writeWindowSnapshot(snapshot, 1280, 720);
         }
     });
     application.addEventListener(app::KeyboardEvent::KEY_DOWN, [](app::Event&) { switchScreens(); });

@@ -75,7 +75,7 @@ public:
     void dumpCache();
     void undumpCache();
     void onContext() override;
-    void onAssetsReload();
+    void onAssetsReload() override;
 
     // A persistent 10 x 10 white graphic's whole-image frame (made again after a reset).
     rt::Ref<PxFrame> get_whitePixel();

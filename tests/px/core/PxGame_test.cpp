@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/assets/Assets.h"
+#include "platform/os/Os.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -83,6 +86,7 @@ public:
     void clearCache() override { note("bitmap.clearCache"); }
     void reset() override {}
     void onContext() override {}
+    void onAssetsReload() override { note("bitmap.onAssetsReload"); }
 };
 
 // A started game on a fake stage, driven by a manual clock.
@@ -123,6 +127,20 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(GameFixture, AssetLibraryChangesReloadTheGraphicsWhileTheGameLives) {
+    start();
+    PxG::bitmap = rt::make<FakeBitmap>();
+    gLog = &log;
+    assets::Assets::registerLibrary("test-change", rt::make<assets::AssetLibrary>());
+    assets::Assets::unloadLibrary("test-change");
+    EXPECT_EQ(log, (std::vector<std::string>{"bitmap.onAssetsReload", "bitmap.onAssetsReload"}));
+    log.clear();
+    game = nullptr;  // a game that is gone stops listening
+    assets::Assets::registerLibrary("test-change", rt::make<assets::AssetLibrary>());
+    assets::Assets::unloadLibrary("test-change");
+    EXPECT_TRUE(log.empty());
+}
 
 TEST_F(GameFixture, AccumulatorTable) {
     struct Case {
@@ -298,4 +316,36 @@ TEST_F(GameFixture, ResetGameRestoresSettingsAndRecreatesTheInitialState) {
     EXPECT_EQ(PxG::maxElapsed, 0.1);
     EXPECT_EQ(PxG::worldDivisions, 6);
     EXPECT_EQ(log, (std::vector<std::string>{"destroy A", "create again", "update again"}));
+}
+
+TEST(PxG, OpenURLAddsHttpsToABareHostAndOpensOnlyWebAddresses) {
+    std::vector<std::string> opened;
+    auto previous = os::setUrlLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    struct Case {
+        const char* given;
+        const char* opened;  // null: refused
+    } cases[] = {
+        {"example.org/page", "https://example.org/page"},
+        {"http://example.org", "http://example.org"},
+        {"x:thing", "https://x:thing"},  // a one-letter scheme is taken as a host
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        PxG::openURL(c.given);
+        if (c.opened) {
+            EXPECT_EQ(opened, std::vector<std::string>{c.opened}) << c.given;
+        } else {
+            EXPECT_TRUE(opened.empty()) << c.given;
+        }
+    }
+    os::setUrlLauncher(std::move(previous));
+
+    // Whole-game post-processing is not part of the engine: the effect comes back unchanged.
+    auto effect = rt::make<px::PxBasic>();
+    EXPECT_EQ(PxG::addPostProcess(rt::Value(effect)).object(), effect.get());
 }

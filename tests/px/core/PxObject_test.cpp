@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "px/PxCamera.h"
 #include "px/PxCameraBase.h"
 #include "px/PxG.h"
 #include "px/PxObject.h"
@@ -155,6 +156,25 @@ TEST(PxObject, ScreenPositionRoundsBeforeTheScroll) {
     EXPECT_FALSE(o->isOnScreen(cam.get()));
     cam->sx = 0;
     EXPECT_TRUE(o->isOnScreen(cam.get()));
+}
+
+TEST(PxObject, BoundingBoxOnACamera) {
+    auto cam = rt::make<px::PxCamera>(0, 0, 200, 100, 1);
+    cam->scroll->set(10, 0);
+    auto o = obj(15.7, 3.2, 10.5, 4);
+    struct Case {
+        bool pixelPerfect;
+        double x, y, w, h;
+    } cases[] = {{false, 5.7, 3.2, 10.5, 4}, {true, 5, 3, 10, 4}};
+    for (const Case& c : cases) {
+        o->pixelPerfectRender = c.pixelPerfect;
+        auto box = o->getBoundingBox(cam.get());
+        EXPECT_EQ(box.get(), o->_rect.get());  // the object's scratch rectangle
+        EXPECT_NEAR(box->x, c.x, 1e-12);
+        EXPECT_NEAR(box->y, c.y, 1e-12);
+        EXPECT_EQ(box->width, c.w);
+        EXPECT_EQ(box->height, c.h);
+    }
 }
 
 TEST(PxObject, ResetCenterHurtAndPath) {
@@ -343,6 +363,27 @@ TEST(PxObject, SeparationTable) {
          0,
          PxSide::RIGHT,
          PxSide::LEFT},
+        // The limit is the distance both moved plus the bias (10 + 0 + 4): exactly at it still separates.
+        {"overlap exactly at the limit",
+         {90, 100, 0, 0, 10, 10, 100, 0, false, 0, 0x1111},
+         {96, 96, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},
+         true,
+         86,
+         96,
+         0,
+         0,
+         PxSide::RIGHT,
+         PxSide::LEFT},
+        {"overlap just past the limit",
+         {90, 100, 0, 0, 10, 10, 100, 0, false, 0, 0x1111},
+         {95.5, 95.5, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},
+         false,
+         100,
+         95.5,
+         100,
+         0,
+         0,
+         0},
         {"beyond the limit passes through",
          {85, 105, 0, 0, 10, 10, 100, 0, false, 0, 0x1111},
          {90, 90, 0, 0, 10, 10, 0, 0, true, 0, 0x1111},

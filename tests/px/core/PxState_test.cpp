@@ -86,15 +86,23 @@ protected:
 
 using V = std::vector<std::string>;
 
+// Adds a listener taking the sub-state to one of a state's signals.
+void listen(px::PxSignal1* signal, std::function<void(PxSubState*)> fn) {
+    signal->add(rt::makeFunction([fn](rt::Args a) {
+        fn(a.empty() ? nullptr : a[0].as<PxSubState>());
+        return rt::Value();
+    }));
+}
+
 }  // namespace
 
 TEST_F(StateFixture, OpeningFromTheOwnUpdateRunsInTheSameStep) {
     auto sub = rt::make<LoggedSub>("A");
     int opened = 0;
-    state->subStateOpened = [&](PxSubState* s) {
+    listen(state->get_subStateOpened(), [&](PxSubState* s) {
         EXPECT_EQ(s, sub.get());
         ++opened;
-    };
+    });
     state->add(rt::make<Mark>().get());
     state->onUpdate = [&] { state->openSubState(sub.get()); };
     state->tryUpdate(0.1);
@@ -167,10 +175,10 @@ TEST_F(StateFixture, ReplacingAnOpenSubStateClosesThenOpens) {
     state->tryUpdate(0.1);
     take();
     int closed = 0;
-    state->subStateClosed = [&](PxSubState* s) {
+    listen(state->get_subStateClosed(), [&](PxSubState* s) {
         EXPECT_EQ(s, a.get());
         ++closed;
-    };
+    });
     state->closeSubState();
     state->openSubState(b.get());
     state->tryUpdate(0.1);

@@ -57,6 +57,14 @@ struct LogScope {
     ~LogScope() { gLog = nullptr; }
 };
 
+// Adds a listener taking the member to a group's signal.
+void listen(px::PxSignal1* signal, std::function<void(PxBasic*)> fn) {
+    signal->add(rt::makeFunction([fn](rt::Args a) {
+        fn(a.empty() ? nullptr : a[0].as<PxBasic>());
+        return rt::Value();
+    }));
+}
+
 }  // namespace
 
 TEST(PxGroup, AddKeepsOneSlotPerMemberAndRefillsEmptySlots) {
@@ -65,7 +73,7 @@ TEST(PxGroup, AddKeepsOneSlotPerMemberAndRefillsEmptySlots) {
     EXPECT_EQ(g->pxType, px::PxType::GROUP);
     auto a = probe("a"), b = probe("b"), c = probe("c"), d = probe("d");
     int added = 0;
-    g->onMemberAdded = [&](PxBasic*) { ++added; };
+    listen(g->get_memberAdded(), [&](PxBasic*) { ++added; });
     g->add(a.get());
     g->add(b.get());
     g->add(c.get());
@@ -85,7 +93,7 @@ TEST(PxGroup, FullGroupGivesTheMemberBackUntilASlotFrees) {
     g->add(a.get());
     g->add(b.get());
     int added = 0;
-    g->onMemberAdded = [&](PxBasic*) { ++added; };
+    listen(g->get_memberAdded(), [&](PxBasic*) { ++added; });
     EXPECT_EQ(g->add(c.get()), c.get());
     EXPECT_EQ(g->length, 2);
     EXPECT_EQ(names(*g), "ab");
@@ -107,7 +115,7 @@ TEST(PxGroup, RemoveWithSpliceAndRemoveOfNull) {
 
     g->remove(a.get());  // leaves slot 0 empty
     std::vector<PxBasic*> removed;
-    g->onMemberRemoved = [&](PxBasic* m) { removed.push_back(m); };
+    listen(g->get_memberRemoved(), [&](PxBasic* m) { removed.push_back(m); });
     EXPECT_EQ(g->remove(nullptr, true), nullptr);  // the first empty slot matches
     EXPECT_EQ(names(*g), "c");
     EXPECT_EQ(g->length, 1);
@@ -228,8 +236,8 @@ TEST(PxGroup, ShrinkingDestroysTheTailInOrder) {
 
 TEST(PxGroup, SearchesAndCounts) {
     auto g = rt::make<PxGroup>();
-    EXPECT_EQ(g->countLiving(), 0);  // an empty group has no living and no dead members
-    EXPECT_EQ(g->countDead(), 0);
+    EXPECT_EQ(g->countLiving(), -1);  // scripts test an empty group by -1
+    EXPECT_EQ(g->countDead(), -1);
     EXPECT_TRUE(g->every([](PxBasic*) { return false; }));
     EXPECT_FALSE(g->any([](PxBasic*) { return true; }));
     EXPECT_EQ(g->getRandom(), nullptr);
@@ -386,7 +394,7 @@ TEST(PxGroup, DestroyReleasesMembersAndStaysSafe) {
     g->draw();
     g->destroy();
     EXPECT_EQ(g->set_maxSize(4), 4);
-    EXPECT_EQ(g->countLiving(), 0);
+    EXPECT_EQ(g->countLiving(), -1);
     EXPECT_EQ(g->getFirstAlive(), nullptr);
 }
 
@@ -408,5 +416,18 @@ TEST(PxGroup, ByNameAccess) {
     members.array()->items[0] = rt::Value("not a member");
     EXPECT_EQ(static_cast<PxGroup*>(obj.get())->memberAt(0), nullptr);
     static_cast<PxGroup*>(obj.get())->update(0.1);
-    EXPECT_EQ(rt::callMethod(g, "countLiving", {}).asInt(), 0);
+    EXPECT_EQ(rt::callMethod(g, "countLiving", {}).asInt(), -1);  // only an empty slot left
+
+    // The member signals are read by name (made on that first read) and take listeners.
+    int added = 0;
+    rt::Value signal = rt::getField(g, "memberAdded");
+    ASSERT_NE(signal.object(), nullptr);
+    EXPECT_EQ(rt::getField(g, "memberAdded"), signal);
+    rt::Value listener[] = {rt::Value(rt::makeFunction([&](rt::Args) {
+        ++added;
+        return rt::Value();
+    }))};
+    rt::callMethod(signal, "add", listener);
+    rt::callMethod(g, "add", margs);
+    EXPECT_EQ(added, 1);
 }

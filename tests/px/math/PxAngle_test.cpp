@@ -4,8 +4,11 @@
 #include <limits>
 #include <numbers>
 
+#include "px/input/touch/PxTouch.h"
 #include "px/math/PxAngle.h"
 #include "px/util/PxDirectionFlags.h"
+#include "runtime/Exception.h"
+#include "tests/px/math/MathScene_support.h"
 
 namespace {
 
@@ -48,6 +51,44 @@ TEST(PxAngle, ConversionsAndCoordinates) {
     EXPECT_EQ(p->y, 180);
     c->put();
     p->put();
+}
+
+}  // namespace
+
+namespace {
+
+using AngleBetween = mathtest::MathScene;
+
+TEST_F(AngleBetween, SpritesPointsMouseAndTouch) {
+    constexpr double pi = std::numbers::pi;
+    auto a = sprite(10, 10, 5, 5);  // origin point (15, 15)
+    struct Case {
+        double bx, by;
+        double radians;
+    } cases[] = {{10, 10, 0}, {10, 30, pi / 2}, {0, 10, pi}, {20, 0, -pi / 4}, {-10, 20, pi - std::atan2(10, 20)}};
+    for (const Case& c : cases) {
+        auto b = sprite(c.bx, c.by, 5, 5);
+        SCOPED_TRACE(std::to_string(c.bx) + "," + std::to_string(c.by));
+        EXPECT_DOUBLE_EQ(PxAngle::angleBetween(a.get(), b.get()), c.radians);
+        EXPECT_DOUBLE_EQ(PxAngle::degreesBetween(a.get(), b.get()), c.radians * 180 / pi);
+        EXPECT_DOUBLE_EQ(PxAngle::radiansBetweenPoint(a.get(), px::PxPoint::weak(c.bx + 5, c.by + 5)), c.radians);
+    }
+    auto kept = px::PxPoint::get(15, 40);
+    EXPECT_EQ(PxAngle::degreesBetweenPoint(a.get(), kept), 90);
+    EXPECT_FALSE(kept->isInPool());
+    auto weak = px::PxPoint::weak(15, 40);
+    PxAngle::angleBetweenPoint(a.get(), weak);
+    EXPECT_TRUE(weak->isInPool());
+
+    // The mouse and touches are measured from the object's own screen position, not its origin.
+    placeMouse(10, 0);
+    EXPECT_DOUBLE_EQ(PxAngle::degreesBetweenMouse(a.get()), -90);
+    EXPECT_EQ(PxAngle::angleBetweenMouse(nullptr, true), 0);
+    auto touch = rt::make<px::PxTouch>();
+    touch->screenX = 20;
+    touch->screenY = 10;
+    EXPECT_DOUBLE_EQ(PxAngle::radiansBetweenTouch(a.get(), touch.get()), 0);
+    EXPECT_THROW(PxAngle::angleBetweenTouch(nullptr, touch.get()), rt::Exception);
 }
 
 }  // namespace

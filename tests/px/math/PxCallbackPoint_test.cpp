@@ -32,6 +32,8 @@ TEST(PxCallbackPoint, CallbackOrder) {
         // Vector operations write x then y, never the xy callback; zero writes y first.
         {"three: add", true, true, true, [](PxCallbackPoint& p) { p.add(1, 1); }, {"x(1,0)", "y(1,1)"}},
         {"three: zero", true, true, true, [](PxCallbackPoint& p) { p.zero(); }, {"y(0,0)", "x(0,0)"}},
+        // The plain set of a point used as a PxPoint skips the virtual set and its xy callback.
+        {"three: setXY", true, true, true, [](PxCallbackPoint& p) { p.setXY(1, 2); }, {"x(1,0)", "y(1,2)"}},
     };
     for (auto& c : cases) {
         log.clear();

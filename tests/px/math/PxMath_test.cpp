@@ -4,10 +4,12 @@
 #include <limits>
 #include <numbers>
 
+#include "px/input/touch/PxTouch.h"
 #include "px/math/PxMath.h"
 #include "px/math/PxRect.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
+#include "tests/px/math/MathScene_support.h"
 
 namespace {
 
@@ -107,6 +109,63 @@ TEST(PxMath, ByNameNullOptionalsStayAbsent) {
     EXPECT_EQ(rt::callMethod(cls, "bound", boundArgs).asFloat(), -5);
     rt::Value equalArgs[] = {rt::Value(1), rt::Value(1.00000001), rt::Value()};
     EXPECT_TRUE(rt::callMethod(cls, "equal", equalArgs).asBool());
+}
+
+}  // namespace
+
+namespace {
+
+using MathDistances = mathtest::MathScene;
+
+TEST_F(MathDistances, FromTheSpritesReferencePointTruncatedAndWithinBySquares) {
+    // Reference points (1, 2) and (4, 6): 3 and 4 apart on the axes.
+    auto a = sprite(0, 0, 1, 2), b = sprite(2, 3, 2, 3);
+    EXPECT_EQ(PxMath::distanceBetween(a.get(), b.get()), 5);
+    EXPECT_FALSE(PxMath::isDistanceWithin(a.get(), b.get(), 5));
+    EXPECT_TRUE(PxMath::isDistanceWithin(a.get(), b.get(), 5, true));
+    EXPECT_TRUE(PxMath::isDistanceWithin(a.get(), b.get(), -5.1));  // a negative distance acts as its size
+    EXPECT_FALSE(PxMath::isDistanceWithin(a.get(), b.get(), NaN, true));
+
+    // 3.9 pixels away is 3.
+    auto target = px::PxPoint::get(1 + 3.9, 2);
+    EXPECT_EQ(PxMath::distanceToPoint(a.get(), target), 3);
+    EXPECT_FALSE(target->isInPool());  // taken with get: stays the caller's
+    target->put();
+    auto weak = px::PxPoint::weak(1, 12);
+    EXPECT_TRUE(PxMath::isDistanceToPointWithin(a.get(), weak, 10, true));
+    EXPECT_TRUE(weak->isInPool());
+
+    placeMouse(7, 6);
+    EXPECT_EQ(PxMath::distanceToMouse(a.get()), 7);  // (6, 4) -> 7.2
+    EXPECT_TRUE(PxMath::isDistanceToMouseWithin(a.get(), 7.3));
+    auto touch = rt::make<px::PxTouch>();
+    touch->screenX = 1;
+    touch->screenY = -8;
+    EXPECT_EQ(PxMath::distanceToTouch(a.get(), touch.get()), 10);
+    EXPECT_FALSE(PxMath::isDistanceToTouchWithin(a.get(), touch.get(), 10));
+
+    EXPECT_THROW(PxMath::distanceBetween(a.get(), nullptr), rt::Exception);
+}
+
+TEST_F(MathDistances, MouseInRectUsesWorldOrScreenPixels) {
+    auto rect = rt::make<px::PxRect>(0, 0, 10, 10);
+    placeMouse(10, 10);
+    mouse->x = 50;  // world position elsewhere (a scrolled camera)
+    EXPECT_TRUE(PxMath::mouseInPxRect(false, rect));
+    EXPECT_FALSE(PxMath::mouseInPxRect(true, rect));
+    EXPECT_TRUE(PxMath::mouseInPxRect(true, nullptr));
+
+    // Reached by name like every other helper.
+    rt::Value cls = rt::Value::ofClass(rt::ClassInfo::find("px.math.PxMath"));
+    rt::Value args[] = {rt::Value(false), rt::Value(rect)};
+    EXPECT_TRUE(rt::callMethod(cls, "mouseInPxRect", args).asBool());
+    auto a = sprite(0, 0), b = sprite(6, 8);
+    rt::Value pair[] = {rt::Value(a), rt::Value(b)};
+    EXPECT_EQ(rt::callMethod(cls, "distanceBetween", pair).asInt(), 10);
+    rt::Value within[] = {rt::Value(a), rt::Value(b), rt::Value(10), rt::Value()};
+    EXPECT_FALSE(rt::callMethod(cls, "isDistanceWithin", within).asBool());  // null includeEqual: false
+    within[3] = rt::Value(true);
+    EXPECT_TRUE(rt::callMethod(cls, "isDistanceWithin", within).asBool());
 }
 
 }  // namespace

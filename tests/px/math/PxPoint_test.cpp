@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "px/math/PxRect.h"
+#include "px/util/PxDestroyUtil.h"
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -59,6 +62,19 @@ TEST(PxPointPool, GetPutAndWeak) {
     p->putWeak();  // not weak: stays with its taker
     EXPECT_EQ(poolLength(), len);
     EXPECT_FALSE(p->isInPool());
+}
+
+TEST(PxPointPool, PointsAndRectsArePooledValues) {
+    // Untyped release code (PxDestroyUtil's putValue) finds them through the pooled-value interface.
+    auto p = PxPoint::get(1, 2);
+    auto* pooled = dynamic_cast<px::IPxPooled*>(p.get());
+    ASSERT_NE(pooled, nullptr);
+    pooled->put();
+    EXPECT_TRUE(p->isInPool());
+    auto r = px::PxRect::get(0, 0, 1, 1);
+    ASSERT_NE(dynamic_cast<px::IPxPooled*>(r.get()), nullptr);
+    px::PxDestroyUtil::putValue(rt::Value(r));
+    EXPECT_TRUE(r->isInPool());
 }
 
 TEST(PxPointPool, ConstructorDoesNotTouchThePool) {

@@ -124,6 +124,12 @@ TEST(PxRandom, ColorsAndObjects) {
         ASSERT_LE(v, 12);
     }
     EXPECT_EQ(PxRandom::_arrayFloatHelper.size(), 3u);
+
+    // Fewer weights than objects: only the objects that have a weight can be picked.
+    const std::vector<double> two{1, 1};
+    for (int i = 0; i < 200; ++i) ASSERT_LE(r.getObject(five, two), 11);
+    const std::vector<double> noWeights;
+    EXPECT_EQ(r.getObject(five, noWeights, 3), 13);  // nothing left to weigh: the start element
 }
 
 TEST(PxRandom, ByName) {

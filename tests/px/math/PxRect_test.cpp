@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <utility>
+
+#include <numbers>
+
 #include <cmath>
 
 #include "px/math/PxRect.h"
@@ -143,6 +149,30 @@ TEST(PxRect, RotatedBounds) {
         EXPECT_EQ(b->width, c.expected.w) << what;
         EXPECT_EQ(b->height, c.expected.h) << what;
         if (origin) EXPECT_TRUE(origin->isInPool()) << what;
+        b->put();
+    }
+}
+
+TEST(PxRect, RotatedBoundsInEveryQuadrant) {
+    // The bounds are the extremes of the four corners turned about the origin (relative to the
+    // rectangle's position), whatever the quadrant.
+    const double ox = 3, oy = 4, pivotX = 1 + ox, pivotY = 2 + oy;
+    for (double degrees : {100.0, 135.0, 170.0, 200.0, 300.0, -135.0, -10.0}) {
+        PxRect r(1, 2, 10, 20);
+        double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (auto [cx, cy] : {std::pair{1.0, 2.0}, {11.0, 2.0}, {1.0, 22.0}, {11.0, 22.0}}) {
+            double px = pivotX + (cx - pivotX) * c - (cy - pivotY) * s;
+            double py = pivotY + (cx - pivotX) * s + (cy - pivotY) * c;
+            minX = std::min(minX, px), maxX = std::max(maxX, px);
+            minY = std::min(minY, py), maxY = std::max(maxY, py);
+        }
+        auto b = r.getRotatedBounds(degrees, PxPoint::weak(ox, oy));
+        SCOPED_TRACE(degrees);
+        EXPECT_NEAR(b->x, minX, 1e-9);
+        EXPECT_NEAR(b->y, minY, 1e-9);
+        EXPECT_NEAR(b->width, maxX - minX, 1e-9);
+        EXPECT_NEAR(b->height, maxY - minY, 1e-9);
         b->put();
     }
 }

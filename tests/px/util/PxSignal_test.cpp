@@ -226,16 +226,14 @@ TEST(PxSignal, ArgumentsAndAccessByName) {
     EXPECT_EQ(got, "1/two3.5/null");
     EXPECT_EQ(rt::getField(sv, "handlers").array()->length(), 1);
 
-    // The signal without arguments is also known as "PxSignal".
-    const rt::ClassInfo* alias = rt::ClassInfo::find("px.util.PxSignal");
-    ASSERT_NE(alias, nullptr);
-    EXPECT_EQ(alias, &PxSignal0::staticClassInfo());
-    auto made = alias->construct({});
-    EXPECT_NE(dynamic_cast<PxSignal0*>(made.get()), nullptr);
+    // The arity picks the class; there is no class named PxSignal.
+    EXPECT_EQ(rt::ClassInfo::find("px.util.PxSignal"), nullptr);
+    EXPECT_EQ(px::toSignal0()->classInfo(), &PxSignal0::staticClassInfo());
+    EXPECT_EQ(px::toSignal3()->classInfo(), &px::PxSignal3::staticClassInfo());
 
     rt::Value notFn[] = {rt::Value(3)};
     EXPECT_THROW(rt::callMethod(sv, "add", notFn), rt::Exception);
 }
 
-static_assert(std::is_same_v<px::PxTypedSignal<0>, px::PxSignal>);
+static_assert(std::is_same_v<px::PxTypedSignal<0>, px::PxSignal0>);
 static_assert(std::is_same_v<px::PxTypedSignal<4>, px::PxSignal4>);

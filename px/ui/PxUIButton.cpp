@@ -1,0 +1,43 @@
+// PxUIButton: the kit's caption button.
+#include "px/ui/PxUIButton.h"
+
+#include "runtime/Bind.h"
+
+namespace px {
+
+PxUIButton::PxUIButton(double x, double y, const std::optional<std::string>& label, std::function<void()> onClick,
+                       bool loadDefault, bool loadBlank, int32_t color)
+    : PxUITypedButton(x, y, std::move(onClick)) {
+    if (loadBlank)
+        makeGraphic(80, 20, 0, false, std::string("kit-blank-button"));
+    else if (loadDefault)
+        loadGraphicSlice9();
+    if (color != -1) set_color(color);
+    set_text(label);
+}
+
+std::optional<std::string> PxUIButton::get_text() const {
+    if (PxUIText* t = textLabel()) return t->get_text();
+    return std::nullopt;
+}
+
+std::optional<std::string> PxUIButton::set_text(const std::optional<std::string>& text) {
+    if (PxUIText* t = textLabel()) {
+        t->set_text(text.value_or(""));
+    } else if (text) {
+        auto made = rt::make<PxUIText>(0, 0, get_width(), *text, 8);
+        made->setFormat(std::nullopt, 8, 0x333333, std::string("center"));
+        set_label(made);
+        autoCenterLabel();
+        updateLabelAlpha();
+    }
+    return text;
+}
+
+RT_REGISTER_CLASS(PxUIButton, "px.ui.PxUIButton", PxUITypedButton) {
+    b.constructor<double, double, std::optional<std::string>, std::function<void()>, bool, bool, int32_t>(
+        {0, 0, rt::Value(), rt::Value(), true, false, -1});
+    b.property("text", &PxUIButton::get_text, &PxUIButton::set_text);
+}
+
+}  // namespace px

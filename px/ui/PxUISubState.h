@@ -1,0 +1,28 @@
+// PxUISubState: a sub-state that hears widget events (getEvent) and keeps the kit's focus, like
+// PxUIState for a full screen; prompts and dialogs over an editor derive from it. While it is
+// open it is the innermost UI state, so the events of its own widgets come to it.
+#pragma once
+
+#include <string>
+
+#include "px/PxState.h"
+#include "px/ui/PxUIState.h"
+
+namespace px {
+
+class PxUISubState : public PxSubState, public IPxUIState {
+    RT_CLASS(PxUISubState)
+public:
+    explicit PxUISubState(PxColor bgColor = 0) : PxSubState(bgColor) {}
+
+    rt::Ref<PxBasic> currentFocus;
+
+    // A widget event; sub-states override it. The base ignores every event.
+    void getEvent(const std::string& id, rt::Object* sender, const rt::Value& data,
+                  const rt::Ref<rt::Array>& params) override {}
+    PxBasic* getFocus() const override { return currentFocus.get(); }
+    void setFocus(PxBasic* widget) override { currentFocus = widget; }
+    void destroy() override;
+};
+
+}  // namespace px
