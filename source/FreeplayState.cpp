@@ -78,15 +78,6 @@ SongMetadata::SongMetadata(const std::string& song, int32_t week, const std::str
 FreeplayState::FreeplayState(px::TransitionData* transIn, px::TransitionData* transOut)
     : MusicBeatState(transIn, transOut) {}
 
-rt::Ref<rt::Object> FreeplayState::makeByName(const char* name, rt::Args args) {
-    const rt::ClassInfo* cls = rt::ClassInfo::find(name);
-    if (!cls) {
-        RT_TRACE(std::string("No screen ") + name + " in this game");
-        return nullptr;
-    }
-    return cls->construct(args);
-}
-
 bool FreeplayState::weekIsLocked(const std::string& name) {
     rt::Ref<WeekData> week = WeekData::loaded(name);
     if (!week) return false;
@@ -252,7 +243,7 @@ void FreeplayState::update(double elapsed) {
     }
 
     if (ctrl) {
-        if (auto changers = makeByName("GameplayChangersSubstate")) {
+        if (auto changers = LoadingState::makeScreen("GameplayChangersSubstate")) {
             persistentUpdate = false;
             openSubState(dynamic_cast<px::PxSubState*>(changers.get()));
         }
@@ -263,7 +254,7 @@ void FreeplayState::update(double elapsed) {
     } else if (controls.get_RESET() && !songs.empty()) {
         const SongMetadata& song = *songs[size_t(curSelected)];
         const rt::Value args[] = {rt::Value(song.songName), rt::Value(curDifficulty), rt::Value(song.songCharacter)};
-        if (auto prompt = makeByName("ResetScoreSubState", args)) {
+        if (auto prompt = LoadingState::makeScreen("ResetScoreSubState", args)) {
             persistentUpdate = false;
             openSubState(dynamic_cast<px::PxSubState*>(prompt.get()));
             MenuAudio::play("scrollMenu", 0.4);
@@ -313,8 +304,7 @@ void FreeplayState::startSong(bool chartEditor) {
         MenuAudio::play("cancelMenu");
         return;
     }
-    rt::Ref<rt::Object> target = makeByName(chartEditor ? "ChartingState" : "PlayState");
-    auto* next = dynamic_cast<px::PxState*>(target.get());
+    rt::Ref<px::PxState> next = LoadingState::makeScreen(chartEditor ? "ChartingState" : "PlayState");
     if (!next) return;
     persistentUpdate = false;
     PlayStateAccess::SONG = loaded;
@@ -322,7 +312,7 @@ void FreeplayState::startSong(bool chartEditor) {
     PlayStateAccess::storyDifficulty = curDifficulty;
     RT_TRACE("CURRENT WEEK: " + WeekData::getWeekFileName().value_or(""));
     if (colorTween) colorTween->cancel();
-    MusicBeatState::switchState(LoadingState::getNextState(next, false));
+    MusicBeatState::switchState(LoadingState::getNextState(next.get(), false));
     if (px::PxSound* music = MenuAudio::music()) music->set_volume(0);
     destroyFreeplayVocals();
 }
@@ -377,9 +367,7 @@ void FreeplayState::changeSelection(int32_t change, bool playSound) {
     Paths::currentModDirectory = song.folder;
     PlayStateAccess::storyWeek = song.week;
 
-    CoolUtil::difficulties = rt::make<rt::Array>();
-    for (int32_t i = 0; i < CoolUtil::defaultDifficulties->length(); ++i)
-        CoolUtil::difficulties->push(CoolUtil::defaultDifficulties->get(i));
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties->copy();
     if (rt::Ref<WeekData> week = WeekData::getCurrentWeek()) {
         const std::vector<std::string> names = weekDifficulties(week->difficulties);
         if (!names.empty()) {

@@ -76,9 +76,6 @@ public:
     static std::string ratingText(double rating);
     // The difficulty names of a week's "difficulties" text; empty for the default list.
     static std::vector<std::string> weekDifficulties(const std::string& text);
-    // The screen of a class by name (the play state, the chart editor, the overlays); null while
-    // that screen is not part of the game.
-    static rt::Ref<rt::Object> makeByName(const char* name, rt::Args args = {});
 
 private:
     void preview();

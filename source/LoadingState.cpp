@@ -76,6 +76,16 @@ void LoadingState::setPlayStateStatic(const std::string& name, const rt::Value& 
     if (field && field->set) field->set(value);
 }
 
+rt::Ref<px::PxState> LoadingState::makeScreen(const std::string& className, rt::Args args) {
+    const rt::ClassInfo* cls = rt::ClassInfo::find(className);
+    if (!cls) {
+        RT_TRACE("No screen " + className + " in this game");
+        return nullptr;
+    }
+    rt::Ref<rt::Object> made = cls->construct(args);
+    return rt::Ref<px::PxState>(dynamic_cast<px::PxState*>(made.get()));
+}
+
 void LoadingState::create() {
     auto bg = rt::make<px::PxSprite>(0, 0);
     bg->makeGraphic(px::PxG::width, px::PxG::height, int32_t(0xFFCAFF4D));

@@ -41,6 +41,10 @@ public:
     // Sets a static of the play state by name (its story playlist and campaign totals), which the
     // menus write before they open it; nothing while the game has no play state.
     static void setPlayStateStatic(const std::string& name, const rt::Value& value);
+    // A screen or overlay of the game made by its class name (the play state, the options, the
+    // credits, the chart editor, the free-play overlays); null, traced, while the game has no
+    // class of that name.
+    static rt::Ref<px::PxState> makeScreen(const std::string& className, rt::Args args = {});
 
     rt::Ref<px::PxSprite> glimrey;
     rt::Ref<px::PxSprite> loadBar;

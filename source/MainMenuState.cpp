@@ -54,11 +54,7 @@ MainMenuState::MainMenuState(px::TransitionData* transIn, px::TransitionData* tr
 
 rt::Ref<px::PxState> MainMenuState::destination(const std::string& letter) {
     const ButtonPlace* place = placeOf(letter);
-    if (!place) return nullptr;
-    const rt::ClassInfo* cls = rt::ClassInfo::find(place->screen);
-    if (!cls) return nullptr;
-    rt::Ref<rt::Object> made = cls->construct({});
-    return rt::Ref<px::PxState>(dynamic_cast<px::PxState*>(made.get()));
+    return place ? LoadingState::makeScreen(place->screen) : nullptr;
 }
 
 void MainMenuState::create() {
@@ -68,7 +64,8 @@ void MainMenuState::create() {
 
     px::PxG::mouse->set_visible(true);
     const rt::Value* binds = ClientPrefs::keyBinds->find(rt::Value("debug_1"));
-    debugKeys = ClientPrefs::copyKey(binds && binds->array() ? rt::Ref<rt::Array>(binds->array()) : rt::make<rt::Array>());
+    debugKeys =
+        ClientPrefs::copyKey(binds && binds->array() ? rt::Ref<rt::Array>(binds->array()) : rt::make<rt::Array>());
     transIn = px::PxTransitionableState::defaultTransIn;
     transOut = px::PxTransitionableState::defaultTransOut;
     persistentUpdate = persistentDraw = true;
@@ -131,7 +128,8 @@ void MainMenuState::changeItem(int32_t change) {
 void MainMenuState::update(double elapsed) {
     if (px::PxSound* music = MenuAudio::music(); music && music->get_volume() < 0.8) {
         music->set_volume(music->get_volume() + 0.5 * elapsed);
-        if (FreeplayState::vocals) FreeplayState::vocals->set_volume(FreeplayState::vocals->get_volume() + 0.5 * elapsed);
+        if (FreeplayState::vocals)
+            FreeplayState::vocals->set_volume(FreeplayState::vocals->get_volume() + 0.5 * elapsed);
     }
     if (!selectedSomethin) handleInput();
 

@@ -12,7 +12,6 @@
 #include "runtime/Trace.h"
 #include "source/ClientPrefs.h"
 #include "source/CoolUtil.h"
-#include "source/FreeplayState.h"
 #include "source/LoadingState.h"
 #include "source/MainMenuState.h"
 #include "source/MenuAudio.h"
@@ -92,9 +91,7 @@ void PelwickStoryState::startRun() {
             px::PxTween::tween(rt::Value(rt::Ref<px::PxCamera>(cam)), rt::Value(goal), 3.5, options);
         }
     });
-    CoolUtil::difficulties = rt::make<rt::Array>();
-    for (int32_t i = 0; i < CoolUtil::defaultDifficulties->length(); ++i)
-        CoolUtil::difficulties->push(CoolUtil::defaultDifficulties->get(i));
+    CoolUtil::difficulties = CoolUtil::defaultDifficulties->copy();
     WeekData::reloadWeekFiles(true);
     auto playlist = rt::make<rt::Array>();
     for (const char* song : kPlaylist) playlist->push(rt::Value(song));
@@ -110,9 +107,8 @@ void PelwickStoryState::startRun() {
         return;
     }
     rt::make<px::PxTimer>()->start(0.4, [](px::PxTimer&) {
-        rt::Ref<rt::Object> play = FreeplayState::makeByName("PlayState");
-        if (auto* next = dynamic_cast<px::PxState*>(play.get()))
-            MusicBeatState::switchState(LoadingState::getNextState(next, false));
+        if (rt::Ref<px::PxState> next = LoadingState::makeScreen("PlayState"))
+            MusicBeatState::switchState(LoadingState::getNextState(next.get(), false));
     });
 }
 

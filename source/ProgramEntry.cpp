@@ -23,11 +23,11 @@
 #include "source/CrashHandler.h"
 #include "source/DiscordClient.h"
 #include "source/GameInfo.h"
-#include "source/MusicBeatState.h"
-#include "source/TitleState.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
+#include "source/MusicBeatState.h"
 #include "source/Paths.h"
+#include "source/TitleState.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {

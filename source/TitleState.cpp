@@ -34,6 +34,7 @@
 #include "source/Conductor.h"
 #include "source/DiscordClient.h"
 #include "source/Highscore.h"
+#include "source/LoadingState.h"
 #include "source/MainMenuState.h"
 #include "source/MenuAudio.h"
 #include "source/Paths.h"
@@ -140,7 +141,8 @@ void TitleState::create() {
 
     rt::Record* data = px::PxG::save->data.record();
     if (!initialized) {
-        if (data && data->find("fullscreen") && data->find("fullscreen")->isBool() && data->find("fullscreen")->asBool())
+        if (data && data->find("fullscreen") && data->find("fullscreen")->isBool() &&
+            data->find("fullscreen")->asBool())
             px::PxG::set_fullscreen(true);
         persistentUpdate = persistentDraw = true;
     }
@@ -168,8 +170,7 @@ rt::Ref<px::PxState> TitleState::firstRunWarning(rt::Record* data) {
     if (!cls) return nullptr;
     const rt::StaticInfo* left = cls->findStatic("leftState");
     if (left && left->get().isBool() && left->get().asBool()) return nullptr;
-    rt::Ref<rt::Object> made = cls->construct({});
-    return rt::Ref<px::PxState>(dynamic_cast<px::PxState*>(made.get()));
+    return LoadingState::makeScreen("FlashingState");
 }
 
 std::string TitleState::titleTextImage() {
@@ -189,8 +190,8 @@ void TitleState::startIntro() {
     persistentUpdate = true;
 
     auto backdrop = rt::make<px::PxSprite>(0, 0);
-    const rt::Value bgKey = titleJSON.isRecord() ? rt::getField(titleJSON, "backgroundSprite", rt::NullMode::Lenient)
-                                                 : rt::Value();
+    const rt::Value bgKey =
+        titleJSON.isRecord() ? rt::getField(titleJSON, "backgroundSprite", rt::NullMode::Lenient) : rt::Value();
     if (bgKey.isString() && !bgKey.asString().empty() && bgKey.asString() != "none")
         backdrop->loadGraphic(rt::Value(Paths::image(bgKey.asString())));
     else
@@ -368,53 +369,53 @@ void TitleState::restartMenuMusic() {
 
 void TitleState::introStep() {
     switch (sickBeats) {
-    case 1:
-        restartMenuMusic();
-        break;
-    case 2:
-        createCoolText({"Orvix Engine by"}, 15);
-        break;
-    case 4:
-        for (const char* name : kEngineCredits) addMoreText(name, 15);
-        break;
-    case 5:
-        deleteCoolText();
-        break;
-    case 6:
-        createCoolText({"Not associated", "with"}, -40);
-        break;
-    case 8:
-        addMoreText(kPartnerName, -40);
-        partnerLogo->visible = true;
-        break;
-    case 9:
-        deleteCoolText();
-        partnerLogo->visible = false;
-        break;
-    case 10:
-        // A picked line without a second part (no "--", or the empty last line) shows what it has.
-        if (!curWacky.empty()) createCoolText({curWacky[0]}, 0);
-        break;
-    case 12:
-        if (curWacky.size() > 1) addMoreText(curWacky[1], 0);
-        break;
-    case 13:
-        deleteCoolText();
-        break;
-    case 14:
-        addMoreText("Morvel");
-        break;
-    case 15:
-        addMoreText("Klast");
-        break;
-    case 16:
-        addMoreText("Tavrin");
-        break;
-    case 17:
-        skipIntro();
-        break;
-    default:
-        break;
+        case 1:
+            restartMenuMusic();
+            break;
+        case 2:
+            createCoolText({"Orvix Engine by"}, 15);
+            break;
+        case 4:
+            for (const char* name : kEngineCredits) addMoreText(name, 15);
+            break;
+        case 5:
+            deleteCoolText();
+            break;
+        case 6:
+            createCoolText({"Not associated", "with"}, -40);
+            break;
+        case 8:
+            addMoreText(kPartnerName, -40);
+            partnerLogo->visible = true;
+            break;
+        case 9:
+            deleteCoolText();
+            partnerLogo->visible = false;
+            break;
+        case 10:
+            // A picked line without a second part (no "--", or the empty last line) shows what it has.
+            if (!curWacky.empty()) createCoolText({curWacky[0]}, 0);
+            break;
+        case 12:
+            if (curWacky.size() > 1) addMoreText(curWacky[1], 0);
+            break;
+        case 13:
+            deleteCoolText();
+            break;
+        case 14:
+            addMoreText("Morvel");
+            break;
+        case 15:
+            addMoreText("Klast");
+            break;
+        case 16:
+            addMoreText("Tavrin");
+            break;
+        case 17:
+            skipIntro();
+            break;
+        default:
+            break;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
+#include "runtime/Path.h"
 #include "source/CoolUtil.h"
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
@@ -14,7 +15,6 @@
 #include "source/PlayStateAccess.h"
 #include "source/StageData.h"
 #include "source/StoryMenuState.h"
-#include "runtime/Path.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

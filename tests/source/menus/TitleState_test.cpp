@@ -61,9 +61,9 @@ TEST_F(TitleStateTest, TheIntroRunsOneStepPerBeat) {
         bool partner;
     };
     const Step table[] = {
-        {2, 1, 215, false}, {3, 1, 215, false}, {4, 4, 215, false}, {5, 0, 0, false},
-        {6, 2, 160, false}, {8, 3, 160, true},  {9, 0, 0, false},   {10, 1, 200, false},
-        {12, 2, 200, false}, {13, 0, 0, false}, {14, 1, 200, false}, {16, 3, 200, false},
+        {2, 1, 215, false},  {3, 1, 215, false}, {4, 4, 215, false},  {5, 0, 0, false},
+        {6, 2, 160, false},  {8, 3, 160, true},  {9, 0, 0, false},    {10, 1, 200, false},
+        {12, 2, 200, false}, {13, 0, 0, false},  {14, 1, 200, false}, {16, 3, 200, false},
     };
     for (const Step& s : table) {
         for (int i = 0; i < 2000 && title->sickBeats < s.beat; ++i) step();
@@ -132,7 +132,9 @@ TEST_F(TitleStateTest, TheTitleTextPulsesBetweenItsTwoEnds) {
         double alpha;
     };
     const Case table[] = {
-        {0, int32_t(0xFF33FFFF), 1}, {1, int32_t(0xFF3333CC), 0.64}, {2, int32_t(0xFF33FFFF), 1},
+        {0, int32_t(0xFF33FFFF), 1},
+        {1, int32_t(0xFF3333CC), 0.64},
+        {2, int32_t(0xFF33FFFF), 1},
         {0.5, int32_t(0xFF3399E5), 0.82},
     };
     for (const Case& c : table) {
