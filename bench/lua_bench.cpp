@@ -1,0 +1,96 @@
+// Lua host: the cost of setProperty("boyfriend.x", v) and getProperty("boyfriend.x") called from a
+// script, against a bare call from Lua into a C function that does nothing, in the same state.
+// Each iteration runs the three loops one after another (interleaved), so the machine's swings hit
+// them alike; the counters are medians. Figures to read: "ns_bare", "ns_set", "ns_get" (per call)
+// and "set_ratio", "get_ratio" (goal: within 10).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "px/PxSprite.h"
+#include "px/PxState.h"
+#include "runtime/Bind.h"
+#include "source/scripting/ScriptSession.h"
+#include "source/scripting/TavrinLua.h"
+
+namespace {
+
+// The game instance: a state with the player's character as a field.
+class BenchState : public px::PxState {
+    RT_CLASS(BenchState)
+public:
+    BenchState() : boyfriend(rt::make<px::PxSprite>(770, 100)) { add(boyfriend.get()); }
+    rt::Ref<px::PxSprite> boyfriend;
+};
+
+RT_REGISTER_CLASS(BenchState, "BenchState", px::PxState) {
+    b.field("boyfriend", &BenchState::boyfriend);
+}
+
+constexpr int kCalls = 20000;
+
+const char* kScript = R"(
+function bare(n) for i = 1, n do bareCall(i) end end
+function set(n) for i = 1, n do setProperty('boyfriend.x', i) end end
+function get(n) local s = 0 for i = 1, n do s = s + getProperty('boyfriend.x') end return s end
+)";
+
+int bareCall(lua_State*) {
+    return 0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_LuaPropertyAccess(benchmark::State& state) {
+    auto folder = std::filesystem::temp_directory_path() / ("lua_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "mods");
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::ofstream("mods/bench.lua") << kScript;
+    {
+        auto stage = rt::make<BenchState>();
+        auto session = rt::make<game::ScriptSession>(stage.get());
+        auto script = session->addScript("mods/bench.lua");
+        lua_register(script->lua, "bareCall", bareCall);
+        auto n = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(double(kCalls))});
+        const char* loops[] = {"bare", "set", "get"};
+        std::vector<double> ns[3];
+        for (const char* loop : loops) script->call(loop, n);  // warm-up
+        for (auto _ : state) {
+            for (int i = 0; i < 3; ++i) {
+                auto start = std::chrono::steady_clock::now();
+                script->call(loops[i], n);
+                std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+                ns[i].push_back(took.count() / kCalls);
+            }
+        }
+        double bare = median(ns[0]), set = median(ns[1]), get = median(ns[2]);
+        state.counters["ns_bare"] = bare;
+        state.counters["ns_set"] = set;
+        state.counters["ns_get"] = get;
+        state.counters["set_ratio"] = set / bare;
+        state.counters["get_ratio"] = get / bare;
+        if (stage->boyfriend->x != kCalls) state.SkipWithError("setProperty did not reach the sprite");
+        session->end();
+        stage->destroy();
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LuaPropertyAccess)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace

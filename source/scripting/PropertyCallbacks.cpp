@@ -1,0 +1,186 @@
+// PropertyCallbacks: object paths from scripts.
+#include "source/scripting/PropertyCallbacks.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "px/PxBasic.h"
+#include "px/group/PxGroup.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
+#include "runtime/Text.h"
+#include "source/scripting/LuaArgs.h"
+#include "source/scripting/TavrinLua.h"
+
+namespace game {
+
+using namespace luaargs;
+
+namespace {
+
+constexpr int32_t kRed = int32_t(0xFFFF0000);
+
+// The container a group callback works on: a field of the game instance, or a path walk.
+rt::Value groupContainer(const std::string& object) {
+    if (object.find('.') == std::string::npos)
+        return rt::getField(TavrinLua::getInstance(), object, rt::NullMode::Lenient);
+    return TavrinLua::getPropertyLoopThingWhatever(rt::split(object, "."), true, false);
+}
+
+rt::Value member(px::PxGroup& group, int32_t index) {
+    return group.members ? group.members->get(index) : rt::Value();
+}
+
+rt::Value element(const rt::Value& container, int32_t index) {
+    if (container.isNull()) rt::throwError("Null Object Reference");
+    if (auto* array = container.as<rt::Array>()) return array->get(index);
+    return {};
+}
+
+// Numbers from scripts are integers only when whole and from -1 to 255.
+bool isIndex(const rt::Value& property) {
+    return property.isInt();
+}
+
+// The class a dotted name registers, as a value (null when the registry has none).
+rt::Value classValue(const std::string& name) {
+    const rt::ClassInfo* cls = rt::ClassInfo::find(name);
+    return cls ? rt::Value::ofClass(cls) : rt::Value();
+}
+
+// The parts of a path, cut once: scripts name the same few paths every frame. The cache is
+// emptied when it grows past a bound, so paths made up on the fly cannot grow it without end.
+// Shared, so a nested call that empties the cache leaves the caller's parts intact.
+std::shared_ptr<const std::vector<std::string>> pathParts(const std::string& path) {
+    using Parts = std::shared_ptr<const std::vector<std::string>>;
+    static std::unordered_map<std::string, Parts> cache;
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 4096) cache.clear();
+    auto parts = std::make_shared<const std::vector<std::string>>(rt::split(path, "."));
+    cache.emplace(path, parts);
+    return parts;
+}
+
+}  // namespace
+
+rt::Value PropertyCallbacks::getProperty(const std::string& path) {
+    auto held = pathParts(path);
+    const std::vector<std::string>& parts = *held;
+    if (parts.size() == 1) return TavrinLua::getVarInArray(TavrinLua::getInstance(), parts[0]);
+    return TavrinLua::getVarInArray(TavrinLua::getPropertyLoopThingWhatever(parts), parts.back());
+}
+
+void PropertyCallbacks::setProperty(const std::string& path, const rt::Value& value) {
+    auto held = pathParts(path);
+    const std::vector<std::string>& parts = *held;
+    if (parts.size() == 1) {
+        TavrinLua::setVarInArray(TavrinLua::getInstance(), parts[0], value);
+        return;
+    }
+    TavrinLua::setVarInArray(TavrinLua::getPropertyLoopThingWhatever(parts), parts.back(), value);
+}
+
+rt::Value PropertyCallbacks::objectFromPath(const std::string& path) {
+    std::vector<std::string> parts = rt::split(path, ".");
+    rt::Value found = parts.size() > 1 ? getProperty(path) : TavrinLua::getObjectDirectly(parts[0]);
+    return found.as<px::PxBasic>() ? found : rt::Value();
+}
+
+void PropertyCallbacks::add(TavrinLua& host) {
+    host.addCallback("getProperty", 1, [](TavrinLua&, rt::Args a) { return getProperty(textOr(a, 0, "null")); });
+    host.addCallback("setProperty", 2, [](TavrinLua&, rt::Args a) {
+        setProperty(textOr(a, 0, "null"), a[1]);
+        return rt::Value(true);
+    });
+    host.addCallback("getPropertyFromGroup", 3, [](TavrinLua& self, rt::Args a) {
+        std::string object = textOr(a, 0, "null");
+        int32_t index = integer(a, 1);
+        rt::Value container = groupContainer(object);
+        if (auto* group = container.as<px::PxGroup>())
+            return self.getGroupStuff(member(*group, index), a[2].toString());
+        rt::Value item = element(container, index);
+        if (item.isNull()) {
+            self.luaTrace(
+                "getPropertyFromGroup: Object #" + std::to_string(index) + " from group: " + object + " doesn't exist!",
+                false, false, kRed);
+            return rt::Value();
+        }
+        if (isIndex(a[2])) return element(item, a[2].asInt());
+        return self.getGroupStuff(item, a[2].toString());
+    });
+    host.addCallback("setPropertyFromGroup", 4, [](TavrinLua& self, rt::Args a) {
+        int32_t index = integer(a, 1);
+        rt::Value container = groupContainer(textOr(a, 0, "null"));
+        if (auto* group = container.as<px::PxGroup>()) {
+            self.setGroupStuff(member(*group, index), a[2].toString(), a[3]);
+            return rt::Value();
+        }
+        rt::Value item = element(container, index);
+        if (item.isNull()) return rt::Value();
+        if (isIndex(a[2])) {
+            if (auto* array = item.as<rt::Array>()) array->set(a[2].asInt(), a[3]);
+        } else {
+            self.setGroupStuff(item, a[2].toString(), a[3]);
+        }
+        return rt::Value();
+    });
+    host.addCallback("removeFromGroup", 3, [](TavrinLua&, rt::Args a) {
+        int32_t index = integer(a, 1);
+        bool keep = flag(a, 2);
+        rt::Value container = rt::getField(TavrinLua::getInstance(), textOr(a, 0, "null"), rt::NullMode::Lenient);
+        if (auto* group = container.as<px::PxGroup>()) {
+            rt::Value item = member(*group, index);
+            auto* basic = item.as<px::PxBasic>();
+            if (!basic) rt::throwError("Null Object Reference");
+            if (!keep) basic->kill();
+            group->remove(basic, true);
+            if (!keep) basic->destroy();
+            return rt::Value();
+        }
+        rt::Value args[] = {element(container, index)};
+        rt::callMethod(container, "remove", rt::Args(args, 1));
+        return rt::Value();
+    });
+    host.addCallback("getPropertyFromClass", 2, [](TavrinLua&, rt::Args a) {
+        std::vector<std::string> parts = rt::split(textOr(a, 1, "null"), ".");
+        rt::Value v = classValue(textOr(a, 0, "null"));
+        for (size_t i = 0; i + 1 < parts.size(); ++i) v = TavrinLua::getVarInArray(v, parts[i]);
+        return TavrinLua::getVarInArray(v, parts.back());
+    });
+    host.addCallback("setPropertyFromClass", 3, [](TavrinLua&, rt::Args a) {
+        std::vector<std::string> parts = rt::split(textOr(a, 1, "null"), ".");
+        rt::Value v = classValue(textOr(a, 0, "null"));
+        for (size_t i = 0; i + 1 < parts.size(); ++i) v = TavrinLua::getVarInArray(v, parts[i]);
+        TavrinLua::setVarInArray(v, parts.back(), a[2]);
+        return rt::Value(true);
+    });
+    host.addCallback("getObjectOrder", 1, [](TavrinLua& self, rt::Args a) {
+        std::string path = textOr(a, 0, "null");
+        rt::Value object = objectFromPath(path);
+        if (object.isNull()) {
+            self.luaTrace("getObjectOrder: Object " + path + " doesn't exist!", false, false, kRed);
+            return rt::Value(-1);
+        }
+        auto* instance = TavrinLua::getInstance().as<px::PxGroup>();
+        return rt::Value(instance && instance->members ? instance->members->indexOf(object) : -1);
+    });
+    host.addCallback("setObjectOrder", 2, [](TavrinLua& self, rt::Args a) {
+        std::string path = textOr(a, 0, "null");
+        rt::Value object = objectFromPath(path);
+        if (object.isNull()) {
+            self.luaTrace("setObjectOrder: Object " + path + " doesn't exist!", false, false, kRed);
+            return rt::Value();
+        }
+        if (auto* instance = TavrinLua::getInstance().as<px::PxGroup>()) {
+            auto* basic = object.as<px::PxBasic>();
+            rt::Ref<px::PxBasic> keep(basic);  // removal may drop the state's hold on it
+            instance->remove(basic, true);
+            instance->insert(integer(a, 1), basic);
+        }
+        return rt::Value();
+    });
+}
+
+}  // namespace game

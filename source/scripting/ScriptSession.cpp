@@ -1,0 +1,159 @@
+// ScriptSession: the shared side of a screen's Lua scripts.
+#include "source/scripting/ScriptSession.h"
+
+#include <algorithm>
+
+#include "px/PxG.h"
+#include "runtime/Bind.h"
+#include "runtime/Path.h"
+#include "runtime/Trace.h"
+#include "source/scripting/DebugLuaText.h"
+#include "source/scripting/ModchartSprite.h"
+#include "source/scripting/XScript.h"
+
+namespace game {
+
+namespace {
+
+std::vector<ScriptSession*>& liveSessions() {
+    static std::vector<ScriptSession*> sessions;
+    return sessions;
+}
+
+constexpr int32_t kMaxDebugLines = 35;
+
+}  // namespace
+
+ScriptSession::ScriptSession(px::PxState* state) : state_(state), followsCurrent_(state == nullptr) {
+    liveSessions().push_back(this);
+}
+
+ScriptSession::~ScriptSession() {
+    end();
+}
+
+ScriptSession* ScriptSession::current() {
+    return liveSessions().empty() ? nullptr : liveSessions().back();
+}
+
+rt::Value ScriptSession::state() const {
+    if (followsCurrent_) return rt::Value(static_cast<rt::Object*>(px::PxG::get_state()));
+    return rt::Value(static_cast<rt::Object*>(state_.get()));
+}
+
+void ScriptSession::learnState(const rt::Object* object) const {
+    if (object == learnedState_) return;
+    learnedState_ = object;
+    isDeadField_ = nullptr;
+    stateVariables_ = nullptr;
+    if (!object) return;
+    const rt::ClassInfo* cls = object->classInfo();
+    isDeadField_ = cls ? cls->findField("isDead") : nullptr;
+    if (const rt::FieldInfo* field = cls ? cls->findField("variables") : nullptr) {
+        if (auto* map = field->get(const_cast<rt::Object&>(*object)).as<rt::Map>()) stateVariables_ = map;
+    }
+}
+
+rt::Value ScriptSession::getInstance() const {
+    rt::Value s = state();
+    learnState(s.object());
+    if (isDeadField_ && isDeadField_->get(*s.object()).asBool()) {
+        rt::Value gameOver = rt::resolveClass("GameOverSubstate.instance");
+        if (!gameOver.isNull()) return gameOver;
+    }
+    return s;
+}
+
+rt::Ref<rt::Map> ScriptSession::variables() const {
+    learnState(state().object());
+    return stateVariables_ ? stateVariables_ : ownVariables_;
+}
+
+rt::Value ScriptSession::getLuaObject(const std::string& tag, bool includeTexts) const {
+    // Empty maps are passed over without making a key: most paths name no tag at all.
+    rt::Ref<rt::Map> vars = variables();
+    if (modchartSprites->size() == 0 && (!includeTexts || modchartTexts->size() == 0) && vars->size() == 0) return {};
+    rt::Value key(tag);
+    if (modchartSprites->exists(key)) return modchartSprites->get(key);
+    if (includeTexts && modchartTexts->exists(key)) return modchartTexts->get(key);
+    rt::Value v = vars->get(key);
+    if (v.as<px::PxSprite>()) return v;
+    return {};
+}
+
+rt::Ref<TavrinLua> ScriptSession::addScript(const std::string& path) {
+    rt::Ref<TavrinLua> script = TavrinLua::create(path, *this);
+    luaArray.push_back(script);
+    return script;
+}
+
+rt::Value ScriptSession::callOnLuas(const std::string& hook, const rt::Ref<rt::Array>& args, bool ignoreStops,
+                                    const rt::Ref<rt::Array>& exclusions) {
+    rt::Value result(TavrinLua::Function_Continue);
+    rt::Ref<rt::Array> list = args ? args : rt::make<rt::Array>();
+    // A copy: hooks may add or remove scripts while the round runs.
+    std::vector<rt::Ref<TavrinLua>> scripts = luaArray;
+    for (auto& script : scripts) {
+        if (exclusions && exclusions->contains(rt::Value(script->scriptName))) continue;
+        rt::Value answer = script->call(hook, list);
+        bool stopLua = answer.isNumber() && answer.asFloat() == TavrinLua::Function_StopLua;
+        if (stopLua && !ignoreStops) break;
+        bool plain = answer.isNull() || (answer.isNumber() && answer.asFloat() == 0);
+        if (!plain) result = answer;
+    }
+    return result;
+}
+
+void ScriptSession::setOnLuas(const std::string& name, const rt::Value& value) {
+    std::vector<rt::Ref<TavrinLua>> scripts = luaArray;
+    for (auto& script : scripts) script->set(name, value);
+}
+
+void ScriptSession::addTextToDebug(const std::string& text, int32_t color) {
+    rt::Value s = state();
+    if (auto* object = s.object(); object && object->classInfo()->findMethod("addTextToDebug")) {
+        rt::Value args[] = {rt::Value(text), rt::Value(color)};
+        rt::callMethod(s, "addTextToDebug", rt::Args(args, 2));
+        return;
+    }
+    if (!luaDebugGroup) luaDebugGroup = rt::make<px::PxGroup>();
+    rt::Array& lines = *luaDebugGroup->members;
+    for (auto& line : lines.items) {
+        auto* debugLine = line.as<DebugLuaText>();
+        if (debugLine && debugLine->alive) debugLine->y += 20;
+    }
+    if (lines.length() >= kMaxDebugLines) {
+        rt::Value last = lines.get(kMaxDebugLines - 1);
+        if (auto* old = last.as<DebugLuaText>()) {
+            old->destroy();
+            luaDebugGroup->remove(old, true);
+        }
+    }
+    luaDebugGroup->insert(0, rt::make<DebugLuaText>(text, luaDebugGroup.get(), color).get());
+}
+
+void ScriptSession::end() {
+    if (ended_) return;
+    ended_ = true;
+    for (auto& script : luaArray) {
+        script->call("onDestroy", rt::make<rt::Array>());
+        script->stop();
+    }
+    luaArray.clear();
+    for (auto& script : removedScripts) script->stop();
+    removedScripts.clear();
+    TavrinLua::xscript = nullptr;
+    auto& sessions = liveSessions();
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), this), sessions.end());
+}
+
+RT_REGISTER_CLASS(ScriptSession, "ScriptSession", rt::Object) {
+    b.field("modchartSprites", &ScriptSession::modchartSprites);
+    b.field("modchartTexts", &ScriptSession::modchartTexts);
+    b.field("modchartSaves", &ScriptSession::modchartSaves);
+    b.method("callOnLuas", &ScriptSession::callOnLuas);
+    b.method("setOnLuas", &ScriptSession::setOnLuas);
+    b.method("addTextToDebug", &ScriptSession::addTextToDebug);
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+// ScriptSession: what the Lua scripts of one screen share: the running-script list (creation
+// order), the objects scripts made by tag (sprites, texts, saves), the free-form `variables` and
+// the on-screen debug lines. It finds the game instance, the state scripts name objects on, from
+// the engine's current state unless one is given, and reads the state's own `variables` map and
+// `addTextToDebug` by name when the state has them. The screen that runs scripts owns the session;
+// `end` calls each script's onDestroy, stops it and drops the shared expression-script host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "px/PxState.h"
+#include "px/group/PxGroup.h"
+#include "runtime/Containers.h"
+#include "source/scripting/TavrinLua.h"
+
+namespace game {
+
+class ScriptSession : public rt::Object {
+    RT_CLASS(ScriptSession)
+public:
+    // `state` null: the engine's current state (PxG.state) at each lookup.
+    explicit ScriptSession(px::PxState* state = nullptr);
+    ~ScriptSession() override;
+
+    // The session callbacks work in: the last one made that has not ended.
+    static ScriptSession* current();
+
+    std::vector<rt::Ref<TavrinLua>> luaArray;
+    // Scripts taken out of the list by removeLuaScript: they get no more hooks, but their states
+    // stay open (their objects may still call into them) until the session ends.
+    std::vector<rt::Ref<TavrinLua>> removedScripts;
+    rt::Ref<rt::Map> modchartSprites = rt::make<rt::Map>();
+    rt::Ref<rt::Map> modchartTexts = rt::make<rt::Map>();
+    rt::Ref<rt::Map> modchartSaves = rt::make<rt::Map>();
+    rt::Ref<rt::Map> modchartTweens = rt::make<rt::Map>();
+    // The debug lines when the state keeps none of its own (newest first).
+    rt::Ref<px::PxGroup> luaDebugGroup;
+
+    // The state scripts' objects go to; the game-over screen while the state's `isDead` is true.
+    rt::Value getInstance() const;
+    // The state itself (not the game-over screen).
+    rt::Value state() const;
+    // The state's `variables` map when it has one (read once per state), else the session's own.
+    rt::Ref<rt::Map> variables() const;
+    // The script sprite or text of that tag, or a sprite stored in `variables`; else null.
+    rt::Value getLuaObject(const std::string& tag, bool includeTexts = true) const;
+
+    // Loads a script and appends it after its onCreate has run.
+    rt::Ref<TavrinLua> addScript(const std::string& path);
+    // Calls the hook in every script in order; skips names in `exclusions`; a StopLua answer ends
+    // the round unless stops are ignored. The last answer that is neither null nor 0.
+    rt::Value callOnLuas(const std::string& hook, const rt::Ref<rt::Array>& args, bool ignoreStops = true,
+                         const rt::Ref<rt::Array>& exclusions = nullptr);
+    void setOnLuas(const std::string& name, const rt::Value& value);
+    // A debug line: through the state's own `addTextToDebug` when it has one, else into
+    // luaDebugGroup (older lines move 20 pixels down; at most 35 lines).
+    void addTextToDebug(const std::string& text, int32_t color);
+    // onDestroy then stop for every script, an empty list, no expression-script host.
+    void end();
+
+private:
+    // The state's own fields looked up once per state class (the game-over flag and the map).
+    void learnState(const rt::Object* state) const;
+
+    rt::WeakRef<px::PxState> state_;
+    mutable const rt::Object* learnedState_ = nullptr;
+    mutable const rt::FieldInfo* isDeadField_ = nullptr;
+    mutable rt::Ref<rt::Map> stateVariables_;
+    bool followsCurrent_;
+    rt::Ref<rt::Map> ownVariables_ = rt::make<rt::Map>();
+    bool ended_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,619 @@
+// TavrinLua: one Lua script's host.
+//
+// Sections: construction and stop; calling hooks; globals and debug output; object paths;
+// callbacks and their dispatch; registration for access by name.
+#include "source/scripting/TavrinLua.h"
+
+#include <cstdlib>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "px/PxCamera.h"
+#include "px/PxG.h"
+#include "px/graphics/frames/PxAtlasFrames.h"
+#include "px/group/PxGroup.h"
+#include "px/text/PxText.h"
+#include "px/tweens/PxTween.h"
+#include "runtime/Bind.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
+#include "runtime/Text.h"
+#include "runtime/Trace.h"
+#include "source/Conductor.h"
+#include "source/CoolUtil.h"
+#include "source/Paths.h"
+#include "source/PlayStateAccess.h"
+#include "source/WeekData.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
+#include "source/scripting/FileCallbacks.h"
+#include "source/scripting/LuaSandbox.h"
+#include "source/scripting/LuaValue.h"
+#include "source/scripting/ModchartSprite.h"
+#include "source/scripting/PropertyCallbacks.h"
+#include "source/scripting/ScriptCallbacks.h"
+#include "source/scripting/ScriptSession.h"
+#include "source/scripting/XScript.h"
+#include "source/scripting/XScriptCallbacks.h"
+
+namespace game {
+
+rt::Ref<XScript> TavrinLua::xscript;
+
+std::function<void(const std::string&, const std::string&)> TavrinLua::showAlert = [](const std::string& message,
+                                                                                      const std::string& title) {
+    app::Application* application = app::Application::current();
+    if (!application || application->isHeadless() || !application->window()) return;
+    application->window()->alert(message, title);
+};
+
+namespace {
+
+// Raised by a callback's own argument check; its text reaches the script as it is.
+class BadArgument : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The text of a host error: its `message` field when it has one, else the error as text.
+std::string errorMessage(const std::exception& error) {
+    if (auto* ex = dynamic_cast<const rt::Exception*>(&error)) {
+        const rt::Value& v = ex->value();
+        if ((v.isRecord() || v.isInstance()) && rt::hasField(v, "message")) {
+            rt::Value m = rt::getField(v, "message", rt::NullMode::Lenient);
+            if (!m.isNull()) return m.toString();
+        }
+        return v.toString();
+    }
+    return error.what();
+}
+
+// A field of a value by name, or `fallback` when it has none or holds null.
+rt::Value fieldOr(const rt::Value& target, const char* name, rt::Value fallback) {
+    if (!rt::hasField(target, name)) return fallback;
+    rt::Value v = rt::getField(target, name, rt::NullMode::Lenient);
+    return v.isNull() ? fallback : v;
+}
+
+rt::Value chartField(const char* name) {
+    const rt::Value& song = PlayStateAccess::SONG;
+    return song.isNull() ? rt::Value() : rt::getField(song, name, rt::NullMode::Lenient);
+}
+
+rt::Value listEntry(const rt::Ref<rt::Array>& list, int32_t index) {
+    return list ? list->get(index) : rt::Value();
+}
+
+// Decimal prefix after blanks and one sign; no digits read 0.
+int32_t parseIndex(std::string_view piece) {
+    size_t i = 0;
+    while (i < piece.size() && (piece[i] == ' ' || (piece[i] >= '\t' && piece[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < piece.size() && (piece[i] == '-' || piece[i] == '+')) negative = piece[i++] == '-';
+    int64_t value = 0;
+    while (i < piece.size() && piece[i] >= '0' && piece[i] <= '9') {
+        value = value * 10 + (piece[i++] - '0');
+        if (value > INT32_MAX) value = INT32_MAX;
+    }
+    return int32_t(negative ? -value : value);
+}
+
+// A path part cut at "[": the name and its indexes (each piece loses its last character).
+struct PathPart {
+    std::string name;
+    std::vector<int32_t> indexes;
+};
+
+PathPart cutPart(const std::string& text) {
+    if (text.find('[') == std::string::npos) return PathPart{text, {}};
+    std::vector<std::string> pieces = rt::split(text, "[");
+    PathPart part{pieces[0], {}};
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        std::string_view piece = pieces[i];
+        part.indexes.push_back(parseIndex(piece.substr(0, piece.empty() ? 0 : piece.size() - 1)));
+    }
+    return part;
+}
+
+rt::Ref<rt::Map> sessionVariables() {
+    ScriptSession* session = ScriptSession::current();
+    return session ? session->variables() : rt::make<rt::Map>();
+}
+
+// An index read: an element of a list, null outside it or on anything else; null raises.
+rt::Value readIndex(const rt::Value& value, int32_t index) {
+    if (value.isNull()) rt::throwError("Null Object Reference");
+    if (auto* array = value.as<rt::Array>()) return array->get(index);
+    return {};
+}
+
+// The value a part with indexes starts from: the `variables` entry of its name when there is one.
+rt::Value startValue(const rt::Value& target, const std::string& name) {
+    rt::Ref<rt::Map> vars = sessionVariables();
+    if (vars->exists(rt::Value(name))) return vars->get(rt::Value(name));
+    return rt::getField(target, name, rt::NullMode::Lenient);
+}
+
+}  // namespace
+
+// ---- construction and stop --------------------------------------------------------------------
+
+TavrinLua::TavrinLua(ScriptSession& session) : session_(&session) {}
+
+TavrinLua::~TavrinLua() {
+    stop();
+}
+
+rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& session) {
+    // Made first and loaded after, so callbacks running during onCreate may hold the host.
+    auto host = rt::make<TavrinLua>(session);
+    host->load(path);
+    return host;
+}
+
+void TavrinLua::load(const std::string& path) {
+    lua = luaL_newstate();
+    try {
+        LuaSandbox::open(lua);
+        // Failure is told by the status alone: an error value may be anything, even nil.
+        int status = luaL_loadfilex(lua, path.c_str(), "t");
+        if (status == 0) status = lua_pcall(lua, 0, 0, 0);
+        if (status != 0) {
+            std::string message = getErrorMessage(status);
+            rt::trace(__FILE__, __LINE__, "Error on lua script! " + message);
+            showAlert(message, "Error on lua script!");
+            lua_close(lua);
+            lua = nullptr;
+            return;
+        }
+    } catch (const std::exception& error) {
+        rt::trace(__FILE__, __LINE__, error.what());
+        return;
+    }
+    scriptName = path;
+    initScriptModule();
+    rt::trace(__FILE__, __LINE__, "lua file loaded succesfully:" + path);
+    setGlobals();
+    registerCallbacks();
+    call("onCreate", rt::make<rt::Array>());
+}
+
+void TavrinLua::stop() {
+    if (!lua) return;
+    lua_close(lua);
+    lua = nullptr;
+}
+
+// ---- calling hooks ----------------------------------------------------------------------------
+
+rt::Value TavrinLua::call(const std::string& hook, const rt::Ref<rt::Array>& args) {
+    if (closed) return rt::Value(Function_Continue);
+    lastCalledFunction = hook;
+    if (!lua) return rt::Value(Function_Continue);
+    try {
+        lua_getglobal(lua, hook.c_str());
+        int type = lua_type(lua, -1);
+        if (type != LUA_TFUNCTION) {
+            if (type != LUA_TNIL)
+                luaTrace("ERROR (" + hook + "): attempt to call a " + typeToString(type) + " value", false, false,
+                         int32_t(0xFFFF0000));
+            lua_pop(lua, 1);
+            return rt::Value(Function_Continue);
+        }
+        int count = args ? args->length() : 0;
+        if (!lua_checkstack(lua, count + 2)) rt::throwError("too many hook arguments");
+        for (int i = 0; i < count; ++i) LuaValue::push(lua, args->items[size_t(i)]);
+        int status = lua_pcall(lua, count, 1, 0);
+        if (status != 0) {
+            std::string description = getErrorMessage(status);
+            luaTrace("ERROR (" + hook + "): " + description, false, false, int32_t(0xFFFF0000));
+            return rt::Value(Function_Continue);
+        }
+        rt::Value result = LuaValue::read(lua, -1, this);
+        lua_pop(lua, 1);
+        return result.isNull() ? rt::Value(Function_Continue) : result;
+    } catch (const std::exception& error) {
+        rt::trace(__FILE__, __LINE__, error.what());
+        return rt::Value(Function_Continue);
+    }
+}
+
+std::string TavrinLua::getErrorMessage(int32_t status) {
+    if (lua) {
+        const char* text = lua_isstring(lua, -1) ? lua_tostring(lua, -1) : nullptr;
+        std::string message = text ? rt::trim(text) : std::string();
+        lua_pop(lua, 1);
+        if (!message.empty()) return message;
+    }
+    switch (status) {
+        case LUA_ERRRUN:
+            return "Runtime Error";
+        case LUA_ERRMEM:
+            return "Memory Allocation Error";
+        case LUA_ERRERR:
+            return "Critical Error";
+        default:
+            return "Unknown Error";
+    }
+}
+
+bool TavrinLua::getBool(const std::string& name) {
+    if (!lua) return false;
+    lua_getglobal(lua, name.c_str());
+    rt::Value v = LuaValue::read(lua, -1);
+    lua_pop(lua, 1);
+    return !v.isNull() && v.toString() == "true";
+}
+
+// ---- globals and debug output -----------------------------------------------------------------
+
+void TavrinLua::set(const std::string& name, const rt::Value& value) {
+    if (!lua) return;
+    LuaValue::push(lua, value);
+    lua_setglobal(lua, name.c_str());
+}
+
+void TavrinLua::setGlobals() {
+    rt::Value s = session_->state();
+    rt::Value prefs = rt::resolveClass("ClientPrefs");
+    auto pref = [&](const char* name, rt::Value fallback) { return fieldOr(prefs, name, std::move(fallback)); };
+    set("Function_StopLua", rt::Value(Function_StopLua));
+    set("Function_Stop", rt::Value(Function_Stop));
+    set("Function_Continue", rt::Value(Function_Continue));
+    set("luaDebugMode", rt::Value(false));
+    set("luaDeprecatedWarnings", rt::Value(true));
+    set("inChartEditor", rt::Value(false));
+    set("curBpm", rt::Value(Conductor::bpm));
+    set("bpm", chartField("bpm"));
+    set("scrollSpeed", chartField("speed"));
+    set("crochet", rt::Value(Conductor::crochet));
+    set("stepCrochet", rt::Value(Conductor::stepCrochet));
+    set("songLength", fieldOr(rt::resolveClass("px.PxG.sound.music"), "length", rt::Value(0)));
+    rt::Value songName = chartField("song");
+    set("songName", songName);
+    set("songPath", songName.isNull() ? rt::Value() : rt::Value(Paths::formatToSongPath(songName.toString())));
+    set("startedCountdown", rt::Value(false));
+    set("curStage", chartField("stage"));
+    set("isStoryMode", rt::Value(PlayStateAccess::isStoryMode));
+    set("difficulty", rt::Value(PlayStateAccess::storyDifficulty));
+    rt::Value difficultyName = listEntry(CoolUtil::difficulties, PlayStateAccess::storyDifficulty);
+    set("difficultyName", difficultyName);
+    set("difficultyPath",
+        difficultyName.isNull() ? rt::Value() : rt::Value(Paths::formatToSongPath(difficultyName.toString())));
+    set("weekRaw", rt::Value(PlayStateAccess::storyWeek));
+    set("week", listEntry(WeekData::weeksList, PlayStateAccess::storyWeek));
+    set("seenCutscene", fieldOr(rt::resolveClass("PlayState"), "seenCutscene", rt::Value(false)));
+    set("cameraX", rt::Value(0));
+    set("cameraY", rt::Value(0));
+    set("screenWidth", rt::Value(px::PxG::width));
+    set("screenHeight", rt::Value(px::PxG::height));
+    for (const char* name : {"curBeat", "curStep", "curDecBeat", "curDecStep", "score", "misses", "hits", "rating"})
+        set(name, rt::Value(0));
+    set("ratingName", rt::Value(""));
+    set("ratingFC", rt::Value(""));
+    for (const char* name : {"inGameOver", "mustHitSection", "altAnim", "gfSection"}) set(name, rt::Value(false));
+    set("healthGainMult", fieldOr(s, "healthGain", rt::Value(1)));
+    set("healthLossMult", fieldOr(s, "healthLoss", rt::Value(1)));
+    set("playbackRate", fieldOr(s, "playbackRate", rt::Value(1)));
+    set("instakillOnMiss", fieldOr(s, "instakillOnMiss", rt::Value(false)));
+    set("botPlay", fieldOr(s, "cpuControlled", rt::Value(false)));
+    set("practice", fieldOr(s, "practiceMode", rt::Value(false)));
+    for (int lane = 0; lane < 4; ++lane) {
+        std::string digit = std::to_string(lane);
+        for (const char* name :
+             {"defaultPlayerStrumX", "defaultPlayerStrumY", "defaultOpponentStrumX", "defaultOpponentStrumY"})
+            set(name + digit, rt::Value(0));
+    }
+    set("defaultBoyfriendX", fieldOr(s, "BF_X", rt::Value(0)));
+    set("defaultBoyfriendY", fieldOr(s, "BF_Y", rt::Value(0)));
+    set("defaultOpponentX", fieldOr(s, "DAD_X", rt::Value(0)));
+    set("defaultOpponentY", fieldOr(s, "DAD_Y", rt::Value(0)));
+    set("defaultGirlfriendX", fieldOr(s, "GF_X", rt::Value(0)));
+    set("defaultGirlfriendY", fieldOr(s, "GF_Y", rt::Value(0)));
+    set("boyfriendName", chartField("player1"));
+    set("dadName", chartField("player2"));
+    set("gfName", chartField("gfVersion"));
+    set("downscroll", pref("downScroll", rt::Value(false)));
+    set("middlescroll", pref("middleScroll", rt::Value(false)));
+    set("framerate", pref("framerate", rt::Value(60)));
+    set("ghostTapping", pref("ghostTapping", rt::Value(true)));
+    set("hideHud", pref("hideHud", rt::Value(false)));
+    set("timeBarType", pref("timeBarType", rt::Value("Time Left")));
+    set("scoreZoom", pref("scoreZoom", rt::Value(true)));
+    set("cameraZoomOnBeat", pref("camZooms", rt::Value(true)));
+    set("flashingLights", pref("flashing", rt::Value(true)));
+    set("noteOffset", pref("noteOffset", rt::Value(0)));
+    set("healthBarAlpha", pref("healthBarAlpha", rt::Value(1)));
+    set("noResetButton", pref("noReset", rt::Value(false)));
+    set("lowQuality", pref("lowQuality", rt::Value(false)));
+    set("shadersEnabled", pref("shaders", rt::Value(true)));
+    set("scriptName", rt::Value(scriptName));
+    set("currentModDirectory", rt::Value(Paths::currentModDirectory));
+    set("buildTarget", rt::Value("windows"));
+}
+
+void TavrinLua::luaTrace(const std::string& text, bool showAlways, bool deprecationWarning, int32_t color) {
+    if (!showAlways && !getBool("luaDebugMode")) return;
+    if (deprecationWarning && !getBool("luaDeprecatedWarnings")) return;
+    session_->addTextToDebug(text, color);
+    rt::trace(__FILE__, __LINE__, text);
+}
+
+std::string TavrinLua::typeToString(int32_t type) {
+    switch (type) {
+        case LUA_TBOOLEAN:
+            return "boolean";
+        case LUA_TNUMBER:
+            return "number";
+        case LUA_TSTRING:
+            return "string";
+        case LUA_TTABLE:
+            return "table";
+        case LUA_TFUNCTION:
+            return "function";
+        default:
+            return type <= LUA_TNIL ? "nil" : "unknown";
+    }
+}
+
+bool TavrinLua::isOfTypes(const rt::Value& value, const rt::Ref<rt::Array>& types) {
+    if (!types) return false;
+    for (const rt::Value& type : types->items) {
+        const rt::ClassInfo* cls = type.classValue();
+        if (cls && value.object() && rt::ClassInfo::isInstance(value.object(), *cls)) return true;
+    }
+    return false;
+}
+
+void TavrinLua::initScriptModule() {
+    if (xscript) return;
+    rt::trace(__FILE__, __LINE__, "initialized xscript interp successfully: " + scriptName);
+    xscript = rt::make<XScript>();
+}
+
+// ---- object paths -----------------------------------------------------------------------------
+
+rt::Value TavrinLua::getInstance() {
+    ScriptSession* session = ScriptSession::current();
+    return session ? session->getInstance() : rt::Value();
+}
+
+rt::Value TavrinLua::getVarInArray(const rt::Value& target, const std::string& name) {
+    if (name.find('[') == std::string::npos) {
+        rt::Ref<rt::Map> vars = sessionVariables();
+        if (vars->size() != 0) {
+            rt::Value v = vars->get(rt::Value(name));
+            if (!v.isNull()) return v;
+        }
+        return rt::getField(target, name, rt::NullMode::Lenient);
+    }
+    PathPart part = cutPart(name);
+    rt::Value v = startValue(target, part.name);
+    for (int32_t index : part.indexes) v = readIndex(v, index);
+    return v;
+}
+
+rt::Value TavrinLua::setVarInArray(const rt::Value& target, const std::string& name, const rt::Value& value) {
+    PathPart part = cutPart(name);
+    if (part.indexes.empty()) {
+        rt::Ref<rt::Map> vars = sessionVariables();
+        if (vars->size() != 0 && vars->exists(rt::Value(name))) {
+            vars->set(rt::Value(name), value);
+        } else if (!target.isNull()) {
+            rt::setField(target, name, value);
+        }
+        return rt::Value(true);
+    }
+    rt::Value container = startValue(target, part.name);
+    for (size_t i = 0; i + 1 < part.indexes.size(); ++i) container = readIndex(container, part.indexes[i]);
+    if (container.isNull()) rt::throwError("Null Object Reference");
+    if (auto* array = container.as<rt::Array>()) array->set(part.indexes.back(), value);
+    return container;
+}
+
+rt::Value TavrinLua::getObjectDirectly(const std::string& name, bool includeTexts) {
+    ScriptSession* session = ScriptSession::current();
+    if (!session) return {};
+    rt::Value found = session->getLuaObject(name, includeTexts);
+    return found.isNull() ? getVarInArray(session->getInstance(), name) : found;
+}
+
+rt::Value TavrinLua::getPropertyLoopThingWhatever(const std::vector<std::string>& parts, bool includeTexts,
+                                                  bool stopBeforeLast) {
+    if (parts.empty()) return {};
+    rt::Value v = getObjectDirectly(parts[0], includeTexts);
+    size_t end = stopBeforeLast ? parts.size() - 1 : parts.size();
+    for (size_t i = 1; i < end; ++i) v = getVarInArray(v, parts[i]);
+    return v;
+}
+
+rt::Value TavrinLua::getGroupStuff(const rt::Value& target, const std::string& name) {
+    std::vector<std::string> parts = rt::split(name, ".");
+    rt::Value v = target;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) v = rt::getField(v, parts[i], rt::NullMode::Lenient);
+    if (v.isMap()) return v.as<rt::Map>()->get(rt::Value(parts.back()));
+    return rt::getField(v, parts.back(), rt::NullMode::Lenient);
+}
+
+void TavrinLua::setGroupStuff(const rt::Value& target, const std::string& name, const rt::Value& value) {
+    std::vector<std::string> parts = rt::split(name, ".");
+    rt::Value v = target;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) v = rt::getField(v, parts[i], rt::NullMode::Lenient);
+    if (!v.isNull()) rt::setField(v, parts.back(), value);
+}
+
+rt::Value TavrinLua::getTextObject(const std::string& name) {
+    ScriptSession* session = ScriptSession::current();
+    if (!session) return {};
+    rt::Value found = session->modchartTexts->get(rt::Value(name));
+    if (found.isNull()) found = rt::getField(session->state(), name, rt::NullMode::Lenient);
+    return found.as<px::PxText>() ? found : rt::Value();
+}
+
+namespace {
+
+// Frees a tag of a script sprite or text: kills the object, takes it out of the state when a
+// script had added it, destroys it and drops the tag.
+void dropTagged(ScriptSession& session, rt::Map& tags, const std::string& tag) {
+    rt::Value key(tag);
+    if (!tags.exists(key)) return;
+    rt::Value v = tags.get(key);
+    if (auto* object = v.as<px::PxSprite>()) {
+        object->kill();
+        if (rt::getField(v, "wasAdded", rt::NullMode::Lenient).asBool()) {
+            if (auto* state = session.state().as<px::PxGroup>()) state->remove(object, true);
+        }
+        object->destroy();
+    }
+    tags.remove(key);
+}
+
+}  // namespace
+
+void TavrinLua::resetSpriteTag(const std::string& tag) {
+    dropTagged(*session_, *session_->modchartSprites, tag);
+}
+
+void TavrinLua::resetTextTag(const std::string& tag) {
+    dropTagged(*session_, *session_->modchartTexts, tag);
+}
+
+void TavrinLua::cancelTween(const std::string& tag) {
+    rt::Value key(tag);
+    if (!session_->modchartTweens->exists(key)) return;
+    if (auto* tween = session_->modchartTweens->get(key).as<px::PxTween>()) {
+        tween->cancel();
+        tween->destroy();
+    }
+    session_->modchartTweens->remove(key);
+}
+
+rt::Value TavrinLua::tweenShit(const std::string& tag, const std::string& path) {
+    cancelTween(tag);
+    std::vector<std::string> parts = rt::split(path, ".");
+    rt::Value target = getObjectDirectly(parts[0]);
+    if (parts.size() > 1) target = getVarInArray(getPropertyLoopThingWhatever(parts), parts.back());
+    return target;
+}
+
+void TavrinLua::loadFrames(px::PxSprite* sprite, const std::string& key, const std::string& kind) {
+    if (!sprite) return;
+    std::string k = rt::toLowerAscii(rt::trim(kind));
+    if (k == "texture" || k == "textureatlas" || k == "tex") {
+        sprite->set_frames(AtlasFrameMaker::construct(key));
+    } else if (k == "texture_noaa" || k == "textureatlas_noaa" || k == "tex_noaa") {
+        sprite->set_frames(AtlasFrameMaker::construct(key, std::nullopt, true));
+    } else if (k == "packer" || k == "packeratlas" || k == "pac") {
+        sprite->set_frames(Paths::getPackerAtlas(key));
+    } else {
+        sprite->set_frames(Paths::getSparrowAtlas(key));
+    }
+}
+
+// ---- callbacks and their dispatch -------------------------------------------------------------
+
+void TavrinLua::registerCallbacks() {
+    ScriptCallbacks::add(*this);
+    XScriptCallbacks::add(*this);
+    PropertyCallbacks::add(*this);
+    FileCallbacks::add(*this);
+}
+
+void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn fn) {
+    Callback& entry = callbacks_[name];
+    entry.params = params;
+    entry.fn = std::move(fn);
+    if (!lua) return;
+    lua_pushlightuserdata(lua, this);
+    lua_pushlightuserdata(lua, &entry);
+    lua_pushlstring(lua, name.data(), name.size());
+    lua_pushcclosure(lua, &TavrinLua::dispatch, 3);
+    lua_setglobal(lua, name.c_str());
+}
+
+void TavrinLua::badArgument(int32_t position, const std::string& callback) {
+    throw BadArgument("bad argument #" + std::to_string(position) + " to '" + callback +
+                      "' (string expected, got nil)");
+}
+
+namespace {
+
+constexpr int32_t kMaxParams = 8;
+
+// Runs the callback; on failure leaves the error text on the stack and answers -1, so the caller
+// raises the Lua error once every C++ object of this frame is gone.
+int runCallback(lua_State* L) noexcept {
+    auto* host = static_cast<TavrinLua*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* entry = static_cast<TavrinLua::Callback*>(lua_touserdata(L, lua_upvalueindex(2)));
+    std::string error;
+    bool plainError = false;
+    try {
+        rt::Value args[kMaxParams];
+        int32_t count = std::min(entry->params, kMaxParams);
+        int top = lua_gettop(L);
+        for (int32_t i = 0; i < count && i < top; ++i) args[i] = LuaValue::read(L, i + 1, host);
+        rt::Value result = entry->fn(*host, rt::Args(args, size_t(count)));
+        if (result.isNull()) return 0;
+        LuaValue::push(L, result);
+        return 1;
+    } catch (const BadArgument& bad) {
+        error = bad.what();
+        plainError = true;
+    } catch (const std::exception& failure) {
+        error = errorMessage(failure);
+    }
+    luaL_where(L, 1);
+    if (!plainError) lua_pushstring(L, "CALLBACK ERROR! ");
+    lua_pushlstring(L, error.data(), error.size());
+    lua_concat(L, plainError ? 2 : 3);
+    return -1;
+}
+
+}  // namespace
+
+int TavrinLua::dispatch(lua_State* L) {
+    int results = runCallback(L);
+    if (results < 0) return lua_error(L);
+    return results;
+}
+
+// ---- registration for access by name ----------------------------------------------------------
+
+RT_REGISTER_CLASS(TavrinLua, "TavrinLua", rt::Object) {
+    b.field("camTarget", &TavrinLua::camTarget);
+    b.field("scriptName", &TavrinLua::scriptName);
+    b.field("closed", &TavrinLua::closed);
+    b.field("lastCalledFunction", &TavrinLua::lastCalledFunction);
+    b.method("set", &TavrinLua::set);
+    b.method("call", &TavrinLua::call);
+    b.method("stop", &TavrinLua::stop);
+    b.method("getBool", &TavrinLua::getBool);
+    b.method("luaTrace", &TavrinLua::luaTrace, {rt::Value(false), rt::Value(false), rt::Value(int32_t(0xFFFFFFFF))});
+    b.method("initScriptModule", &TavrinLua::initScriptModule);
+    b.method("getGroupStuff", &TavrinLua::getGroupStuff);
+    b.method("setGroupStuff", &TavrinLua::setGroupStuff);
+    b.method("resetSpriteTag", &TavrinLua::resetSpriteTag);
+    b.method("resetTextTag", &TavrinLua::resetTextTag);
+    b.method("cancelTween", &TavrinLua::cancelTween);
+    b.method("tweenShit", &TavrinLua::tweenShit);
+    b.staticMethod("loadFrames", &TavrinLua::loadFrames);
+    b.staticMethod("getPropertyLoopThingWhatever", &TavrinLua::getPropertyLoopThingWhatever,
+                   {rt::Value(true), rt::Value(true)});
+    b.staticMethod("typeToString", &TavrinLua::typeToString);
+    b.staticMethod("isOfTypes", &TavrinLua::isOfTypes);
+    b.staticMethod("getInstance", &TavrinLua::getInstance);
+    b.staticMethod("getVarInArray", &TavrinLua::getVarInArray);
+    b.staticMethod("setVarInArray", &TavrinLua::setVarInArray);
+    b.staticMethod("getTextObject", &TavrinLua::getTextObject);
+    b.staticMethod("getObjectDirectly", &TavrinLua::getObjectDirectly, {rt::Value(true)});
+    b.staticProperty("Function_Stop", [] { return rt::Value(TavrinLua::Function_Stop); });
+    b.staticProperty("Function_Continue", [] { return rt::Value(TavrinLua::Function_Continue); });
+    b.staticProperty("Function_StopLua", [] { return rt::Value(TavrinLua::Function_StopLua); });
+    b.staticProperty("xscript", [] { return rt::Value(TavrinLua::xscript); });
+}
+
+}  // namespace game

@@ -1,0 +1,125 @@
+// TavrinLua: the host of one Lua script file. It owns the script's own LuaJIT state (closed by
+// `stop`), publishes the script globals, registers the callbacks scripts call by name and calls the
+// script's hooks. The objects scripts share (tags, saves, the running-script list) belong to the
+// ScriptSession the host was made in; the expression-script host is shared by every script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
+#include "runtime/Value.h"
+
+struct lua_State;
+
+namespace px {
+class PxCamera;
+class PxSprite;
+}  // namespace px
+
+namespace game {
+
+class ScriptSession;
+class XScript;
+
+class TavrinLua : public rt::Object {
+    RT_CLASS(TavrinLua)
+public:
+    // Hook results.
+    static constexpr int32_t Function_Stop = 1;
+    static constexpr int32_t Function_Continue = 0;
+    static constexpr int32_t Function_StopLua = 2;
+    // The expression-script host every script of the running session shares; the session drops it.
+    static rt::Ref<XScript> xscript;
+
+    // A callback: runs for the script that called it, with its arguments already cut or padded to
+    // `params` values. A null result gives the script no value.
+    using CallbackFn = std::function<rt::Value(TavrinLua& host, rt::Args args)>;
+    struct Callback {
+        int32_t params = 0;
+        CallbackFn fn;
+    };
+
+    // Loads and runs `path` (relative to the working folder) in `session`, sets the globals,
+    // registers the callbacks and calls onCreate. Failures of the script are reported, never
+    // thrown: a failed script has no state and an empty name.
+    static rt::Ref<TavrinLua> create(const std::string& path, ScriptSession& session);
+    explicit TavrinLua(ScriptSession& session);
+    // Closes the state if it is still open.
+    ~TavrinLua() override;
+
+    // Shows a load failure on the game window (message, title); replaceable for tests.
+    static std::function<void(const std::string&, const std::string&)> showAlert;
+
+    lua_State* lua = nullptr;
+    rt::Ref<px::PxCamera> camTarget;
+    std::string scriptName;
+    bool closed = false;
+    std::string lastCalledFunction;
+
+    // Calls the script's global function `hook`; never raises (Function_Continue on any failure).
+    rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args);
+    // Stores a global of the script; nothing once the state is closed.
+    void set(const std::string& name, const rt::Value& value);
+    // Closes the state; a second call does nothing.
+    void stop();
+
+    // Whether the global reads as the text "true".
+    bool getBool(const std::string& name);
+    // The text of a failed protected call's error value (popped), or a text for its status.
+    std::string getErrorMessage(int32_t status);
+    // The script's debug output: shown only with `luaDebugMode` (or `showAlways`), deprecations
+    // only with `luaDeprecatedWarnings` as well.
+    void luaTrace(const std::string& text, bool showAlways = false, bool deprecationWarning = false,
+                  int32_t color = int32_t(0xFFFFFFFF));
+    static std::string typeToString(int32_t type);
+    static bool isOfTypes(const rt::Value& value, const rt::Ref<rt::Array>& types);
+    void initScriptModule();
+
+    // ---- object paths (the session's game instance, tags and variables)
+    static rt::Value getInstance();
+    static rt::Value getVarInArray(const rt::Value& target, const std::string& name);
+    static rt::Value setVarInArray(const rt::Value& target, const std::string& name, const rt::Value& value);
+    static rt::Value getObjectDirectly(const std::string& name, bool includeTexts = true);
+    static rt::Value getPropertyLoopThingWhatever(const std::vector<std::string>& parts, bool includeTexts = true,
+                                                  bool stopBeforeLast = true);
+    rt::Value getGroupStuff(const rt::Value& target, const std::string& name);
+    void setGroupStuff(const rt::Value& target, const std::string& name, const rt::Value& value);
+    static rt::Value getTextObject(const std::string& name);
+    void resetSpriteTag(const std::string& tag);
+    // Cancels and destroys the script tween of that tag and frees the tag.
+    void cancelTween(const std::string& tag);
+    // Frees the tween tag, then finds the object a tween moves by its object path (null when none).
+    rt::Value tweenShit(const std::string& tag, const std::string& path);
+    // Gives the sprite frames from images/<key> by a sheet kind: texture-atlas export ("tex",
+    // "texture", "textureatlas", "_noaa" without smoothing), packer text ("pac", "packer",
+    // "packeratlas") or, for anything else, a Sparrow XML list.
+    static void loadFrames(px::PxSprite* sprite, const std::string& key, const std::string& kind);
+    void resetTextTag(const std::string& tag);
+
+    // ---- callbacks
+    // Stores the callback and makes the script global of that name call it (a second
+    // registration of a name replaces the first).
+    void addCallback(const std::string& name, int32_t params, CallbackFn fn);
+    // Raises "bad argument #<n> to '<callback>' (string expected, got nil)" in the calling script.
+    [[noreturn]] static void badArgument(int32_t position, const std::string& callback);
+
+    ScriptSession& session() const { return *session_; }
+
+private:
+    void load(const std::string& path);
+    void setGlobals();
+    void registerCallbacks();
+    static int dispatch(lua_State* L);
+
+    ScriptSession* session_;
+    // Node-based, so the entry a registered global points at stays put.
+    std::unordered_map<std::string, Callback> callbacks_;
+};
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// XScriptCallbacks: expression scripts from Lua.
+#include "source/scripting/XScriptCallbacks.h"
+
+#include "runtime/ClassInfo.h"
+#include "source/scripting/LuaArgs.h"
+#include "source/scripting/TavrinLua.h"
+#include "source/scripting/XScript.h"
+
+namespace game {
+
+using namespace luaargs;
+
+namespace {
+
+void report(TavrinLua& self, const std::exception& error) {
+    self.luaTrace(self.scriptName + ":" + self.lastCalledFunction + " - " + XScript::errorText(error), false, false,
+                  int32_t(0xFFFF0000));
+}
+
+}  // namespace
+
+void XScriptCallbacks::add(TavrinLua& host) {
+    host.addCallback("runScriptCode", 1, [](TavrinLua& self, rt::Args a) {
+        self.initScriptModule();
+        try {
+            TavrinLua::xscript->execute(textOr(a, 0, "null"));
+        } catch (const std::exception& error) {
+            report(self, error);
+        }
+        return rt::Value();
+    });
+    host.addCallback("addScriptLibrary", 2, [](TavrinLua& self, rt::Args a) {
+        std::string className = textOr(a, 0, "null");
+        std::string packageName = textOr(a, 1);
+        self.initScriptModule();
+        try {
+            // Only classes in the registry can be found: nothing else is reachable by name.
+            std::string fullName = packageName.empty() ? className : packageName + "." + className;
+            const rt::ClassInfo* cls = rt::ClassInfo::find(fullName);
+            TavrinLua::xscript->interp->setVar(className, cls ? rt::Value::ofClass(cls) : rt::Value());
+        } catch (const std::exception& error) {
+            report(self, error);
+        }
+        return rt::Value();
+    });
+}
+
+}  // namespace game

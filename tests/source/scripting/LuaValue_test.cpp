@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "runtime/Containers.h"
+#include "source/scripting/LuaValue.h"
+
+using game::LuaValue;
+
+namespace {
+
+struct State {
+    lua_State* L = luaL_newstate();
+    State() { luaL_openlibs(L); }
+    ~State() { lua_close(L); }
+    rt::Value eval(const std::string& expression) {
+        EXPECT_EQ(luaL_dostring(L, ("return " + expression).c_str()), 0) << lua_tostring(L, -1);
+        rt::Value v = LuaValue::read(L, -1);
+        lua_settop(L, 0);
+        return v;
+    }
+};
+
+const char* kind(const rt::Value& v) {
+    if (v.isNull()) return "null";
+    if (v.isBool()) return "bool";
+    if (v.isInt()) return "int";
+    if (v.isFloat()) return "float";
+    if (v.isString()) return "string";
+    if (v.isArray()) return "array";
+    if (v.isRecord()) return "record";
+    return "other";
+}
+
+}  // namespace
+
+TEST(LuaValue, LuaValuesArriveAsGameValues) {
+    struct Case {
+        const char* lua;
+        const char* kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nil", "null", "null"},
+        {"true", "bool", "true"},
+        {"-1", "int", "-1"},
+        {"255", "int", "255"},
+        {"256", "float", "256"},
+        {"-2", "float", "-2"},
+        {"0.5", "float", "0.5"},
+        {"'text'", "string", "text"},
+        {"{10, 20, 30}", "array", "[10,20,30]"},
+        {"{}", "record", "{}"},
+        {"{{1}, {x = 2}}", "array", "[[1],{ x : 2 }]"},
+        // Only keys exactly 1..n make a list.
+        {"{[0] = 'a', [1] = 'b'}", "record", ""},
+        {"{[-1] = 'a'}", "record", "{ -1 : a }"},
+        {"{[1] = 'a', [3] = 'c'}", "record", ""},
+        {"{[1e9] = 'far'}", "record", "{ 1000000000 : far }"},
+        {"{[1.5] = 'half'}", "record", "{ 1.5 : half }"},
+        {"{a = 1, [2] = 'b'}", "record", ""},
+        {"print", "null", "null"},
+        {"coroutine.create(print)", "null", "null"},
+    };
+    State s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lua);
+        rt::Value v = s.eval(c.lua);
+        EXPECT_STREQ(kind(v), c.kind);
+        if (*c.text) EXPECT_EQ(v.toString(), c.text);
+    }
+    rt::Value mixed = s.eval("{[0] = 'a', [1] = 'b'}");
+    EXPECT_EQ(mixed.as<rt::Record>()->get("0").toString(), "a");
+    EXPECT_EQ(mixed.as<rt::Record>()->size(), 2u);
+}
+
+TEST(LuaValue, ATableThatHoldsItselfStopsAtTheDepthLimit) {
+    State s;
+    rt::Value v = s.eval("(function() local t = {} t.self = t return t end)()");
+    int depth = 0;
+    while (v.isRecord()) {
+        v = v.as<rt::Record>()->get("self");
+        ++depth;
+    }
+    EXPECT_EQ(depth, LuaValue::kMaxDepth);
+}
+
+TEST(LuaValue, GameValuesArriveAsLuaValues) {
+    State s;
+    auto record = rt::make<rt::Record>();
+    record->set("name", rt::Value("bf"));
+    auto map = rt::make<rt::Map>();
+    map->set(rt::Value("k"), rt::Value(2));
+    record->set("map", rt::Value(map));
+    record->set("list", rt::Value(rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(1), rt::Value(2.5)})));
+    record->set("instance", rt::Value(rt::Ref<rt::Object>(rt::make<rt::Array>())));
+    LuaValue::push(s.L, rt::Value(record));
+    lua_setglobal(s.L, "v");
+    EXPECT_EQ(s.eval("v.name .. #v.list .. v.list[2] .. v.map.k").toString(), "bf22.52");
+    EXPECT_EQ(s.eval("v.list[0]").toString(), "null");
+}

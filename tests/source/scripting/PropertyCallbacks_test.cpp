@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "source/Conductor.h"
+#include "source/scripting/ModchartSprite.h"
+#include "tests/source/scripting/LuaScript_support.h"
+
+using game::ModchartSprite;
+using game::testing::LuaScriptTest;
+
+namespace {
+
+class PropertyCallbacksTest : public LuaScriptTest {
+protected:
+    void SetUp() override {
+        LuaScriptTest::SetUp();
+        for (int i = 0; i < 3; ++i) {
+            auto note = rt::make<px::PxSprite>(i * 10, 0);
+            state->notes->add(note.get());
+        }
+        auto row = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(1), rt::Value(2), rt::Value(3)});
+        state->unspawnNotes->push(rt::Value(row));
+        tagged = rt::make<ModchartSprite>(5, 6);
+        session->modchartSprites->set(rt::Value("mySprite"), rt::Value(tagged));
+    }
+    // Runs one expression and gives its value.
+    rt::Value eval(const std::string& expression) {
+        auto script = run("result = " + expression, "eval");
+        return global(*script, "result");
+    }
+    rt::Ref<ModchartSprite> tagged;
+};
+
+}  // namespace
+
+TEST_F(PropertyCallbacksTest, PathsReadThroughTagsVariablesFieldsAndIndexes) {
+    state->variables->set(rt::Value("nothing"), rt::Value());
+    struct Case {
+        const char* expression;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"getProperty('boyfriend.x')", "100"},
+        {"getProperty('boyfriend.scale.x')", "1"},
+        {"getProperty('mySprite.x')", "5"},
+        {"getProperty('mySprite')", "null"},  // a single part never finds a tag
+        {"getProperty('unspawnNotes[0][1]')", "2"},
+        {"getProperty('unspawnNotes[abc][2]')", "3"},
+        {"getProperty('unspawnNotes[ 0][5]')", "null"},
+        {"getProperty('unspawnNotes[0]')[3]", "3"},
+        {"getProperty('nothing.x')", "null"},
+        {"getProperty('noSuchField.x')", "null"},
+        {"getProperty('boyfriend.noSuchField')", "null"},
+        {"getPropertyFromGroup('notes', 1, 'x')", "10"},
+        {"getPropertyFromGroup('notes', 1, 'scale.x')", "1"},
+        {"getPropertyFromGroup('notes', 9, 'x')", "null"},
+        {"getPropertyFromGroup('unspawnNotes', 0, 2)", "3"},
+        {"getPropertyFromGroup('unspawnNotes', 0, 300)", "null"},
+        {"getPropertyFromClass('Conductor', 'crochet')", "600"},
+        {"getPropertyFromClass('NoSuchClass', 'x')", "null"},
+        {"getObjectOrder('boyfriend')", "0"},
+        {"getObjectOrder('notes')", "1"},
+        {"getObjectOrder('mySprite')", "-1"},
+        {"getObjectOrder('nobody')", "-1"},
+    };
+    game::Conductor::crochet = 600;
+    for (const Case& c : cases) EXPECT_EQ(eval(c.expression).toString(), c.text) << c.expression;
+    game::Conductor::reset();
+    EXPECT_TRUE(shown("getPropertyFromGroup: Object #9 from group: notes doesn't exist!") == false);
+    eval("getPropertyFromGroup('unspawnNotes', 4, 'x')");
+    EXPECT_TRUE(shown("getPropertyFromGroup: Object #4 from group: unspawnNotes doesn't exist!"));
+    EXPECT_TRUE(shown("getObjectOrder: Object nobody doesn't exist!"));
+}
+
+TEST_F(PropertyCallbacksTest, PathsWriteFieldsVariablesElementsAndStatics) {
+    double bpm = game::Conductor::bpm;
+    run(R"(
+        setProperty('boyfriend.x', 42.5)
+        setProperty('boyfriend.scale.y', 2)
+        setProperty('mySprite.alpha', 0.25)
+        setProperty('unspawnNotes[0][4]', 'grown')
+        setPropertyFromGroup('notes', 2, 'y', 7)
+        setPropertyFromGroup('unspawnNotes', 0, 0, 'first')
+        setPropertyFromClass('Conductor', 'bpm', 123)
+        wrote = setProperty('noSuchField.x', 1)
+    )");
+    EXPECT_EQ(state->boyfriend->x, 42.5);
+    EXPECT_EQ(state->boyfriend->scale->y, 2);
+    EXPECT_EQ(tagged->alpha, 0.25);
+    EXPECT_EQ(state->unspawnNotes->get(0).toString(), "[first,2,3,null,grown]");
+    EXPECT_EQ(state->notes->members->get(2).as<px::PxSprite>()->y, 7);
+    EXPECT_EQ(game::Conductor::bpm, 123);
+    game::Conductor::bpm = bpm;
+}
+
+TEST_F(PropertyCallbacksTest, VariablesShadowFieldsOnEveryObject) {
+    state->variables->set(rt::Value("x"), rt::Value(5));
+    EXPECT_EQ(eval("getProperty('boyfriend.x')").toString(), "5");
+    run("setProperty('boyfriend.x', 9)");
+    EXPECT_EQ(state->boyfriend->x, 100);
+    EXPECT_EQ(state->variables->get(rt::Value("x")).toString(), "9");
+    // A null entry is passed over on read but written on write.
+    state->variables->set(rt::Value("x"), rt::Value());
+    EXPECT_EQ(eval("getProperty('boyfriend.x')").toString(), "100");
+}
+
+TEST_F(PropertyCallbacksTest, MistakesBecomeCallbackErrors) {
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"setProperty('boyfriend.noSuchField', 1)", "CALLBACK ERROR! Invalid field:noSuchField"},
+        {"getProperty('noSuchField[0]')", "CALLBACK ERROR! Null Object Reference"},
+        {"setPropertyFromClass('Conductor', 'noSuchStatic', 1)", "CALLBACK ERROR! Invalid field:noSuchStatic"},
+    };
+    for (const Case& c : cases) {
+        auto script = run(std::string("ok, err = pcall(function() ") + c.call + " end)", "mistake");
+        EXPECT_FALSE(global(*script, "ok").asBool()) << c.call;
+        EXPECT_NE(global(*script, "err").toString().find(c.error), std::string::npos)
+            << global(*script, "err").toString();
+    }
+}
+
+TEST_F(PropertyCallbacksTest, GroupMembersAreRemovedAndObjectsReordered) {
+    auto second = state->notes->members->get(1);
+    auto first = state->notes->members->get(0);
+    run("removeFromGroup('notes', 1, true)\nremoveFromGroup('notes', 0)\nsetObjectOrder('notes', 0)");
+    EXPECT_EQ(state->notes->members->length(), 1);
+    EXPECT_TRUE(second.as<px::PxBasic>()->exists);
+    EXPECT_FALSE(first.as<px::PxBasic>()->exists);
+    EXPECT_EQ(state->members->indexOf(rt::Value(state->notes)), 0);
+    EXPECT_EQ(state->members->indexOf(rt::Value(state->boyfriend)), 1);
+}
+
+TEST_F(PropertyCallbacksTest, WhileDeadSingleNamesStillResolveOnTheState) {
+    // Without a game-over screen the state itself stays the game instance.
+    state->isDead = true;
+    EXPECT_EQ(eval("getProperty('boyfriend.x')").toString(), "100");
+}
