@@ -74,6 +74,9 @@ TEST_F(TitleStateTest, TheIntroRunsOneStepPerBeat) {
             ASSERT_TRUE(first);
             EXPECT_DOUBLE_EQ(first->y, s.firstY) << "beat " << s.beat;
             EXPECT_NEAR(first->x, (1280 - first->width) / 2, 1e-9);
+            ASSERT_FALSE(first->letters.empty());  // the letters stand where the row is
+            EXPECT_GE(first->letters[0]->x, first->x);
+            EXPECT_GE(first->letters[0]->y, first->y);
         }
         EXPECT_EQ(title->partnerLogo->visible, s.partner) << "beat " << s.beat;
         EXPECT_FALSE(title->skippedIntro);
