@@ -125,7 +125,7 @@ void FreeplayState::create() {
         row->isMenuItem = true;
         row->targetY = int32_t(i) - curSelected;
         grpSongs->add(row.get());
-        if (row->width > 980) row->set_scaleX(980 / row->width);
+        if (row->get_width() > 980) row->set_scaleX(980 / row->get_width());
         row->snapToPosition();
 
         Paths::currentModDirectory = songs[i]->folder;

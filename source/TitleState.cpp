@@ -436,7 +436,7 @@ std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
 rt::Ref<Alphabet> TitleState::makeRow(const std::string& text, int32_t k, double offset) {
     auto row = rt::make<Alphabet>(0, 0, text, true);
     // Through the setters: a sprite group moves its letters with it.
-    row->set_x((px::PxG::width - row->width) / 2);
+    row->set_x((px::PxG::width - row->get_width()) / 2);
     row->set_y(row->y + 200 + 60 * k + offset);
     return row;
 }

@@ -73,7 +73,8 @@ TEST_F(TitleStateTest, TheIntroRunsOneStepPerBeat) {
             auto* first = dynamic_cast<Alphabet*>(title->textGroup->memberAt(0));
             ASSERT_TRUE(first);
             EXPECT_DOUBLE_EQ(first->y, s.firstY) << "beat " << s.beat;
-            EXPECT_NEAR(first->x, (1280 - first->width) / 2, 1e-9);
+            EXPECT_GT(first->get_width(), 100);
+            EXPECT_NEAR(first->x, (1280 - first->get_width()) / 2, 1e-9);
             ASSERT_FALSE(first->letters.empty());  // the letters stand where the row is
             EXPECT_GE(first->letters[0]->x, first->x);
             EXPECT_GE(first->letters[0]->y, first->y);
