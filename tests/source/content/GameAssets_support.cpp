@@ -1,34 +1,41 @@
-// The repository's asset tree as the working folder.
+// Working folder and libraries over the repository's asset tree.
 #include "GameAssets_support.h"
 
-#include <fstream>
-#include <string>
-
-#include <unistd.h>
-
+#include "../playfield/Playfield_support.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
-#include "px/system/frontEnds/BitmapFrontEnd.h"
-#include "source/Paths.h"
 
 namespace game::testing {
 
+namespace {
+
+std::filesystem::path repositoryRoot() {
+    return std::filesystem::weakly_canonical(std::filesystem::path(PX_FIXTURES_DIR) / "../..");
+}
+
+}  // namespace
+
+std::string GameAssetsTest::assetsDir() {
+    return (repositoryRoot() / "assets").string() + "/";
+}
+
 void GameAssetsTest::SetUp() {
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(PX_FIXTURES_DIR) / ".." / "..");
-    assets::Assets::reset();
-    Paths::reset();
-    manifest_ = std::filesystem::temp_directory_path() / ("game_assets_" + std::to_string(::getpid()) + ".json");
-    std::ofstream(manifest_) << R"({"name": "default", "rootPath": "assets", "scan": {"prefix": "assets/",)"
-                             << R"( "exclude": ["shared", "songs"]}})";
-    assets::Assets::registerLibrary("default", assets::AssetLibrary::fromManifestFile(manifest_.string(), "."));
+    std::filesystem::current_path(repositoryRoot());
+    resetPlayfieldStatics();
+    const char* manifests[][2] = {
+        {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
+        {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
+        {"default", R"({"name": "default", "rootPath": "assets",
+                        "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
+    };
+    for (const auto& m : manifests) {
+        assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
+    }
 }
 
 void GameAssetsTest::TearDown() {
-    std::filesystem::remove(manifest_);
-    assets::Assets::reset();
-    Paths::reset();
-    px::BitmapFrontEnd::instance().reset();
+    resetPlayfieldStatics();
     std::filesystem::current_path(previous_);
 }
 

@@ -1,20 +1,27 @@
-// The repository's own assets/ and mods/ folders as the game's working tree: the test runs in the
-// repository root with assets/ registered as the "default" library, as the game's manifest makes it.
+// The game's own asset tree (the repository's assets/) read through the real asset libraries: the
+// repository root is the working folder and the three libraries the game registers (songs, shared
+// and everything else under assets/) are scanned from the tree, so the loaders find every file at
+// the path the game uses. Every static the loaders touch is put back on tear-down.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace game::testing {
 
 class GameAssetsTest : public ::testing::Test {
+public:
+    // The repository's assets/ folder, ending in "/".
+    static std::string assetsDir();
+
 protected:
     void SetUp() override;
     void TearDown() override;
 
 private:
-    std::filesystem::path previous_, manifest_;
+    std::filesystem::path previous_;
 };
 
 }  // namespace game::testing

@@ -14,9 +14,7 @@
 
 namespace game::testing {
 
-namespace {
-
-void resetStatics() {
+void resetPlayfieldStatics() {
     assets::Assets::reset();
     px::BitmapFrontEnd::instance().reset();
     Paths::reset();
@@ -28,12 +26,10 @@ void resetStatics() {
     Character::DEFAULT_CHARACTER = "bf";
 }
 
-}  // namespace
-
 void PlayfieldTest::SetUp() {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(PX_FIXTURES_DIR) / "playfield");
-    resetStatics();
+    resetPlayfieldStatics();
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("."));
     ManifestResources::init(rt::Value(config));
@@ -47,7 +43,7 @@ void PlayfieldTest::SetUp() {
 }
 
 void PlayfieldTest::TearDown() {
-    resetStatics();
+    resetPlayfieldStatics();
     px::PxG::random->set_currentSeed(seed_);
     std::filesystem::current_path(previous_);
 }

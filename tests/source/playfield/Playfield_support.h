@@ -13,6 +13,10 @@
 
 namespace game::testing {
 
+// Puts back every static the play-field classes and their loaders read (asset libraries, bitmap
+// cache, paths, settings, song clock, play-state values, the default character).
+void resetPlayfieldStatics();
+
 class PlayfieldTest : public ::testing::Test {
 protected:
     void SetUp() override;

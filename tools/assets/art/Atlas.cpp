@@ -65,6 +65,20 @@ std::vector<uint8_t> encode(cairo_surface_t* surface) {
     return bitmap->encodePNG();
 }
 
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::vector<uint8_t> encode(cairo_surface_t* surface, Png png) {
+    if (png == Png::Fast) return encode(surface);
+    std::vector<uint8_t> bytes;
+    if (cairo_surface_write_to_png_stream(surface, appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
+        rt::throwError("PNG encoding failed");
+    return bytes;
+}
+
 std::string escapeXml(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -134,7 +148,7 @@ void Atlas::addAlias(const std::string& name, const std::string& source) {
     aliases_.emplace_back(name, source);
 }
 
-void Atlas::write(const std::string& dir, const std::string& name) const {
+void Atlas::write(const std::string& dir, const std::string& name, Png png) const {
     if (frames_.empty()) rt::throwError("atlas " + name + " has no frames");
     // Shelf packing, tallest first (ties keep insertion order) so the layout never depends on the run.
     std::vector<size_t> order(frames_.size());
@@ -181,9 +195,9 @@ void Atlas::write(const std::string& dir, const std::string& name) const {
         }
         cairo_destroy(cr);
     }
-    auto png = encode(surface);
+    auto bytes = encode(surface, png);
     cairo_surface_destroy(surface);
-    writeBytes(dir + "/" + name + ".png", png);
+    writeBytes(dir + "/" + name + ".png", bytes);
 
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" + escapeXml(name) + ".png\">\n";
@@ -203,7 +217,7 @@ void Atlas::write(const std::string& dir, const std::string& name) const {
     writeText(dir + "/" + name + ".xml", xml);
 }
 
-void writeImage(const std::string& path, int width, int height, const DrawFn& draw) {
+void writeImage(const std::string& path, int width, int height, const DrawFn& draw, Png png) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     draw(cr);
@@ -213,9 +227,9 @@ void writeImage(const std::string& path, int width, int height, const DrawFn& dr
         cairo_surface_destroy(surface);
         rt::throwError("drawing " + path + " failed");
     }
-    auto png = encode(surface);
+    auto bytes = encode(surface, png);
     cairo_surface_destroy(surface);
-    writeBytes(path, png);
+    writeBytes(path, bytes);
 }
 
 void writeText(const std::string& path, const std::string& text) {

@@ -18,6 +18,11 @@ using DrawFn = std::function<void(cairo_t* cr)>;
 // Draws frame `index` of `count` of an animation.
 using FrameFn = std::function<void(cairo_t* cr, int index, int count)>;
 
+// How PNG files are compressed: Fast through the engine's bitmap encoder, Small through libpng
+// (adaptive row filters and zlib), several times smaller for large flat-coloured pictures. Both
+// hold the same pixels and give the same bytes on every run.
+enum class Png { Fast, Small };
+
 class Atlas {
 public:
     // One frame under its full name as the sheet lists it (e.g. "arrowLEFT").
@@ -29,7 +34,7 @@ public:
     void addAlias(const std::string& name, const std::string& source);
 
     // Packs and draws every frame; writes <dir>/<name>.png and <dir>/<name>.xml. Directories are created.
-    void write(const std::string& dir, const std::string& name) const;
+    void write(const std::string& dir, const std::string& name, Png png = Png::Fast) const;
 
     size_t frameCount() const { return frames_.size(); }
 
@@ -47,7 +52,7 @@ private:
 };
 
 // Draws a single image and writes it as PNG at `path` (directories are created).
-void writeImage(const std::string& path, int width, int height, const DrawFn& draw);
+void writeImage(const std::string& path, int width, int height, const DrawFn& draw, Png png = Png::Fast);
 // Writes a text file at `path` (directories are created); prints what was written.
 void writeText(const std::string& path, const std::string& text);
 

@@ -1,0 +1,307 @@
+// PlayState: the screen on which one song is played, from its creation to its end: cameras, the
+// three characters, the heads-up display, the chart turned into notes and events, the countdown,
+// the song clock, the per-frame note loop, key input, hits and misses, judgement and score.
+//
+// Ownership: the state owns everything it shows through its display list (the state is a group);
+// the fields below point into it. `unspawnNotes` owns the notes not yet on screen, `notes` those on
+// screen. Scripts reach the running state through `PlayStateAccess::instance` and by field name.
+// The built-in stage art, the Lua host, dialogue, pause, death and the menus it returns to belong
+// to their own classes; until they exist the state runs without them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/EventDispatcher.h"
+#include "px/PxCamera.h"
+#include "px/PxSprite.h"
+#include "px/group/PxGroup.h"
+#include "px/group/PxSpriteGroup.h"
+#include "px/math/PxPoint.h"
+#include "px/sound/PxSound.h"
+#include "px/text/PxText.h"
+#include "px/tweens/PxTween.h"
+#include "px/ui/PxBar.h"
+#include "px/util/PxTimer.h"
+#include "runtime/Containers.h"
+#include "source/AttachedSprite.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
+#include "source/HealthIcon.h"
+#include "source/MusicBeatState.h"
+#include "source/Note.h"
+#include "source/NoteSplash.h"
+#include "source/PlayScript.h"
+#include "source/PlayStateAccess.h"
+#include "source/Rating.h"
+#include "source/StrumNote.h"
+
+namespace game {
+
+// A queued chart event: its time (already moved earlier by its early trigger), name and values.
+struct EventNote {
+    double strumTime = 0;
+    std::string event;
+    std::optional<std::string> value1;
+    std::optional<std::string> value2;
+};
+
+class PlayState : public MusicBeatState {
+    RT_CLASS(PlayState)
+public:
+    // ---- class-level fields (the chart, story mode, difficulty, the running state and the pixel
+    // flag live in PlayStateAccess, which the helpers read before a play state exists)
+    static constexpr int32_t STRUM_X = PlayStateAccess::STRUM_X;
+    static constexpr int32_t STRUM_X_MIDDLESCROLL = PlayStateAccess::STRUM_X_MIDDLESCROLL;
+    static constexpr double daPixelZoom = PlayStateAccess::daPixelZoom;
+    static rt::Ref<rt::Array> ratingStuff;
+    static std::string curStage;
+    static rt::Ref<rt::Array> storyPlaylist;
+    static rt::Ref<px::PxPoint> prevCamFollow;
+    static rt::Ref<px::PxObject> prevCamFollowPos;
+    static bool changedDifficulty;
+    static bool chartingMode;
+    static int32_t campaignScore;
+    static int32_t campaignMisses;
+    static bool seenCutscene;
+    static int32_t deathCounter;
+    static rt::Ref<px::PxSprite> lastRating;
+    static rt::Ref<px::PxSprite> lastCombo;
+    static std::vector<rt::Ref<px::PxSprite>> lastScore;
+    static double startOnTime;
+
+    // The rank table as the game starts with it.
+    static rt::Ref<rt::Array> defaultRatingStuff();
+    // Every class-level field back to its start value (tests).
+    static void resetStatics();
+    static PlayState* get_instance();
+
+    explicit PlayState(px::TransitionData* transIn = nullptr, px::TransitionData* transOut = nullptr);
+
+    // ---- characters
+    rt::Ref<Boyfriend> boyfriend;
+    rt::Ref<Character> dad;
+    rt::Ref<Character> gf;
+    rt::Ref<px::PxSpriteGroup> boyfriendGroup;
+    rt::Ref<px::PxSpriteGroup> dadGroup;
+    rt::Ref<px::PxSpriteGroup> gfGroup;
+    double BF_X = 770, BF_Y = 100, DAD_X = 100, DAD_Y = 100, GF_X = 400, GF_Y = 130;
+    std::vector<double> boyfriendCameraOffset, opponentCameraOffset, girlfriendCameraOffset;
+    int32_t gfSpeed = 1;
+    std::vector<std::string> singAnimations{"singLEFT", "singDOWN", "singUP", "singRIGHT"};
+    double boyfriendIdleTime = 0;
+    bool boyfriendIdled = false;
+
+    // ---- scripts
+    std::vector<rt::Ref<PlayScript>> luaArray;
+    rt::Ref<rt::Map> variables = rt::make<rt::Map>();
+    rt::Ref<rt::Map> noteTypeMap = rt::make<rt::Map>();
+    rt::Ref<rt::Map> eventPushedMap = rt::make<rt::Map>();
+    rt::Ref<rt::Map> precacheList = rt::make<rt::Map>();
+
+    // ---- song, notes and timing
+    std::string curSong;
+    rt::Ref<px::PxSound> vocals;
+    double songSpeed = 1;
+    std::string songSpeedType = "multiplicative";
+    rt::Ref<px::PxTween> songSpeedTween;
+    double playbackRate = 1;
+    double spawnTime = 2000;
+    double noteKillOffset = 350;
+    rt::Ref<px::PxTypedGroup<Note>> notes;
+    std::vector<rt::Ref<Note>> unspawnNotes;
+    std::vector<EventNote> eventNotes;
+    bool generatedMusic = false;
+    bool startingSong = false;
+    bool endingSong = false;
+    double songLength = 0;
+    double songTime = 0;
+    int32_t previousFrameTime = 0;
+    int32_t lastReportedPlayheadPosition = 0;
+    bool updateTime = true;
+    double songPercent = 0;
+
+    // ---- strums and input
+    rt::Ref<px::PxSprite> strumLine;
+    rt::Ref<px::PxTypedGroup<StrumNote>> strumLineNotes;
+    rt::Ref<px::PxTypedGroup<StrumNote>> opponentStrums;
+    rt::Ref<px::PxTypedGroup<StrumNote>> playerStrums;
+    rt::Ref<px::PxTypedGroup<NoteSplash>> grpNoteSplashes;
+    std::vector<bool> strumsBlocked;
+    std::vector<std::vector<int32_t>> keysArray;
+    std::vector<std::string> controlArray;
+    std::vector<bool> keysPressed;
+    std::vector<int32_t> debugKeysChart;
+    std::vector<int32_t> debugKeysCharacter;
+    bool skipArrowStartTween = false;
+
+    // ---- cameras
+    rt::Ref<px::PxCamera> camGame;
+    rt::Ref<px::PxCamera> camHUD;
+    rt::Ref<px::PxCamera> camOther;
+    rt::Ref<px::PxPoint> camFollow;
+    rt::Ref<px::PxObject> camFollowPos;
+    double cameraSpeed = 1;
+    double defaultCamZoom = 1.05;
+    bool camZooming = false;
+    double camZoomingMult = 1;
+    double camZoomingDecay = 1;
+    bool isCameraOnForcedPos = false;
+
+    // ---- score, health and rating
+    double health = 1;
+    double healthGain = 1;
+    double healthLoss = 1;
+    bool instakillOnMiss = false;
+    bool cpuControlled = false;
+    bool practiceMode = false;
+    int32_t combo = 0;
+    int32_t songScore = 0;
+    int32_t songHits = 0;
+    int32_t songMisses = 0;
+    int32_t sicks = 0, goods = 0, bads = 0, shits = 0;
+    int32_t totalPlayed = 0;
+    double totalNotesHit = 0;
+    std::vector<rt::Ref<Rating>> ratingsData;
+    std::string ratingName = "?";
+    double ratingPercent = 0;
+    std::optional<std::string> ratingFC;
+    bool showCombo = false;
+    bool showComboNum = true;
+    bool showRating = true;
+
+    // ---- heads-up display
+    rt::Ref<AttachedSprite> healthBarBG;
+    rt::Ref<px::PxBar> healthBar;
+    rt::Ref<AttachedSprite> timeBarBG;
+    rt::Ref<px::PxBar> timeBar;
+    rt::Ref<px::PxText> timeTxt;
+    rt::Ref<px::PxText> scoreTxt;
+    rt::Ref<px::PxTween> scoreTxtTween;
+    rt::Ref<HealthIcon> iconP1;
+    rt::Ref<HealthIcon> iconP2;
+    rt::Ref<px::PxText> botplayTxt;
+    double botplaySine = 0;
+
+    // ---- countdown
+    bool inCutscene = false;
+    bool skipCountdown = false;
+    std::string introSoundsSuffix;
+    rt::Ref<px::PxTimer> startTimer;
+    rt::Ref<px::PxTimer> finishTimer;
+    rt::Ref<px::PxSprite> countdownReady, countdownSet, countdownGo;
+    std::string storyDifficultyText, detailsText, detailsPausedText;
+
+    // ---- flow
+    bool paused = false;
+    bool canPause = true;
+    bool canReset = true;
+    bool startedCountdown = false;
+    bool isDead = false;
+    bool transitioning = false;
+    int32_t lastStepHit = -1;
+    int32_t lastBeatHit = -1;
+
+    // ---- engine overrides
+    void create() override;
+    void update(double elapsed) override;
+    void destroy() override;
+    void stepHit() override;
+    void beatHit() override;
+    void sectionHit() override;
+
+    // ---- set-up
+    void generateSong(const std::string& dataPath = "");
+    void reloadHealthBarColors();
+    void startCharacterPos(Character* character, bool gfCheck = false);
+    double eventNoteEarlyTrigger(const EventNote& event);
+    void eventPushed(const EventNote& event);
+    static int32_t sortByShit(const Note& a, const Note& b);
+    static int32_t sortByTime(const EventNote& a, const EventNote& b);
+    void generateStaticArrows(int32_t player);
+
+    // ---- countdown, song start and end
+    void startCountdown();
+    void startSong();
+    void setSongTime(double time);
+    void clearNotesBefore(double time);
+    void finishSong(bool ignoreNoteOffset = false);
+    void endSong();
+    void startAndEnd();
+    void startVideo(const std::string&) {}
+    void KillNotes();
+
+    // ---- song clock
+    double get_songSpeed() const { return songSpeed; }
+    double set_songSpeed(double value);
+    double get_playbackRate() const { return playbackRate; }
+    double set_playbackRate(double value);
+    void resyncVocals();
+
+    // ---- input
+    void onKeyPress(int32_t keyCode);
+    void onKeyRelease(int32_t keyCode);
+    int32_t getKeyFromEvent(int32_t key) const;
+    void keyShit();
+    std::vector<bool> parseKeys(const std::string& suffix = "") const;
+    bool getControl(const std::string& key) const;
+    static int32_t sortHitNotes(const Note& a, const Note& b);
+
+    // ---- hits, misses and judgement
+    void goodNoteHit(Note* note);
+    void opponentNoteHit(Note* note);
+    void noteMiss(Note* note);
+    void noteMissPress(int32_t direction = 1);
+    void spawnNoteSplashOnNote(Note* note);
+    void spawnNoteSplash(double x, double y, int32_t data, Note* note = nullptr);
+    void popUpScore(Note* note);
+    void updateScore(bool miss = false);
+    void RecalculateRating(bool badHit = false);
+    void StrumPlayAnim(bool isDad, int32_t id, double time);
+    bool doDeathCheck(bool skipHealthCheck = false);
+
+    // ---- events
+    void checkEventNote();
+    void triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2);
+
+    // ---- scripts
+    rt::Value callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops = true,
+                         const rt::Ref<rt::Array>& exclusions = nullptr);
+    void setOnLuas(const std::string& variable, const rt::Value& arg);
+
+    // ---- helpers
+    void cacheCountdown();
+    void cachePopUpScore();
+    void moveCameraSection();
+    void snapCamFollowToPos(double x, double y);
+    void addBehindGF(px::PxBasic* object);
+    void addBehindBF(px::PxBasic* object);
+    void addBehindDad(px::PxBasic* object);
+
+    // Runs once the song has ended and nothing stopped it (scores saved); the menus it leaves
+    // for set it. Without one the state stays on its last frame.
+    std::function<void(PlayState&)> onSongEnded;
+
+private:
+    void createHudFirstHalf();
+    void createHudSecondHalf();
+    void countdownTick(int32_t tick, int32_t loopsLeft);
+    void updateSpawnedNote(Note* note, double fakeCrochet);
+    void removeNote(Note* note);
+    void removeDuplicateNotes(Note* missed);
+    void hitWithPress(int32_t lane);
+    void updateIconsAndHealth(double elapsed);
+    void updateSongClock();
+    bool keyJustPressed(const std::vector<int32_t>& keys) const;
+    int32_t indexOfNote(Note* note) const;
+    static rt::Ref<rt::Array> list(std::initializer_list<rt::Value> values);
+
+    int32_t countdownCounter_ = 0;
+    std::vector<app::ListenerId> keyListeners_;
+    rt::WeakRef<app::EventDispatcher> keyStage_;
+};
+
+}  // namespace game

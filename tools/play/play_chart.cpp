@@ -1,0 +1,72 @@
+// play_chart: plays one chart headless (botplay, a fixed frame step, no sound device) and prints
+// the final counters.
+//   play_chart [--root <folder>] [--step <ms>] [--human] <song> [<difficulty suffix, e.g. -hard>]
+// The song is looked up as the game does (data/<song>/<song><suffix>.json, mods first), from the
+// asset libraries whose manifests lie beside the program, in the working folder `--root` (the
+// repository root by default, where the loose mods/ folder lies).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
+#include "runtime/Number.h"
+#include "source/ManifestResources.h"
+#include "source/Song.h"
+#include "tools/play/HeadlessPlay.h"
+
+int main(int argc, char** argv) {
+    std::string root = ".", song, suffix;
+    int32_t step = 16;
+    bool botplay = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc) {
+            root = argv[++i];
+        } else if (arg == "--step" && i + 1 < argc) {
+            step = std::atoi(argv[++i]);
+        } else if (arg == "--human") {
+            botplay = false;
+        } else if (song.empty()) {
+            song = arg;
+        } else {
+            suffix = arg;
+        }
+    }
+    if (song.empty()) {
+        std::fprintf(stderr, "usage: play_chart [--root <folder>] [--step <ms>] [--human] <song> [<suffix>]\n");
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::current_path(root, ec);
+    if (ec) {
+        std::fprintf(stderr, "play_chart: cannot enter %s: %s\n", root.c_str(), ec.message().c_str());
+        return 2;
+    }
+    game::ManifestResources::init();
+    // The game runs on the folder tree alone when there are no manifests, as it starts.
+    for (const auto& name : game::ManifestResources::preloadLibraryNames) {
+        try {
+            game::ManifestResources::loadLibrary(name);
+        } catch (const rt::Exception&) {
+        }
+    }
+
+    rt::Value chart;
+    try {
+        chart = game::Song::loadFromJson(song + suffix, song);
+    } catch (const rt::Exception& e) {
+        std::fprintf(stderr, "play_chart: %s\n", e.value().toString().c_str());
+        return 1;
+    }
+    play::HeadlessPlay run(step, botplay);
+    const play::PlayResult r = run.play(chart);
+    std::printf("song %s%s: %s after %lld frames of %d ms (song at %.0f ms)\n", song.c_str(), suffix.c_str(),
+                r.ended ? "ended" : "stopped", static_cast<long long>(r.frames), step, r.songMs);
+    std::printf("notes %d  score %d  hits %d  misses %d  combo %d\n", r.notesTotal, r.score, r.hits, r.misses, r.combo);
+    std::printf("sick %d  good %d  bad %d  shit %d\n", r.sicks, r.goods, r.bads, r.shits);
+    std::printf("health %s  accuracy %s  rating %s\n", rt::formatNumber(r.health).c_str(),
+                rt::formatNumber(r.accuracy).c_str(), r.ratingName.c_str());
+    return r.ended ? 0 : 3;
+}
