@@ -76,8 +76,9 @@ void MenuScreensTest::enter(const fs::path& root) {
     };
     for (const auto& m : manifests)
         assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
-    media::AudioSystem::setClock([this] { return now; });
     game_ = std::make_unique<controlstest::ControlsGame>();
+    // The sounds follow this fixture's clock, which step() moves by 1/60 s with the game.
+    media::AudioSystem::setClock([this] { return now; });
     // The title screen makes player 1 on every visit; screens opened directly need it too.
     PlayerSettings::init();
 }
