@@ -27,6 +27,7 @@
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
+#include "runtime/Text.h"
 #include "runtime/Trace.h"
 #include "source/Achievements.h"
 #include "source/Alphabet.h"
@@ -70,16 +71,6 @@ rt::Value readTitleFile() {
         RT_TRACE("Could not read images/gfDanceTitle.json: " + e.value().toString());
     }
     return rt::Value();
-}
-
-std::vector<std::string> splitAll(const std::string& text, const std::string& separator) {
-    std::vector<std::string> out;
-    for (size_t start = 0;;) {
-        size_t end = text.find(separator, start);
-        out.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return out;
-        start = end + separator.size();
-    }
 }
 
 px::PxCamera* camera() {
@@ -429,7 +420,7 @@ std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
         return {};
     }
     std::vector<std::vector<std::string>> out;
-    for (const std::string& line : splitAll(text, "\n")) out.push_back(splitAll(line, "--"));
+    for (const std::string& line : rt::split(text, "\n")) out.push_back(rt::split(line, "--"));
     return out;
 }
 
