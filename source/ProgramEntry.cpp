@@ -23,10 +23,11 @@
 #include "source/CrashHandler.h"
 #include "source/DiscordClient.h"
 #include "source/GameInfo.h"
-#include "source/GameInfoState.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
+#include "source/MusicBeatState.h"
 #include "source/Paths.h"
+#include "source/TitleState.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {
@@ -96,7 +97,7 @@ int ProgramEntry::create(const rt::Value& config) {
     auto relay = rt::make<app::InputRelay>(application, *stage);
 
     loadLibraries();
-    auto document = Main::main(*stage, &application, [] { return rt::Ref<px::PxState>(rt::make<GameInfoState>()); });
+    auto document = Main::main(*stage, &application, [] { return rt::Ref<px::PxState>(rt::make<TitleState>()); });
     DiscordClient::initialize();
 
     // Start-up probe: quit after that many drawn frames, printing the time, optionally with a
@@ -131,6 +132,9 @@ int ProgramEntry::create(const rt::Value& config) {
     stage->removeChild(document);
     document = nullptr;
     relay = nullptr;
+    // The screens' shared camera goes with the game, not with the program's statics (its draw
+    // items would outlive their pool).
+    MusicBeatState::camBeat = nullptr;
     px::PxG::clearAll();
     stage->detach();
     return code;

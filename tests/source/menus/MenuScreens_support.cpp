@@ -1,0 +1,124 @@
+// The menu screens' headless game and the statics they touch.
+#include "tests/source/menus/MenuScreens_support.h"
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Assets.h"
+#include "platform/media/AudioSystem.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "source/Achievements.h"
+#include "source/ClientPrefs.h"
+#include "source/Conductor.h"
+#include "source/CoolUtil.h"
+#include "source/FreeplayState.h"
+#include "source/Highscore.h"
+#include "source/MainMenuState.h"
+#include "source/Paths.h"
+#include "source/PlayStateAccess.h"
+#include "source/PlayerSettings.h"
+#include "source/SettingsAccess.h"
+#include "source/StageData.h"
+#include "source/StoryMenuState.h"
+#include "source/TitleState.h"
+#include "source/WeekData.h"
+
+namespace game::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void resetScreens() {
+    assets::Assets::reset();
+    px::BitmapFrontEnd::instance().reset();
+    Paths::reset();
+    CoolUtil::reset();
+    WeekData::reset();
+    Highscore::reset();
+    Achievements::reset();
+    SettingsAccess::resetSettings();
+    Conductor::reset();
+    PlayStateAccess::SONG = rt::Value();
+    PlayStateAccess::isStoryMode = false;
+    PlayStateAccess::storyWeek = 0;
+    PlayStateAccess::storyDifficulty = 1;
+    PlayStateAccess::instance = nullptr;
+    StageData::forceNextDirectory.reset();
+    TitleState::initialized = false;
+    TitleState::closedState = false;
+    TitleState::playJingle = false;
+    MainMenuState::curSelected = 0;
+    FreeplayState::curSelected = 0;
+    FreeplayState::lastDifficultyName.clear();
+    FreeplayState::vocals = nullptr;
+    StoryMenuState::weekCompleted = rt::make<rt::Map>();
+}
+
+}  // namespace
+
+fs::path MenuScreensTest::repositoryRoot() {
+    return fs::path(PX_FIXTURES_DIR) / ".." / "..";
+}
+
+fs::path MenuScreensTest::fixture(const std::string& name) {
+    return fs::path(PX_FIXTURES_DIR) / name;
+}
+
+void MenuScreensTest::enter(const fs::path& root) {
+    previous_ = fs::current_path();
+    fs::current_path(root);
+    entered_ = true;
+    resetScreens();
+    const char* manifests[][2] = {
+        {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
+        {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
+        {"default", R"({"name": "default", "rootPath": "assets",
+                        "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
+    };
+    for (const auto& m : manifests)
+        assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
+    game_ = std::make_unique<controlstest::ControlsGame>();
+    // The sounds follow this fixture's clock, which step() moves by 1/60 s with the game.
+    media::AudioSystem::setClock([this] { return now; });
+    // The title screen makes player 1 on every visit; screens opened directly need it too.
+    PlayerSettings::init();
+}
+
+void MenuScreensTest::TearDown() {
+    game_.reset();
+    media::AudioSystem::setClock({});
+    if (entered_) {
+        resetScreens();
+        ClientPrefs::resetToDefaults();
+        fs::current_path(previous_);
+    }
+    SaveFolderTest::TearDown();
+}
+
+void MenuScreensTest::step(int n) {
+    for (int i = 0; i < n; ++i) {
+        now += 1000.0 / 60;
+        game_->step();
+    }
+}
+
+void MenuScreensTest::keyDown(int32_t code) {
+    game_->key(true, code);
+}
+
+void MenuScreensTest::keyUp(int32_t code) {
+    game_->key(false, code);
+}
+
+void MenuScreensTest::press(int32_t code) {
+    keyDown(code);
+    step();
+    keyUp(code);
+}
+
+void MenuScreensTest::open(const rt::Ref<px::PxState>& next, int limit) {
+    px::PxG::switchState(next.get());
+    for (int i = 0; i < limit && px::PxG::get_state() != next.get(); ++i) step();
+    ASSERT_EQ(px::PxG::get_state(), next.get());
+}
+
+}  // namespace game::testing

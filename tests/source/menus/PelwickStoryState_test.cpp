@@ -1,0 +1,51 @@
+// The story screen on the game's own art: back, and one confirmation that sets up the story run
+// while every later key is ignored.
+#include "source/PelwickStoryState.h"
+
+#include <gtest/gtest.h>
+
+#include "px/PxG.h"
+#include "source/CoolUtil.h"
+#include "source/MainMenuState.h"
+#include "source/PlayStateAccess.h"
+#include "tests/source/menus/MenuScreens_support.h"
+
+namespace game::testing {
+namespace {
+
+class PelwickStoryStateTest : public MenuScreensTest {
+protected:
+    void SetUp() override {
+        MenuScreensTest::SetUp();
+        enter(repositoryRoot());
+        story = rt::make<PelwickStoryState>();
+        open(story);
+        step(60);  // the screen takes no input while it fades in
+    }
+    rt::Ref<PelwickStoryState> story;
+};
+
+TEST_F(PelwickStoryStateTest, BackReturnsToTheMainMenu) {
+    press(ESCAPE);
+    EXPECT_TRUE(stepUntilState<MainMenuState>(200));
+}
+
+TEST_F(PelwickStoryStateTest, OneConfirmationSetsUpTheRunAndLaterKeysAreIgnored) {
+    PlayStateAccess::storyDifficulty = 2;
+    press(ENTER);
+    EXPECT_TRUE(story->confirmed);
+    step(30);
+    // Back during the fade would compete with the run's own switch: it is ignored.
+    press(ESCAPE);
+    press(ENTER);
+    step(30);
+    EXPECT_EQ(px::PxG::get_state(), story.get());
+    EXPECT_FALSE(PlayStateAccess::isStoryMode);  // the run starts when the fade has covered the screen
+    for (int i = 0; i < 120 && !PlayStateAccess::isStoryMode; ++i) step();
+    EXPECT_TRUE(PlayStateAccess::isStoryMode);
+    EXPECT_EQ(PlayStateAccess::storyDifficulty, 1);
+    EXPECT_EQ(CoolUtil::difficulties->length(), 3);
+}
+
+}  // namespace
+}  // namespace game::testing
