@@ -565,7 +565,7 @@ std::vector<CharacterDef> characters() {
     picoLook.held = Held::Gun;
     {
         CharacterDef d =
-            opponent("pico", "characters/Pico_FNF_assetss", "pico", 380, 430, 380, picoLook, {183, 216, 85}, "PICO");
+            opponent("pico", "characters/Pico_assets", "pico", 380, 430, 380, picoLook, {183, 216, 85}, "PICO");
         d.flipX = false;
         add(d);
     }
