@@ -39,7 +39,10 @@ std::string text(const rt::Value& v) {
 }  // namespace
 
 MenuCharacter::MenuCharacter(double x, const std::optional<std::string>& name) : px::PxSprite(x, 0) {
+    // Loading hands the sprite to its animation controller by reference.
+    beginConstructionHold();
     changeCharacter(name);
+    endConstructionHold();
 }
 
 std::string MenuCharacter::characterFilePath(const std::string& name) {

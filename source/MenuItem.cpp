@@ -13,10 +13,14 @@
 namespace game {
 
 MenuItem::MenuItem(double x, double y, const std::string& weekName) : px::PxSprite(x, y) {
-    // An update step longer than 0.2 s would give a cycle of 0 frames; one frame is the shortest.
-    fakeFramerate = px::PxG::elapsed > 0 ? std::max(1, rt::roundToInt(1 / px::PxG::elapsed / 10)) : 1;
+    // Before the game's first step there is no step time yet: the update rate stands for it. A
+    // step longer than 0.2 s would give a cycle of 0 frames; one frame is the shortest.
+    const double step = px::PxG::elapsed > 0 ? px::PxG::elapsed : 1.0 / std::max(1, px::PxG::updateFramerate);
+    fakeFramerate = std::max(1, rt::roundToInt(1 / step / 10));
+    beginConstructionHold();
     loadGraphic(rt::Value(Paths::image("storymenu/" + weekName)));
     antialiasing = ClientPrefs::globalAntialiasing;
+    endConstructionHold();
 }
 
 void MenuItem::startFlashing() {

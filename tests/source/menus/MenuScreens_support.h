@@ -6,6 +6,7 @@
 // screens touch is put back on tear-down.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ protected:
     T* state() const {
         return dynamic_cast<T*>(px::PxG::get_state());
     }
+    // Living sounds of that key (sounds/<key>.ogg), counted right after the step that played
+    // them; clearSounds stops every sound so that the next count starts from none.
+    int32_t soundsPlaying(const std::string& key);
+    void clearSounds();
     // Milliseconds of the manual clock.
     double now = 0;
 
