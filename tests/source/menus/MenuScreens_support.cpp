@@ -1,6 +1,8 @@
 // The menu screens' headless game and the statics they touch.
 #include "tests/source/menus/MenuScreens_support.h"
 
+#include <cmath>
+
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/media/AudioSystem.h"
@@ -102,8 +104,13 @@ void MenuScreensTest::TearDown() {
 
 void MenuScreensTest::step(int n) {
     for (int i = 0; i < n; ++i) {
+        const double before = now;
         now += 1000.0 / 60;
-        game_->step();
+        // The play state runs on the frame time, as the game does while a song plays.
+        if (px::PxG::fixedTimestep)
+            game_->step();
+        else
+            game_->game.frame(int32_t(std::lround(now) - std::lround(before)));
     }
 }
 

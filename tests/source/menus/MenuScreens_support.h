@@ -27,7 +27,8 @@ protected:
     void enter(const std::filesystem::path& root);
     void TearDown() override;
 
-    // One game step of 1/60 s (the clock, keys, timers, tweens, the state's update).
+    // One game step of 1/60 s (the clock, keys, timers, tweens, the state's update); a frame of
+    // that time while the game runs on frame time (the play state).
     void step(int n = 1);
     // A key going down; the next step sees it. press() is down, one step, up.
     void keyDown(int32_t code);
