@@ -89,9 +89,14 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticProperty(
         "instance", [] { return rt::Value(PlayState::get_instance()); },
         [](const rt::Value& v) { PlayStateAccess::instance = dynamic_cast<PlayState*>(v.object()); });
-    b.staticField("lastRating", &PlayState::lastRating);
-    b.staticField("lastCombo", &PlayState::lastCombo);
-    b.staticField("lastScore", &PlayState::lastScore);
+    b.staticProperty("lastRating", [] { return rt::Value(PlayState::lastRating.get()); });
+    b.staticProperty("lastCombo", [] { return rt::Value(PlayState::lastCombo.get()); });
+    b.staticProperty("lastScore", [] {
+        auto list = rt::make<rt::Array>();
+        for (const auto& s : PlayState::lastScore)
+            if (px::PxSprite* sprite = s.get()) list->push(rt::Value(sprite));
+        return rt::Value(list);
+    });
     b.staticField("startOnTime", &PlayState::startOnTime);
 
     // ---- fields, in the record's order

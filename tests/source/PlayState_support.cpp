@@ -8,6 +8,7 @@
 
 #include "platform/media/VorbisEncoder.h"
 #include "px/animation/PxAnimationController.h"
+#include "source/Achievements.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
 #include "source/CustomFadeTransition.h"
@@ -38,6 +39,7 @@ void PlayStateTest::SetUp() {
     PlayfieldTest::SetUp();
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
+    Achievements::reset();
     PlayerSettings::init();
 }
 
@@ -51,6 +53,7 @@ void PlayStateTest::TearDown() {
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
     Highscore::reset();
+    Achievements::reset();
     PlayerSettings::reset();
     px::PxAnimationController::globalSpeed = 1;
     CustomFadeTransition::nextCamera = nullptr;
