@@ -428,15 +428,20 @@ void PlayState::startCharacterPos(Character* character, bool gfCheck) {
 }
 
 void PlayState::destroy() {
+    // Every script gets onDestroy (none can stop it for the others) and its state is closed.
+    if (scriptSession) scriptSession->end();
     if (app::EventDispatcher* stage = keyStage_.get())
         for (auto id : keyListeners_) stage->removeEventListener(id);
     keyListeners_.clear();
-    // Every script gets onDestroy (none can stop it for the others) and its state is closed.
-    if (scriptSession) scriptSession->end();
+    // A step still waiting on the global timers must not reach a destroyed state.
+    if (nextSongTimer) nextSongTimer->cancel();
     for (auto& note : unspawnNotes) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
-    if (px::PxSound* m = music()) m->onComplete = nullptr;
+    if (px::PxSound* m = music()) {
+        m->onComplete = nullptr;
+        m->set_pitch(1);
+    }
     px::PxAnimationController::globalSpeed = 1;
     PlayStateAccess::release(this);
     MusicBeatState::destroy();
@@ -1018,6 +1023,7 @@ void PlayState::stepHit() {
 }
 
 void PlayState::beatHit() {
+    MusicBeatState::beatHit();
     if (lastBeatHit >= curBeat) return;
     if (generatedMusic && notes) {
         const int32_t order = ClientPrefs::downScroll ? px::PxGroup::ASCENDING : px::PxGroup::DESCENDING;

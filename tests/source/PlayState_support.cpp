@@ -19,9 +19,17 @@
 
 namespace game::testing {
 
-rt::Value RecordingScript::call(const std::string& hook, const rt::Ref<rt::Array>&) {
+rt::Value RecordingScript::call(const std::string& hook, const rt::Ref<rt::Array>& list) {
     calls.push_back(hook);
+    args.push_back(list);
     return hook == hook_ ? answer_ : rt::Value(Function_Continue);
+}
+
+std::vector<rt::Ref<rt::Array>> RecordingScript::argsOf(const std::string& hook) const {
+    std::vector<rt::Ref<rt::Array>> out;
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == hook) out.push_back(args[i]);
+    return out;
 }
 
 void writeOgg(const std::filesystem::path& file, double seconds) {
