@@ -1,6 +1,6 @@
 // The game's whole front-end flow, headless, driven by keys on the manual clock and logged state
 // by state: title, main menu, free play, a song played to its end, back to free play; then a
-// story week from the story menu through its songs and back to the story menu. The tree is the
+// story week from the story menu through its songs to the game's story screen. The tree is the
 // game's own art, characters and stages (linked) with a week of two short songs of its own
 // (two seconds of silent music each; "Don't Stop!" also checks that the name finds its folders).
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "source/FreeplayState.h"
 #include "source/LoadingState.h"
 #include "source/MainMenuState.h"
+#include "source/PelwickStoryState.h"
 #include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
 #include "source/StoryMenuState.h"
@@ -118,30 +119,16 @@ protected:
         }
         return false;
     }
-    // The song runs to its end. Until the play state leads on by itself at the end of a
-    // song, the end goes where the finished game goes: free play after a free-play song; in story
-    // mode the next song of the playlist, and the story menu after the last.
+    // The song runs to its end, and the play state leads on by itself; the hook only watches.
     void playToTheEnd() {
         PlayState* play = state<PlayState>();
         ASSERT_TRUE(play);
         play->onSongEnded = [this](PlayState& ended) {
             hits.push_back(ended.songHits);
             misses.push_back(ended.songMisses);
-            if (!PlayStateAccess::isStoryMode) {
-                MusicBeatState::switchState(rt::make<FreeplayState>().get());
-                return;
-            }
-            PlayState::storyPlaylist->shift();
-            if (PlayState::storyPlaylist->length() == 0) {
-                MusicBeatState::switchState(rt::make<StoryMenuState>().get());
-                return;
-            }
-            PlayStateAccess::SONG = LoadingState::loadSongChart(PlayState::storyPlaylist->get(0).asString(),
-                                                                PlayStateAccess::storyDifficulty);
-            MusicBeatState::switchState(rt::make<PlayState>().get());
         };
         px::PxState* playing = play;
-        for (int i = 0; i < 60 * 8 && px::PxG::get_state() == playing; ++i) run();
+        for (int i = 0; i < 60 * 20 && px::PxG::get_state() == playing; ++i) run();
         ASSERT_NE(px::PxG::get_state(), playing) << "the song did not end";
     }
 
@@ -155,7 +142,7 @@ private:
     px::PxState* logged_ = nullptr;
 };
 
-TEST_F(GameFlowTest, TitleToASongAndBackToFreePlayThenAStoryWeek) {
+TEST_F(GameFlowTest, TitleToASongAndBackToFreePlayThenAStoryWeekToItsEnd) {
     open(rt::make<TitleState>());
     logState();
     run(120);    // the title's first second
@@ -193,11 +180,13 @@ TEST_F(GameFlowTest, TitleToASongAndBackToFreePlayThenAStoryWeek) {
     ASSERT_TRUE(runUntil<PlayState>(300));
     EXPECT_EQ(state<PlayState>()->curSong, "Second Song");
     ASSERT_NO_FATAL_FAILURE(playToTheEnd());
-    ASSERT_TRUE(runUntil<StoryMenuState>(300));
+    // The finished week leads to the game's story screen and counts as completed.
+    ASSERT_TRUE(runUntil<PelwickStoryState>(300));
+    EXPECT_TRUE(StoryMenuState::isWeekCompleted("flow"));
 
     const std::vector<std::string> expected = {"TitleState", "MainMenuState", "FreeplayState",
                                                "PlayState",  "FreeplayState", "StoryMenuState",
-                                               "PlayState",  "PlayState",     "StoryMenuState"};
+                                               "PlayState",  "PlayState",     "PelwickStoryState"};
     EXPECT_EQ(log, expected);
     // Nobody pressed a lane: each chart's two notes went by as misses.
     EXPECT_EQ(hits, (std::vector<int32_t>{0, 0, 0}));
