@@ -143,8 +143,8 @@ void MenuCharacterEditorState::addTypeUI() {
     const char* labels[] = {"Opponent", "Boyfriend", "Girlfriend"};
     rt::Ref<px::PxUICheckBox>* boxes[] = {&opponentCheckbox, &boyfriendCheckbox, &girlfriendCheckbox};
     for (int32_t type = 0; type < 3; ++type) {
-        auto box = rt::make<px::PxUICheckBox>(10, 20 + 40 * type, rt::Value(), rt::Value(),
-                                              std::string(labels[type]), 100);
+        auto box =
+            rt::make<px::PxUICheckBox>(10, 20 + 40 * type, rt::Value(), rt::Value(), std::string(labels[type]), 100);
         box->callback = [self, type] {
             if (MenuCharacterEditorState* s = self.get()) {
                 s->curTypeSelected = type;
@@ -171,8 +171,8 @@ void MenuCharacterEditorState::addCharacterUI() {
     idleInputText = field(imageInputText->y + 35, 100, "idle_anim");
     confirmInputText = field(idleInputText->y + 35, 100, "confirm_anim");
 
-    flipXCheckbox = rt::make<px::PxUICheckBox>(10, confirmInputText->y + 30, rt::Value(), rt::Value(),
-                                               std::string("Flip X"), 100);
+    flipXCheckbox =
+        rt::make<px::PxUICheckBox>(10, confirmInputText->y + 30, rt::Value(), rt::Value(), std::string("Flip X"), 100);
     flipXCheckbox->callback = [self] {
         MenuCharacterEditorState* s = self.get();
         if (!s) return;
@@ -255,7 +255,8 @@ void MenuCharacterEditorState::moveOffset(int32_t axis, int32_t by) {
         list = made.get();
     }
     // The entries become whole numbers (cut toward zero) the first time they change.
-    for (int32_t i = 0; i < std::max(2, list->length()); ++i) list->set(i, rt::Value(rt::toInt(list->get(i).asFloat())));
+    for (int32_t i = 0; i < std::max(2, list->length()); ++i)
+        list->set(i, rt::Value(rt::toInt(list->get(i).asFloat())));
     list->set(axis, rt::Value(rt::wrapAdd(list->get(axis).intValue(), by)));
     updateOffset();
 }
@@ -288,10 +289,8 @@ void MenuCharacterEditorState::update(double elapsed) {
             int32_t axis;
             int32_t sign;
         };
-        const Arrow arrows[] = {{px::PxKey::LEFT, 0, 1},
-                                {px::PxKey::RIGHT, 0, -1},
-                                {px::PxKey::UP, 1, 1},
-                                {px::PxKey::DOWN, 1, -1}};
+        const Arrow arrows[] = {
+            {px::PxKey::LEFT, 0, 1}, {px::PxKey::RIGHT, 0, -1}, {px::PxKey::UP, 1, 1}, {px::PxKey::DOWN, 1, -1}};
         for (const Arrow& a : arrows)
             if (EditorScreenTools::justPressed(a.key)) moveOffset(a.axis, a.sign * step);
         if (EditorScreenTools::justPressed(px::PxKey::SPACE) && curTypeSelected == 1)

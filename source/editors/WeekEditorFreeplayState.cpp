@@ -138,8 +138,8 @@ void WeekEditorFreeplayState::addFreeplayUI() {
     });
     iconInputText = rt::make<px::PxUIInputText>(10, 110, 100, std::string(), 8);
 
-    hideFreeplayCheckbox = rt::make<px::PxUICheckBox>(10, 140, rt::Value(), rt::Value(),
-                                                      std::string("Hide Week from Freeplay?"), 100);
+    hideFreeplayCheckbox =
+        rt::make<px::PxUICheckBox>(10, 140, rt::Value(), rt::Value(), std::string("Hide Week from Freeplay?"), 100);
     const rt::Record* record = weekFile.record();
     const rt::Value hidden = record ? record->get("hideFreeplay") : rt::Value();
     hideFreeplayCheckbox->set_checked(hidden.isBool() && hidden.asBool());
@@ -149,8 +149,8 @@ void WeekEditorFreeplayState::addFreeplayUI() {
                 r->set("hideFreeplay", rt::Value(s->hideFreeplayCheckbox->checked));
     };
 
-    page->add(rt::make<px::PxText>(10, bgColorStepperR->y - 18, 0, std::string("Selected background Color R/G/B:"), 8)
-                  .get());
+    page->add(
+        rt::make<px::PxText>(10, bgColorStepperR->y - 18, 0, std::string("Selected background Color R/G/B:"), 8).get());
     page->add(rt::make<px::PxText>(10, iconInputText->y - 18, 0, std::string("Selected icon:"), 8).get());
     page->add(bgColorStepperR.get());
     page->add(bgColorStepperG.get());

@@ -266,7 +266,8 @@ void WeekEditorState::addOtherUI() {
     page->name = "Other";
     rt::WeakRef<WeekEditorState> self(this);
 
-    lockedCheckbox = rt::make<px::PxUICheckBox>(10, 30, rt::Value(), rt::Value(), std::string("Week starts Locked"), 100);
+    lockedCheckbox =
+        rt::make<px::PxUICheckBox>(10, 30, rt::Value(), rt::Value(), std::string("Week starts Locked"), 100);
     lockedCheckbox->callback = [self] {
         WeekEditorState* s = self.get();
         if (!s) return;
@@ -290,13 +291,12 @@ void WeekEditorState::addOtherUI() {
     difficultiesInputText = input(10, weekBeforeInputText->y + 60, 200);
     blockPressWhileTypingOn.push_back(difficultiesInputText);
 
-    page->add(caption(10, weekBeforeInputText->y - 28,
-                      "Week File name of the Week you have\nto finish for Unlocking:")
+    page->add(caption(10, weekBeforeInputText->y - 28, "Week File name of the Week you have\nto finish for Unlocking:")
                   .get());
     page->add(caption(10, difficultiesInputText->y - 20, "Difficulties:").get());
-    page->add(caption(10, difficultiesInputText->y + 20,
-                      "Default difficulties are \"Easy, Normal, Hard\"\nwithout quotes.")
-                  .get());
+    page->add(
+        caption(10, difficultiesInputText->y + 20, "Default difficulties are \"Easy, Normal, Hard\"\nwithout quotes.")
+            .get());
     page->add(weekBeforeInputText.get());
     page->add(difficultiesInputText.get());
     page->add(hiddenUntilUnlockCheckbox.get());
@@ -304,8 +304,7 @@ void WeekEditorState::addOtherUI() {
     UI_box->addGroup(page.get());
 }
 
-void WeekEditorState::getEvent(const std::string& id, rt::Object* sender, const rt::Value&,
-                               const rt::Ref<rt::Array>&) {
+void WeekEditorState::getEvent(const std::string& id, rt::Object* sender, const rt::Value&, const rt::Ref<rt::Array>&) {
     if (id != px::PxUIInputText::CHANGE_EVENT) return;
     auto* field = dynamic_cast<px::PxUIInputText*>(sender);
     rt::Record* record = weekFile.record();
@@ -345,8 +344,7 @@ void WeekEditorState::update(double elapsed) {
         reloadAllShit();
     }
 
-    if (!EditorScreenTools::typingGuard(blockPressWhileTypingOn) &&
-        EditorScreenTools::justPressed(px::PxKey::ESCAPE))
+    if (!EditorScreenTools::typingGuard(blockPressWhileTypingOn) && EditorScreenTools::justPressed(px::PxKey::ESCAPE))
         EditorScreenTools::backToHub();
 
     MusicBeatState::update(elapsed);

@@ -7,6 +7,7 @@
 #include "px/PxG.h"
 #include "runtime/Containers.h"
 #include "runtime/Text.h"
+#include "source/AssetName.h"
 #include "source/DiscordClient.h"
 #include "source/Paths.h"
 
@@ -30,8 +31,10 @@ bool flagOf(const rt::Value& week, const char* name) {
     return v.isBool() && v.asBool();
 }
 
-// A picture under images/ in the mod folders or the asset libraries.
+// A picture under images/ in the mod folders or the asset libraries. Names come from week files:
+// one that would leave the asset folders counts as missing.
 bool pictureExists(const std::string& key) {
+    if (!AssetName::isRelative(key)) return false;
     const std::string file = "images/" + key + ".png";
     const std::string mod = Paths::modFolders(file);
     if (!mod.empty() && assets::Assets::fileExists(mod)) return true;

@@ -22,9 +22,7 @@ protected:
     }
     MenuCharacter& place(int32_t i) const { return *editor->grpWeekCharacters->member(i); }
     static std::string playing(const MenuCharacter& c) { return c.animation->get_name().value_or(""); }
-    std::string position() const {
-        return rt::Json::stringify(editor->characterFile.record()->get("position"), "");
-    }
+    std::string position() const { return rt::Json::stringify(editor->characterFile.record()->get("position"), ""); }
     rt::Ref<MenuCharacterEditorState> editor;
 };
 
@@ -54,7 +52,10 @@ TEST_F(MenuCharacterEditorStateTest, ArrowsMoveTheOffsetInWholeSteps) {
         const char* position;
     };
     const Case cases[] = {
-        {LEFT, true, "[10,0]"}, {RIGHT, false, "[9,0]"}, {UP, false, "[9,1]"}, {DOWN, true, "[9,-9]"},
+        {LEFT, true, "[10,0]"},
+        {RIGHT, false, "[9,0]"},
+        {UP, false, "[9,1]"},
+        {DOWN, true, "[9,-9]"},
     };
     for (const Case& c : cases) {
         if (c.shift) keyDown(SHIFT);
@@ -147,10 +148,8 @@ TEST_F(MenuCharacterEditorStateTest, ProposedNamesComeFromTheImageInput) {
         const char* proposed;
     };
     const Case cases[] = {
-        {"Menu_Dad", "dad.json"},
-        {"  Menu_Big Dad  ", "bigdad.json"},
-        {"Plain", "plain.json"},
-        {"menu_with_MANY_Parts", "parts.json"},
+        {"Menu_Dad", "dad.json"}, {"  Menu_Big Dad  ", "bigdad.json"},
+        {"Plain", "plain.json"},  {"menu_with_MANY_Parts", "parts.json"},
         {"Menu_", ".json"},
     };
     for (const Case& c : cases) EXPECT_EQ(EditorJsonFile::nameFromImage(c.image), c.proposed) << c.image;
@@ -217,14 +216,15 @@ TEST_F(MenuCharacterEditorStateTest, SavingWritesTheRecordUnderTheImageInputsNam
     ASSERT_EQ(dialogs.shownCount(), 1u);
     EXPECT_EQ(dialogs.last().proposedName, "spookykids.json");
     EXPECT_FALSE(editor->_file);
-    EXPECT_EQ(readFile(path), "{\n"
-                              "\t\"image\": \"Menu_Dad\",\n"
-                              "\t\"scale\": 1,\n"
-                              "\t\"position\": [\n\t\t1,\n\t\t0\n\t],\n"
-                              "\t\"idle_anim\": \"M Dad Idle\",\n"
-                              "\t\"confirm_anim\": \"M Dad Idle\",\n"
-                              "\t\"flipX\": true\n"
-                              "}");
+    EXPECT_EQ(readFile(path),
+              "{\n"
+              "\t\"image\": \"Menu_Dad\",\n"
+              "\t\"scale\": 1,\n"
+              "\t\"position\": [\n\t\t1,\n\t\t0\n\t],\n"
+              "\t\"idle_anim\": \"M Dad Idle\",\n"
+              "\t\"confirm_anim\": \"M Dad Idle\",\n"
+              "\t\"flipX\": true\n"
+              "}");
 
     // A dialog still open when the editor goes: its late answer reaches nobody and fails nothing.
     editor->saveCharacter();

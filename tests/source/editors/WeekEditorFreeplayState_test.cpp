@@ -46,10 +46,10 @@ TEST_F(WeekEditorFreeplayStateTest, SelectingASongLoadsItsIconAndColourAndWraps)
         const char* color;  // the steppers, and what the song's colour becomes
     };
     const Case cases[] = {
-        {UP, 2, "bf", "0,0,0"},            // up from the first: the last; no colour reads as 0
-        {UP, 1, "dad", "11,20,255"},       // halves round up; the steppers keep within 0..255
+        {UP, 2, "bf", "0,0,0"},       // up from the first: the last; no colour reads as 0
+        {UP, 1, "dad", "11,20,255"},  // halves round up; the steppers keep within 0..255
         {DOWN, 2, "bf", "0,0,0"},
-        {DOWN, 0, "gf", "146,113,253"},    // down from the last: the first
+        {DOWN, 0, "gf", "146,113,253"},  // down from the last: the first
     };
     for (const Case& c : cases) {
         clearSounds();
@@ -93,9 +93,9 @@ TEST_F(WeekEditorFreeplayStateTest, ColoursGoThroughTheClipboardAsText) {
     };
     const Case cases[] = {
         {" 12,34,56 ", "12,34,56"},
-        {"300,-20,7,99", "255,20,7"},      // above 255 is 255, negatives lose their sign, a fourth is ignored
-        {"12,34", "255,20,7"},             // fewer than three numbers change nothing
-        {"x,12,34,56", "12,34,56"},        // a part without a number is skipped
+        {"300,-20,7,99", "255,20,7"},  // above 255 is 255, negatives lose their sign, a fourth is ignored
+        {"12,34", "255,20,7"},         // fewer than three numbers change nothing
+        {"x,12,34,56", "12,34,56"},    // a part without a number is skipped
         {"", "12,34,56"},
         {"1 , 2 ,3", "1,2,3"},
     };

@@ -96,6 +96,8 @@ TEST_F(WeekEditorStateTest, SongsAndCharactersFromTheInputsReachTheRecordAndTheP
     EXPECT_FALSE(editor->bgSprite->visible) << "no picture of that name";
     typeInto(*editor, *editor->backgroundInputText, "stage");
     EXPECT_TRUE(editor->bgSprite->visible);
+    typeInto(*editor, *editor->backgroundInputText, "x/../../../../../../etc/stage");
+    EXPECT_FALSE(editor->bgSprite->visible) << "a name that leaves the asset folders counts as missing";
 }
 
 TEST_F(WeekEditorStateTest, CheckBoxesStoreTheFlagsAndTheLockFollows) {
@@ -302,25 +304,26 @@ TEST_F(WeekEditorStateTest, SavingWritesTheRecordAsTabIndentedJson) {
     ASSERT_EQ(dialogs.shownCount(), 1u);
     EXPECT_EQ(dialogs.last().proposedName, "saved.json");
     EXPECT_FALSE(WeekEditorState::_file);
-    EXPECT_EQ(readFile(path), "{\n"
-                              "\t\"songs\": [\n"
-                              "\t\t[\n\t\t\t\"One\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t146,\n\t\t\t\t113,\n\t\t\t\t253\n"
-                              "\t\t\t]\n\t\t],\n"
-                              "\t\t[\n\t\t\t\"Two\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t146,\n\t\t\t\t113,\n\t\t\t\t253\n"
-                              "\t\t\t]\n\t\t]\n"
-                              "\t],\n"
-                              "\t\"weekCharacters\": [\n\t\t\"dad\",\n\t\t\"bf\",\n\t\t\"gf\"\n\t],\n"
-                              "\t\"weekBackground\": \"stage\",\n"
-                              "\t\"weekBefore\": \"tutorial\",\n"
-                              "\t\"storyName\": \"Your New Week\",\n"
-                              "\t\"weekName\": \"Custom Week\",\n"
-                              "\t\"freeplayColor\": [\n\t\t146,\n\t\t113,\n\t\t253\n\t],\n"
-                              "\t\"startUnlocked\": false,\n"
-                              "\t\"hiddenUntilUnlocked\": false,\n"
-                              "\t\"hideStoryMode\": false,\n"
-                              "\t\"hideFreeplay\": false,\n"
-                              "\t\"difficulties\": \"\"\n"
-                              "}");
+    EXPECT_EQ(readFile(path),
+              "{\n"
+              "\t\"songs\": [\n"
+              "\t\t[\n\t\t\t\"One\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t146,\n\t\t\t\t113,\n\t\t\t\t253\n"
+              "\t\t\t]\n\t\t],\n"
+              "\t\t[\n\t\t\t\"Two\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t146,\n\t\t\t\t113,\n\t\t\t\t253\n"
+              "\t\t\t]\n\t\t]\n"
+              "\t],\n"
+              "\t\"weekCharacters\": [\n\t\t\"dad\",\n\t\t\"bf\",\n\t\t\"gf\"\n\t],\n"
+              "\t\"weekBackground\": \"stage\",\n"
+              "\t\"weekBefore\": \"tutorial\",\n"
+              "\t\"storyName\": \"Your New Week\",\n"
+              "\t\"weekName\": \"Custom Week\",\n"
+              "\t\"freeplayColor\": [\n\t\t146,\n\t\t113,\n\t\t253\n\t],\n"
+              "\t\"startUnlocked\": false,\n"
+              "\t\"hiddenUntilUnlocked\": false,\n"
+              "\t\"hideStoryMode\": false,\n"
+              "\t\"hideFreeplay\": false,\n"
+              "\t\"difficulties\": \"\"\n"
+              "}");
 
     // A failed write and a cancelled dialog leave the record and free the slot.
     dialogs.script().failed().cancelled();
