@@ -304,9 +304,9 @@ void PxTilemap::drawOn(PxCameraBase* camera, const gfx::ColorTransform* transfor
     if (auto* view = dynamic_cast<PxCamera*>(camera)) {
         auto clampTo = [](double v, int32_t last) { return int32_t(std::clamp(v, -1.0, double(last + 1))); };
         c0 = std::max(c0, clampTo(std::floor((view->get_viewMarginLeft() - originX) / tw), c1));
-        c1 = std::min(c1, clampTo(std::floor((view->get_viewMarginRight() - originX) / tw), c1));
+        c1 = std::min(c1, clampTo(std::ceil((view->get_viewMarginRight() - originX) / tw) - 1, c1));
         r0 = std::max(r0, clampTo(std::floor((view->get_viewMarginTop() - originY) / th), r1));
-        r1 = std::min(r1, clampTo(std::floor((view->get_viewMarginBottom() - originY) / th), r1));
+        r1 = std::min(r1, clampTo(std::ceil((view->get_viewMarginBottom() - originY) / th) - 1, r1));
     }
     const bool round = isPixelPerfectRender(camera);
     const double sx = tileWidth > 0 ? tw / tileWidth : 1, sy = tileHeight > 0 ? th / tileHeight : 1;
