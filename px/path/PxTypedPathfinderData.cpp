@@ -74,18 +74,6 @@ void PxTypedPathfinderData::destroy() {
     excludedMark_ = {};
 }
 
-namespace {
-rt::Value intList(const std::vector<int32_t>& v) {
-    auto a = rt::make<rt::Array>();
-    a->items.reserve(v.size());
-    for (int32_t i : v) a->items.emplace_back(i);
-    return rt::Value(a);
-}
-rt::Value optionalList(const std::optional<std::vector<int32_t>>& v) {
-    return v ? intList(*v) : rt::Value();
-}
-}  // namespace
-
 RT_REGISTER_CLASS(PxTypedPathfinderData, "px.path.PxTypedPathfinderData", rt::Object) {
     using D = PxTypedPathfinderData;
     b.constructor<PxBaseTilemap*, int32_t, int32_t>({rt::Value(), rt::Value(0), rt::Value(0)});
@@ -93,12 +81,11 @@ RT_REGISTER_CLASS(PxTypedPathfinderData, "px.path.PxTypedPathfinderData", rt::Ob
     b.field("endIndex", &D::endIndex);
     b.field("foundEnd", &D::foundEnd);
     b.rawField("map", [](D& d) { return rt::Value(static_cast<rt::Object*>(d.map.get())); });
-    b.rawField("distances", [](D& d) { return intList(d.distances); });
-    b.rawField("moves", [](D& d) { return intList(d.moves); });
-    b.rawField("excluded", [](D& d) { return intList(d.excluded); });
-    b.rawMethod("getPathIndicesTo",
-                [](D& d, rt::Args a) { return optionalList(d.getPathIndicesTo(a.size() > 0 ? a[0].asInt() : 0)); });
-    b.rawMethod("getPathIndices", [](D& d, rt::Args) { return optionalList(d.getPathIndices()); });
+    b.readOnly("distances", &D::distances);
+    b.readOnly("moves", &D::moves);
+    b.readOnly("excluded", &D::excluded);
+    b.method("getPathIndicesTo", &D::getPathIndicesTo);
+    b.method("getPathIndices", &D::getPathIndices);
     b.method("hasValidStartEnd", &D::hasValidStartEnd);
     b.method("isExcluded", &D::isExcluded);
     b.method("getX", &D::getX);

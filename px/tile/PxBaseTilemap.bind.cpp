@@ -9,13 +9,6 @@ namespace px {
 
 namespace {
 
-rt::Value intList(const std::vector<int32_t>& v) {
-    auto a = rt::make<rt::Array>();
-    a->items.reserve(v.size());
-    for (int32_t i : v) a->items.emplace_back(i);
-    return rt::Value(a);
-}
-
 rt::Value arg(rt::Args a, size_t i) {
     return i < a.size() ? a[i] : rt::Value();
 }
@@ -43,7 +36,7 @@ RT_REGISTER_CLASS(PxBaseTilemap, "px.tile.PxBaseTilemap", PxObject) {
     b.rawField(
         "_randomLambda", [](T& t) { return rt::Conv<std::function<double()>>::to(t._randomLambda); },
         [](T& t, const rt::Value& v) { t._randomLambda = rt::Conv<std::function<double()>>::from(v); });
-    b.rawField("_data", [](T& t) { return intList(t._data); });
+    b.rawField("_data", [](T& t) { return rt::toValue(t._data); });
     b.rawField("_tileObjects", [](T& t) {
         auto a = rt::make<rt::Array>();
         for (const auto& tile : t._tileObjects) a->items.emplace_back(tile);
@@ -51,7 +44,7 @@ RT_REGISTER_CLASS(PxBaseTilemap, "px.tile.PxBaseTilemap", PxObject) {
     });
     b.staticProperty("offsetAutoTile", [] {
         const auto& table = T::offsetAutoTile();
-        return intList(std::vector<int32_t>(table.begin(), table.end()));
+        return rt::toValue(std::vector<int32_t>(table.begin(), table.end()));
     });
     b.staticProperty("diagonalPathfinder", [] { return rt::Value(rt::Ref<rt::Object>(&T::diagonalPathfinder())); });
 
@@ -85,12 +78,9 @@ RT_REGISTER_CLASS(PxBaseTilemap, "px.tile.PxBaseTilemap", PxObject) {
     b.method("getTile", &T::getTile);
     b.method("getTileByIndex", &T::getTileByIndex);
     b.method("getTileCollisions", &T::getTileCollisions);
-    b.rawMethod("getTileInstances", [](T& t, rt::Args a) {
-        auto found = t.getTileInstances(intArg(a, 0, 0));
-        return found ? intList(*found) : rt::Value();
-    });
+    b.method("getTileInstances", &T::getTileInstances);
     b.rawMethod("getData",
-                [](T& t, rt::Args a) { return intList(arg(a, 0).asBool() ? t.getSimpleData() : t.getData()); });
+                [](T& t, rt::Args a) { return rt::toValue(arg(a, 0).asBool() ? t.getSimpleData() : t.getData()); });
     b.method("getBounds", &T::getBounds, {none});
     b.method("setTile", &T::setTile, {rt::Value(true)});
     b.method("setTileByIndex", &T::setTileByIndex, {rt::Value(true)});
@@ -108,11 +98,7 @@ RT_REGISTER_CLASS(PxBaseTilemap, "px.tile.PxBaseTilemap", PxObject) {
     b.method("findPath", &T::findPath, {none, rt::Value(2)});
     b.method("findPathCustom", &T::findPathCustom, {none});
     b.method("computePathData", &T::computePathData, {rt::Value(2), rt::Value(true)});
-    b.rawMethod("computePathDistance", [](T& t, rt::Args a) {
-        auto d = t.computePathDistance(intArg(a, 0, 0), intArg(a, 1, 0), intArg(a, 2, 2),
-                                       a.size() > 3 && !a[3].isNull() ? a[3].asBool() : true);
-        return d ? intList(*d) : rt::Value();
-    });
+    b.method("computePathDistance", &T::computePathDistance, {rt::Value(2), rt::Value(true)});
     b.method("getDiagonalPathfinder", &T::getDiagonalPathfinder);
 
     b.method("updateTile", &T::updateTile);
@@ -141,26 +127,17 @@ RT_REGISTER_CLASS(PxTypedPathfinder, "px.path.PxTypedPathfinder", rt::Object) {
         "createData", [](P& p) { return rt::Conv<P::DataFactory>::to(p.createData); },
         [](P& p, const rt::Value& v) { p.createData = rt::Conv<P::DataFactory>::from(v); });
     b.method("findPath", &P::findPath, {none});
-    b.rawMethod("findPathIndices", [](P& p, rt::Args a) {
-        auto found =
-            p.findPathIndices(dynamic_cast<PxBaseTilemap*>(arg(a, 0).object()), intArg(a, 1, 0), intArg(a, 2, 0));
-        return found ? intList(*found) : rt::Value();
-    });
+    b.method("findPathIndices", &P::findPathIndices);
     b.method("computePathData", &P::computePathData, {rt::Value(true)});
     b.method("compute", &P::compute, {rt::Value(true)});
     b.method("hasValidInitialData", &P::hasValidInitialData);
     b.method("isComplete", &P::isComplete);
     b.method("isTileSolved", &P::isTileSolved);
     b.rawMethod("getNeighbors", [](P& p, rt::Args a) {
-        return intList(p.getNeighbors(dynamic_cast<PxTypedPathfinderData*>(arg(a, 0).object()), intArg(a, 1, 0)));
+        return rt::toValue(p.getNeighbors(dynamic_cast<PxTypedPathfinderData*>(arg(a, 0).object()), intArg(a, 1, 0)));
     });
     b.method("getDistance", &P::getDistance);
-    b.rawMethod("getPathPointsFromIndices", [](P& p, rt::Args a) {
-        std::vector<int32_t> indices;
-        if (rt::Array* list = arg(a, 1).array())
-            for (const rt::Value& v : list->items) indices.push_back(v.asInt());
-        return rt::Value(p.getPathPointsFromIndices(dynamic_cast<PxTypedPathfinderData*>(arg(a, 0).object()), indices));
-    });
+    b.method("getPathPointsFromIndices", &P::getPathPointsFromIndices);
     b.method("simplifyPath", &P::simplifyPath);
 }
 

@@ -421,4 +421,9 @@ TEST(PxBaseTilemap, ByName) {
     rt::Value simple[] = {rt::Value(true)};
     EXPECT_EQ(rt::callMethod(m, "getData", simple).toString(), "[1,0,0,1]");
     EXPECT_NE(rt::EnumInfo::find("px.tile.PxTilemapAutoTiling"), nullptr);
+    // The two open cells touch only at a corner between solid ones: no way across.
+    rt::Value cells[] = {rt::Value(1), rt::Value(2)};
+    EXPECT_EQ(rt::callMethod(m, "computePathDistance", cells).toString(), "[-1,0,-1,-1]");
+    rt::Value solidStart[] = {rt::Value(0), rt::Value(1)};
+    EXPECT_TRUE(rt::callMethod(m, "computePathDistance", solidStart).isNull());
 }
