@@ -24,12 +24,14 @@ double msSince(Clock::time_point t) {
 
 rt::Ref<gfx::BitmapData> tileSheet(int tiles, int size) {
     auto sheet = rt::make<gfx::BitmapData>(tiles * size, size, true, 0);
-    for (int t = 0; t < tiles; ++t) sheet->fillRect(gfx::Rectangle(t * size, 0, size, size), 0xFF203040u + t * 0x202020u);
+    for (int t = 0; t < tiles; ++t)
+        sheet->fillRect(gfx::Rectangle(t * size, 0, size, size), 0xFF203040u + t * 0x202020u);
     return sheet;
 }
 
-// 256 x 256 cells: walls every 16 columns and rows with a gap of two cells at a varying place,
-// and scattered single blocks, so the search has to wind through rooms. The corners stay open.
+// 256 x 256 cells: rooms of 16 x 16 walled on the right and below, each wall with a door of two
+// cells at a place that changes from room to room, and 12% of the rooms' inner cells blocked at
+// random, so the search winds from room to room. The map's own edge closes the last rooms.
 rt::Ref<px::PxTilemap> maze() {
     constexpr int n = 256;
     std::vector<int32_t> cells(size_t(n * n), 0);
@@ -37,10 +39,13 @@ rt::Ref<px::PxTilemap> maze() {
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
-            const bool wallColumn = c % 16 == 15 && (r / 16 * 7 + c) % 16 > 1;
-            const bool wallRow = r % 16 == 15 && (c / 16 * 5 + r) % 16 > 1;
-            const bool block = next() % 100 < 12;
-            if (wallColumn || wallRow || block) cells[size_t(r * n + c)] = 1;
+            const int inRow = r % 16, inColumn = c % 16;
+            const int doorDown = (r / 16 * 7 + c / 16 * 3) % 14, doorRight = (c / 16 * 5 + r / 16 * 11) % 14;
+            const bool wallRight = inColumn == 15 && c < n - 1 && inRow != doorDown && inRow != doorDown + 1;
+            const bool wallBelow = inRow == 15 && r < n - 1 && inColumn != doorRight && inColumn != doorRight + 1;
+            const bool inner = inRow >= 2 && inRow <= 13 && inColumn >= 2 && inColumn <= 13;
+            const bool block = next() % 100 < 12 && inner;
+            if (wallRight || wallBelow || block) cells[size_t(r * n + c)] = 1;
         }
     }
     cells.front() = 0;
@@ -57,8 +62,8 @@ void BM_PathFinding256(benchmark::State& state) {
     size_t nodes = 0;
     for (auto _ : state) {
         auto t = Clock::now();
-        auto path = map->findPath(px::PxPoint::get(4, 4), px::PxPoint::get(2044, 2044), px::PxPathSimplifier::LINE(),
-                                  policy);
+        auto path =
+            map->findPath(px::PxPoint::get(4, 4), px::PxPoint::get(2044, 2044), px::PxPathSimplifier::LINE(), policy);
         ms.push_back(msSince(t));
         if (!path) state.SkipWithError("no path");
         nodes = path ? size_t(path->length()) : 0;

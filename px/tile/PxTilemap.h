@@ -5,6 +5,7 @@
 // It holds a use of its graphic and owns its tile objects.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
