@@ -4,8 +4,8 @@
 
 #include "px/PxCamera.h"
 #include "px/PxG.h"
-#include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/ui/PxButton.h"
 #include "px/ui/PxUI.h"
@@ -114,7 +114,7 @@ void DialogueEditorState::addEditorBox() {
         nullptr, std::vector<rt::Ref<px::StrNameLabel>>{rt::make<px::StrNameLabel>("Dialogue Line", "Dialogue Line")},
         true);
     UI_box->resize(250, 210);
-    UI_box->set_x(px::PxG::width - UI_box->get_width() - 10);
+    UI_box->set_x(px::PxG::width - UI_box->back->get_width() - 10);
     UI_box->set_y(10);
     UI_box->scrollFactor->set(0, 0);
     UI_box->set_alpha(0.8);

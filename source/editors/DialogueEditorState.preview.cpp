@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "px/PxG.h"
-#include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
-#include "px/input/keyboard/PxKeyboard.h"
+#include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/input/keyboard/PxKey.h"
+#include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
