@@ -10,11 +10,11 @@
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Number.h"
-#include "source/MainMenuState.h"
 #include "source/MenuAudio.h"
 #include "source/TitleState.h"
 #include "source/editors/DialogueCharacterEditorState.h"
 #include "source/editors/EditorRecord.h"
+#include "source/editors/MasterEditorMenu.h"
 
 namespace game {
 
@@ -213,7 +213,7 @@ void DialogueCharacterEditorState::expressionKeys() {
 }
 
 void DialogueCharacterEditorState::leave() {
-    MusicBeatState::switchState(rt::make<MainMenuState>().get());
+    MusicBeatState::switchState(rt::make<MasterEditorMenu>().get());
     MenuAudio::playMusic("freakyMenu", 1);
     transitioning = true;
 }

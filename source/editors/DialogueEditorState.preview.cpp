@@ -12,12 +12,12 @@
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "source/DiscordClient.h"
-#include "source/MainMenuState.h"
 #include "source/MenuAudio.h"
 #include "source/Paths.h"
 #include "source/TitleState.h"
 #include "source/editors/DialogueEditorState.h"
 #include "source/editors/EditorRecord.h"
+#include "source/editors/MasterEditorMenu.h"
 
 namespace game {
 
@@ -263,7 +263,7 @@ void DialogueEditorState::removeOrAddLine() {
 }
 
 void DialogueEditorState::leave() {
-    MusicBeatState::switchState(rt::make<MainMenuState>().get());
+    MusicBeatState::switchState(rt::make<MasterEditorMenu>().get());
     MenuAudio::playMusic("freakyMenu", 1);
     transitioning = true;
 }

@@ -15,8 +15,8 @@
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
-#include "source/MainMenuState.h"
 #include "source/editors/EditorRecord.h"
+#include "source/editors/MasterEditorMenu.h"
 #include "tests/source/menus/MenuScreens_support.h"
 #include "tests/support/FakeFileDialog.h"
 
@@ -377,7 +377,7 @@ TEST_F(DialogueCharacterEditorTest, TypingAndTheOpenListSuspendTheKeys) {
     editor->animationDropDown->showList(false);
     press(MenuScreensTest::ESCAPE);
     EXPECT_TRUE(editor->transitioning);
-    EXPECT_TRUE(stepUntilState<MainMenuState>(200));
+    EXPECT_TRUE(stepUntilState<MasterEditorMenu>(200));
 }
 
 TEST_F(DialogueCharacterEditorTest, TheSampleLineDrivesTheTalkingAnimation) {

@@ -16,9 +16,9 @@
 #include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Trace.h"
-#include "source/MainMenuState.h"
 #include "source/TitleState.h"
 #include "source/editors/EditorRecord.h"
+#include "source/editors/MasterEditorMenu.h"
 #include "tests/source/menus/MenuScreens_support.h"
 #include "tests/support/FakeFileDialog.h"
 
@@ -311,7 +311,7 @@ TEST_F(DialogueEditorTest, EscapeLeavesWithoutSaving) {
     EXPECT_TRUE(editor->transitioning);
     press(KEY_P);  // nothing but the base update runs once leaving
     EXPECT_EQ(count(), 1);
-    EXPECT_TRUE(stepUntilState<MainMenuState>(200));
+    EXPECT_TRUE(stepUntilState<MasterEditorMenu>(200));
 }
 
 class DialogueEditorFilesTest : public DialogueEditorTest {
