@@ -7,32 +7,14 @@
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/input/keyboard/PxKey.h"
-#include "px/input/keyboard/PxKeyboard.h"
-#include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Number.h"
-#include "source/MenuAudio.h"
-#include "source/TitleState.h"
 #include "source/editors/DialogueCharacterEditorState.h"
+#include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
-#include "source/editors/MasterEditorMenu.h"
 
 namespace game {
 
 namespace {
-
-bool justPressed(int32_t key) {
-    return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
-}
-
-bool held(int32_t key) {
-    return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::PRESSED);
-}
-
-int32_t wrapIndex(int32_t index, int32_t count) {
-    if (index < 0) return count - 1;
-    if (index >= count) return 0;
-    return index;
-}
 
 // Adds `amount` to element i of the entry's offset pair, as an integer (a missing element reads 0).
 void moveOffset(const rt::Value& entry, const char* key, size_t i, int32_t amount) {
@@ -59,12 +41,8 @@ void DialogueCharacterEditorState::update(double elapsed) {
     }
 
     if (!typingGuard() && !animationDropDown->dropPanel->visible) {
-        if (px::SoundFrontEnd* sound = MenuAudio::front()) {
-            sound->muteKeys = TitleState::muteKeys;
-            sound->volumeDownKeys = TitleState::volumeDownKeys;
-            sound->volumeUpKeys = TitleState::volumeUpKeys;
-        }
-        if (justPressed(px::PxKey::SPACE) && UI_mainbox->get_selected_tab_id() == "Character") {
+        EditorKeys::volumeKeys(false);
+        if (EditorKeys::justPressed(px::PxKey::SPACE) && UI_mainbox->get_selected_tab_id() == "Character") {
             const rt::Array* list = expressions();
             if (list && curAnim < list->length()) character->playAnim(EditorRecord::text(list->get(curAnim), "anim"));
             daText->resetDialogue();
@@ -74,7 +52,7 @@ void DialogueCharacterEditorState::update(double elapsed) {
         zoomAndView(elapsed);
         tabChange();
         expressionKeys();
-        if (justPressed(px::PxKey::ESCAPE)) leave();
+        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) leave();
         ghostLoop->setPosition(character->x, character->y);
         ghostIdle->setPosition(character->x, character->y);
         hudGroup->set_x(mainGroup->x);
@@ -86,26 +64,22 @@ void DialogueCharacterEditorState::update(double elapsed) {
 bool DialogueCharacterEditorState::typingGuard() {
     for (const rt::Ref<px::PxUIInputText>& input : blockPressWhileTypingOn) {
         if (!input->get_hasFocus()) continue;
-        if (px::SoundFrontEnd* sound = MenuAudio::front()) {
-            sound->muteKeys = std::vector<int32_t>{};
-            sound->volumeDownKeys = std::vector<int32_t>{};
-            sound->volumeUpKeys = std::vector<int32_t>{};
-        }
-        if (justPressed(px::PxKey::ENTER)) input->set_hasFocus(false);
+        EditorKeys::volumeKeys(true);
+        if (EditorKeys::justPressed(px::PxKey::ENTER)) input->set_hasFocus(false);
         return true;
     }
     return false;
 }
 
 void DialogueCharacterEditorState::panAndOffsets(double elapsed) {
-    const bool shift = held(px::PxKey::SHIFT);
+    const bool shift = EditorKeys::held(px::PxKey::SHIFT);
     const double panSpeed = shift ? 1200 : 300;
     const int32_t step = shift ? 10 : 1;
     const std::array<int32_t, 4> signs{1, 1, -1, -1};
 
     const std::array<int32_t, 4> panKeys{px::PxKey::J, px::PxKey::I, px::PxKey::L, px::PxKey::K};
     for (size_t i = 0; i < 4; ++i) {
-        if (!held(panKeys[i])) continue;
+        if (!EditorKeys::held(panKeys[i])) continue;
         const double amount = panSpeed * elapsed * signs[i];
         if (i % 2 == 0)
             mainGroup->set_x(mainGroup->x + amount);
@@ -120,11 +94,11 @@ void DialogueCharacterEditorState::panAndOffsets(double elapsed) {
     const std::array<int32_t, 4> idleKeys{px::PxKey::LEFT, px::PxKey::UP, px::PxKey::RIGHT, px::PxKey::DOWN};
     bool moved = false;
     for (size_t i = 0; i < 4; ++i) {
-        if (justPressed(loopKeys[i])) {
+        if (EditorKeys::justPressed(loopKeys[i])) {
             moveOffset(entry, "loop_offsets", i % 2, signs[i] * step);
             moved = true;
         }
-        if (justPressed(idleKeys[i])) {
+        if (EditorKeys::justPressed(idleKeys[i])) {
             moveOffset(entry, "idle_offsets", i % 2, signs[i] * step);
             moved = true;
         }
@@ -138,12 +112,12 @@ void DialogueCharacterEditorState::panAndOffsets(double elapsed) {
 }
 
 void DialogueCharacterEditorState::zoomAndView(double elapsed) {
-    if (held(px::PxKey::Q) && camGame->zoom > 0.1)
+    if (EditorKeys::held(px::PxKey::Q) && camGame->zoom > 0.1)
         camGame->set_zoom(std::max(0.1, camGame->zoom - elapsed * camGame->zoom));
-    if (held(px::PxKey::E) && camGame->zoom < 1)
+    if (EditorKeys::held(px::PxKey::E) && camGame->zoom < 1)
         camGame->set_zoom(std::min(1.0, camGame->zoom + elapsed * camGame->zoom));
 
-    if (justPressed(px::PxKey::H)) {
+    if (EditorKeys::justPressed(px::PxKey::H)) {
         if (UI_mainbox->get_selected_tab_id() == "Animations") {
             if (++currentGhosts > 2) currentGhosts = 0;
             ghostLoop->set_visible(currentGhosts != 1);
@@ -154,7 +128,7 @@ void DialogueCharacterEditorState::zoomAndView(double elapsed) {
             hudGroup->set_visible(!hudGroup->visible);
         }
     }
-    if (justPressed(px::PxKey::R)) {
+    if (EditorKeys::justPressed(px::PxKey::R)) {
         camGame->set_zoom(1);
         mainGroup->setPosition(0, 0);
         hudGroup->set_visible(true);
@@ -186,7 +160,7 @@ void DialogueCharacterEditorState::tabChange() {
         daText->resetDialogue();
         const rt::Array* list = expressions();
         const int32_t count = list ? list->length() : 0;
-        curAnim = wrapIndex(curAnim, count);
+        curAnim = EditorKeys::wrap(curAnim, count);
         if (count > 0) {
             character->playAnim(EditorRecord::text(list->get(curAnim), "anim"));
             setAnimLabel();
@@ -198,14 +172,14 @@ void DialogueCharacterEditorState::tabChange() {
 
 void DialogueCharacterEditorState::expressionKeys() {
     if (UI_mainbox->get_selected_tab_id() != "Character") return;
-    const bool keys[] = {justPressed(px::PxKey::W), justPressed(px::PxKey::S)};
+    const bool keys[] = {EditorKeys::justPressed(px::PxKey::W), EditorKeys::justPressed(px::PxKey::S)};
     if (!keys[0] && !keys[1]) return;
     const int32_t steps[] = {1, -1};
     const rt::Array* list = expressions();
     const int32_t count = list ? list->length() : 0;
     for (int i = 0; i < 2; ++i) {
         if (!keys[i] || count == 0) continue;
-        curAnim = wrapIndex(curAnim - steps[i], count);
+        curAnim = EditorKeys::wrap(curAnim - steps[i], count);
         const std::string name = EditorRecord::text(list->get(curAnim), "anim");
         if (character->dialogueAnimations->exists(rt::Value(name))) character->playAnim(name, daText->finishedText);
     }
@@ -213,8 +187,7 @@ void DialogueCharacterEditorState::expressionKeys() {
 }
 
 void DialogueCharacterEditorState::leave() {
-    MusicBeatState::switchState(rt::make<MasterEditorMenu>().get());
-    MenuAudio::playMusic("freakyMenu", 1);
+    EditorKeys::backToHub();
     transitioning = true;
 }
 

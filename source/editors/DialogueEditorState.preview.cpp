@@ -7,34 +7,15 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/input/keyboard/PxKey.h"
-#include "px/input/keyboard/PxKeyboard.h"
-#include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "source/DiscordClient.h"
-#include "source/MenuAudio.h"
 #include "source/Paths.h"
-#include "source/TitleState.h"
 #include "source/editors/DialogueEditorState.h"
+#include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
-#include "source/editors/MasterEditorMenu.h"
 
 namespace game {
-
-namespace {
-
-bool justPressed(int32_t key) {
-    return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
-}
-
-// Wraps an index into 0..count-1 the editors' way: below 0 is the last, at or past the count the first.
-int32_t wrapIndex(int32_t index, int32_t count) {
-    if (index < 0) return count - 1;
-    if (index >= count) return 0;
-    return index;
-}
-
-}  // namespace
 
 rt::Array* DialogueEditorState::expressions() const {
     return character ? EditorRecord::list(character->jsonFile, "animations") : nullptr;
@@ -52,7 +33,7 @@ void DialogueEditorState::setAnimLabel() {
 }
 
 void DialogueEditorState::changeText(int32_t add) {
-    curSelected = wrapIndex(rt::wrapAdd(curSelected, add), lineCount());
+    curSelected = EditorKeys::wrap(rt::wrapAdd(curSelected, add), lineCount());
     const rt::Value line = selectedLine();
 
     characterInputText->set_text(EditorRecord::text(line, "portrait"));
@@ -188,8 +169,8 @@ void DialogueEditorState::update(double elapsed) {
     bool typing = false;
     typingGuard(typing);
     if (!typing) {
-        if (justPressed(px::PxKey::SPACE)) reloadText(false);
-        if (justPressed(px::PxKey::ESCAPE)) leave();
+        if (EditorKeys::justPressed(px::PxKey::SPACE)) reloadText(false);
+        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) leave();
         expressionAndLineKeys();
         removeOrAddLine();
     }
@@ -197,15 +178,10 @@ void DialogueEditorState::update(double elapsed) {
 }
 
 void DialogueEditorState::typingGuard(bool& typing) {
-    px::SoundFrontEnd* sound = MenuAudio::front();
     for (const rt::Ref<px::PxUIInputText>& input : blockPressWhileTypingOn) {
         if (!input->get_hasFocus()) continue;
-        if (sound) {
-            sound->muteKeys = std::vector<int32_t>{};
-            sound->volumeDownKeys = std::vector<int32_t>{};
-            sound->volumeUpKeys = std::vector<int32_t>{};
-        }
-        if (justPressed(px::PxKey::ENTER)) {
+        EditorKeys::volumeKeys(true);
+        if (EditorKeys::justPressed(px::PxKey::ENTER)) {
             if (input == lineInputText) {
                 // The pair backslash-n is the typed text's line break. Written into the line as
                 // well, so that what the field shows is what the file saves.
@@ -220,11 +196,7 @@ void DialogueEditorState::typingGuard(bool& typing) {
         typing = true;
         return;
     }
-    if (sound) {
-        sound->muteKeys = TitleState::muteKeys;
-        sound->volumeDownKeys = TitleState::volumeDownKeys;
-        sound->volumeUpKeys = TitleState::volumeUpKeys;
-    }
+    EditorKeys::volumeKeys(false);
 }
 
 void DialogueEditorState::expressionAndLineKeys() {
@@ -233,8 +205,8 @@ void DialogueEditorState::expressionAndLineKeys() {
     const int32_t lineKeys[] = {px::PxKey::D, px::PxKey::A};
     for (int i = 0; i < 2; ++i) {
         const rt::Array* list = expressions();
-        if (justPressed(expressionKeys[i]) && list && list->length() > 0) {
-            curAnim = wrapIndex(curAnim - steps[i], list->length());
+        if (EditorKeys::justPressed(expressionKeys[i]) && list && list->length() > 0) {
+            curAnim = EditorKeys::wrap(curAnim - steps[i], list->length());
             const std::string name = EditorRecord::text(list->get(curAnim), "anim");
             if (character->dialogueAnimations->exists(rt::Value(name))) {
                 character->playAnim(name, daText->finishedText);
@@ -242,29 +214,28 @@ void DialogueEditorState::expressionAndLineKeys() {
             }
             setAnimLabel();
         }
-        if (justPressed(lineKeys[i])) changeText(steps[i]);
+        if (EditorKeys::justPressed(lineKeys[i])) changeText(steps[i]);
     }
 }
 
 void DialogueEditorState::removeOrAddLine() {
     rt::Array* list = lines();
     if (!list) return;
-    if (justPressed(px::PxKey::O)) {
+    if (EditorKeys::justPressed(px::PxKey::O)) {
         list->items.erase(list->items.begin() + curSelected);
         if (list->items.empty()) {
             EditorRecord::set(dialogueFile, "dialogue",
                               rt::Value(rt::make<rt::Array>(std::vector<rt::Value>{copyDefaultLine()})));
         }
         changeText();
-    } else if (justPressed(px::PxKey::P)) {
+    } else if (EditorKeys::justPressed(px::PxKey::P)) {
         list->insert(curSelected + 1, copyDefaultLine());
         changeText(1);
     }
 }
 
 void DialogueEditorState::leave() {
-    MusicBeatState::switchState(rt::make<MasterEditorMenu>().get());
-    MenuAudio::playMusic("freakyMenu", 1);
+    EditorKeys::backToHub();
     transitioning = true;
 }
 
