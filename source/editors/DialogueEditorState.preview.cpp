@@ -125,7 +125,7 @@ void DialogueEditorState::reloadText(bool skipDialogue) {
     std::string state = lineInputText->get_text();
     if (state.empty())
         state = "(Empty)";
-    else if (state.size() < 3)  // short states are padded; the presence service refuses them
+    else if (rt::utf8Length(state) < 3)  // short states are padded; the presence service refuses them
         state += "   ";
     DiscordClient::changePresence("Dialogue Editor", state);
 }

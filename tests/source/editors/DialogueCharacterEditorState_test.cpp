@@ -446,6 +446,45 @@ TEST_F(DialogueCharacterEditorTest, SaveProposesTheFirstPieceOfTheImageAndWrites
     fs::remove(out);
 }
 
+TEST_F(DialogueCharacterEditorTest, AnOddDocumentNeverStopsTheEditor) {
+    // No atlas, an unknown side, a position that is no list, no scale, entries that are no records
+    // and an expression without offsets.
+    dialogs.script().chosen((fixture("editors") / "odd_portrait.json").string());
+    editor->loadCharacter();
+    ASSERT_EQ(EditorRecord::text(document(), "image"), "no_such_atlas");
+    EXPECT_FALSE(editor->leftCheckbox->checked || editor->centerCheckbox->checked || editor->rightCheckbox->checked);
+    EXPECT_FALSE(editor->box->flipX);
+    EXPECT_EQ(dropDownLabels(), "talk | talk");
+
+    stepperTo(*editor->xStepper, 20);  // a position list is made to hold it
+    EXPECT_EQ(EditorRecord::compact(EditorRecord::field(document(), "position")), "[20,0]");
+    editor->animationDropDown->callback("0");
+    showTab("Animations");
+    press(KEY_A);  // the entry has no offsets to move
+    EXPECT_FALSE(EditorRecord::field(expressions()->get(1), "loop_offsets").array());
+    press(KEY_H);
+    showTab("Character");
+    for (int32_t key : {KEY_W, KEY_S, MenuScreensTest::SPACE}) press(key);
+
+    // Every expression removed: the keys and a tab change play and label nothing.
+    editor->animationInputText->set_text("talk");
+    editor->removeExpression();
+    EXPECT_EQ(dropDownLabels(), " | ");  // the entries left are no expressions
+    expressions()->items.clear();
+    editor->reloadCharacter();
+    const std::string label = editor->animText->text;
+    for (int32_t key : {KEY_W, KEY_S, MenuScreensTest::SPACE}) press(key);
+    showTab("Animations");
+    showTab("Character");
+    EXPECT_EQ(editor->animText->text, label);
+
+    // An expression added to a document without a list starts one.
+    document().record()->remove("animations");
+    editor->animationInputText->set_text("new");
+    editor->addOrUpdateExpression();
+    EXPECT_EQ(names(), "new");
+}
+
 TEST(DialogueCharacterEditorClipboard, PrefixLosesOneFinalVAndLineFeedsGo) {
     struct Case {
         const char* prefix;

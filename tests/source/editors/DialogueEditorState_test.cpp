@@ -306,6 +306,34 @@ TEST_F(DialogueEditorTest, TalkLoopsWhileTypingAndRestsOnceShown) {
     EXPECT_EQ(editor->character->animation->get_name().value_or(""), "talk-IDLE");
 }
 
+TEST_F(DialogueEditorTest, PortraitsWithoutExpressionsAndOddLinesAreShownSafely) {
+    // A portrait file with entries that are no expressions, shown as the line tab would show it.
+    EditorRecord::set(line(0), "speed", rt::Value("fast"));
+    editor->changeText();
+    editor->character->jsonFile = rt::Json::parseFile(editorFixture("odd_portrait.json").string());
+    editor->reloadCharacter();
+    editor->curAnim = 1;
+    editor->reloadText(false);
+    EXPECT_DOUBLE_EQ(editor->speedStepper->get_value(), 0);
+    press(KEY_S);
+    press(KEY_W);
+    EXPECT_EQ(editor->animText->text, "Animation: talk (2 / 3) - Press W or S to scroll");
+    press(KEY_W);  // onto an entry that is no expression: only the label changes
+    EXPECT_EQ(editor->animText->text, "ERROR! NO ANIMATIONS FOUND");
+    EXPECT_EQ(field(0, "expression"), "talk");
+    for (int32_t key : {KEY_W, KEY_S, MenuScreensTest::SPACE}) press(key);
+
+    // A portrait whose file has no expressions at all.
+    EditorRecord::set(line(0), "portrait", rt::Value("bf"));
+    editor->changeText();
+    editor->character->jsonFile.record()->remove("animations");
+    editor->reloadCharacter();
+    EXPECT_EQ(editor->animText->text, "ERROR! NO ANIMATIONS FOUND");
+    press(KEY_W);
+    EXPECT_EQ(editor->curAnim, 0);
+    EXPECT_EQ(field(0, "expression"), "talk");
+}
+
 TEST_F(DialogueEditorTest, EscapeLeavesWithoutSaving) {
     press(MenuScreensTest::ESCAPE);
     EXPECT_TRUE(editor->transitioning);
