@@ -27,7 +27,8 @@ void moveOffset(const rt::Value& entry, const char* key, size_t i, int32_t amoun
 }  // namespace
 
 void DialogueCharacterEditorState::update(double elapsed) {
-    if (transitioning) {
+    // A file dialog shown over the editor takes the keys (its name field is not one of ours).
+    if (transitioning || display::FileReference::isDialogOpen()) {
         MusicBeatState::update(elapsed);
         return;
     }

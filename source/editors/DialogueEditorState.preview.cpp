@@ -152,7 +152,8 @@ void DialogueEditorState::characterAnimSpeed() {
 }
 
 void DialogueEditorState::update(double elapsed) {
-    if (transitioning) {
+    // A file dialog shown over the editor takes the keys (its name field is not one of ours).
+    if (transitioning || display::FileReference::isDialogOpen()) {
         MusicBeatState::update(elapsed);
         return;
     }

@@ -431,6 +431,13 @@ TEST_F(DialogueCharacterEditorTest, SaveProposesTheFirstPieceOfTheImageAndWrites
         EXPECT_EQ(editor->_file, nullptr);
     }
 
+    // While a dialog is shown over the editor its keys rest.
+    editor->loadCharacter();
+    for (int32_t key : {KEY_H, MenuScreensTest::ESCAPE}) press(key);
+    EXPECT_TRUE(editor->hudGroup->visible);
+    EXPECT_FALSE(editor->transitioning);
+    dialogs.answerCancel();
+
     loadLeft();
     showTab("Animations");
     editor->animationDropDown->callback("0");

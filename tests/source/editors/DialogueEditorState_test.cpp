@@ -429,6 +429,14 @@ TEST_F(DialogueEditorFilesTest, SaveWritesTheFileAsTabIndentedJson) {
     EXPECT_EQ(rt::Files::readText(out.string()), rt::Files::readText(editorFixture("saved_dialogue.json").string()));
     fs::remove(out);
 
+    // While a dialog is shown over the editor its keys rest.
+    editor->loadDialogue();
+    for (int32_t key : {KEY_P, KEY_O, KEY_D, MenuScreensTest::ESCAPE}) press(key);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(editor->curSelected, 2);
+    EXPECT_FALSE(editor->transitioning);
+    dialogs.answerCancel();
+
     // Cancelling writes nothing.
     editor->saveDialogue();
     dialogs.answerCancel();
