@@ -11,6 +11,7 @@
 #include "px/util/PxSave.h"
 #include "source/AttachedText.h"
 #include "source/CheckboxThingie.h"
+#include "source/FreeplayState.h"
 #include "source/GameplayOption.h"
 #include "source/SettingsAccess.h"
 #include "tests/source/menus/MenuScreens_support.h"
@@ -231,6 +232,25 @@ TEST_F(GameplayChangersTest, BackSavesClosesAndEndsTheFrame) {
     const rt::Value* saved = px::PxG::save->data.record()->find("gameplaySettings");
     ASSERT_TRUE(saved && saved->isMap());
     EXPECT_DOUBLE_EQ(saved->map()->get(rt::Value("scrollspeed")).asFloat(), 2);
+}
+
+TEST_F(GameplayChangersTest, FreePlayOpensItWithControlAndGoesOnWhenItCloses) {
+    auto freeplay = rt::make<FreeplayState>();
+    open(freeplay);
+    keyDown(CONTROL);
+    step();
+    keyUp(CONTROL);
+    step();
+    ASSERT_TRUE(dynamic_cast<GameplayChangersSubstate*>(freeplay->subState.get()));
+    EXPECT_FALSE(freeplay->persistentUpdate);
+    press(DOWN);  // the overlay's key, not free play's
+    EXPECT_EQ(FreeplayState::curSelected, 0);
+    press(ESCAPE);
+    step();
+    EXPECT_FALSE(freeplay->subState);
+    EXPECT_TRUE(freeplay->persistentUpdate);
+    press(DOWN);
+    EXPECT_EQ(FreeplayState::curSelected, 1);
 }
 
 }  // namespace

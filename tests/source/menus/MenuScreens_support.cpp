@@ -6,7 +6,6 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/media/AudioSystem.h"
-#include "px/sound/PxSound.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "source/Achievements.h"
@@ -25,6 +24,7 @@
 #include "source/StoryMenuState.h"
 #include "source/TitleState.h"
 #include "source/WeekData.h"
+#include "tests/source/MenuSounds_support.h"
 
 namespace game::testing {
 
@@ -130,21 +130,11 @@ void MenuScreensTest::press(int32_t code) {
 
 int32_t MenuScreensTest::soundsPlaying(const std::string& key) {
     auto* front = dynamic_cast<px::SoundFrontEnd*>(px::PxG::sound.get());
-    if (!front) return 0;
-    auto wanted = Paths::sound(key);
-    int32_t count = 0;
-    for (auto& v : front->list->members->items) {
-        auto* s = dynamic_cast<px::PxSound*>(v.object());
-        if (s && s->exists && s->_sound && s->_sound == wanted) ++count;
-    }
-    return count;
+    return front ? livingSounds(*front, key) : 0;
 }
 
 void MenuScreensTest::clearSounds() {
-    auto* front = dynamic_cast<px::SoundFrontEnd*>(px::PxG::sound.get());
-    if (!front) return;
-    for (auto& v : front->list->members->items)
-        if (auto* s = dynamic_cast<px::PxSound*>(v.object())) s->destroy();
+    if (auto* front = dynamic_cast<px::SoundFrontEnd*>(px::PxG::sound.get())) stopSounds(*front);
 }
 
 void MenuScreensTest::open(const rt::Ref<px::PxState>& next, int limit) {
