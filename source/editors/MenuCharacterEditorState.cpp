@@ -18,8 +18,8 @@
 #include "runtime/Number.h"
 #include "source/DiscordClient.h"
 #include "source/Paths.h"
-#include "source/editors/EditorJsonFile.h"
-#include "source/editors/EditorScreenTools.h"
+#include "source/editors/EditorFileDialog.h"
+#include "source/editors/EditorKeys.h"
 
 namespace game {
 
@@ -281,9 +281,10 @@ void MenuCharacterEditorState::getEvent(const std::string& id, rt::Object* sende
 }
 
 void MenuCharacterEditorState::update(double elapsed) {
-    if (!EditorScreenTools::typingGuard(blockPressWhileTypingOn)) {
-        if (EditorScreenTools::justPressed(px::PxKey::ESCAPE)) EditorScreenTools::backToHub();
-        const int32_t step = EditorScreenTools::held(px::PxKey::SHIFT) ? 10 : 1;
+    if (!EditorKeys::typingGuard(blockPressWhileTypingOn)) {
+        EditorKeys::volumeKeys(false);
+        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) EditorKeys::backToHub();
+        const int32_t step = EditorKeys::held(px::PxKey::SHIFT) ? 10 : 1;
         struct Arrow {
             int32_t key;
             int32_t axis;
@@ -292,8 +293,8 @@ void MenuCharacterEditorState::update(double elapsed) {
         const Arrow arrows[] = {
             {px::PxKey::LEFT, 0, 1}, {px::PxKey::RIGHT, 0, -1}, {px::PxKey::UP, 1, 1}, {px::PxKey::DOWN, 1, -1}};
         for (const Arrow& a : arrows)
-            if (EditorScreenTools::justPressed(a.key)) moveOffset(a.axis, a.sign * step);
-        if (EditorScreenTools::justPressed(px::PxKey::SPACE) && curTypeSelected == 1)
+            if (EditorKeys::justPressed(a.key)) moveOffset(a.axis, a.sign * step);
+        if (EditorKeys::justPressed(px::PxKey::SPACE) && curTypeSelected == 1)
             grpWeekCharacters->member(1)->animation->play("confirm", true);
     }
 
@@ -312,27 +313,27 @@ using Member = void (MenuCharacterEditorState::*)(display::FileReference&);
 
 // A dialog handler that reaches the editor only while it exists; after it is gone the reference
 // just loses its listeners.
-EditorJsonFile::Handler handler(MenuCharacterEditorState* editor, Member member) {
+EditorFileDialog::Handler handler(MenuCharacterEditorState* editor, Member member) {
     rt::WeakRef<MenuCharacterEditorState> self(editor);
-    return [self, member](display::FileReference& file) {
+    return [self, member](display::FileReference* file) {
         if (MenuCharacterEditorState* s = self.get())
-            (s->*member)(file);
+            (s->*member)(*file);
         else
-            file.removeAllListeners();
+            file->removeAllListeners();
     };
 }
 
 }  // namespace
 
 void MenuCharacterEditorState::loadCharacter() {
-    EditorJsonFile::browse(_file, {handler(this, &MenuCharacterEditorState::onLoadComplete),
-                                   handler(this, &MenuCharacterEditorState::onLoadCancel),
-                                   handler(this, &MenuCharacterEditorState::onLoadError)});
+    EditorFileDialog::browse(_file, handler(this, &MenuCharacterEditorState::onLoadComplete),
+                             handler(this, &MenuCharacterEditorState::onLoadCancel),
+                             handler(this, &MenuCharacterEditorState::onLoadError));
 }
 
 void MenuCharacterEditorState::onLoadComplete(display::FileReference& file) {
-    EditorJsonFile::release(_file, file);
-    rt::Value loaded = EditorJsonFile::readChosen(file, {"idle_anim", "confirm_anim"});
+    EditorFileDialog::finish(_file, &file);
+    rt::Value loaded = EditorFileDialog::readChosen(&file, {"idle_anim", "confirm_anim"});
     if (loaded.isNull()) return;
     characterFile = loaded;
     reloadSelectedCharacter();
@@ -344,30 +345,30 @@ void MenuCharacterEditorState::onLoadComplete(display::FileReference& file) {
 }
 
 void MenuCharacterEditorState::onLoadCancel(display::FileReference& file) {
-    EditorJsonFile::loadCancelled(_file, file);
+    EditorFileDialog::loadCancelled(_file, &file);
 }
 
 void MenuCharacterEditorState::onLoadError(display::FileReference& file) {
-    EditorJsonFile::loadFailed(_file, file);
+    EditorFileDialog::loadFailed(_file, &file);
 }
 
 void MenuCharacterEditorState::saveCharacter() {
-    EditorJsonFile::save(_file, characterFile, EditorJsonFile::nameFromImage(imageInputText->get_text()),
-                         {handler(this, &MenuCharacterEditorState::onSaveComplete),
-                          handler(this, &MenuCharacterEditorState::onSaveCancel),
-                          handler(this, &MenuCharacterEditorState::onSaveError)});
+    EditorFileDialog::save(_file, characterFile, EditorFileDialog::nameFromImage(imageInputText->get_text(), false),
+                           handler(this, &MenuCharacterEditorState::onSaveComplete),
+                           handler(this, &MenuCharacterEditorState::onSaveCancel),
+                           handler(this, &MenuCharacterEditorState::onSaveError));
 }
 
 void MenuCharacterEditorState::onSaveComplete(display::FileReference& file) {
-    EditorJsonFile::saved(_file, file);
+    EditorFileDialog::saved(_file, &file);
 }
 
 void MenuCharacterEditorState::onSaveCancel(display::FileReference& file) {
-    EditorJsonFile::saveCancelled(_file, file);
+    EditorFileDialog::finish(_file, &file);
 }
 
 void MenuCharacterEditorState::onSaveError(display::FileReference& file) {
-    EditorJsonFile::saveFailed(_file, file);
+    EditorFileDialog::saveFailed(_file, &file);
 }
 
 RT_REGISTER_CLASS(MenuCharacterEditorState, "editors.MenuCharacterEditorState", MusicBeatState) {

@@ -23,7 +23,7 @@
 #include "source/Paths.h"
 #include "source/PlayerSettings.h"
 #include "source/WeekData.h"
-#include "source/editors/EditorScreenTools.h"
+#include "source/editors/EditorKeys.h"
 #include "source/editors/WeekEditorState.h"
 
 namespace game {
@@ -260,8 +260,9 @@ void WeekEditorFreeplayState::update(double elapsed) {
         return;
     }
 
-    if (!EditorScreenTools::typingGuard({iconInputText})) {
-        if (EditorScreenTools::justPressed(px::PxKey::ESCAPE)) EditorScreenTools::backToHub();
+    if (!EditorKeys::typingGuard({iconInputText})) {
+        EditorKeys::volumeKeys(false);
+        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) EditorKeys::backToHub();
         Controls& controls = *PlayerSettings::player1->controls;
         if (controls.get_UI_UP_P()) changeSelection(-1);
         if (controls.get_UI_DOWN_P()) changeSelection(1);

@@ -16,7 +16,7 @@
 #include "source/ClientPrefs.h"
 #include "source/Paths.h"
 #include "source/WeekData.h"
-#include "source/editors/EditorScreenTools.h"
+#include "source/editors/EditorKeys.h"
 #include "source/editors/WeekEditorFreeplayState.h"
 
 namespace game {
@@ -344,8 +344,10 @@ void WeekEditorState::update(double elapsed) {
         reloadAllShit();
     }
 
-    if (!EditorScreenTools::typingGuard(blockPressWhileTypingOn) && EditorScreenTools::justPressed(px::PxKey::ESCAPE))
-        EditorScreenTools::backToHub();
+    if (!EditorKeys::typingGuard(blockPressWhileTypingOn)) {
+        EditorKeys::volumeKeys(false);
+        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) EditorKeys::backToHub();
+    }
 
     MusicBeatState::update(elapsed);
 

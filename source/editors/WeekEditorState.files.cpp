@@ -2,45 +2,56 @@
 // waits in `loadedWeek` for the next frame of whichever page is showing.
 #include "source/editors/WeekEditorState.h"
 
-#include "source/editors/EditorJsonFile.h"
+#include "source/editors/EditorFileDialog.h"
 
 namespace game {
 
+namespace {
+
+// The static handlers as the dialog helper calls them.
+EditorFileDialog::Handler handler(void (*member)(display::FileReference&)) {
+    return [member](display::FileReference* file) { member(*file); };
+}
+
+}  // namespace
+
 void WeekEditorState::loadWeek() {
-    EditorJsonFile::browse(_file, {onLoadComplete, onLoadCancel, onLoadError});
+    EditorFileDialog::browse(_file, handler(onLoadComplete), handler(onLoadCancel), handler(onLoadError));
 }
 
 void WeekEditorState::onLoadComplete(display::FileReference& file) {
-    EditorJsonFile::release(_file, file);
-    rt::Value week = EditorJsonFile::readChosen(file, {"weekCharacters", "weekName"});
+    EditorFileDialog::finish(_file, &file);
+    rt::Value week = EditorFileDialog::readChosen(&file, {"weekCharacters", "weekName"});
     // A rejected file leaves the record, the name and the screen as they were.
     if (week.isNull()) return;
     loadedWeek = week;
-    weekFileName = EditorJsonFile::cutName(file.name);
+    const std::string& name = file.name;
+    weekFileName = name.substr(0, name.size() >= 5 ? name.size() - 5 : 0);
 }
 
 void WeekEditorState::onLoadCancel(display::FileReference& file) {
-    EditorJsonFile::loadCancelled(_file, file);
+    EditorFileDialog::loadCancelled(_file, &file);
 }
 
 void WeekEditorState::onLoadError(display::FileReference& file) {
-    EditorJsonFile::loadFailed(_file, file);
+    EditorFileDialog::loadFailed(_file, &file);
 }
 
 void WeekEditorState::saveWeek(const rt::Value& week) {
-    EditorJsonFile::save(_file, week, weekFileName + ".json", {onSaveComplete, onSaveCancel, onSaveError});
+    EditorFileDialog::save(_file, week, weekFileName + ".json", handler(onSaveComplete), handler(onSaveCancel),
+                           handler(onSaveError));
 }
 
 void WeekEditorState::onSaveComplete(display::FileReference& file) {
-    EditorJsonFile::saved(_file, file);
+    EditorFileDialog::saved(_file, &file);
 }
 
 void WeekEditorState::onSaveCancel(display::FileReference& file) {
-    EditorJsonFile::saveCancelled(_file, file);
+    EditorFileDialog::finish(_file, &file);
 }
 
 void WeekEditorState::onSaveError(display::FileReference& file) {
-    EditorJsonFile::saveFailed(_file, file);
+    EditorFileDialog::saveFailed(_file, &file);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Json.h"
 #include "runtime/Trace.h"
-#include "source/editors/EditorJsonFile.h"
+#include "source/editors/EditorFileDialog.h"
 #include "source/editors/MasterEditorMenu.h"
 #include "tests/source/editors/MenuEditors_support.h"
 
@@ -152,7 +152,7 @@ TEST_F(MenuCharacterEditorStateTest, ProposedNamesComeFromTheImageInput) {
         {"Plain", "plain.json"},  {"menu_with_MANY_Parts", "parts.json"},
         {"Menu_", ".json"},
     };
-    for (const Case& c : cases) EXPECT_EQ(EditorJsonFile::nameFromImage(c.image), c.proposed) << c.image;
+    for (const Case& c : cases) EXPECT_EQ(EditorFileDialog::nameFromImage(c.image, false), c.proposed) << c.image;
 }
 
 TEST_F(MenuCharacterEditorStateTest, LoadingTakesTheRecordOverOrLeavesEverythingAsItWas) {
