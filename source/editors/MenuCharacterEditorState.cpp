@@ -20,24 +20,11 @@
 #include "source/Paths.h"
 #include "source/editors/EditorFileDialog.h"
 #include "source/editors/EditorKeys.h"
+#include "source/editors/EditorRecord.h"
 
 namespace game {
 
 namespace {
-
-rt::Value fieldOf(const rt::Value& record, const char* name) {
-    const rt::Record* r = record.record();
-    return r ? r->get(name) : rt::Value();
-}
-
-// "Converted to text": a missing field reads "null", like any other value written out.
-std::string textOf(const rt::Value& record, const char* name) {
-    return fieldOf(record, name).toString();
-}
-
-double numberOf(const rt::Value& v) {
-    return v.isNumber() ? v.asFloat() : 0;
-}
 
 rt::Ref<px::PxUITabMenu> panel(const char* tab, double w, double h) {
     std::vector<rt::Ref<px::StrNameLabel>> tabs{rt::make<px::StrNameLabel>(tab, tab)};
@@ -63,19 +50,13 @@ rt::Value MenuCharacterEditorState::defaultCharacterFile() {
     return rt::Value(record);
 }
 
-std::string MenuCharacterEditorState::positionText(const rt::Value& position) {
-    const rt::Array* list = position.array();
-    if (!list) return "[]";
-    return "[" + rt::joinValues(list->items, ",") + "]";
-}
-
 MenuCharacter* MenuCharacterEditorState::selectedPlace() const {
     return grpWeekCharacters ? grpWeekCharacters->member(curTypeSelected) : nullptr;
 }
 
 void MenuCharacterEditorState::create() {
     characterFile = defaultCharacterFile();
-    DiscordClient::changePresence("Menu Character Editor", "Editting: " + textOf(characterFile, "image"));
+    DiscordClient::changePresence("Menu Character Editor", "Editting: " + EditorRecord::text(characterFile, "image"));
 
     const double W = px::PxG::width;
     grpWeekCharacters = rt::make<px::PxTypedGroup<MenuCharacter>>();
@@ -163,7 +144,7 @@ void MenuCharacterEditorState::addCharacterUI() {
     rt::WeakRef<MenuCharacterEditorState> self(this);
 
     auto field = [this](double y, int32_t width, const char* key) {
-        auto made = rt::make<px::PxUIInputText>(10, y, width, textOf(characterFile, key), 8);
+        auto made = rt::make<px::PxUIInputText>(10, y, width, EditorRecord::text(characterFile, key), 8);
         blockPressWhileTypingOn.push_back(made);
         return made;
     };
@@ -222,26 +203,25 @@ void MenuCharacterEditorState::reloadSelectedCharacter() {
     MenuCharacter* place = selectedPlace();
     if (!place) return;
     place->set_alpha(1);
-    place->set_frames(Paths::getSparrowAtlas("menucharacters/" + textOf(characterFile, "image")));
-    place->animation->addByPrefix("idle", textOf(characterFile, "idle_anim"), 24);
+    place->set_frames(Paths::getSparrowAtlas("menucharacters/" + EditorRecord::text(characterFile, "image")));
+    place->animation->addByPrefix("idle", EditorRecord::text(characterFile, "idle_anim"), 24);
     if (curTypeSelected == 1)
-        place->animation->addByPrefix("confirm", textOf(characterFile, "confirm_anim"), 24, false);
-    const rt::Value flip = fieldOf(characterFile, "flipX");
+        place->animation->addByPrefix("confirm", EditorRecord::text(characterFile, "confirm_anim"), 24, false);
+    const rt::Value flip = EditorRecord::field(characterFile, "flipX");
     place->set_flipX(flip.isBool() && flip.asBool());
-    const double scale = numberOf(fieldOf(characterFile, "scale"));
+    const double scale = EditorRecord::number(characterFile, "scale");
     place->scale->set(scale, scale);
     place->updateHitbox();
     place->animation->play("idle");
     updateOffset();
-    DiscordClient::changePresence("Menu Character Editor", "Editting: " + textOf(characterFile, "image"));
+    DiscordClient::changePresence("Menu Character Editor", "Editting: " + EditorRecord::text(characterFile, "image"));
 }
 
 void MenuCharacterEditorState::updateOffset() {
-    const rt::Value position = fieldOf(characterFile, "position");
-    const rt::Array* list = position.array();
     if (MenuCharacter* place = selectedPlace())
-        place->offset->set(list ? numberOf(list->get(0)) : 0, list ? numberOf(list->get(1)) : 0);
-    txtOffsets->set_text(positionText(position));
+        place->offset->set(EditorRecord::element(characterFile, "position", 0),
+                           EditorRecord::element(characterFile, "position", 1));
+    txtOffsets->set_text(EditorRecord::compact(EditorRecord::field(characterFile, "position")));
 }
 
 void MenuCharacterEditorState::moveOffset(int32_t axis, int32_t by) {
@@ -337,10 +317,10 @@ void MenuCharacterEditorState::onLoadComplete(display::FileReference& file) {
     if (loaded.isNull()) return;
     characterFile = loaded;
     reloadSelectedCharacter();
-    imageInputText->set_text(textOf(characterFile, "image"));
-    idleInputText->set_text(textOf(characterFile, "idle_anim"));
-    confirmInputText->set_text(textOf(characterFile, "confirm_anim"));
-    scaleStepper->set_value(numberOf(fieldOf(characterFile, "scale")));
+    imageInputText->set_text(EditorRecord::text(characterFile, "image"));
+    idleInputText->set_text(EditorRecord::text(characterFile, "idle_anim"));
+    confirmInputText->set_text(EditorRecord::text(characterFile, "confirm_anim"));
+    scaleStepper->set_value(EditorRecord::number(characterFile, "scale"));
     updateOffset();
 }
 

@@ -82,8 +82,6 @@ public:
 
     // A new record of the default character ("Menu_Dad").
     static rt::Value defaultCharacterFile();
-    // A position list as txtOffsets shows it: "[", the entries joined by ",", "]".
-    static std::string positionText(const rt::Value& position);
 
 private:
     MenuCharacter* selectedPlace() const;

@@ -24,16 +24,12 @@
 #include "source/PlayerSettings.h"
 #include "source/WeekData.h"
 #include "source/editors/EditorKeys.h"
+#include "source/editors/EditorRecord.h"
 #include "source/editors/WeekEditorState.h"
 
 namespace game {
 
 namespace {
-
-rt::Array* songsOf(const rt::Value& week) {
-    const rt::Record* record = week.record();
-    return record ? record->get("songs").array() : nullptr;
-}
 
 std::string textAt(const rt::Array& entry, int32_t i) {
     const rt::Value v = entry.get(i);
@@ -46,7 +42,7 @@ WeekEditorFreeplayState::WeekEditorFreeplayState(const rt::Value& week)
     : MusicBeatState(nullptr, nullptr), weekFile(week.isNull() ? WeekData::createWeekFile() : week) {}
 
 rt::Array* WeekEditorFreeplayState::selectedSong() const {
-    rt::Array* songs = songsOf(weekFile);
+    rt::Array* songs = EditorRecord::list(weekFile, "songs");
     return songs ? songs->get(curSelected).array() : nullptr;
 }
 
@@ -59,7 +55,7 @@ void WeekEditorFreeplayState::create() {
 
     grpSongs = rt::make<px::PxTypedGroup<Alphabet>>();
     add(grpSongs.get());
-    const rt::Array* songs = songsOf(weekFile);
+    const rt::Array* songs = EditorRecord::list(weekFile, "songs");
     for (int32_t i = 0; songs && i < songs->length(); ++i) {
         const rt::Value entry = songs->get(i);
         const rt::Array* song = entry.array();
@@ -164,7 +160,7 @@ void WeekEditorFreeplayState::addFreeplayUI() {
 
 void WeekEditorFreeplayState::changeSelection(int32_t change) {
     MenuAudio::play("scrollMenu", 0.4);
-    const rt::Array* songs = songsOf(weekFile);
+    const rt::Array* songs = EditorRecord::list(weekFile, "songs");
     const int32_t count = songs ? songs->length() : 0;
     curSelected += change;
     if (curSelected < 0) curSelected = count - 1;

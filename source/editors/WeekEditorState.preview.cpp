@@ -10,24 +10,14 @@
 #include "source/AssetName.h"
 #include "source/DiscordClient.h"
 #include "source/Paths.h"
+#include "source/editors/EditorRecord.h"
 
 namespace game {
 
 namespace {
 
-rt::Value fieldOf(const rt::Value& week, const char* name) {
-    const rt::Record* record = week.record();
-    return record ? record->get(name) : rt::Value();
-}
-
-// A text field as the inputs show it: "" for a missing or null field.
-std::string textOf(const rt::Value& week, const char* name) {
-    const rt::Value v = fieldOf(week, name);
-    return v.isNull() ? std::string() : v.toString();
-}
-
 bool flagOf(const rt::Value& week, const char* name) {
-    const rt::Value v = fieldOf(week, name);
+    const rt::Value v = EditorRecord::field(week, name);
     return v.isBool() && v.asBool();
 }
 
@@ -45,12 +35,12 @@ bool pictureExists(const std::string& key) {
 
 void WeekEditorState::reloadAllShit() {
     songsInputText->set_text(songNamesText(weekFile));
-    backgroundInputText->set_text(textOf(weekFile, "weekBackground"));
-    displayNameInputText->set_text(textOf(weekFile, "storyName"));
-    weekNameInputText->set_text(textOf(weekFile, "weekName"));
+    backgroundInputText->set_text(EditorRecord::text(weekFile, "weekBackground"));
+    displayNameInputText->set_text(EditorRecord::text(weekFile, "storyName"));
+    weekNameInputText->set_text(EditorRecord::text(weekFile, "weekName"));
     weekFileInputText->set_text(weekFileName);
 
-    const rt::Array* characters = fieldOf(weekFile, "weekCharacters").array();
+    const rt::Array* characters = EditorRecord::field(weekFile, "weekCharacters").array();
     px::PxUIInputText* characterInputs[] = {opponentInputText.get(), boyfriendInputText.get(),
                                             girlfriendInputText.get()};
     for (int32_t i = 0; i < 3; ++i) {
@@ -59,10 +49,10 @@ void WeekEditorState::reloadAllShit() {
     }
 
     hideCheckbox->set_checked(flagOf(weekFile, "hideStoryMode"));
-    weekBeforeInputText->set_text(textOf(weekFile, "weekBefore"));
-    difficultiesInputText->set_text(textOf(weekFile, "difficulties"));
+    weekBeforeInputText->set_text(EditorRecord::text(weekFile, "weekBefore"));
+    difficultiesInputText->set_text(EditorRecord::text(weekFile, "difficulties"));
 
-    const rt::Value unlocked = fieldOf(weekFile, "startUnlocked");
+    const rt::Value unlocked = EditorRecord::field(weekFile, "startUnlocked");
     lockedCheckbox->set_checked(unlocked.isBool() && !unlocked.asBool());
     lock->set_visible(lockedCheckbox->checked);
     hiddenUntilUnlockCheckbox->set_checked(flagOf(weekFile, "hiddenUntilUnlocked"));
@@ -75,7 +65,7 @@ void WeekEditorState::reloadAllShit() {
 
 void WeekEditorState::reloadBG() {
     bgSprite->set_visible(true);
-    const std::string name = textOf(weekFile, "weekBackground");
+    const std::string name = EditorRecord::text(weekFile, "weekBackground");
     const std::string key = "menubackgrounds/menu_" + name;
     if (!name.empty() && pictureExists(key)) {
         bgSprite->loadGraphic(rt::Value(Paths::image(key)));
@@ -101,7 +91,7 @@ void WeekEditorState::reloadWeekThing() {
 }
 
 void WeekEditorState::updateText() {
-    const rt::Array* characters = fieldOf(weekFile, "weekCharacters").array();
+    const rt::Array* characters = EditorRecord::field(weekFile, "weekCharacters").array();
     for (int32_t i = 0; i < 3; ++i) {
         MenuCharacter* character = grpWeekCharacters->member(i);
         const rt::Value name = characters ? characters->get(i) : rt::Value();
@@ -110,7 +100,7 @@ void WeekEditorState::updateText() {
     }
 
     std::string tracks;
-    const rt::Array* songs = fieldOf(weekFile, "songs").array();
+    const rt::Array* songs = EditorRecord::field(weekFile, "songs").array();
     for (int32_t i = 0; songs && i < songs->length(); ++i) {
         const rt::Value entry = songs->get(i);
         const rt::Array* song = entry.array();
@@ -119,7 +109,7 @@ void WeekEditorState::updateText() {
     txtTracklist->set_text(rt::toUpperAscii(tracks));
     txtTracklist->x = (px::PxG::width - txtTracklist->get_width()) * 0.5 - px::PxG::width * 0.35;
 
-    txtWeekTitle->set_text(rt::toUpperAscii(textOf(weekFile, "storyName")));
+    txtWeekTitle->set_text(rt::toUpperAscii(EditorRecord::text(weekFile, "storyName")));
     txtWeekTitle->x = px::PxG::width - (txtWeekTitle->get_width() + 10);
 }
 
