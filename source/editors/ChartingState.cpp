@@ -200,6 +200,7 @@ void ChartingState::create() {
     addSection();
 
     currentSongName = Paths::formatToSongPath(songName);
+    loadNoteTypes();
     loadSong();
     reloadGridLayer();
     Conductor::changeBPM(songBpm());

@@ -231,6 +231,10 @@ public:
     // ---- what the later tabs fill (ChartingState.tabs.cpp)
     void addSectionUI();
     void addNoteUI();
+    // Fills noteTypeMap and noteTypeIntMap (built-in types, then the mods' custom ones). Done before
+    // the first grid is drawn, which turns an older chart's type indexes into names: with empty
+    // maps those notes would lose their types.
+    void loadNoteTypes();
     void addEventsUI();
     void addChartingUI();
     void updateSectionUI();

@@ -34,7 +34,11 @@ std::vector<std::string> filesIn(const std::string& folder, const std::string& e
 
 void ChartingState::addSectionUI() {}
 
-void ChartingState::addNoteUI() {
+void ChartingState::addNoteUI() {}
+
+void ChartingState::loadNoteTypes() {
+    noteTypeMap.clear();
+    noteTypeIntMap.clear();
     int32_t key = 0;
     for (const rt::Value& type : noteTypeList->items) {
         noteTypeMap[type.toString()] = key;

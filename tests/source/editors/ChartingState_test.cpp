@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,10 +15,15 @@
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "px/input/mouse/PxMouse.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/ui/PxUINumericStepper.h"
 #include "runtime/Json.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
+#include "source/MenuAudio.h"
 #include "source/PlayStateAccess.h"
+#include "source/TitleState.h"
 #include "source/editors/AttachedPxText.h"
 #include "tests/source/menus/MenuScreens_support.h"
 #include "tests/support/FakeFileDialog.h"
@@ -52,7 +58,8 @@ protected:
             auto entries = rt::newArray();
             if (i == 0)
                 for (const ChartNote& n : notes)
-                    entries->push(rt::Value(rt::newArray({rt::Value(n.time), rt::Value(n.lane), rt::Value(n.sustain)})));
+                    entries->push(
+                        rt::Value(rt::newArray({rt::Value(n.time), rt::Value(n.lane), rt::Value(n.sustain)})));
             sections->push(rt::Value(rt::newRecord({{"sectionNotes", rt::Value(entries)},
                                                     {"mustHitSection", rt::Value(true)},
                                                     {"sectionBeats", rt::Value(4)}})));
@@ -74,13 +81,13 @@ protected:
     ChartingState& openEditor() {
         editor = rt::make<ChartingState>();
         open(editor);
+        // The fade-in runs as a sub-state over the editor, which is not updated meanwhile.
+        for (int i = 0; i < 120 && editor->subState; ++i) step();
         step(2);
         return *editor;
     }
 
-    rt::Array& sectionNotes(int32_t section) {
-        return *editor->section(section)->get("sectionNotes").array();
-    }
+    rt::Array& sectionNotes(int32_t section) { return *editor->section(section)->get("sectionNotes").array(); }
 
     // The pointer at a place of the world (the grid's coordinates), through the camera.
     void mouseTo(double worldX, double worldY) {
@@ -133,6 +140,335 @@ TEST_F(ChartingStateTest, ANewChartGetsItsDefaultSections) {
     ASSERT_EQ(e.helpTexts.size(), 27u);
     EXPECT_EQ(e.helpTexts.front()->y, e.UI_box->y + e.UI_box->height + 8);
     EXPECT_EQ(e.helpTexts.back()->y - e.helpTexts.front()->y, 312);
+}
+
+TEST_F(ChartingStateTest, GridHeightAndTimeMappingAtChosenZooms) {
+    setChart(4, {{0, 1}, {300, 2, 600}, {450, 5, 75}});
+    ChartingState& e = openEditor();
+    ASSERT_EQ(Conductor::stepCrochet, 150);
+    struct Case {
+        int32_t curZoom;
+        const char* label;
+        double gridHeight;  // a 4-beat section
+        double noteY;       // the note at 300 ms
+        double holdHeight;  // its 600 ms hold
+        double halfStepHold;
+    };
+    const Case table[] = {
+        {0, "Zoom: 4 / 1", 160, 20, 20 + 10 - 20 + 40, 20},
+        {1, "Zoom: 2 / 1", 320, 40, 80 + 20 - 20, 30},
+        {2, "Zoom: 1 / 1", 640, 80, 160 + 40 - 20, 40},
+        {3, "Zoom: 1 / 2", 1280, 160, 320 + 80 - 20, 80 - 20 + 20},
+        {5, "Zoom: 1 / 4", 2560, 320, 640 + 160 - 20, 160 - 20 + 40 - 20},
+    };
+    for (const Case& c : table) {
+        e.curZoom = c.curZoom;
+        e.updateZoom();
+        EXPECT_EQ(e.zoomTxt->text, c.label);
+        EXPECT_EQ(e.gridBG->height, c.gridHeight) << c.label;
+        EXPECT_EQ(e.gridBG->width, 360);
+        // Time to position within the section, scaled by the zoom, and back.
+        EXPECT_DOUBLE_EQ(e.getYfromStrumNotes(300, 4), c.noteY) << c.label;
+        EXPECT_DOUBLE_EQ(e.getStrumTime(e.getYfromStrum(1200)), 1200) << c.label;
+        Note* held = nullptr;
+        Note* halfStep = nullptr;
+        for (int32_t i = 0; i < e.curRenderedNotes->slotCount(); ++i) {
+            Note* n = e.curRenderedNotes->member(i);
+            if (n && n->strumTime == 300) held = n;
+            if (n && n->strumTime == 450) halfStep = n;
+        }
+        ASSERT_TRUE(held && halfStep);
+        EXPECT_EQ(held->y, c.noteY) << c.label;
+        EXPECT_EQ(held->x, 120);  // lane 2 in column 3
+        ASSERT_EQ(e.curRenderedSustains->length, 2);
+        const double expectedHold =
+            std::max(std::floor(40 * e.zoom() * 600 / 150 + 40 * e.zoom() - 20), std::floor(40 * e.zoom() * 0.5 + 20));
+        EXPECT_EQ(e.curRenderedSustains->member(0)->height, expectedHold) << c.label;
+        const double expectedHalf =
+            std::max(std::floor(40 * e.zoom() * 75 / 150 + 40 * e.zoom() - 20), std::floor(40 * e.zoom() * 0.5 + 20));
+        EXPECT_EQ(e.curRenderedSustains->member(1)->height, expectedHalf) << c.label;
+    }
+    // At zoom 1 the hold bars: 600 ms is 180 pixels, half a step the 40-pixel minimum.
+    e.curZoom = 2;
+    e.updateZoom();
+    EXPECT_EQ(e.curRenderedSustains->member(0)->height, 180);
+    EXPECT_EQ(e.curRenderedSustains->member(1)->height, 40);
+}
+
+TEST_F(ChartingStateTest, SectionStartsFollowTempoChangesAndTheNextSectionKeepsItsSides) {
+    setChart(3);
+    ChartingState& e = openEditor();
+    // 150 beats per minute, the second section changed to 100: 1600 + 2400 ms.
+    e.tempBpm = 150;
+    e.chart()->set("bpm", rt::Value(150));
+    e.section(1)->set("changeBPM", rt::Value(true));
+    e.section(1)->set("bpm", rt::Value(100));
+    ChartingState::curSec = 1;
+    EXPECT_EQ(e.sectionStartTime(), 1600);
+    EXPECT_EQ(e.sectionStartTime(1), 4000);
+    EXPECT_EQ(e.getSectionBeats(7), 4);  // a missing section reads as 4 beats
+
+    setChart(3);
+    ChartingState& next = openEditor();
+    ChartingState::curSec = 0;
+    next.section(1)->set("mustHitSection", rt::Value(false));
+    auto& notes = *next.section(1)->get("sectionNotes").array();
+    notes.push(rt::Value(rt::newArray({rt::Value(2400), rt::Value(5), rt::Value(0)})));
+    notes.push(rt::Value(rt::newArray({rt::Value(2700), rt::Value(1), rt::Value(0)})));
+    next.chart()->get("events").array()->push(rt::Value(rt::newArray(
+        {rt::Value(2400),
+         rt::Value(rt::newArray({rt::Value(rt::newArray({rt::Value("Hey!"), rt::Value("BF"), rt::Value("")}))}))})));
+    next.updateGrid();
+    ASSERT_EQ(next.nextRenderedNotes->length, 3);
+    EXPECT_EQ(next.nextRenderedNotes->member(0)->x, 80);   // lane 5 drawn in column 2
+    EXPECT_EQ(next.nextRenderedNotes->member(1)->x, 240);  // lane 1 drawn in column 6
+    EXPECT_EQ(next.nextRenderedNotes->member(2)->x, 0);    // the event stays in column 0
+    EXPECT_EQ(next.nextRenderedNotes->member(0)->y, 640);  // below the current grid
+    EXPECT_EQ(next.nextRenderedNotes->member(0)->alpha, 0.6);
+    EXPECT_EQ(next.curRenderedNoteType->length, 0);  // no labels for the next section
+}
+
+TEST_F(ChartingStateTest, NoteSidesTypesAndEventLabels) {
+    setChart(2, {{0, 5}, {150, 1}, {-600, 0}});
+    PlayStateAccess::SONG.record()
+        ->get("notes")
+        .array()
+        ->get(0)
+        .record()
+        ->get("sectionNotes")
+        .array()
+        ->push(rt::Value(rt::newArray({rt::Value(300), rt::Value(2), rt::Value(0), rt::Value(3)})));
+    auto events = PlayStateAccess::SONG.record()->get("events").array();
+    events->push(rt::Value(rt::newArray(
+        {rt::Value(1234.9),
+         rt::Value(rt::newArray({rt::Value(rt::newArray({rt::Value("Hey!"), rt::Value("BF"), rt::Value("1")}))}))})));
+    events->push(rt::Value(
+        rt::newArray({rt::Value(600),
+                      rt::Value(rt::newArray(
+                          {rt::Value(rt::newArray({rt::Value("Hey!"), rt::Value(""), rt::Value("")})),
+                           rt::Value(rt::newArray({rt::Value("Set GF Speed"), rt::Value("2"), rt::Value("")}))}))})));
+    ChartingState& e = openEditor();
+    auto note = [&](double time) -> Note* {
+        for (int32_t i = 0; i < e.curRenderedNotes->slotCount(); ++i)
+            if (Note* n = e.curRenderedNotes->member(i); n && n->strumTime == time) return n;
+        return nullptr;
+    };
+    ASSERT_TRUE(note(0) && note(150) && note(-600) && note(300));
+    EXPECT_EQ(note(0)->x, 240);  // lane 5: column 6, the opponent's on a must-hit section
+    EXPECT_FALSE(note(0)->mustPress);
+    EXPECT_EQ(note(150)->x, 80);
+    EXPECT_TRUE(note(150)->mustPress);
+    EXPECT_EQ(note(0)->y, 0);
+    EXPECT_EQ(note(-600)->y, -150);  // clamped
+    // An older chart's type index becomes its name; a plain note keeps three items.
+    const rt::Array& entries = sectionNotes(0);
+    EXPECT_EQ(entries.get(3).array()->get(3).toString(), "Hurt Note");
+    EXPECT_EQ(entries.get(0).array()->length(), 3);
+    ASSERT_TRUE(note(1234.9) && note(600));
+    EXPECT_EQ(note(1234.9)->x, 0);
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < e.curRenderedNoteType->slotCount(); ++i)
+        if (px::PxText* t = e.curRenderedNoteType->member(i)) labels.push_back(t->text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"3", "Event: Hey! (1234 ms)\nValue 1: BF\nValue 2: 1",
+                                                "2 Events:\nHey!, Set GF Speed"}));
+    auto* twoEvents = dynamic_cast<AttachedPxText*>(e.curRenderedNoteType->member(2));
+    ASSERT_TRUE(twoEvents);
+    EXPECT_EQ(twoEvents->yAdd, 8);
+    EXPECT_EQ(twoEvents->xAdd, -410);
+    step();
+    EXPECT_EQ(twoEvents->x, -410);  // 10 pixels left of the event column
+}
+
+TEST_F(ChartingStateTest, ClickAddsCtrlClickSelectsOrMirrorsAndClickDeletes) {
+    setChart(2);
+    ChartingState& e = openEditor();
+    // Column 2, row 3: lane 1 at 3 × 150 ms.
+    clickCell(2, 3);
+    ASSERT_EQ(sectionNotes(0).length(), 1);
+    rt::Array* added = sectionNotes(0).get(0).array();
+    EXPECT_EQ(added->get(0).asFloat(), 450);
+    EXPECT_EQ(added->get(1).asInt(), 1);
+    EXPECT_EQ(added->get(2).asFloat(), 0);
+    EXPECT_EQ(added->length(), 3);  // the plain type is not kept
+    EXPECT_EQ(e.curSelectedNote.get(), added);
+
+    // Ctrl in an empty cell adds the note on both sides; the one clicked stays selected.
+    clickCell(7, 5, CONTROL);
+    ASSERT_EQ(sectionNotes(0).length(), 3);
+    EXPECT_EQ(sectionNotes(0).get(1).array()->get(1).asInt(), 6);
+    EXPECT_EQ(sectionNotes(0).get(2).array()->get(1).asInt(), 2);
+    EXPECT_EQ(sectionNotes(0).get(2).array()->get(0).asFloat(), 750);
+    EXPECT_EQ(e.curSelectedNote.get(), sectionNotes(0).get(1).array());
+
+    // Ctrl on a note selects it; a plain click on it deletes it and clears the selection.
+    clickCell(2, 3, CONTROL);
+    EXPECT_EQ(e.curSelectedNote.get(), added);
+    EXPECT_EQ(sectionNotes(0).length(), 3);
+    clickCell(2, 3);
+    EXPECT_EQ(sectionNotes(0).length(), 2);
+    EXPECT_FALSE(e.curSelectedNote);
+
+    // The event column: an event entry of the empty event, selected.
+    clickCell(0, 8);
+    ASSERT_EQ(e.chartEvents()->length(), 1);
+    EXPECT_EQ(rt::Json::stringify(e.chartEvents()->get(0), ""), R"([1200,[["","",""]]])");
+    EXPECT_EQ(e.curSelectedNote.get(), e.chartEvents()->get(0).array());
+    EXPECT_EQ(e.curEventSelected, 0);
+
+    // Outside the grid, and on its very left border, nothing is added.
+    clickCell(12, 2);
+    mouseTo(0, 100);
+    mouseButton(true);
+    mouseButton(false);
+    EXPECT_FALSE(e.dummyArrow->visible);
+    EXPECT_EQ(sectionNotes(0).length(), 2);
+    EXPECT_EQ(e.chartEvents()->length(), 1);
+}
+
+TEST_F(ChartingStateTest, SustainKeysChangeOnlyTheSelectedNote) {
+    setChart(2);
+    ChartingState& e = openEditor();
+    clickCell(3, 0);
+    press('E');
+    step();
+    press('E');
+    step();
+    EXPECT_EQ(e.curSelectedNote->get(2).asFloat(), 300);
+    e.changeNoteSustain(-1000);
+    EXPECT_EQ(e.curSelectedNote->get(2).asFloat(), 0);
+    clickCell(0, 0);  // an event entry is selected now
+    const std::string before = rt::Json::stringify(e.chartEvents()->get(0), "");
+    press('Q');
+    step();
+    EXPECT_EQ(rt::Json::stringify(e.chartEvents()->get(0), ""), before);
+}
+
+TEST_F(ChartingStateTest, SectionSnapAndZoomKeys) {
+    setChart(2);  // three sections once the editor adds its own
+    ChartingState& e = openEditor();
+    ASSERT_EQ(e.sections()->length(), 3);
+    auto pressWith = [&](int32_t modifier, int32_t key) {
+        keyDown(modifier);
+        step();
+        press(key);
+        step();
+        keyUp(modifier);
+        step();
+    };
+    press('D');
+    step();
+    EXPECT_EQ(ChartingState::curSec, 1);
+    press('D');
+    step();
+    EXPECT_EQ(ChartingState::curSec, 2);
+    pressWith(SHIFT, 'D');  // section 6 does not exist: back to 0
+    EXPECT_EQ(ChartingState::curSec, 0);
+    EXPECT_EQ(Conductor::songPosition, 0);
+    press('A');  // from section 0 to the last
+    step();
+    EXPECT_EQ(ChartingState::curSec, 2);
+    EXPECT_DOUBLE_EQ(Conductor::songPosition, 4800);
+    press('A');
+    step();
+    EXPECT_EQ(ChartingState::curSec, 1);
+
+    // Snap: Right and Left step through the list and wrap.
+    EXPECT_EQ(ChartingState::quantization, 16);
+    press(RIGHT);
+    step();
+    EXPECT_EQ(ChartingState::curQuant, 4);
+    EXPECT_EQ(ChartingState::quantization, 20);
+    for (int i = 0; i < 5; ++i) {
+        press(LEFT);
+        step();
+    }
+    EXPECT_EQ(ChartingState::curQuant, 10);
+    EXPECT_EQ(ChartingState::quantization, 192);
+    press(RIGHT);
+    step();
+    EXPECT_EQ(ChartingState::curQuant, 0);
+
+    // Zoom: X in, Z out; Ctrl + Z is not a zoom; Z at the first step does nothing.
+    press('X');
+    step();
+    EXPECT_EQ(e.curZoom, 3);
+    EXPECT_EQ(e.zoomTxt->text, "Zoom: 1 / 2");
+    EXPECT_EQ(e.gridBG->height, 1280);
+    pressWith(CONTROL, 'Z');
+    EXPECT_EQ(e.curZoom, 3);
+    for (int i = 0; i < 4; ++i) {
+        press('Z');
+        step();
+    }
+    EXPECT_EQ(e.curZoom, 0);
+    EXPECT_EQ(e.zoomTxt->text, "Zoom: 4 / 1");
+
+    // Tab cycles the first three tabs; Shift + Tab from the first goes to the third.
+    EXPECT_EQ(e.UI_box->get_selected_tab(), 0);
+    pressWith(SHIFT, 9);
+    EXPECT_EQ(e.UI_box->get_selected_tab(), 2);
+    press(9);
+    step();
+    EXPECT_EQ(e.UI_box->get_selected_tab(), 0);
+}
+
+TEST_F(ChartingStateTest, SnapHighlightAndSnapSeek) {
+    setChart(2);
+    ChartingState& e = openEditor();
+    mouseTo(130, 130);
+    EXPECT_TRUE(e.dummyArrow->visible);
+    EXPECT_EQ(e.dummyArrow->x, 120);
+    EXPECT_EQ(e.dummyArrow->y, 120);  // snap 16: whole rows
+    ChartingState::curQuant = 2;
+    ChartingState::quantization = 12;
+    mouseTo(130, 130);
+    EXPECT_NEAR(e.dummyArrow->y, 40 / 0.75 * 2, 1e-9);  // rows 53.33 pixels apart, the row above
+    ChartingState::curQuant = 3;
+    ChartingState::quantization = 16;
+    // Down and Up move the song by one snap line (a step at snap 16).
+    press(DOWN);
+    step();
+    EXPECT_DOUBLE_EQ(Conductor::songPosition, 150);
+    press(DOWN);
+    step();
+    EXPECT_DOUBLE_EQ(Conductor::songPosition, 300);
+    press(UP);
+    step();
+    EXPECT_DOUBLE_EQ(Conductor::songPosition, 150);
+}
+
+TEST_F(ChartingStateTest, TypingInAFieldOrAStepperBlocksTheKeys) {
+    setChart(3);
+    ChartingState& e = openEditor();
+    ASSERT_EQ(e.blockPressWhileTypingOn.size(), 3u);
+    ASSERT_EQ(e.blockPressWhileTypingOnStepper.size(), 2u);
+    px::SoundFrontEnd* front = MenuAudio::front();
+    ASSERT_TRUE(front);
+
+    // A stepper's text field being typed into.
+    px::PxUINumericStepper& bpm = *e.blockPressWhileTypingOnStepper[0];
+    bpm.text_field->set_hasFocus(true);
+    press('D');
+    step();
+    EXPECT_EQ(ChartingState::curSec, 0);
+    EXPECT_TRUE(front->muteKeys && front->muteKeys->empty());
+    EXPECT_TRUE(front->volumeUpKeys && front->volumeUpKeys->empty());
+    bpm.text_field->set_hasFocus(false);
+    step();
+    EXPECT_EQ(*front->muteKeys, TitleState::muteKeys);
+    press('D');
+    step();
+    EXPECT_EQ(ChartingState::curSec, 1);
+
+    // The song name field: Enter only ends the typing, it does not leave the editor.
+    e.UI_songTitle->set_hasFocus(true);
+    press('D');
+    step();
+    EXPECT_EQ(ChartingState::curSec, 1);
+    press(ENTER);
+    step(3);
+    EXPECT_FALSE(e.UI_songTitle->get_hasFocus());
+    EXPECT_EQ(px::PxG::get_state(), editor.get());
 }
 
 }  // namespace
