@@ -317,6 +317,7 @@ void ChartingState::getEvent(const std::string& id, rt::Object* sender, const rt
 }
 
 RT_REGISTER_CLASS(ChartingState, "editors.ChartingState", MusicBeatState) {
+    b.constructor<>();
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<ChartingState>()); });
     b.staticField("noteTypeList", &ChartingState::noteTypeList);
     b.staticField("curSec", &ChartingState::curSec);

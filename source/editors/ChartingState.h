@@ -26,6 +26,7 @@
 #include "px/text/PxText.h"
 #include "px/ui/PxButton.h"
 #include "px/ui/PxUICheckBox.h"
+#include "px/ui/PxUIDropDownMenuCustom.h"
 #include "px/ui/PxUIInputText.h"
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUISlider.h"
@@ -38,9 +39,6 @@
 #include "source/StrumNote.h"
 
 namespace game {
-
-// PENDING-DROPDOWN
-using DropDownList = px::PxUIGroup;
 
 class ChartingState : public MusicBeatState {
     RT_CLASS(ChartingState)
@@ -122,7 +120,7 @@ public:
     rt::Ref<px::PxUIInputText> UI_songTitle;
     rt::Ref<px::PxUIInputText> noteSkinInputText;
     rt::Ref<px::PxUIInputText> noteSplashesInputText;
-    rt::Ref<DropDownList> stageDropDown;
+    rt::Ref<px::PxUIDropDownMenuCustom> stageDropDown;
     rt::Ref<px::PxUINumericStepper> stepperBeats;
     rt::Ref<px::PxUINumericStepper> stepperSectionBPM;
     rt::Ref<px::PxUICheckBox> check_mustHitSection;
@@ -131,8 +129,8 @@ public:
     rt::Ref<px::PxUICheckBox> check_altAnim;
     rt::Ref<px::PxUINumericStepper> stepperSusLength;
     rt::Ref<px::PxUIInputText> strumTimeInputText;
-    rt::Ref<DropDownList> noteTypeDropDown;
-    rt::Ref<DropDownList> eventDropDown;
+    rt::Ref<px::PxUIDropDownMenuCustom> noteTypeDropDown;
+    rt::Ref<px::PxUIDropDownMenuCustom> eventDropDown;
     rt::Ref<px::PxText> descText;
     rt::Ref<px::PxText> selectedEventText;
     rt::Ref<px::PxUIInputText> value1InputText;
@@ -155,7 +153,7 @@ public:
     // Widgets that take the keyboard while in use: typing inputs, steppers being typed into, open lists.
     std::vector<rt::Ref<px::PxUIInputText>> blockPressWhileTypingOn;
     std::vector<rt::Ref<px::PxUINumericStepper>> blockPressWhileTypingOnStepper;
-    std::vector<rt::Ref<DropDownList>> blockPressWhileScrolling;
+    std::vector<rt::Ref<px::PxUIDropDownMenuCustom>> blockPressWhileScrolling;
 
     // ---- screen (ChartingState.cpp)
     void create() override;
@@ -222,7 +220,7 @@ public:
     // ---- song tab (ChartingState.song.cpp)
     void addSongUI();
     // The Song tab's character and stage lists, added last so that they draw over the page.
-    void addSongDropDowns(px::PxUIGroup& page, double playerX, double playerY, double gfY, double opponentY);
+    void addSongDropDowns(px::PxUIGroup& page, double playerX, double playerY);
     std::vector<std::string> characterList() const;
     std::vector<std::string> stageList() const;
     void openPrompt(std::function<void()> action);
@@ -244,7 +242,7 @@ public:
     // The row of eventStuff the Events tab shows (0 without the tab).
     size_t eventRow() const;
     // Whether a drop-down list is open.
-    static bool listOpen(const DropDownList& list);
+    static bool listOpen(const px::PxUIDropDownMenuCustom& list);
     static std::string getEventName(const rt::Array& events);
     void clearEvents();
 

@@ -164,19 +164,40 @@ void ChartingState::addSongUI() {
         {"Note Splashes Texture:", {noteSplashesInputText->x, noteSplashesInputText->y - 15}},
     };
     for (const auto& [label, at] : labels) page->add(rt::make<px::PxText>(at.first, at.second, 0, label).get());
-    addSongDropDowns(*page, playerX, playerY, gfY, opponentY);
+    addSongDropDowns(*page, playerX, playerY);
 
     UI_box->addGroup(page.get());
     if (auto* camera = dynamic_cast<px::PxCamera*>(px::PxG::camera.get())) camera->follow(camPos.get());
 }
 
-void ChartingState::addSongDropDowns(px::PxUIGroup& page, double playerX, double playerY, double gfY,
-                                     double opponentY) {
-    (void)page;
-    (void)playerX;
-    (void)playerY;
-    (void)gfY;
-    (void)opponentY;
+void ChartingState::addSongDropDowns(px::PxUIGroup& page, double playerX, double playerY) {
+    const std::vector<std::string> characters = characterList();
+    const std::vector<std::string> stages = stageList();
+    // A pick stores the name at the entry's index (null outside the list) in the chart field.
+    auto picker = [this](std::vector<std::string> names, const char* field, bool heads) {
+        return [this, names = std::move(names), field, heads](const std::string& id) {
+            const int32_t index = rt::parseInt(id).value_or(0);
+            const bool inList = index >= 0 && size_t(index) < names.size();
+            chart()->set(field, inList ? rt::Value(names[size_t(index)]) : rt::Value());
+            if (heads) updateHeads();
+        };
+    };
+    auto list = [&](double x, double y, const std::vector<std::string>& names, const char* field, bool heads) {
+        auto dropDown = rt::make<px::PxUIDropDownMenuCustom>(
+            x, y, px::PxUIDropDownMenuCustom::makeStrIdLabelArray(names, true), picker(names, field, heads));
+        dropDown->set_selectedLabel(textOf(chart()->get(field)));
+        return dropDown;
+    };
+    auto player1 = list(playerX, playerY, characters, "player1", true);
+    auto gf = list(player1->x, player1->y + 40, characters, "gfVersion", true);
+    auto player2 = list(player1->x, gf->y + 40, characters, "player2", true);
+    stageDropDown = list(player1->x + 140, player1->y, stages, "stage", false);
+    // Drawn in this order, so that an open list covers the ones below it.
+    blockPressWhileScrolling = {player1, gf, player2, stageDropDown};
+    page.add(player2.get());
+    page.add(gf.get());
+    page.add(player1.get());
+    page.add(stageDropDown.get());
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 // The tabs' widgets are built by their own builders; until one is built its fields stay null and
 // read as unticked and unset.
 #include "source/editors/ChartingState.h"
+#include <algorithm>
+
 #include "runtime/Files.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
@@ -82,11 +84,12 @@ void ChartingState::updateNoteUI() {}
 void ChartingState::updateWaveform() {}
 
 size_t ChartingState::eventRow() const {
-    return 0;
+    if (!eventDropDown) return 0;
+    return size_t(std::max(rt::parseInt(eventDropDown->get_selectedId()).value_or(0), 0));
 }
 
-bool ChartingState::listOpen(const DropDownList&) {
-    return false;
+bool ChartingState::listOpen(const px::PxUIDropDownMenuCustom& list) {
+    return list.dropPanel && list.dropPanel->visible;
 }
 
 void ChartingState::changeEventSelected(int32_t change) {
