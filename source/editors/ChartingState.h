@@ -233,6 +233,9 @@ public:
     // the first grid is drawn, which turns an older chart's type indexes into names: with empty
     // maps those notes would lose their types.
     void loadNoteTypes();
+    // The folders searched for custom note types, events, characters or stages (`sub`): the mods'
+    // own, the current mod's, the assets' (withAssets) and each global mod's, in that order.
+    static std::vector<std::string> searchFolders(const std::string& sub, bool withAssets);
     void addEventsUI();
     void addChartingUI();
     void updateSectionUI();

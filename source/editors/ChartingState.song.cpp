@@ -26,19 +26,10 @@ rt::Ref<px::PxButton> redButton(double x, double y, const std::string& label, st
     return button;
 }
 
-// The folders a list of characters or stages is gathered from, in the order they are scanned.
-std::vector<std::string> contentFolders(const std::string& sub) {
-    std::vector<std::string> folders{Paths::mods(sub + "/"), Paths::mods(Paths::currentModDirectory + "/" + sub + "/"),
-                                     Paths::getPreloadPath(sub + "/")};
-    if (rt::Ref<rt::Array> global = Paths::getGlobalMods())
-        for (const rt::Value& mod : global->items) folders.push_back(Paths::mods(mod.toString() + "/" + sub + "/"));
-    return folders;
-}
-
 // Names of the ".json" files of the folders not yet seen (and marked seen); `keep` filters names.
 void appendJsonNames(const std::string& sub, std::map<std::string, bool>& seen, std::vector<std::string>& list,
                      bool (*keep)(const std::string&)) {
-    for (const std::string& folder : contentFolders(sub)) {
+    for (const std::string& folder : ChartingState::searchFolders(sub, true)) {
         if (!rt::Files::isDirectory(folder)) continue;
         for (const std::string& file : rt::Files::listDirectory(folder)) {
             if (rt::Files::isDirectory(folder + file) || !rt::endsWith(file, ".json")) continue;

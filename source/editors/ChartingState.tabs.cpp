@@ -15,14 +15,6 @@ namespace game {
 
 namespace {
 
-// The mod folders that can hold custom note types or events, in the order they are searched.
-std::vector<std::string> modFoldersOf(const std::string& sub) {
-    std::vector<std::string> folders{Paths::mods(sub + "/"), Paths::mods(Paths::currentModDirectory + "/" + sub + "/")};
-    if (rt::Ref<rt::Array> global = Paths::getGlobalMods())
-        for (const rt::Value& mod : global->items) folders.push_back(Paths::mods(mod.toString() + "/" + sub + "/"));
-    return folders;
-}
-
 // Files of `folder` ending in `extension`, in listing order; a missing folder gives none.
 std::vector<std::string> filesIn(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
@@ -33,6 +25,17 @@ std::vector<std::string> filesIn(const std::string& folder, const std::string& e
 }
 
 }  // namespace
+
+std::vector<std::string> ChartingState::searchFolders(const std::string& sub, bool withAssets) {
+    std::vector<std::string> folders{Paths::mods(sub + "/")};
+    // Without a current mod folder its entry would name the first folder again.
+    if (!Paths::currentModDirectory.empty())
+        folders.push_back(Paths::mods(Paths::currentModDirectory + "/" + sub + "/"));
+    if (withAssets) folders.push_back(Paths::getPreloadPath(sub + "/"));
+    if (rt::Ref<rt::Array> global = Paths::getGlobalMods())
+        for (const rt::Value& mod : global->items) folders.push_back(Paths::mods(mod.toString() + "/" + sub + "/"));
+    return folders;
+}
 
 void ChartingState::addSectionUI() {}
 
@@ -47,7 +50,7 @@ void ChartingState::loadNoteTypes() {
         noteTypeIntMap[key] = type.toString();
         ++key;
     }
-    for (const std::string& folder : modFoldersOf("custom_notetypes")) {
+    for (const std::string& folder : searchFolders("custom_notetypes", false)) {
         for (const std::string& file : filesIn(folder, ".lua")) {
             const std::string name = file.substr(0, file.size() - 4);
             if (noteTypeMap.count(name)) continue;
@@ -60,7 +63,7 @@ void ChartingState::loadNoteTypes() {
 
 void ChartingState::addEventsUI() {
     std::map<std::string, bool> taken;
-    for (const std::string& folder : modFoldersOf("custom_events")) {
+    for (const std::string& folder : searchFolders("custom_events", false)) {
         for (const std::string& file : filesIn(folder, ".txt")) {
             if (file == "readme.txt") continue;
             const std::string name = file.substr(0, file.size() - 4);

@@ -18,7 +18,10 @@
 #include "px/input/mouse/PxMouse.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/ui/PxUINumericStepper.h"
+#include "px/util/PxSave.h"
 #include "runtime/Json.h"
+#include "runtime/Path.h"
+#include "runtime/Trace.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
 #include "source/MenuAudio.h"
@@ -42,6 +45,7 @@ protected:
     void SetUp() override {
         MenuScreensTest::SetUp();
         enter(repositoryRoot());
+        rebind();  // the game's start made a save of its own; the editor's goes to the test folder
         ChartingState::resetStatics();
     }
     void TearDown() override {
@@ -469,6 +473,150 @@ TEST_F(ChartingStateTest, TypingInAFieldOrAStepperBlocksTheKeys) {
     step(3);
     EXPECT_FALSE(e.UI_songTitle->get_hasFocus());
     EXPECT_EQ(px::PxG::get_state(), editor.get());
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path expected(const std::string& name) {
+    return std::filesystem::path(PX_FIXTURES_DIR) / "charting" / name;
+}
+
+rt::Value eventEntry(double time, const char* name, const char* v1, const char* v2) {
+    return rt::Value(rt::newArray(
+        {rt::Value(time),
+         rt::Value(rt::newArray({rt::Value(rt::newArray({rt::Value(name), rt::Value(v1), rt::Value(v2)}))}))}));
+}
+
+TEST_F(ChartingStateTest, SavedChartAndEventsFileMatchTheExpectedFiles) {
+    rt::Record* chart = setChart(1, {{0, 1}, {450, 6, 300}});
+    chart->set("song", rt::Value("Ded Odadoz"));
+    auto* events = chart->get("events").array();
+    events->push(eventEntry(5000, "Hey!", "BF", ""));
+    events->push(eventEntry(1000, "Set GF Speed", "2", ""));
+    events->push(eventEntry(3000, "Add Camera Zoom", "", "0.03"));
+    ChartingState& e = openEditor();
+
+    support::FakeFileDialog dialogs;
+    const std::filesystem::path chartPath = std::filesystem::path(root) / "saved-chart.json";
+    const std::filesystem::path eventsPath = std::filesystem::path(root) / "events.json";
+    dialogs.script().chosen(chartPath.string()).chosen(eventsPath.string());
+    e.saveLevel();
+    ASSERT_EQ(dialogs.shownCount(), 1u);
+    EXPECT_EQ(dialogs.last().proposedName, "ded-odadoz.json");
+    EXPECT_FALSE(e._file);
+    EXPECT_EQ(readFile(chartPath), readFile(expected("saved-chart.json")));
+    // The editor's own list is in time order afterwards too.
+    EXPECT_EQ(e.chartEvents()->get(0).array()->get(0).asFloat(), 1000);
+
+    e.saveEvents();
+    ASSERT_EQ(dialogs.shownCount(), 2u);
+    EXPECT_EQ(dialogs.last().proposedName, "events.json");
+    EXPECT_EQ(readFile(eventsPath), readFile(expected("events.json")));
+
+    // A cancelled dialog ends quietly; the next save opens a fresh one.
+    dialogs.script().cancelled();
+    e.saveLevel();
+    EXPECT_FALSE(e._file);
+    dialogs.script().failed("disk full");
+    e.saveEvents();
+    EXPECT_FALSE(e._file);
+    EXPECT_EQ(dialogs.shownCount(), 4u);
+}
+
+TEST_F(ChartingStateTest, ProposedChartNamesAreBareFileNames) {
+    setChart(1);
+    ChartingState& e = openEditor();
+    struct Case {
+        const char* song;
+        const char* file;
+    };
+    const Case table[] = {
+        {"Ded Odadoz", "ded-odadoz.json"},       {"Mr. Boo!", "mr-boo!.json"},      {"a:b:c", "a-b:c.json"},
+        {"../../.config/autostart/x", "x.json"}, {"songs/../../evil", "evil.json"},
+    };
+    for (const Case& c : table) {
+        e.chart()->set("song", rt::Value(c.song));
+        EXPECT_EQ(e.chartFileName(), c.file) << c.song;
+    }
+}
+
+TEST_F(ChartingStateTest, AutosaveRoundTripAndADamagedAutosaveIsIgnored) {
+    setChart(2, {{150, 3}});
+    ChartingState& first = openEditor();
+    clickCell(5, 4);  // lane 4 at 600 ms
+    first.autosaveSong();
+    const std::string saved = px::PxG::save->data.record()->get("autosave").asString();
+    EXPECT_EQ(saved.find('\n'), std::string::npos);
+
+    rebind();  // a new run of the game over the same save folder
+    PlayStateAccess::SONG = rt::Value();
+    ChartingState::resetStatics();
+    ChartingState& fresh = openEditor();
+    EXPECT_EQ(fresh.chart()->get("song").toString(), "Test");
+    fresh.loadAutosave();
+    for (int i = 0; i < 120 && px::PxG::get_state() == editor.get(); ++i) step();
+    auto* reloaded = dynamic_cast<ChartingState*>(px::PxG::get_state());
+    ASSERT_TRUE(reloaded && reloaded != editor.get());
+    editor = reloaded;
+    for (int i = 0; i < 120 && editor->subState; ++i) step();
+    EXPECT_TRUE(editor->chart()->get("validScore").asBool());
+    EXPECT_EQ(editor->chart()->get("song").toString(), "Tutorial");
+    const rt::Array& notes = *editor->section(0)->get("sectionNotes").array();
+    ASSERT_EQ(notes.length(), 2);
+    EXPECT_EQ(notes.get(1).array()->get(0).asFloat(), 600);
+    EXPECT_EQ(notes.get(1).array()->get(1).asInt(), 4);
+
+    // Damaged texts: cut short, not a chart, a chart whose sections are no list. None is loaded.
+    const std::string damaged[] = {saved.substr(0, saved.size() / 2), "{\"song\": 3}",
+                                   R"({"song": {"song": "X", "bpm": 120, "notes": 7}})", "",
+                                   "{\"song\": {\"bpm\": 0}}"};
+    std::vector<std::string> traced;
+    rt::TraceSink previous = rt::setTraceSink([&](std::string_view line) { traced.emplace_back(line); });
+    for (const std::string& text : damaged) {
+        px::PxG::save->data.record()->set("autosave", rt::Value(text));
+        const rt::Record* before = editor->chart();
+        traced.clear();
+        editor->loadAutosave();
+        step(3);
+        EXPECT_EQ(px::PxG::get_state(), editor.get()) << text;
+        EXPECT_EQ(PlayStateAccess::SONG.record(), before) << text;
+        EXPECT_EQ(traced.size(), 1u) << text;
+    }
+    rt::setTraceSink(previous);
+}
+
+TEST_F(ChartingStateTest, ReloadingByDifficultyReadsThatChart) {
+    setChart(1);
+    openEditor();
+    CoolUtil::difficulties = rt::newArray({rt::Value("Easy"), rt::Value("Normal"), rt::Value("Hard")});
+    struct Case {
+        int32_t difficulty;
+        const char* file;  // the chart the editor reopens on
+    };
+    const Case table[] = {{1, "tutorial.json"}, {2, "tutorial-hard.json"}, {7, "tutorial.json"}};
+    for (const Case& c : table) {
+        PlayStateAccess::storyDifficulty = c.difficulty;
+        editor->loadJson("Tutorial");
+        const rt::Value expectedChart = rt::Json::parseFile(std::string("assets/data/tutorial/") + c.file);
+        ASSERT_TRUE(PlayStateAccess::SONG.record()) << c.file;
+        EXPECT_EQ(rt::Json::stringify(PlayStateAccess::SONG.record()->get("notes"), ""),
+                  rt::Json::stringify(rt::getField(expectedChart, "song").record()->get("notes"), ""))
+            << c.file;
+        for (int i = 0; i < 120 && px::PxG::get_state() == editor.get(); ++i) step();
+        editor = dynamic_cast<ChartingState*>(px::PxG::get_state());
+        ASSERT_TRUE(editor);
+        for (int i = 0; i < 120 && editor->subState; ++i) step();
+    }
+    // A chart that does not exist leaves the editor on the chart it has.
+    const rt::Record* before = editor->chart();
+    editor->loadJson("no such song");
+    step(3);
+    EXPECT_EQ(PlayStateAccess::SONG.record(), before);
 }
 
 }  // namespace
