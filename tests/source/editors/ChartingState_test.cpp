@@ -24,10 +24,14 @@
 #include "runtime/Trace.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
+#include "source/FreeplayState.h"
+#include "source/LoadingState.h"
 #include "source/MenuAudio.h"
+#include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
 #include "source/TitleState.h"
 #include "source/editors/AttachedPxText.h"
+#include "source/editors/MasterEditorMenu.h"
 #include "tests/source/menus/MenuScreens_support.h"
 #include "tests/support/FakeFileDialog.h"
 
@@ -617,6 +621,74 @@ TEST_F(ChartingStateTest, ReloadingByDifficultyReadsThatChart) {
     editor->loadJson("no such song");
     step(3);
     EXPECT_EQ(PlayStateAccess::SONG.record(), before);
+}
+
+TEST_F(ChartingStateTest, FromFreePlayIntoTheEditorPlacingNotesAndSaving) {
+    auto menu = rt::make<FreeplayState>();
+    open(menu);
+    ASSERT_FALSE(menu->songs.empty());
+    ASSERT_EQ(menu->songs[size_t(menu->curSelected)]->songName, "Tutorial");
+    step(5);
+    keyDown(SHIFT);
+    press(ENTER);
+    keyUp(SHIFT);
+    ASSERT_TRUE(stepUntilState<ChartingState>());
+    editor = state<ChartingState>();
+    for (int i = 0; i < 120 && editor->subState; ++i) step();
+    step(2);
+    // The editor edits the very chart free play chose: the tutorial's, one section longer.
+    EXPECT_EQ(PlayStateAccess::SONG.record(), editor->chart());
+    EXPECT_EQ(editor->currentSongName, "tutorial");
+    const rt::Value shipped = rt::Json::parseFile("assets/data/tutorial/tutorial.json");
+    const int32_t shippedSections = rt::getField(rt::getField(shipped, "song"), "notes").array()->length();
+    EXPECT_EQ(editor->sections()->length(), shippedSections + 1);
+    EXPECT_GT(MenuAudio::music()->get_length(), 0);
+
+    const int32_t before = sectionNotes(0).length();
+    clickCell(1, 2);   // lane 0 at 300 ms
+    clickCell(8, 10);  // lane 7 at 1500 ms
+    ASSERT_EQ(sectionNotes(0).length(), before + 2);
+
+    support::FakeFileDialog dialogs;
+    const std::filesystem::path path = std::filesystem::path(root) / "tutorial.json";
+    dialogs.script().chosen(path.string());
+    editor->saveLevel();
+    EXPECT_EQ(dialogs.last().proposedName, "tutorial.json");
+    const rt::Value saved = rt::Json::parseFile(path.string());
+    const rt::Array* notes =
+        rt::getField(rt::getField(saved, "song"), "notes").array()->get(0).record()->get("sectionNotes").array();
+    ASSERT_EQ(notes->length(), before + 2);
+    EXPECT_EQ(rt::Json::stringify(notes->get(before), ""), "[300,0,0]");
+    EXPECT_EQ(rt::Json::stringify(notes->get(before + 1), ""), "[1500,7,0]");
+
+    // Enter plays the chart; the autosave holds it first.
+    press(ENTER);
+    EXPECT_TRUE(px::PxG::save->data.record()->get("autosave").isString());
+    EXPECT_TRUE(stepUntilState<PlayState>());
+}
+
+TEST_F(ChartingStateTest, ThePlayStatesChartKeyOpensTheEditorOnTheSameChart) {
+    PlayStateAccess::SONG = LoadingState::loadSongChart("Tutorial", 1);
+    const rt::Record* chart = PlayStateAccess::SONG.record();
+    ASSERT_TRUE(chart);
+    auto play = rt::make<PlayState>();
+    open(play);
+    step(2);
+    EXPECT_FALSE(PlayState::chartingMode);
+    // The play screen steps by the clock; this harness moves the game one fixed step at a time.
+    px::PxG::fixedTimestep = true;
+    press(55);  // the chart-editor bind
+    ASSERT_TRUE(stepUntilState<ChartingState>());
+    editor = state<ChartingState>();
+    EXPECT_TRUE(PlayState::chartingMode);
+    step(3);
+    EXPECT_EQ(editor->chart(), chart);
+    // Backspace leaves for the editors' hub without saving.
+    for (int i = 0; i < 120 && editor->subState; ++i) step();
+    press(8);
+    EXPECT_FALSE(PlayState::chartingMode);
+    EXPECT_TRUE(px::PxG::save->data.record()->get("autosave").isNull());
+    EXPECT_TRUE(stepUntilState<MasterEditorMenu>());
 }
 
 }  // namespace
