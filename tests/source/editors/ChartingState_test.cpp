@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/app/Event.h"
@@ -689,6 +690,67 @@ TEST_F(ChartingStateTest, ThePlayStatesChartKeyOpensTheEditorOnTheSameChart) {
     EXPECT_FALSE(PlayState::chartingMode);
     EXPECT_TRUE(px::PxG::save->data.record()->get("autosave").isNull());
     EXPECT_TRUE(stepUntilState<MasterEditorMenu>());
+}
+
+TEST_F(ChartingStateTest, SongTabListsFieldsAndClearing) {
+    setChart(2, {{0, 1}, {300, 5}});
+    PlayStateAccess::SONG.record()->get("events").array()->push(eventEntry(600, "Hey!", "", ""));
+    ChartingState& e = openEditor();
+
+    // Characters from the folders, without the death variants; every stage file.
+    const std::vector<std::string> characters = e.characterList();
+    const std::set<std::string> unique(characters.begin(), characters.end());
+    EXPECT_EQ(unique.size(), characters.size());
+    EXPECT_TRUE(unique.count("bf") && unique.count("gf") && unique.count("pico"));
+    for (const std::string& name : characters) EXPECT_FALSE(name.ends_with("-dead")) << name;
+    const std::vector<std::string> stages = e.stageList();
+    EXPECT_EQ(std::set<std::string>(stages.begin(), stages.end()),
+              (std::set<std::string>{"limo", "mall", "mallEvil", "school", "spooky", "stage", "tank", "zovoraVado",
+                                     "zudavo"}));
+
+    // The lists show the chart's fields; a pick stores the name at the entry's index.
+    ASSERT_EQ(e.blockPressWhileScrolling.size(), 4u);
+    px::PxUIDropDownMenuCustom& player1 = *e.blockPressWhileScrolling[0];
+    px::PxUIDropDownMenuCustom& gf = *e.blockPressWhileScrolling[1];
+    EXPECT_EQ(player1.get_selectedLabel(), "bf");
+    EXPECT_EQ(gf.get_selectedLabel(), "gf");
+    EXPECT_EQ(e.stageDropDown->get_selectedLabel(), "stage");
+    gf.callback("2");
+    EXPECT_EQ(e.chart()->get("gfVersion").toString(), characters[2]);
+    e.stageDropDown->callback("not a number");
+    EXPECT_EQ(e.chart()->get("stage").toString(), stages[0]);
+
+    // Steppers reach the chart by name: the speed at once, the tempo through the next frame.
+    px::PxUINumericStepper& bpm = *e.blockPressWhileTypingOnStepper[0];
+    px::PxUINumericStepper& speed = *e.blockPressWhileTypingOnStepper[1];
+    EXPECT_EQ(bpm.name, "song_bpm");
+    EXPECT_EQ(bpm.get_value(), 100);
+    speed.set_value(2.5);
+    e.getEvent(px::PxUINumericStepper::CHANGE_EVENT, &speed, rt::Value(2.5), nullptr);
+    EXPECT_EQ(e.chart()->get("speed").asFloat(), 2.5);
+    bpm.set_value(120);
+    e.getEvent(px::PxUINumericStepper::CHANGE_EVENT, &bpm, rt::Value(120), nullptr);
+    EXPECT_EQ(Conductor::bpm, 120);
+    step();
+    EXPECT_EQ(e.chart()->get("bpm").asFloat(), 120);
+    e.noteSplashesInputText->set_text("splashes-b");
+    e.getEvent(px::PxUIInputText::CHANGE_EVENT, e.noteSplashesInputText.get(), rt::Value(), nullptr);
+    EXPECT_EQ(e.chart()->get("splashSkin").toString(), "splashes-b");
+    // The song name follows its field every frame.
+    e.UI_songTitle->set_text("Renamed Song");
+    step();
+    EXPECT_EQ(e.chartFileName(), "renamed-song.json");
+
+    // With the warnings off the prompt acts at once: notes cleared, sections and events kept.
+    e.ignoreWarnings = true;
+    e.openPrompt([&] { e.clearNotes(); });
+    step(2);
+    EXPECT_EQ(e.sections()->length(), 3);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(sectionNotes(i).length(), 0);
+    EXPECT_EQ(e.chartEvents()->length(), 1);
+    e.openPrompt([&] { e.clearEvents(); });
+    step(2);
+    EXPECT_EQ(e.chartEvents()->length(), 0);
 }
 
 }  // namespace
