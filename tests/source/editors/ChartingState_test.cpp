@@ -16,6 +16,7 @@
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "px/animation/PxAnimation.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/ui/PxUINumericStepper.h"
@@ -751,6 +752,64 @@ TEST_F(ChartingStateTest, SongTabListsFieldsAndClearing) {
     e.openPrompt([&] { e.clearEvents(); });
     step(2);
     EXPECT_EQ(e.chartEvents()->length(), 0);
+}
+
+TEST_F(ChartingStateTest, PlaybackSeekingAndPassingNotes) {
+    setChart(2, {{200, 1, 300}, {250, 6}});
+    ChartingState& e = openEditor();
+    // Holding S moves the song 700 ms per second; with Shift four times that, with Ctrl a quarter.
+    struct Case {
+        int32_t modifier;
+        double perSecond;
+    };
+    const Case table[] = {{0, 700}, {SHIFT, 2800}, {CONTROL, 175}};
+    for (const Case& c : table) {
+        const double before = Conductor::songPosition;
+        if (c.modifier) keyDown(c.modifier);
+        keyDown('S');
+        step(30);
+        keyUp('S');
+        if (c.modifier) keyUp(c.modifier);
+        step();
+        EXPECT_NEAR(Conductor::songPosition - before, c.perSecond / 2, c.perSecond / 60 + 1e-6) << c.perSecond;
+    }
+    press('R');  // back to the section's start
+    step();
+    EXPECT_EQ(Conductor::songPosition, 0);
+
+    // The rate: [ once per press, held with Shift every frame down to 0.5; Alt + [ resets it.
+    press(219);
+    step();
+    EXPECT_DOUBLE_EQ(e.playbackSpeed, 0.99);
+    keyDown(SHIFT);
+    keyDown(219);
+    step(80);
+    keyUp(219);
+    keyUp(SHIFT);
+    step();
+    EXPECT_DOUBLE_EQ(e.playbackSpeed, 0.5);
+    keyDown(18);
+    press(219);
+    keyUp(18);
+    step();
+    EXPECT_DOUBLE_EQ(e.playbackSpeed, 1);
+
+    // Space plays both tracks; the notes passed light their receptors, in the grid's columns.
+    ChartingState::vortex = true;
+    press(SPACE);
+    step();
+    EXPECT_TRUE(MenuAudio::music()->get_playing());
+    for (int i = 0; i < 60 && Conductor::songPosition < 300; ++i) step();
+    EXPECT_EQ(e.strumLineNotes->member(1)->animation->get_curAnim()->name, "confirm");
+    EXPECT_EQ(e.strumLineNotes->member(6)->animation->get_curAnim()->name, "confirm");
+    EXPECT_EQ(e.strumLineNotes->member(0)->animation->get_curAnim()->name, "static");
+    // The hold's length plus 0.15 s, counting down since the note passed.
+    EXPECT_LE(e.strumLineNotes->member(1)->resetAnim, 0.45);
+    EXPECT_GT(e.strumLineNotes->member(1)->resetAnim, 0.15);
+    press(SPACE);
+    step();
+    EXPECT_FALSE(MenuAudio::music()->get_playing());
+    EXPECT_EQ(e.strumLineNotes->member(0)->alpha, 0.35);
 }
 
 }  // namespace
