@@ -47,6 +47,10 @@ struct TempFolder {
     }
 };
 
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -102,10 +106,7 @@ TEST(FileReference, SaveWritesTheFileThenCompletes) {
     support::FakeFileDialog dialogs;
     TempFolder dir;
     const fs::path target = dir.path / "dad.json";
-    {
-        std::ofstream old(target);
-        old << "old";
-    }
+    writeFile(target, "old");
     Recorder r;
     // "complete" comes only once the text is in the file.
     std::string seenAtComplete;
@@ -130,10 +131,7 @@ TEST(FileReference, SaveFailuresSendIoErrorAndKeepTheOldFile) {
     support::FakeFileDialog dialogs;
     TempFolder dir;
     const fs::path existing = dir.path / "week1.json";
-    {
-        std::ofstream old(existing);
-        old << "old";
-    }
+    writeFile(existing, "old");
     fs::create_directories(dir.path / "readonly");
     fs::create_directories(dir.path / "a_folder.json");
     fs::permissions(dir.path / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
