@@ -263,7 +263,7 @@ private:
     // Whether a text field, a stepper's field or an open list has the keyboard (and the volume keys).
     bool typingGuard();
     // The editing keys; false when the editor was left for the hub and the frame must end.
-    bool editingKeys(double elapsed);
+    bool editingKeys();
     void vortexSeek(bool backward);
     void passNotes(double elapsed);
     void updateInfoText();

@@ -306,7 +306,7 @@ void ChartingState::update(double elapsed) {
         if (justPressed(KEY_ENTER))
             for (const auto& input : blockPressWhileTypingOn)
                 if (input && input->get_hasFocus()) input->set_hasFocus(false);
-    } else if (!editingKeys(elapsed)) {
+    } else if (!editingKeys()) {
         return;  // left for the editors' hub: nothing more of this frame runs
     }
 
@@ -341,7 +341,7 @@ void ChartingState::update(double elapsed) {
     MusicBeatState::update(elapsed);
 }
 
-bool ChartingState::editingKeys(double elapsed) {
+bool ChartingState::editingKeys() {
     if (justPressed(KEY_ESCAPE)) {
         autosaveSong();
         const rt::Value startAt[] = {rt::Value(sectionStartTime())};
@@ -463,7 +463,6 @@ bool ChartingState::editingKeys(double elapsed) {
         else
             changeSection(curSec - shiftThing);
     }
-    (void)elapsed;
     return true;
 }
 
