@@ -8,6 +8,7 @@
 
 #include "px/PxG.h"
 #include "runtime/Containers.h"
+#include "runtime/Path.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
 #include "source/PlayState.h"
@@ -243,6 +244,10 @@ TEST_F(PlayStateEventsTest, PreloadingBuildsEachCharacterOncePerRole) {
     EXPECT_NE(s.boyfriendMap->get(rt::Value("puppet")).as<game::Character>(), first);
     s.addCharacterToList("puppet", 3);
     EXPECT_EQ(s.dadMap->size() + s.boyfriendMap->size() + s.gfMap->size(), 2);
+    // Scripts reach it by name.
+    rt::Value args[] = {rt::Value("boxer"), rt::Value(2)};
+    rt::callMethod(rt::Value(static_cast<rt::Object*>(&s)), "addCharacterToList", rt::Args(args, 2));
+    EXPECT_TRUE(s.gfMap->exists(rt::Value("boxer")));
     // The opponent is placed by its file's offset, absolutely (it was added before placing).
     auto* dad = s.dadMap->get(rt::Value("puppet")).as<game::Character>();
     EXPECT_EQ(dad->x, s.DAD_X);
