@@ -231,6 +231,8 @@ TEST_F(PlayStateEndSongTest, AchievementConditions) {
         {"below 0.2 is", [](PlayState& p) { p.ratingPercent = 0.19; }, {"ur_bad"}, "ur_bad"},
         {"granted once", [](PlayState& p) { p.ratingPercent = 0.1; }, {"ur_bad"}, std::nullopt},
         {"full accuracy", [](PlayState& p) { p.ratingPercent = 1; }, {"ur_good"}, "ur_good"},
+        {"a short hold", [](PlayState& p) { p.boyfriend->holdTimer = 9.9; }, {"oversinging"}, std::nullopt},
+        {"ten seconds of holding", [](PlayState& p) { p.boyfriend->holdTimer = 10; }, {"oversinging"}, "oversinging"},
         {"first qualifying id", [](PlayState& p) { p.boyfriendIdled = true; }, {"hype", "two_keys"}, "two_keys"},
         {"bot play earns nothing",
          [](PlayState& p) {
@@ -264,6 +266,22 @@ TEST_F(PlayStateEndSongTest, AchievementConditions) {
         EXPECT_EQ(s.checkForAchievement(c.ids), c.granted);
     }
     PlayState::chartingMode = false;
+}
+
+TEST_F(PlayStateEndSongTest, HoldingALaneLongChecksForOversinging) {
+    setChart({});
+    Achievements::achievementsMap = rt::make<rt::Map>();
+    PlayState& s = openWatched();
+    runTo(100);
+    press(0);
+    harness->frame(16);
+    EXPECT_FALSE(s.achievementObj);
+    s.boyfriend->playAnim("singLEFT", true);  // a character that sings counts its hold
+    s.boyfriend->holdTimer = 10;
+    harness->frame(16);
+    EXPECT_TRUE(s.achievementObj);
+    EXPECT_TRUE(Achievements::isAchievementUnlocked("oversinging"));
+    release(0);
 }
 
 }  // namespace
