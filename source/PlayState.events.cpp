@@ -171,10 +171,13 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
         }
     } else if (eventName == "Set Property") {
         setPropertyFromEvent(value1, value2);
+    } else if (eventName == "Dedodadoz Spotlight") {
+        dedodadozSpotlight(wholeNumber(value1));
+    } else if (eventName == "Zudavo Glow") {
+        zudavoGlow(wholeNumber(value1));
     }
-    // "Dedodadoz Spotlight", "Zudavo Glow", "Kill Henchmen", "Trigger BG Ghouls" and "BG Freaks
-    // Expression" drive stage props that only the built-in stage art makes; where the stage has
-    // none they do nothing here and reach the scripts alone.
+    // "Kill Henchmen", "Trigger BG Ghouls" and "BG Freaks Expression" drive stage props that only
+    // the built-in stage art makes and runs; here they reach the scripts alone.
     callOnLuas("onEvent", list({rt::Value(eventName), rt::Value(value1), rt::Value(value2)}));
 }
 
