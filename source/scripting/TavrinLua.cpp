@@ -31,12 +31,22 @@ extern "C" {
 #include "source/WeekData.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/scripting/FileCallbacks.h"
+#include "source/scripting/InputCallbacks.h"
+#include "source/scripting/LoadingCallbacks.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/ModchartSprite.h"
+#include "source/scripting/ObjectCallbacks.h"
 #include "source/scripting/PropertyCallbacks.h"
+#include "source/scripting/ScoreCallbacks.h"
 #include "source/scripting/ScriptCallbacks.h"
 #include "source/scripting/ScriptSession.h"
+#include "source/scripting/ShaderCallbacks.h"
+#include "source/scripting/SongCallbacks.h"
+#include "source/scripting/SoundCallbacks.h"
+#include "source/scripting/SpriteCallbacks.h"
+#include "source/scripting/TextCallbacks.h"
+#include "source/scripting/TweenCallbacks.h"
 #include "source/scripting/XScript.h"
 #include "source/scripting/XScriptCallbacks.h"
 
@@ -521,6 +531,16 @@ void TavrinLua::registerCallbacks() {
     XScriptCallbacks::add(*this);
     PropertyCallbacks::add(*this);
     FileCallbacks::add(*this);
+    SongCallbacks::add(*this);
+    SpriteCallbacks::add(*this);
+    TweenCallbacks::add(*this);
+    TextCallbacks::add(*this);
+    SoundCallbacks::add(*this);
+    InputCallbacks::add(*this);
+    ScoreCallbacks::add(*this);
+    ObjectCallbacks::add(*this);
+    LoadingCallbacks::add(*this);
+    ShaderCallbacks::add(*this);
 }
 
 void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn fn) {

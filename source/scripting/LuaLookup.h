@@ -1,0 +1,37 @@
+// LuaLookup: the object lookups and play-state access the callback families share: the running
+// play state, the tag step (script sprites and texts by tag, sprites in `variables`), the field
+// step (a field of the game instance by name), the object path lookup of a sprite, and the colours
+// of the script debug lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "px/PxSprite.h"
+#include "runtime/Value.h"
+
+namespace game {
+class PlayState;
+}
+
+namespace game::lualookup {
+
+constexpr int32_t kRed = int32_t(0xFFFF0000);
+constexpr int32_t kWhite = int32_t(0xFFFFFFFF);
+constexpr int32_t kGreen = int32_t(0xFF008000);
+
+// The running play state, or null.
+PlayState* playState();
+// A script sprite (or, with texts, a script text) by tag, else a sprite stored in `variables`.
+rt::Value tagged(const std::string& tag, bool includeTexts);
+// The game instance's field of that whole name (no dots or indexes interpreted).
+rt::Value field(const std::string& name);
+// The tag step, then the field step; only a sprite counts.
+rt::Ref<px::PxSprite> tagOrField(const std::string& name, bool includeTexts);
+// The object path lookup of a sprite: the first part directly (tags included), with several parts
+// the path read of the whole text; only a sprite counts.
+rt::Ref<px::PxSprite> spriteAt(const std::string& path);
+// The tag step with texts, then the object path lookup.
+rt::Ref<px::PxSprite> tagOrPath(const std::string& name);
+
+}  // namespace game::lualookup
