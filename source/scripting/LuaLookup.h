@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "px/PxSprite.h"
 #include "runtime/Value.h"
@@ -33,5 +34,9 @@ rt::Ref<px::PxSprite> tagOrField(const std::string& name, bool includeTexts);
 rt::Ref<px::PxSprite> spriteAt(const std::string& path);
 // The tag step with texts, then the object path lookup.
 rt::Ref<px::PxSprite> tagOrPath(const std::string& name);
+
+// The frame indices of an indices text: cut at ",", each piece a decimal (or "0x" hexadecimal)
+// integer after blanks and a sign, up to the first other character; no digits read 0.
+std::vector<int32_t> indexList(const std::string& indices);
 
 }  // namespace game::lualookup

@@ -42,31 +42,6 @@ void playIfIdle(px::PxSprite& sprite, const std::string& name) {
     if (!sprite.animation->get_curAnim()) sprite.animation->play(name, true);
 }
 
-// Decimal (or "0x" hexadecimal) integer after blanks and a sign, up to the first other character;
-// no digits read 0.
-int32_t parseIndex(std::string_view piece) {
-    std::string t = rt::trim(piece);
-    bool negative = false;
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    int64_t value = 0;
-    if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
-        value = uint32_t(TavrinLua::parseHexColor(std::string_view(t).substr(i)));
-    } else {
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-            value = value * 10 + (t[i++] - '0');
-            if (value > INT32_MAX) value = INT32_MAX;
-        }
-    }
-    return int32_t(negative ? -value : value);
-}
-
-std::vector<int32_t> indexList(const std::string& indices) {
-    std::vector<int32_t> out;
-    for (const std::string& piece : rt::split(rt::trim(indices), ",")) out.push_back(parseIndex(piece));
-    return out;
-}
-
 // Where a sprite shown behind the characters goes in the play state's list.
 int32_t depthBehindCharacters(const rt::Value& state) {
     rt::Ref<rt::Array> members = state.as<px::PxGroup>()->members;

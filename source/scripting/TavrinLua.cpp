@@ -30,6 +30,8 @@ extern "C" {
 #include "source/PlayStateAccess.h"
 #include "source/WeekData.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
+#include "source/scripting/DeprecatedCallbacks.h"
+#include "source/scripting/DialogueCallbacks.h"
 #include "source/scripting/FileCallbacks.h"
 #include "source/scripting/InputCallbacks.h"
 #include "source/scripting/LoadingCallbacks.h"
@@ -45,6 +47,7 @@ extern "C" {
 #include "source/scripting/SongCallbacks.h"
 #include "source/scripting/SoundCallbacks.h"
 #include "source/scripting/SpriteCallbacks.h"
+#include "source/scripting/SubstateCallbacks.h"
 #include "source/scripting/TextCallbacks.h"
 #include "source/scripting/TweenCallbacks.h"
 #include "source/scripting/XScript.h"
@@ -541,6 +544,9 @@ void TavrinLua::registerCallbacks() {
     ObjectCallbacks::add(*this);
     LoadingCallbacks::add(*this);
     ShaderCallbacks::add(*this);
+    SubstateCallbacks::add(*this);
+    DialogueCallbacks::add(*this);
+    DeprecatedCallbacks::add(*this);
 }
 
 void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn fn) {
