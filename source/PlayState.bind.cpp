@@ -193,7 +193,12 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
         [](PlayState& s, const rt::Value& v) { s.keysPressed = flagsFrom(v); });
     b.field("boyfriendIdleTime", &PlayState::boyfriendIdleTime);
     flag(b, "boyfriendIdled", &PlayState::boyfriendIdled);
-    b.field("luaArray", &PlayState::luaArray);
+    b.rawField("luaArray", [](PlayState& s) {
+        auto list = rt::make<rt::Array>();
+        for (const auto& script : s.luaArray()) list->push(rt::Value(script));
+        return rt::Value(list);
+    });
+    b.field("luaDebugGroup", &PlayState::luaDebugGroup);
     b.field("introSoundsSuffix", &PlayState::introSoundsSuffix);
     b.field("debugKeysChart", &PlayState::debugKeysChart);
     b.field("debugKeysCharacter", &PlayState::debugKeysCharacter);

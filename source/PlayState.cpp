@@ -2,8 +2,8 @@
 //
 // Sections: statics and construction; creation; heads-up display; chart to notes and events;
 // strum lines; countdown, song start and end; song clock; frame update; key input; hits and misses;
-// judgement and score; events; scripts; camera and layering helpers. Access by name is in
-// PlayState.bind.cpp.
+// judgement and score; events; camera and layering helpers. Access by name is in
+// PlayState.bind.cpp; the script session in PlayState.scripts.cpp.
 #include "source/PlayState.h"
 
 #include <algorithm>
@@ -204,6 +204,7 @@ rt::Ref<rt::Array> PlayState::list(std::initializer_list<rt::Value> values) {
 void PlayState::create() {
     Paths::clearStoredMemory();
     PlayStateAccess::instance = this;
+    if (!scriptSession) scriptSession = rt::make<ScriptSession>(this);
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
     set_playbackRate(gameplayNumber("songspeed", 1));
@@ -321,6 +322,14 @@ void PlayState::create() {
     add(gfGroup.get());
     add(dadGroup.get());
     add(boyfriendGroup.get());
+    luaDebugGroup = rt::make<px::PxGroup>();
+    luaDebugGroup->set_cameras(rt::newArray({rt::Value(camOther)}));
+    add(luaDebugGroup.get());
+    scriptSession->luaDebugGroup = luaDebugGroup;
+
+    // Global scripts see the stage but no characters, display or notes yet.
+    startLuasInFolder("scripts/");
+    startLuaFile("stages/" + curStage + ".lua");
 
     // Characters.
     rt::Value gfVersion = chartField("gfVersion");
@@ -344,13 +353,16 @@ void PlayState::create() {
         startCharacterPos(gf.get());
         gf->scrollFactor->set(0.95, 0.95);
         gfGroup->add(gf.get());
+        startCharacterLua(gf->curCharacter);
     }
     dad = rt::make<Character>(0, 0, chartField("player2").isString() ? chartField("player2").asString() : "dad");
     startCharacterPos(dad.get(), true);
     dadGroup->add(dad.get());
+    startCharacterLua(dad->curCharacter);
     boyfriend = rt::make<Boyfriend>(0, 0, chartField("player1").isString() ? chartField("player1").asString() : "bf");
     startCharacterPos(boyfriend.get());
     boyfriendGroup->add(boyfriend.get());
+    startCharacterLua(boyfriend->curCharacter);
 
     double camX = girlfriendCameraOffset[0], camY = girlfriendCameraOffset[1];
     if (gf) {
@@ -396,9 +408,14 @@ void PlayState::create() {
     createHudSecondHalf();
     startingSong = true;
 
-    // The scripts of the note types and events met would load here; the maps are then dropped.
+    // Note-type, event and song scripts see the whole display and the notes.
+    for (const auto& [type, unused] : noteTypeMap->entries())
+        startLuaFile("custom_notetypes/" + type.toString() + ".lua");
+    for (const auto& [event, unused] : eventPushedMap->entries())
+        startLuaFile("custom_events/" + event.toString() + ".lua");
     noteTypeMap->clear();
     eventPushedMap->clear();
+    startLuasInFolder("data/" + songPath + "/");
 
     startCountdown();
     if (PlayStateAccess::isStoryMode) seenCutscene = true;
@@ -451,8 +468,8 @@ void PlayState::destroy() {
     if (app::EventDispatcher* stage = keyStage_.get())
         for (auto id : keyListeners_) stage->removeEventListener(id);
     keyListeners_.clear();
-    for (auto& script : luaArray) script->stop();
-    luaArray.clear();
+    // Every script gets onDestroy (none can stop it for the others) and its state is closed.
+    if (scriptSession) scriptSession->end();
     for (auto& note : unspawnNotes) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
@@ -1885,30 +1902,6 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
         }
     }
     callOnLuas("onEvent", list({rt::Value(eventName), rt::Value(value1), rt::Value(value2)}), false);
-}
-
-// ================================================================================================
-// scripts
-// ================================================================================================
-
-rt::Value PlayState::callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops,
-                                const rt::Ref<rt::Array>& exclusions) {
-    rt::Value result(PlayScript::Function_Continue);
-    const rt::Value continueValue(PlayScript::Function_Continue), stopLua(PlayScript::Function_StopLua);
-    // A script may load or close others from a hook: walk a copy.
-    const std::vector<rt::Ref<PlayScript>> scripts = luaArray;
-    for (const auto& script : scripts) {
-        if (exclusions && exclusions->contains(rt::Value(script->scriptName))) continue;
-        rt::Value ret = script->call(event, args);
-        if (ret == stopLua && !ignoreStops) break;
-        if (ret == continueValue) continue;
-        if (ret.isNull() || !(ret.isNumber() && ret.asFloat() == 0)) result = ret;
-    }
-    return result;
-}
-
-void PlayState::setOnLuas(const std::string& variable, const rt::Value& arg) {
-    for (const auto& script : luaArray) script->set(variable, arg);
 }
 
 // ================================================================================================

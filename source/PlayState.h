@@ -38,6 +38,7 @@
 #include "source/PlayStateAccess.h"
 #include "source/Rating.h"
 #include "source/StrumNote.h"
+#include "source/scripting/ScriptSession.h"
 
 namespace game {
 
@@ -96,7 +97,10 @@ public:
     bool boyfriendIdled = false;
 
     // ---- scripts
-    std::vector<rt::Ref<PlayScript>> luaArray;
+    // The song's Lua scripts (its `luaArray`, tagged script objects, debug lines), made by create
+    // and ended by destroy.
+    rt::Ref<ScriptSession> scriptSession;
+    rt::Ref<px::PxGroup> luaDebugGroup;
     rt::Ref<rt::Map> variables = rt::make<rt::Map>();
     rt::Ref<rt::Map> noteTypeMap = rt::make<rt::Map>();
     rt::Ref<rt::Map> eventPushedMap = rt::make<rt::Map>();
@@ -267,7 +271,18 @@ public:
     void checkEventNote();
     void triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2);
 
-    // ---- scripts
+    // ---- scripts (PlayState.scripts.cpp)
+    // The loaded scripts in load order: the session's list (a caller may hand scripts in before
+    // create, which then keeps that session).
+    std::vector<rt::Ref<PlayScript>>& luaArray();
+    // Every ".lua" file of `folder` under the global mods, the current mod, mods/ and assets/, in
+    // that order of precedence; a file name found once hides the same name further down.
+    void startLuasInFolder(const std::string& folder);
+    // The mod copy of `path`, else the assets/ copy; false when neither exists.
+    bool startLuaFile(const std::string& path);
+    void startCharacterLua(const std::string& name);
+    rt::Value getLuaObject(const std::string& tag, bool text = true) const;
+    void addTextToDebug(const std::string& text, int32_t color);
     rt::Value callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops = true,
                          const rt::Ref<rt::Array>& exclusions = nullptr);
     void setOnLuas(const std::string& variable, const rt::Value& arg);
