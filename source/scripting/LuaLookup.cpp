@@ -1,6 +1,7 @@
 // LuaLookup: object lookups shared by the callback families.
 #include "source/scripting/LuaLookup.h"
 
+#include "px/group/PxGroup.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "source/PlayState.h"
@@ -67,6 +68,22 @@ rt::Ref<px::PxSprite> spriteAt(const std::string& path) {
 rt::Ref<px::PxSprite> tagOrPath(const std::string& name) {
     if (auto* sprite = tagged(name, true).as<px::PxSprite>()) return sprite;
     return spriteAt(name);
+}
+
+void removeTagged(rt::Map& tags, const std::string& tag, bool destroy) {
+    rt::Value v = tags.get(rt::Value(tag));
+    auto* object = v.as<px::PxBasic>();
+    if (!object) return;
+    rt::Ref<px::PxBasic> keep(object);
+    if (destroy) object->kill();
+    if (rt::getField(v, "wasAdded", rt::NullMode::Lenient).asBool()) {
+        if (auto* group = TavrinLua::getInstance().as<px::PxGroup>()) group->remove(object, true);
+        rt::setField(v, "wasAdded", rt::Value(false));
+    }
+    if (destroy) {
+        object->destroy();
+        tags.remove(rt::Value(tag));
+    }
 }
 
 }  // namespace game::lualookup

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "px/PxSprite.h"
+#include "runtime/Containers.h"
 #include "runtime/Value.h"
 
 namespace game {
@@ -34,6 +35,10 @@ rt::Ref<px::PxSprite> tagOrField(const std::string& name, bool includeTexts);
 rt::Ref<px::PxSprite> spriteAt(const std::string& path);
 // The tag step with texts, then the object path lookup.
 rt::Ref<px::PxSprite> tagOrPath(const std::string& name);
+
+// Takes a script sprite or text of `tags` off the game instance and, when destroying, kills and
+// destroys it and frees the tag; kept, it stays registered and can be shown again.
+void removeTagged(rt::Map& tags, const std::string& tag, bool destroy);
 
 // The frame indices of an indices text: cut at ",", each piece a decimal (or "0x" hexadecimal)
 // integer after blanks and a sign, up to the first other character; no digits read 0.

@@ -78,18 +78,20 @@ void addLuaSprite(TavrinLua& host, const std::string& tag, bool inFront) {
     sprite->wasAdded = true;
 }
 
-void removeLuaSprite(TavrinLua& host, const std::string& tag, bool destroy) {
-    rt::Ref<ModchartSprite> sprite = scriptSprite(host, tag);
-    if (!sprite) return;
-    if (destroy) sprite->kill();
-    if (sprite->wasAdded) {
-        if (auto* group = TavrinLua::getInstance().as<px::PxGroup>()) group->remove(sprite.get(), true);
-        sprite->wasAdded = false;
-    }
-    if (destroy) {
-        sprite->destroy();
-        host.session().modchartSprites->remove(rt::Value(tag));
-    }
+// setGraphicSize and scaleObject: the tag step with texts, then the object path; the hitbox
+// follows unless the fourth argument is false.
+void addResize(TavrinLua& host, const std::string& name, void (*resize)(px::PxSprite&, rt::Args)) {
+    host.addCallback(name, 4, [name, resize](TavrinLua& self, rt::Args a) {
+        std::string object = textOr(a, 0, "null");
+        rt::Ref<px::PxSprite> sprite = tagOrPath(object);
+        if (!sprite) {
+            self.luaTrace(name + ": Couldnt find object: " + object, false, false, kRed);
+            return rt::Value();
+        }
+        resize(*sprite, a);
+        if (a[3].isNull() || flag(a, 3)) sprite->updateHitbox();
+        return rt::Value();
+    });
 }
 
 bool playAnim(const std::string& object, const std::string& name, bool forced, bool reverse, int32_t frame) {
@@ -210,28 +212,10 @@ void SpriteCallbacks::add(TavrinLua& host) {
         addLuaSprite(self, textOr(a, 0, "null"), flag(a, 1));
         return rt::Value();
     });
-    host.addCallback("setGraphicSize", 4, [](TavrinLua& self, rt::Args a) {
-        std::string object = textOr(a, 0, "null");
-        rt::Ref<px::PxSprite> sprite = tagOrPath(object);
-        if (!sprite) {
-            self.luaTrace("setGraphicSize: Couldnt find object: " + object, false, false, kRed);
-            return rt::Value();
-        }
-        sprite->setGraphicSize(integer(a, 1), integer(a, 2));
-        if (a[3].isNull() || flag(a, 3)) sprite->updateHitbox();
-        return rt::Value();
-    });
-    host.addCallback("scaleObject", 4, [](TavrinLua& self, rt::Args a) {
-        std::string object = textOr(a, 0, "null");
-        rt::Ref<px::PxSprite> sprite = tagOrPath(object);
-        if (!sprite) {
-            self.luaTrace("scaleObject: Couldnt find object: " + object, false, false, kRed);
-            return rt::Value();
-        }
-        sprite->scale->set(number(a, 1), number(a, 2));
-        if (a[3].isNull() || flag(a, 3)) sprite->updateHitbox();
-        return rt::Value();
-    });
+    addResize(host, "setGraphicSize",
+              [](px::PxSprite& sprite, rt::Args a) { sprite.setGraphicSize(integer(a, 1), integer(a, 2)); });
+    addResize(host, "scaleObject",
+              [](px::PxSprite& sprite, rt::Args a) { sprite.scale->set(number(a, 1), number(a, 2)); });
     host.addCallback("updateHitbox", 1, [](TavrinLua& self, rt::Args a) {
         std::string object = textOr(a, 0, "null");
         rt::Ref<px::PxSprite> sprite = tagOrField(object, true);
@@ -255,7 +239,7 @@ void SpriteCallbacks::add(TavrinLua& host) {
         return rt::Value();
     });
     host.addCallback("removeLuaSprite", 2, [](TavrinLua& self, rt::Args a) {
-        removeLuaSprite(self, textOr(a, 0, "null"), a[1].isNull() ? true : flag(a, 1));
+        removeTagged(*self.session().modchartSprites, textOr(a, 0, "null"), a[1].isNull() ? true : flag(a, 1));
         return rt::Value();
     });
 }

@@ -98,19 +98,7 @@ void TextCallbacks::add(TavrinLua& host) {
         return rt::Value();
     });
     host.addCallback("removeLuaText", 2, [](TavrinLua& self, rt::Args a) {
-        std::string tag = textOr(a, 0, "null");
-        bool destroy = a[1].isNull() ? true : flag(a, 1);
-        rt::Ref<ModchartText> t = scriptText(self, tag);
-        if (!t) return rt::Value();
-        if (destroy) t->kill();
-        if (t->wasAdded) {
-            if (auto* group = TavrinLua::getInstance().as<px::PxGroup>()) group->remove(t.get(), true);
-            t->wasAdded = false;
-        }
-        if (destroy) {
-            t->destroy();
-            self.session().modchartTexts->remove(rt::Value(tag));
-        }
+        removeTagged(*self.session().modchartTexts, textOr(a, 0, "null"), a[1].isNull() ? true : flag(a, 1));
         return rt::Value();
     });
 }
