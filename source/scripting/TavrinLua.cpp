@@ -561,6 +561,11 @@ void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn 
     lua_setglobal(lua, name.c_str());
 }
 
+const TavrinLua::Callback* TavrinLua::findCallback(const std::string& name) const {
+    auto it = callbacks_.find(name);
+    return it == callbacks_.end() ? nullptr : &it->second;
+}
+
 void TavrinLua::badArgument(int32_t position, const std::string& callback) {
     throw BadArgument("bad argument #" + std::to_string(position) + " to '" + callback +
                       "' (string expected, got nil)");

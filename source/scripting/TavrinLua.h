@@ -127,6 +127,8 @@ public:
     // registration of a name replaces the first).
     void addCallback(const std::string& name, int32_t params, CallbackFn fn);
     // Raises "bad argument #<n> to '<callback>' (string expected, got nil)" in the calling script.
+    // The registered callback of that name, or null.
+    const Callback* findCallback(const std::string& name) const;
     [[noreturn]] static void badArgument(int32_t position, const std::string& callback);
 
     ScriptSession& session() const { return *session_; }
