@@ -103,6 +103,13 @@ struct CompiledPath {
     }
 };
 
+// A path argument as text, without copying a text argument (these two run every frame).
+const std::string& pathText(const rt::Value& arg, std::string& storage) {
+    if (arg.isString()) return arg.asString();
+    storage = arg.isNull() ? std::string("null") : arg.toString();
+    return storage;
+}
+
 std::shared_ptr<const CompiledPath> compiledPath(const std::string& path) {
     using Compiled = std::shared_ptr<const CompiledPath>;
     static std::unordered_map<std::string, Compiled> cache;
@@ -161,9 +168,13 @@ rt::Value PropertyCallbacks::objectFromPath(const std::string& path) {
 }
 
 void PropertyCallbacks::add(TavrinLua& host) {
-    host.addCallback("getProperty", 1, [](TavrinLua&, rt::Args a) { return getProperty(textOr(a, 0, "null")); });
+    host.addCallback("getProperty", 1, [](TavrinLua&, rt::Args a) {
+        std::string storage;
+        return getProperty(pathText(a[0], storage));
+    });
     host.addCallback("setProperty", 2, [](TavrinLua&, rt::Args a) {
-        setProperty(textOr(a, 0, "null"), a[1]);
+        std::string storage;
+        setProperty(pathText(a[0], storage), a[1]);
         return rt::Value(true);
     });
     host.addCallback("getPropertyFromGroup", 3, [](TavrinLua& self, rt::Args a) {
