@@ -8,6 +8,7 @@
 
 #include "platform/media/VorbisEncoder.h"
 #include "px/animation/PxAnimationController.h"
+#include "source/Achievements.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
 #include "source/CustomFadeTransition.h"
@@ -18,9 +19,17 @@
 
 namespace game::testing {
 
-rt::Value RecordingScript::call(const std::string& hook, const rt::Ref<rt::Array>&) {
+rt::Value RecordingScript::call(const std::string& hook, const rt::Ref<rt::Array>& list) {
     calls.push_back(hook);
+    args.push_back(list);
     return hook == hook_ ? answer_ : rt::Value(Function_Continue);
+}
+
+std::vector<rt::Ref<rt::Array>> RecordingScript::argsOf(const std::string& hook) const {
+    std::vector<rt::Ref<rt::Array>> out;
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == hook) out.push_back(args[i]);
+    return out;
 }
 
 void writeOgg(const std::filesystem::path& file, double seconds) {
@@ -38,6 +47,7 @@ void PlayStateTest::SetUp() {
     PlayfieldTest::SetUp();
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
+    Achievements::reset();
     PlayerSettings::init();
 }
 
@@ -51,6 +61,7 @@ void PlayStateTest::TearDown() {
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
     Highscore::reset();
+    Achievements::reset();
     PlayerSettings::reset();
     px::PxAnimationController::globalSpeed = 1;
     CustomFadeTransition::nextCamera = nullptr;

@@ -38,6 +38,10 @@ public:
     void set(const std::string& name, const rt::Value& value) override { globals->set(name, value); }
 
     std::vector<std::string> calls;
+    // The arguments of each call, in step with `calls`.
+    std::vector<rt::Ref<rt::Array>> args;
+    // The calls of one hook: the argument lists in order.
+    std::vector<rt::Ref<rt::Array>> argsOf(const std::string& hook) const;
     rt::Ref<rt::Record> globals = rt::make<rt::Record>();
 
 private:

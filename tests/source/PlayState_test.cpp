@@ -378,8 +378,9 @@ TEST_F(PlayStateTest, ASongPlaysFromCountdownToItsEnd) {
     press(2);
     runTo(2000 + 400);
     release(2);
-    // Lane 3 is left to pass; the opponent plays its own note.
-    ASSERT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 400), 0);
+    // Lane 3 is left to pass; the opponent plays its own note. The run earns two achievements,
+    // shown one after the other (three seconds each) before the end goes on.
+    ASSERT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 1000), 0);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(s.endingSong);
     EXPECT_TRUE(s.transitioning);
