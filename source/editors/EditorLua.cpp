@@ -28,7 +28,7 @@ extern "C" {
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/TavrinLua.h"
 
-namespace game::editors {
+namespace game {
 
 using namespace game::luaargs;
 using game::LuaValue;
@@ -319,4 +319,4 @@ RT_REGISTER_CLASS(EditorLua, "editors.EditorLua", rt::Object) {
     b.staticProperty("Function_Continue", [] { return rt::Value(EditorLua::Function_Continue); });
 }
 
-}  // namespace game::editors
+}  // namespace game

@@ -15,7 +15,7 @@
 
 struct lua_State;
 
-namespace game::editors {
+namespace game {
 
 class EditorLua : public rt::Object {
     RT_CLASS(EditorLua)
@@ -57,4 +57,4 @@ private:
     std::unordered_map<std::string, Callback> callbacks_;
 };
 
-}  // namespace game::editors
+}  // namespace game

@@ -93,13 +93,6 @@ Character* dancer(PlayState& s, const std::optional<std::string>& kind) {
     }
 }
 
-// A member the play state gains later (camera steering, character lists) called by name while it
-// is not there yet; nothing happens without it.
-void callIfPresent(PlayState& s, const char* method, rt::Args args) {
-    const rt::ClassInfo* cls = s.classInfo();
-    if (cls && cls->findMethod(method)) rt::callMethod(rt::Value(static_cast<rt::Object*>(&s)), method, args);
-}
-
 // ---- song flow --------------------------------------------------------------------------------
 
 // The pause menu's restart: the song paused and silent, then the play state made anew (at once
@@ -186,10 +179,7 @@ void SongCallbacks::add(TavrinLua& host) {
 
     // ---- preloading
     host.addCallback("addCharacterToList", 2, [](TavrinLua&, rt::Args a) {
-        if (PlayState* s = playState()) {
-            rt::Value args[] = {rt::Value(textOr(a, 0, "null")), rt::Value(characterList(text(a, 1)))};
-            callIfPresent(*s, "addCharacterToList", rt::Args(args, 2));
-        }
+        if (PlayState* s = playState()) s->addCharacterToList(textOr(a, 0, "null"), characterList(text(a, 1)));
         return rt::Value();
     });
     host.addCallback("precacheImage", 1, [](TavrinLua&, rt::Args a) {
@@ -235,10 +225,7 @@ void SongCallbacks::add(TavrinLua& host) {
     // ---- cameras
     host.addCallback("cameraSetTarget", 1, [](TavrinLua&, rt::Args a) {
         bool isDad = textOr(a, 0, "null") == "dad";
-        if (PlayState* s = playState()) {
-            rt::Value args[] = {rt::Value(isDad)};
-            callIfPresent(*s, "moveCamera", rt::Args(args, 1));
-        }
+        if (PlayState* s = playState()) s->moveCamera(isDad);
         return rt::Value(isDad);
     });
     host.addCallback("cameraShake", 3, [](TavrinLua&, rt::Args a) {

@@ -250,7 +250,7 @@ TEST_F(LuaCallbacksTest, EveryCallbackNameIsRegistered) {
     }
 
     writeFile("mods/custom_notetypes/Hurt.lua", "function onCreate() created = inChartEditor end");
-    game::editors::EditorLua host("mods/custom_notetypes/Hurt.lua");
+    game::EditorLua host("mods/custom_notetypes/Hurt.lua");
     ASSERT_NE(host.lua, nullptr);
     for (const char* name : kTestPlayNames) EXPECT_TRUE(isFunction(host.lua, name)) << name;
     EXPECT_FALSE(isFunction(host.lua, "makeLuaSprite"));
@@ -498,8 +498,8 @@ TEST_F(LuaCallbacksTest, DeprecatedNamesWarnOnlyWithBothSwitches) {
 }
 
 TEST_F(LuaCallbacksTest, TestPlayHostReachesTheTestPlayOnly) {
-    auto previous = game::editors::EditorLua::testPlay;
-    game::editors::EditorLua::testPlay = [this] { return rt::Value(state); };
+    auto previous = game::EditorLua::testPlay;
+    game::EditorLua::testPlay = [this] { return rt::Value(state); };
     state->notes->add(rt::make<px::PxSprite>(7, 0).get());
     state->notes->add(rt::make<px::PxSprite>(9, 0).get());
     state->unspawnNotes->push(rt::Value(rt::newArray({rt::Value(1), rt::Value(2), rt::Value(3)})));
@@ -521,12 +521,12 @@ TEST_F(LuaCallbacksTest, TestPlayHostReachesTheTestPlayOnly) {
         function onUpdate() updated = true end
     )");
     std::vector<std::string> seen;
-    auto previousAlert = game::editors::EditorLua::showAlert;
-    game::editors::EditorLua::showAlert = [&](const std::string& m, const std::string& t) {
+    auto previousAlert = game::EditorLua::showAlert;
+    game::EditorLua::showAlert = [&](const std::string& m, const std::string& t) {
         seen.push_back(t + "|" + m);
     };
     {
-        game::editors::EditorLua host("mods/custom_notetypes/Probe.lua");
+        game::EditorLua host("mods/custom_notetypes/Probe.lua");
         auto g = [&](const char* name) {
             lua_getglobal(host.lua, name);
             rt::Value v = game::LuaValue::read(host.lua, -1);
@@ -551,11 +551,11 @@ TEST_F(LuaCallbacksTest, TestPlayHostReachesTheTestPlayOnly) {
     }
     writeFile("mods/custom_notetypes/Broken.lua", "this is not lua");
     {
-        game::editors::EditorLua broken("mods/custom_notetypes/Broken.lua");
+        game::EditorLua broken("mods/custom_notetypes/Broken.lua");
         EXPECT_EQ(broken.lua, nullptr);
     }
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].rfind("Error on .LUA script!|", 0), 0u);
-    game::editors::EditorLua::showAlert = previousAlert;
-    game::editors::EditorLua::testPlay = previous;
+    game::EditorLua::showAlert = previousAlert;
+    game::EditorLua::testPlay = previous;
 }
