@@ -93,6 +93,22 @@ Character* dancer(PlayState& s, const std::optional<std::string>& kind) {
     }
 }
 
+// getCharacterX/Y and setCharacterX/Y: a character group's position; its members move with it.
+void addCharacterAxis(TavrinLua& host, const char* getName, const char* setName, bool horizontal) {
+    host.addCallback(getName, 1, [horizontal](TavrinLua&, rt::Args a) {
+        PlayState* s = playState();
+        px::PxSpriteGroup* group = s ? characterGroup(*s, text(a, 0)) : nullptr;
+        return rt::Value(group ? (horizontal ? group->x : group->y) : 0.0);
+    });
+    host.addCallback(setName, 2, [horizontal](TavrinLua&, rt::Args a) {
+        PlayState* s = playState();
+        px::PxSpriteGroup* group = s ? characterGroup(*s, text(a, 0)) : nullptr;
+        if (group && horizontal) group->set_x(number(a, 1));
+        if (group && !horizontal) group->set_y(number(a, 1));
+        return rt::Value();
+    });
+}
+
 // ---- song flow --------------------------------------------------------------------------------
 
 // The pause menu's restart: the song paused and silent, then the play state made anew (at once
@@ -196,26 +212,8 @@ void SongCallbacks::add(TavrinLua& host) {
     });
 
     // ---- characters
-    host.addCallback("getCharacterX", 1, [](TavrinLua&, rt::Args a) {
-        PlayState* s = playState();
-        px::PxSpriteGroup* group = s ? characterGroup(*s, text(a, 0)) : nullptr;
-        return rt::Value(group ? group->x : 0.0);
-    });
-    host.addCallback("setCharacterX", 2, [](TavrinLua&, rt::Args a) {
-        PlayState* s = playState();
-        if (px::PxSpriteGroup* group = s ? characterGroup(*s, text(a, 0)) : nullptr) group->set_x(number(a, 1));
-        return rt::Value();
-    });
-    host.addCallback("getCharacterY", 1, [](TavrinLua&, rt::Args a) {
-        PlayState* s = playState();
-        px::PxSpriteGroup* group = s ? characterGroup(*s, text(a, 0)) : nullptr;
-        return rt::Value(group ? group->y : 0.0);
-    });
-    host.addCallback("setCharacterY", 2, [](TavrinLua&, rt::Args a) {
-        PlayState* s = playState();
-        if (px::PxSpriteGroup* group = s ? characterGroup(*s, text(a, 0)) : nullptr) group->set_y(number(a, 1));
-        return rt::Value();
-    });
+    addCharacterAxis(host, "getCharacterX", "setCharacterX", true);
+    addCharacterAxis(host, "getCharacterY", "setCharacterY", false);
     host.addCallback("characterDance", 1, [](TavrinLua&, rt::Args a) {
         PlayState* s = playState();
         if (Character* c = s ? dancer(*s, text(a, 0)) : nullptr) c->dance();
