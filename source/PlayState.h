@@ -214,6 +214,8 @@ public:
     // ---- engine overrides
     void create() override;
     void update(double elapsed) override;
+    // Leaves for a new chart editor on the current chart (PlayState.chart.cpp).
+    void openChartEditor();
     void destroy() override;
     void stepHit() override;
     void beatHit() override;
