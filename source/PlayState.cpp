@@ -1155,6 +1155,7 @@ void PlayState::update(double elapsed) {
     }
 
     updateIconsAndHealth(elapsed);
+    characterEditorKey();
     updateSongClock();
 
     if (camZooming) {
