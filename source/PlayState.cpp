@@ -1111,6 +1111,7 @@ void PlayState::update(double elapsed) {
     }
 
     updateIconsAndHealth(elapsed);
+    characterEditorKey();
     updateSongClock();
 
     if (camZooming) {

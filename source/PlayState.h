@@ -369,6 +369,8 @@ private:
     void removeDuplicateNotes(Note* missed);
     void hitWithPress(int32_t lane);
     void updateIconsAndHealth(double elapsed);
+    // The character-editor debug key: opens the editor on the chart's opponent (PlayState.characterEditor.cpp).
+    void characterEditorKey();
     void updateSongClock();
     bool keyJustPressed(const std::vector<int32_t>& keys) const;
     int32_t indexOfNote(Note* note) const;

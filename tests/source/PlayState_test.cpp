@@ -14,6 +14,7 @@
 #include "source/Highscore.h"
 #include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
+#include "source/editors/CharacterEditorState.h"
 #include "tests/source/PlayState_support.h"
 
 using game::ClientPrefs;
@@ -54,6 +55,24 @@ TEST_F(PlayStateTest, CreationSetsUpTheSongAndCountsIn) {
     runTo(0);
     harness->frame(16);
     EXPECT_FALSE(s.startingSong);
+}
+
+TEST_F(PlayStateTest, TheCharacterEditorKeyOpensTheEditorOnTheOpponent) {
+    setChart({{1000, 0}});
+    open();
+    harness->key(true, 56);  // "debug_2"'s default key
+    harness->frame(16);
+    harness->key(false, 56);
+    game::CharacterEditorState* editor = nullptr;
+    for (int i = 0; i < 120 && !editor; ++i) {
+        harness->frame(16);
+        editor = dynamic_cast<game::CharacterEditorState*>(px::PxG::get_state());
+    }
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->daAnim, "dad");
+    EXPECT_TRUE(editor->goToPlayState);
+    EXPECT_FALSE(editor->playableCheckBox->checked);
+    EXPECT_FALSE(editor->char_->isPlayer);
 }
 
 TEST_F(PlayStateTest, HitsAtChosenOffsetsGiveTheirRatings) {
