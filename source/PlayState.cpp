@@ -35,6 +35,8 @@
 #include "source/CustomFadeTransition.h"
 #include "source/Highscore.h"
 #include "source/Paths.h"
+#include "source/PauseSubState.h"
+#include "source/GameOverSubstate.h"
 #include "source/PlayStateAccess.h"
 #include "source/PlayerSettings.h"
 #include "source/Song.h"
@@ -206,6 +208,7 @@ void PlayState::create() {
     PlayStateAccess::instance = this;
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
+    PauseSubState::songName = std::nullopt;
     set_playbackRate(gameplayNumber("songspeed", 1));
 
     keysArray = {boundKeys("note_left"), boundKeys("note_down"), boundKeys("note_up"), boundKeys("note_right")};
@@ -273,6 +276,7 @@ void PlayState::create() {
         storyDifficultyText = CoolUtil::difficulties->get(PlayStateAccess::storyDifficulty).toString();
     detailsText = PlayStateAccess::isStoryMode ? "Story Mode" : "Freeplay";
     detailsPausedText = "Paused - " + detailsText;
+    GameOverSubstate::resetVariables();
 
     // Stage file and character places.
     rt::Record* song = const_cast<rt::Record*>(chartRecord());
@@ -1150,8 +1154,7 @@ void PlayState::update(double elapsed) {
     }
 
     if (getControl("PAUSE") && startedCountdown && canPause) {
-        // The pause menu comes with its own screen; the hook is asked already.
-        callOnLuas("onPause", list({}), false);
+        if (callOnLuas("onPause", list({}), false) != rt::Value(PlayScript::Function_Stop)) openPauseMenu();
     }
 
     updateIconsAndHealth(elapsed);
@@ -1636,23 +1639,6 @@ void PlayState::StrumPlayAnim(bool isDad, int32_t id, double time) {
         strum->playAnim("confirm", true);
         strum->resetAnim = time;
     }
-}
-
-bool PlayState::doDeathCheck(bool skipHealthCheck) {
-    if (((skipHealthCheck && instakillOnMiss) || health <= 0) && !practiceMode && !isDead) {
-        rt::Value ret = callOnLuas("onGameOver", list({}), false);
-        if (ret == rt::Value(PlayScript::Function_Stop)) return false;
-        // The game-over screen comes with its own class; the song stops here.
-        boyfriend->stunned = true;
-        ++deathCounter;
-        paused = true;
-        vocals->stop();
-        if (px::PxSound* m = music()) m->stop();
-        persistentUpdate = false;
-        isDead = true;
-        return true;
-    }
-    return false;
 }
 
 // ================================================================================================

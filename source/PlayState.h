@@ -5,8 +5,9 @@
 // Ownership: the state owns everything it shows through its display list (the state is a group);
 // the fields below point into it. `unspawnNotes` owns the notes not yet on screen, `notes` those on
 // screen. Scripts reach the running state through `PlayStateAccess::instance` and by field name.
-// The built-in stage art, the Lua host, dialogue, pause, death and the menus it returns to belong
-// to their own classes; until they exist the state runs without them.
+// The built-in stage art, the Lua host, dialogue and the menus it returns to belong to their own
+// classes; until they exist the state runs without them. Pause, focus, the resume after a
+// sub-state and death are in PlayState.pause.cpp.
 #pragma once
 
 #include <cstdint>
@@ -280,6 +281,16 @@ public:
     void addBehindGF(px::PxBasic* object);
     void addBehindBF(px::PxBasic* object);
     void addBehindDad(px::PxBasic* object);
+
+    // ---- pause, focus, resume and death (PlayState.pause.cpp)
+    void openPauseMenu();
+    // While paused, opening freezes the song's clocks and closing undoes it (then "onResume").
+    void openSubState(px::PxSubState* subState) override;
+    void closeSubState() override;
+    void onFocus() override;
+    void onFocusLost() override;
+    // Stops a fade running on the music.
+    static void cancelMusicFadeTween();
 
     // Runs once the song has ended and nothing stopped it (scores saved); the menus it leaves
     // for set it. Without one the state stays on its last frame.
