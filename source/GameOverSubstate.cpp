@@ -164,7 +164,7 @@ void GameOverSubstate::endBullshit() {
 }
 
 RT_REGISTER_CLASS(GameOverSubstate, "GameOverSubstate", MusicBeatSubstate) {
-    b.constructor<double, double, double, double>({rt::Value(0), rt::Value(0), rt::Value(0), rt::Value(0)});
+    b.constructor<double, double, double, double>({rt::Value(0), rt::Value(0)});
     b.staticProperty(
         "instance", [] { return rt::Value(static_cast<rt::Object*>(GameOverSubstate::instance.get())); },
         [](const rt::Value& v) { GameOverSubstate::instance = dynamic_cast<GameOverSubstate*>(v.object()); });
