@@ -148,6 +148,10 @@ TEST_F(CreditsStateTest, SelectionSkipsTitlesAndWraps) {
     press(DOWN);  // 22 and 25 are titles
     EXPECT_EQ(screen.curSelected, 28);
     keyUp(SHIFT);
+    // A move that meets only titles over a whole pass keeps the selection (a step of the list's
+    // length from the end lands on the top title each time).
+    screen.changeSelection(40);
+    EXPECT_EQ(screen.curSelected, 28);
     // Only the selected person row is fully opaque.
     for (int32_t k = 0; k < screen.grpOptions->slotCount(); ++k) {
         if (screen.unselectableCheck(k)) continue;
