@@ -11,6 +11,7 @@
 #include "px/input/touch/PxTouch.h"
 #include "px/util/PxDirectionFlags.h"
 #include "runtime/Bind.h"
+#include "runtime/Deref.h"
 
 namespace px {
 
@@ -58,12 +59,6 @@ double PxAngle::angleFromFacing(int32_t facing, bool inDegrees) {
 
 namespace {
 
-template <class T>
-T& need(T* p) {
-    if (!p) rt::throwError(rt::kNullObjectReference);
-    return *p;
-}
-
 double angleOf(double dx, double dy, bool inDegrees) {
     double a = std::atan2(dy, dx);
     return inDegrees ? PxAngle::asDegrees(a) : a;
@@ -80,8 +75,8 @@ double angleToScreen(PxObject& object, int32_t screenX, int32_t screenY, bool in
 }  // namespace
 
 double PxAngle::angleBetween(PxSprite* spriteA, PxSprite* spriteB, bool inDegrees) {
-    PxSprite& a = need(spriteA);
-    PxSprite& b = need(spriteB);
+    PxSprite& a = rt::deref(spriteA);
+    PxSprite& b = rt::deref(spriteB);
     return angleOf((b.x + b.origin->x) - (a.x + a.origin->x), (b.y + b.origin->y) - (a.y + a.origin->y), inDegrees);
 }
 double PxAngle::degreesBetween(PxSprite* spriteA, PxSprite* spriteB) {
@@ -92,8 +87,8 @@ double PxAngle::radiansBetween(PxSprite* spriteA, PxSprite* spriteB) {
 }
 
 double PxAngle::angleBetweenPoint(PxSprite* sprite, const PxPoint::Ref& target, bool inDegrees) {
-    PxSprite& s = need(sprite);
-    PxPoint& t = need(target.get());
+    PxSprite& s = rt::deref(sprite);
+    PxPoint& t = rt::deref(target.get());
     double dx = t.x - (s.x + s.origin->x), dy = t.y - (s.y + s.origin->y);
     t.putWeak();
     return angleOf(dx, dy, inDegrees);
@@ -107,7 +102,7 @@ double PxAngle::radiansBetweenPoint(PxSprite* sprite, const PxPoint::Ref& target
 
 double PxAngle::angleBetweenMouse(PxObject* object, bool inDegrees) {
     if (!object) return 0;
-    const PxMouse& m = need(PxG::mouse.get());
+    const PxMouse& m = rt::deref(PxG::mouse.get());
     return angleToScreen(*object, m.screenX, m.screenY, inDegrees);
 }
 double PxAngle::degreesBetweenMouse(PxObject* object) {
@@ -118,8 +113,8 @@ double PxAngle::radiansBetweenMouse(PxObject* object) {
 }
 
 double PxAngle::angleBetweenTouch(PxObject* object, PxTouch* touch, bool inDegrees) {
-    PxTouch& t = need(touch);
-    return angleToScreen(need(object), t.screenX, t.screenY, inDegrees);
+    PxTouch& t = rt::deref(touch);
+    return angleToScreen(rt::deref(object), t.screenX, t.screenY, inDegrees);
 }
 double PxAngle::degreesBetweenTouch(PxObject* object, PxTouch* touch) {
     return angleBetweenTouch(object, touch, true);

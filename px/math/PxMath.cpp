@@ -9,6 +9,7 @@
 #include "px/input/touch/PxTouch.h"
 #include "px/math/PxRect.h"
 #include "runtime/Bind.h"
+#include "runtime/Deref.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -55,12 +56,6 @@ bool PxMath::mouseInPxRect(bool useWorldCoords, const rt::Ref<PxRect>& rect) {
 
 namespace {
 
-template <class T>
-T& need(T* p) {
-    if (!p) rt::throwError(rt::kNullObjectReference);
-    return *p;
-}
-
 // Offset from the target to the sprite's reference point (position + origin).
 struct Offset {
     double dx;
@@ -68,17 +63,17 @@ struct Offset {
 };
 
 Offset offsetTo(PxSprite* sprite, double targetX, double targetY) {
-    PxSprite& s = need(sprite);
+    PxSprite& s = rt::deref(sprite);
     return {s.x + s.origin->x - targetX, s.y + s.origin->y - targetY};
 }
 
 Offset offsetTo(PxSprite* sprite, PxSprite* other) {
-    PxSprite& o = need(other);
+    PxSprite& o = rt::deref(other);
     return offsetTo(sprite, o.x + o.origin->x, o.y + o.origin->y);
 }
 
 Offset offsetToPoint(PxSprite* sprite, const rt::Ref<PxPoint>& target) {
-    PxPoint& t = need(target.get());
+    PxPoint& t = rt::deref(target.get());
     double tx = t.x, ty = t.y;
     t.putWeak();
     return offsetTo(sprite, tx, ty);
@@ -95,7 +90,7 @@ bool within(Offset o, double distance, bool includeEqual) {
 }
 
 const PxMouse& mouse() {
-    return need(PxG::mouse.get());
+    return rt::deref(PxG::mouse.get());
 }
 
 }  // namespace
@@ -126,12 +121,12 @@ bool PxMath::isDistanceToMouseWithin(PxSprite* sprite, double distance, bool inc
 }
 
 int32_t PxMath::distanceToTouch(PxSprite* sprite, PxTouch* touch) {
-    PxTouch& t = need(touch);
+    PxTouch& t = rt::deref(touch);
     return distanceOf(offsetTo(sprite, t.screenX, t.screenY));
 }
 
 bool PxMath::isDistanceToTouchWithin(PxSprite* sprite, PxTouch* touch, double distance, bool includeEqual) {
-    PxTouch& t = need(touch);
+    PxTouch& t = rt::deref(touch);
     return within(offsetTo(sprite, t.screenX, t.screenY), distance, includeEqual);
 }
 
