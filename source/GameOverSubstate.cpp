@@ -11,13 +11,11 @@
 #include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
 #include "source/Conductor.h"
-#include "source/FreeplayState.h"
 #include "source/MenuAudio.h"
 #include "source/Paths.h"
+#include "source/PauseSubState.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
-#include "source/StoryMenuState.h"
-#include "source/WeekData.h"
 
 namespace game {
 
@@ -130,15 +128,7 @@ void GameOverSubstate::firstDeathTimeline() {
 
 void GameOverSubstate::leave() {
     if (px::PxSound* music = MenuAudio::music()) music->stop();
-    PlayState::deathCounter = 0;
-    PlayState::seenCutscene = false;
-    PlayState::chartingMode = false;
-    WeekData::loadTheFirstEnabledMod();
-    if (PlayStateAccess::isStoryMode)
-        MusicBeatState::switchState(rt::make<StoryMenuState>().get());
-    else
-        MusicBeatState::switchState(rt::make<FreeplayState>().get());
-    MenuAudio::playMusic("freakyMenu", 1);
+    PauseSubState::leaveForMenus();
     callOnPlay("onGameOverConfirm", args({rt::Value(false)}));
 }
 

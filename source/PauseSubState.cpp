@@ -254,8 +254,15 @@ void PauseSubState::changeDifficulty(int32_t index) {
 }
 
 void PauseSubState::exitToMenu() {
+    leaveForMenus();
+    PlayState::changedDifficulty = false;
+    Main::restoreWindowTitle();
+}
+
+void PauseSubState::leaveForMenus() {
     PlayState::deathCounter = 0;
     PlayState::seenCutscene = false;
+    PlayState::chartingMode = false;
     WeekData::loadTheFirstEnabledMod();
     if (PlayStateAccess::isStoryMode)
         MusicBeatState::switchState(rt::make<StoryMenuState>().get());
@@ -263,9 +270,6 @@ void PauseSubState::exitToMenu() {
         MusicBeatState::switchState(rt::make<FreeplayState>().get());
     PlayState::cancelMusicFadeTween();
     MenuAudio::playMusic("freakyMenu", 1);
-    PlayState::changedDifficulty = false;
-    PlayState::chartingMode = false;
-    Main::restoreWindowTitle();
 }
 
 void PauseSubState::destroy() {

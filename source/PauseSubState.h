@@ -54,6 +54,9 @@ public:
     void updateSkipTimeText();
     // Restarts the running song: at once without the transition when `noTrans`, else through it.
     static void restartSong(bool noTrans = false);
+    // Leaving the song for the menus (from here or the game-over screen): the run's counters and
+    // charting mode cleared, the first enabled mod chosen, story menu or free play, menu music.
+    static void leaveForMenus();
 
     bool showsDifficulties() const { return menuItems == &difficultyChoices; }
 

@@ -41,7 +41,19 @@ protected:
     static int count(const RecordingScript& script, const std::string& hook) {
         return int(std::count(script.calls.begin(), script.calls.end(), hook));
     }
+    // A 10 s tween of `field` of the fixture's target object.
+    px::VarTween* slide(const char* field) {
+        return px::PxTween::tween(rt::Value(target.get()), rt::Value(rt::newRecord({{field, rt::Value(100)}})), 10);
+    }
+    // The same, started by a script of `s` (its session keeps it by tag).
+    px::VarTween* scriptSlide(PlayState& s) {
+        session = rt::make<ScriptSession>(&s);
+        px::VarTween* tween = slide("x");
+        session->modchartTweens->set(rt::Value("slide"), rt::Value(static_cast<rt::Object*>(tween)));
+        return tween;
+    }
     rt::Ref<ScriptSession> session;
+    rt::Ref<px::PxObject> target = rt::make<px::PxObject>();
 };
 
 TEST_F(PlayStatePauseTest, PauseFreezesTheCountdownAndResumeGoesOnFromThere) {
@@ -50,13 +62,8 @@ TEST_F(PlayStatePauseTest, PauseFreezesTheCountdownAndResumeGoesOnFromThere) {
     auto script = rt::make<RecordingScript>("watch", "", rt::Value());
     s.luaArray.push_back(script);
     // A script's tween and the player's colour tween, both running before the pause.
-    session = rt::make<ScriptSession>(&s);
-    rt::Ref<px::PxObject> target = rt::make<px::PxObject>();
-    px::VarTween* scriptTween =
-        px::PxTween::tween(rt::Value(target.get()), rt::Value(rt::newRecord({{"x", rt::Value(100)}})), 10);
-    session->modchartTweens->set(rt::Value("slide"), rt::Value(static_cast<rt::Object*>(scriptTween)));
-    px::VarTween* colour =
-        px::PxTween::tween(rt::Value(target.get()), rt::Value(rt::newRecord({{"y", rt::Value(100)}})), 10);
+    px::VarTween* scriptTween = scriptSlide(s);
+    px::VarTween* colour = slide("y");
     s.boyfriend->colorTween = colour;
 
     runTo(-1500);
@@ -175,11 +182,7 @@ TEST_F(PlayStatePauseTest, DeathHandsOverToTheGameOverScreen) {
     auto script = rt::make<Probe>();
     script->play = &s;
     s.luaArray.push_back(script);
-    session = rt::make<ScriptSession>(&s);
-    rt::Ref<px::PxObject> target = rt::make<px::PxObject>();
-    px::VarTween* scriptTween =
-        px::PxTween::tween(rt::Value(target.get()), rt::Value(rt::newRecord({{"x", rt::Value(100)}})), 10);
-    session->modchartTweens->set(rt::Value("slide"), rt::Value(static_cast<rt::Object*>(scriptTween)));
+    px::VarTween* scriptTween = scriptSlide(s);
 
     runTo(-2000);
     s.health = 0;
