@@ -113,6 +113,15 @@ TEST_F(GameOverSubstateTest, BackLeavesForTheMenus) {
     EXPECT_NE(dynamic_cast<FreeplayState*>(px::PxG::get_state()), nullptr);
 }
 
+TEST_F(GameOverSubstateTest, OnTheTankStageAVoiceLinePlaysOverQuietMusic) {
+    GameOverSubstate& screen = die([this] { chart->set("stage", rt::Value("tank")); });
+    ASSERT_GE(harness->frameUntil([&] { return screen.boyfriend->startedDeath; }, 16, 100), 0);
+    EXPECT_TRUE(screen.playingDeathSound);
+    // Accept before the line ends: the music is not faded back in afterwards.
+    tapKey(ENTER);
+    EXPECT_TRUE(screen.isEnding);
+}
+
 TEST_F(GameOverSubstateTest, ScriptsChooseTheDeadCharacter) {
     // A name that would leave the asset folders falls back to the default character.
     GameOverSubstate& screen = die([] { GameOverSubstate::characterName = "../../bf-dead"; });
