@@ -171,6 +171,17 @@ TEST_F(CreditsStateTest, SelectionSkipsTitlesAndWraps) {
     EXPECT_TRUE(stepUntilState<MainMenuState>(120));
 }
 
+TEST_F(CreditsStateTest, TheGamesOwnTreeHasEveryIcon) {
+    enter(repositoryRoot());
+    credits = rt::make<CreditsState>();
+    open(credits);
+    ASSERT_GT(credits->creditsStuff.size(), 40u);
+    EXPECT_EQ(credits->creditsStuff[0][0], "Pelwick Example");  // the example mod comes first
+    EXPECT_EQ(credits->creditsStuff[1].back(), "PelwickExample");
+    for (const auto& icon : credits->iconArray) EXPECT_NE(icon->graphic, nullptr);
+    EXPECT_NE(credits->bg->graphic, nullptr);
+}
+
 TEST_F(CreditsStateTest, ColoursFromText) {
     struct Case {
         const char* text;
