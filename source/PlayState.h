@@ -5,9 +5,8 @@
 // Ownership: the state owns everything it shows through its display list (the state is a group);
 // the fields below point into it. `unspawnNotes` owns the notes not yet on screen, `notes` those on
 // screen. Scripts reach the running state through `PlayStateAccess::instance` and by field name.
-// The built-in stage art, the Lua host, dialogue and the menus it returns to belong to their own
-// classes; until they exist the state runs without them. Pause, focus, the resume after a
-// sub-state and death are in PlayState.pause.cpp.
+// The built-in stage art, the Lua host, dialogue, pause, death and the menus it returns to belong
+// to their own classes; until they exist the state runs without them.
 #pragma once
 
 #include <cstdint>
