@@ -56,19 +56,14 @@ void setScriptClocksActive(bool active) {
     });
 }
 
-// The presence line of this song: "<song> (<difficulty>)", with the opponent's icon.
-void showPresence(const PlayState& play, const std::string& details) {
+// The presence line of this song: "<song> (<difficulty>)" with the opponent's icon; with
+// `timeLeft`, also the time left in the song.
+void showPresence(const PlayState& play, const std::string& details, bool timeLeft = false) {
     const std::string state = PlayStateAccess::songText("song") + " (" + play.storyDifficultyText + ")";
     const auto icon = play.iconP2 ? std::optional<std::string>(play.iconP2->getCharacter()) : std::nullopt;
-    DiscordClient::changePresence(details, state, icon);
-}
-
-// The same with the time left in the song.
-void showTimeLeftPresence(const PlayState& play) {
-    const std::string state = PlayStateAccess::songText("song") + " (" + play.storyDifficultyText + ")";
-    const auto icon = play.iconP2 ? std::optional<std::string>(play.iconP2->getCharacter()) : std::nullopt;
+    if (!timeLeft) return DiscordClient::changePresence(details, state, icon);
     const double left = play.songLength - Conductor::songPosition - ClientPrefs::noteOffset;
-    DiscordClient::changePresence(play.detailsText, state, icon, true, left);
+    DiscordClient::changePresence(details, state, icon, true, left);
 }
 
 }  // namespace
@@ -119,7 +114,7 @@ void PlayState::closeSubState() {
         paused = false;
         callOnLuas("onResume", rt::newArray({}));
         if (startTimer && startTimer->finished)
-            showTimeLeftPresence(*this);
+            showPresence(*this, detailsText, true);
         else
             showPresence(*this, detailsText);
     }
@@ -134,7 +129,7 @@ void PlayState::onFocusLost() {
 void PlayState::onFocus() {
     if (health > 0 && !paused) {
         if (Conductor::songPosition > 0)
-            showTimeLeftPresence(*this);
+            showPresence(*this, detailsText, true);
         else
             showPresence(*this, detailsText);
     }
