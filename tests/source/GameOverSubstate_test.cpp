@@ -11,26 +11,18 @@
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
+#include "source/Conductor.h"
 #include "source/FreeplayState.h"
-#include "tests/source/PlayState_support.h"
+#include "tests/source/PlayStateOverlays_support.h"
 
 namespace game::testing {
 namespace {
 
-constexpr int32_t ENTER = 13, ESCAPE = 27;
-
-class GameOverSubstateTest : public PlayStateTest {
+class GameOverSubstateTest : public PlayStateOverlayTest {
 protected:
     void TearDown() override {
-        if (state) state->luaArray.clear();
-        PlayStateTest::TearDown();
-        GameOverSubstate::resetVariables();
-        PlayStateAccess::isStoryMode = false;
-    }
-    void tapKey(int32_t code) {
-        harness->key(true, code);
-        harness->frame(16);
-        harness->key(false, code);
+        if (state) scripts(*state).clear();
+        PlayStateOverlayTest::TearDown();
     }
     // Plays a moment, loses all health and returns the game-over screen once it is open.
     // `beforeDeath` runs on the created play state (whose creation resets the screen's names).
@@ -39,18 +31,16 @@ protected:
         open();
         if (beforeDeath) beforeDeath();
         script = rt::make<RecordingScript>("watch", "", rt::Value());
-        state->luaArray.push_back(script);
+        scripts(*state).push_back(script);
         runTo(-1500);
         state->health = 0;
         harness->frame(16);
         harness->frame(16);
-        auto* screen = dynamic_cast<GameOverSubstate*>(state->subState.get());
+        auto* screen = overlay<GameOverSubstate>();
         EXPECT_NE(screen, nullptr);
         return *screen;
     }
-    int count(const std::string& hook) const {
-        return int(std::count(script->calls.begin(), script->calls.end(), hook));
-    }
+    int count(const std::string& hook) const { return PlayStateOverlayTest::count(*script, hook); }
     static px::PxCamera& camera() { return *dynamic_cast<px::PxCamera*>(px::PxG::camera.get()); }
     rt::Ref<RecordingScript> script;
 };

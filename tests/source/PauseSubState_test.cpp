@@ -9,38 +9,30 @@
 
 #include "px/PxG.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "source/Conductor.h"
 #include "source/CoolUtil.h"
 #include "source/FreeplayState.h"
-#include "tests/source/PlayState_support.h"
+#include "tests/source/PlayStateOverlays_support.h"
 
 namespace game::testing {
 namespace {
 
-constexpr int32_t ENTER = 13, UP = 38, DOWN = 40, LEFT = 37, RIGHT = 39;
-
-class PauseSubStateTest : public PlayStateTest {
+class PauseSubStateTest : public PlayStateOverlayTest {
 protected:
     void SetUp() override {
-        PlayStateTest::SetUp();
+        PlayStateOverlayTest::SetUp();
         CoolUtil::difficulties = rt::newArray({rt::Value("Easy"), rt::Value("Normal"), rt::Value("Hard")});
         PlayStateAccess::storyDifficulty = 1;
     }
     void TearDown() override {
-        PlayStateTest::TearDown();
+        PlayStateOverlayTest::TearDown();
         CoolUtil::reset();
-        PauseSubState::songName = std::string();
-        PlayStateAccess::isStoryMode = false;
-    }
-    void tapKey(int32_t code) {
-        harness->key(true, code);
-        harness->frame(16);
-        harness->key(false, code);
     }
     // Plays to `time`, then pauses with the pause key.
     PauseSubState& pauseAt(double time) {
         runTo(time);
         tapKey(ENTER);
-        auto* menu = dynamic_cast<PauseSubState*>(state->subState.get());
+        auto* menu = overlay<PauseSubState>();
         EXPECT_NE(menu, nullptr);
         return *menu;
     }

@@ -9,37 +9,21 @@
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/tweens/PxTween.h"
 #include "px/tweens/misc/VarTween.h"
+#include "source/Conductor.h"
 #include "source/GameOverSubstate.h"
 #include "source/PauseSubState.h"
 #include "source/scripting/ScriptSession.h"
-#include "tests/source/PlayState_support.h"
+#include "tests/source/PlayStateOverlays_support.h"
 
 namespace game::testing {
 namespace {
 
-constexpr int32_t ENTER = 13;
-
-class PlayStatePauseTest : public PlayStateTest {
+class PlayStatePauseTest : public PlayStateOverlayTest {
 protected:
     void TearDown() override {
         if (session) session->end();
         session = nullptr;
-        PlayStateTest::TearDown();
-        GameOverSubstate::resetVariables();
-        PauseSubState::songName = std::string();
-    }
-    // A key pressed between two frames and released after the next one.
-    void tapKey(int32_t code) {
-        harness->key(true, code);
-        harness->frame(16);
-        harness->key(false, code);
-    }
-    template <class T>
-    T* overlay(PlayState& s) {
-        return dynamic_cast<T*>(s.subState.get());
-    }
-    static int count(const RecordingScript& script, const std::string& hook) {
-        return int(std::count(script.calls.begin(), script.calls.end(), hook));
+        PlayStateOverlayTest::TearDown();
     }
     // A 10 s tween of `field` of the fixture's target object.
     px::VarTween* slide(const char* field) {
@@ -60,7 +44,7 @@ TEST_F(PlayStatePauseTest, PauseFreezesTheCountdownAndResumeGoesOnFromThere) {
     setChart({{1000, 0}});
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("watch", "", rt::Value());
-    s.luaArray.push_back(script);
+    scripts(s).push_back(script);
     // A script's tween and the player's colour tween, both running before the pause.
     px::VarTween* scriptTween = scriptSlide(s);
     px::VarTween* colour = slide("y");
@@ -68,13 +52,13 @@ TEST_F(PlayStatePauseTest, PauseFreezesTheCountdownAndResumeGoesOnFromThere) {
 
     runTo(-1500);
     tapKey(ENTER);
-    ASSERT_NE(overlay<PauseSubState>(s), nullptr);
+    ASSERT_NE(overlay<PauseSubState>(), nullptr);
     EXPECT_TRUE(s.paused);
     EXPECT_FALSE(s.persistentUpdate);
     EXPECT_TRUE(s.persistentDraw);
     EXPECT_EQ(count(*script, "onPause"), 1);
     // The key that paused does not also pick "Resume".
-    EXPECT_EQ(overlay<PauseSubState>(s)->curSelected, 0);
+    EXPECT_EQ(overlay<PauseSubState>()->curSelected, 0);
 
     const double at = Conductor::songPosition;
     const double slid = target->x, lifted = target->y;
@@ -98,21 +82,21 @@ TEST_F(PlayStatePauseTest, PauseFreezesTheCountdownAndResumeGoesOnFromThere) {
     runTo(10);
     EXPECT_FALSE(s.startingSong);
     EXPECT_GT(target->x, slid);
-    s.luaArray.clear();
+    scripts(s).clear();
 }
 
 TEST_F(PlayStatePauseTest, AScriptMayKeepThePauseMenuClosed) {
     setChart({});
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("stop", "onPause", rt::Value(PlayScript::Function_Stop));
-    s.luaArray.push_back(script);
+    scripts(s).push_back(script);
     runTo(-1500);  // past the fade-in, an overlay of its own
     tapKey(ENTER);
     harness->frame(16);
     EXPECT_EQ(s.subState, nullptr);
     EXPECT_FALSE(s.paused);
     EXPECT_EQ(count(*script, "onPause"), 1);
-    s.luaArray.clear();
+    scripts(s).clear();
 }
 
 TEST_F(PlayStatePauseTest, AnOverlayOpenedWhileNotPausedFreezesNothing) {
@@ -181,7 +165,7 @@ TEST_F(PlayStatePauseTest, DeathHandsOverToTheGameOverScreen) {
     PlayState& s = open();
     auto script = rt::make<Probe>();
     script->play = &s;
-    s.luaArray.push_back(script);
+    scripts(s).push_back(script);
     px::VarTween* scriptTween = scriptSlide(s);
 
     runTo(-2000);
@@ -195,7 +179,7 @@ TEST_F(PlayStatePauseTest, DeathHandsOverToTheGameOverScreen) {
     EXPECT_EQ(PlayState::deathCounter, 1);
     EXPECT_EQ(count(*script, "onGameOver"), 1);
     harness->frame(16);
-    auto* gameOver = overlay<GameOverSubstate>(s);
+    auto* gameOver = overlay<GameOverSubstate>();
     ASSERT_NE(gameOver, nullptr);
     EXPECT_EQ(GameOverSubstate::instance.get(), gameOver);
     EXPECT_EQ(count(*script, "onGameOverStart"), 1);
@@ -207,14 +191,14 @@ TEST_F(PlayStatePauseTest, DeathHandsOverToTheGameOverScreen) {
     // player's; the game-over screen's camera starts at scroll 0.
     EXPECT_NEAR(gameOver->boyfriend->x, script->x - s.boyfriend->positionArray[0] + 20, 1e-6);
     EXPECT_NEAR(gameOver->boyfriend->y, script->y - s.boyfriend->positionArray[1] + 30, 1e-6);
-    s.luaArray.clear();
+    scripts(s).clear();
 }
 
 TEST_F(PlayStatePauseTest, AScriptThatStopsTheGameOverIsAskedEveryFrame) {
     setChart({});
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("undying", "onGameOver", rt::Value(PlayScript::Function_Stop));
-    s.luaArray.push_back(script);
+    scripts(s).push_back(script);
     runTo(-1500);
     s.health = -0.5;
     for (int i = 0; i < 3; ++i) harness->frame(16);
@@ -222,7 +206,7 @@ TEST_F(PlayStatePauseTest, AScriptThatStopsTheGameOverIsAskedEveryFrame) {
     EXPECT_EQ(s.subState, nullptr);
     EXPECT_EQ(PlayState::deathCounter, 0);
     EXPECT_EQ(count(*script, "onGameOver"), 3);
-    s.luaArray.clear();
+    scripts(s).clear();
 }
 
 TEST_F(PlayStatePauseTest, CancelMusicFadeTween) {

@@ -1,34 +1,20 @@
-// The play state driven headless: the shared game harness with its manual clock and scripted key
-// events, on the play-field fixture tree (characters, note skins, icons; no songs, so no music).
+// The play state driven headless (fixture in PlayState_support.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 #include <string>
 #include <vector>
 
-#include "platform/media/VorbisDecoder.h"
-#include "platform/media/VorbisEncoder.h"
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Containers.h"
 #include "runtime/Path.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
-#include "source/CustomFadeTransition.h"
 #include "source/Highscore.h"
-#include "source/ManifestResources.h"
-#include "source/MusicBeatState.h"
-#include "source/PauseSubState.h"
 #include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
-#include "source/PlayerSettings.h"
-#include "tests/px/addons/transition/TransitionGame.h"
 #include "tests/source/PlayState_support.h"
-#include "tests/source/playfield/Playfield_support.h"
 
 using game::ClientPrefs;
 using game::Conductor;
@@ -36,13 +22,12 @@ using game::Note;
 using game::PlayScript;
 using game::PlayState;
 using game::PlayStateAccess;
-using game::testing::ChartNote;
-using game::testing::kLaneKey;
-using game::testing::PlayStateTest;
-using game::testing::RecordingScript;
-using game::testing::writeOgg;
 
 namespace {
+
+using game::testing::ChartNote;
+using game::testing::RecordingScript;
+using PlayStateTest = game::testing::PlayStateTest;
 
 TEST_F(PlayStateTest, CreationSetsUpTheSongAndCountsIn) {
     setChart({{1000, 0}, {1500, 5}});
@@ -689,7 +674,7 @@ TEST_F(PlayStateTest, ControllerModePollsTheControls) {
     };
     enter();
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onPause"), 1);
-    ASSERT_NE(dynamic_cast<game::PauseSubState*>(s.subState.get()), nullptr);
+    ASSERT_NE(s.subState, nullptr);  // the pause menu
     enter();
     EXPECT_TRUE(s.paused);
     for (int i = 0; i < 6; ++i) harness->frame(16);
