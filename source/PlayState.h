@@ -213,6 +213,16 @@ public:
     void beatHit() override;
     void sectionHit() override;
 
+    // ---- pause, focus, resume and death (PlayState.pause.cpp)
+    void openPauseMenu();
+    // While paused, opening freezes the song's clocks and closing undoes it (then "onResume").
+    void openSubState(px::PxSubState* subState) override;
+    void closeSubState() override;
+    void onFocus() override;
+    void onFocusLost() override;
+    // Stops a fade running on the music.
+    static void cancelMusicFadeTween();
+
     // ---- set-up
     void generateSong(const std::string& dataPath = "");
     void reloadHealthBarColors();
@@ -280,16 +290,6 @@ public:
     void addBehindGF(px::PxBasic* object);
     void addBehindBF(px::PxBasic* object);
     void addBehindDad(px::PxBasic* object);
-
-    // ---- pause, focus, resume and death (PlayState.pause.cpp)
-    void openPauseMenu();
-    // While paused, opening freezes the song's clocks and closing undoes it (then "onResume").
-    void openSubState(px::PxSubState* subState) override;
-    void closeSubState() override;
-    void onFocus() override;
-    void onFocusLost() override;
-    // Stops a fade running on the music.
-    static void cancelMusicFadeTween();
 
     // Runs once the song has ended and nothing stopped it (scores saved); the menus it leaves
     // for set it. Without one the state stays on its last frame.
