@@ -5,15 +5,30 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Event.h"
+#include "platform/display/FileReference.h"
 #include "platform/display/Stage.h"
+#include "px/ui/PxUIFileDialogBackend.h"
 #include "runtime/Bind.h"
+#include "runtime/Files.h"
 #include "runtime/Number.h"
 #include "source/ClientPrefs.h"
 #include "source/CrashHandler.h"
+#include "source/Paths.h"
 
 namespace game {
 
 rt::Ref<FPS> Main::fpsVar;
+
+namespace {
+
+// Where the first file dialog opens: the mod folder the editors work in, else the mods folder.
+std::string dialogStartFolder() {
+    if (!Paths::currentModDirectory.empty() && rt::Files::isDirectory(Paths::mods(Paths::currentModDirectory)))
+        return Paths::mods(Paths::currentModDirectory);
+    return rt::Files::isDirectory("mods") ? "mods" : "";
+}
+
+}  // namespace
 
 Main::Main(px::PxGame::StateFactory initialState) : initialState(std::move(initialState)) {
     if (get_stage()) {
@@ -29,6 +44,7 @@ Main::~Main() {
         if (crashListener_) application_->removeEventListener(crashListener_);
     }
     if (fpsVar && fpsVar->get_parent() == this) fpsVar = nullptr;
+    if (previousDialogs_) display::FileReference::setBackend(previousDialogs_);
 }
 
 rt::Ref<Main> Main::main(display::DisplayObjectContainer& root, app::Application* application,
@@ -76,6 +92,9 @@ void Main::setupGame() {
     if (fpsVar) fpsVar->set_visible(ClientPrefs::showFPS);
 
     if (application_) {
+        // A program with a window shows the game's own file dialogs.
+        previousDialogs_ =
+            display::FileReference::setBackend(std::make_shared<px::PxUIFileDialogBackend>(dialogStartFolder));
         frameListener_ = application_->addEventListener(app::FrameEvent::UPDATE, [this](app::Event& e) {
             auto* frame = dynamic_cast<app::FrameEvent*>(&e);
             if (fpsVar && frame) fpsVar->enterFrame(rt::toInt(frame->deltaTime));

@@ -1,12 +1,15 @@
 // Main: the document class, the first display object of the program. Fits the game to the window,
 // keeps the built-in key binds, creates the game (PxGame) with the first state, puts the frame-rate
-// overlay above it and routes uncaught errors to the crash handler. Owns the game and the overlay
+// overlay above it, routes uncaught errors to the crash handler and, in a program with a window,
+// shows file dialogs as the game's own modal dialog. Owns the game and the overlay
 // as its children.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/app/EventDispatcher.h"
+#include "platform/display/FileDialogBackend.h"
 #include "platform/display/Sprite.h"
 #include "px/PxGame.h"
 #include "source/FPS.h"
@@ -57,6 +60,8 @@ private:
     app::ListenerId addedListener_ = 0;
     app::ListenerId frameListener_ = 0;
     app::ListenerId crashListener_ = 0;
+    // The file dialog backend before the game installed its own (put back when the game ends).
+    std::shared_ptr<display::FileDialogBackend> previousDialogs_;
     double lastFrame_ = -1;
 };
 

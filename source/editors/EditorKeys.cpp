@@ -1,0 +1,42 @@
+// Keyboard helpers of the editor screens.
+#include "source/editors/EditorKeys.h"
+
+#include <vector>
+
+#include "px/PxG.h"
+#include "px/input/keyboard/PxKeyboard.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
+#include "source/MenuAudio.h"
+#include "source/TitleState.h"
+#include "source/editors/MasterEditorMenu.h"
+
+namespace game {
+
+bool EditorKeys::justPressed(int32_t key) {
+    return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
+}
+
+bool EditorKeys::held(int32_t key) {
+    return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::PRESSED);
+}
+
+int32_t EditorKeys::wrap(int32_t index, int32_t count) {
+    if (index < 0) return count - 1;
+    if (index >= count) return 0;
+    return index;
+}
+
+void EditorKeys::volumeKeys(bool typing) {
+    px::SoundFrontEnd* sound = MenuAudio::front();
+    if (!sound) return;
+    sound->muteKeys = typing ? std::vector<int32_t>{} : TitleState::muteKeys;
+    sound->volumeDownKeys = typing ? std::vector<int32_t>{} : TitleState::volumeDownKeys;
+    sound->volumeUpKeys = typing ? std::vector<int32_t>{} : TitleState::volumeUpKeys;
+}
+
+void EditorKeys::backToHub() {
+    MusicBeatState::switchState(rt::make<MasterEditorMenu>().get());
+    MenuAudio::playMusic("freakyMenu", 1);
+}
+
+}  // namespace game

@@ -1,0 +1,162 @@
+// The game's own file dialog, installed as the dialog backend over a scripted mouse and keys:
+// what it lists under a type filter, moving through folders, picking and accepting a file, the
+// messages for what is missing, Enter and Escape, a save written through it (and one refused by a
+// read-only folder), the folder remembered for the next dialog, and a dialog torn down unanswered.
+#include "px/ui/PxUIFileDialog.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "UIGame.h"
+#include "platform/display/FileReference.h"
+#include "px/ui/PxUIFileDialogBackend.h"
+
+namespace fs = std::filesystem;
+using display::FileFilter;
+using display::FileReference;
+using px::PxUIFileDialog;
+
+namespace {
+
+class FileDialogTest : public uitest::UIGameTest {
+protected:
+    fs::path dir;
+    std::shared_ptr<px::PxUIFileDialogBackend> backend;
+    std::shared_ptr<display::FileDialogBackend> previous;
+    rt::Ref<FileReference> file = rt::make<FileReference>();
+    std::vector<std::string> events;
+
+    void SetUp() override {
+        UIGameTest::SetUp();
+        dir = fs::temp_directory_path() / ("px_file_dialog_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "sub");
+        for (const char* name : {"a.json", "b.txt", ".hidden.json", "sub/c.json", "Z.JSON"})
+            std::ofstream(dir / name) << "x";
+        backend = std::make_shared<px::PxUIFileDialogBackend>([this] { return dir.string(); });
+        previous = FileReference::setBackend(backend);
+        for (const char* type : {"select", "cancel", "ioError", "complete"}) {
+            file->addEventListener(type, [this](app::Event& e) { events.push_back(e.type); });
+        }
+    }
+    void TearDown() override {
+        FileReference::setBackend(previous);
+        UIGameTest::TearDown();
+        fs::remove_all(dir);
+    }
+    PxUIFileDialog* dialog() { return dynamic_cast<PxUIFileDialog*>(ui->subState.get()); }
+    PxUIFileDialog* openBrowse(std::vector<rt::Ref<FileFilter>> filters) {
+        EXPECT_TRUE(file->browse(filters));
+        g.step();
+        return dialog();
+    }
+    std::vector<std::string> listed() {
+        std::vector<std::string> out;
+        for (const auto& e : dialog()->entries) out.push_back(e.folder ? e.name + "/" : e.name);
+        return out;
+    }
+    void clickRow(int32_t i) {
+        px::PxUIButton* row = dialog()->rows[size_t(i)].get();
+        click(int(row->x) + 20, int(row->y) + 8);
+    }
+    void clickButton(px::PxUIButton* b) { click(int(b->x) + 10, int(b->y) + 8); }
+};
+
+TEST_F(FileDialogTest, ListsFoldersAndFilteredFilesThenOpensThePickedFile) {
+    PxUIFileDialog* d = openBrowse({rt::make<FileFilter>("JSON", "json"), rt::make<FileFilter>("Text", "*.txt")});
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isSave());
+    EXPECT_EQ(d->folder, dir.string());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"../", "sub/", "Z.JSON", "a.json"}));
+    EXPECT_EQ(d->rows[3]->get_text(), std::optional<std::string>("a.json"));
+    EXPECT_FALSE(d->rows[4]->visible);
+
+    d->selectFilter(1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"../", "sub/", "b.txt"}));
+    d->selectFilter(0);
+
+    clickRow(1);  // into "sub"
+    EXPECT_EQ(d->folder, (dir / "sub").string());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"../", "c.json"}));
+    clickRow(0);  // back up
+    EXPECT_EQ(d->folder, dir.string());
+
+    clickRow(3);
+    EXPECT_EQ(d->nameInput->get_text(), "a.json");
+    EXPECT_TRUE(events.empty());
+    clickButton(d->okButton.get());
+    EXPECT_EQ(events, std::vector<std::string>{"select"});
+    EXPECT_EQ(file->_path, (dir / "a.json").string());
+    EXPECT_EQ(file->name, "a.json");
+    g.step();
+    EXPECT_EQ(dialog(), nullptr) << "closed after answering";
+    EXPECT_FALSE(FileReference::isDialogOpen());
+}
+
+TEST_F(FileDialogTest, MissingChoicesKeepItOpenAndKeysAnswer) {
+    PxUIFileDialog* d = openBrowse({rt::make<FileFilter>("JSON", "json")});
+    d->accept();
+    EXPECT_EQ(d->messageText->get_text(), "Choose a file");
+    d->nameInput->set_text("nothing.json");
+    tap(SDLK_RETURN);
+    EXPECT_EQ(d->messageText->get_text(), "No such file: nothing.json");
+    EXPECT_TRUE(events.empty());
+    ASSERT_EQ(dialog(), d);
+
+    // A folder typed as the name is entered; picking the same file twice accepts it.
+    d->nameInput->set_text("sub");
+    tap(SDLK_RETURN);
+    EXPECT_EQ(d->folder, (dir / "sub").string());
+    d->pickEntry(1);
+    d->pickEntry(1);
+    EXPECT_EQ(events, std::vector<std::string>{"select"});
+    EXPECT_EQ(file->name, "c.json");
+    g.step();
+
+    // The next dialog opens where the last one ended; Escape dismisses it.
+    d = openBrowse({});
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->folder, (dir / "sub").string());
+    tap(SDLK_ESCAPE);
+    EXPECT_EQ(events, (std::vector<std::string>{"select", "cancel"}));
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(FileDialogTest, SavesThroughTheDialogAndReportsAFolderItCannotWrite) {
+    ASSERT_TRUE(file->save("{\"a\": 1}", "../songs/new.json"));
+    g.step();
+    PxUIFileDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isSave());
+    EXPECT_EQ(d->nameInput->get_text(), "new.json") << "the proposed name is reduced first";
+    clickButton(d->okButton.get());
+    EXPECT_EQ(events, std::vector<std::string>{"complete"});
+    std::ifstream in(dir / "new.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\": 1}");
+    g.step();
+
+    // A folder nobody may write in (permission bits do not stop root; /proc stops everyone).
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool bitsBind = ::access((dir / "locked").c_str(), W_OK) != 0;
+    ASSERT_TRUE(file->save("x", "w.json"));
+    g.step();
+    dialog()->enterFolder(bitsBind ? (dir / "locked").string() : "/proc");
+    dialog()->accept();
+    EXPECT_EQ(events, (std::vector<std::string>{"complete", "ioError"}));
+    EXPECT_FALSE(file->lastError.empty());
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+TEST_F(FileDialogTest, ADialogTornDownUnansweredCancels) {
+    openBrowse({});
+    ASSERT_NE(dialog(), nullptr);
+    ui->closeSubState();
+    g.step();
+    EXPECT_EQ(events, std::vector<std::string>{"cancel"});
+    EXPECT_FALSE(FileReference::isDialogOpen());
+}
+
+}  // namespace
