@@ -18,6 +18,7 @@ protected:
     void TearDown() override {
         PlayStateTest::TearDown();
         GameOverSubstate::resetVariables();
+        GameOverSubstate::instance = nullptr;
         PauseSubState::songName = std::string();
         PlayState::chartingMode = false;
         PlayStateAccess::isStoryMode = false;
