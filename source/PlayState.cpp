@@ -187,6 +187,9 @@ void PlayState::resetStatics() {
     startOnTime = 0;
     PlayStateAccess::instance = nullptr;
     PlayStateAccess::isPixelStage = false;
+    PauseSubState::songName = std::string();
+    GameOverSubstate::resetVariables();
+    GameOverSubstate::instance = nullptr;
 }
 
 PlayState* PlayState::get_instance() {

@@ -1,7 +1,6 @@
 // What the tests of the play state's overlays (pause menu, game-over screen) and of its pause and
 // death share over the play-state fixture: a key tapped between frames, the open overlay by class,
-// a script's count of one hook, the state's script list, and the statics the overlays change put
-// back on tear-down.
+// a script's count of one hook and the state's script list.
 #pragma once
 
 #include <algorithm>
@@ -16,11 +15,7 @@ namespace game::testing {
 class PlayStateOverlayTest : public PlayStateTest {
 protected:
     void TearDown() override {
-        PlayStateTest::TearDown();
-        GameOverSubstate::resetVariables();
-        GameOverSubstate::instance = nullptr;
-        PauseSubState::songName = std::string();
-        PlayState::chartingMode = false;
+        PlayStateTest::TearDown();  // the play state's statics, the overlays' among them
         PlayStateAccess::isStoryMode = false;
     }
     // A key pressed between two frames and released after the next one.
