@@ -89,9 +89,14 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticProperty(
         "instance", [] { return rt::Value(PlayState::get_instance()); },
         [](const rt::Value& v) { PlayStateAccess::instance = dynamic_cast<PlayState*>(v.object()); });
-    b.staticField("lastRating", &PlayState::lastRating);
-    b.staticField("lastCombo", &PlayState::lastCombo);
-    b.staticField("lastScore", &PlayState::lastScore);
+    b.staticProperty("lastRating", [] { return rt::Value(PlayState::lastRating.get()); });
+    b.staticProperty("lastCombo", [] { return rt::Value(PlayState::lastCombo.get()); });
+    b.staticProperty("lastScore", [] {
+        auto list = rt::make<rt::Array>();
+        for (const auto& s : PlayState::lastScore)
+            if (px::PxSprite* sprite = s.get()) list->push(rt::Value(sprite));
+        return rt::Value(list);
+    });
     b.staticField("startOnTime", &PlayState::startOnTime);
 
     // ---- fields, in the record's order
@@ -193,7 +198,12 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
         [](PlayState& s, const rt::Value& v) { s.keysPressed = flagsFrom(v); });
     b.field("boyfriendIdleTime", &PlayState::boyfriendIdleTime);
     flag(b, "boyfriendIdled", &PlayState::boyfriendIdled);
-    b.field("luaArray", &PlayState::luaArray);
+    b.rawField("luaArray", [](PlayState& s) {
+        auto list = rt::make<rt::Array>();
+        for (const auto& script : s.luaArray()) list->push(rt::Value(script));
+        return rt::Value(list);
+    });
+    b.field("luaDebugGroup", &PlayState::luaDebugGroup);
     b.field("introSoundsSuffix", &PlayState::introSoundsSuffix);
     b.field("debugKeysChart", &PlayState::debugKeysChart);
     b.field("debugKeysCharacter", &PlayState::debugKeysCharacter);

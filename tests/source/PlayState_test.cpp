@@ -125,7 +125,7 @@ TEST_F(PlayStateTest, GhostTapCostsAMissOnlyWithGhostTappingOff) {
         setChart({{3000, 0}});
         PlayState& s = open();
         auto script = rt::make<RecordingScript>("ghost", "", rt::Value());
-        s.luaArray.push_back(script);
+        s.luaArray().push_back(script);
         runTo(500);
         tap(3);
         EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onGhostTap"), 1);
@@ -289,7 +289,7 @@ TEST_F(PlayStateTest, ScriptAnswersAreFolded) {
     auto first = rt::make<RecordingScript>("a", "hook", rt::Value(PlayScript::Function_Stop));
     auto stopper = rt::make<RecordingScript>("b", "hook", rt::Value(PlayScript::Function_StopLua));
     auto last = rt::make<RecordingScript>("c", "hook", rt::Value(0));
-    s.luaArray = {first, stopper, last};
+    s.luaArray() = {first, stopper, last};
     // Stops ignored: every script runs and the last answer that is not "continue" or 0 counts.
     EXPECT_EQ(s.callOnLuas("hook", rt::make<rt::Array>()), rt::Value(PlayScript::Function_StopLua));
     EXPECT_EQ(last->calls.size(), 1u);
@@ -301,7 +301,7 @@ TEST_F(PlayStateTest, ScriptAnswersAreFolded) {
               rt::Value(PlayScript::Function_Continue));
     s.setOnLuas("score", rt::Value(7));
     EXPECT_EQ(first->globals->get("score"), rt::Value(7));
-    s.luaArray.clear();
+    s.luaArray().clear();
 }
 
 TEST_F(PlayStateTest, FieldsByName) {
@@ -378,8 +378,9 @@ TEST_F(PlayStateTest, ASongPlaysFromCountdownToItsEnd) {
     press(2);
     runTo(2000 + 400);
     release(2);
-    // Lane 3 is left to pass; the opponent plays its own note.
-    ASSERT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 400), 0);
+    // Lane 3 is left to pass; the opponent plays its own note. The run earns two achievements,
+    // shown one after the other (three seconds each) before the end goes on.
+    ASSERT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 1000), 0);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(s.endingSong);
     EXPECT_TRUE(s.transitioning);
@@ -418,7 +419,7 @@ TEST_F(PlayStateTest, CreationHoldsTheSongBeforeItsStartWithoutDividing) {
     auto stopper = rt::make<RecordingScript>("stopper", "onStartCountdown", rt::Value(PlayScript::Function_Stop));
     harness = std::make_unique<transitiontest::TransitionGame>([this, stopper] {
         state = rt::make<PlayState>();
-        state->luaArray.push_back(stopper);
+        state->luaArray().push_back(stopper);
         return rt::Ref<px::PxState>(state);
     });
     struct Probe : RecordingScript {
@@ -432,7 +433,7 @@ TEST_F(PlayStateTest, CreationHoldsTheSongBeforeItsStartWithoutDividing) {
     auto probe = rt::make<Probe>(&atCreatePost);
     harness = std::make_unique<transitiontest::TransitionGame>([this, stopper, probe] {
         state = rt::make<PlayState>();
-        state->luaArray = {stopper, probe};
+        state->luaArray() = {stopper, probe};
         return rt::Ref<px::PxState>(state);
     });
     harness->frame(16);
@@ -440,7 +441,7 @@ TEST_F(PlayStateTest, CreationHoldsTheSongBeforeItsStartWithoutDividing) {
     // A stopped countdown builds no receptors; a later call builds everything.
     EXPECT_FALSE(state->startedCountdown);
     EXPECT_EQ(state->playerStrums->length, 0);
-    state->luaArray.clear();
+    state->luaArray().clear();
     state->startCountdown();
     EXPECT_TRUE(state->startedCountdown);
     EXPECT_EQ(state->playerStrums->length, 4);
@@ -467,7 +468,7 @@ TEST_F(PlayStateTest, OpponentNotesPlayThemselves) {
     setChart({{1000, 4}, {1200, 5, 250}}, 1, true);
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("watch", "", rt::Value());
-    s.luaArray.push_back(script);
+    s.luaArray().push_back(script);
     runTo(1800);
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "opponentNoteHit"), 1 + 1 + 3);
     EXPECT_TRUE(s.camZooming);
@@ -570,7 +571,7 @@ TEST_F(PlayStateTest, CountdownTicksOnEveryBeat) {
     auto ticker = rt::make<TickScript>(&ticks);
     harness = std::make_unique<transitiontest::TransitionGame>([this, ticker] {
         state = rt::make<PlayState>();
-        state->luaArray.push_back(ticker);
+        state->luaArray().push_back(ticker);
         return rt::Ref<px::PxState>(state);
     });
     harness->frame(16);
@@ -583,7 +584,7 @@ TEST_F(PlayStateTest, CountdownTicksOnEveryBeat) {
     EXPECT_EQ(ticks, (std::vector<int32_t>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(s.startingSong);
     EXPECT_EQ(std::count(ticker->calls.begin(), ticker->calls.end(), "onSongStart"), 1);
-    s.luaArray.clear();
+    s.luaArray().clear();
 }
 
 TEST_F(PlayStateTest, KeyPressesPickTheirNotes) {
@@ -619,7 +620,7 @@ TEST_F(PlayStateTest, PressesThatCannotHit) {
     setChart({{1000, 0}, {2000, 1}, {3000, 2}});
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("keys", "", rt::Value());
-    s.luaArray.push_back(script);
+    s.luaArray().push_back(script);
     // A blocked lane takes no hit and shows no press, but the press still counts.
     s.strumsBlocked = {true};
     runTo(1000);
@@ -646,7 +647,7 @@ TEST_F(PlayStateTest, PressesThatCannotHit) {
     runTo(3000);
     press(2);
     EXPECT_EQ(s.playerStrums->member(2)->animation->get_name().value_or(""), "confirm");
-    s.luaArray.clear();
+    s.luaArray().clear();
 }
 
 TEST_F(PlayStateTest, ControllerModePollsTheControls) {
@@ -654,7 +655,7 @@ TEST_F(PlayStateTest, ControllerModePollsTheControls) {
     setChart({{1000, 0}, {2000, 3}});
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("watch", "", rt::Value());
-    s.luaArray.push_back(script);
+    s.luaArray().push_back(script);
     // No key listeners: a press is seen by the next frame's poll of the controls.
     runTo(1000 - 16);
     press(0);
@@ -684,7 +685,7 @@ TEST_F(PlayStateTest, ControllerModePollsTheControls) {
     harness->frame(16);
     EXPECT_TRUE(s.isDead);
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onGameOver"), 1);
-    s.luaArray.clear();
+    s.luaArray().clear();
 }
 
 }  // namespace
