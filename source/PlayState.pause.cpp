@@ -33,11 +33,10 @@ void setTweenActive(rt::Object* object, bool active) {
     if (auto* tween = dynamic_cast<px::PxTween*>(object)) tween->set_active(active);
 }
 
-// The tweens and then the timers the scripts started, each map in its own order. The session
-// keeps them by tag; the timers' map is read by its registered name, so a session that starts no
-// timers has none.
-void forScriptTweensAndTimers(const std::function<void(rt::Object*)>& action) {
-    ScriptSession* session = ScriptSession::current();
+// The tweens and then the timers the state's scripts started, each map in its own order. The
+// session keeps them by tag; the timers' map is read by its registered name, so a session that
+// starts no timers has none.
+void forScriptTweensAndTimers(ScriptSession* session, const std::function<void(rt::Object*)>& action) {
     if (!session) return;
     for (const auto& [tag, tween] : session->modchartTweens->entries()) action(tween.object());
     const rt::ClassInfo* cls = session->classInfo();
@@ -47,8 +46,8 @@ void forScriptTweensAndTimers(const std::function<void(rt::Object*)>& action) {
         for (const auto& [tag, timer] : timers->entries()) action(timer.object());
 }
 
-void setScriptClocksActive(bool active) {
-    forScriptTweensAndTimers([active](rt::Object* object) {
+void setScriptClocksActive(ScriptSession* session, bool active) {
+    forScriptTweensAndTimers(session, [active](rt::Object* object) {
         if (auto* timer = dynamic_cast<px::PxTimer*>(object))
             timer->active = active;
         else
@@ -97,7 +96,7 @@ void PlayState::openSubState(px::PxSubState* subState) {
         if (songSpeedTween) songSpeedTween->set_active(false);
         for (Character* character : {static_cast<Character*>(boyfriend.get()), gf.get(), dad.get()})
             if (character) setTweenActive(character->colorTween.get(), false);
-        setScriptClocksActive(false);
+        setScriptClocksActive(scriptSession.get(), false);
     }
     MusicBeatState::openSubState(subState);
 }
@@ -110,7 +109,7 @@ void PlayState::closeSubState() {
         if (songSpeedTween) songSpeedTween->set_active(true);
         for (Character* character : {static_cast<Character*>(boyfriend.get()), gf.get(), dad.get()})
             if (character) setTweenActive(character->colorTween.get(), true);
-        setScriptClocksActive(true);
+        setScriptClocksActive(scriptSession.get(), true);
         paused = false;
         callOnLuas("onResume", rt::newArray({}));
         if (startTimer && startTimer->finished)
@@ -165,7 +164,7 @@ bool PlayState::doDeathCheck(bool skipHealthCheck) {
         rt::make<GameOverSubstate>(x, y, camFollowPos ? camFollowPos->x : 0, camFollowPos ? camFollowPos->y : 0).get());
     // Scripts' tweens and timers go on under the game-over screen: set after the opening, which
     // freezes them as it does under every sub-state opened while paused.
-    setScriptClocksActive(true);
+    setScriptClocksActive(scriptSession.get(), true);
     Main::restoreWindowTitle();
     showPresence(*this, "Game Over - " + detailsText);
     isDead = true;

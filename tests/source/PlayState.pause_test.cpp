@@ -12,7 +12,6 @@
 #include "source/Conductor.h"
 #include "source/GameOverSubstate.h"
 #include "source/PauseSubState.h"
-#include "source/scripting/ScriptSession.h"
 #include "tests/source/PlayStateOverlays_support.h"
 
 namespace game::testing {
@@ -20,23 +19,16 @@ namespace {
 
 class PlayStatePauseTest : public PlayStateOverlayTest {
 protected:
-    void TearDown() override {
-        if (session) session->end();
-        session = nullptr;
-        PlayStateOverlayTest::TearDown();
-    }
     // A 10 s tween of `field` of the fixture's target object.
     px::VarTween* slide(const char* field) {
         return px::PxTween::tween(rt::Value(target.get()), rt::Value(rt::newRecord({{field, rt::Value(100)}})), 10);
     }
     // The same, started by a script of `s` (its session keeps it by tag).
     px::VarTween* scriptSlide(PlayState& s) {
-        session = rt::make<ScriptSession>(&s);
         px::VarTween* tween = slide("x");
-        session->modchartTweens->set(rt::Value("slide"), rt::Value(static_cast<rt::Object*>(tween)));
+        s.scriptSession->modchartTweens->set(rt::Value("slide"), rt::Value(static_cast<rt::Object*>(tween)));
         return tween;
     }
-    rt::Ref<ScriptSession> session;
     rt::Ref<px::PxObject> target = rt::make<px::PxObject>();
 };
 

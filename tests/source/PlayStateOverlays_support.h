@@ -32,14 +32,8 @@ protected:
     static int count(const RecordingScript& script, const std::string& hook) {
         return int(std::count(script.calls.begin(), script.calls.end(), hook));
     }
-    // The state's scripts, whether the state keeps them as a list or hands them out.
-    template <class S>
-    static auto& scripts(S& s) {
-        if constexpr (requires { s.luaArray(); })
-            return s.luaArray();
-        else
-            return s.luaArray;
-    }
+    // The state's scripts.
+    static std::vector<rt::Ref<PlayScript>>& scripts(PlayState& s) { return s.luaArray(); }
 
     static constexpr int32_t ENTER = 13, ESCAPE = 27, LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40;
 };
