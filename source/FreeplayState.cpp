@@ -298,7 +298,7 @@ void FreeplayState::startSong(bool chartEditor) {
         MenuAudio::play("cancelMenu");
         return;
     }
-    rt::Ref<px::PxState> next = LoadingState::makeScreen(chartEditor ? "ChartingState" : "PlayState");
+    rt::Ref<px::PxState> next = LoadingState::makeScreen(chartEditor ? "editors.ChartingState" : "PlayState");
     if (!next) return;
     persistentUpdate = false;
     PlayStateAccess::SONG = loaded;
