@@ -684,11 +684,22 @@ TEST_F(PlayStateTest, ControllerModePollsTheControls) {
     EXPECT_EQ(s.combo, 1);
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onKeyPress"), 1);
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onKeyRelease"), 1);
-    // Pause asks the scripts; reset empties the health and the same frame's check ends the song.
-    harness->key(true, 13);
-    harness->frame(16);
-    harness->key(false, 13);
+    // Pause asks the scripts and opens the menu, which in controller mode ignores accept for its
+    // first 0.1 s; reset empties the health and the same frame's check ends the song.
+    auto enter = [&] {
+        harness->key(true, 13);
+        harness->frame(16);
+        harness->key(false, 13);
+        harness->frame(16);
+    };
+    enter();
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onPause"), 1);
+    ASSERT_NE(s.subState, nullptr);  // the pause menu
+    enter();
+    EXPECT_TRUE(s.paused);
+    for (int i = 0; i < 6; ++i) harness->frame(16);
+    enter();
+    EXPECT_FALSE(s.paused);
     harness->key(true, 82);
     harness->frame(16);
     EXPECT_TRUE(s.isDead);
