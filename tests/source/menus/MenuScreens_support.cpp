@@ -115,6 +115,10 @@ void MenuScreensTest::press(int32_t code) {
     keyUp(code);
 }
 
+void MenuScreensTest::dispatch(app::Event& event) {
+    game_->game.host.stage->dispatchEvent(event);
+}
+
 void MenuScreensTest::open(const rt::Ref<px::PxState>& next, int limit) {
     px::PxG::switchState(next.get());
     for (int i = 0; i < limit && px::PxG::get_state() != next.get(); ++i) step();
