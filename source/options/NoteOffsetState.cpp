@@ -311,7 +311,7 @@ void NoteOffsetState::updateDrag() {
     if (mouse.get_justPressed()) {
         holdingObjectType.reset();
         mouse.getScreenPosition(camHUD.get(), startMousePos);
-        if (within(*startMousePos, comboNums->x, comboNums->y, comboNums->width, comboNums->height)) {
+        if (within(*startMousePos, comboNums->x, comboNums->y, comboNums->get_width(), comboNums->get_height())) {
             holdingObjectType = true;
             startComboOffset->set(comboOffsetAt(2), comboOffsetAt(3));
         } else if (within(*startMousePos, rating->x, rating->y, rating->width, rating->height)) {
