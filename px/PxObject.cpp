@@ -547,6 +547,10 @@ RT_REGISTER_CLASS(PxObject, "px.PxObject", PxBasic) {
     b.property("collisonXDrag", &PxObject::get_collisonXDrag, &PxObject::set_collisonXDrag);
     b.field("scrollFactor", &PxObject::scrollFactor);
     b.field("velocity", &PxObject::velocity);
+    // Writing runs set_path, which hands the path its object.
+    b.rawField(
+        "path", [](PxObject& o) { return rt::Value(static_cast<rt::Object*>(o.path.get())); },
+        [](PxObject& o, const rt::Value& v) { o.set_path(dynamic_cast<PxPathBase*>(v.object())); });
     b.field("acceleration", &PxObject::acceleration);
     b.field("drag", &PxObject::drag);
     b.field("maxVelocity", &PxObject::maxVelocity);

@@ -10,6 +10,8 @@ namespace game {
 
 AttachedSprite::AttachedSprite(const std::optional<std::string>& file, const std::optional<std::string>& anim,
                                const std::optional<std::string>& library, bool loop) {
+    // Playing holds the sprite for a moment: without the hold that would delete it half built.
+    beginConstructionHold();
     if (anim) {
         set_frames(Paths::getSparrowAtlas(file.value_or(""), library));
         animation->addByPrefix("idle", *anim, 24, loop);
@@ -19,6 +21,7 @@ AttachedSprite::AttachedSprite(const std::optional<std::string>& file, const std
     }
     set_antialiasing(ClientPrefs::globalAntialiasing);
     scrollFactor->set(0, 0);
+    endConstructionHold();
 }
 
 void AttachedSprite::update(double elapsed) {

@@ -1,6 +1,7 @@
 // General helpers.
 #include "source/CoolUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -58,6 +59,41 @@ std::string CoolUtil::getDifficultyFilePath(std::optional<int32_t> num) {
 std::string CoolUtil::difficultyString() {
     auto name = difficultyAt(PlayStateAccess::storyDifficulty);
     return name ? rt::toUpperAscii(*name) : "";
+}
+
+std::vector<std::string> CoolUtil::weekDifficulties(const std::string& text) {
+    const std::string trimmed = rt::trim(text);
+    if (trimmed.empty()) return {};
+    std::vector<std::string> parts = rt::split(trimmed, ",");
+    // Index 0 is never trimmed, and an empty entry removes the first empty one, wherever it is.
+    for (size_t i = parts.size() - 1; i >= 1; --i) {
+        parts[i] = rt::trim(parts[i]);
+        if (parts[i].empty()) parts.erase(std::find(parts.begin(), parts.end(), std::string()));
+    }
+    if (parts.empty() || parts[0].empty()) return {};
+    return parts;
+}
+
+void CoolUtil::setWeekDifficulties(const std::string& text) {
+    const std::vector<std::string> names = weekDifficulties(text);
+    if (names.empty()) {
+        difficulties = defaultDifficulties->copy();
+        return;
+    }
+    difficulties = rt::make<rt::Array>();
+    for (const std::string& name : names) difficulties->push(rt::Value(name));
+}
+
+int32_t CoolUtil::startingDifficulty(const std::string& remembered) {
+    auto indexOf = [](const std::string& name) {
+        for (int32_t i = 0; i < difficulties->length(); ++i)
+            if (difficulties->get(i).isString() && difficulties->get(i).asString() == name) return i;
+        return -1;
+    };
+    if (int32_t at = indexOf(remembered); at >= 0) return at;
+    // The default's place in this list: its place in the default list would pick another name,
+    // or none, for a week with its own difficulties.
+    return std::max(0, indexOf(defaultDifficulty));
 }
 
 double CoolUtil::boundTo(double value, double min, double max) {
@@ -147,6 +183,7 @@ RT_REGISTER_CLASS(CoolUtil, "CoolUtil", rt::Object) {
     b.staticMethod("quantize", &CoolUtil::quantize);
     b.staticMethod("getDifficultyFilePath", &CoolUtil::getDifficultyFilePath, {rt::Value()});
     b.staticMethod("difficultyString", &CoolUtil::difficultyString);
+    b.staticMethod("weekDifficulties", &CoolUtil::weekDifficulties);
     b.staticMethod("boundTo", &CoolUtil::boundTo);
     b.staticMethod("coolTextFile", &CoolUtil::coolTextFile);
     b.staticMethod("listFromString", &CoolUtil::listFromString);

@@ -33,6 +33,14 @@ public:
     static std::string getDifficultyFilePath(std::optional<int32_t> num = std::nullopt);
     // The chosen difficulty's name in upper case ("" outside the list).
     static std::string difficultyString();
+    // The difficulty names of a week's "difficulties" text ("Easy, Hard"): later entries trimmed and
+    // empty ones dropped, the first kept as written; empty when the default list applies.
+    static std::vector<std::string> weekDifficulties(const std::string& text);
+    // `difficulties` becomes the week's own list, or a copy of the default one.
+    static void setWeekDifficulties(const std::string& text);
+    // Where a menu starts in `difficulties`: the remembered name's place, else the default
+    // difficulty's place in this same list, else 0.
+    static int32_t startingDifficulty(const std::string& remembered);
     // min(value, max), then max(that, min); NaN anywhere gives NaN.
     static double boundTo(double value, double min, double max);
     // The trimmed lines of a file under assets/ or mods/ (or modsList.txt); empty when the file is

@@ -51,12 +51,6 @@ bool keyHeld(int32_t key) {
     return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::PRESSED);
 }
 
-int32_t indexOf(const rt::Array& list, const std::string& name) {
-    for (int32_t i = 0; i < list.length(); ++i)
-        if (list.get(i).isString() && list.get(i).asString() == name) return i;
-    return -1;
-}
-
 // A song entry's colour [r, g, b]; the default one for a missing or short list.
 int32_t songColor(const rt::Value& entry) {
     if (!entry.isArray()) return kDefaultColor;
@@ -304,7 +298,7 @@ void FreeplayState::startSong(bool chartEditor) {
         MenuAudio::play("cancelMenu");
         return;
     }
-    rt::Ref<px::PxState> next = LoadingState::makeScreen(chartEditor ? "ChartingState" : "PlayState");
+    rt::Ref<px::PxState> next = LoadingState::makeScreen(chartEditor ? "editors.ChartingState" : "PlayState");
     if (!next) return;
     persistentUpdate = false;
     PlayStateAccess::SONG = loaded;
@@ -318,15 +312,7 @@ void FreeplayState::startSong(bool chartEditor) {
 }
 
 std::vector<std::string> FreeplayState::weekDifficulties(const std::string& text) {
-    const std::string trimmed = rt::trim(text);
-    if (trimmed.empty()) return {};
-    std::vector<std::string> parts = rt::split(trimmed, ",");
-    for (size_t i = parts.size() - 1; i >= 1; --i) {
-        parts[i] = rt::trim(parts[i]);
-        if (parts[i].empty()) parts.erase(std::find(parts.begin(), parts.end(), std::string()));
-    }
-    if (parts.empty() || parts[0].empty()) return {};
-    return parts;
+    return CoolUtil::weekDifficulties(text);
 }
 
 void FreeplayState::changeSelection(int32_t change, bool playSound) {
@@ -367,19 +353,9 @@ void FreeplayState::changeSelection(int32_t change, bool playSound) {
     Paths::currentModDirectory = song.folder;
     PlayStateAccess::storyWeek = song.week;
 
-    CoolUtil::difficulties = CoolUtil::defaultDifficulties->copy();
-    if (rt::Ref<WeekData> week = WeekData::getCurrentWeek()) {
-        const std::vector<std::string> names = weekDifficulties(week->difficulties);
-        if (!names.empty()) {
-            CoolUtil::difficulties = rt::make<rt::Array>();
-            for (const std::string& name : names) CoolUtil::difficulties->push(rt::Value(name));
-        }
-    }
-    // The default difficulty is found in the song's own list (its place in the default list
-    // would pick another name, or none, for a week with its own difficulties).
-    curDifficulty = std::max(0, indexOf(*CoolUtil::difficulties, CoolUtil::defaultDifficulty));
-    const int32_t remembered = indexOf(*CoolUtil::difficulties, lastDifficultyName);
-    if (remembered >= 0) curDifficulty = remembered;
+    rt::Ref<WeekData> week = WeekData::getCurrentWeek();
+    CoolUtil::setWeekDifficulties(week ? week->difficulties : std::string());
+    curDifficulty = CoolUtil::startingDifficulty(lastDifficultyName);
 }
 
 void FreeplayState::changeDiff(int32_t change) {

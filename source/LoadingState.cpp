@@ -1,8 +1,10 @@
 // The asset level of the next screen, song charts and tracks, and the loading screen.
 #include "source/LoadingState.h"
 
+#include "platform/assets/Assets.h"
 #include "px/PxCamera.h"
 #include "px/PxG.h"
+#include "px/math/PxMath.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
 #include "runtime/ClassInfo.h"
@@ -10,6 +12,7 @@
 #include "runtime/Trace.h"
 #include "source/ClientPrefs.h"
 #include "source/CoolUtil.h"
+#include "source/ManifestResources.h"
 #include "source/MenuAudio.h"
 #include "source/Paths.h"
 #include "source/PlayStateAccess.h"
@@ -86,6 +89,29 @@ rt::Ref<px::PxState> LoadingState::makeScreen(const std::string& className, rt::
     return rt::Ref<px::PxState>(dynamic_cast<px::PxState*>(made.get()));
 }
 
+void LoadingState::initSongsManifest(LoadingState& screen,
+                                     std::function<void(const std::optional<std::string>&)> done) {
+    const std::string id = "songs";
+    if (assets::Assets::getLibrary(id)) {
+        done(std::nullopt);
+        return;
+    }
+    if (!ManifestResources::libraryPaths.count(id)) {
+        done("There is no asset library with an ID of \"" + id + "\"");
+        return;
+    }
+    screen.pendingLoads_.push_back([id, done] {
+        try {
+            ManifestResources::loadLibrary(id);
+        } catch (const rt::Exception& e) {
+            RT_TRACE(e.value().toString());
+            done("Cannot parse asset manifest for library \"" + id + "\"");
+            return;
+        }
+        done(std::nullopt);
+    });
+}
+
 void LoadingState::create() {
     auto bg = rt::make<px::PxSprite>(0, 0);
     bg->makeGraphic(px::PxG::width, px::PxG::height, int32_t(0xFFCAFF4D));
@@ -106,8 +132,53 @@ void LoadingState::create() {
     loadBar->antialiasing = ClientPrefs::globalAntialiasing;
     add(loadBar.get());
 
-    if (auto* camera = dynamic_cast<px::PxCamera*>(px::PxG::camera.get())) camera->fade(camera->bgColor, 0.5, true);
-    rt::make<px::PxTimer>()->start(0.5 + MIN_TIME, [this](px::PxTimer&) { onLoad(); });
+    rt::WeakRef<LoadingState> self(this);
+    initSongsManifest(*this, [self](const std::optional<std::string>& error) {
+        LoadingState* screen = self.get();
+        // Without the songs library the screen stays as it is: nothing is counted.
+        if (!screen || error) {
+            if (error) RT_TRACE(*error);
+            return;
+        }
+        screen->callbacks = rt::make<MultiCallback>([self] {
+            if (LoadingState* s = self.get()) s->onLoad();
+        });
+        std::function<void()> introComplete = screen->callbacks->add("introComplete");
+        try {
+            screen->checkLibrary("shared");
+            if (!screen->directory.empty() && screen->directory != "shared") screen->checkLibrary(screen->directory);
+        } catch (const rt::Exception& e) {
+            // A level the game cannot load is reported; the screen still leaves for its target.
+            RT_TRACE(e.value().toString());
+        }
+        if (auto* camera = dynamic_cast<px::PxCamera*>(px::PxG::camera.get())) camera->fade(camera->bgColor, 0.5, true);
+        rt::make<px::PxTimer>()->start(0.5 + MIN_TIME, [introComplete](px::PxTimer&) { introComplete(); });
+    });
+}
+
+void LoadingState::checkLibrary(const std::string& library) {
+    const bool loaded = assets::Assets::getLibrary(library) != nullptr;
+    RT_TRACE(loaded ? "true" : "false");
+    if (loaded) return;
+    if (!ManifestResources::libraryPaths.count(library)) rt::throwError("Missing library: " + library);
+    std::function<void()> done = callbacks->add("library:" + library);
+    pendingLoads_.push_back([library, done] {
+        try {
+            ManifestResources::loadLibrary(library);
+        } catch (const rt::Exception& e) {
+            RT_TRACE(e.value().toString());
+        }
+        done();
+    });
+}
+
+void LoadingState::checkLoadSong(const std::string& path) {
+    if (assets::Assets::hasCachedSound(path) || !callbacks) return;
+    std::function<void()> done = callbacks->add("song:" + path);
+    pendingLoads_.push_back([path, done] {
+        assets::Assets::getSound(path);
+        done();
+    });
 }
 
 void LoadingState::update(double elapsed) {
@@ -119,9 +190,22 @@ void LoadingState::update(double elapsed) {
         glimrey->setGraphicSize(rt::toInt(glimrey->width + 60));
         glimrey->updateHitbox();
     }
-    // Nothing is outstanding but the minimum display time.
-    targetShit = 1;
-    loadBar->scale->x += 0.5 * (targetShit - loadBar->scale->x);
+    if (callbacks && callbacks->length > 0) {
+        targetShit = px::PxMath::remapToRange(double(callbacks->numRemaining) / callbacks->length, 1, 0, 0, 1);
+        loadBar->scale->x += 0.5 * (targetShit - loadBar->scale->x);
+    }
+    // One load per frame; a load may switch away (its completion can be the last one).
+    if (!pendingLoads_.empty()) {
+        std::function<void()> load = std::move(pendingLoads_.front());
+        pendingLoads_.pop_front();
+        load();
+    }
+}
+
+void LoadingState::destroy() {
+    MusicBeatState::destroy();
+    pendingLoads_.clear();
+    callbacks = nullptr;
 }
 
 void LoadingState::onLoad() {
@@ -142,7 +226,10 @@ RT_REGISTER_CLASS(LoadingState, "LoadingState", MusicBeatState) {
     b.staticMethod("loadAndSwitchState", &LoadingState::loadAndSwitchState, {rt::Value(false)});
     b.staticMethod("getSongPath", &LoadingState::getSongPath);
     b.staticMethod("getVocalPath", &LoadingState::getVocalPath);
+    b.field("callbacks", &LoadingState::callbacks);
     b.method("onLoad", &LoadingState::onLoad);
+    b.method("checkLibrary", &LoadingState::checkLibrary);
+    b.method("checkLoadSong", &LoadingState::checkLoadSong);
 }
 
 }  // namespace game

@@ -1,16 +1,21 @@
 // LoadingState: the step every screen takes before the play state, an editor or the options. Its
 // statics choose the asset level the next screen loads from (the stage's noted directory, else
 // "shared"), stop the menu music when asked, and load a song's chart and tracks with the song
-// name formatted into a folder name exactly once. The instance is the unused loading screen's
-// class, kept so that scripts can make it by name; it owns nothing but its target.
+// name formatted into a folder name exactly once. The instance is the loading screen, which no
+// screen of the game opens but scripts can make by name: it loads the asset libraries its target
+// needs, then switches to it. It owns its target, its sprites and its outstanding loads.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/media/Sound.h"
 #include "px/PxSprite.h"
 #include "runtime/Value.h"
+#include "source/MultiCallback.h"
 #include "source/MusicBeatState.h"
 
 namespace game {
@@ -48,12 +53,31 @@ public:
 
     rt::Ref<px::PxSprite> glimrey;
     rt::Ref<px::PxSprite> loadBar;
+    // Counts the loads still outstanding; null until the songs library is ready, and after destroy.
+    rt::Ref<MultiCallback> callbacks;
 
-    // The picture and the bar; the screen leaves for its target after 0.5 + MIN_TIME seconds
-    // (every asset library is loaded at start-up, so nothing else is waited for).
+    // Makes sure the library "songs" is registered, then calls `done` with no error, or with the
+    // error text. A library already registered completes at once; otherwise its manifest is read
+    // by a later update of `screen` (the loads of this screen run one per frame, so the picture
+    // keeps moving while they go on).
+    static void initSongsManifest(LoadingState& screen, std::function<void(const std::optional<std::string>&)> done);
+
+    // The picture and the bar; the songs library, then "shared" and the level's library, are
+    // loaded when missing, and the screen leaves for its target once they are and at least
+    // 0.5 + MIN_TIME seconds have passed.
     void create() override;
     void update(double elapsed) override;
+    void destroy() override;
     void onLoad();
+    // Counts and starts the load of an asset library that is not registered yet. A library the
+    // game has no manifest for raises "Missing library: <name>".
+    void checkLibrary(const std::string& library);
+    // Counts and starts the load of a sound that is not cached yet.
+    void checkLoadSong(const std::string& path);
+
+private:
+    // Loads waiting for a frame, oldest first.
+    std::deque<std::function<void()>> pendingLoads_;
 };
 
 }  // namespace game

@@ -36,6 +36,19 @@ constexpr Layer kLayers[] = {
     {"pelwickstorymenu/textstuff", 0, 25},
 };
 
+// Position in WeekData.weeksList of the week that lists `song`; -1 when none does.
+int32_t weekOf(const std::string& song) {
+    for (int32_t i = 0; i < WeekData::weeksList->length(); ++i) {
+        rt::Ref<WeekData> week = WeekData::loaded(WeekData::weeksList->get(i).toString());
+        for (int32_t s = 0; week && week->songs && s < week->songs->length(); ++s) {
+            const rt::Value entry = week->songs->get(s);
+            const rt::Value name = entry.isArray() ? entry.array()->get(0) : entry;
+            if (Paths::formatToSongPath(name.toString()) == song) return i;
+        }
+    }
+    return -1;
+}
+
 px::PxCamera* camera() {
     return dynamic_cast<px::PxCamera*>(px::PxG::camera.get());
 }
@@ -98,6 +111,10 @@ void PelwickStoryState::startRun() {
     PlayStateAccess::isStoryMode = true;
     PlayStateAccess::storyDifficulty = curDifficulty;
     LoadingState::setPlayStateStatic("storyPlaylist", rt::Value(playlist));
+    // A new run: its week (for the completion record and the week score) and fresh campaign totals.
+    PlayStateAccess::storyWeek = weekOf(kPlaylist[0]);
+    LoadingState::setPlayStateStatic("campaignScore", rt::Value(0));
+    LoadingState::setPlayStateStatic("campaignMisses", rt::Value(0));
     try {
         PlayStateAccess::SONG = LoadingState::loadSongChart(kPlaylist[0], curDifficulty);
     } catch (const rt::Exception& e) {

@@ -89,9 +89,14 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticProperty(
         "instance", [] { return rt::Value(PlayState::get_instance()); },
         [](const rt::Value& v) { PlayStateAccess::instance = dynamic_cast<PlayState*>(v.object()); });
-    b.staticField("lastRating", &PlayState::lastRating);
-    b.staticField("lastCombo", &PlayState::lastCombo);
-    b.staticField("lastScore", &PlayState::lastScore);
+    b.staticProperty("lastRating", [] { return rt::Value(PlayState::lastRating.get()); });
+    b.staticProperty("lastCombo", [] { return rt::Value(PlayState::lastCombo.get()); });
+    b.staticProperty("lastScore", [] {
+        auto list = rt::make<rt::Array>();
+        for (const auto& s : PlayState::lastScore)
+            if (px::PxSprite* sprite = s.get()) list->push(rt::Value(sprite));
+        return rt::Value(list);
+    });
     b.staticField("startOnTime", &PlayState::startOnTime);
 
     // ---- fields, in the record's order
@@ -193,7 +198,12 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
         [](PlayState& s, const rt::Value& v) { s.keysPressed = flagsFrom(v); });
     b.field("boyfriendIdleTime", &PlayState::boyfriendIdleTime);
     flag(b, "boyfriendIdled", &PlayState::boyfriendIdled);
-    b.field("luaArray", &PlayState::luaArray);
+    b.rawField("luaArray", [](PlayState& s) {
+        auto list = rt::make<rt::Array>();
+        for (const auto& script : s.luaArray()) list->push(rt::Value(script));
+        return rt::Value(list);
+    });
+    b.field("luaDebugGroup", &PlayState::luaDebugGroup);
     b.field("introSoundsSuffix", &PlayState::introSoundsSuffix);
     b.field("debugKeysChart", &PlayState::debugKeysChart);
     b.field("debugKeysCharacter", &PlayState::debugKeysCharacter);
@@ -303,6 +313,29 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("setOnLuas", &PlayState::setOnLuas);
     b.method("StrumPlayAnim", &PlayState::StrumPlayAnim);
     b.method("RecalculateRating", &PlayState::RecalculateRating, {rt::Value(false)});
+
+    // ---- characters, camera, scripts, end of song and achievements (PlayState.<part>.cpp). The
+    // debug text is reached through the script session, not by name here (the session calls a
+    // state's own addTextToDebug when it has one).
+    b.field("boyfriendMap", &PlayState::boyfriendMap);
+    b.field("dadMap", &PlayState::dadMap);
+    b.field("gfMap", &PlayState::gfMap);
+    b.field("cameraTwn", &PlayState::cameraTwn);
+    b.field("achievementObj", &PlayState::achievementObj);
+    b.method("addCharacterToList", &PlayState::addCharacterToList);
+    b.method("startCharacterLua", &PlayState::startCharacterLua);
+    b.method("getLuaObject", &PlayState::getLuaObject, {rt::Value(true)});
+    b.method("moveCamera", &PlayState::moveCamera);
+    b.method("tweenCamIn", &PlayState::tweenCamIn);
+    b.rawMethod("checkForAchievement", [](PlayState& s, rt::Args a) {
+        std::vector<std::string> ids;
+        if (const rt::Array* list = at(a, 0).array())
+            for (const rt::Value& id : list->items) ids.push_back(id.toString());
+        std::optional<std::string> granted = s.checkForAchievement(ids);
+        return granted ? rt::Value(*granted) : rt::Value();
+    });
+    b.method("startAchievement", &PlayState::startAchievement);
+    b.method("achievementEnd", &PlayState::achievementEnd);
 }
 
 }  // namespace game

@@ -2,9 +2,10 @@
 //
 // Sections: statics and construction; creation; heads-up display; chart to notes and events;
 // strum lines; countdown, song start and end; song clock; frame update; key input; hits and misses;
-// judgement and score; events; scripts; camera and layering helpers. Access by name is in
-// PlayState.bind.cpp.
+// judgement and score; camera and layering helpers. Access by name is in PlayState.bind.cpp;
+// the script session, events, characters, camera and end of song in PlayState.<part>.cpp.
 #include "source/PlayState.h"
+#include "source/PlayState.internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,55 +43,17 @@
 
 namespace game {
 
+using namespace playstate;
+
 namespace {
 
 // The chart editor's note types by index, for charts that store a number.
 const char* const kNoteTypeList[] = {"", "Alt Animation", "Hey!", "Hurt Note", "GF Sing", "No Animation"};
 
-const rt::Record* chartRecord() {
-    return PlayStateAccess::SONG.record();
-}
-
-rt::Value chartField(const char* name) {
-    const rt::Record* song = chartRecord();
-    return song ? song->get(name) : rt::Value();
-}
-
-rt::Value recordField(const rt::Value& record, const char* name) {
-    const rt::Record* r = record.record();
-    return r ? r->get(name) : rt::Value();
-}
-
-double gameplayNumber(const char* name, double fallback) {
-    rt::Value v = ClientPrefs::getGameplaySetting(name, rt::Value(fallback));
-    return v.isNumber() ? v.asFloat() : fallback;
-}
-
-bool gameplayFlag(const char* name) {
-    return ClientPrefs::getGameplaySetting(name, rt::Value(false)).asBool();
-}
-
 // The bound keys of an action without its empty slots.
 std::vector<int32_t> boundKeys(const char* action) {
     rt::Value keys = ClientPrefs::keyBinds ? ClientPrefs::keyBinds->get(rt::Value(action)) : rt::Value();
     return ClientPrefs::keyCodes(rt::Value(ClientPrefs::copyKey(rt::Ref<rt::Array>(keys.array()))));
-}
-
-px::PxSound* music() {
-    px::SoundFrontEnd* front = px::SoundFrontEnd::get();
-    px::PxSound* m = front ? front->music.get() : nullptr;
-    // A music object without a loaded sound is no music: its time means nothing.
-    return m && m->_sound ? m : nullptr;
-}
-
-void playSound(const std::string& key, double volume) {
-    px::SoundFrontEnd* front = px::SoundFrontEnd::get();
-    if (!front) return;
-    if (auto sound = Paths::sound(key)) front->play(rt::Value(sound), volume);
-}
-
-bool startsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
 }
 
 bool endsWith(const std::string& s, const char* suffix) {
@@ -167,9 +130,9 @@ int32_t PlayState::campaignScore = 0;
 int32_t PlayState::campaignMisses = 0;
 bool PlayState::seenCutscene = false;
 int32_t PlayState::deathCounter = 0;
-rt::Ref<px::PxSprite> PlayState::lastRating;
-rt::Ref<px::PxSprite> PlayState::lastCombo;
-std::vector<rt::Ref<px::PxSprite>> PlayState::lastScore;
+rt::WeakRef<px::PxSprite> PlayState::lastRating;
+rt::WeakRef<px::PxSprite> PlayState::lastCombo;
+std::vector<rt::WeakRef<px::PxSprite>> PlayState::lastScore;
 double PlayState::startOnTime = 0;
 
 void PlayState::resetStatics() {
@@ -180,7 +143,7 @@ void PlayState::resetStatics() {
     prevCamFollowPos = nullptr;
     changedDifficulty = chartingMode = seenCutscene = false;
     campaignScore = campaignMisses = deathCounter = 0;
-    lastRating = lastCombo = nullptr;
+    lastRating = lastCombo = rt::WeakRef<px::PxSprite>();
     lastScore.clear();
     startOnTime = 0;
     PlayStateAccess::instance = nullptr;
@@ -204,6 +167,7 @@ rt::Ref<rt::Array> PlayState::list(std::initializer_list<rt::Value> values) {
 void PlayState::create() {
     Paths::clearStoredMemory();
     PlayStateAccess::instance = this;
+    if (!scriptSession) scriptSession = rt::make<ScriptSession>(this);
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
     set_playbackRate(gameplayNumber("songspeed", 1));
@@ -321,6 +285,14 @@ void PlayState::create() {
     add(gfGroup.get());
     add(dadGroup.get());
     add(boyfriendGroup.get());
+    luaDebugGroup = rt::make<px::PxGroup>();
+    luaDebugGroup->set_cameras(rt::newArray({rt::Value(camOther)}));
+    add(luaDebugGroup.get());
+    scriptSession->luaDebugGroup = luaDebugGroup;
+
+    // Global scripts see the stage but no characters, display or notes yet.
+    startLuasInFolder("scripts/");
+    startLuaFile("stages/" + curStage + ".lua");
 
     // Characters.
     rt::Value gfVersion = chartField("gfVersion");
@@ -344,13 +316,16 @@ void PlayState::create() {
         startCharacterPos(gf.get());
         gf->scrollFactor->set(0.95, 0.95);
         gfGroup->add(gf.get());
+        startCharacterLua(gf->curCharacter);
     }
     dad = rt::make<Character>(0, 0, chartField("player2").isString() ? chartField("player2").asString() : "dad");
     startCharacterPos(dad.get(), true);
     dadGroup->add(dad.get());
+    startCharacterLua(dad->curCharacter);
     boyfriend = rt::make<Boyfriend>(0, 0, chartField("player1").isString() ? chartField("player1").asString() : "bf");
     startCharacterPos(boyfriend.get());
     boyfriendGroup->add(boyfriend.get());
+    startCharacterLua(boyfriend->curCharacter);
 
     double camX = girlfriendCameraOffset[0], camY = girlfriendCameraOffset[1];
     if (gf) {
@@ -396,9 +371,14 @@ void PlayState::create() {
     createHudSecondHalf();
     startingSong = true;
 
-    // The scripts of the note types and events met would load here; the maps are then dropped.
+    // Note-type, event and song scripts see the whole display and the notes.
+    for (const auto& [type, unused] : noteTypeMap->entries())
+        startLuaFile("custom_notetypes/" + type.toString() + ".lua");
+    for (const auto& [event, unused] : eventPushedMap->entries())
+        startLuaFile("custom_events/" + event.toString() + ".lua");
     noteTypeMap->clear();
     eventPushedMap->clear();
+    startLuasInFolder("data/" + songPath + "/");
 
     startCountdown();
     if (PlayStateAccess::isStoryMode) seenCutscene = true;
@@ -448,15 +428,20 @@ void PlayState::startCharacterPos(Character* character, bool gfCheck) {
 }
 
 void PlayState::destroy() {
+    // Every script gets onDestroy (none can stop it for the others) and its state is closed.
+    if (scriptSession) scriptSession->end();
     if (app::EventDispatcher* stage = keyStage_.get())
         for (auto id : keyListeners_) stage->removeEventListener(id);
     keyListeners_.clear();
-    for (auto& script : luaArray) script->stop();
-    luaArray.clear();
+    // A step still waiting on the global timers must not reach a destroyed state.
+    if (nextSongTimer) nextSongTimer->cancel();
     for (auto& note : unspawnNotes) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
-    if (px::PxSound* m = music()) m->onComplete = nullptr;
+    if (px::PxSound* m = music()) {
+        m->onComplete = nullptr;
+        m->set_pitch(1);
+    }
     px::PxAnimationController::globalSpeed = 1;
     PlayStateAccess::release(this);
     MusicBeatState::destroy();
@@ -739,11 +724,6 @@ double PlayState::eventNoteEarlyTrigger(const EventNote& event) {
     return event.event == "Kill Henchmen" ? 280 : 0;
 }
 
-void PlayState::eventPushed(const EventNote& event) {
-    // The props of the built-in stage events come with the stages; every name is still noted.
-    eventPushedMap->set(rt::Value(event.event), rt::Value(true));
-}
-
 int32_t PlayState::sortByShit(const Note& a, const Note& b) {
     return a.strumTime < b.strumTime ? -1 : a.strumTime > b.strumTime ? 1 : 0;
 }
@@ -961,37 +941,6 @@ void PlayState::finishSong(bool ignoreNoteOffset) {
     }
 }
 
-void PlayState::endSong() {
-    if (!startingSong) {
-        const double bound = songLength - Conductor::safeZoneOffset;
-        notes->forEachAlive([this, bound](px::PxBasic* b) {
-            if (static_cast<Note*>(b)->strumTime < bound) health -= 0.05 * healthLoss;
-        });
-        for (const auto& n : unspawnNotes)
-            if (n->strumTime < bound) health -= 0.05 * healthLoss;
-        if (doDeathCheck()) return;
-    }
-    for (px::PxBasic* part : std::initializer_list<px::PxBasic*>{timeBarBG.get(), timeBar.get(), timeTxt.get()})
-        if (part) part->set_visible(false);
-    canPause = false;
-    endingSong = true;
-    camZooming = false;
-    inCutscene = false;
-    updateTime = false;
-    deathCounter = 0;
-    seenCutscene = false;
-
-    rt::Value ret = callOnLuas("onEndSong", list({}), false);
-    if (ret == rt::Value(PlayScript::Function_Stop) || transitioning) return;
-    if (chartField("validScore").asBool()) {
-        const double rating = std::isnan(ratingPercent) ? 0 : ratingPercent;
-        Highscore::saveScore(chartField("song").toString(), songScore, PlayStateAccess::storyDifficulty, rating);
-    }
-    set_playbackRate(1);
-    transitioning = true;
-    if (onSongEnded) onSongEnded(*this);
-}
-
 void PlayState::startAndEnd() {
     if (endingSong)
         endSong();
@@ -1074,6 +1023,7 @@ void PlayState::stepHit() {
 }
 
 void PlayState::beatHit() {
+    MusicBeatState::beatHit();
     if (lastBeatHit >= curBeat) return;
     if (generatedMusic && notes) {
         const int32_t order = ClientPrefs::downScroll ? px::PxGroup::ASCENDING : px::PxGroup::DESCENDING;
@@ -1152,6 +1102,12 @@ void PlayState::update(double elapsed) {
     if (getControl("PAUSE") && startedCountdown && canPause) {
         // The pause menu comes with its own screen; the hook is asked already.
         callOnLuas("onPause", list({}), false);
+    }
+    if (!endingSong && !inCutscene &&
+        std::any_of(debugKeysChart.begin(), debugKeysChart.end(), [](int32_t key) {
+            return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
+        })) {
+        openChartEditor();
     }
 
     updateIconsAndHealth(elapsed);
@@ -1426,9 +1382,11 @@ void PlayState::keyShit() {
                 goodNoteHit(n);
         });
         const bool anyHeld = std::find(holds.begin(), holds.end(), true) != holds.end();
-        if (!(anyHeld && !endingSong) && boyfriend->animation->get_curAnim() &&
-            boyfriend->holdTimer > Conductor::stepCrochet * 0.0011 * boyfriend->singDuration &&
-            startsWith(boyfriend->currentAnimName(), "sing") && !endsWith(boyfriend->currentAnimName(), "miss"))
+        if (anyHeld && !endingSong) {
+            if (std::optional<std::string> id = checkForAchievement({"oversinging"})) startAchievement(*id);
+        } else if (boyfriend->animation->get_curAnim() &&
+                   boyfriend->holdTimer > Conductor::stepCrochet * 0.0011 * boyfriend->singDuration &&
+                   startsWith(boyfriend->currentAnimName(), "sing") && !endsWith(boyfriend->currentAnimName(), "miss"))
             boyfriend->dance();
     }
     const bool anyBlocked = std::find(strumsBlocked.begin(), strumsBlocked.end(), true) != strumsBlocked.end();
@@ -1713,7 +1671,7 @@ void PlayState::popUpScore(Note* note) {
     const int32_t layer = std::max(0, members->indexOf(rt::Value(strumLineNotes)));
     insert(layer, ratingSprite.get());
     if (!ClientPrefs::comboStacking) {
-        if (lastRating) lastRating->kill();
+        if (px::PxSprite* last = lastRating.get()) last->kill();
         lastRating = ratingSprite;
     }
     for (px::PxSprite* s : {ratingSprite.get(), comboSprite.get()}) {
@@ -1734,10 +1692,11 @@ void PlayState::popUpScore(Note* note) {
 
     if (showCombo) insert(layer, comboSprite.get());
     if (!ClientPrefs::comboStacking) {
-        if (lastCombo) lastCombo->kill();
+        if (px::PxSprite* last = lastCombo.get()) last->kill();
         lastCombo = comboSprite;
     }
-    for (auto& s : lastScore) s->kill();
+    for (auto& s : lastScore)
+        if (px::PxSprite* last = s.get()) last->kill();
     lastScore.clear();
 
     double xMax = 0;
@@ -1849,69 +1808,6 @@ void PlayState::RecalculateRating(bool badHit) {
 }
 
 // ================================================================================================
-// events
-// ================================================================================================
-
-void PlayState::checkEventNote() {
-    while (!eventNotes.empty() && eventNotes.front().strumTime <= Conductor::songPosition) {
-        EventNote event = eventNotes.front();
-        eventNotes.erase(eventNotes.begin());
-        triggerEventNote(event.event, event.value1.value_or(""), event.value2.value_or(""));
-    }
-}
-
-void PlayState::triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2) {
-    if (eventName == "Change Scroll Speed") {
-        if (songSpeedType == "constant") return;
-        double mult = rt::parseFloat(value1);
-        double time = rt::parseFloat(value2);
-        if (std::isnan(mult)) mult = 1;
-        if (std::isnan(time)) time = 0;
-        const double target = chartField("speed").asFloat() * gameplayNumber("scrollspeed", 1) * mult;
-        if (time <= 0) {
-            set_songSpeed(target);
-        } else {
-            px::TweenOptions options;
-            // Only the tween that still holds the handle clears it: an older one ending while a
-            // newer one runs must leave the newer one's handle alone.
-            auto self = std::make_shared<rt::WeakRef<px::PxTween>>();
-            options.onComplete = px::PxTween::callback([this, self](px::PxTween&) {
-                if (songSpeedTween.get() == self->get()) songSpeedTween = nullptr;
-            });
-            songSpeedTween = rt::Ref<px::PxTween>(
-                px::PxTween::tween(rt::Value(this), rt::Value(rt::newRecord({{"songSpeed", rt::Value(target)}})),
-                                   time / playbackRate, options));
-            *self = songSpeedTween.get();
-        }
-    }
-    callOnLuas("onEvent", list({rt::Value(eventName), rt::Value(value1), rt::Value(value2)}), false);
-}
-
-// ================================================================================================
-// scripts
-// ================================================================================================
-
-rt::Value PlayState::callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops,
-                                const rt::Ref<rt::Array>& exclusions) {
-    rt::Value result(PlayScript::Function_Continue);
-    const rt::Value continueValue(PlayScript::Function_Continue), stopLua(PlayScript::Function_StopLua);
-    // A script may load or close others from a hook: walk a copy.
-    const std::vector<rt::Ref<PlayScript>> scripts = luaArray;
-    for (const auto& script : scripts) {
-        if (exclusions && exclusions->contains(rt::Value(script->scriptName))) continue;
-        rt::Value ret = script->call(event, args);
-        if (ret == stopLua && !ignoreStops) break;
-        if (ret == continueValue) continue;
-        if (ret.isNull() || !(ret.isNumber() && ret.asFloat() == 0)) result = ret;
-    }
-    return result;
-}
-
-void PlayState::setOnLuas(const std::string& variable, const rt::Value& arg) {
-    for (const auto& script : luaArray) script->set(variable, arg);
-}
-
-// ================================================================================================
 // camera and layering helpers
 // ================================================================================================
 
@@ -1926,36 +1822,8 @@ void PlayState::cacheCountdown() {
 void PlayState::cachePopUpScore() {
     const bool pixel = PlayStateAccess::isPixelStage;
     const std::string prefix = pixel ? "pixelUI/" : "", suffix = pixel ? "-pixel" : "";
-    for (const char* key : {"sick", "good", "bad", "shit", "combo"}) Paths::image(prefix + key + suffix);
-    for (int32_t i = 0; i < 10; ++i) Paths::image(prefix + "num" + std::to_string(i) + suffix);
-}
-
-void PlayState::moveCameraSection() {
-    const rt::Array* sections = chartField("notes").array();
-    if (!sections || curSection < 0 || curSection >= sections->length() || !camFollow) return;
-    const rt::Value section = sections->get(curSection);
-    const char* who = "boyfriend";
-    if (gf && recordField(section, "gfSection").asBool()) {
-        auto mid = gf->getMidpoint();
-        camFollow->set(mid->x + gf->cameraPosition[0] + girlfriendCameraOffset[0],
-                       mid->y + gf->cameraPosition[1] + girlfriendCameraOffset[1]);
-        who = "gf";
-    } else if (!recordField(section, "mustHitSection").asBool()) {
-        auto mid = dad->getMidpoint();
-        camFollow->set(mid->x + 150 + dad->cameraPosition[0] + opponentCameraOffset[0],
-                       mid->y - 100 + dad->cameraPosition[1] + opponentCameraOffset[1]);
-        who = "dad";
-    } else {
-        auto mid = boyfriend->getMidpoint();
-        camFollow->set(mid->x - 100 - (boyfriend->cameraPosition[0] - boyfriendCameraOffset[0]),
-                       mid->y - 100 + boyfriend->cameraPosition[1] + boyfriendCameraOffset[1]);
-    }
-    callOnLuas("onMoveCamera", list({rt::Value(who)}));
-}
-
-void PlayState::snapCamFollowToPos(double x, double y) {
-    camFollow->set(x, y);
-    camFollowPos->setPosition(x, y);
+    for (const char* key : {"sick", "good", "bad", "shit", "combo"}) Paths::returnGraphic(prefix + key + suffix);
+    for (int32_t i = 0; i < 10; ++i) Paths::returnGraphic(prefix + "num" + std::to_string(i) + suffix);
 }
 
 void PlayState::addBehindGF(px::PxBasic* object) {

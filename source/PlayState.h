@@ -27,7 +27,9 @@
 #include "px/ui/PxBar.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Containers.h"
+#include "source/AchievementObject.h"
 #include "source/AttachedSprite.h"
+#include "source/BGSprite.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/HealthIcon.h"
@@ -38,6 +40,9 @@
 #include "source/PlayStateAccess.h"
 #include "source/Rating.h"
 #include "source/StrumNote.h"
+#include "source/ZudavoGlowGradient.h"
+#include "source/ZudavoGlowParticle.h"
+#include "source/scripting/ScriptSession.h"
 
 namespace game {
 
@@ -68,9 +73,10 @@ public:
     static int32_t campaignMisses;
     static bool seenCutscene;
     static int32_t deathCounter;
-    static rt::Ref<px::PxSprite> lastRating;
-    static rt::Ref<px::PxSprite> lastCombo;
-    static std::vector<rt::Ref<px::PxSprite>> lastScore;
+    // The last pop-ups shown, weakly: they belong to the play state that showed them.
+    static rt::WeakRef<px::PxSprite> lastRating;
+    static rt::WeakRef<px::PxSprite> lastCombo;
+    static std::vector<rt::WeakRef<px::PxSprite>> lastScore;
     static double startOnTime;
 
     // The rank table as the game starts with it.
@@ -96,7 +102,10 @@ public:
     bool boyfriendIdled = false;
 
     // ---- scripts
-    std::vector<rt::Ref<PlayScript>> luaArray;
+    // The song's Lua scripts (its `luaArray`, tagged script objects, debug lines), made by create
+    // and ended by destroy.
+    rt::Ref<ScriptSession> scriptSession;
+    rt::Ref<px::PxGroup> luaDebugGroup;
     rt::Ref<rt::Map> variables = rt::make<rt::Map>();
     rt::Ref<rt::Map> noteTypeMap = rt::make<rt::Map>();
     rt::Ref<rt::Map> eventPushedMap = rt::make<rt::Map>();
@@ -208,6 +217,8 @@ public:
     // ---- engine overrides
     void create() override;
     void update(double elapsed) override;
+    // Leaves for a new chart editor on the current chart (PlayState.chart.cpp).
+    void openChartEditor();
     void destroy() override;
     void stepHit() override;
     void beatHit() override;
@@ -267,7 +278,18 @@ public:
     void checkEventNote();
     void triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2);
 
-    // ---- scripts
+    // ---- scripts (PlayState.scripts.cpp)
+    // The loaded scripts in load order: the session's list (a caller may hand scripts in before
+    // create, which then keeps that session).
+    std::vector<rt::Ref<PlayScript>>& luaArray();
+    // Every ".lua" file of `folder` under the global mods, the current mod, mods/ and assets/, in
+    // that order of precedence; a file name found once hides the same name further down.
+    void startLuasInFolder(const std::string& folder);
+    // The mod copy of `path`, else the assets/ copy; false when neither exists.
+    bool startLuaFile(const std::string& path);
+    void startCharacterLua(const std::string& name);
+    rt::Value getLuaObject(const std::string& tag, bool text = true) const;
+    void addTextToDebug(const std::string& text, int32_t color);
     rt::Value callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops = true,
                          const rt::Ref<rt::Array>& exclusions = nullptr);
     void setOnLuas(const std::string& variable, const rt::Value& arg);
@@ -281,8 +303,61 @@ public:
     void addBehindBF(px::PxBasic* object);
     void addBehindDad(px::PxBasic* object);
 
-    // Runs once the song has ended and nothing stopped it (scores saved); the menus it leaves
-    // for set it. Without one the state stays on its last frame.
+    // ---- characters met in the song (PlayState.characters.cpp): name to preloaded character
+    rt::Ref<rt::Map> boyfriendMap = rt::make<rt::Map>();
+    rt::Ref<rt::Map> dadMap = rt::make<rt::Map>();
+    rt::Ref<rt::Map> gfMap = rt::make<rt::Map>();
+    // Builds the character for role 0 (player), 1 (opponent) or 2 (girlfriend) once, almost
+    // invisible in its group, with its script running; other roles do nothing.
+    void addCharacterToList(const std::string& newCharacter, int32_t type);
+    // The character slot an event's value names: "gf"/"girlfriend" 2, "dad"/"opponent" 1, else
+    // the value's leading whole number (0 when none). Preloading and the swap read it alike.
+    static int32_t characterSlot(const std::string& value);
+
+    // ---- built-in events (PlayState.events.cpp)
+    // "Change Character": shows the preloaded character of that name in the slot (0 player,
+    // 1 opponent, 2 girlfriend) and publishes its name to the scripts.
+    void changeCharacter(int32_t slot, const std::string& name);
+    // "Set Property": writes the text to a dotted path of the play state's object graph.
+    void setPropertyFromEvent(const std::string& path, const std::string& value);
+
+    // ---- stage props two built-in events drive (PlayState.stageEvents.cpp). The stage art makes
+    // them; on a stage without them the events do nothing but reach the scripts.
+    rt::Ref<BGSprite> dedodadozBlack;
+    rt::Ref<BGSprite> dedodadozLight;
+    rt::Ref<px::PxSpriteGroup> dedodadozSmokes;
+    std::vector<int32_t> zudavoLightsColors;
+    int32_t curLightEvent = -1;
+    rt::Ref<px::PxSprite> blammedLightsBlack;
+    rt::Ref<BGSprite> zudavoWindowEvent;
+    rt::Ref<BGSprite> zudavoStreet;
+    rt::Ref<ZudavoGlowGradient> zudavoGlowGradient;
+    rt::Ref<px::PxTypedGroup<ZudavoGlowParticle>> zudavoGlowParticles;
+    // "Dedodadoz Spotlight" with its light number (1 on, 2 or 3 move, else off).
+    void dedodadozSpotlight(int32_t light);
+    // "Zudavo Glow" with its light number (0 off, 1 on or next colour, 2 particle burst).
+    void zudavoGlow(int32_t light);
+
+    // ---- camera (PlayState.camera.cpp)
+    rt::Ref<px::PxTween> cameraTwn;
+    void moveCamera(bool isDad);
+    void tweenCamIn();
+    // The tutorial's zoom tween of the game camera, held in cameraTwn.
+    void zoomCameraTo(double zoom);
+
+    // ---- end of song and achievements (PlayState.endSong.cpp)
+    rt::Ref<AchievementObject> achievementObj;
+    // Unlocks the first id whose condition holds and returns it; none in charting mode.
+    std::optional<std::string> checkForAchievement(const std::vector<std::string>& ids);
+    void startAchievement(const std::string& id);
+    void achievementEnd();
+    // The end of a story song (the next song of the week, or the week's end) and of a free-play one.
+    void endStorySong();
+    void endFreeplaySong();
+    // The pause before the next song after the lights go out.
+    rt::Ref<px::PxTimer> nextSongTimer;
+    // Watches the end of a song: called once the next screen is chosen (scores saved), just
+    // before the switch to it.
     std::function<void(PlayState&)> onSongEnded;
 
 private:

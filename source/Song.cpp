@@ -72,14 +72,17 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
     rt::Value record = parseJSONshit(text);
     bool events = jsonInput == "events";
     if (!events) {
-        double bpm = rt::getField(record, "bpm", rt::NullMode::Lenient).asFloat();
-        if (!Conductor::isUsableBpm(bpm))
-            rt::throwError("Chart refused: its tempo (\"bpm\") must be a positive number");
-        checkShape(record);
+        checkChart(record);
         StageData::loadDirectory(record);
     }
     onLoadJson(record);
     return record;
+}
+
+void Song::checkChart(const rt::Value& song) {
+    double bpm = rt::getField(song, "bpm", rt::NullMode::Lenient).asFloat();
+    if (!Conductor::isUsableBpm(bpm)) rt::throwError("Chart refused: its tempo (\"bpm\") must be a positive number");
+    checkShape(song);
 }
 
 rt::Value Song::parseJSONshit(const std::string& rawJson) {

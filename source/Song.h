@@ -47,6 +47,9 @@ public:
     static rt::Value loadFromJson(const std::string& jsonInput, const std::string& folder = "");
     // The text's "song" record, with "validScore" set to true.
     static rt::Value parseJSONshit(const std::string& rawJson);
+    // Refuses (rt::Exception) a chart record without a usable tempo, or whose sections or notes
+    // are not lists: what every chart read from a file must pass before the game uses it.
+    static void checkChart(const rt::Value& song);
     // Converts an older record in place.
     static void onLoadJson(const rt::Value& songJson);
 };

@@ -26,7 +26,7 @@ constexpr int32_t kRed = int32_t(0xFFFF0000);
 
 rt::Ref<TavrinLua> firstRunning(ScriptSession& session, const std::string& path) {
     for (auto& script : session.luaArray)
-        if (script->scriptName == path) return script;
+        if (script->scriptName == path) return rt::Ref<TavrinLua>(dynamic_cast<TavrinLua*>(script.get()));
     return nullptr;
 }
 
@@ -98,7 +98,7 @@ void ScriptCallbacks::add(TavrinLua& host) {
         auto path = resolveScript(textOr(a, 0));
         std::string name = textOr(a, 1);
         if (!path || name.empty()) return rt::Value();
-        std::vector<rt::Ref<TavrinLua>> scripts = self.session().luaArray;
+        std::vector<rt::Ref<PlayScript>> scripts = self.session().luaArray;
         for (auto& script : scripts)
             if (script->scriptName == *path) script->set(name, a[2]);
         return rt::Value();
@@ -129,7 +129,7 @@ void ScriptCallbacks::add(TavrinLua& host) {
         if (flag(a, 1)) return rt::Value();
         ScriptSession& session = self.session();
         auto it = std::find_if(session.luaArray.begin(), session.luaArray.end(),
-                               [&](const rt::Ref<TavrinLua>& s) { return s->scriptName == *path; });
+                               [&](const rt::Ref<PlayScript>& s) { return s->scriptName == *path; });
         if (it != session.luaArray.end()) {
             // Kept open (its objects stay in the game) and closed when the session ends.
             session.removedScripts.push_back(*it);

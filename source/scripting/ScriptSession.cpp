@@ -92,7 +92,7 @@ rt::Value ScriptSession::callOnLuas(const std::string& hook, const rt::Ref<rt::A
     rt::Value result(TavrinLua::Function_Continue);
     rt::Ref<rt::Array> list = args ? args : rt::make<rt::Array>();
     // A copy: hooks may add or remove scripts while the round runs.
-    std::vector<rt::Ref<TavrinLua>> scripts = luaArray;
+    std::vector<rt::Ref<PlayScript>> scripts = luaArray;
     for (auto& script : scripts) {
         if (exclusions && exclusions->contains(rt::Value(script->scriptName))) continue;
         rt::Value answer = script->call(hook, list);
@@ -105,7 +105,7 @@ rt::Value ScriptSession::callOnLuas(const std::string& hook, const rt::Ref<rt::A
 }
 
 void ScriptSession::setOnLuas(const std::string& name, const rt::Value& value) {
-    std::vector<rt::Ref<TavrinLua>> scripts = luaArray;
+    std::vector<rt::Ref<PlayScript>> scripts = luaArray;
     for (auto& script : scripts) script->set(name, value);
 }
 

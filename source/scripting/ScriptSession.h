@@ -26,10 +26,12 @@ public:
     // The session callbacks work in: the last one made that has not ended.
     static ScriptSession* current();
 
-    std::vector<rt::Ref<TavrinLua>> luaArray;
+    // Lua scripts, and any other PlayScript a caller hands in (the hooks are called through the
+    // PlayScript interface).
+    std::vector<rt::Ref<PlayScript>> luaArray;
     // Scripts taken out of the list by removeLuaScript: they get no more hooks, but their states
     // stay open (their objects may still call into them) until the session ends.
-    std::vector<rt::Ref<TavrinLua>> removedScripts;
+    std::vector<rt::Ref<PlayScript>> removedScripts;
     rt::Ref<rt::Map> modchartSprites = rt::make<rt::Map>();
     rt::Ref<rt::Map> modchartTexts = rt::make<rt::Map>();
     rt::Ref<rt::Map> modchartSaves = rt::make<rt::Map>();

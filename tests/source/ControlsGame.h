@@ -37,9 +37,10 @@ public:
         if (!hadDefaultLibrary_) assets::Assets::unloadLibrary("default");
     }
 
-    // A key event as the stage delivers it (letters carry their character, as the platform's do).
+    // A key event as the stage delivers it (letters and digits carry their character, as the platform's do).
     void key(bool down, int32_t code) {
         uint32_t charCode = code >= 65 && code <= 90 ? uint32_t(code + 32) : 0;
+        if (code >= 48 && code <= 57) charCode = uint32_t(code);
         auto e = rt::make<app::KeyboardEvent>(down ? app::KeyboardEvent::KEY_DOWN : app::KeyboardEvent::KEY_UP, true,
                                               false, charCode, code);
         game.host.stage->dispatchEvent(*e);

@@ -13,6 +13,7 @@
 #include "source/PlayStateAccess.h"
 #include "source/PlayerSettings.h"
 #include "tests/px/addons/transition/TransitionGame.h"
+#include "tests/source/MenuSounds_support.h"
 
 namespace game::testing {
 
@@ -64,18 +65,11 @@ void MenuTreeTest::TearDown() {
 }
 
 int32_t MenuTreeTest::soundsPlayed(const std::string& key) {
-    auto wanted = Paths::sound(key);
-    int32_t count = 0;
-    for (auto& v : sound->list->members->items) {
-        auto* s = dynamic_cast<px::PxSound*>(v.object());
-        if (s && s->exists && s->_sound && s->_sound == wanted) ++count;
-    }
-    return count;
+    return livingSounds(*sound, key);
 }
 
 void MenuTreeTest::clearSounds() {
-    for (auto& v : sound->list->members->items)
-        if (auto* s = dynamic_cast<px::PxSound*>(v.object())) s->destroy();
+    stopSounds(*sound);
 }
 
 void MenuTreeTest::key(bool down, int32_t keyCode) {

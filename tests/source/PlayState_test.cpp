@@ -1,32 +1,20 @@
-// The play state driven headless: the shared game harness with its manual clock and scripted key
-// events, on the play-field fixture tree (characters, note skins, icons; no songs, so no music).
+// The play state driven headless (fixture in PlayState_support.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 #include <string>
 #include <vector>
 
-#include "platform/media/VorbisDecoder.h"
-#include "platform/media/VorbisEncoder.h"
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Containers.h"
 #include "runtime/Path.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
-#include "source/CustomFadeTransition.h"
 #include "source/Highscore.h"
-#include "source/ManifestResources.h"
-#include "source/MusicBeatState.h"
 #include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
-#include "source/PlayerSettings.h"
-#include "tests/px/addons/transition/TransitionGame.h"
-#include "tests/source/playfield/Playfield_support.h"
+#include "tests/source/PlayState_support.h"
 
 using game::ClientPrefs;
 using game::Conductor;
@@ -37,139 +25,9 @@ using game::PlayStateAccess;
 
 namespace {
 
-// Lane keys of the default binds (A, S, W, D).
-constexpr int32_t kLaneKey[4] = {65, 83, 87, 68};
-
-// A chart note: [time, raw lane, sustain, type].
-struct ChartNote {
-    double time;
-    int32_t lane;
-    double sustain = 0;
-};
-
-// A script that answers one hook with a fixed value and records every call and global.
-class RecordingScript : public PlayScript {
-public:
-    RecordingScript(std::string name, std::string hook, rt::Value answer)
-        : PlayScript(std::move(name)), hook_(std::move(hook)), answer_(std::move(answer)) {}
-    rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args) override {
-        calls.push_back(hook);
-        (void)args;
-        return hook == hook_ ? answer_ : rt::Value(Function_Continue);
-    }
-    void set(const std::string& name, const rt::Value& value) override { globals->set(name, value); }
-
-    std::vector<std::string> calls;
-    rt::Ref<rt::Record> globals = rt::make<rt::Record>();
-
-private:
-    std::string hook_;
-    rt::Value answer_;
-};
-
-// `seconds` of silence as an Ogg file.
-void writeOgg(const std::filesystem::path& file, double seconds) {
-    media::PcmData pcm;
-    pcm.channels = 1;
-    pcm.sampleRate = 8000;
-    pcm.samples.assign(size_t(seconds * 8000), 0);
-    const media::Bytes bytes = media::encodeVorbis(pcm, 0.0f);
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-class PlayStateTest : public game::testing::PlayfieldTest {
-protected:
-    void SetUp() override {
-        PlayfieldTest::SetUp();
-        ClientPrefs::resetToDefaults();
-        PlayState::resetStatics();
-        game::PlayerSettings::init();
-    }
-    void TearDown() override {
-        harness.reset();
-        if (!songRoot.empty()) {
-            std::filesystem::current_path(fixture);
-            std::filesystem::remove_all(songRoot);
-        }
-        ClientPrefs::resetToDefaults();
-        PlayState::resetStatics();
-        game::Highscore::reset();
-        game::PlayerSettings::reset();
-        px::PxAnimationController::globalSpeed = 1;
-        game::CustomFadeTransition::nextCamera = nullptr;
-        game::MusicBeatState::camBeat = nullptr;
-        Conductor::reset();
-        PlayfieldTest::TearDown();
-    }
-
-    // A one-section chart at 120 beats per minute (a beat 500 ms, a step 125 ms), the player's side.
-    void setChart(const std::vector<ChartNote>& list, double speed = 1, bool mustHit = true) {
-        auto entries = rt::make<rt::Array>();
-        for (const ChartNote& n : list)
-            entries->push(rt::Value(rt::newArray({rt::Value(n.time), rt::Value(n.lane), rt::Value(n.sustain)})));
-        auto section = rt::newRecord({{"sectionNotes", rt::Value(entries)},
-                                      {"mustHitSection", rt::Value(mustHit)},
-                                      {"sectionBeats", rt::Value(4)}});
-        chart->set("speed", rt::Value(speed));
-        chart->set("player1", rt::Value("bf"));
-        chart->set("player2", rt::Value("dad"));
-        chart->set("needsVoices", rt::Value(false));
-        chart->set("notes", rt::Value(rt::newArray({rt::Value(section)})));
-        chart->set("events", rt::Value(rt::make<rt::Array>()));
-    }
-
-    // Opens the play state and runs its first frame (creation, the countdown starts).
-    PlayState& open() {
-        harness = std::make_unique<transitiontest::TransitionGame>([this] {
-            state = rt::make<PlayState>();
-            return rt::Ref<px::PxState>(state);
-        });
-        harness->frame(16);
-        return *state;
-    }
-
-    // Frames of at most 16 ms until the song position is exactly `time`.
-    void runTo(double time) {
-        while (Conductor::songPosition < time) {
-            const double left = time - Conductor::songPosition;
-            harness->frame(left > 16 ? 16 : std::max(1, int32_t(std::ceil(left))));
-        }
-    }
-
-    void press(int32_t lane) { harness->key(true, kLaneKey[lane]); }
-    void release(int32_t lane) { harness->key(false, kLaneKey[lane]); }
-    // A tap: pressed between two frames, released after the next one.
-    void tap(int32_t lane) {
-        press(lane);
-        harness->frame(16);
-        release(lane);
-    }
-
-    // Runs the song from a folder of its own: the fixture's characters and skins, and the song
-    // "Test" with an instrumental and voices of the given lengths (no manifests: files on disk).
-    void withSongFiles(double instSeconds, double voicesSeconds) {
-        fixture = std::filesystem::current_path();
-        songRoot =
-            std::filesystem::temp_directory_path() / ("playstate_test_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(songRoot);
-        std::filesystem::create_directories(songRoot / "assets");
-        for (const char* folder : {"characters", "images"})
-            std::filesystem::create_directory_symlink(fixture / "assets" / folder, songRoot / "assets" / folder);
-        writeOgg(songRoot / "assets/songs/test/Inst.ogg", instSeconds);
-        writeOgg(songRoot / "assets/songs/test/Voices.ogg", voicesSeconds);
-        std::filesystem::current_path(songRoot);
-        auto config = rt::make<rt::Record>();
-        config->set("rootPath", rt::Value("./"));
-        game::ManifestResources::init(rt::Value(config));
-    }
-
-    std::unique_ptr<transitiontest::TransitionGame> harness;
-    rt::Ref<PlayState> state;
-    std::filesystem::path fixture, songRoot;
-};
+using game::testing::ChartNote;
+using game::testing::RecordingScript;
+using PlayStateTest = game::testing::PlayStateTest;
 
 TEST_F(PlayStateTest, CreationSetsUpTheSongAndCountsIn) {
     setChart({{1000, 0}, {1500, 5}});
@@ -267,7 +125,7 @@ TEST_F(PlayStateTest, GhostTapCostsAMissOnlyWithGhostTappingOff) {
         setChart({{3000, 0}});
         PlayState& s = open();
         auto script = rt::make<RecordingScript>("ghost", "", rt::Value());
-        s.luaArray.push_back(script);
+        s.luaArray().push_back(script);
         runTo(500);
         tap(3);
         EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onGhostTap"), 1);
@@ -431,7 +289,7 @@ TEST_F(PlayStateTest, ScriptAnswersAreFolded) {
     auto first = rt::make<RecordingScript>("a", "hook", rt::Value(PlayScript::Function_Stop));
     auto stopper = rt::make<RecordingScript>("b", "hook", rt::Value(PlayScript::Function_StopLua));
     auto last = rt::make<RecordingScript>("c", "hook", rt::Value(0));
-    s.luaArray = {first, stopper, last};
+    s.luaArray() = {first, stopper, last};
     // Stops ignored: every script runs and the last answer that is not "continue" or 0 counts.
     EXPECT_EQ(s.callOnLuas("hook", rt::make<rt::Array>()), rt::Value(PlayScript::Function_StopLua));
     EXPECT_EQ(last->calls.size(), 1u);
@@ -443,7 +301,7 @@ TEST_F(PlayStateTest, ScriptAnswersAreFolded) {
               rt::Value(PlayScript::Function_Continue));
     s.setOnLuas("score", rt::Value(7));
     EXPECT_EQ(first->globals->get("score"), rt::Value(7));
-    s.luaArray.clear();
+    s.luaArray().clear();
 }
 
 TEST_F(PlayStateTest, FieldsByName) {
@@ -520,8 +378,9 @@ TEST_F(PlayStateTest, ASongPlaysFromCountdownToItsEnd) {
     press(2);
     runTo(2000 + 400);
     release(2);
-    // Lane 3 is left to pass; the opponent plays its own note.
-    ASSERT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 400), 0);
+    // Lane 3 is left to pass; the opponent plays its own note. The run earns two achievements,
+    // shown one after the other (three seconds each) before the end goes on.
+    ASSERT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 1000), 0);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(s.endingSong);
     EXPECT_TRUE(s.transitioning);
@@ -560,7 +419,7 @@ TEST_F(PlayStateTest, CreationHoldsTheSongBeforeItsStartWithoutDividing) {
     auto stopper = rt::make<RecordingScript>("stopper", "onStartCountdown", rt::Value(PlayScript::Function_Stop));
     harness = std::make_unique<transitiontest::TransitionGame>([this, stopper] {
         state = rt::make<PlayState>();
-        state->luaArray.push_back(stopper);
+        state->luaArray().push_back(stopper);
         return rt::Ref<px::PxState>(state);
     });
     struct Probe : RecordingScript {
@@ -574,7 +433,7 @@ TEST_F(PlayStateTest, CreationHoldsTheSongBeforeItsStartWithoutDividing) {
     auto probe = rt::make<Probe>(&atCreatePost);
     harness = std::make_unique<transitiontest::TransitionGame>([this, stopper, probe] {
         state = rt::make<PlayState>();
-        state->luaArray = {stopper, probe};
+        state->luaArray() = {stopper, probe};
         return rt::Ref<px::PxState>(state);
     });
     harness->frame(16);
@@ -582,7 +441,7 @@ TEST_F(PlayStateTest, CreationHoldsTheSongBeforeItsStartWithoutDividing) {
     // A stopped countdown builds no receptors; a later call builds everything.
     EXPECT_FALSE(state->startedCountdown);
     EXPECT_EQ(state->playerStrums->length, 0);
-    state->luaArray.clear();
+    state->luaArray().clear();
     state->startCountdown();
     EXPECT_TRUE(state->startedCountdown);
     EXPECT_EQ(state->playerStrums->length, 4);
@@ -609,7 +468,7 @@ TEST_F(PlayStateTest, OpponentNotesPlayThemselves) {
     setChart({{1000, 4}, {1200, 5, 250}}, 1, true);
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("watch", "", rt::Value());
-    s.luaArray.push_back(script);
+    s.luaArray().push_back(script);
     runTo(1800);
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "opponentNoteHit"), 1 + 1 + 3);
     EXPECT_TRUE(s.camZooming);
@@ -712,7 +571,7 @@ TEST_F(PlayStateTest, CountdownTicksOnEveryBeat) {
     auto ticker = rt::make<TickScript>(&ticks);
     harness = std::make_unique<transitiontest::TransitionGame>([this, ticker] {
         state = rt::make<PlayState>();
-        state->luaArray.push_back(ticker);
+        state->luaArray().push_back(ticker);
         return rt::Ref<px::PxState>(state);
     });
     harness->frame(16);
@@ -725,7 +584,7 @@ TEST_F(PlayStateTest, CountdownTicksOnEveryBeat) {
     EXPECT_EQ(ticks, (std::vector<int32_t>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(s.startingSong);
     EXPECT_EQ(std::count(ticker->calls.begin(), ticker->calls.end(), "onSongStart"), 1);
-    s.luaArray.clear();
+    s.luaArray().clear();
 }
 
 TEST_F(PlayStateTest, KeyPressesPickTheirNotes) {
@@ -761,7 +620,7 @@ TEST_F(PlayStateTest, PressesThatCannotHit) {
     setChart({{1000, 0}, {2000, 1}, {3000, 2}});
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("keys", "", rt::Value());
-    s.luaArray.push_back(script);
+    s.luaArray().push_back(script);
     // A blocked lane takes no hit and shows no press, but the press still counts.
     s.strumsBlocked = {true};
     runTo(1000);
@@ -788,7 +647,7 @@ TEST_F(PlayStateTest, PressesThatCannotHit) {
     runTo(3000);
     press(2);
     EXPECT_EQ(s.playerStrums->member(2)->animation->get_name().value_or(""), "confirm");
-    s.luaArray.clear();
+    s.luaArray().clear();
 }
 
 TEST_F(PlayStateTest, ControllerModePollsTheControls) {
@@ -796,7 +655,7 @@ TEST_F(PlayStateTest, ControllerModePollsTheControls) {
     setChart({{1000, 0}, {2000, 3}});
     PlayState& s = open();
     auto script = rt::make<RecordingScript>("watch", "", rt::Value());
-    s.luaArray.push_back(script);
+    s.luaArray().push_back(script);
     // No key listeners: a press is seen by the next frame's poll of the controls.
     runTo(1000 - 16);
     press(0);
@@ -815,7 +674,7 @@ TEST_F(PlayStateTest, ControllerModePollsTheControls) {
     harness->frame(16);
     EXPECT_TRUE(s.isDead);
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onGameOver"), 1);
-    s.luaArray.clear();
+    s.luaArray().clear();
 }
 
 }  // namespace

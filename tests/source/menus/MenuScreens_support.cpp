@@ -1,10 +1,13 @@
 // The menu screens' headless game and the statics they touch.
 #include "tests/source/menus/MenuScreens_support.h"
 
+#include <cmath>
+
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/media/AudioSystem.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
 #include "source/Achievements.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
@@ -13,6 +16,7 @@
 #include "source/Highscore.h"
 #include "source/MainMenuState.h"
 #include "source/Paths.h"
+#include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
 #include "source/PlayerSettings.h"
 #include "source/SettingsAccess.h"
@@ -20,6 +24,7 @@
 #include "source/StoryMenuState.h"
 #include "source/TitleState.h"
 #include "source/WeekData.h"
+#include "tests/source/MenuSounds_support.h"
 
 namespace game::testing {
 
@@ -51,6 +56,9 @@ void resetScreens() {
     FreeplayState::lastDifficultyName.clear();
     FreeplayState::vocals = nullptr;
     StoryMenuState::weekCompleted = rt::make<rt::Map>();
+    StoryMenuState::curWeek = 0;
+    StoryMenuState::lastDifficultyName.clear();
+    PlayState::resetStatics();
 }
 
 }  // namespace
@@ -96,8 +104,13 @@ void MenuScreensTest::TearDown() {
 
 void MenuScreensTest::step(int n) {
     for (int i = 0; i < n; ++i) {
+        const double before = now;
         now += 1000.0 / 60;
-        game_->step();
+        // The play state runs on the frame time, as the game does while a song plays.
+        if (px::PxG::fixedTimestep)
+            game_->step();
+        else
+            game_->game.frame(int32_t(std::lround(now) - std::lround(before)));
     }
 }
 
@@ -117,6 +130,15 @@ void MenuScreensTest::press(int32_t code) {
 
 void MenuScreensTest::dispatch(app::Event& event) {
     game_->game.host.stage->dispatchEvent(event);
+}
+
+int32_t MenuScreensTest::soundsPlaying(const std::string& key) {
+    auto* front = dynamic_cast<px::SoundFrontEnd*>(px::PxG::sound.get());
+    return front ? livingSounds(*front, key) : 0;
+}
+
+void MenuScreensTest::clearSounds() {
+    if (auto* front = dynamic_cast<px::SoundFrontEnd*>(px::PxG::sound.get())) stopSounds(*front);
 }
 
 void MenuScreensTest::open(const rt::Ref<px::PxState>& next, int limit) {

@@ -6,6 +6,7 @@
 // screens touch is put back on tear-down.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,7 +28,8 @@ protected:
     void enter(const std::filesystem::path& root);
     void TearDown() override;
 
-    // One game step of 1/60 s (the clock, keys, timers, tweens, the state's update).
+    // One game step of 1/60 s (the clock, keys, timers, tweens, the state's update); a frame of
+    // that time while the game runs on frame time (the play state).
     void step(int n = 1);
     // A key going down; the next step sees it. press() is down, one step, up.
     void keyDown(int32_t code);
@@ -50,6 +52,10 @@ protected:
     T* state() const {
         return dynamic_cast<T*>(px::PxG::get_state());
     }
+    // Living sounds of that key (sounds/<key>.ogg), counted right after the step that played
+    // them; clearSounds stops every sound so that the next count starts from none.
+    int32_t soundsPlaying(const std::string& key);
+    void clearSounds();
     // Milliseconds of the manual clock.
     double now = 0;
 

@@ -7,6 +7,7 @@
 #include "px/PxG.h"
 #include "source/CoolUtil.h"
 #include "source/MainMenuState.h"
+#include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
@@ -32,6 +33,9 @@ TEST_F(PelwickStoryStateTest, BackReturnsToTheMainMenu) {
 
 TEST_F(PelwickStoryStateTest, OneConfirmationSetsUpTheRunAndLaterKeysAreIgnored) {
     PlayStateAccess::storyDifficulty = 2;
+    PlayStateAccess::storyWeek = 3;
+    PlayState::campaignScore = 900;
+    PlayState::campaignMisses = 4;
     press(ENTER);
     EXPECT_TRUE(story->confirmed);
     step(30);
@@ -45,6 +49,10 @@ TEST_F(PelwickStoryStateTest, OneConfirmationSetsUpTheRunAndLaterKeysAreIgnored)
     EXPECT_TRUE(PlayStateAccess::isStoryMode);
     EXPECT_EQ(PlayStateAccess::storyDifficulty, 1);
     EXPECT_EQ(CoolUtil::difficulties->length(), 3);
+    // A new run: fresh campaign totals, and the week that lists its first song (none here).
+    EXPECT_EQ(PlayState::campaignScore, 0);
+    EXPECT_EQ(PlayState::campaignMisses, 0);
+    EXPECT_EQ(PlayStateAccess::storyWeek, -1);
 }
 
 }  // namespace

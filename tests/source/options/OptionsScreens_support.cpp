@@ -2,8 +2,6 @@
 #include "tests/source/options/OptionsScreens_support.h"
 
 #include "px/PxG.h"
-#include "source/MenuAudio.h"
-#include "source/Paths.h"
 #include "source/options/ControlsSubState.h"
 #include "source/options/NotesSubState.h"
 
@@ -74,18 +72,6 @@ void OptionsScreensTest::wheel(int32_t delta) {
     auto e = rt::make<app::MouseEvent>(app::MouseEvent::MOUSE_WHEEL);
     e->delta = delta;
     dispatch(*e);
-}
-
-int32_t OptionsScreensTest::soundsPlaying(const std::string& key) {
-    px::SoundFrontEnd* sound = MenuAudio::front();
-    if (!sound) return 0;
-    auto wanted = Paths::sound(key);
-    int32_t count = 0;
-    for (auto& v : sound->list->members->items) {
-        auto* s = dynamic_cast<px::PxSound*>(v.object());
-        if (s && s->exists && s->_sound && s->_sound == wanted) ++count;
-    }
-    return count;
 }
 
 }  // namespace game::testing

@@ -1,5 +1,5 @@
 // The options screens on the game's own art: the hub opened headless, its pages opened by their
-// category, the mouse moved and clicked on the stage, held keys, and the menu sounds counted.
+// category, the mouse moved and clicked on the stage, held keys, and held keys.
 // The statics the options screens keep (selections) are put back on tear-down.
 #pragma once
 
@@ -39,9 +39,6 @@ protected:
     void mouseMove(double x, double y);
     void mouseButton(const char* type);
     void wheel(int32_t delta);
-
-    // Sounds of that key playing now.
-    static int32_t soundsPlaying(const std::string& key);
 
     static constexpr int32_t KEY_A = 65, KEY_D = 68, KEY_R = 82, KEY_S = 83, KEY_W = 87, BACKSPACE = 8;
 

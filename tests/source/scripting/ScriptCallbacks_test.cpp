@@ -79,7 +79,7 @@ TEST_F(ScriptCallbacksTest, AddingAndRemovingScripts) {
     EXPECT_TRUE(shown("addLuaScript: The script \"mods/scripts/extra.lua\" is already running!"));
     EXPECT_TRUE(shown("addLuaScript: Script doesn't exist!"));
     EXPECT_TRUE(shown("removeLuaScript: Script doesn't exist!"));
-    auto removedOne = session->luaArray[0];
+    rt::Ref<game::TavrinLua> removedOne(dynamic_cast<game::TavrinLua*>(session->luaArray[0].get()));
     adder->call("onCreate", rt::make<rt::Array>());  // runs its body again, nothing new to add
     auto remover = run("removeLuaScript('mods/scripts/extra')\nstill = isRunning('mods/scripts/extra')", "remover");
     EXPECT_EQ(global(*remover, "still"), rt::Value(true));  // the second copy

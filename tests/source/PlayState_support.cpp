@@ -1,0 +1,137 @@
+// The headless play-state fixture: chart, frames, keys and a folder of its own.
+#include "tests/source/PlayState_support.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/media/VorbisEncoder.h"
+#include "px/animation/PxAnimationController.h"
+#include "source/Achievements.h"
+#include "source/ClientPrefs.h"
+#include "source/Conductor.h"
+#include "source/CustomFadeTransition.h"
+#include "source/Highscore.h"
+#include "source/ManifestResources.h"
+#include "source/MusicBeatState.h"
+#include "source/PlayerSettings.h"
+
+namespace game::testing {
+
+rt::Value RecordingScript::call(const std::string& hook, const rt::Ref<rt::Array>& list) {
+    calls.push_back(hook);
+    args.push_back(list);
+    return hook == hook_ ? answer_ : rt::Value(Function_Continue);
+}
+
+std::vector<rt::Ref<rt::Array>> RecordingScript::argsOf(const std::string& hook) const {
+    std::vector<rt::Ref<rt::Array>> out;
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == hook) out.push_back(args[i]);
+    return out;
+}
+
+void writeOgg(const std::filesystem::path& file, double seconds) {
+    media::PcmData pcm;
+    pcm.channels = 1;
+    pcm.sampleRate = 8000;
+    pcm.samples.assign(size_t(seconds * 8000), 0);
+    const media::Bytes bytes = media::encodeVorbis(pcm, 0.0f);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void PlayStateTest::SetUp() {
+    PlayfieldTest::SetUp();
+    ClientPrefs::resetToDefaults();
+    PlayState::resetStatics();
+    Achievements::reset();
+    PlayerSettings::init();
+}
+
+void PlayStateTest::TearDown() {
+    harness.reset();
+    state = nullptr;
+    if (!songRoot.empty()) {
+        std::filesystem::current_path(fixture);
+        std::filesystem::remove_all(songRoot);
+    }
+    ClientPrefs::resetToDefaults();
+    PlayState::resetStatics();
+    Highscore::reset();
+    Achievements::reset();
+    PlayerSettings::reset();
+    px::PxAnimationController::globalSpeed = 1;
+    CustomFadeTransition::nextCamera = nullptr;
+    MusicBeatState::camBeat = nullptr;
+    Conductor::reset();
+    PlayfieldTest::TearDown();
+}
+
+void PlayStateTest::setChart(const std::vector<ChartNote>& list, double speed, bool mustHit) {
+    auto entries = rt::make<rt::Array>();
+    for (const ChartNote& n : list)
+        entries->push(rt::Value(rt::newArray({rt::Value(n.time), rt::Value(n.lane), rt::Value(n.sustain)})));
+    auto section = rt::newRecord(
+        {{"sectionNotes", rt::Value(entries)}, {"mustHitSection", rt::Value(mustHit)}, {"sectionBeats", rt::Value(4)}});
+    chart->set("speed", rt::Value(speed));
+    chart->set("player1", rt::Value("bf"));
+    chart->set("player2", rt::Value("dad"));
+    chart->set("needsVoices", rt::Value(false));
+    chart->set("notes", rt::Value(rt::newArray({rt::Value(section)})));
+    chart->set("events", rt::Value(rt::make<rt::Array>()));
+}
+
+PlayState& PlayStateTest::open() {
+    harness = std::make_unique<transitiontest::TransitionGame>([this] {
+        state = rt::make<PlayState>();
+        return rt::Ref<px::PxState>(state);
+    });
+    harness->frame(16);
+    return *state;
+}
+
+void PlayStateTest::runTo(double time) {
+    while (Conductor::songPosition < time) {
+        const double left = time - Conductor::songPosition;
+        harness->frame(left > 16 ? 16 : std::max(1, int32_t(std::ceil(left))));
+    }
+}
+
+void PlayStateTest::tap(int32_t lane) {
+    press(lane);
+    harness->frame(16);
+    release(lane);
+}
+
+void PlayStateTest::inOwnFolder() {
+    if (!songRoot.empty()) return;
+    fixture = std::filesystem::current_path();
+    songRoot =
+        std::filesystem::temp_directory_path() / ("playstate_test_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(songRoot);
+    std::filesystem::create_directories(songRoot / "assets");
+    for (const char* folder : {"characters", "images"})
+        std::filesystem::create_directory_symlink(fixture / "assets" / folder, songRoot / "assets" / folder);
+    std::filesystem::current_path(songRoot);
+    auto config = rt::make<rt::Record>();
+    config->set("rootPath", rt::Value("./"));
+    ManifestResources::init(rt::Value(config));
+}
+
+void PlayStateTest::writeFile(const std::string& path, const std::string& text) {
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+void PlayStateTest::withSongFiles(double instSeconds, double voicesSeconds) {
+    inOwnFolder();
+    writeOgg("assets/songs/test/Inst.ogg", instSeconds);
+    writeOgg("assets/songs/test/Voices.ogg", voicesSeconds);
+}
+
+}  // namespace game::testing
