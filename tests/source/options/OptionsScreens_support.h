@@ -1,5 +1,5 @@
 // The options screens on the game's own art: the hub opened headless, its pages opened by their
-// category, the mouse moved and clicked on the stage, held keys, and held keys.
+// category, the mouse moved and clicked on the stage, and held keys.
 // The statics the options screens keep (selections) are put back on tear-down.
 #pragma once
 
