@@ -130,6 +130,10 @@ void MenuScreensTest::press(int32_t code) {
     keyUp(code);
 }
 
+void MenuScreensTest::dispatch(app::Event& event) {
+    game_->game.host.stage->dispatchEvent(event);
+}
+
 int32_t MenuScreensTest::soundsPlaying(const std::string& key) {
     auto* front = dynamic_cast<px::SoundFrontEnd*>(px::PxG::sound.get());
     return front ? livingSounds(*front, key) : 0;
