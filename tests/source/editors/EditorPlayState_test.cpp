@@ -222,8 +222,10 @@ TEST_F(EditorPlayStateTest, TheOpponentHitsItsOwnNotes) {
     EXPECT_GT(strum->resetAnim, 0);     // it goes back to "static" by itself
     EXPECT_FALSE(noteAt(1200, false));  // removed once played
     // The hold's head and pieces play by themselves too; nothing counts for the player.
-    runTo(2400);
+    runTo(1800 + 20);
+    step();
     EXPECT_EQ(animOf(*s.opponentStrums->member(0)), "confirm");
+    runTo(2400);
     EXPECT_EQ(s.songHits, 0);
     EXPECT_EQ(s.songMisses, 0);
 }
@@ -249,11 +251,11 @@ TEST_F(EditorPlayStateTest, TheVoicesFollowTheMusicBeyondTwentyMilliseconds) {
 
 TEST_F(EditorPlayStateTest, EscapeReturnsToTheEditorAtTheSameSection) {
     setChart(3, {{3000, 1}});
-    ChartingState::curSec = 1;
     auto editor = rt::make<ChartingState>();
     open(editor);
     for (int i = 0; i < 120 && editor->subState; ++i) step();
     step(2);
+    editor->changeSection(1);
     ASSERT_EQ(ChartingState::curSec, 1);
     press(ESCAPE);
     ASSERT_TRUE(stepUntilState<EditorPlayState>());
@@ -268,7 +270,9 @@ TEST_F(EditorPlayStateTest, EscapeReturnsToTheEditorAtTheSameSection) {
     EXPECT_TRUE(play->startingSong);
     press(ESCAPE);
     ASSERT_TRUE(stepUntilState<ChartingState>());
+    step(3);
     EXPECT_EQ(ChartingState::curSec, 1);
+    EXPECT_EQ(state<ChartingState>()->sectionStartTime(), 2400);
     EXPECT_FALSE(EditorPlayState::instance.get());
 }
 
