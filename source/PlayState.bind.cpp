@@ -313,6 +313,29 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("setOnLuas", &PlayState::setOnLuas);
     b.method("StrumPlayAnim", &PlayState::StrumPlayAnim);
     b.method("RecalculateRating", &PlayState::RecalculateRating, {rt::Value(false)});
+
+    // ---- characters, camera, scripts, end of song and achievements (PlayState.<part>.cpp). The
+    // debug text is reached through the script session, not by name here (the session calls a
+    // state's own addTextToDebug when it has one).
+    b.field("boyfriendMap", &PlayState::boyfriendMap);
+    b.field("dadMap", &PlayState::dadMap);
+    b.field("gfMap", &PlayState::gfMap);
+    b.field("cameraTwn", &PlayState::cameraTwn);
+    b.field("achievementObj", &PlayState::achievementObj);
+    b.method("addCharacterToList", &PlayState::addCharacterToList);
+    b.method("startCharacterLua", &PlayState::startCharacterLua);
+    b.method("getLuaObject", &PlayState::getLuaObject, {rt::Value(true)});
+    b.method("moveCamera", &PlayState::moveCamera);
+    b.method("tweenCamIn", &PlayState::tweenCamIn);
+    b.rawMethod("checkForAchievement", [](PlayState& s, rt::Args a) {
+        std::vector<std::string> ids;
+        if (const rt::Array* list = at(a, 0).array())
+            for (const rt::Value& id : list->items) ids.push_back(id.toString());
+        std::optional<std::string> granted = s.checkForAchievement(ids);
+        return granted ? rt::Value(*granted) : rt::Value();
+    });
+    b.method("startAchievement", &PlayState::startAchievement);
+    b.method("achievementEnd", &PlayState::achievementEnd);
 }
 
 }  // namespace game

@@ -1382,9 +1382,11 @@ void PlayState::keyShit() {
                 goodNoteHit(n);
         });
         const bool anyHeld = std::find(holds.begin(), holds.end(), true) != holds.end();
-        if (!(anyHeld && !endingSong) && boyfriend->animation->get_curAnim() &&
-            boyfriend->holdTimer > Conductor::stepCrochet * 0.0011 * boyfriend->singDuration &&
-            startsWith(boyfriend->currentAnimName(), "sing") && !endsWith(boyfriend->currentAnimName(), "miss"))
+        if (anyHeld && !endingSong) {
+            if (std::optional<std::string> id = checkForAchievement({"oversinging"})) startAchievement(*id);
+        } else if (boyfriend->animation->get_curAnim() &&
+                   boyfriend->holdTimer > Conductor::stepCrochet * 0.0011 * boyfriend->singDuration &&
+                   startsWith(boyfriend->currentAnimName(), "sing") && !endsWith(boyfriend->currentAnimName(), "miss"))
             boyfriend->dance();
     }
     const bool anyBlocked = std::find(strumsBlocked.begin(), strumsBlocked.end(), true) != strumsBlocked.end();
@@ -1820,8 +1822,8 @@ void PlayState::cacheCountdown() {
 void PlayState::cachePopUpScore() {
     const bool pixel = PlayStateAccess::isPixelStage;
     const std::string prefix = pixel ? "pixelUI/" : "", suffix = pixel ? "-pixel" : "";
-    for (const char* key : {"sick", "good", "bad", "shit", "combo"}) Paths::image(prefix + key + suffix);
-    for (int32_t i = 0; i < 10; ++i) Paths::image(prefix + "num" + std::to_string(i) + suffix);
+    for (const char* key : {"sick", "good", "bad", "shit", "combo"}) Paths::returnGraphic(prefix + key + suffix);
+    for (int32_t i = 0; i < 10; ++i) Paths::returnGraphic(prefix + "num" + std::to_string(i) + suffix);
 }
 
 void PlayState::addBehindGF(px::PxBasic* object) {

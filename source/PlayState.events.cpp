@@ -45,6 +45,18 @@ void shakeFrom(px::PxCamera* camera, const std::string& value) {
     if (duration > 0 && intensity != 0) camera->shake(intensity, duration, nullptr, true);
 }
 
+// The character an event's value names: "bf"/"boyfriend" or 1 the player, "gf"/"girlfriend" or 2
+// the girlfriend (null when the stage has none), anything else the opponent.
+Character* namedCharacter(PlayState& state, const std::string& value) {
+    const std::string who = keyword(value);
+    if (who == "bf" || who == "boyfriend") return state.boyfriend.get();
+    if (who == "gf" || who == "girlfriend") return state.gf.get();
+    const int32_t n = wholeNumber(value);
+    if (n == 1) return state.boyfriend.get();
+    if (n == 2) return state.gf.get();
+    return state.dad.get();
+}
+
 // Shows the preloaded character `name` of a role in place of `shown` (preloading it first when
 // needed); the old one stays in its group, drawn almost invisibly. False when nothing was swapped.
 template <class T>
@@ -114,18 +126,7 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
             if (camHUD) camHUD->set_zoom(camHUD->zoom + number(value2, 0.03));
         }
     } else if (eventName == "Play Animation") {
-        Character* target = dad.get();
-        const std::string who = keyword(value2);
-        if (who == "bf" || who == "boyfriend") {
-            target = boyfriend.get();
-        } else if (who == "gf" || who == "girlfriend") {
-            target = gf.get();
-        } else {
-            const int32_t n = wholeNumber(value2);
-            if (n == 1) target = boyfriend.get();
-            if (n == 2) target = gf.get();
-        }
-        if (target) {
+        if (Character* target = namedCharacter(*this, value2)) {
             target->playAnim(value1, true);
             target->specialAnim = true;
         }
@@ -139,18 +140,7 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
             }
         }
     } else if (eventName == "Alt Idle Animation") {
-        Character* target = dad.get();
-        const std::string who = keyword(value1);
-        if (who == "gf" || who == "girlfriend") {
-            target = gf.get();
-        } else if (who == "boyfriend" || who == "bf") {
-            target = boyfriend.get();
-        } else {
-            const int32_t n = wholeNumber(value1);
-            if (n == 1) target = boyfriend.get();
-            if (n == 2) target = gf.get();
-        }
-        if (target) {
+        if (Character* target = namedCharacter(*this, value1)) {
             target->idleSuffix = value2;
             target->recalculateDanceIdle();
         }
@@ -181,10 +171,13 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
         }
     } else if (eventName == "Set Property") {
         setPropertyFromEvent(value1, value2);
+    } else if (eventName == "Dedodadoz Spotlight") {
+        dedodadozSpotlight(wholeNumber(value1));
+    } else if (eventName == "Zudavo Glow") {
+        zudavoGlow(wholeNumber(value1));
     }
-    // "Dedodadoz Spotlight", "Zudavo Glow", "Kill Henchmen", "Trigger BG Ghouls" and "BG Freaks
-    // Expression" drive stage props that only the built-in stage art makes; where the stage has
-    // none they do nothing here and reach the scripts alone.
+    // "Kill Henchmen", "Trigger BG Ghouls" and "BG Freaks Expression" drive stage props that only
+    // the built-in stage art makes and runs; here they reach the scripts alone.
     callOnLuas("onEvent", list({rt::Value(eventName), rt::Value(value1), rt::Value(value2)}));
 }
 

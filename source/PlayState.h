@@ -29,6 +29,7 @@
 #include "runtime/Containers.h"
 #include "source/AchievementObject.h"
 #include "source/AttachedSprite.h"
+#include "source/BGSprite.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/HealthIcon.h"
@@ -39,6 +40,8 @@
 #include "source/PlayStateAccess.h"
 #include "source/Rating.h"
 #include "source/StrumNote.h"
+#include "source/ZudavoGlowGradient.h"
+#include "source/ZudavoGlowParticle.h"
 #include "source/scripting/ScriptSession.h"
 
 namespace game {
@@ -317,6 +320,23 @@ public:
     void changeCharacter(int32_t slot, const std::string& name);
     // "Set Property": writes the text to a dotted path of the play state's object graph.
     void setPropertyFromEvent(const std::string& path, const std::string& value);
+
+    // ---- stage props two built-in events drive (PlayState.stageEvents.cpp). The stage art makes
+    // them; on a stage without them the events do nothing but reach the scripts.
+    rt::Ref<BGSprite> dedodadozBlack;
+    rt::Ref<BGSprite> dedodadozLight;
+    rt::Ref<px::PxSpriteGroup> dedodadozSmokes;
+    std::vector<int32_t> zudavoLightsColors;
+    int32_t curLightEvent = -1;
+    rt::Ref<px::PxSprite> blammedLightsBlack;
+    rt::Ref<BGSprite> zudavoWindowEvent;
+    rt::Ref<BGSprite> zudavoStreet;
+    rt::Ref<ZudavoGlowGradient> zudavoGlowGradient;
+    rt::Ref<px::PxTypedGroup<ZudavoGlowParticle>> zudavoGlowParticles;
+    // "Dedodadoz Spotlight" with its light number (1 on, 2 or 3 move, else off).
+    void dedodadozSpotlight(int32_t light);
+    // "Zudavo Glow" with its light number (0 off, 1 on or next colour, 2 particle burst).
+    void zudavoGlow(int32_t light);
 
     // ---- camera (PlayState.camera.cpp)
     rt::Ref<px::PxTween> cameraTwn;

@@ -32,6 +32,11 @@ UrlLauncher& launcher() {
     return l;
 }
 
+ClipboardAccess& clipboardAccess() {
+    static ClipboardAccess access;
+    return access;
+}
+
 }  // namespace
 
 std::string storageFolder(const std::string& company, const std::string& file) {
@@ -57,7 +62,14 @@ std::string executableFolder() {
     return out;
 }
 
+ClipboardAccess setClipboardAccess(ClipboardAccess access) {
+    ClipboardAccess previous = std::move(clipboardAccess());
+    clipboardAccess() = std::move(access);
+    return previous;
+}
+
 std::string getClipboardText() {
+    if (clipboardAccess().get) return clipboardAccess().get();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return "";
     char* text = SDL_GetClipboardText();
     if (!text) return "";
@@ -67,6 +79,7 @@ std::string getClipboardText() {
 }
 
 bool setClipboardText(const std::string& text) {
+    if (clipboardAccess().set) return clipboardAccess().set(text);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     return SDL_SetClipboardText(text.c_str()) == 0;
 }

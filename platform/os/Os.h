@@ -24,6 +24,13 @@ std::string executableFolder();
 // Clipboard text; "" when there is none or no video system is running.
 std::string getClipboardText();
 bool setClipboardText(const std::string& text);
+// Replaces the system clipboard (tests): `get` answers getClipboardText, `set` setClipboardText.
+// Empty functions put SDL's clipboard back. Returns the previous replacement.
+struct ClipboardAccess {
+    std::function<std::string()> get;
+    std::function<bool(const std::string& text)> set;
+};
+ClipboardAccess setClipboardAccess(ClipboardAccess access);
 
 // True when `url` is an absolute http or https address (letter case of the scheme aside) with a
 // host and no control characters or blanks.

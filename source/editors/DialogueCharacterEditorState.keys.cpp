@@ -63,13 +63,7 @@ void DialogueCharacterEditorState::update(double elapsed) {
 }
 
 bool DialogueCharacterEditorState::typingGuard() {
-    for (const rt::Ref<px::PxUIInputText>& input : blockPressWhileTypingOn) {
-        if (!input->get_hasFocus()) continue;
-        EditorKeys::volumeKeys(true);
-        if (EditorKeys::justPressed(px::PxKey::ENTER)) input->set_hasFocus(false);
-        return true;
-    }
-    return false;
+    return EditorKeys::typingGuard(blockPressWhileTypingOn);
 }
 
 void DialogueCharacterEditorState::panAndOffsets(double elapsed) {

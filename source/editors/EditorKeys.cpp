@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "px/PxG.h"
+#include "px/input/keyboard/PxKey.h"
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "source/MenuAudio.h"
@@ -32,6 +33,16 @@ void EditorKeys::volumeKeys(bool typing) {
     sound->muteKeys = typing ? std::vector<int32_t>{} : TitleState::muteKeys;
     sound->volumeDownKeys = typing ? std::vector<int32_t>{} : TitleState::volumeDownKeys;
     sound->volumeUpKeys = typing ? std::vector<int32_t>{} : TitleState::volumeUpKeys;
+}
+
+bool EditorKeys::typingGuard(const std::vector<rt::Ref<px::PxUIInputText>>& inputs) {
+    for (const rt::Ref<px::PxUIInputText>& input : inputs) {
+        if (!input || !input->get_hasFocus()) continue;
+        volumeKeys(true);
+        if (justPressed(px::PxKey::ENTER)) input->set_hasFocus(false);
+        return true;
+    }
+    return false;
 }
 
 void EditorKeys::backToHub() {

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "px/ui/PxUIInputText.h"
+#include "runtime/Object.h"
 
 namespace game {
 
@@ -16,6 +20,10 @@ public:
     static int32_t wrap(int32_t index, int32_t count);
     // While typing the mute and volume keys are empty lists; otherwise the game's binds (TitleState's).
     static void volumeKeys(bool typing);
+    // The typing guard of one frame: the first of `inputs` that has the focus switches the volume
+    // keys off and loses its focus when Enter went down; true then (the editor's keys rest). With
+    // none focused nothing changes and the result is false.
+    static bool typingGuard(const std::vector<rt::Ref<px::PxUIInputText>>& inputs);
     // Switches to a new editors' hub and restarts the menu music.
     static void backToHub();
 };

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "px/PxG.h"
+#include "px/util/PxColor.h"
 #include "runtime/Containers.h"
+#include "runtime/Path.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
 #include "source/PlayState.h"
@@ -243,6 +245,10 @@ TEST_F(PlayStateEventsTest, PreloadingBuildsEachCharacterOncePerRole) {
     EXPECT_NE(s.boyfriendMap->get(rt::Value("puppet")).as<game::Character>(), first);
     s.addCharacterToList("puppet", 3);
     EXPECT_EQ(s.dadMap->size() + s.boyfriendMap->size() + s.gfMap->size(), 2);
+    // Scripts reach it by name.
+    rt::Value args[] = {rt::Value("boxer"), rt::Value(2)};
+    rt::callMethod(rt::Value(static_cast<rt::Object*>(&s)), "addCharacterToList", rt::Args(args, 2));
+    EXPECT_TRUE(s.gfMap->exists(rt::Value("boxer")));
     // The opponent is placed by its file's offset, absolutely (it was added before placing).
     auto* dad = s.dadMap->get(rt::Value("puppet")).as<game::Character>();
     EXPECT_EQ(dad->x, s.DAD_X);
@@ -256,6 +262,82 @@ TEST_F(PlayStateEventsTest, LayeringPutsAnObjectRightBehindAGroup) {
     s.addBehindGF(sprite.get());
     EXPECT_EQ(s.members->indexOf(rt::Value(sprite)), gfIndex);
     EXPECT_EQ(s.members->indexOf(rt::Value(s.gfGroup)), gfIndex + 1);
+}
+
+TEST_F(PlayStateEventsTest, TheSpotlightFollowsItsSinger) {
+    setChart({});
+    PlayState& s = open();
+    s.dedodadozBlack = rt::make<game::BGSprite>(std::nullopt);
+    s.dedodadozLight = rt::make<game::BGSprite>(std::nullopt);
+    s.dedodadozLight->makeGraphic(100, 40);
+    s.dedodadozSmokes = rt::make<px::PxSpriteGroup>();
+    for (auto* prop :
+         std::initializer_list<px::PxSprite*>{s.dedodadozBlack.get(), s.dedodadozLight.get(), s.dedodadozSmokes.get()})
+        prop->set_visible(false);
+    const double zoom = s.defaultCamZoom;
+
+    s.triggerEventNote("Dedodadoz Spotlight", "1", "");
+    EXPECT_TRUE(s.dedodadozBlack->visible && s.dedodadozLight->visible && s.dedodadozSmokes->visible);
+    EXPECT_NEAR(s.defaultCamZoom, zoom + 0.12, 1e-9);
+    EXPECT_EQ(s.dedodadozLight->alpha, 0);
+    EXPECT_NEAR(s.dedodadozLight->x, s.dad->getGraphicMidpoint()->x - 50, 1e-9);
+    EXPECT_NEAR(s.dedodadozLight->y, s.dad->y + s.dad->height - 40 + 50, 1e-9);
+    for (int i = 0; i < 8; ++i) harness->frame(16);
+    EXPECT_DOUBLE_EQ(s.dedodadozLight->alpha, 0.375);
+    // 3 moves the light to the player without zooming again.
+    s.triggerEventNote("Dedodadoz Spotlight", "3", "");
+    EXPECT_NEAR(s.defaultCamZoom, zoom + 0.12, 1e-9);
+    EXPECT_NEAR(s.dedodadozLight->x, s.boyfriend->getGraphicMidpoint()->x - 50, 1e-9);
+    // Anything else turns it off; the smoke fades out over a second.
+    s.triggerEventNote("Dedodadoz Spotlight", "off", "");
+    EXPECT_FALSE(s.dedodadozBlack->visible || s.dedodadozLight->visible);
+    EXPECT_NEAR(s.defaultCamZoom, zoom, 1e-9);
+    EXPECT_TRUE(s.dedodadozSmokes->visible);
+    for (int i = 0; i < 70; ++i) harness->frame(16);
+    EXPECT_FALSE(s.dedodadozSmokes->visible);
+}
+
+TEST_F(PlayStateEventsTest, TheGlowChangesColourAndSwitchesOff) {
+    setChart({});
+    PlayState& s = open();
+    ClientPrefs::flashing = true;
+    ClientPrefs::lowQuality = false;
+    s.zudavoLightsColors = {int32_t(0xFFFF0000u), int32_t(0xFF00FF00u), int32_t(0xFF0000FFu)};
+    s.blammedLightsBlack = rt::make<px::PxSprite>();
+    s.zudavoWindowEvent = rt::make<game::BGSprite>(std::nullopt);
+    s.zudavoStreet = rt::make<game::BGSprite>(std::nullopt);
+    s.zudavoGlowGradient = rt::make<game::ZudavoGlowGradient>(-400, 225);
+    s.zudavoGlowParticles = rt::make<px::PxTypedGroup<game::ZudavoGlowParticle>>();
+    for (auto* prop : std::initializer_list<px::PxBasic*>{s.blammedLightsBlack.get(), s.zudavoWindowEvent.get(),
+                                                          s.zudavoGlowGradient.get(), s.zudavoGlowParticles.get()})
+        prop->set_visible(false);
+
+    // Off while already off: nothing at all, not even the flash.
+    s.triggerEventNote("Zudavo Glow", "0", "");
+    EXPECT_EQ(s.camGame->_fxFlashDuration, 0);
+
+    s.triggerEventNote("Zudavo Glow", "1", "");
+    ASSERT_GE(s.curLightEvent, 0);
+    EXPECT_TRUE(s.zudavoGlowGradient->visible && s.blammedLightsBlack->visible && s.zudavoWindowEvent->visible);
+    const px::PxColor shown(s.zudavoLightsColors[size_t(s.curLightEvent)]);
+    EXPECT_EQ(s.zudavoGlowGradient->color & 0xFFFFFF, int32_t(shown) & 0xFFFFFF);
+    EXPECT_DOUBLE_EQ(s.camGame->_fxFlashDuration, 0.15);
+    // The characters take the colour at three quarters of its saturation.
+    EXPECT_NEAR(px::PxColor(s.boyfriend->color | int32_t(0xFF000000u)).get_saturation(), 0.75, 0.01);
+    for (int i = 0; i < 20; ++i) {
+        const int32_t before = s.curLightEvent;
+        s.triggerEventNote("Zudavo Glow", "1", "");
+        EXPECT_NE(s.curLightEvent, before);
+    }
+
+    s.triggerEventNote("Zudavo Glow", "2", "");
+    EXPECT_GE(s.zudavoGlowParticles->length, 24);
+    EXPECT_LE(s.zudavoGlowParticles->length, 36);
+
+    s.triggerEventNote("Zudavo Glow", "0", "");
+    EXPECT_FALSE(s.zudavoGlowGradient->visible || s.blammedLightsBlack->visible || s.zudavoGlowParticles->visible);
+    EXPECT_EQ(s.curLightEvent, -1);
+    EXPECT_EQ(s.boyfriend->color & 0xFFFFFF, 0xFFFFFF);
 }
 
 }  // namespace

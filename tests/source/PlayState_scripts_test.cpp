@@ -131,3 +131,37 @@ TEST_F(PlayStateScriptsTest, DebugLinesStayWithinTheirLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayStateScriptsTest, HooksOfOneHitAndOneMissComeInOrder) {
+    inOwnFolder();
+    setChart({{1000, 0}, {2000, 1}});
+    writeFile("mods/scripts/order.lua", R"(
+log = {}
+local function note(name) log[#log + 1] = name end
+function onKeyPress(key) note('onKeyPress ' .. key) end
+function onKeyRelease(key) note('onKeyRelease ' .. key) end
+function goodNoteHit(id, data, kind, sustain) note('goodNoteHit ' .. data) end
+function noteMiss(id, data, kind, sustain) note('noteMiss ' .. data) end
+function onRecalculateRating() note('onRecalculateRating') end
+function onUpdateScore(miss) note('onUpdateScore ' .. tostring(miss)) end
+function onGhostTap(key) note('onGhostTap') end
+function report() local text = table.concat(log, ', ') log = {} return text end
+)");
+    PlayState& s = open();
+    ASSERT_EQ(s.luaArray().size(), 1u);
+    auto report = [&] { return s.luaArray()[0]->call("report", rt::make<rt::Array>()).toString(); };
+    runTo(1000);
+    report();
+    // The press judges the note first; its own hook comes last.
+    press(0);
+    EXPECT_EQ(report(), "onRecalculateRating, onUpdateScore false, goodNoteHit 0, onKeyPress 0");
+    harness->frame(16);
+    release(0);
+    EXPECT_EQ(report(), "onKeyRelease 0");
+    runTo(2000 + 351);
+    EXPECT_EQ(report(), "onRecalculateRating, onUpdateScore true, noteMiss 1");
+}
+
+}  // namespace

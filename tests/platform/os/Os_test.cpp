@@ -10,6 +10,7 @@
 
 #include "platform/app/Application_support.h"
 #include "runtime/Trace.h"
+#include "tests/support/FakeClipboard.h"
 
 namespace fs = std::filesystem;
 
@@ -108,4 +109,17 @@ TEST(Os, ClipboardNeedsTheVideoSystemAndRoundTripsText) {
     apptest::HeadlessApp h;
     EXPECT_TRUE(os::setClipboardText("K\xc3\xa4se 42"));
     EXPECT_EQ(os::getClipboardText(), "K\xc3\xa4se 42");
+}
+
+TEST(Os, AReplacedClipboardAnswersUntilItIsPutBack) {
+    {
+        support::FakeClipboard clipboard("12,34,56");
+        EXPECT_EQ(os::getClipboardText(), "12,34,56");
+        EXPECT_TRUE(os::setClipboardText("7,8,9"));
+        EXPECT_EQ(clipboard.text, "7,8,9");
+        EXPECT_EQ(clipboard.writes, 1);
+    }
+    // Back to SDL's clipboard, which needs the video system.
+    EXPECT_EQ(os::getClipboardText(), "");
+    EXPECT_FALSE(os::setClipboardText("nothing"));
 }
