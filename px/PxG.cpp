@@ -14,6 +14,7 @@
 #include "px/PxCameraBase.h"
 #include "px/PxGame.h"
 #include "px/PxObject.h"
+#include "px/PxSprite.h"
 #include "px/input/PxSwipe.h"
 #include "px/input/gamepad/PxGamepadManager.h"
 #include "px/input/keyboard/PxKeyboard.h"
@@ -31,6 +32,7 @@
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/system/scaleModes/RatioScaleMode.h"
 #include "px/system/ui/PxSoundTray.h"
+#include "px/util/PxCollision.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 
@@ -317,6 +319,10 @@ bool PxG::overlap(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const Notify
     return result;
 }
 
+bool PxG::pixelPerfectOverlap(PxSprite* sprite1, PxSprite* sprite2, int32_t alphaTolerance, PxCameraBase* camera) {
+    return PxCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
+}
+
 bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback& notify) {
     return overlap(objectOrGroup1, objectOrGroup2, notify, [](PxBasic* p, PxBasic* q) {
         return PxObject::separate(static_cast<PxObject*>(p), static_cast<PxObject*>(q));
@@ -401,6 +407,7 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
         auto notify = a.size() > 2 ? rt::fromValue<PxG::NotifyCallback>(a[2]) : PxG::NotifyCallback();
         return rt::Value(PxG::collide(arg(0), arg(1), notify));
     });
+    b.staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap);
     b.staticMethod("resetGame", &PxG::resetGame);
     b.staticMethod("switchState", &PxG::switchState);
     b.staticMethod("resetState", &PxG::resetState);

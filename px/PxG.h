@@ -27,6 +27,7 @@ class PxGame;
 class PxState;
 class PxCameraBase;
 class PxBasic;
+class PxSprite;
 class LogFrontEnd;
 class PxVersion;
 class PxKeyboard;
@@ -145,6 +146,10 @@ public:
     // overlap with separation as the process: overlapping solid objects are pushed apart.
     static bool collide(PxBasic* objectOrGroup1 = nullptr, PxBasic* objectOrGroup2 = nullptr,
                         const NotifyCallback& notify = {});
+    // Whether the two sprites share a pixel at least `alphaTolerance` opaque in both, on the camera
+    // (the default camera when none).
+    static bool pixelPerfectOverlap(PxSprite* sprite1, PxSprite* sprite2, int32_t alphaTolerance = 255,
+                                    PxCameraBase* camera = nullptr);
 
     // ---- log, random (shared helpers of the engine)
     static LogFrontEnd& get_log();

@@ -176,7 +176,9 @@ TEST_F(GameFixture, AccumulatorTable) {
             EXPECT_EQ(int(first->steps.size() - before), tc.steps[i]) << "frame " << i;
             EXPECT_EQ(first->draws, draws + 1) << "one draw per frame";
         }
-        if (tc.fixed) EXPECT_NEAR(game->_accumulator, tc.accumulatorAfter, 1e-9);
+        if (tc.fixed) {
+            EXPECT_NEAR(game->_accumulator, tc.accumulatorAfter, 1e-9);
+        }
         ASSERT_FALSE(first->steps.empty());
         EXPECT_NEAR(first->steps.back(), tc.lastElapsed, 1e-12);
         TearDown();

@@ -10,6 +10,7 @@
 
 #include "../sprite/SpriteFixture.h"
 #include "px/PxCamera.h"
+#include "px/PxG.h"
 #include "px/tile/PxTileblock.h"
 #include "px/util/PxBitmapDataPool.h"
 
@@ -107,6 +108,19 @@ TEST_F(CollisionSprites, PixelPerfectOverlapOfPlainSprites) {
         b->setPosition(c.bx, c.by);
         EXPECT_EQ(PxCollision::pixelPerfectCheck(a.get(), b.get(), c.tolerance), c.expected);
     }
+}
+
+TEST_F(CollisionSprites, GlobalEntryPointAsksForFullOpacityByDefault) {
+    auto a = solidSprite(10, 10);
+    auto half = rt::make<px::PxSprite>();
+    half->makeGraphic(10, 10, int32_t(0x80FFFFFF), true);
+    half->setPosition(5, 5);
+    EXPECT_TRUE(PxCollision::pixelPerfectCheck(a.get(), half.get()));
+    EXPECT_FALSE(px::PxG::pixelPerfectOverlap(a.get(), half.get()));
+    EXPECT_TRUE(px::PxG::pixelPerfectOverlap(a.get(), half.get(), 0x80));
+    auto b = solidSprite(10, 10);
+    b->setPosition(9, 9);
+    EXPECT_TRUE(px::PxG::pixelPerfectOverlap(a.get(), b.get()));
 }
 
 TEST_F(CollisionSprites, PixelPerfectOverlapOfRotatedSprites) {
