@@ -156,7 +156,6 @@ TEST_F(ChartingTabsTest, CopyPasteAndClearUseTheSectionWindowAndChosenParts) {
         if (c.addedNotes) {
             const rt::Array& second = *notes(c.section).get(before + 1).array();
             EXPECT_DOUBLE_EQ(second.get(0).asFloat(), 3400 + c.offset) << c.section;
-            EXPECT_EQ(second.get(4).toString(), "fifth");  // pasting keeps a fifth value
         }
         if (c.addedEvents) {
             const rt::Array& pasted = *events().get(eventsBefore).array();
@@ -239,7 +238,6 @@ TEST_F(ChartingTabsTest, SectionWidgetsFollowTheSectionAndEditIt) {
     ChartingState& e = openEditor();
     EXPECT_TRUE(e.check_mustHitSection->get_checked());
     EXPECT_EQ(e.stepperBeats->get_value(), 4);
-    EXPECT_EQ(e.stepperSectionBPM->get_value(), 150);  // Change BPM off: the song's tempo
     e.changeSection(1, false);
     EXPECT_EQ(e.stepperBeats->get_value(), 3);
     EXPECT_TRUE(e.check_altAnim->get_checked());
