@@ -53,6 +53,18 @@ void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode) {
     frames_ = pcm_->frames();
 }
 
+const PcmData* Sound::decoded() {
+    if (pcm_) return pcm_.get();
+    if (!decoded_ && !decodeFailed_ && bytes_) {
+        try {
+            decoded_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes_));
+        } catch (const rt::Exception&) {
+            decodeFailed_ = true;
+        }
+    }
+    return decoded_.get();
+}
+
 Sound::~Sound() {
     AudioState& a = audio();
     if (alBuffer_ && alGeneration_ == a.generation && a.context) alDeleteBuffers(1, &alBuffer_);
@@ -104,6 +116,7 @@ void Sound::close() {
     alBuffer_ = 0;
     pcm_.reset();
     bytes_.reset();
+    decoded_.reset();
 }
 
 RT_REGISTER_CLASS(SoundTransform, "openfl.media.SoundTransform", rt::Object) {

@@ -40,6 +40,9 @@ public:
     // The decoded samples; null for a streamed sound.
     const PcmData* pcm() const { return pcm_.get(); }
     std::shared_ptr<const Bytes> bytes() const { return bytes_; }
+    // The samples of the whole sound: a streamed one is decoded once on the first call (bounded by
+    // VorbisDecoder::kMaxDecodeSeconds) and kept; null when that decode fails (remembered too).
+    const PcmData* decoded();
 
     // Starts a new channel at `startTime` ms that plays the sound loops + 1 times (each repeat
     // from startTime again). Null when the sound is closed or empty, or when the audio device
@@ -57,6 +60,8 @@ private:
 
     std::shared_ptr<const Bytes> bytes_;
     std::shared_ptr<const PcmData> pcm_;
+    std::shared_ptr<const PcmData> decoded_;
+    bool decodeFailed_ = false;
     int64_t frames_ = 0;
     int channels_ = 0;
     int rate_ = 0;

@@ -289,7 +289,9 @@ void ChartingState::create() {
 void ChartingState::getEvent(const std::string& id, rt::Object* sender, const rt::Value& data,
                              const rt::Ref<rt::Array>& params) {
     if (id == px::PxUICheckBox::CLICK_EVENT) {
-        // The section tab's boxes are routed by their label; that tab is not built yet.
+        // The section tab's boxes are routed by their label.
+        auto* box = dynamic_cast<px::PxUICheckBox*>(sender);
+        if (box && box->getLabel()) sectionCheckEvent(box->getLabel()->get_text(), box->get_checked());
         return;
     }
     if (id == px::PxUINumericStepper::CHANGE_EVENT) {
@@ -303,6 +305,9 @@ void ChartingState::getEvent(const std::string& id, rt::Object* sender, const rt
             tempBpm = value;
             Conductor::mapBPMChanges(_song);
             Conductor::changeBPM(value);
+        } else if (!sectionStepperEvent(stepper->name, value)) {
+            noteStepperEvent(stepper->name, value);
+            chartingStepperEvent(stepper->name, value);
         }
         return;
     }
@@ -311,6 +316,8 @@ void ChartingState::getEvent(const std::string& id, rt::Object* sender, const rt
         if (!input) return;
         if (input == noteSplashesInputText.get()) {
             chart()->set("splashSkin", rt::Value(input->get_text()));
+        } else {
+            tabInputEvent(*input);
         }
         return;
     }

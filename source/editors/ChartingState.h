@@ -13,6 +13,7 @@
 //   ChartingState.tabs.cpp   what the frame loop needs of the other tabs (note types, events)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -226,9 +227,57 @@ public:
     void openPrompt(std::function<void()> action);
     void clearNotes();
 
-    // ---- what the later tabs fill (ChartingState.tabs.cpp)
+    // ---- Section tab (ChartingState.section.cpp)
     void addSectionUI();
+    // The Notes and Events boxes (what Paste Section and Clear act on) and the copy-count stepper.
+    rt::Ref<px::PxUICheckBox> check_notesSec;
+    rt::Ref<px::PxUICheckBox> check_eventsSec;
+    rt::Ref<px::PxUINumericStepper> stepperCopy;
+    void copySection();
+    void pasteSection();
+    void clearSection();
+    void swapSection();
+    // Copies the section `count` places back (ahead when negative) into the current one.
+    void copyLastSection(int32_t count);
+    void duetNotes();
+    void mirrorNotes();
+    // Whether an event entry's time lies in [start, end).
+    static bool inWindow(const rt::Value& entry, double start, double end);
+    // The section tab's branches of getEvent; false when the widget is not one of the tab's.
+    bool sectionCheckEvent(const std::string& label, bool checked);
+    bool sectionStepperEvent(const std::string& name, double value);
+
+    // ---- Note tab (ChartingState.note.cpp)
     void addNoteUI();
+    // The note tab's stepper branch of getEvent.
+    void noteStepperEvent(const std::string& name, double value);
+    // The text inputs of the Note and Events tabs (strum time, value 1 and 2).
+    void tabInputEvent(const px::PxUIInputText& input);
+    void noteTypeChosen(const std::string& id);
+
+    // ---- Events tab (ChartingState.events.cpp): addEventsUI, the buttons and the chosen event
+    void eventChosen(const std::string& id);
+    void removeEvent();
+    void addEvent();
+
+    // ---- Charting tab (ChartingState.charting.cpp)
+    // The editor's own settings kept in the default save (missing keys are made false).
+    static constexpr const char* savedSettings[] = {"chart_metronome",      "chart_noAutoScroll", "chart_waveformInst",
+                                                    "chart_waveformVoices", "ignoreWarnings",     "chart_vortex",
+                                                    "mouseScrollingQuant",  "chart_playSoundBf",  "chart_playSoundDad"};
+    static void setSaveFlag(const char* name, bool value);
+    void chartingStepperEvent(const std::string& name, double value);
+
+    // ---- waveform (ChartingState.waveform.cpp)
+    // Per-row levels: [0] left, [1] right; [..][0] minimum magnitudes, [..][1] maxima.
+    using WaveLevels = std::array<std::array<std::vector<double>, 2>, 2>;
+    WaveLevels wavData{{{{{0}, {0}}}, {{{0}, {0}}}}};
+    // Adds the minimum and maximum levels of `rows` rows of [startMs, endMs) of `pcm` into `into`
+    // (new lists when null); a missing or empty buffer gives fresh one-zero lists.
+    static WaveLevels waveformData(const media::PcmData* pcm, double startMs, double endMs, double scale = 1,
+                                   const WaveLevels* into = nullptr, std::optional<int32_t> rows = std::nullopt);
+
+    // ---- shared by the other tabs (ChartingState.tabs.cpp)
     // Fills noteTypeMap and noteTypeIntMap (built-in types, then the mods' custom ones). Done before
     // the first grid is drawn, which turns an older chart's type indexes into names: with empty
     // maps those notes would lose their types.
@@ -236,6 +285,8 @@ public:
     // The folders searched for custom note types, events, characters or stages (`sub`): the mods'
     // own, the current mod's, the assets' (withAssets) and each global mod's, in that order.
     static std::vector<std::string> searchFolders(const std::string& sub, bool withAssets);
+    // Files of `folder` ending in `extension`, in listing order; a missing folder gives none.
+    static std::vector<std::string> filesIn(const std::string& folder, const std::string& extension);
     void addEventsUI();
     void addChartingUI();
     void updateSectionUI();

@@ -13,18 +13,14 @@
 
 namespace game {
 
-namespace {
-
 // Files of `folder` ending in `extension`, in listing order; a missing folder gives none.
-std::vector<std::string> filesIn(const std::string& folder, const std::string& extension) {
+std::vector<std::string> ChartingState::filesIn(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
     if (!rt::Files::isDirectory(folder)) return names;
     for (const std::string& name : rt::Files::listDirectory(folder))
         if (!rt::Files::isDirectory(folder + name) && rt::endsWith(name, extension)) names.push_back(name);
     return names;
 }
-
-}  // namespace
 
 std::vector<std::string> ChartingState::searchFolders(const std::string& sub, bool withAssets) {
     std::vector<std::string> folders{Paths::mods(sub + "/")};
@@ -36,10 +32,6 @@ std::vector<std::string> ChartingState::searchFolders(const std::string& sub, bo
         for (const rt::Value& mod : global->items) folders.push_back(Paths::mods(mod.toString() + "/" + sub + "/"));
     return folders;
 }
-
-void ChartingState::addSectionUI() {}
-
-void ChartingState::addNoteUI() {}
 
 void ChartingState::loadNoteTypes() {
     noteTypeMap.clear();
@@ -60,31 +52,6 @@ void ChartingState::loadNoteTypes() {
         }
     }
 }
-
-void ChartingState::addEventsUI() {
-    std::map<std::string, bool> taken;
-    for (const std::string& folder : searchFolders("custom_events", false)) {
-        for (const std::string& file : filesIn(folder, ".txt")) {
-            if (file == "readme.txt") continue;
-            const std::string name = file.substr(0, file.size() - 4);
-            if (taken.count(name)) continue;
-            try {
-                eventStuff.emplace_back(name, rt::Files::readText(folder + file));
-                taken[name] = true;
-            } catch (const rt::Exception& e) {
-                RT_TRACE("Could not read the event " + folder + file + ": " + e.value().toString());
-            }
-        }
-    }
-}
-
-void ChartingState::addChartingUI() {}
-
-void ChartingState::updateSectionUI() {}
-
-void ChartingState::updateNoteUI() {}
-
-void ChartingState::updateWaveform() {}
 
 size_t ChartingState::eventRow() const {
     if (!eventDropDown) return 0;

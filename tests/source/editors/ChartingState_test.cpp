@@ -450,8 +450,8 @@ TEST_F(ChartingStateTest, SnapHighlightAndSnapSeek) {
 TEST_F(ChartingStateTest, TypingInAFieldOrAStepperBlocksTheKeys) {
     setChart(3);
     ChartingState& e = openEditor();
-    ASSERT_EQ(e.blockPressWhileTypingOn.size(), 3u);
-    ASSERT_EQ(e.blockPressWhileTypingOnStepper.size(), 2u);
+    ASSERT_EQ(e.blockPressWhileTypingOn.size(), 6u);  // the Song tab's three first, then the Note and Events tabs'
+    ASSERT_EQ(e.blockPressWhileTypingOnStepper.size(), 10u);  // the Song tab's two first
     px::SoundFrontEnd* front = MenuAudio::front();
     ASSERT_TRUE(front);
 
@@ -710,7 +710,7 @@ TEST_F(ChartingStateTest, SongTabListsFieldsAndClearing) {
                                      "zudavo"}));
 
     // The lists show the chart's fields; a pick stores the name at the entry's index.
-    ASSERT_EQ(e.blockPressWhileScrolling.size(), 4u);
+    ASSERT_EQ(e.blockPressWhileScrolling.size(), 6u);  // the Song tab's four first, then note type and event
     px::PxUIDropDownMenuCustom& player1 = *e.blockPressWhileScrolling[0];
     px::PxUIDropDownMenuCustom& gf = *e.blockPressWhileScrolling[1];
     EXPECT_EQ(player1.get_selectedLabel(), "bf");
