@@ -1107,7 +1107,8 @@ void PlayState::update(double elapsed) {
         // The pause menu comes with its own screen; the hook is asked already.
         callOnLuas("onPause", list({}), false);
     }
-    if (!endingSong && !inCutscene && std::any_of(debugKeysChart.begin(), debugKeysChart.end(), [](int32_t key) {
+    if (!endingSong && !inCutscene &&
+        std::any_of(debugKeysChart.begin(), debugKeysChart.end(), [](int32_t key) {
             return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
         })) {
         openChartEditor();
