@@ -34,6 +34,8 @@
 #include "source/BackgroundGirls.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
+#include "source/DialogueBox.h"
+#include "source/DialogueBoxOrvix.h"
 #include "source/HealthIcon.h"
 #include "source/MusicBeatState.h"
 #include "source/Note.h"
@@ -388,6 +390,20 @@ public:
     void killHenchmen();
     void resetLimoKill();
     void moveTank(double elapsed = 0);
+
+    // ---- dialogue and the school intro (PlayState.dialogue.cpp)
+    rt::Ref<DialogueBoxOrvix> orvixDialogue;
+    int32_t dialogueCount = 0;
+    // Opens the speech-bubble box on a parsed dialogue file (ignored while one is open); its end
+    // starts the countdown, or ends the song when the song had already ended. No lines: a warning
+    // and the song goes on at once.
+    void startDialogue(const rt::Value& dialogueFile, const std::optional<std::string>& song = std::nullopt);
+    void startNextDialogue();
+    void skipDialogue();
+    // The school songs' intro: a cover fades out (red and the crazed sprite before "thorns"), then
+    // the box opens; without a box the countdown starts when the fade ends. The covers belong to
+    // the state (its display list) while shown and are destroyed when taken off.
+    void schoolIntro(const rt::Ref<DialogueBox>& dialogueBox);
 
     // ---- camera (PlayState.camera.cpp)
     rt::Ref<px::PxTween> cameraTwn;
