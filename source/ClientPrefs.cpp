@@ -237,16 +237,6 @@ void load(const rt::Record& data, const char* name) {
                  read(*findField(name)).toString());
 }
 
-void applyFramerate() {
-    if (ClientPrefs::framerate > px::PxG::drawFramerate) {
-        px::PxG::set_updateFramerate(ClientPrefs::framerate);
-        px::PxG::set_drawFramerate(ClientPrefs::framerate);
-    } else {
-        px::PxG::set_drawFramerate(ClientPrefs::framerate);
-        px::PxG::set_updateFramerate(ClientPrefs::framerate);
-    }
-}
-
 std::optional<std::vector<int32_t>> soundKeys(const char* action) {
     const rt::Value* v = ClientPrefs::keyBinds ? ClientPrefs::keyBinds->find(rt::Value(action)) : nullptr;
     if (!v || !v->array()) return std::nullopt;
@@ -390,6 +380,33 @@ void ClientPrefs::loadDefaultKeys() {
     }
 }
 
+rt::Ref<rt::Array> ClientPrefs::normaliseArrowHSV(const rt::Value& stored) {
+    rt::Array* rows = stored.array();
+    if (!rows) return nullptr;
+    if (listShape(stored, kNoteLanes, 3)) return rt::Ref<rt::Array>(rows);
+    auto out = rt::make<rt::Array>();
+    for (int64_t lane = 0; lane < kNoteLanes; ++lane) {
+        auto row = rt::make<rt::Array>();
+        const rt::Value storedRow = rows->get(lane);
+        for (int64_t column = 0; column < 3; ++column) {
+            const rt::Value cell = storedRow.array() ? storedRow.array()->get(column) : rt::Value();
+            row->push(rt::Value(cell.isNumber() ? cell.asInt() : 0));
+        }
+        out->push(rt::Value(row));
+    }
+    return out;
+}
+
+void ClientPrefs::applyFramerate() {
+    if (framerate > px::PxG::drawFramerate) {
+        px::PxG::set_updateFramerate(framerate);
+        px::PxG::set_drawFramerate(framerate);
+    } else {
+        px::PxG::set_drawFramerate(framerate);
+        px::PxG::set_updateFramerate(framerate);
+    }
+}
+
 void ClientPrefs::reloadControls() {
     if (PlayerSettings::player1 && PlayerSettings::player1->controls) {
         PlayerSettings::player1->controls->setKeyboardScheme(KeyboardScheme::solo());
@@ -455,10 +472,15 @@ void ClientPrefs::loadPrefs() {
             applyFramerate();
         }
 
-        for (const char* name :
-             {"camZooms", "hideHud", "noteOffset", "arrowHSV", "ghostTapping", "timeBarType", "scoreZoom", "noReset",
-              "healthBarAlpha", "comboOffset", "ratingOffset", "sickWindow", "goodWindow", "badWindow", "safeFrames",
-              "controllerMode", "hitsoundVolume", "pauseMusic"})
+        if (const rt::Value* v = data.find("arrowHSV"); v && !v->isNull()) {
+            if (auto rows = normaliseArrowHSV(*v))
+                arrowHSV = rows;
+            else
+                RT_TRACE("Settings: stored \"arrowHSV\" is not a list; kept the current note colours");
+        }
+        for (const char* name : {"camZooms", "hideHud", "noteOffset", "ghostTapping", "timeBarType", "scoreZoom",
+                                 "noReset", "healthBarAlpha", "comboOffset", "ratingOffset", "sickWindow", "goodWindow",
+                                 "badWindow", "safeFrames", "controllerMode", "hitsoundVolume", "pauseMusic"})
             load(data, name);
 
         if (const rt::Value* stored = data.find("gameplaySettings"); stored && !stored->isNull()) {

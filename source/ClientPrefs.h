@@ -74,6 +74,16 @@ public:
     // (empty slots dropped) to the engine's sound front end.
     static void reloadControls();
 
+    // The note lanes, each with a row of arrowHSV.
+    static constexpr int32_t kNoteLanes = 4;
+    // The stored note colours as four rows of three whole numbers: rows past the fourth dropped,
+    // missing rows and values 0. The same list when it already has that shape; null when the
+    // value is not a list at all.
+    static rt::Ref<rt::Array> normaliseArrowHSV(const rt::Value& stored);
+    // Gives the engine `framerate` as its update and draw rate, in the order that never leaves the
+    // update rate below the draw rate between the two.
+    static void applyFramerate();
+
     static void saveSettings();
     static void loadPrefs();
 

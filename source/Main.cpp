@@ -108,6 +108,11 @@ void Main::setupGame() {
     }
 }
 
+void Main::restoreWindowTitle() {
+    app::Application* application = app::Application::current();
+    if (app::Window* window = application ? application->window() : nullptr) window->set_title(title);
+}
+
 RT_REGISTER_CLASS(Main, "Main", display::Sprite) {}
 
 }  // namespace game

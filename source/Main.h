@@ -26,6 +26,9 @@ public:
     static constexpr const char* title = "Morvel Klast Tavrin': Gloam Pelwick";
     // The overlay, or null before setupGame.
     static rt::Ref<FPS> fpsVar;
+    // Puts `title` back on the application's window (a song may have replaced it); nothing
+    // without a window.
+    static void restoreWindowTitle();
 
     int32_t gameWidth = 1280;
     int32_t gameHeight = 720;

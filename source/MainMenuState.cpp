@@ -33,7 +33,7 @@ struct ButtonPlace {
 constexpr ButtonPlace kButtons[] = {
     {"s", "PelwickStoryState", 300, 120},
     {"f", "FreeplayState", 335, 228},
-    {"o", "OptionsState", 295, 340},
+    {"o", "options.OptionsState", 295, 340},
     {"c", "CreditsState", 368, 435},
 };
 

@@ -277,6 +277,9 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("resyncVocals", &PlayState::resyncVocals);
     b.method("update", &PlayState::update);
     b.method("doDeathCheck", &PlayState::doDeathCheck, {rt::Value(false)});
+    b.method("openPauseMenu", &PlayState::openPauseMenu);
+    b.method("closeSubState", &PlayState::closeSubState);
+    b.staticMethod("cancelMusicFadeTween", &PlayState::cancelMusicFadeTween);
     b.method("checkEventNote", &PlayState::checkEventNote);
     b.method("getControl", &PlayState::getControl);
     b.method("triggerEventNote", &PlayState::triggerEventNote);

@@ -36,6 +36,8 @@
 #include "source/CustomFadeTransition.h"
 #include "source/Highscore.h"
 #include "source/Paths.h"
+#include "source/PauseSubState.h"
+#include "source/GameOverSubstate.h"
 #include "source/PlayStateAccess.h"
 #include "source/PlayerSettings.h"
 #include "source/Song.h"
@@ -148,6 +150,9 @@ void PlayState::resetStatics() {
     startOnTime = 0;
     PlayStateAccess::instance = nullptr;
     PlayStateAccess::isPixelStage = false;
+    PauseSubState::songName = std::string();
+    GameOverSubstate::resetVariables();
+    GameOverSubstate::instance = nullptr;
 }
 
 PlayState* PlayState::get_instance() {
@@ -170,6 +175,7 @@ void PlayState::create() {
     if (!scriptSession) scriptSession = rt::make<ScriptSession>(this);
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
+    PauseSubState::songName = std::nullopt;
     set_playbackRate(gameplayNumber("songspeed", 1));
 
     keysArray = {boundKeys("note_left"), boundKeys("note_down"), boundKeys("note_up"), boundKeys("note_right")};
@@ -237,6 +243,7 @@ void PlayState::create() {
         storyDifficultyText = CoolUtil::difficulties->get(PlayStateAccess::storyDifficulty).toString();
     detailsText = PlayStateAccess::isStoryMode ? "Story Mode" : "Freeplay";
     detailsPausedText = "Paused - " + detailsText;
+    GameOverSubstate::resetVariables();
 
     // Stage file and character places.
     rt::Record* song = const_cast<rt::Record*>(chartRecord());
@@ -1104,8 +1111,7 @@ void PlayState::update(double elapsed) {
     }
 
     if (getControl("PAUSE") && startedCountdown && canPause) {
-        // The pause menu comes with its own screen; the hook is asked already.
-        callOnLuas("onPause", list({}), false);
+        if (callOnLuas("onPause", list({}), false) != rt::Value(PlayScript::Function_Stop)) openPauseMenu();
     }
     if (!endingSong && !inCutscene &&
         std::any_of(debugKeysChart.begin(), debugKeysChart.end(), [](int32_t key) {
@@ -1115,6 +1121,7 @@ void PlayState::update(double elapsed) {
     }
 
     updateIconsAndHealth(elapsed);
+    characterEditorKey();
     updateSongClock();
 
     if (camZooming) {
@@ -1598,23 +1605,6 @@ void PlayState::StrumPlayAnim(bool isDad, int32_t id, double time) {
         strum->playAnim("confirm", true);
         strum->resetAnim = time;
     }
-}
-
-bool PlayState::doDeathCheck(bool skipHealthCheck) {
-    if (((skipHealthCheck && instakillOnMiss) || health <= 0) && !practiceMode && !isDead) {
-        rt::Value ret = callOnLuas("onGameOver", list({}), false);
-        if (ret == rt::Value(PlayScript::Function_Stop)) return false;
-        // The game-over screen comes with its own class; the song stops here.
-        boyfriend->stunned = true;
-        ++deathCounter;
-        paused = true;
-        vocals->stop();
-        if (px::PxSound* m = music()) m->stop();
-        persistentUpdate = false;
-        isDead = true;
-        return true;
-    }
-    return false;
 }
 
 // ================================================================================================

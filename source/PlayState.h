@@ -229,6 +229,16 @@ public:
     void beatHit() override;
     void sectionHit() override;
 
+    // ---- pause, focus, resume and death (PlayState.pause.cpp)
+    void openPauseMenu();
+    // While paused, opening freezes the song's clocks and closing undoes it (then "onResume").
+    void openSubState(px::PxSubState* subState) override;
+    void closeSubState() override;
+    void onFocus() override;
+    void onFocusLost() override;
+    // Stops a fade running on the music.
+    static void cancelMusicFadeTween();
+
     // ---- set-up
     void generateSong(const std::string& dataPath = "");
     void reloadHealthBarColors();
@@ -436,6 +446,8 @@ private:
     void removeDuplicateNotes(Note* missed);
     void hitWithPress(int32_t lane);
     void updateIconsAndHealth(double elapsed);
+    // The character-editor debug key: opens the editor on the chart's opponent (PlayState.characterEditor.cpp).
+    void characterEditorKey();
     void updateSongClock();
     bool keyJustPressed(const std::vector<int32_t>& keys) const;
     int32_t indexOfNote(Note* note) const;

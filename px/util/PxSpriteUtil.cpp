@@ -212,7 +212,11 @@ PxSprite* PxSpriteUtil::fill(PxSprite* sprite, int32_t fillColor) {
     return sprite;
 }
 
+// The sprite helpers' members (PxSpriteUtil.helpers.cpp).
+void bindSpriteUtilHelpers(rt::ClassBuilder<PxSpriteUtil>& b);
+
 RT_REGISTER_CLASS(PxSpriteUtil, "px.util.PxSpriteUtil", rt::Object) {
+    bindSpriteUtilHelpers(b);
     using S = PxSpriteUtil;
     const rt::Value none;
     b.staticProperty(

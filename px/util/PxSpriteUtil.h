@@ -19,10 +19,13 @@
 
 #include "platform/display/Sprite.h"
 #include "px/PxSprite.h"
+#include "px/effects/PxFlicker.h"
 #include "px/math/PxPoint.h"
 #include "runtime/Containers.h"
 
 namespace px {
+
+class PxCamera;
 
 class PxSpriteUtil : public rt::Object {
     RT_CLASS(PxSpriteUtil)
@@ -79,6 +82,42 @@ public:
                                  const Style& drawStyle = nullptr);
     // Every pixel of the sprite's bitmap becomes the colour, alpha included.
     static PxSprite* fill(PxSprite* sprite, int32_t fillColor);
+
+    // ---- sprite helpers (PxSpriteUtil.helpers.cpp)
+    // A copy of the source whose alpha is the mask's; sources are bitmaps, bitmap classes or asset
+    // keys, resolved by the asset layer (keys stay inside its roots). Null when either is missing.
+    static PxSprite* alphaMask(PxSprite* output, const rt::Value& source, const rt::Value& mask);
+    static PxSprite* alphaMaskPxSprite(PxSprite* sprite, PxSprite* mask, PxSprite* output);
+    // Left and top leave by the frame's middle, right and bottom by the top-left corner.
+    static PxSprite* screenWrap(PxSprite* sprite, bool left = true, bool right = true, bool top = true,
+                                bool bottom = true);
+    // Maxima of 0 or less are the game's size; the frame stays inside; max wins over min.
+    static PxSprite* bound(PxSprite* sprite, double minX = 0, double maxX = 0, double minY = 0, double maxY = 0);
+    // Keeps the sprite's screen bounds inside the camera's view (default camera when none).
+    static PxSprite* cameraBound(PxSprite* sprite, PxCamera* camera = nullptr, int32_t edges = 0x1111);
+    // Moves a sprite wholly outside the view to the opposite side.
+    static PxSprite* cameraWrap(PxSprite* sprite, PxCamera* camera = nullptr, int32_t edges = 0x1111);
+    using PositionFunction = std::function<void(PxObject*, double, double)>;
+    static void space(const std::vector<rt::Ref<PxObject>>& objects, double startX, double startY,
+                      std::optional<double> horizontalSpacing = std::nullopt,
+                      std::optional<double> verticalSpacing = std::nullopt, bool spaceFromBounds = false,
+                      const PositionFunction& position = {});
+    static PxSprite* fadeIn(PxSprite* sprite, double duration = 1, bool resetAlpha = false,
+                            const rt::Ref<rt::Function>& onComplete = nullptr);
+    static PxSprite* fadeOut(PxSprite* sprite, double duration = 1, const rt::Ref<rt::Function>& onComplete = nullptr);
+    static void alphaTween(PxSprite* sprite, double value);
+    // Tints with the colour, fading by the weight (1 - circIn by default) to no tint at the end.
+    static PxSprite* flashTint(PxSprite* sprite, int32_t color = int32_t(0xFFFFFFFF), double duration = 0.5,
+                               const std::function<double(double)>& weight = {},
+                               const std::function<void()>& onComplete = {});
+    static void setTint(PxSprite* sprite, int32_t tint);
+    static void setBrightness(PxSprite* sprite, double brightness);
+    static rt::Ref<PxFlicker> flicker(const rt::Ref<PxObject>& object, double duration = 1, double interval = 0.04,
+                                      bool endVisibility = true, bool forceRestart = true,
+                                      std::function<void(PxFlicker*)> completionCallback = nullptr,
+                                      std::function<void(PxFlicker*)> progressCallback = nullptr);
+    static bool isFlickering(const PxObject* object);
+    static void stopFlickering(const PxObject* object);
 };
 
 }  // namespace px

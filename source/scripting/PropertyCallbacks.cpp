@@ -11,6 +11,7 @@
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "source/scripting/LuaArgs.h"
+#include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
 
 namespace game {
@@ -49,32 +50,110 @@ rt::Value classValue(const std::string& name) {
     return cls ? rt::Value::ofClass(cls) : rt::Value();
 }
 
-// The parts of a path, cut once: scripts name the same few paths every frame. The cache is
-// emptied when it grows past a bound, so paths made up on the fly cannot grow it without end.
-// Shared, so a nested call that empties the cache leaves the caller's parts intact.
-std::shared_ptr<const std::vector<std::string>> pathParts(const std::string& path) {
-    using Parts = std::shared_ptr<const std::vector<std::string>>;
-    static std::unordered_map<std::string, Parts> cache;
+// A path cut once, with the field each part found last time: scripts name the same few paths
+// every frame, on objects of the same classes. The cache is emptied when it grows past a bound, so
+// paths made up on the fly cannot grow it without end. Shared, so a nested call that empties the
+// cache leaves the caller's path intact.
+struct CompiledPath {
+    std::vector<std::string> parts;
+    // No part has index pieces: the walk reads fields (and `variables`) only.
+    bool plain = true;
+    struct Field {
+        const rt::ClassInfo* cls = nullptr;
+        const rt::FieldInfo* info = nullptr;
+    };
+    // One per part. Field descriptions never move once a class is built, so the pointers stay good.
+    mutable std::vector<Field> fields;
+
+    explicit CompiledPath(const std::string& path) : parts(rt::split(path, ".")), fields(parts.size()) {
+        for (const std::string& part : parts) plain = plain && part.find('[') == std::string::npos;
+    }
+
+    // The registered field of part `i` on an instance, looked up once per class; null when the
+    // value is no instance or its class has no such field.
+    const rt::FieldInfo* field(const rt::Value& target, size_t i) const {
+        rt::Object* o = target.instance();
+        const rt::ClassInfo* ci = o ? o->classInfo() : nullptr;
+        if (!ci) return nullptr;
+        Field& f = fields[i];
+        if (f.cls != ci) {
+            f.info = ci->findField(parts[i]);
+            f.cls = f.info ? ci : nullptr;
+        }
+        return f.info;
+    }
+
+    // Part `i` read as getVarInArray reads a plain name: a `variables` entry first, then the field.
+    rt::Value read(const rt::Value& target, size_t i, const rt::Map& vars) const {
+        if (vars.size() != 0) {
+            rt::Value v = vars.get(rt::Value(parts[i]));
+            if (!v.isNull()) return v;
+        }
+        if (const rt::FieldInfo* f = field(target, i)) return f->get(*target.instance());
+        return rt::getField(target, parts[i], rt::NullMode::Lenient);
+    }
+
+    // The value that holds the last part: the first part through the tags, then field reads.
+    rt::Value holder(ScriptSession& session, const rt::Value& instance, const rt::Map& vars) const {
+        if (parts.size() == 1) return instance;
+        rt::Value v = session.getLuaObject(parts[0], true);
+        if (v.isNull()) v = read(instance, 0, vars);
+        for (size_t i = 1; i + 1 < parts.size(); ++i) v = read(v, i, vars);
+        return v;
+    }
+};
+
+// A path argument as text, without copying a text argument (these two run every frame).
+const std::string& pathText(const rt::Value& arg, std::string& storage) {
+    if (arg.isString()) return arg.asString();
+    storage = arg.isNull() ? std::string("null") : arg.toString();
+    return storage;
+}
+
+std::shared_ptr<const CompiledPath> compiledPath(const std::string& path) {
+    using Compiled = std::shared_ptr<const CompiledPath>;
+    static std::unordered_map<std::string, Compiled> cache;
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
     if (cache.size() >= 4096) cache.clear();
-    auto parts = std::make_shared<const std::vector<std::string>>(rt::split(path, "."));
-    cache.emplace(path, parts);
-    return parts;
+    auto compiled = std::make_shared<const CompiledPath>(path);
+    cache.emplace(path, compiled);
+    return compiled;
 }
 
 }  // namespace
 
 rt::Value PropertyCallbacks::getProperty(const std::string& path) {
-    auto held = pathParts(path);
-    const std::vector<std::string>& parts = *held;
+    auto held = compiledPath(path);
+    const CompiledPath& p = *held;
+    ScriptSession* session = ScriptSession::current();
+    if (p.plain && session) {
+        rt::Ref<rt::Map> vars = session->variables();
+        return p.read(p.holder(*session, session->getInstance(), *vars), p.parts.size() - 1, *vars);
+    }
+    const std::vector<std::string>& parts = p.parts;
     if (parts.size() == 1) return TavrinLua::getVarInArray(TavrinLua::getInstance(), parts[0]);
     return TavrinLua::getVarInArray(TavrinLua::getPropertyLoopThingWhatever(parts), parts.back());
 }
 
 void PropertyCallbacks::setProperty(const std::string& path, const rt::Value& value) {
-    auto held = pathParts(path);
-    const std::vector<std::string>& parts = *held;
+    auto held = compiledPath(path);
+    const CompiledPath& p = *held;
+    const std::vector<std::string>& parts = p.parts;
+    ScriptSession* session = ScriptSession::current();
+    if (p.plain && session) {
+        rt::Ref<rt::Map> vars = session->variables();
+        rt::Value target = p.holder(*session, session->getInstance(), *vars);
+        size_t last = parts.size() - 1;
+        if (vars->size() != 0 && vars->exists(rt::Value(parts[last]))) {
+            vars->set(rt::Value(parts[last]), value);
+        } else if (const rt::FieldInfo* f = p.field(target, last); f && f->set) {
+            f->set(*target.instance(), value);
+        } else if (!target.isNull()) {
+            rt::setField(target, parts[last], value);
+        }
+        return;
+    }
     if (parts.size() == 1) {
         TavrinLua::setVarInArray(TavrinLua::getInstance(), parts[0], value);
         return;
@@ -89,9 +168,13 @@ rt::Value PropertyCallbacks::objectFromPath(const std::string& path) {
 }
 
 void PropertyCallbacks::add(TavrinLua& host) {
-    host.addCallback("getProperty", 1, [](TavrinLua&, rt::Args a) { return getProperty(textOr(a, 0, "null")); });
+    host.addCallback("getProperty", 1, [](TavrinLua&, rt::Args a) {
+        std::string storage;
+        return getProperty(pathText(a[0], storage));
+    });
     host.addCallback("setProperty", 2, [](TavrinLua&, rt::Args a) {
-        setProperty(textOr(a, 0, "null"), a[1]);
+        std::string storage;
+        setProperty(pathText(a[0], storage), a[1]);
         return rt::Value(true);
     });
     host.addCallback("getPropertyFromGroup", 3, [](TavrinLua& self, rt::Args a) {

@@ -151,6 +151,10 @@ RT_REGISTER_CLASS(ScriptSession, "ScriptSession", rt::Object) {
     b.field("modchartSprites", &ScriptSession::modchartSprites);
     b.field("modchartTexts", &ScriptSession::modchartTexts);
     b.field("modchartSaves", &ScriptSession::modchartSaves);
+    b.field("modchartTweens", &ScriptSession::modchartTweens);
+    b.field("modchartTimers", &ScriptSession::modchartTimers);
+    b.field("modchartSounds", &ScriptSession::modchartSounds);
+    b.field("runtimeShaders", &ScriptSession::runtimeShaders);
     b.method("callOnLuas", &ScriptSession::callOnLuas);
     b.method("setOnLuas", &ScriptSession::setOnLuas);
     b.method("addTextToDebug", &ScriptSession::addTextToDebug);

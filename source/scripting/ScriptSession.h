@@ -36,6 +36,10 @@ public:
     rt::Ref<rt::Map> modchartTexts = rt::make<rt::Map>();
     rt::Ref<rt::Map> modchartSaves = rt::make<rt::Map>();
     rt::Ref<rt::Map> modchartTweens = rt::make<rt::Map>();
+    rt::Ref<rt::Map> modchartTimers = rt::make<rt::Map>();
+    rt::Ref<rt::Map> modchartSounds = rt::make<rt::Map>();
+    // Shader name -> [fragment source, vertex source] (either may be null), read from the mods.
+    rt::Ref<rt::Map> runtimeShaders = rt::make<rt::Map>();
     // The debug lines when the state keeps none of its own (newest first).
     rt::Ref<px::PxGroup> luaDebugGroup;
 

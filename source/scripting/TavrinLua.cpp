@@ -30,13 +30,26 @@ extern "C" {
 #include "source/PlayStateAccess.h"
 #include "source/WeekData.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
+#include "source/scripting/DeprecatedCallbacks.h"
+#include "source/scripting/DialogueCallbacks.h"
 #include "source/scripting/FileCallbacks.h"
+#include "source/scripting/InputCallbacks.h"
+#include "source/scripting/LoadingCallbacks.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/ModchartSprite.h"
+#include "source/scripting/ObjectCallbacks.h"
 #include "source/scripting/PropertyCallbacks.h"
+#include "source/scripting/ScoreCallbacks.h"
 #include "source/scripting/ScriptCallbacks.h"
 #include "source/scripting/ScriptSession.h"
+#include "source/scripting/ShaderCallbacks.h"
+#include "source/scripting/SongCallbacks.h"
+#include "source/scripting/SoundCallbacks.h"
+#include "source/scripting/SpriteCallbacks.h"
+#include "source/scripting/SubstateCallbacks.h"
+#include "source/scripting/TextCallbacks.h"
+#include "source/scripting/TweenCallbacks.h"
 #include "source/scripting/XScript.h"
 #include "source/scripting/XScriptCallbacks.h"
 
@@ -521,6 +534,19 @@ void TavrinLua::registerCallbacks() {
     XScriptCallbacks::add(*this);
     PropertyCallbacks::add(*this);
     FileCallbacks::add(*this);
+    SongCallbacks::add(*this);
+    SpriteCallbacks::add(*this);
+    TweenCallbacks::add(*this);
+    TextCallbacks::add(*this);
+    SoundCallbacks::add(*this);
+    InputCallbacks::add(*this);
+    ScoreCallbacks::add(*this);
+    ObjectCallbacks::add(*this);
+    LoadingCallbacks::add(*this);
+    ShaderCallbacks::add(*this);
+    SubstateCallbacks::add(*this);
+    DialogueCallbacks::add(*this);
+    DeprecatedCallbacks::add(*this);
 }
 
 void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn fn) {
@@ -533,6 +559,11 @@ void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn 
     lua_pushlstring(lua, name.data(), name.size());
     lua_pushcclosure(lua, &TavrinLua::dispatch, 3);
     lua_setglobal(lua, name.c_str());
+}
+
+const TavrinLua::Callback* TavrinLua::findCallback(const std::string& name) const {
+    auto it = callbacks_.find(name);
+    return it == callbacks_.end() ? nullptr : &it->second;
 }
 
 void TavrinLua::badArgument(int32_t position, const std::string& callback) {

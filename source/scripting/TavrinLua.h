@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gfx/BlendMode.h"
+#include "px/tweens/PxEase.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/Value.h"
@@ -98,12 +102,33 @@ public:
     // "packeratlas") or, for anything else, a Sparrow XML list.
     static void loadFrames(px::PxSprite* sprite, const std::string& key, const std::string& kind);
     void resetTextTag(const std::string& tag);
+    // Cancels and forgets the script timer of that tag (its handler is not called).
+    void cancelTimer(const std::string& tag);
+
+    // ---- names and texts scripts pass (each defined beside the callbacks that own it)
+    // "camhud"/"hud" -> camHUD, "camother"/"other" -> camOther, anything else camGame (lower-cased).
+    static px::PxCamera* cameraFromString(const std::optional<std::string>& name);
+    // The ARGB colour of a colour text: hexadecimal after "0x", else after an implied "0xff"; a
+    // leading "#" counts as a plain RRGGBB text. Reading stops at the first non-hex character.
+    static int32_t colorFromString(const std::optional<std::string>& text);
+    // The hexadecimal value after "0x" up to the first non-hex character (0 for none), wrapped to
+    // 32 bits.
+    static int32_t parseHexColor(std::string_view text);
+    // A blend mode by its lower-cased, trimmed name; anything else normal blending.
+    static gfx::BlendMode blendModeFromString(const std::optional<std::string>& name);
+    // The ease of a lower-cased, trimmed name; anything else linear.
+    static px::PxEase::Fn getPxEaseByString(const std::optional<std::string>& name);
+    // Loads the shader's sources from the mods' "shaders/" folders into the session (true when
+    // they are there, now or already).
+    bool initLuaShader(const std::string& name, int32_t version = 120);
 
     // ---- callbacks
     // Stores the callback and makes the script global of that name call it (a second
     // registration of a name replaces the first).
     void addCallback(const std::string& name, int32_t params, CallbackFn fn);
     // Raises "bad argument #<n> to '<callback>' (string expected, got nil)" in the calling script.
+    // The registered callback of that name, or null.
+    const Callback* findCallback(const std::string& name) const;
     [[noreturn]] static void badArgument(int32_t position, const std::string& callback);
 
     ScriptSession& session() const { return *session_; }

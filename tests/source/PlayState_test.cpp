@@ -14,6 +14,7 @@
 #include "source/Highscore.h"
 #include "source/PlayState.h"
 #include "source/PlayStateAccess.h"
+#include "source/editors/CharacterEditorState.h"
 #include "tests/source/PlayState_support.h"
 
 using game::ClientPrefs;
@@ -54,6 +55,24 @@ TEST_F(PlayStateTest, CreationSetsUpTheSongAndCountsIn) {
     runTo(0);
     harness->frame(16);
     EXPECT_FALSE(s.startingSong);
+}
+
+TEST_F(PlayStateTest, TheCharacterEditorKeyOpensTheEditorOnTheOpponent) {
+    setChart({{1000, 0}});
+    open();
+    harness->key(true, 56);  // "debug_2"'s default key
+    harness->frame(16);
+    harness->key(false, 56);
+    game::CharacterEditorState* editor = nullptr;
+    for (int i = 0; i < 120 && !editor; ++i) {
+        harness->frame(16);
+        editor = dynamic_cast<game::CharacterEditorState*>(px::PxG::get_state());
+    }
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->daAnim, "dad");
+    EXPECT_TRUE(editor->goToPlayState);
+    EXPECT_FALSE(editor->playableCheckBox->checked);
+    EXPECT_FALSE(editor->char_->isPlayer);
 }
 
 TEST_F(PlayStateTest, HitsAtChosenOffsetsGiveTheirRatings) {
@@ -665,11 +684,22 @@ TEST_F(PlayStateTest, ControllerModePollsTheControls) {
     EXPECT_EQ(s.combo, 1);
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onKeyPress"), 1);
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onKeyRelease"), 1);
-    // Pause asks the scripts; reset empties the health and the same frame's check ends the song.
-    harness->key(true, 13);
-    harness->frame(16);
-    harness->key(false, 13);
+    // Pause asks the scripts and opens the menu, which in controller mode ignores accept for its
+    // first 0.1 s; reset empties the health and the same frame's check ends the song.
+    auto enter = [&] {
+        harness->key(true, 13);
+        harness->frame(16);
+        harness->key(false, 13);
+        harness->frame(16);
+    };
+    enter();
     EXPECT_EQ(std::count(script->calls.begin(), script->calls.end(), "onPause"), 1);
+    ASSERT_NE(s.subState, nullptr);  // the pause menu
+    enter();
+    EXPECT_TRUE(s.paused);
+    for (int i = 0; i < 6; ++i) harness->frame(16);
+    enter();
+    EXPECT_FALSE(s.paused);
     harness->key(true, 82);
     harness->frame(16);
     EXPECT_TRUE(s.isDead);

@@ -12,6 +12,7 @@
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
+#include "source/FlashingState.h"
 #include "source/FreeplayState.h"
 #include "source/Highscore.h"
 #include "source/MainMenuState.h"
@@ -49,6 +50,7 @@ void resetScreens() {
     PlayStateAccess::instance = nullptr;
     StageData::forceNextDirectory.reset();
     TitleState::initialized = false;
+    FlashingState::leftState = false;
     TitleState::closedState = false;
     TitleState::playJingle = false;
     MainMenuState::curSelected = 0;
@@ -126,6 +128,10 @@ void MenuScreensTest::press(int32_t code) {
     keyDown(code);
     step();
     keyUp(code);
+}
+
+void MenuScreensTest::dispatch(app::Event& event) {
+    game_->game.host.stage->dispatchEvent(event);
 }
 
 int32_t MenuScreensTest::soundsPlaying(const std::string& key) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/Event.h"
 #include "px/PxState.h"
 #include "tests/source/ControlsGame.h"
 #include "tests/source/SaveFolder_support.h"
@@ -34,6 +35,8 @@ protected:
     void keyDown(int32_t code);
     void keyUp(int32_t code);
     void press(int32_t code);
+    // An event on the stage (mouse events, as the platform delivers them).
+    void dispatch(app::Event& event);
     // Switches to `state` and steps until it is the current state (at most `limit` steps).
     void open(const rt::Ref<px::PxState>& state, int limit = 10);
     // Steps until the current state is of class T; false after `limit` steps.

@@ -9,6 +9,7 @@
 #include "px/util/PxSave.h"
 #include "source/Alphabet.h"
 #include "source/ClientPrefs.h"
+#include "source/FlashingState.h"
 #include "source/MainMenuState.h"
 #include "source/MenuAudio.h"
 #include "source/PlayerSettings.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         MenuScreensTest::SetUp();
         enter(repositoryRoot());
+        FlashingState::leftState = true;  // past the first-run notice, which has its own tests
     }
     // Opens a title screen and waits out its first second, so the title is built.
     TitleState* openTitle() {

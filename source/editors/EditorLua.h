@@ -1,0 +1,60 @@
+// EditorLua: the reduced Lua host of the chart editor's test play. It runs one note-type script
+// in a state of its own: 30 globals, nine host functions that reach the test play's fields by
+// name, and `changePresence`; `onCreate` is the only hook it ever calls. The test play stops it
+// soon after, closing the state. The host owns its Lua state and its callback table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
+#include "runtime/Value.h"
+
+struct lua_State;
+
+namespace game {
+
+class EditorLua : public rt::Object {
+    RT_CLASS(EditorLua)
+public:
+    static int32_t Function_Stop;
+    static int32_t Function_Continue;
+
+    // The object every host function names fields on (the running test play); null when none.
+    static std::function<rt::Value()> testPlay;
+    // Shows a load failure (message, title); replaceable for tests.
+    static std::function<void(const std::string&, const std::string&)> showAlert;
+
+    // Loads and runs the script, sets the globals, registers the host functions and calls
+    // onCreate. A script that fails to load leaves the host without a state.
+    explicit EditorLua(const std::string& scriptPath);
+    ~EditorLua() override;
+
+    lua_State* lua = nullptr;
+
+    // Calls the script's global function; Function_Continue on any failure, reported nowhere.
+    rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args);
+    void set(const std::string& global, const rt::Value& value);
+    bool getBool(const std::string& global);
+    static bool resultIsAllowed(lua_State* state, int32_t position);
+    void stop();
+
+    using Fn = std::function<rt::Value(rt::Args)>;
+
+private:
+    struct Callback {
+        int32_t params = 0;
+        Fn fn;
+    };
+    void setGlobals();
+    void registerCallbacks();
+    void addCallback(const std::string& name, int32_t params, Fn fn);
+    static int dispatch(lua_State* L);
+
+    std::unordered_map<std::string, Callback> callbacks_;
+};
+
+}  // namespace game

@@ -1,0 +1,182 @@
+// ShaderCallbacks: runtime shaders from scripts.
+#include "source/scripting/ShaderCallbacks.h"
+
+#include <vector>
+
+#include "px/addons/display/PxRuntimeShader.h"
+#include "px/graphics/PxGraphic.h"
+#include "runtime/Files.h"
+#include "source/AssetName.h"
+#include "source/ClientPrefs.h"
+#include "source/Paths.h"
+#include "source/scripting/LuaArgs.h"
+#include "source/scripting/LuaLookup.h"
+#include "source/scripting/ScriptSession.h"
+#include "source/scripting/TavrinLua.h"
+
+namespace game {
+
+using namespace luaargs;
+using namespace lualookup;
+
+namespace {
+
+// The folders searched, first to last: the global mods (last listed first), the current mod,
+// then the mods folder itself. The base assets have no shaders.
+std::vector<std::string> shaderFolders() {
+    std::vector<std::string> folders{"mods/shaders/"};
+    if (!Paths::currentModDirectory.empty() && AssetName::isFolder(Paths::currentModDirectory))
+        folders.insert(folders.begin(), "mods/" + Paths::currentModDirectory + "/shaders/");
+    if (rt::Ref<rt::Array> globals = Paths::getGlobalMods()) {
+        for (const rt::Value& mod : globals->items)
+            if (mod.isString() && AssetName::isFolder(mod.asString()))
+                folders.insert(folders.begin(), "mods/" + mod.asString() + "/shaders/");
+    }
+    return folders;
+}
+
+rt::Value readIfThere(const std::string& path) {
+    return rt::Files::isFile(path) ? rt::Value(rt::Files::readText(path)) : rt::Value();
+}
+
+std::optional<std::string> source(const rt::Value& v) {
+    return v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
+}
+
+px::PxRuntimeShader* shaderOf(const std::string& path) {
+    rt::Ref<px::PxSprite> sprite = spriteAt(path);
+    return sprite ? dynamic_cast<px::PxRuntimeShader*>(sprite->shader.get()) : nullptr;
+}
+
+rt::Value optionalValue(const std::optional<bool>& v) {
+    return v ? rt::Value(*v) : rt::Value();
+}
+rt::Value optionalValue(const std::optional<int>& v) {
+    return v ? rt::Value(*v) : rt::Value();
+}
+rt::Value optionalValue(const std::optional<double>& v) {
+    return v ? rt::Value(*v) : rt::Value();
+}
+
+// A getter by object path and uniform name: nothing when the sprite has no runtime shader.
+template <class Read>
+void addGetter(TavrinLua& host, const char* name, Read read) {
+    host.addCallback(name, 2, [read](TavrinLua&, rt::Args a) {
+        px::PxRuntimeShader* shader = shaderOf(textOr(a, 0, "null"));
+        return shader ? read(*shader, textOr(a, 1, "null")) : rt::Value();
+    });
+}
+
+template <class Write>
+void addSetter(TavrinLua& host, const char* name, Write write) {
+    host.addCallback(name, 3, [write](TavrinLua&, rt::Args a) {
+        if (px::PxRuntimeShader* shader = shaderOf(textOr(a, 0, "null"))) write(*shader, textOr(a, 1, "null"), a[2]);
+        return rt::Value();
+    });
+}
+
+// A script's list as a list of numbers, booleans or whole numbers, element by element.
+rt::Value converted(const rt::Value& values, int kind) {
+    auto out = rt::make<rt::Array>();
+    if (auto* list = values.as<rt::Array>()) {
+        for (const rt::Value& v : list->items) {
+            double n = v.isNumber() ? v.asFloat() : 0;
+            if (kind == 0)
+                out->push(rt::Value(v.isBool() ? v.asBool() : n != 0));
+            else if (kind == 1)
+                out->push(rt::Value(rt::toInt(n)));
+            else
+                out->push(rt::Value(n));
+        }
+    }
+    return rt::Value(out);
+}
+
+}  // namespace
+
+bool TavrinLua::initLuaShader(const std::string& name, int32_t) {
+    if (!ClientPrefs::shaders) return false;
+    rt::Map& shaders = *session().runtimeShaders;
+    if (shaders.exists(rt::Value(name))) {
+        luaTrace("Shader " + name + " was already initialized!");
+        return true;
+    }
+    // The name becomes part of a path: one that could leave the shaders folder finds nothing.
+    if (AssetName::isRelative(name)) {
+        for (const std::string& folder : shaderFolders()) {
+            if (!rt::Files::isDirectory(folder)) continue;
+            rt::Value frag = readIfThere(folder + name + ".frag");
+            rt::Value vert = readIfThere(folder + name + ".vert");
+            if (frag.isNull() && vert.isNull()) continue;
+            shaders.set(rt::Value(name), rt::Value(rt::newArray({frag, vert})));
+            return true;
+        }
+    } else {
+        AssetName::traceRefused("shader name", name);
+    }
+    luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, kRed);
+    return false;
+}
+
+void ShaderCallbacks::add(TavrinLua& host) {
+    host.addCallback("initLuaShader", 2, [](TavrinLua& self, rt::Args a) {
+        return rt::Value(self.initLuaShader(textOr(a, 0, "null"), a[1].isNull() ? 120 : integer(a, 1)));
+    });
+    host.addCallback("setSpriteShader", 2, [](TavrinLua& self, rt::Args a) {
+        if (!ClientPrefs::shaders) return rt::Value(false);
+        std::string name = textOr(a, 1, "null");
+        rt::Map& shaders = *self.session().runtimeShaders;
+        if (!shaders.exists(rt::Value(name)) && !self.initLuaShader(name)) {
+            self.luaTrace("setSpriteShader: Shader " + name + " is missing!", false, false, kRed);
+            return rt::Value(false);
+        }
+        rt::Ref<px::PxSprite> sprite = spriteAt(textOr(a, 0, "null"));
+        if (!sprite) return rt::Value(false);
+        rt::Value sources = shaders.get(rt::Value(name));
+        auto* pair = sources.as<rt::Array>();
+        sprite->shader = rt::make<px::PxRuntimeShader>(source(pair ? pair->get(0) : rt::Value()),
+                                                       source(pair ? pair->get(1) : rt::Value()), 120);
+        return rt::Value(true);
+    });
+    host.addCallback("removeSpriteShader", 1, [](TavrinLua&, rt::Args a) {
+        rt::Ref<px::PxSprite> sprite = spriteAt(textOr(a, 0, "null"));
+        if (!sprite) return rt::Value(false);
+        sprite->shader = nullptr;
+        return rt::Value(true);
+    });
+    addGetter(host, "getShaderBool",
+              [](px::PxRuntimeShader& s, const std::string& n) { return optionalValue(s.getBool(n)); });
+    addGetter(host, "getShaderBoolArray",
+              [](px::PxRuntimeShader& s, const std::string& n) { return s.getBoolArray(n); });
+    addGetter(host, "getShaderInt",
+              [](px::PxRuntimeShader& s, const std::string& n) { return optionalValue(s.getInt(n)); });
+    addGetter(host, "getShaderIntArray", [](px::PxRuntimeShader& s, const std::string& n) { return s.getIntArray(n); });
+    addGetter(host, "getShaderFloat",
+              [](px::PxRuntimeShader& s, const std::string& n) { return optionalValue(s.getFloat(n)); });
+    addGetter(host, "getShaderFloatArray",
+              [](px::PxRuntimeShader& s, const std::string& n) { return s.getFloatArray(n); });
+    addSetter(host, "setShaderBool", [](px::PxRuntimeShader& s, const std::string& n, const rt::Value& v) {
+        s.setBool(n, v.isBool() ? v.asBool() : v.isNumber() && v.asFloat() != 0);
+    });
+    addSetter(host, "setShaderBoolArray", [](px::PxRuntimeShader& s, const std::string& n, const rt::Value& v) {
+        s.setBoolArray(n, converted(v, 0));
+    });
+    addSetter(host, "setShaderInt", [](px::PxRuntimeShader& s, const std::string& n, const rt::Value& v) {
+        s.setInt(n, v.isNumber() ? rt::toInt(v.asFloat()) : 0);
+    });
+    addSetter(host, "setShaderIntArray", [](px::PxRuntimeShader& s, const std::string& n, const rt::Value& v) {
+        s.setIntArray(n, converted(v, 1));
+    });
+    addSetter(host, "setShaderFloat", [](px::PxRuntimeShader& s, const std::string& n, const rt::Value& v) {
+        s.setFloat(n, v.isNumber() ? v.asFloat() : 0);
+    });
+    addSetter(host, "setShaderFloatArray", [](px::PxRuntimeShader& s, const std::string& n, const rt::Value& v) {
+        s.setFloatArray(n, converted(v, 2));
+    });
+    addSetter(host, "setShaderSampler2D", [](px::PxRuntimeShader& s, const std::string& n, const rt::Value& v) {
+        px::PxGraphic::Ref graphic = Paths::returnGraphic(v.isNull() ? "null" : v.toString());
+        if (graphic && graphic->bitmap) s.setSampler2D(n, graphic->bitmap);
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,199 @@
+// The credits screen on a small tree of its own (the menus fixture's sprite font, a mods folder
+// written by the test): mods' rows before the game's own, malformed rows, the selection rules
+// and the links, which open only web addresses.
+#include "source/CreditsState.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/Os.h"
+#include "px/PxG.h"
+#include "source/MainMenuState.h"
+#include "source/Paths.h"
+#include "tests/source/menus/MenuScreens_support.h"
+
+namespace game::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class CreditsStateTest : public MenuScreensTest {
+protected:
+    void SetUp() override {
+        MenuScreensTest::SetUp();
+        tree = fs::temp_directory_path() / ("credits_test_" + std::to_string(::getpid()));
+        fs::remove_all(tree);
+        for (const char* file : {"alphabet.png", "alphabet.xml"}) write(tree / "assets/images" / file, "");
+        for (const char* file : {"alphabet.png", "alphabet.xml"})
+            fs::copy_file(fixture("menus") / "assets/images" / file, tree / "assets/images" / file,
+                          fs::copy_options::overwrite_existing);
+        previousLauncher = os::setUrlLauncher([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        os::setUrlLauncher(previousLauncher);
+        MenuScreensTest::TearDown();
+        fs::remove_all(tree);
+    }
+    CreditsState& openCredits() {
+        enter(tree);
+        credits = rt::make<CreditsState>();
+        open(credits);
+        return *credits;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& row : credits->creditsStuff) out.push_back(row.empty() ? "?" : row[0]);
+        return out;
+    }
+    const CreditsState::Row& selected() const { return credits->creditsStuff[size_t(credits->curSelected)]; }
+
+    fs::path tree;
+    rt::Ref<CreditsState> credits;
+    std::vector<std::string> opened;
+    os::UrlLauncher previousLauncher;
+};
+
+TEST_F(CreditsStateTest, ModRowsComeFirstInListOrder) {
+    // "beta" is listed first but disabled; "gamma" is unlisted; "zeta" is listed and enabled.
+    write(tree / "modsList.txt", "beta|0\nzeta|1\n");
+    write(tree / "mods/beta/data/credits.txt", "Beta Team\nBen::art::Hidden::https://b.example::00FF00");
+    write(tree / "mods/gamma/data/credits.txt", "Gamma Team\nGia::art::Two\\nlines::g.example::FF0000");
+    write(tree / "mods/zeta/data/credits.txt", "Zeta Team\nZed::code::Z::https://z.example::0000FF\n");
+    write(tree / "mods/data/credits.txt", "Loose::mods::Own::https://l.example::FFFFFF");
+    write(tree / "mods/images/data/credits.txt", "Images::x::y::z::w");  // an ignored folder name
+    CreditsState& screen = openCredits();
+    std::vector<std::string> expected = {"Zeta Team", "Zed", "", "", "Gamma Team", "Gia", "", "Loose", ""};
+    for (const auto& row : CreditsState::builtInRows()) expected.push_back(row[0]);
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(screen.creditsStuff.size(), 9u + 40u);
+    // A mod's five-field rows carry their folder; the description's "\n" is a line break.
+    EXPECT_EQ(screen.creditsStuff[1].back(), "zeta");
+    EXPECT_EQ(screen.creditsStuff[5][2], "Two\nlines");
+    EXPECT_EQ(screen.curSelected, 1);
+    EXPECT_EQ(Paths::currentModDirectory, "");
+    EXPECT_EQ(screen.iconArray.size(), 3u + 31u);
+
+    // Down from Zed passes the blank rows to Gia, whose red colour the backdrop heads for.
+    press(DOWN);
+    EXPECT_EQ(screen.curSelected, 5);
+    EXPECT_EQ(screen.intendedColor, int32_t(0xFFFF0000));
+    EXPECT_EQ(screen.descText->text, "Two\nlines");
+    step(70);
+    EXPECT_EQ(screen.bg->color & 0xFFFFFF, 0xFF0000);
+    EXPECT_NEAR(screen.descBox->width, screen.descText->width + 20, 1);
+    EXPECT_NEAR(screen.descBox->height, screen.descText->height + 25, 1);
+}
+
+TEST_F(CreditsStateTest, MalformedRowsAndFolders) {
+    write(tree / "mods/data/credits.txt",
+          "Short::art\n"                                  // no description, link or colour
+          "Odd::art::Says hi::javascript:alert(1)::zz\n"  // a link of another scheme, a colour that is none
+          "Away::art::Far::https://a.example::#00ff00::../../etc\n"
+          "Tiny::art::Small::abcd::0x00FF00FF");
+    CreditsState& screen = openCredits();
+    ASSERT_EQ(screen.curSelected, 0);
+    EXPECT_EQ(screen.descText->text, "");
+    EXPECT_EQ(screen.intendedColor, int32_t(0xFFFFFFFF));
+    press(ENTER);
+    EXPECT_TRUE(opened.empty());
+
+    press(DOWN);
+    EXPECT_EQ(screen.intendedColor, int32_t(0xFFFFFFFF));
+    press(ENTER);
+    EXPECT_TRUE(opened.empty());  // the address is refused, not opened
+
+    press(DOWN);
+    EXPECT_EQ(selected()[5], "../../etc");  // its own sixth field stays; the icon ignores it
+    EXPECT_EQ(screen.intendedColor, int32_t(0xFF00FF00));
+    EXPECT_EQ(Paths::currentModDirectory, "");
+    press(ENTER);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "https://a.example");
+
+    // A short link opens on accept, with the scheme added.
+    press(DOWN);
+    EXPECT_EQ(screen.intendedColor, int32_t(0x00FF00FF));
+    press(ENTER);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], "https://abcd");
+}
+
+TEST_F(CreditsStateTest, SelectionSkipsTitlesAndWraps) {
+    CreditsState& screen = openCredits();
+    const auto& rows = screen.creditsStuff;
+    ASSERT_EQ(rows.size(), 40u);  // no mods: the game's own rows only
+    EXPECT_EQ(screen.curSelected, 1);
+    press(UP);  // past the title at the top to the last person of the list
+    EXPECT_EQ(screen.curSelected, 39);
+    press(DOWN);
+    EXPECT_EQ(screen.curSelected, 1);
+    // Three at a time with Shift; a title reached moves three more.
+    keyDown(SHIFT);
+    press(DOWN);
+    EXPECT_EQ(screen.curSelected, 4);
+    for (int i = 0; i < 5; ++i) press(DOWN);
+    EXPECT_EQ(screen.curSelected, 19);
+    press(DOWN);  // 22 and 25 are titles
+    EXPECT_EQ(screen.curSelected, 28);
+    keyUp(SHIFT);
+    // A move that meets only titles over a whole pass keeps the selection (a step of the list's
+    // length from the end lands on the top title each time).
+    screen.changeSelection(40);
+    EXPECT_EQ(screen.curSelected, 28);
+    // Only the selected person row is fully opaque.
+    for (int32_t k = 0; k < screen.grpOptions->slotCount(); ++k) {
+        if (screen.unselectableCheck(k)) continue;
+        EXPECT_EQ(screen.grpOptions->member(k)->alpha, k == screen.curSelected ? 1 : 0.6) << k;
+    }
+    // Holding repeats every 0.1 s after half a second.
+    keyDown(DOWN);
+    step(30);
+    const int32_t held = screen.curSelected;
+    step(12);
+    keyUp(DOWN);
+    EXPECT_GT(screen.curSelected, held);
+
+    // Back leaves for the main menu once.
+    press(ESCAPE);
+    EXPECT_TRUE(screen.quitting);
+    EXPECT_TRUE(stepUntilState<MainMenuState>(120));
+}
+
+TEST_F(CreditsStateTest, TheGamesOwnTreeHasEveryIcon) {
+    enter(repositoryRoot());
+    credits = rt::make<CreditsState>();
+    open(credits);
+    ASSERT_GT(credits->creditsStuff.size(), 40u);
+    EXPECT_EQ(credits->creditsStuff[0][0], "Pelwick Example");  // the example mod comes first
+    EXPECT_EQ(credits->creditsStuff[1].back(), "PelwickExample");
+    for (const auto& icon : credits->iconArray) EXPECT_NE(icon->graphic, nullptr);
+    EXPECT_NE(credits->bg->graphic, nullptr);
+}
+
+TEST_F(CreditsStateTest, ColoursFromText) {
+    struct Case {
+        const char* text;
+        int32_t color;
+    };
+    const Case table[] = {
+        {"FF0000", int32_t(0xFFFF0000)},   {"#00ff00", int32_t(0xFF00FF00)},       {"0x0000FF", int32_t(0xFF0000FF)},
+        {"800000FF", int32_t(0x800000FF)}, {" \tFF0000\r\n", int32_t(0xFFFF0000)}, {"nope", int32_t(0xFFFFFFFF)},
+        {"", int32_t(0xFFFFFFFF)},
+    };
+    for (const Case& c : table) EXPECT_EQ(CreditsState::colorFromString(c.text), c.color) << c.text;
+}
+
+}  // namespace
+}  // namespace game::testing
