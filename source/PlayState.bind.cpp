@@ -246,6 +246,14 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("set_songSpeed", &PlayState::set_songSpeed);
     b.method("set_playbackRate", &PlayState::set_playbackRate);
     b.method("reloadHealthBarColors", &PlayState::reloadHealthBarColors);
+    b.method("startDialogue", &PlayState::startDialogue, {rt::Value()});
+    b.method("startNextDialogue", &PlayState::startNextDialogue);
+    b.method("skipDialogue", &PlayState::skipDialogue);
+    b.field("dialogueCount", &PlayState::dialogueCount);
+    b.field("limoKillingState", &PlayState::limoKillingState);
+    b.field("heyTimer", &PlayState::heyTimer);
+    b.field("trainMoving", &PlayState::trainMoving);
+    b.field("tankAngle", &PlayState::tankAngle);
     b.method("startCharacterPos", &PlayState::startCharacterPos, {rt::Value(false)});
     b.method("startVideo", &PlayState::startVideo);
     b.method("startAndEnd", &PlayState::startAndEnd);

@@ -285,6 +285,7 @@ void PlayState::create() {
     opponentCameraOffset = offset("camera_opponent");
     girlfriendCameraOffset = offset("camera_girlfriend");
 
+    buildStage();
     boyfriendGroup = rt::make<px::PxSpriteGroup>(BF_X, BF_Y);
     dadGroup = rt::make<px::PxSpriteGroup>(DAD_X, DAD_Y);
     gfGroup = rt::make<px::PxSpriteGroup>(GF_X, GF_Y);
@@ -292,6 +293,7 @@ void PlayState::create() {
     add(gfGroup.get());
     add(dadGroup.get());
     add(boyfriendGroup.get());
+    addStageLayers();
     luaDebugGroup = rt::make<px::PxGroup>();
     luaDebugGroup->set_cameras(rt::newArray({rt::Value(camOther)}));
     add(luaDebugGroup.get());
@@ -1049,6 +1051,7 @@ void PlayState::beatHit() {
     if (gf && dancesNow(gf.get(), curBeat, rt::toInt(std::floor(gf->danceEveryNumBeats * gfSpeed + 0.5)))) gf->dance();
     if (boyfriend && dancesNow(boyfriend.get(), curBeat, boyfriend->danceEveryNumBeats)) boyfriend->dance();
     if (dad && dancesNow(dad.get(), curBeat, dad->danceEveryNumBeats)) dad->dance();
+    stageBeatHit();
     lastBeatHit = curBeat;
     setOnLuas("curBeat", rt::Value(curBeat));
     callOnLuas("onBeatHit", list({}));
@@ -1097,6 +1100,7 @@ void PlayState::update(double elapsed) {
         }
     }
 
+    stageUpdate(elapsed);
     MusicBeatState::update(elapsed);
     setOnLuas("curDecStep", rt::Value(curDecStep));
     setOnLuas("curDecBeat", rt::Value(curDecBeat));

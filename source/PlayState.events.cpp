@@ -176,8 +176,9 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
     } else if (eventName == "Zudavo Glow") {
         zudavoGlow(wholeNumber(value1));
     }
-    // "Kill Henchmen", "Trigger BG Ghouls" and "BG Freaks Expression" drive stage props that only
-    // the built-in stage art makes and runs; here they reach the scripts alone.
+    // The events on built-in stage props ("Kill Henchmen", "Trigger BG Ghouls", "BG Freaks
+    // Expression", the mall crowd's "Hey!").
+    stageEvent(eventName, value1, value2);
     callOnLuas("onEvent", list({rt::Value(eventName), rt::Value(value1), rt::Value(value2)}));
 }
 

@@ -30,8 +30,12 @@
 #include "source/AchievementObject.h"
 #include "source/AttachedSprite.h"
 #include "source/BGSprite.h"
+#include "source/BackgroundDancer.h"
+#include "source/BackgroundGirls.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
+#include "source/DialogueBox.h"
+#include "source/DialogueBoxOrvix.h"
 #include "source/HealthIcon.h"
 #include "source/MusicBeatState.h"
 #include "source/Note.h"
@@ -40,6 +44,7 @@
 #include "source/PlayStateAccess.h"
 #include "source/Rating.h"
 #include "source/StrumNote.h"
+#include "source/TankmenBG.h"
 #include "source/ZudavoGlowGradient.h"
 #include "source/ZudavoGlowParticle.h"
 #include "source/scripting/ScriptSession.h"
@@ -347,6 +352,68 @@ public:
     void dedodadozSpotlight(int32_t light);
     // "Zudavo Glow" with its light number (0 off, 1 on or next colour, 2 particle burst).
     void zudavoGlow(int32_t light);
+
+    // ---- built-in stages (PlayState.stages.cpp): the art of the nine stages named in the game,
+    // and the props that move, flash or react. Null on every other stage.
+    rt::Ref<BGSprite> halloweenBG, halloweenWhite;
+    int32_t lightningStrikeBeat = 0;
+    int32_t lightningOffset = 8;
+    rt::Ref<BGSprite> zudavoWindow, zudavoTrain;
+    rt::Ref<px::PxSound> trainSound;
+    int32_t curLight = -1;
+    bool trainMoving = false;
+    double trainFrameTiming = 0;
+    int32_t trainCars = 8;
+    bool trainFinishing = false;
+    int32_t trainCooldown = 0;
+    bool startedMoving = false;
+    rt::Ref<BGSprite> limoMetalPole, bgLimo, limoCorpse, limoCorpseTwo, limoLight, limo, fastCar;
+    rt::Ref<px::PxTypedGroup<BackgroundDancer>> grpLimoDancers;
+    rt::Ref<px::PxTypedGroup<BGSprite>> grpLimoParticles;
+    int32_t limoKillingState = 0;
+    double limoSpeed = 0;
+    bool fastCarCanDrive = true;
+    rt::Ref<px::PxTimer> carTimer;
+    rt::Ref<BGSprite> upperBoppers, bottomBoppers, santa;
+    // Seconds left of the mall crowd's cheer.
+    double heyTimer = 0;
+    rt::Ref<BackgroundGirls> bgGirls;
+    rt::Ref<BGSprite> bgGhouls;
+    rt::Ref<BGSprite> tankWatchtower, tankGround;
+    rt::Ref<px::PxTypedGroup<TankmenBG>> tankmanRun;
+    rt::Ref<px::PxTypedGroup<BGSprite>> foregroundSprites;
+    double tankX = 400, tankSpeed = 6, tankAngle = 0;
+    // Builds the art of `curStage` when it is a built-in stage, before any character exists.
+    void buildStage();
+    // Puts the props that sit among the characters in their layers (after the groups are added).
+    void addStageLayers();
+    // The stage's part of the beat hook, the frame update and the built-in events.
+    void stageBeatHit();
+    void stageUpdate(double elapsed);
+    void stageEvent(const std::string& eventName, const std::string& value1, const std::string& value2);
+    void fastCarDrive();
+    void resetFastCar();
+    void trainStart();
+    void updateTrainPos();
+    void trainReset();
+    void lightningStrikeShit();
+    void killHenchmen();
+    void resetLimoKill();
+    void moveTank(double elapsed = 0);
+
+    // ---- dialogue and the school intro (PlayState.dialogue.cpp)
+    rt::Ref<DialogueBoxOrvix> orvixDialogue;
+    int32_t dialogueCount = 0;
+    // Opens the speech-bubble box on a parsed dialogue file (ignored while one is open); its end
+    // starts the countdown, or ends the song when the song had already ended. No lines: a warning
+    // and the song goes on at once.
+    void startDialogue(const rt::Value& dialogueFile, const std::optional<std::string>& song = std::nullopt);
+    void startNextDialogue();
+    void skipDialogue();
+    // The school songs' intro: a cover fades out (red and the crazed sprite before "thorns"), then
+    // the box opens; without a box the countdown starts when the fade ends. The covers belong to
+    // the state (its display list) while shown and are destroyed when taken off.
+    void schoolIntro(const rt::Ref<DialogueBox>& dialogueBox);
 
     // ---- camera (PlayState.camera.cpp)
     rt::Ref<px::PxTween> cameraTwn;

@@ -1,0 +1,287 @@
+// The built-in stages on the manual clock: which props each one builds and where they sit among
+// the characters, and the props' state machines (car, henchmen kill, train, lightning, tank, the
+// mall crowd and the ghouls).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "px/PxG.h"
+#include "runtime/Containers.h"
+#include "source/Achievements.h"
+#include "source/ClientPrefs.h"
+#include "source/PlayState.h"
+#include "tests/source/PlayState_support.h"
+
+using game::ClientPrefs;
+using game::PlayState;
+
+namespace {
+
+using PlayStateStagesTest = game::testing::PlayStateTest;
+
+int32_t layer(PlayState& s, px::PxBasic* b) {
+    for (int32_t i = 0; i < s.members->length(); ++i)
+        if (s.memberAt(i) == b) return i;
+    return -1;
+}
+
+struct StageCase {
+    const char* stage;
+    bool lowQuality;
+    std::function<bool(PlayState&)> props;  // the props the stage must have (and lack)
+};
+
+TEST_F(PlayStateStagesTest, EachBuiltInStageBuildsItsProps) {
+    const StageCase cases[] = {
+        {"stage", false, [](PlayState& s) { return s.dedodadozSmokes && !s.halloweenBG; }},
+        {"spooky", false,
+         [](PlayState& s) { return s.halloweenBG && s.halloweenWhite && s.halloweenWhite->alpha == 0; }},
+        {"zudavo", false,
+         [](PlayState& s) {
+             return s.zudavoWindow && s.zudavoWindow->alpha == 0 && s.zudavoTrain && s.zudavoTrain->x == 2000 &&
+                    s.trainSound && s.zudavoStreet && s.zudavoLightsColors.size() == 5;
+         }},
+        {"limo", false,
+         [](PlayState& s) {
+             return s.limoMetalPole && !s.limoMetalPole->visible && s.limoMetalPole->x == -500 && s.bgLimo &&
+                    s.grpLimoDancers && s.grpLimoDancers->length == 5 && s.grpLimoParticles &&
+                    s.grpLimoParticles->length == 1 && s.limo && s.fastCar && s.fastCar->x == -12600 &&
+                    s.fastCarCanDrive;
+         }},
+        {"limo", true,
+         [](PlayState& s) {
+             return !s.limoMetalPole && !s.grpLimoDancers && !s.grpLimoParticles && s.limo && s.fastCar;
+         }},
+        {"mall", false, [](PlayState& s) { return s.upperBoppers && s.bottomBoppers && s.santa; }},
+        {"mall", true, [](PlayState& s) { return !s.upperBoppers && s.bottomBoppers && s.santa; }},
+        {"mallEvil", false, [](PlayState& s) { return !s.santa && !s.bottomBoppers; }},
+        {"school", false, [](PlayState& s) { return s.bgGirls && !s.bgGirls->antialiasing; }},
+        {"school", true, [](PlayState& s) { return !s.bgGirls; }},
+        {"zovoraVado", false, [](PlayState& s) { return s.bgGhouls && !s.bgGhouls->visible; }},
+        {"zovoraVado", true, [](PlayState& s) { return !s.bgGhouls; }},
+        {"tank", false,
+         [](PlayState& s) {
+             return s.tankWatchtower && s.tankGround && s.tankmanRun && s.foregroundSprites &&
+                    s.foregroundSprites->length == 6;
+         }},
+        {"tank", true,
+         [](PlayState& s) { return !s.tankWatchtower && s.tankGround && s.foregroundSprites->length == 3; }},
+        // Names are matched exactly.
+        {"Stage", false, [](PlayState& s) { return !s.dedodadozSmokes; }},
+        {"tank ", false, [](PlayState& s) { return !s.tankGround && !s.foregroundSprites; }},
+    };
+    for (const StageCase& c : cases) {
+        SCOPED_TRACE(std::string(c.stage) + (c.lowQuality ? " (low quality)" : ""));
+        ClientPrefs::lowQuality = c.lowQuality;
+        setChart({});
+        chart->set("stage", rt::Value(c.stage));
+        PlayState& s = open();
+        EXPECT_EQ(PlayState::curStage, c.stage);
+        EXPECT_TRUE(c.props(s));
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+TEST_F(PlayStateStagesTest, PropsAmongTheCharactersSitInTheirLayers) {
+    for (const char* stage : {"limo", "spooky", "tank"}) {
+        SCOPED_TRACE(stage);
+        setChart({});
+        chart->set("stage", rt::Value(stage));
+        PlayState& s = open();
+        const int32_t gf = layer(s, s.gfGroup.get()), dad = layer(s, s.dadGroup.get()),
+                      bf = layer(s, s.boyfriendGroup.get());
+        ASSERT_GE(gf, 0);
+        if (std::string(stage) == "limo") {
+            EXPECT_LT(layer(s, s.fastCar.get()), gf);
+            EXPECT_GT(layer(s, s.limo.get()), gf);
+            EXPECT_LT(layer(s, s.limo.get()), dad);
+            // The roof dancers stand behind the limousine the characters ride.
+            EXPECT_LT(layer(s, s.grpLimoDancers.get()), gf);
+        } else if (std::string(stage) == "spooky") {
+            EXPECT_GT(layer(s, s.halloweenWhite.get()), bf);
+        } else {
+            EXPECT_GT(layer(s, s.foregroundSprites.get()), bf);
+            EXPECT_LT(layer(s, s.tankGround.get()), gf);
+        }
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+TEST_F(PlayStateStagesTest, FastCarRacesForTwoSecondsAndNeverDividesByAZeroFrame) {
+    setChart({});
+    chart->set("stage", rt::Value("limo"));
+    PlayState& s = open();
+    const double saved = px::PxG::elapsed;
+    px::PxG::elapsed = 0;
+    s.fastCarDrive();
+    px::PxG::elapsed = saved;
+    EXPECT_TRUE(std::isfinite(s.fastCar->velocity->x));
+    EXPECT_GT(s.fastCar->velocity->x, 0);
+    EXPECT_FALSE(s.fastCarCanDrive);
+    for (int i = 0; i < 120; ++i) harness->frame(16);  // 1.92 s
+    EXPECT_FALSE(s.fastCarCanDrive);
+    for (int i = 0; i < 10; ++i) harness->frame(16);
+    EXPECT_TRUE(s.fastCarCanDrive);
+    EXPECT_EQ(s.fastCar->x, -12600);
+    EXPECT_EQ(s.fastCar->velocity->x, 0);
+    EXPECT_GE(s.fastCar->y, 140);
+    EXPECT_LE(s.fastCar->y, 250);
+    EXPECT_FALSE(s.carTimer);
+}
+
+TEST_F(PlayStateStagesTest, HenchmenKillSweepsTheDancersAndTheLimoComesBack) {
+    setChart({});
+    chart->set("stage", rt::Value("limo"));
+    PlayState& s = open();
+    const int32_t before = game::Achievements::henchmenDeath;
+    s.triggerEventNote("Kill Henchmen", "", "");
+    EXPECT_EQ(s.limoKillingState, 1);
+    EXPECT_TRUE(s.limoMetalPole->visible);
+    EXPECT_EQ(game::Achievements::henchmenDeath, before + 1);
+    s.killHenchmen();  // a second kill mid-sweep neither restarts nor counts
+    EXPECT_EQ(game::Achievements::henchmenDeath, before + 1);
+
+    std::vector<int32_t> phases{1};
+    bool corpseShown = false;
+    int32_t mostParticles = 0;
+    for (int i = 0; i < 2000 && !(phases.size() > 1 && s.limoKillingState == 0); ++i) {
+        s.stageUpdate(1.0 / 60);
+        if (s.limoKillingState != phases.back()) phases.push_back(s.limoKillingState);
+        corpseShown = corpseShown || s.limoCorpse->visible;
+        mostParticles = std::max(mostParticles, s.grpLimoParticles->length);
+    }
+    EXPECT_EQ(phases, (std::vector<int32_t>{1, 2, 3, 4, 0}));
+    EXPECT_TRUE(corpseShown);
+    // Dancers 0 and 3 burst into four pieces each, next to the one idle particle.
+    EXPECT_EQ(mostParticles, 9);
+    EXPECT_EQ(s.bgLimo->x, -150);
+    EXPECT_FALSE(s.limoMetalPole->visible);
+    // The dancers rode back with the limousine (placed on the frame before it settled).
+    for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(s.grpLimoDancers->member(i)->x, 370 * i - 150 + 280, 1);
+}
+
+TEST_F(PlayStateStagesTest, HenchmenKillNeedsViolenceFullQualityAndTheLimo) {
+    struct Case {
+        const char* stage;
+        bool violence, lowQuality;
+    };
+    for (const Case& c : {Case{"limo", false, false}, Case{"limo", true, true}, Case{"stage", true, false}}) {
+        SCOPED_TRACE(c.stage);
+        ClientPrefs::violence = c.violence;
+        ClientPrefs::lowQuality = c.lowQuality;
+        setChart({});
+        chart->set("stage", rt::Value(c.stage));
+        PlayState& s = open();
+        const int32_t before = game::Achievements::henchmenDeath;
+        s.triggerEventNote("Kill Henchmen", "", "");
+        EXPECT_EQ(s.limoKillingState, 0);
+        EXPECT_EQ(game::Achievements::henchmenDeath, before);
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+TEST_F(PlayStateStagesTest, TrainWaitsForItsSoundThenPassesEightCarsAndResets) {
+    setChart({});
+    chart->set("stage", rt::Value("zudavo"));
+    PlayState& s = open();
+    s.trainStart();
+    EXPECT_TRUE(s.trainMoving);
+    // Steps come at most 24 times a second; before the sound reaches the train nothing moves.
+    s.stageUpdate(0.02);
+    s.stageUpdate(0.03);
+    EXPECT_EQ(s.zudavoTrain->x, 2000);
+    EXPECT_FALSE(s.startedMoving);
+
+    s.startedMoving = true;
+    int steps = 0;
+    while (s.trainMoving && steps < 1000) {
+        s.updateTrainPos();
+        ++steps;
+    }
+    EXPECT_FALSE(s.trainMoving);
+    EXPECT_EQ(s.trainCars, 8);
+    EXPECT_FALSE(s.trainFinishing);
+    EXPECT_EQ(s.zudavoTrain->x, px::PxG::width + 200);
+    // 2000 to below -2000 (11 steps), 8 wraps from -1150 (3 steps each), then on to below -4000.
+    EXPECT_EQ(steps, 11 + 7 * 3 + 8);
+}
+
+TEST_F(PlayStateStagesTest, WindowLightsOnTheBarAndFadesEachFrame) {
+    setChart({});
+    chart->set("stage", rt::Value("zudavo"));
+    PlayState& s = open();
+    s.curBeat = 4;
+    s.stageBeatHit();
+    EXPECT_EQ(s.zudavoWindow->alpha, 1);
+    ASSERT_GE(s.curLight, 0);
+    const int32_t first = s.curLight;
+    s.curBeat = 8;
+    s.stageBeatHit();
+    EXPECT_NE(s.curLight, first);
+    s.stageUpdate(0.1);  // a beat of 500 ms: 0.5 x 0.1 x 1.5 gone
+    EXPECT_NEAR(s.zudavoWindow->alpha, 1 - 0.075, 1e-9);
+}
+
+TEST_F(PlayStateStagesTest, LightningFlashesAndWaitsBeforeTheNextStrike) {
+    setChart({});
+    chart->set("stage", rt::Value("spooky"));
+    PlayState& s = open();
+    s.curBeat = 12;
+    s.lightningStrikeShit();
+    EXPECT_EQ(s.lightningStrikeBeat, 12);
+    EXPECT_GE(s.lightningOffset, 8);
+    EXPECT_LE(s.lightningOffset, 24);
+    EXPECT_DOUBLE_EQ(s.halloweenWhite->alpha, 0.4);
+    for (int i = 0; i < 40; ++i) harness->frame(16);
+    EXPECT_NEAR(s.halloweenWhite->alpha, 0, 1e-9);
+    // The next beat can never strike.
+    s.curBeat = 13;
+    for (int i = 0; i < 50; ++i) s.stageBeatHit();
+    EXPECT_EQ(s.lightningStrikeBeat, 12);
+}
+
+TEST_F(PlayStateStagesTest, TankCirclesUnlessACutsceneRuns) {
+    setChart({});
+    chart->set("stage", rt::Value("tank"));
+    PlayState& s = open();
+    s.tankAngle = 0;
+    s.tankSpeed = 6;
+    s.moveTank();
+    EXPECT_EQ(s.tankAngle, 0);
+    EXPECT_NEAR(s.tankGround->x, 400 - 1500, 1e-9);
+    EXPECT_NEAR(s.tankGround->y, 1300, 1e-6);
+    EXPECT_EQ(s.tankGround->angle, -75);
+    s.moveTank(0.5);
+    EXPECT_DOUBLE_EQ(s.tankAngle, 3);
+    s.inCutscene = true;
+    s.moveTank(0.5);
+    EXPECT_DOUBLE_EQ(s.tankAngle, 3);
+}
+
+TEST_F(PlayStateStagesTest, MallCrowdCheersForTheHeyTimeAndGhoulsShowOnTheirEvent) {
+    setChart({});
+    chart->set("stage", rt::Value("mall"));
+    PlayState& s = open();
+    s.triggerEventNote("Hey!", "bf", "1");
+    EXPECT_DOUBLE_EQ(s.heyTimer, 1);
+    s.stageUpdate(0.6);
+    EXPECT_NEAR(s.heyTimer, 0.4, 1e-9);
+    s.stageUpdate(0.6);
+    EXPECT_EQ(s.heyTimer, 0);
+    harness.reset();
+    state = nullptr;
+
+    setChart({});
+    chart->set("stage", rt::Value("zovoraVado"));
+    PlayState& evil = open();
+    evil.triggerEventNote("Trigger BG Ghouls", "", "");
+    EXPECT_TRUE(evil.bgGhouls->visible);
+}
+
+}  // namespace
