@@ -473,9 +473,12 @@ void ClientPrefs::loadPrefs() {
         }
 
         if (const rt::Value* v = data.find("arrowHSV"); v && !v->isNull()) {
-            if (auto rows = normaliseArrowHSV(*v))
+            if (auto rows = normaliseArrowHSV(*v)) {
+                // A hand-edited table is reshaped; say so, since values may have become 0.
+                if (rows.get() != v->array())
+                    RT_TRACE("Settings: stored \"arrowHSV\" reshaped to four rows of three values");
                 arrowHSV = rows;
-            else
+            } else
                 RT_TRACE("Settings: stored \"arrowHSV\" is not a list; kept the current note colours");
         }
         for (const char* name : {"camZooms", "hideHud", "noteOffset", "ghostTapping", "timeBarType", "scoreZoom",
