@@ -12,8 +12,10 @@
 #include "../GraphicsTestFixture.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/system/frontEnds/SignalFrontEnd.h"
+#include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "runtime/Path.h"
 
 using px::PxAtlas;
 using px::PxG;
@@ -453,6 +455,40 @@ TEST_F(PxAtlasTest, LifetimeFollowsStateCreationAndClear) {
 
     cleared->destroy();
     PxG::signals = saved;
+}
+
+TEST_F(PxAtlasTest, ScriptsMakeAndFillAnAtlasByName) {
+    const rt::ClassInfo* cls = rt::ClassInfo::find("px.graphics.atlas.PxAtlas");
+    ASSERT_TRUE(cls);
+    rt::Value args[] = {rt::Value("scripted"), rt::Value(true), rt::Value(2), rt::Value(false)};
+    rt::Value a(cls->construct(args));
+    auto* atlas = a.as<PxAtlas>();
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->border, 2);
+    EXPECT_TRUE(rt::getField(a, "powerOfTwo").asBool());
+
+    rt::Value first[] = {rt::Value(solid(10, 10, 0xFF0000FF)), rt::Value("a")};
+    rt::Value node = rt::callMethod(a, "addNode", first);
+    EXPECT_EQ(rt::getField(node, "width").asInt(), 12);
+    // Queue calls chain and take the records in the order of their sizes.
+    rt::Value records = rt::Value(rt::newArray(
+        {rt::Value(rt::newRecord({{"bmd", rt::Value(solid(5, 5, 0xFF00FF00))}, {"keyStr", rt::Value("small")}})),
+         rt::Value(rt::newRecord({{"bmd", rt::Value(solid(20, 5, 0xFF00FF00))}, {"keyStr", rt::Value("wide")}}))}));
+    rt::Value list[] = {records};
+    rt::callMethod(a, "addFromAtlasObjects", list);
+    EXPECT_EQ(keys(*atlas), (std::vector<std::string>{"a", "wide", "small"}));
+    EXPECT_EQ(rt::getField(rt::getIndex(records, rt::Value(0)), "keyStr").asString(), "wide");
+    // A property write by name runs the setter and its limits.
+    rt::setField(a, "maxWidth", rt::Value(1));
+    EXPECT_EQ(atlas->maxWidth, 1024);
+    EXPECT_TRUE(rt::getField(a, "nodes").isMap());
+    rt::callMethod(a, "destroy", {});
+    EXPECT_FALSE(atlas->root);
+
+    rt::Ref<rt::Object> empty = cls->constructEmpty();
+    EXPECT_FALSE(static_cast<PxAtlas*>(empty.get())->root);
+    rt::Value none[] = {rt::Value(solid(4, 4, 0xFF0000FF)), rt::Value("x")};
+    EXPECT_TRUE(rt::callMethod(rt::Value(empty), "addNode", none).isNull());
 }
 
 class PxAtlasFilesTest : public PxAtlasTest {
