@@ -108,7 +108,9 @@ TEST_F(EditorPlayStateTest, NotesAreMadeFromTheStartAndSidedByTheSection) {
             EXPECT_FALSE(n->mustPress);
             EXPECT_EQ(n->noteData, 1);
         }
-        if (n->strumTime == 1200) EXPECT_TRUE(n->mustPress);
+        if (n->strumTime == 1200) {
+            EXPECT_TRUE(n->mustPress);
+        }
     }
     EXPECT_EQ(pieces, 3);
 }
@@ -220,7 +222,9 @@ TEST_F(EditorPlayStateTest, TheVoicesFollowTheMusicBeyondTwentyMilliseconds) {
         Conductor::songPosition = musicTime - c.ahead;
         s.stepHit();
         EXPECT_EQ(Conductor::songPosition == musicTime, c.resynced) << c.ahead;
-        if (c.resynced) EXPECT_NEAR(s.vocals->get_time(), musicTime, 1) << c.ahead;
+        if (c.resynced) {
+            EXPECT_NEAR(s.vocals->get_time(), musicTime, 1) << c.ahead;
+        }
     }
 }
 
