@@ -10,17 +10,13 @@
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "tests/px/tweens/TweenSprite_support.h"
+#include "tests/px/tweens/motion/PathPoints.h"
 
 using namespace px;
+using pxtest::pts;
 using pxtest::TweenSprite;
 
 namespace {
-
-std::vector<rt::Ref<PxPoint>> pts(std::initializer_list<std::pair<double, double>> xy) {
-    std::vector<rt::Ref<PxPoint>> out;
-    for (auto [x, y] : xy) out.push_back(rt::make<PxPoint>(x, y));
-    return out;
-}
 
 std::string errorOf(const std::function<void()>& fn) {
     try {

@@ -9,19 +9,11 @@
 #include "px/tweens/motion/QuadPath.h"
 #include "runtime/Exception.h"
 #include "tests/px/tweens/TweenSprite_support.h"
+#include "tests/px/tweens/motion/PathPoints.h"
 
 using namespace px;
+using pxtest::pts;
 using pxtest::TweenSprite;
-
-namespace {
-
-std::vector<rt::Ref<PxPoint>> pts(std::initializer_list<std::pair<double, double>> xy) {
-    std::vector<rt::Ref<PxPoint>> out;
-    for (auto [x, y] : xy) out.push_back(rt::make<PxPoint>(x, y));
-    return out;
-}
-
-}  // namespace
 
 // Two arches of equal length: (0,0)-(50,50)-(100,0) and (100,0)-(150,50)-(200,0).
 TEST(QuadPath, PositionsAlongTheCurvesAtChosenTimes) {
