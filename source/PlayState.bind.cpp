@@ -250,6 +250,10 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("startNextDialogue", &PlayState::startNextDialogue);
     b.method("skipDialogue", &PlayState::skipDialogue);
     b.field("dialogueCount", &PlayState::dialogueCount);
+    b.field("dialogue", &PlayState::dialogue);
+    b.field("dialogueJson", &PlayState::dialogueJson);
+    b.method("schoolIntro", &PlayState::schoolIntro);
+    b.method("tankIntro", &PlayState::tankIntro);
     b.field("limoKillingState", &PlayState::limoKillingState);
     b.field("heyTimer", &PlayState::heyTimer);
     b.field("trainMoving", &PlayState::trainMoving);

@@ -347,6 +347,8 @@ void PlayState::create() {
         if (gf) gf->set_visible(false);
     }
 
+    rt::Ref<DialogueBox> doof = loadDialogueFiles();
+
     // The song is held well before its start until the countdown places it.
     Conductor::songPosition = -5000;
 
@@ -389,8 +391,7 @@ void PlayState::create() {
     eventPushedMap->clear();
     startLuasInFolder("data/" + songPath + "/");
 
-    startCountdown();
-    if (PlayStateAccess::isStoryMode) seenCutscene = true;
+    startOpening(doof);
     RecalculateRating();
 
     if (ClientPrefs::hitsoundVolume > 0) precacheList->set(rt::Value("hitsound"), rt::Value("sound"));

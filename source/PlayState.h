@@ -415,6 +415,20 @@ public:
     // the state (its display list) while shown and are destroyed when taken off.
     void schoolIntro(const rt::Ref<DialogueBox>& dialogueBox);
 
+    // ---- story openings and the tank intros (PlayState.cutscenes.cpp)
+    // The song's old-style dialogue lines and its speech-bubble file, read at creation (empty and
+    // null when the song has none).
+    rt::Ref<rt::Array> dialogue = rt::make<rt::Array>();
+    rt::Value dialogueJson;
+    // Reads the song's dialogue files and builds the pixel dialogue box on camHUD, not yet shown:
+    // its end starts the countdown.
+    rt::Ref<DialogueBox> loadDialogueFiles();
+    // What creation opens the song with: the countdown, or once per story week the song's own
+    // cutscene (the school intro with `box`, a tank intro, a flash or the lights coming on).
+    void startOpening(const rt::Ref<DialogueBox>& box);
+    // The tank songs' intro on a cutscene runner that owns its sprites; its end starts the countdown.
+    void tankIntro();
+
     // ---- camera (PlayState.camera.cpp)
     rt::Ref<px::PxTween> cameraTwn;
     void moveCamera(bool isDad);
