@@ -16,6 +16,7 @@
 #include "source/ManifestResources.h"
 #include "source/MusicBeatState.h"
 #include "source/PlayerSettings.h"
+#include "tests/source/content/GameAssets_support.h"
 
 namespace game::testing {
 
@@ -120,6 +121,13 @@ void PlayStateTest::inOwnFolder() {
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("./"));
     ManifestResources::init(rt::Value(config));
+}
+
+void PlayStateTest::onGameAssets() {
+    useGameAssets();
+    // The reset above also dropped the play-field's settings: the play state's own start values.
+    ClientPrefs::resetToDefaults();
+    PlayState::resetStatics();
 }
 
 void PlayStateTest::writeFile(const std::string& path, const std::string& text) {
