@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "px/PxG.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxAnimationController.h"
 #include "runtime/Containers.h"
 #include "source/Achievements.h"
 #include "source/ClientPrefs.h"
@@ -451,6 +453,85 @@ TEST_F(PlayStateStagesTest, PropsMoveOnlyByTheTimeThatPassed) {
         s.fastCarDrive();
         px::PxG::elapsed = saved;
         EXPECT_TRUE(std::isfinite(s.fastCar->velocity->x));
+    }
+}
+
+// A bopper whose dance has played out: finished until the beat starts it again.
+bool playedOut(px::PxSprite& s) {
+    px::PxAnimation* anim = s.animation ? s.animation->get_curAnim() : nullptr;
+    return anim && anim->finished;
+}
+
+TEST_F(PlayStateStagesTest, BoppersDanceOnTheBeatWithTheGameArt) {
+    onGameAssets();  // the stage sheets with their animations
+    using Sprites = std::vector<px::PxSprite*>;
+    struct Case {
+        const char* stage;
+        double heyTimer;
+        std::function<Sprites(PlayState&)> dancing;  // start their dance again on the beat
+        std::function<Sprites(PlayState&)> resting;  // stay played out
+    };
+    auto none = [](PlayState&) { return Sprites{}; };
+    const Case cases[] = {
+        {"mall", 0,
+         [](PlayState& s) {
+             return Sprites{s.upperBoppers.get(), s.bottomBoppers.get(), s.santa.get()};
+         },
+         none},
+        // While the crowd cheers, the bottom boppers keep their cheer.
+        {"mall", 1,
+         [](PlayState& s) {
+             return Sprites{s.upperBoppers.get(), s.santa.get()};
+         },
+         [](PlayState& s) { return Sprites{s.bottomBoppers.get()}; }},
+        {"tank", 0,
+         [](PlayState& s) {
+             Sprites out{s.tankWatchtower.get()};
+             for (int32_t i = 0; i < s.foregroundSprites->slotCount(); ++i)
+                 out.push_back(s.foregroundSprites->member(i));
+             return out;
+         },
+         none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stage) + (c.heyTimer > 0 ? " (cheering)" : ""));
+        setChart({});
+        chart->set("stage", rt::Value(c.stage));
+        PlayState& s = open();
+        s.heyTimer = c.heyTimer;
+        Sprites all = c.dancing(s), resting = c.resting(s);
+        all.insert(all.end(), resting.begin(), resting.end());
+        for (px::PxSprite* sprite : all) {
+            ASSERT_NE(sprite, nullptr);
+            sprite->animation->update(10);
+            ASSERT_TRUE(playedOut(*sprite));
+        }
+        s.curBeat = 1;
+        s.stageBeatHit();
+        for (px::PxSprite* sprite : c.dancing(s)) EXPECT_FALSE(playedOut(*sprite));
+        for (px::PxSprite* sprite : resting) EXPECT_TRUE(playedOut(*sprite));
+        harness.reset();
+        state = nullptr;
+    }
+
+    // The limousine's dancers and the school girls swing the other way on every beat.
+    for (const char* stage : {"limo", "school"}) {
+        SCOPED_TRACE(stage);
+        setChart({});
+        chart->set("stage", rt::Value(stage));
+        PlayState& s = open();
+        auto direction = [&s, stage] {
+            return std::string(stage) == "limo" ? s.grpLimoDancers->member(0)->danceDir : s.bgGirls->danceDir;
+        };
+        const bool before = direction();
+        s.curBeat = 1;
+        s.stageBeatHit();
+        EXPECT_NE(direction(), before);
+        s.curBeat = 2;
+        s.stageBeatHit();
+        EXPECT_EQ(direction(), before);
+        harness.reset();
+        state = nullptr;
     }
 }
 

@@ -125,7 +125,10 @@ void PlayStateTest::inOwnFolder() {
 
 void PlayStateTest::onGameAssets() {
     useGameAssets();
-    // The reset above also dropped the play-field's settings: the play state's own start values.
+    // The reset above also dropped the chart and the settings: the test's chart and the play
+    // state's own start values again.
+    PlayStateAccess::SONG = rt::Value(chart);
+    Conductor::changeBPM(120);
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
 }
