@@ -172,7 +172,7 @@ rt::Ref<rt::Array> PlayState::list(std::initializer_list<rt::Value> values) {
 void PlayState::create() {
     Paths::clearStoredMemory();
     PlayStateAccess::instance = this;
-    if (!scriptSession) scriptSession = rt::make<ScriptSession>(this);
+    luaArray();  // the script session, unless a test made it first
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
     PauseSubState::songName = std::nullopt;
@@ -445,6 +445,7 @@ void PlayState::destroy() {
     keyListeners_.clear();
     // A step still waiting on the global timers must not reach a destroyed state.
     if (nextSongTimer) nextSongTimer->cancel();
+    if (carTimer) carTimer->cancel();
     for (auto& note : unspawnNotes) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
