@@ -34,14 +34,15 @@
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
 #include "source/CustomFadeTransition.h"
+#include "source/GameOverSubstate.h"
 #include "source/Highscore.h"
 #include "source/Paths.h"
 #include "source/PauseSubState.h"
-#include "source/GameOverSubstate.h"
 #include "source/PlayStateAccess.h"
 #include "source/PlayerSettings.h"
 #include "source/Song.h"
 #include "source/StageData.h"
+#include "source/WeekData.h"
 
 namespace game {
 
@@ -241,7 +242,11 @@ void PlayState::create() {
     if (CoolUtil::difficulties && PlayStateAccess::storyDifficulty >= 0 &&
         PlayStateAccess::storyDifficulty < CoolUtil::difficulties->length())
         storyDifficultyText = CoolUtil::difficulties->get(PlayStateAccess::storyDifficulty).toString();
-    detailsText = PlayStateAccess::isStoryMode ? "Story Mode" : "Freeplay";
+    detailsText = "Freeplay";
+    if (PlayStateAccess::isStoryMode) {
+        rt::Ref<WeekData> week = WeekData::getCurrentWeek();
+        detailsText = "Story Mode: " + (week ? week->weekName : std::string());
+    }
     detailsPausedText = "Paused - " + detailsText;
     GameOverSubstate::resetVariables();
 
@@ -289,6 +294,7 @@ void PlayState::create() {
     boyfriendGroup = rt::make<px::PxSpriteGroup>(BF_X, BF_Y);
     dadGroup = rt::make<px::PxSpriteGroup>(DAD_X, DAD_Y);
     gfGroup = rt::make<px::PxSpriteGroup>(GF_X, GF_Y);
+    if (songPath == "stress") GameOverSubstate::characterName = "bf-holding-gf-dead";
     if (PlayStateAccess::isPixelStage) introSoundsSuffix = "-pixel";
     add(gfGroup.get());
     add(dadGroup.get());
@@ -1115,8 +1121,7 @@ void PlayState::update(double elapsed) {
     if (getControl("PAUSE") && startedCountdown && canPause) {
         if (callOnLuas("onPause", list({}), false) != rt::Value(PlayScript::Function_Stop)) openPauseMenu();
     }
-    if (!endingSong && !inCutscene &&
-        std::any_of(debugKeysChart.begin(), debugKeysChart.end(), [](int32_t key) {
+    if (!endingSong && !inCutscene && std::any_of(debugKeysChart.begin(), debugKeysChart.end(), [](int32_t key) {
             return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
         })) {
         openChartEditor();

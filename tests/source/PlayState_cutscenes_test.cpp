@@ -15,7 +15,10 @@
 #include "runtime/Containers.h"
 #include "source/ClientPrefs.h"
 #include "source/CutsceneHandler.h"
+#include "source/GameOverSubstate.h"
 #include "source/PlayState.h"
+#include "source/PlayStateAccess.h"
+#include "source/WeekData.h"
 #include "tests/source/PlayState_support.h"
 
 using game::ClientPrefs;
@@ -441,6 +444,44 @@ TEST_F(PlayStateCutscenesTest, CreationReadsTheSongsDialogueFiles) {
         harness.reset();
         state = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Creation names the story week for presence and gives "stress" the game-over character that holds
+// the girlfriend, also when the chart names its own girlfriend.
+TEST_F(PlayStateCutscenesTest, CreationNamesTheWeekAndTheStressGameOver) {
+    auto week = game::WeekData::createWeekFile();
+    week.record()->set("weekName", rt::Value("Tank Week"));
+    game::WeekData::weeksLoaded->set(rt::Value("tankWeek"),
+                                     rt::Value(rt::make<game::WeekData>(week, std::string("tankWeek"))));
+    game::WeekData::weeksList->push(rt::Value("tankWeek"));
+    game::PlayStateAccess::storyWeek = game::WeekData::weeksList->length() - 1;
+    struct Case {
+        const char* song;
+        bool story;
+        const char* details;
+        const char* deadCharacter;
+    } cases[] = {
+        {"Stress", true, "Story Mode: Tank Week", "bf-holding-gf-dead"},
+        {"Stress", false, "Freeplay", "bf-holding-gf-dead"},
+        {"Ugh", true, "Story Mode: Tank Week", "bf-dead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.song) + (c.story ? " story" : " free play"));
+        PlayState::seenCutscene = true;
+        PlayState& s = openStory(c.song, "plain", c.story);
+        EXPECT_EQ(s.detailsText, c.details);
+        EXPECT_EQ(s.detailsPausedText, std::string("Paused - ") + c.details);
+        EXPECT_EQ(game::GameOverSubstate::characterName, c.deadCharacter);
+        harness.reset();
+        state = nullptr;
+        game::PlayStateAccess::isStoryMode = false;
+    }
+    game::WeekData::reset();
+    game::PlayStateAccess::storyWeek = 0;
 }
 
 }  // namespace
