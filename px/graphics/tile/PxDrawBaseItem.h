@@ -10,6 +10,9 @@
 #include "platform/gfx/BlendMode.h"
 #include "platform/gfx/ColorTransform.h"
 #include "platform/gfx/Matrix.h"
+#include "platform/gfx/NumberList.h"
+#include "platform/gfx/RenderBackend.h"
+#include "platform/gfx/Shader.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/EnumInfo.h"
 #include "runtime/Object.h"
@@ -51,6 +54,20 @@ public:
     virtual void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) {}
     virtual int32_t get_numVertices() const { return 0; }
     virtual int32_t get_numTriangles() const { return 0; }
+
+    // Element 0 of a boolean parameter (the list is made or grown as needed).
+    static void setParameterValue(gfx::ShaderParameter* parameter, bool value);
+
+protected:
+    // The batch's shader (its own, else the graphic's) reading the graphic's bitmap with the
+    // camera's or the batch's smoothing and the given wrap.
+    gfx::Shader& batchShader(PxCamera& camera, gfx::Shader* own, gfx::TextureWrap wrap);
+    // Hands the per-vertex lists to the shader's alpha and colour parameters (as lent lists for the
+    // fill, written into `lent`; returns how many) and sets its two switches. Without colour, the
+    // colour parameters are emptied: earlier lists would be streamed for nothing.
+    static size_t shaderValues(gfx::Shader& s, bool useColor, const gfx::NumberList& alphas,
+                               const gfx::NumberList& multipliers, const gfx::NumberList& offsets,
+                               gfx::ShaderSnapshot::Lent (&lent)[3]);
 };
 
 }  // namespace px

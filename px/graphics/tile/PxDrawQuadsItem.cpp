@@ -81,62 +81,23 @@ void PxDrawQuadsItem::reclaimLists() {
     quadRoom_ = 0;
 }
 
-void PxDrawQuadsItem::setParameterValue(gfx::ShaderParameter* parameter, bool value) {
-    if (parameter) parameter->setFirst(value ? 1.0 : 0.0);
-}
-
-namespace {
-// The shader of a graphic, made on first use for a graphic created before the shader class was
-// installed as the graphics' default.
-gfx::Shader* graphicShader(PxGraphic& graphic) {
-    if (auto* s = dynamic_cast<gfx::Shader*>(graphic.shader.get())) return s;
-    graphic.shader = rt::make<PxGraphicsShader>();
-    return static_cast<gfx::Shader*>(graphic.shader.get());
-}
-
-}  // namespace
-
 void PxDrawQuadsItem::render(PxCamera& camera) {
     if (rects.empty() || !graphics || !camera.canvas) return;
-    gfx::Shader* s = shader ? shader.get() : graphicShader(*graphics);
-    s->initGL();
-    if (gfx::ShaderInput* input = s->bitmap()) {
-        input->input = graphics->bitmap;
-        input->filter =
-            (camera.antialiasing || antialiasing) ? gfx::TextureFilter::LINEAR : gfx::TextureFilter::NEAREST;
-    }
-    auto* px = dynamic_cast<PxGraphicsShader*>(s);
-    auto param = [&](rt::Ref<gfx::ShaderParameter> PxGraphicsShader::*field, const char* name) {
-        return px ? (px->*field).get() : s->parameter(name);
-    };
+    // Clamped: a triangle batch of the same shader may have left it repeating.
+    gfx::Shader& s = batchShader(camera, shader.get(), gfx::TextureWrap::CLAMP);
     bool useColor = colored || hasColorOffsets;
     display::Graphics* g = camera.canvas->get_graphics();
     lendTo(*g);
     bool smooth = camera.antialiasing || antialiasing;
-    if (!useColor && !shader && renderPlain(*s, *g, smooth)) {
+    if (!useColor && !shader && renderPlain(s, *g, smooth)) {
         PxDrawBaseItem::render(camera);
         return;
     }
     // The fill reads the per-vertex lists in place; the parameters' own values are left as they are.
     gfx::ShaderSnapshot::Lent lent[3];
-    size_t lentCount = 0;
-    if (gfx::ShaderParameter* p = param(&PxGraphicsShader::alpha, "alpha")) lent[lentCount++] = {p, &alphas};
-    gfx::ShaderParameter* multiplier = param(&PxGraphicsShader::colorMultiplier, "colorMultiplier");
-    gfx::ShaderParameter* offset = param(&PxGraphicsShader::colorOffset, "colorOffset");
-    if (useColor) {
-        if (multiplier) lent[lentCount++] = {multiplier, &colorMultipliers};
-        if (offset) lent[lentCount++] = {offset, &colorOffsets};
-    } else {
-        // Lists left from an earlier colored batch would be streamed for nothing (the shader does
-        // not read them here) and could be shorter than this batch.
-        if (multiplier) multiplier->clearValue();
-        if (offset) offset->clearValue();
-    }
-    setParameterValue(param(&PxGraphicsShader::hasTransform, "hasTransform"), true);
-    setParameterValue(param(&PxGraphicsShader::hasColorTransform, "hasColorTransform"), useColor);
-
+    size_t lentCount = shaderValues(s, useColor, alphas, colorMultipliers, colorOffsets, lent);
     g->overrideBlendMode(blend.value_or(gfx::BlendMode::NORMAL));
-    g->beginShaderFill(*s, nullptr, lent, lentCount);
+    g->beginShaderFill(s, nullptr, lent, lentCount);
     g->drawQuads(rects, transforms, true);
     PxDrawBaseItem::render(camera);
 }
