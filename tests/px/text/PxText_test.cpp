@@ -421,7 +421,9 @@ TEST_F(PxTextTest, BorderStylesPutTheirCopiesWhereTheyBelong) {
         // Where the plain text is solid, the text is drawn over its border.
         for (int y = 0; y < plain.get_height(); ++y) {
             for (int x = 0; x < plain.get_width(); ++x) {
-                if ((plain.getPixel32(x, y) >> 24) == 0xFF) ASSERT_EQ(bordered.getPixel32(x, y), 0xFFFFFFFFu);
+                if ((plain.getPixel32(x, y) >> 24) == 0xFF) {
+                    ASSERT_EQ(bordered.getPixel32(x, y), 0xFFFFFFFFu);
+                }
             }
         }
         if (!c.offsets.empty()) expectCopiesAt(plain, bordered, c.offsets, kRed);
@@ -439,7 +441,9 @@ TEST_F(PxTextTest, ShadowOffsetMovesTheTextAwayFromItsShadow) {
     // The text stands at (-1, 1), its shadow at (1, 1).
     for (int y = 0; y < plain.get_height(); ++y) {
         for (int x = 0; x < plain.get_width(); ++x) {
-            if ((plain.getPixel32(x + 1, y - 1) >> 24) == 0xFF) ASSERT_EQ(bordered.getPixel32(x, y), 0xFFFFFFFFu);
+            if ((plain.getPixel32(x + 1, y - 1) >> 24) == 0xFF) {
+                ASSERT_EQ(bordered.getPixel32(x, y), 0xFFFFFFFFu);
+            }
         }
     }
     expectCopiesAt(plain, bordered, {{1, 1}}, kRed, -1, 1);
