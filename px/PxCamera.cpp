@@ -898,16 +898,7 @@ void PxCamera::drawTrianglesIntoBuffer(PxGraphic* graphic, const std::vector<dou
     }
     renderRect->set(0, 0, 0, 0);
     drawVertices.clear();
-    for (size_t i = 0; i + 1 < vertices.size(); i += 2) {
-        double x = position->x + vertices[i], y = position->y + vertices[i + 1];
-        drawVertices.push_back(x);
-        drawVertices.push_back(y);
-        if (i == 0) {
-            renderRect->set(x, y, 0, 0);
-        } else {
-            PxDrawTrianglesItem::inflateBounds(*renderRect, x, y);
-        }
-    }
+    PxDrawTrianglesItem::appendMoved(vertices, vertices.size(), position->x, position->y, drawVertices, *renderRect);
     position->putWeak();
     const PxRect& r = *renderRect;
     const PxRect& b = *_bounds;

@@ -14,6 +14,7 @@
 #include "platform/gfx/RenderBackend.h"
 #include "platform/gfx/Shader.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
 #include "runtime/EnumInfo.h"
 #include "runtime/Object.h"
 
@@ -54,6 +55,15 @@ public:
     virtual void addQuad(const PxFrame& frame, const gfx::Matrix& matrix, const gfx::ColorTransform* transform) {}
     virtual int32_t get_numVertices() const { return 0; }
     virtual int32_t get_numTriangles() const { return 0; }
+
+    // A copy of one of an item's number lists for scripts.
+    template <class List>
+    static rt::Value listValue(const List& list) {
+        auto a = rt::make<rt::Array>();
+        a->items.reserve(list.size());
+        for (auto n : list) a->items.emplace_back(n);
+        return rt::Value(a);
+    }
 
     // Element 0 of a boolean parameter (the list is made or grown as needed).
     static void setParameterValue(gfx::ShaderParameter* parameter, bool value);

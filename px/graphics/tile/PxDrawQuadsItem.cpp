@@ -133,23 +133,14 @@ void PxDrawQuadsItem::dispose() {
     gfx::NumberList().swap(colorOffsets);
 }
 
-namespace {
-rt::Value listValue(const gfx::NumberList& v) {
-    auto a = rt::make<rt::Array>();
-    a->items.reserve(v.size());
-    for (double d : v) a->items.emplace_back(d);
-    return rt::Value(a);
-}
-}  // namespace
-
 RT_REGISTER_CLASS(PxDrawQuadsItem, "px.graphics.tile.PxDrawQuadsItem", PxDrawBaseItem) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxDrawQuadsItem>()); });
     b.field("shader", &PxDrawQuadsItem::shader);
-    b.rawField("rects", [](PxDrawQuadsItem& i) { return listValue(i.rects); });
-    b.rawField("transforms", [](PxDrawQuadsItem& i) { return listValue(i.transforms); });
-    b.rawField("alphas", [](PxDrawQuadsItem& i) { return listValue(i.alphas); });
-    b.rawField("colorMultipliers", [](PxDrawQuadsItem& i) { return listValue(i.colorMultipliers); });
-    b.rawField("colorOffsets", [](PxDrawQuadsItem& i) { return listValue(i.colorOffsets); });
+    b.rawField("rects", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.rects); });
+    b.rawField("transforms", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.transforms); });
+    b.rawField("alphas", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.alphas); });
+    b.rawField("colorMultipliers", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.colorMultipliers); });
+    b.rawField("colorOffsets", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.colorOffsets); });
 }
 
 }  // namespace px

@@ -38,6 +38,20 @@ PxRect& PxDrawTrianglesItem::inflateBounds(PxRect& b, double x, double y) {
     return b;
 }
 
+void PxDrawTrianglesItem::appendMoved(const std::vector<double>& given, size_t numbers, double dx, double dy,
+                                      std::vector<double>& out, PxRect& box) {
+    for (size_t i = 0; i + 1 < numbers; i += 2) {
+        double x = dx + given[i], y = dy + given[i + 1];
+        out.push_back(x);
+        out.push_back(y);
+        if (i == 0) {
+            box.set(x, y, 0, 0);
+        } else {
+            inflateBounds(box, x, y);
+        }
+    }
+}
+
 void PxDrawTrianglesItem::addTriangles(const std::vector<double>& givenVertices,
                                        const std::vector<int32_t>& givenIndices, const std::vector<double>& givenUvt,
                                        const std::vector<int32_t>* givenColors, PxPoint::Ref position,
@@ -58,16 +72,7 @@ void PxDrawTrianglesItem::addTriangles(const std::vector<double>& givenVertices,
     size_t vertexCount = n / 2;
     size_t before = vertices.size();
     int32_t base = get_numVertices();
-    for (size_t i = 0; i < n; i += 2) {
-        double x = position->x + givenVertices[i], y = position->y + givenVertices[i + 1];
-        vertices.push_back(x);
-        vertices.push_back(y);
-        if (i == 0) {
-            bounds->set(x, y, 0, 0);
-        } else {
-            inflateBounds(*bounds, x, y);
-        }
-    }
+    appendMoved(givenVertices, n, position->x, position->y, vertices, *bounds);
     bool kept = n > 0 && bounds->x + bounds->width > cameraBounds->x &&
                 cameraBounds->x + cameraBounds->width > bounds->x && bounds->y + bounds->height > cameraBounds->y &&
                 cameraBounds->y + cameraBounds->height > bounds->y;
@@ -187,26 +192,17 @@ void PxDrawTrianglesItem::dispose() {
     gfx::NumberList().swap(colorOffsets);
 }
 
-namespace {
-template <class List>
-rt::Value listValue(const List& v) {
-    auto a = rt::make<rt::Array>();
-    a->items.reserve(v.size());
-    for (auto d : v) a->items.emplace_back(d);
-    return rt::Value(a);
-}
-}  // namespace
-
 RT_REGISTER_CLASS(PxDrawTrianglesItem, "px.graphics.tile.PxDrawTrianglesItem", PxDrawBaseItem) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxDrawTrianglesItem>()); });
     b.field("shader", &PxDrawTrianglesItem::shader);
-    b.rawField("alphas", [](PxDrawTrianglesItem& i) { return listValue(i.alphas); });
-    b.rawField("colorMultipliers", [](PxDrawTrianglesItem& i) { return listValue(i.colorMultipliers); });
-    b.rawField("colorOffsets", [](PxDrawTrianglesItem& i) { return listValue(i.colorOffsets); });
-    b.rawField("vertices", [](PxDrawTrianglesItem& i) { return listValue(i.vertices); });
-    b.rawField("indices", [](PxDrawTrianglesItem& i) { return listValue(i.indices); });
-    b.rawField("uvtData", [](PxDrawTrianglesItem& i) { return listValue(i.uvtData); });
-    b.rawField("colors", [](PxDrawTrianglesItem& i) { return listValue(i.colors); });
+    b.rawField("alphas", [](PxDrawTrianglesItem& i) { return PxDrawBaseItem::listValue(i.alphas); });
+    b.rawField("colorMultipliers",
+               [](PxDrawTrianglesItem& i) { return PxDrawBaseItem::listValue(i.colorMultipliers); });
+    b.rawField("colorOffsets", [](PxDrawTrianglesItem& i) { return PxDrawBaseItem::listValue(i.colorOffsets); });
+    b.rawField("vertices", [](PxDrawTrianglesItem& i) { return PxDrawBaseItem::listValue(i.vertices); });
+    b.rawField("indices", [](PxDrawTrianglesItem& i) { return PxDrawBaseItem::listValue(i.indices); });
+    b.rawField("uvtData", [](PxDrawTrianglesItem& i) { return PxDrawBaseItem::listValue(i.uvtData); });
+    b.rawField("colors", [](PxDrawTrianglesItem& i) { return PxDrawBaseItem::listValue(i.colors); });
     b.readOnly("verticesPosition", &PxDrawTrianglesItem::verticesPosition);
     b.readOnly("indicesPosition", &PxDrawTrianglesItem::indicesPosition);
     b.readOnly("colorsPosition", &PxDrawTrianglesItem::colorsPosition);

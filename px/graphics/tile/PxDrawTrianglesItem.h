@@ -63,6 +63,10 @@ public:
 
     // Grows `bounds` in place to contain (x, y); returns it.
     static PxRect& inflateBounds(PxRect& bounds, double x, double y);
+    // Appends the first `numbers` numbers of `given` (x, y pairs) moved by (dx, dy) to `out`, and
+    // sets `box` to their bounding box.
+    static void appendMoved(const std::vector<double>& given, size_t numbers, double dx, double dy,
+                            std::vector<double>& out, PxRect& box);
 
 private:
     // Alpha and colour values for `count` indices.
