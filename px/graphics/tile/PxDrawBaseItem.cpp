@@ -48,6 +48,26 @@ void PxDrawBaseItem::setParameterValue(gfx::ShaderParameter* parameter, bool val
     if (parameter) parameter->setFirst(value ? 1.0 : 0.0);
 }
 
+void PxDrawBaseItem::appendColors(gfx::NumberList& multipliers, gfx::NumberList& offsets,
+                                  const gfx::ColorTransform* transform, size_t vertices) {
+    double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
+    if (transform) {
+        mul[0] = transform->redMultiplier;
+        mul[1] = transform->greenMultiplier;
+        mul[2] = transform->blueMultiplier;
+        off[0] = transform->redOffset;
+        off[1] = transform->greenOffset;
+        off[2] = transform->blueOffset;
+        off[3] = transform->alphaOffset;
+    }
+    double* m = multipliers.grow(vertices * 4);
+    double* o = offsets.grow(vertices * 4);
+    for (size_t v = 0; v < vertices; ++v, m += 4, o += 4) {
+        m[0] = mul[0], m[1] = mul[1], m[2] = mul[2], m[3] = mul[3];
+        o[0] = off[0], o[1] = off[1], o[2] = off[2], o[3] = off[3];
+    }
+}
+
 gfx::Shader& PxDrawBaseItem::batchShader(PxCamera& camera, gfx::Shader* own, gfx::TextureWrap wrap) {
     gfx::Shader* s = own;
     if (!s) {

@@ -69,6 +69,10 @@ public:
     static void setParameterValue(gfx::ShaderParameter* parameter, bool value);
 
 protected:
+    // Four colour multipliers (red, green, blue, 1) and four offsets per vertex, from the transform
+    // or neutral without one.
+    static void appendColors(gfx::NumberList& multipliers, gfx::NumberList& offsets,
+                             const gfx::ColorTransform* transform, size_t vertices);
     // The batch's shader (its own, else the graphic's) reading the graphic's bitmap with the
     // camera's or the batch's smoothing and the given wrap.
     gfx::Shader& batchShader(PxCamera& camera, gfx::Shader* own, gfx::TextureWrap wrap);

@@ -46,23 +46,8 @@ void PxDrawQuadsItem::makeQuadRoom() {
 }
 
 void PxDrawQuadsItem::addQuadColors(const gfx::ColorTransform* transform) {
-    double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
-    if (transform) {
-        mul[0] = transform->redMultiplier;
-        mul[1] = transform->greenMultiplier;
-        mul[2] = transform->blueMultiplier;
-        off[0] = transform->redOffset;
-        off[1] = transform->greenOffset;
-        off[2] = transform->blueOffset;
-        off[3] = transform->alphaOffset;
-    }
-    // Checked here: only some batches have colours.
-    double* m = colorMultipliers.grow(VERTICES_PER_QUAD * 4);
-    double* o = colorOffsets.grow(VERTICES_PER_QUAD * 4);
-    for (int v = 0; v < VERTICES_PER_QUAD; ++v, m += 4, o += 4) {
-        m[0] = mul[0], m[1] = mul[1], m[2] = mul[2], m[3] = mul[3];
-        o[0] = off[0], o[1] = off[1], o[2] = off[2], o[3] = off[3];
-    }
+    // Checked there: only some batches have colours.
+    appendColors(colorMultipliers, colorOffsets, transform, VERTICES_PER_QUAD);
 }
 
 void PxDrawQuadsItem::lendTo(display::Graphics& g) {

@@ -103,20 +103,7 @@ void PxDrawTrianglesItem::addAttributes(size_t count, const gfx::ColorTransform*
     double alpha = transform ? transform->alphaMultiplier : 1.0;
     double* a = alphas.grow(count);
     std::fill(a, a + count, alpha);
-    if (!colored && !hasColorOffsets) return;
-    double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
-    if (transform) {
-        mul[0] = transform->redMultiplier;
-        mul[1] = transform->greenMultiplier;
-        mul[2] = transform->blueMultiplier;
-        off[0] = transform->redOffset;
-        off[1] = transform->greenOffset;
-        off[2] = transform->blueOffset;
-        off[3] = transform->alphaOffset;
-    }
-    double* m = colorMultipliers.grow(count * 4);
-    double* o = colorOffsets.grow(count * 4);
-    for (size_t i = 0; i < count; ++i, m += 4, o += 4) std::copy(mul, mul + 4, m), std::copy(off, off + 4, o);
+    if (colored || hasColorOffsets) appendColors(colorMultipliers, colorOffsets, transform, count);
 }
 
 void PxDrawTrianglesItem::addQuad(const PxFrame& frame, const gfx::Matrix& matrix,

@@ -9,7 +9,6 @@
 
 #include "../RenderTarget_support.h"
 #include "CameraFixture.h"
-#include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
 #include "px/PxSprite.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
@@ -31,9 +30,7 @@ protected:
         px::PxG::width = 200;
         px::PxG::height = 200;
         if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
-        static gfx::GLBackend sharedBackend;
-        static gfx::Renderer sharedRenderer(sharedBackend);
-        renderer = &sharedRenderer;
+        renderer = &pxtest::sharedRenderer();
     }
     void TearDown() override {
         px::BitmapFrontEnd::instance().reset();

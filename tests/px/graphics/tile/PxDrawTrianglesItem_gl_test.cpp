@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "../../RenderTarget_support.h"
-#include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
 #include "px/camera/CameraFixture.h"
 #include "px/graphics/PxGraphic.h"
@@ -23,9 +22,7 @@ protected:
         if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
         px::PxG::width = 200;
         px::PxG::height = 200;
-        static gfx::GLBackend sharedBackend;
-        static gfx::Renderer sharedRenderer(sharedBackend);
-        renderer = &sharedRenderer;
+        renderer = &pxtest::sharedRenderer();
     }
     gfx::Renderer* renderer = nullptr;
 };
