@@ -26,8 +26,7 @@ RT_REGISTER_CLASS(DebuggerFrontEnd, "px.system.frontEnds.DebuggerFrontEnd", rt::
     b.field("toggleKeys", &DebuggerFrontEnd::toggleKeys);
     b.property("drawDebug", &DebuggerFrontEnd::drawDebug, &DebuggerFrontEnd::get_drawDebug,
                &DebuggerFrontEnd::set_drawDebug);
-    b.property("visible", &DebuggerFrontEnd::visible, &DebuggerFrontEnd::get_visible,
-               &DebuggerFrontEnd::set_visible);
+    b.property("visible", &DebuggerFrontEnd::visible, &DebuggerFrontEnd::get_visible, &DebuggerFrontEnd::set_visible);
     b.readOnly("drawDebugChanged", &DebuggerFrontEnd::drawDebugChanged);
     b.readOnly("visibilityChanged", &DebuggerFrontEnd::visibilityChanged);
     b.method("set_drawDebug", &DebuggerFrontEnd::set_drawDebug);

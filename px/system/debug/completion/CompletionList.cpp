@@ -109,7 +109,8 @@ CompletionList::Items CompletionList::filterItems(const Item& value) const {
 int32_t CompletionList::startsWithExt(const std::string& text, const std::string& prefix) {
     if (text.starts_with(prefix)) return 2;
     const size_t firstOther = text.find_first_not_of('_');
-    const std::string_view bare = firstOther == std::string::npos ? std::string_view() : std::string_view(text).substr(firstOther);
+    const std::string_view bare =
+        firstOther == std::string::npos ? std::string_view() : std::string_view(text).substr(firstOther);
     return bare.starts_with(prefix) ? 1 : 0;
 }
 
@@ -229,7 +230,8 @@ RT_REGISTER_CLASS(CompletionList, "px.system.debug.completion.CompletionList", d
     b.readOnly("scrollBar", &CompletionList::scrollBar);
     b.readOnly("actualHeight", &CompletionList::actualHeight);
     b.rawMethod("show", [](CompletionList& l, rt::Args a) {
-        l.show(a.empty() ? 0.0 : a[0].asFloat(), a.size() > 1 ? rt::fromValue<CompletionList::Items>(a[1]) : CompletionList::Items());
+        l.show(a.empty() ? 0.0 : a[0].asFloat(),
+               a.size() > 1 ? rt::fromValue<CompletionList::Items>(a[1]) : CompletionList::Items());
         return rt::Value();
     });
     b.method("setY", &CompletionList::setY);

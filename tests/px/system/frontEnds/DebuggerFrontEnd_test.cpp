@@ -27,10 +27,8 @@ TEST(DebuggerFrontEnd, PrecisionRoundsTheEngineDebugTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {3, 1.23456789, "(v: 1.235 | n: null)"},
-        {3, 2.0, "(v: 2 | n: null)"},
-        {3, -0.0006, "(v: -0.001 | n: null)"},
-        {0, 2.5, "(v: 3 | n: null)"},
+        {3, 1.23456789, "(v: 1.235 | n: null)"},   {3, 2.0, "(v: 2 | n: null)"},
+        {3, -0.0006, "(v: -0.001 | n: null)"},     {0, 2.5, "(v: 3 | n: null)"},
         {5, 1.23456789, "(v: 1.23457 | n: null)"},
     };
     const int32_t saved = PxG::debugger->precision;

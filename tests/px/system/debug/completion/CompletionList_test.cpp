@@ -87,11 +87,9 @@ TEST_F(CompletionListTest, FilteringIgnoresCaseAndRankingDoesNot) {
         Items expected;
     };
     const Case cases[] = {
-        {"be", {"beta", "_beta", "abet", "Beta2"}},  // prefix 2, after underscores 1, shorter first
+        {"be", {"beta", "_beta", "abet", "Beta2"}},         // prefix 2, after underscores 1, shorter first
         {"", {"alpha", "_beta", "beta", "abet", "Beta2"}},  // as given, unsorted
-        {"Be", {"Beta2", "beta", "abet", "_beta"}},
-        {"ALP", {"alpha"}},
-        {"_b", {"_beta"}},
+        {"Be", {"Beta2", "beta", "abet", "_beta"}},         {"ALP", {"alpha"}}, {"_b", {"_beta"}},
         {"a", {"abet", "alpha", "beta", "_beta", "Beta2"}},
     };
     auto list = makeList(10);
@@ -138,11 +136,13 @@ TEST_F(CompletionListTest, KeysMoveTheHighlightAndScrollTheRows) {
         {"down from item 9 scrolls by one", 15, std::vector<int32_t>(10, kDown), 10, 1, 10, 9, "item1", "item10"},
         {"down past the last item stops", 15, std::vector<int32_t>(20, kDown), 14, 5, 14, 9, "item5", "item14"},
         {"up on the first item stays", 15, {kUp, kUp}, 0, 0, 9, 0, "item0", "item9"},
-        {"up above the window scrolls back", 15, [] {
+        {"up above the window scrolls back", 15,
+         [] {
              std::vector<int32_t> k(14, kDown);
              k.insert(k.end(), 10, kUp);
              return k;
-         }(), 4, 4, 13, 0, "item4", "item13"},
+         }(),
+         4, 4, 13, 0, "item4", "item13"},
         {"fewer items than rows never scroll", 3, std::vector<int32_t>(5, kDown), 2, 0, 9, 2, "item0", ""},
         {"other keys redraw only", 15, {kTab, 65}, 0, 0, 9, 0, "item0", "item9"},
     };
@@ -173,9 +173,9 @@ TEST_F(CompletionListTest, ScrollBarHandleSizeAndPosition) {
     };
     const Case cases[] = {
         {10, 30, 10, 200.0 / 3, 200.0 / 3},
-        {0, 3, 10, 200, 0},        // fewer items than rows: the handle fills the bar
+        {0, 3, 10, 200, 0},                        // fewer items than rows: the handle fills the bar
         {25, 30, 10, 200.0 / 3, 200 - 200.0 / 3},  // kept inside the bar
-        {0, 0, 10, 200, 0},        // no items (the pop-up is hidden then)
+        {0, 0, 10, 200, 0},                        // no items (the pop-up is hidden then)
         {-3, 30, 10, 200.0 / 3, 0},
     };
     auto list = makeList(10);
@@ -209,7 +209,7 @@ TEST_F(CompletionListTest, EmptyCandidatesWithAFilterSetCloseAndEnd) {
     list->set_filter(std::string("a"));
     list->set_filter(std::string("b"));
     EXPECT_FALSE(list->get_visible());
-    EXPECT_GE(closings, 1);
+    EXPECT_EQ(closings, 2);  // once per change, however the filter's reset re-entered
     EXPECT_TRUE(list->items && list->items->empty());
     EXPECT_EQ(list->filter, Item("b"));
     EXPECT_EQ(list->bound(5), -1);

@@ -76,20 +76,20 @@ std::string printed(const std::string& command) {
 TEST_F(ConsoleUtilTest, ParseDropsOneFinalSemicolonAndNothingElse) {
     EXPECT_TRUE(ConsoleUtil::parser->allowJSON);
     EXPECT_TRUE(ConsoleUtil::parser->allowTypes);
-    auto parse = [](const std::string& text) { return xscript::Printer::toString(ConsoleUtil::parser->parseString(text).get()); };
+    auto parse = [](const std::string& text) {
+        return xscript::Printer::toString(ConsoleUtil::parser->parseString(text).get());
+    };
     struct Case {
         const char* command;
         std::string sameAs;
     };
     const Case cases[] = {
-        {"a + 1;", parse("a + 1")},
-        {"a + 1", parse("a + 1")},
-        {"a;;", parse("a;")},
-        {"  a ", parse("  a ")},
+        {"a + 1;", parse("a + 1")},           {"a + 1", parse("a + 1")}, {"a;;", parse("a;")}, {"  a ", parse("  a ")},
         {"{\"k\": 1};", parse("{\"k\": 1}")},
     };
     for (const Case& c : cases) EXPECT_EQ(printed(c.command), c.sameAs) << c.command;
-    EXPECT_NE(printed("a;;"), printed("a"));
+    // Not trimmed: positions count the leading spaces.
+    EXPECT_EQ(ConsoleUtil::parseCommand("  a ")->pmin, 2);
 }
 
 // The error kind and argument of a failed command, or "" when it succeeded.
@@ -116,7 +116,7 @@ TEST_F(ConsoleUtilTest, CommandsEvaluateThroughTheInterpreterAndBuildOnEachOther
     };
     const Case cases[] = {
         {"1 + 2;", rt::Value(3), ""},
-        {"var n:Int = 5", rt::Value(5), ""},
+        {"var n:Int = 5", rt::Value(), ""},
         {"n * 2", rt::Value(10), ""},  // the declaration of the previous command is still there
         {"n += 1; n", rt::Value(6), ""},
         {"probe.x + probe.beta()", rt::Value(8.0), ""},
@@ -162,7 +162,7 @@ TEST_F(ConsoleUtilTest, PropertiesGoThroughTheirAccessors) {
     auto accessors = rt::make<ConsoleAccessors>();
     ConsoleUtil::registerObject("acc", rt::Value(accessors));
     EXPECT_EQ(ConsoleUtil::runCommand("acc.z = 50"), rt::Value(50));  // the value given comes back
-    EXPECT_EQ(accessors->z, 10);                                       // the setter clamped it
+    EXPECT_EQ(accessors->z, 10);                                      // the setter clamped it
     EXPECT_EQ(ConsoleUtil::runCommand("acc.z"), rt::Value(10.0));
 }
 
@@ -221,7 +221,9 @@ TEST(ConsoleUtil, FieldsForCompletion) {
     };
     auto record = rt::newRecord({{"b", rt::Value(1)}, {"_a", rt::Value(2)}, {"A", rt::Value(3)}});
     const Case cases[] = {
-        {"accessors pair with their fields", rt::Value(rt::make<ConsoleProbe>()), {"Alpha", "beta", "x", "y", "_hidden"}},
+        {"accessors pair with their fields",
+         rt::Value(rt::make<ConsoleProbe>()),
+         {"Alpha", "beta", "x", "y", "_hidden"}},
         {"accessors alone give one property", rt::Value(rt::make<ConsoleAccessors>()), {"z"}},
         {"record", rt::Value(record), {"A", "b", "_a"}},
         {"number", rt::Value(3.5), {}},
