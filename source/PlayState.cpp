@@ -172,7 +172,7 @@ rt::Ref<rt::Array> PlayState::list(std::initializer_list<rt::Value> values) {
 void PlayState::create() {
     Paths::clearStoredMemory();
     PlayStateAccess::instance = this;
-    if (!scriptSession) scriptSession = rt::make<ScriptSession>(this);
+    luaArray();  // the script session, unless a test made it first
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
     PauseSubState::songName = std::nullopt;
@@ -347,6 +347,8 @@ void PlayState::create() {
         if (gf) gf->set_visible(false);
     }
 
+    rt::Ref<DialogueBox> doof = loadDialogueFiles();
+
     // The song is held well before its start until the countdown places it.
     Conductor::songPosition = -5000;
 
@@ -389,8 +391,7 @@ void PlayState::create() {
     eventPushedMap->clear();
     startLuasInFolder("data/" + songPath + "/");
 
-    startCountdown();
-    if (PlayStateAccess::isStoryMode) seenCutscene = true;
+    startOpening(doof);
     RecalculateRating();
 
     if (ClientPrefs::hitsoundVolume > 0) precacheList->set(rt::Value("hitsound"), rt::Value("sound"));
@@ -444,6 +445,7 @@ void PlayState::destroy() {
     keyListeners_.clear();
     // A step still waiting on the global timers must not reach a destroyed state.
     if (nextSongTimer) nextSongTimer->cancel();
+    if (carTimer) carTimer->cancel();
     for (auto& note : unspawnNotes) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
