@@ -10,6 +10,7 @@
 
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
+#include "px/graphics/atlas/PxAtlas.h"
 #include "px/system/PxAssets.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/text/PxTextAlign.h"
@@ -702,6 +703,16 @@ rt::Ref<PxFramesCollection> PxText::set_frames(rt::Ref<PxFramesCollection> value
     return value;
 }
 
+bool PxText::stampOnAtlas(PxAtlas* atlas) {
+    if (!atlas) return false;
+    regenGraphic();
+    if (!graphic) return false;
+    PxNode::Ref node = atlas->addNode(rt::Value(graphic->bitmap), graphic->key);
+    if (!node) return false;
+    set_frames(node->getImageFrame());
+    return true;
+}
+
 // ---- script bindings ------------------------------------------------------------------------------------
 
 RT_REGISTER_CLASS(PxText, "px.text.PxText", PxSprite) {
@@ -743,6 +754,7 @@ RT_REGISTER_CLASS(PxText, "px.text.PxText", PxSprite) {
              {rt::Value(), 8, rt::Value(int32_t(0xFFFFFFFF)), rt::Value(), rt::Value(), 0, true});
     b.method("updateDefaultFormat", &PxText::updateDefaultFormat);
     b.method("set_text", &PxText::set_text);
+    b.method("stampOnAtlas", &PxText::stampOnAtlas);
     b.method("set_size", &PxText::set_size);
     b.method("set_color", &PxText::set_color);
 

@@ -30,6 +30,8 @@
 
 namespace px {
 
+class PxAtlas;
+
 class PxText : public PxSprite {
     RT_CLASS(PxText)
 public:
@@ -153,6 +155,8 @@ public:
     rt::Ref<PxGraphic> set_graphic(rt::Ref<PxGraphic> value) override;
     // Frames assigned from outside are kept: the next draw does not render over them.
     rt::Ref<PxFramesCollection> set_frames(rt::Ref<PxFramesCollection> value) override;
+    // Renders the text and moves its bitmap into `atlas`; false (frames kept) when it has no room.
+    bool stampOnAtlas(PxAtlas* atlas);
 
     // Renders the field into the bitmap since this text was made (tests and benchmarks).
     int32_t renderCount() const { return _renders; }

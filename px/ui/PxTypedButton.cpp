@@ -6,6 +6,8 @@
 #include "platform/app/Event.h"
 #include "px/PxCamera.h"
 #include "px/PxG.h"
+#include "px/graphics/atlas/PxAtlas.h"
+#include "px/graphics/frames/PxTileFrames.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/input/mouse/PxMouseButton.h"
 #include "px/input/touch/PxTouch.h"
@@ -223,6 +225,21 @@ void PxTypedButton::updateLabelAlpha() {
         label->set_alpha(alpha * labelAlphas[size_t(status)]);
 }
 
+bool PxTypedButton::stampOnAtlas(PxAtlas* atlas) {
+    // Only a tile sheet says what size to cut the stamped bitmap by.
+    auto* tiles = dynamic_cast<PxTileFrames*>(frames.get());
+    if (!atlas || !graphic || !tiles || !tiles->tileSize) return false;
+    PxNode::Ref node = atlas->addNode(rt::Value(graphic->bitmap), graphic->key);
+    if (!node) return false;
+    set_frames(node->getTileFrames(PxPoint::get(tiles->tileSize->x, tiles->tileSize->y)));
+    if (!label) return true;
+    PxNode::Ref labelNode =
+        label->graphic ? atlas->addNode(rt::Value(label->graphic->bitmap), label->graphic->key) : nullptr;
+    if (!labelNode) return false;
+    label->set_frames(labelNode->getImageFrame());
+    return true;
+}
+
 rt::Ref<PxSprite> PxTypedButton::set_label(rt::Ref<PxSprite> value) {
     // A label let go keeps a point of its own, so destroying it later never pools the button's.
     if (label && label != value && label->scrollFactor == scrollFactor.get() && scrollFactor)
@@ -317,6 +334,7 @@ RT_REGISTER_CLASS(PxTypedButton, "px.ui.PxTypedButton", PxSprite) {
     b.method("updateLabelPosition", &PxTypedButton::updateLabelPosition);
     b.method("updateLabelAlpha", &PxTypedButton::updateLabelAlpha);
     b.method("set_label", &PxTypedButton::set_label);
+    b.method("stampOnAtlas", &PxTypedButton::stampOnAtlas);
     b.method("set_status", &PxTypedButton::set_status);
     b.method("get_justReleased", &PxTypedButton::get_justReleased);
     b.method("get_released", &PxTypedButton::get_released);

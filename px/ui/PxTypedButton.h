@@ -24,6 +24,7 @@
 
 namespace px {
 
+class PxAtlas;
 class PxCamera;
 class PxPointer;
 
@@ -88,6 +89,9 @@ public:
     void updateLabelAlpha();
     rt::Ref<PxSprite> get_label() const { return label; }
     virtual rt::Ref<PxSprite> set_label(rt::Ref<PxSprite> value);
+    // Moves the button's tile sheet and then the label's bitmap into `atlas`; false when either
+    // found no room (what was stamped stays stamped) or the button's frames are not tiles.
+    bool stampOnAtlas(PxAtlas* atlas);
     int32_t get_status() const { return status; }
     // Values outside NORMAL..PRESSED are refused: the status stays as it was.
     int32_t set_status(int32_t value);

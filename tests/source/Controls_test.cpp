@@ -84,9 +84,13 @@ void expectPressHoldRelease(ControlsGame& g, Controls& c, const Reading& r, int3
         g.step();
         std::string at = std::string(where) + " control " + std::to_string(int(r.control)) + " key " +
                          std::to_string(code) + " step " + std::to_string(s.down);
-        if (r.held) EXPECT_EQ((c.*r.held)(), s.held) << at;
+        if (r.held) {
+            EXPECT_EQ((c.*r.held)(), s.held) << at;
+        }
         EXPECT_EQ((c.*r.press)(), s.press) << at;
-        if (r.release) EXPECT_EQ((c.*r.release)(), s.release) << at;
+        if (r.release) {
+            EXPECT_EQ((c.*r.release)(), s.release) << at;
+        }
     }
 }
 

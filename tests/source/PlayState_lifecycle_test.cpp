@@ -66,4 +66,18 @@ TEST_F(PlayStateLifecycleTest, LeavingTakesTheListenersAndSpeedsAlong) {
     release(0);
 }
 
+TEST_F(PlayStateLifecycleTest, ALeftStateIsFreed) {
+    withSongFiles(3, 3);
+    setChart({{1000, 0}, {1500, 1}});
+    open();
+    runTo(1200);
+    rt::WeakRef<PlayState> left(state);
+    px::PxTransitionableState::skipNextTransOut = true;
+    px::PxG::switchState(rt::make<px::PxState>().get());
+    ASSERT_GE(harness->frameUntil([&] { return harness->state() != state.get(); }, 16, 10), 0);
+    harness->frame(16);
+    state = nullptr;
+    EXPECT_EQ(left.get(), nullptr) << "refs left: " << (left.get() ? left.get()->refCount() : 0);
+}
+
 }  // namespace

@@ -236,7 +236,9 @@ TEST(RendererStreams, EachVertexGetsItsOwnAttributeValues) {
             const float* o = backend.vertices.data() + v * 9;
             // Geometry follows the index; attributes follow the draw order.
             float size = (c.indices ? v < 4 : v >= 4) ? 2.0f : 4.0f;
-            if (v % 4 == 1) EXPECT_EQ(o[0], size) << c.name;
+            if (v % 4 == 1) {
+                EXPECT_EQ(o[0], size) << c.name;
+            }
             EXPECT_EQ(o[4], float(v + 1)) << c.name << " vertex " << v;
             for (int k = 0; k < 4; ++k) {
                 float want = v * 4 + size_t(k) < c.tint->size() ? float(10 * (v + 1) + size_t(k)) : 0.0f;

@@ -438,7 +438,9 @@ TEST_F(AnimationFixture, CallbacksMayDropTheAnimationAndItsPlayerMidStep) {
         controller->update(0.5);  // would read freed memory if the step held nothing
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(sprite->animation == nullptr, c.dropController);
-        if (!c.dropController) EXPECT_EQ(sprite->animation->get_curAnim(), nullptr);
+        if (!c.dropController) {
+            EXPECT_EQ(sprite->animation->get_curAnim(), nullptr);
+        }
     }
 }
 

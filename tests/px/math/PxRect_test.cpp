@@ -148,7 +148,9 @@ TEST(PxRect, RotatedBounds) {
         EXPECT_NEAR(b->y, c.expected.y, 1e-30 + std::fabs(c.expected.y) * 1e-15) << what;
         EXPECT_EQ(b->width, c.expected.w) << what;
         EXPECT_EQ(b->height, c.expected.h) << what;
-        if (origin) EXPECT_TRUE(origin->isInPool()) << what;
+        if (origin) {
+            EXPECT_TRUE(origin->isInPool()) << what;
+        }
         b->put();
     }
 }

@@ -14,6 +14,7 @@
 
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
+#include "px/graphics/atlas/PxAtlas.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/text/PxText.h"
 #include "px/text/PxTextAlign.h"
@@ -421,7 +422,9 @@ TEST_F(PxTextTest, BorderStylesPutTheirCopiesWhereTheyBelong) {
         // Where the plain text is solid, the text is drawn over its border.
         for (int y = 0; y < plain.get_height(); ++y) {
             for (int x = 0; x < plain.get_width(); ++x) {
-                if ((plain.getPixel32(x, y) >> 24) == 0xFF) ASSERT_EQ(bordered.getPixel32(x, y), 0xFFFFFFFFu);
+                if ((plain.getPixel32(x, y) >> 24) == 0xFF) {
+                    ASSERT_EQ(bordered.getPixel32(x, y), 0xFFFFFFFFu);
+                }
             }
         }
         if (!c.offsets.empty()) expectCopiesAt(plain, bordered, c.offsets, kRed);
@@ -439,7 +442,9 @@ TEST_F(PxTextTest, ShadowOffsetMovesTheTextAwayFromItsShadow) {
     // The text stands at (-1, 1), its shadow at (1, 1).
     for (int y = 0; y < plain.get_height(); ++y) {
         for (int x = 0; x < plain.get_width(); ++x) {
-            if ((plain.getPixel32(x + 1, y - 1) >> 24) == 0xFF) ASSERT_EQ(bordered.getPixel32(x, y), 0xFFFFFFFFu);
+            if ((plain.getPixel32(x + 1, y - 1) >> 24) == 0xFF) {
+                ASSERT_EQ(bordered.getPixel32(x, y), 0xFFFFFFFFu);
+            }
         }
     }
     expectCopiesAt(plain, bordered, {{1, 1}}, kRed, -1, 1);
@@ -678,3 +683,30 @@ TEST(PxTextAlign, MapsToAndFromTheFieldsAlignment) {
     EXPECT_EQ(px::PxTextAlign::fromOpenFL(TextFormatAlign::END), "left");
     EXPECT_EQ(px::PxTextAlign::fromOpenFL(TextFormatAlign::RIGHT), "right");
 }
+
+namespace {
+
+// A text stamped into a run-time atlas draws from the atlas's bitmap; an atlas without room
+// leaves its frames, and a later text change renders again.
+TEST_F(PxTextTest, StampOnAtlasUsesTheAtlasFrameOrKeepsItsOwn) {
+    auto fits = mono("stamp");
+    auto atlas = rt::make<px::PxAtlas>(std::string("text_atlas"));
+    ASSERT_TRUE(fits->stampOnAtlas(atlas.get()));
+    EXPECT_EQ(fits->frames->parent.get(), atlas->get_graphic().get());
+    const int renders = fits->renderCount();
+    fits->draw();
+    EXPECT_EQ(fits->renderCount(), renders);  // the stamped frame is not drawn over
+
+    auto tooBig = mono("a text far wider than the atlas may grow");
+    auto small = rt::make<px::PxAtlas>(std::string("small_atlas"), false, 1, false, px::PxPoint::get(16, 16),
+                                       px::PxPoint::get(32, 32));
+    tooBig->regenGraphic();
+    auto before = tooBig->frames;
+    EXPECT_FALSE(tooBig->stampOnAtlas(small.get()));
+    EXPECT_EQ(tooBig->frames, before);
+    EXPECT_TRUE(small->nodes.empty());
+    atlas->destroy();
+    small->destroy();
+}
+
+}  // namespace

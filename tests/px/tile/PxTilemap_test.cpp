@@ -147,8 +147,12 @@ TEST(PxTilemap, SeparationAgainstSprites) {
         EXPECT_DOUBLE_EQ(sprite->x, c.endX);
         EXPECT_DOUBLE_EQ(sprite->y, c.endY);
         EXPECT_EQ(sprite->touching, c.touching);
-        if (c.touching == PxSide::DOWN) EXPECT_EQ(sprite->velocity->y, 0);
-        if (c.touching == PxSide::RIGHT || c.touching == PxSide::LEFT) EXPECT_EQ(sprite->velocity->x, 0);
+        if (c.touching == PxSide::DOWN) {
+            EXPECT_EQ(sprite->velocity->y, 0);
+        }
+        if (c.touching == PxSide::RIGHT || c.touching == PxSide::LEFT) {
+            EXPECT_EQ(sprite->velocity->x, 0);
+        }
     }
 }
 
@@ -208,7 +212,9 @@ TEST(PxTilemap, RaysTable) {
         // Samples include the end, which lies on the wall in one case.
         const bool stepClear = c.clear && c.ex != 112;
         EXPECT_EQ(map->rayStep(PxPoint::get(c.sx, c.sy), PxPoint::get(c.ex, c.ey), step, 4), stepClear);
-        if (!c.clear) EXPECT_LE(std::hypot(step->x - c.hitX, step->y - c.hitY), 4.0 + 1e-9);
+        if (!c.clear) {
+            EXPECT_LE(std::hypot(step->x - c.hitX, step->y - c.hitY), 4.0 + 1e-9);
+        }
     }
     // Exactly through the corner between two solid cells: blocked.
     auto corner = mapOf({{0, 0, 1}, {0, 1, 0}}, std::nullopt, 4, 16);

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "../input/InputGame_support.h"
+#include "platform/gfx/BitmapData.h"
 #include "px/PxCamera.h"
+#include "px/graphics/atlas/PxAtlas.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/text/PxText.h"
 #include "px/ui/PxButton.h"
 #include "px/ui/PxSpriteButton.h"
 #include "runtime/ClassInfo.h"
@@ -232,6 +235,52 @@ TEST(PxSpriteButton, ACaptionBecomesTheLabelsOnlyFrame) {
     EXPECT_EQ(bare->label->y, 4);
     b->destroy();
     bare->destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// Stamping into a run-time atlas: the button's tile sheet and then its label move into the
+// atlas's bitmap; what found no room keeps its old frames, and what was stamped stays stamped.
+TEST(PxButton, StampOnAtlasMovesTheSheetAndThenTheLabel) {
+    inputtest::InputGame g;
+    struct Case {
+        const char* name;
+        double maxW, maxH;  // the atlas's largest size
+        bool loadSingleImage;
+        bool result, sheetStamped, labelStamped;
+    } cases[] = {
+        {"room for both", 512, 512, false, true, true, true},
+        // The sheet (80 x 60 and its border) fits; the label's bitmap finds no room beside or below.
+        {"room for the sheet only", 100, 70, false, false, true, false},
+        {"frames that are no tile sheet", 512, 512, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto b = rt::make<PxButton>(0, 0, std::string("OK"));
+        if (c.loadSingleImage) b->loadGraphic(rt::Value(rt::make<gfx::BitmapData>(30, 10, true, 0xFF00FF00)));
+        px::PxText* label = b->textLabel();
+        ASSERT_NE(label, nullptr);
+        label->regenGraphic();
+        auto sheetBefore = b->frames;
+        auto labelBefore = label->frames;
+        auto atlas = rt::make<px::PxAtlas>(std::string("stamp_atlas"), false, 1, false, px::PxPoint::get(82, 62),
+                                           px::PxPoint::get(c.maxW, c.maxH));
+        EXPECT_EQ(b->stampOnAtlas(atlas.get()), c.result) << c.name;
+        px::PxGraphic* atlasGraphic = atlas->get_graphic().get();
+        EXPECT_EQ(b->frames != sheetBefore, c.sheetStamped) << c.name;
+        if (c.sheetStamped) {
+            EXPECT_EQ(b->frames->parent.get(), atlasGraphic) << c.name;
+            EXPECT_EQ(b->frames->frames.size(), 3u) << c.name;  // normal, highlight, pressed
+        }
+        EXPECT_EQ(label->frames != labelBefore, c.labelStamped) << c.name;
+        if (c.labelStamped) {
+            EXPECT_EQ(label->frames->parent.get(), atlasGraphic) << c.name;
+        }
+        EXPECT_EQ(atlas->nodes.size(), size_t(c.sheetStamped) + size_t(c.labelStamped)) << c.name;
+        b->destroy();
+        atlas->destroy();
+    }
 }
 
 }  // namespace

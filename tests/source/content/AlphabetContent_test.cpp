@@ -25,10 +25,14 @@ TEST_F(AlphabetContent, EveryCharacterHasItsOwnLetters) {
                 auto letter = rt::make<game::AlphaCharacter>(0, 0, form, bold, owner);
                 px::PxAnimation* anim = letter->animation->get_curAnim();
                 ASSERT_NE(anim, nullptr);
-                if (key != "?") EXPECT_FALSE(rt::startsWith(anim->name.value_or(""), "question"));
+                if (key != "?") {
+                    EXPECT_FALSE(rt::startsWith(anim->name.value_or(""), "question"));
+                }
                 EXPECT_EQ(anim->get_numFrames(), 3);
                 EXPECT_GT(letter->width, 0);
-                if (!bold) EXPECT_EQ(letter->height - letter->offset->y, 110);
+                if (!bold) {
+                    EXPECT_EQ(letter->height - letter->offset->y, 110);
+                }
             }
         }
     }

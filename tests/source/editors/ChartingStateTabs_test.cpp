@@ -16,6 +16,7 @@
 #include "source/Paths.h"
 #include "source/PlayStateAccess.h"
 #include "source/editors/ChartingState.h"
+#include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
@@ -49,23 +50,7 @@ protected:
     virtual fs::path root() { return repositoryRoot(); }
 
     // A chart at 150 beats per minute (a step is 100 ms) whose sections have these beat counts.
-    void setChart(const std::vector<double>& beats) {
-        auto sections = rt::newArray();
-        for (double b : beats)
-            sections->push(rt::Value(rt::newRecord({{"sectionNotes", rt::Value(rt::newArray())},
-                                                    {"mustHitSection", rt::Value(true)},
-                                                    {"sectionBeats", rt::Value(b)}})));
-        PlayStateAccess::SONG = rt::Value(rt::newRecord({{"song", rt::Value("Tutorial")},
-                                                         {"notes", rt::Value(sections)},
-                                                         {"events", rt::Value(rt::newArray())},
-                                                         {"bpm", rt::Value(150)},
-                                                         {"needsVoices", rt::Value(true)},
-                                                         {"speed", rt::Value(1)},
-                                                         {"player1", rt::Value("bf")},
-                                                         {"player2", rt::Value("dad")},
-                                                         {"gfVersion", rt::Value("gf")},
-                                                         {"stage", rt::Value("stage")}}));
-    }
+    void setChart(const std::vector<double>& beats) { setTestChart(150, beats); }
     ChartingState& openEditor() {
         editor = rt::make<ChartingState>();
         open(editor);

@@ -34,17 +34,12 @@
 #include "source/TitleState.h"
 #include "source/editors/AttachedPxText.h"
 #include "source/editors/MasterEditorMenu.h"
+#include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/menus/MenuScreens_support.h"
 #include "tests/support/FakeFileDialog.h"
 
 namespace game::testing {
 namespace {
-
-struct ChartNote {
-    double time;
-    int32_t lane;
-    double sustain = 0;
-};
 
 class ChartingStateTest : public MenuScreensTest {
 protected:
@@ -60,32 +55,10 @@ protected:
         MenuScreensTest::TearDown();
     }
 
-    // A chart of the tutorial's audio at 100 beats per minute (a step is 150 ms, a 4-beat
-    // section 2400 ms): `count` sections of 4 beats, the player's side, notes in section 0.
-    rt::Record* setChart(int32_t count, const std::vector<ChartNote>& notes = {}) {
-        auto sections = rt::newArray();
-        for (int32_t i = 0; i < count; ++i) {
-            auto entries = rt::newArray();
-            if (i == 0)
-                for (const ChartNote& n : notes)
-                    entries->push(
-                        rt::Value(rt::newArray({rt::Value(n.time), rt::Value(n.lane), rt::Value(n.sustain)})));
-            sections->push(rt::Value(rt::newRecord({{"sectionNotes", rt::Value(entries)},
-                                                    {"mustHitSection", rt::Value(true)},
-                                                    {"sectionBeats", rt::Value(4)}})));
-        }
-        auto chart = rt::newRecord({{"song", rt::Value("Tutorial")},
-                                    {"notes", rt::Value(sections)},
-                                    {"events", rt::Value(rt::newArray())},
-                                    {"bpm", rt::Value(100)},
-                                    {"needsVoices", rt::Value(true)},
-                                    {"speed", rt::Value(1)},
-                                    {"player1", rt::Value("bf")},
-                                    {"player2", rt::Value("dad")},
-                                    {"gfVersion", rt::Value("gf")},
-                                    {"stage", rt::Value("stage")}});
-        PlayStateAccess::SONG = rt::Value(chart);
-        return chart.get();
+    // The tutorial's audio at 100 beats per minute (a step is 150 ms, a 4-beat section 2400 ms):
+    // `count` sections of 4 beats, the notes in section 0.
+    rt::Record* setChart(int32_t count, const std::vector<EditorChartNote>& notes = {}) {
+        return setTestChart(100, std::vector<double>(static_cast<size_t>(count), 4), notes);
     }
 
     ChartingState& openEditor() {

@@ -207,7 +207,9 @@ TEST_F(DialogueCharacterEditorTest, ExpressionsAreAddedUpdatedAndRemovedKeepingT
         EXPECT_EQ(dropDownLabels(), c.dropDown) << "row " << row;
         EXPECT_EQ(ghostLoopAnim(), c.ghost) << "row " << row;
         EXPECT_EQ(editor->curSelectedAnim, std::optional<std::string>("happy")) << "row " << row;
-        if (c.remove) EXPECT_EQ(editor->animationInputText->get_text(), "") << "row " << row;
+        if (c.remove) {
+            EXPECT_EQ(editor->animationInputText->get_text(), "") << "row " << row;
+        }
         ++row;
     }
     const rt::Value added = expressions()->get(0);

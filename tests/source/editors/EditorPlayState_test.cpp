@@ -14,17 +14,11 @@
 #include "source/Conductor.h"
 #include "source/PlayStateAccess.h"
 #include "source/editors/ChartingState.h"
+#include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
 namespace {
-
-struct ChartNote {
-    double time;
-    int32_t lane;
-    double sustain = 0;
-    const char* type = "";
-};
 
 constexpr int32_t kLaneKey[] = {65, 83, 87, 68};  // A S W D: the default note binds
 
@@ -51,27 +45,8 @@ protected:
 
     // The tutorial's audio at 100 beats per minute (a beat 600 ms, a section 2400 ms), `count`
     // sections of the player's side, the notes in section 0.
-    void setChart(int32_t count, const std::vector<ChartNote>& notes) {
-        auto sections = rt::newArray();
-        for (int32_t i = 0; i < count; ++i) {
-            auto entries = rt::newArray();
-            if (i == 0)
-                for (const ChartNote& n : notes)
-                    entries->push(rt::Value(
-                        rt::newArray({rt::Value(n.time), rt::Value(n.lane), rt::Value(n.sustain), rt::Value(n.type)})));
-            sections->push(rt::Value(rt::newRecord({{"sectionNotes", rt::Value(entries)},
-                                                    {"mustHitSection", rt::Value(true)},
-                                                    {"sectionBeats", rt::Value(4)}})));
-        }
-        PlayStateAccess::SONG = rt::Value(rt::newRecord({{"song", rt::Value("Tutorial")},
-                                                         {"notes", rt::Value(sections)},
-                                                         {"events", rt::Value(rt::newArray())},
-                                                         {"bpm", rt::Value(100)},
-                                                         {"needsVoices", rt::Value(true)},
-                                                         {"speed", rt::Value(1)},
-                                                         {"player1", rt::Value("bf")},
-                                                         {"player2", rt::Value("dad")},
-                                                         {"stage", rt::Value("stage")}}));
+    void setChart(int32_t count, const std::vector<EditorChartNote>& notes) {
+        setTestChart(100, std::vector<double>(static_cast<size_t>(count), 4), notes);
     }
 
     EditorPlayState& openPlay(double startPos = 0) {
@@ -133,7 +108,9 @@ TEST_F(EditorPlayStateTest, NotesAreMadeFromTheStartAndSidedByTheSection) {
             EXPECT_FALSE(n->mustPress);
             EXPECT_EQ(n->noteData, 1);
         }
-        if (n->strumTime == 1200) EXPECT_TRUE(n->mustPress);
+        if (n->strumTime == 1200) {
+            EXPECT_TRUE(n->mustPress);
+        }
     }
     EXPECT_EQ(pieces, 3);
 }
@@ -245,7 +222,9 @@ TEST_F(EditorPlayStateTest, TheVoicesFollowTheMusicBeyondTwentyMilliseconds) {
         Conductor::songPosition = musicTime - c.ahead;
         s.stepHit();
         EXPECT_EQ(Conductor::songPosition == musicTime, c.resynced) << c.ahead;
-        if (c.resynced) EXPECT_NEAR(s.vocals->get_time(), musicTime, 1) << c.ahead;
+        if (c.resynced) {
+            EXPECT_NEAR(s.vocals->get_time(), musicTime, 1) << c.ahead;
+        }
     }
 }
 

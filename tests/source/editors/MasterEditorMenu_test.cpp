@@ -149,7 +149,9 @@ TEST_F(MasterEditorMenuTest, AcceptOpensTheEditorOrKeepsTheHubWhenItIsNotBuilt) 
         press(ENTER);
         step(40);
         EXPECT_EQ(px::PxG::get_state(), hub.get());
-        if (px::PxSound* music = MenuAudio::music()) EXPECT_DOUBLE_EQ(music->get_volume(), 0.7);
+        if (px::PxSound* music = MenuAudio::music()) {
+            EXPECT_DOUBLE_EQ(music->get_volume(), 0.7);
+        }
     }
     for (int32_t index = 0; index < 6; ++index) {
         const std::string cls = MasterEditorMenu::editorClassOf(hub->options[size_t(index)]);
@@ -157,7 +159,9 @@ TEST_F(MasterEditorMenuTest, AcceptOpensTheEditorOrKeepsTheHubWhenItIsNotBuilt) 
         SCOPED_TRACE(cls);
         hub->curSelected = index;
         press(ENTER);
-        if (px::PxSound* music = MenuAudio::music()) EXPECT_DOUBLE_EQ(music->get_volume(), 0);
+        if (px::PxSound* music = MenuAudio::music()) {
+            EXPECT_DOUBLE_EQ(music->get_volume(), 0);
+        }
         for (int i = 0; i < 120 && px::PxG::get_state() == hub.get(); ++i) step();
         ASSERT_NE(px::PxG::get_state(), hub.get());
         EXPECT_EQ(px::PxG::get_state()->classInfo()->name(), cls);

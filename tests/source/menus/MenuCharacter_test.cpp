@@ -70,7 +70,9 @@ TEST_F(MenuSpritesTest, CharactersLoadFromTheirFiles) {
         EXPECT_EQ(sprite->character.value_or("?"), c.loaded);
         EXPECT_EQ(sprite->visible, c.visible) << c.loaded;
         EXPECT_DOUBLE_EQ(sprite->scale->x, 1) << c.loaded;
-        if (c.readsBf) EXPECT_FALSE(sprite->flipX) << c.loaded;
+        if (c.readsBf) {
+            EXPECT_FALSE(sprite->flipX) << c.loaded;
+        }
     }
     EXPECT_EQ(MenuCharacter::characterFilePath("nobody"), "assets/images/menucharacters/bf.json");
     EXPECT_EQ(MenuCharacter::characterFilePath("half"), "assets/images/menucharacters/half.json");

@@ -71,7 +71,9 @@ TEST(LuaValue, LuaValuesArriveAsGameValues) {
         SCOPED_TRACE(c.lua);
         rt::Value v = s.eval(c.lua);
         EXPECT_STREQ(kind(v), c.kind);
-        if (*c.text) EXPECT_EQ(v.toString(), c.text);
+        if (*c.text) {
+            EXPECT_EQ(v.toString(), c.text);
+        }
     }
     rt::Value mixed = s.eval("{[0] = 'a', [1] = 'b'}");
     EXPECT_EQ(mixed.as<rt::Record>()->get("0").toString(), "a");

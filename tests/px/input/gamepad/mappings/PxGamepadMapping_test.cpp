@@ -489,8 +489,12 @@ TEST(PxGamepadMapping, EveryModelTranslatesLabelsAndFlagsAsItsTable) {
             EXPECT_EQ(labelText(m->getInputLabel(l.id)), labelText(l.label)) << "id " << l.id;
         EXPECT_EQ(m->supportsMotion, model.motion);
         EXPECT_EQ(m->supportsPointer, model.pointer);
-        if (model.left) EXPECT_EQ(m->getAnalogStick(ID::LEFT_ANALOG_STICK), model.left);
-        if (model.left || model.right) EXPECT_EQ(m->getAnalogStick(ID::RIGHT_ANALOG_STICK), model.right);
+        if (model.left) {
+            EXPECT_EQ(m->getAnalogStick(ID::LEFT_ANALOG_STICK), model.left);
+        }
+        if (model.left || model.right) {
+            EXPECT_EQ(m->getAnalogStick(ID::RIGHT_ANALOG_STICK), model.right);
+        }
         EXPECT_EQ(m->getAnalogStick(ID::DPAD), nullptr);
         std::set<int32_t> flipped(model.flipped.begin(), model.flipped.end());
         for (int32_t axis = 0; axis < 6; ++axis)
@@ -501,14 +505,19 @@ TEST(PxGamepadMapping, EveryModelTranslatesLabelsAndFlagsAsItsTable) {
         for (const Pair& p : model.rawOnly) oneWay.insert(p.id);
         for (int32_t raw = -6; raw <= 40; ++raw) {
             int32_t id = m->getID(raw);
-            if (id != ID::NONE) EXPECT_EQ(m->getRawID(id), raw) << "raw " << raw;
+            if (id != ID::NONE) {
+                EXPECT_EQ(m->getRawID(id), raw) << "raw " << raw;
+            }
         }
         for (int32_t id = -2; id <= 45; ++id) {
             int32_t raw = m->getRawID(id);
-            if (raw != -1 && !oneWay.count(id)) EXPECT_EQ(m->getID(raw), id) << "id " << id;
+            if (raw != -1 && !oneWay.count(id)) {
+                EXPECT_EQ(m->getID(raw), id) << "id " << id;
+            }
             // Only an input the model has gets a generic label.
-            if (raw == -1 && PxGamepadMapping::defaultLabel(id) && m->getInputLabel(id))
+            if (raw == -1 && PxGamepadMapping::defaultLabel(id) && m->getInputLabel(id)) {
                 EXPECT_STRNE(m->getInputLabel(id), PxGamepadMapping::defaultLabel(id)) << "id " << id;
+            }
         }
     }
 }
