@@ -213,20 +213,27 @@ rt::Ref<gfx::Point> DisplayObject::localToGlobal(const gfx::Point& p) const {
     return rt::make<gfx::Point>(m.transformX(p.x, p.y), m.transformY(p.x, p.y));
 }
 
-double DisplayObject::get_mouseX() const {
-    const Stage* s = get_stage();
-    if (!s) return 0;
-    gfx::Matrix m = concatenatedMatrix();
+// The stage's last pointer position in this object's space; (0, 0) off the stage.
+static void pointerIn(const DisplayObject& o, double& x, double& y) {
+    x = y = 0;
+    const Stage* s = o.get_stage();
+    if (!s) return;
+    gfx::Matrix m = o.concatenatedMatrix();
     m.invert();
-    return m.transformX(s->pointerX(), s->pointerY());
+    x = m.transformX(s->pointerX(), s->pointerY());
+    y = m.transformY(s->pointerX(), s->pointerY());
+}
+
+double DisplayObject::get_mouseX() const {
+    double x, y;
+    pointerIn(*this, x, y);
+    return x;
 }
 
 double DisplayObject::get_mouseY() const {
-    const Stage* s = get_stage();
-    if (!s) return 0;
-    gfx::Matrix m = concatenatedMatrix();
-    m.invert();
-    return m.transformY(s->pointerX(), s->pointerY());
+    double x, y;
+    pointerIn(*this, x, y);
+    return y;
 }
 
 bool DisplayObject::hitTestPoint(double x, double y, bool) const {

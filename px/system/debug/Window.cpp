@@ -92,6 +92,13 @@ Window::Window(const std::string& title, const rt::Ref<gfx::BitmapData>& icon, d
     enterFrameId_ = addEventListener(app::Event::ENTER_FRAME, [this](app::Event& e) { init(&e); });
 }
 
+Window::~Window() {
+    if (app::EventDispatcher* stage = listenedStage_.get()) {
+        stage->removeEventListener(stageMoveId_);
+        stage->removeEventListener(stageUpId_);
+    }
+}
+
 void Window::makeCloseButton() {
     auto icon = rt::make<GraphicCloseButton>(0, 0);
     DebuggerUtil::fixSize(icon.get());
@@ -114,8 +121,14 @@ void Window::init(app::Event*) {
     removeEventListener(enterFrameId_);
     enterFrameId_ = 0;
     listenedStage_ = stage;
-    stageMoveId_ = stage->addEventListener(app::MouseEvent::MOUSE_MOVE, [this](app::Event& e) { onMouseMove(&e); });
-    stageUpId_ = stage->addEventListener(app::MouseEvent::MOUSE_UP, [this](app::Event& e) { onMouseUp(&e); });
+    // The stage may outlive a window dropped without destroy: its listeners reach it weakly.
+    rt::WeakRef<Window> self(this);
+    stageMoveId_ = stage->addEventListener(app::MouseEvent::MOUSE_MOVE, [self](app::Event& e) {
+        if (rt::Ref<Window> w = self.get()) w->onMouseMove(&e);
+    });
+    stageUpId_ = stage->addEventListener(app::MouseEvent::MOUSE_UP, [self](app::Event& e) {
+        if (rt::Ref<Window> w = self.get()) w->onMouseUp(&e);
+    });
     mouseDownId_ = addEventListener(app::MouseEvent::MOUSE_DOWN, [this](app::Event& e) { onMouseDown(&e); });
 }
 
@@ -123,13 +136,14 @@ void Window::onMouseMove(app::Event*) {
     const double mx = std::max(0.0, get_mouseX());
     const double my = std::max(0.0, get_mouseY());
     display::DisplayObjectContainer* parent = get_parent();
-    if (parent && !parent->get_visible()) {
+    if (!parent) return;  // taken off the display list: nothing to hover or drag in
+    if (!parent->get_visible()) {
         _overHandle = _overHeader = false;
         return;
     }
     if (_dragging) {
         _overHeader = true;
-        reposition(parent ? parent->get_mouseX() - _drag->x : _drag->x, parent ? parent->get_mouseY() - _drag->y : 0);
+        reposition(parent->get_mouseX() - _drag->x, parent->get_mouseY() - _drag->y);
     } else if (_resizing) {
         _overHandle = true;
         resize(mx + _drag->x, my + _drag->y);
@@ -286,7 +300,7 @@ void Window::destroy() {
     }
     if (enterFrameId_) removeEventListener(enterFrameId_);
     if (mouseDownId_) removeEventListener(mouseDownId_);
-    if (display::Stage* stage = listenedStage_.get()) {
+    if (app::EventDispatcher* stage = listenedStage_.get()) {
         stage->removeEventListener(stageMoveId_);
         stage->removeEventListener(stageUpId_);
     }

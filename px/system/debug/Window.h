@@ -36,6 +36,7 @@ public:
     explicit Window(const std::string& title, const rt::Ref<gfx::BitmapData>& icon = nullptr, double width = 0,
                     double height = 0, bool resizable = true, const rt::Ref<gfx::Rectangle>& bounds = nullptr,
                     bool closable = false, bool alwaysOnTop = true);
+    ~Window() override;
 
     rt::Ref<gfx::Point> minSize;
     // The bounds' size, or the largest float without bounds.
@@ -112,7 +113,8 @@ private:
     static rt::Ref<display::Bitmap> strip(int width, int height, PxColor color);
     app::ListenerId enterFrameId_ = 0, mouseDownId_ = 0, closeClickId_ = 0;
     app::ListenerId stageMoveId_ = 0, stageUpId_ = 0;
-    rt::WeakRef<display::Stage> listenedStage_;
+    // The stage listened on; as a dispatcher, since a stage being destroyed may drop the window.
+    rt::WeakRef<app::EventDispatcher> listenedStage_;
 };
 
 }  // namespace px

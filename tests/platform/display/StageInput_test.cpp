@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "../app/Application_support.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/input/InputRelay.h"
 #include "platform/text/TextField.h"
 
 using namespace display;
@@ -249,6 +251,44 @@ TEST(StageInput, KeysGoToTheFocusAndBubbleToTheStage) {
                                         "focusOut@front<inner", "focusOut@stage<inner", "focusIn@front",
                                         "focusIn@stage<front", "keyDown@stage"}));
     EXPECT_EQ(s.stage->get_focus(), s.front.get());
+}
+
+TEST(StageInput, ThePlatformsMouseAndKeysReachTheObjects) {
+    apptest::HeadlessApp h;
+    auto stage = rt::make<Stage>(300, 200);
+    stage->attach(h.app);
+    auto relay = rt::make<app::InputRelay>(h.app, *stage);
+    auto target = box("target", 10, 10, 50, 50);
+    stage->addChild(target);
+    Recorder r;
+    r.listen(*target, {"mouseOver", "mouseDown", "mouseUp", "click", "keyDown"});
+    stage->set_focus(target.get());
+
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = h.window.id();
+    move.motion.x = 20;
+    move.motion.y = 30;
+    h.push(move);
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event press{};
+        press.type = type;
+        press.button.windowID = h.window.id();
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.x = 20;
+        press.button.y = 30;
+        h.push(press);
+    }
+    h.key(true, SDLK_a, SDL_SCANCODE_A);
+    for (int i = 0; i < 3; ++i) {
+        h.app.stepFrame(17);
+        app::InputRelay::beginStep(*stage);  // what the game's input update does each step
+    }
+    // The release is the button's second edge in one step: the relay holds it for the next step,
+    // so the key, pressed later, arrives before it.
+    EXPECT_EQ(r.log, (std::vector<std::string>{"mouseOver@target", "mouseDown@target", "keyDown@target",
+                                               "mouseUp@target", "click@target"}));
+    stage->detach();
 }
 
 }  // namespace

@@ -223,6 +223,16 @@ TEST_F(WindowTest, TheCloseButtonDestroysTheWindow) {
     EXPECT_FALSE(s.stage->hasEventListener("mouseMove"));
     s.mouse("mouseMove", 10, 10);  // no listener left to run on a destroyed window
     s.window->destroy();           // twice is harmless
+
+    // A window dropped without destroy takes its stage listeners with it.
+    auto dropped = rt::make<Window>("D", nullptr, 100, 60, true, nullptr, true);
+    s.stage->addChild(dropped);
+    s.stage->enterFrame();
+    EXPECT_EQ(s.stage->listenerCount("mouseMove"), 1u);
+    s.stage->removeChild(dropped);
+    dropped = nullptr;
+    EXPECT_EQ(s.stage->listenerCount("mouseMove"), 0u);
+    s.mouse("mouseMove", 20, 20);
 }
 
 TEST_F(WindowTest, VisibilityComesFromTheSaveSlot) {
