@@ -99,6 +99,17 @@ void TextField::set_defaultTextFormat(const rt::Ref<TextFormat>& f) {
     invalidateLayout();
 }
 
+uint32_t TextField::get_textColor() const {
+    return defaultFormat_.color.value_or(0);
+}
+
+void TextField::set_textColor(uint32_t color) {
+    auto f = rt::make<TextFormat>();
+    f->color = color & 0xFFFFFF;
+    set_defaultTextFormat(f);
+    setTextFormat(f);
+}
+
 void TextField::setTextFormat(const rt::Ref<TextFormat>& f, int begin, int end) {
     if (!f) return;
     int n = int(cps_.size());
@@ -669,6 +680,7 @@ RT_REGISTER_CLASS(TextField, "openfl.text.TextField", display::DisplayObject) {
         "autoSize", [](TextField& t) { return rt::Value(autoSizeName(t.get_autoSize())); },
         [](TextField& t, const rt::Value& v) { t.set_autoSize(autoSizeFrom(v)); });
     b.property("defaultTextFormat", &TextField::get_defaultTextFormat, &TextField::set_defaultTextFormat);
+    b.property("textColor", &TextField::get_textColor, &TextField::set_textColor);
     b.property("textWidth", &TextField::get_textWidth);
     b.property("textHeight", &TextField::get_textHeight);
     b.property("numLines", &TextField::get_numLines);

@@ -75,6 +75,9 @@ public:
     // A copy of the default format; setting one merges its set attributes into the default.
     rt::Ref<TextFormat> get_defaultTextFormat() const;
     void set_defaultTextFormat(const rt::Ref<TextFormat>& f);
+    // The colour (0xRRGGBB) of the default format; setting it colours the whole text as well.
+    uint32_t get_textColor() const;
+    void set_textColor(uint32_t color);
     // Applies the set attributes of `f` from beginIndex up to endIndex. -1 as begin means the
     // whole text; a begin with end -1 means that one character; equal ends apply nothing; an end
     // past the text is cut to it and a begin outside it applies nothing.

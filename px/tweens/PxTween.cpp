@@ -12,6 +12,12 @@
 #include "px/tweens/misc/NumTween.h"
 #include "px/tweens/misc/ShakeTween.h"
 #include "px/tweens/misc/VarTween.h"
+#include "px/tweens/motion/CircularMotion.h"
+#include "px/tweens/motion/CubicMotion.h"
+#include "px/tweens/motion/LinearMotion.h"
+#include "px/tweens/motion/LinearPath.h"
+#include "px/tweens/motion/QuadMotion.h"
+#include "px/tweens/motion/QuadPath.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
 
@@ -330,6 +336,34 @@ ShakeTween* PxTween::shake(PxObject* sprite, double intensity, double duration, 
                            const TweenOptions& options) {
     return global().shake(sprite, intensity, duration, axes, options);
 }
+LinearMotion* PxTween::linearMotion(PxObject* object, double fromX, double fromY, double toX, double toY,
+                                    double durationOrSpeed, bool useDuration, const TweenOptions& options) {
+    return global().linearMotion(object, fromX, fromY, toX, toY, durationOrSpeed, useDuration, options);
+}
+QuadMotion* PxTween::quadMotion(PxObject* object, double fromX, double fromY, double controlX, double controlY,
+                                double toX, double toY, double durationOrSpeed, bool useDuration,
+                                const TweenOptions& options) {
+    return global().quadMotion(object, fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed, useDuration,
+                               options);
+}
+CubicMotion* PxTween::cubicMotion(PxObject* object, double fromX, double fromY, double aX, double aY, double bX,
+                                  double bY, double toX, double toY, double duration, const TweenOptions& options) {
+    return global().cubicMotion(object, fromX, fromY, aX, aY, bX, bY, toX, toY, duration, options);
+}
+CircularMotion* PxTween::circularMotion(PxObject* object, double centerX, double centerY, double radius, double angle,
+                                        bool clockwise, double durationOrSpeed, bool useDuration,
+                                        const TweenOptions& options) {
+    return global().circularMotion(object, centerX, centerY, radius, angle, clockwise, durationOrSpeed, useDuration,
+                                   options);
+}
+LinearPath* PxTween::linearPath(PxObject* object, const std::vector<rt::Ref<PxPoint>>& points, double durationOrSpeed,
+                                bool useDuration, const TweenOptions& options) {
+    return global().linearPath(object, points, durationOrSpeed, useDuration, options);
+}
+QuadPath* PxTween::quadPath(PxObject* object, const std::vector<rt::Ref<PxPoint>>& points, double durationOrSpeed,
+                            bool useDuration, const TweenOptions& options) {
+    return global().quadPath(object, points, durationOrSpeed, useDuration, options);
+}
 void PxTween::cancelTweensOf(const rt::Value& object, const std::vector<std::string>* fieldPaths) {
     global().cancelTweensOf(object, fieldPaths);
 }
@@ -347,6 +381,24 @@ const rt::Value& arg(rt::Args a, size_t i) {
 }
 double numArg(rt::Args a, size_t i, double fallback) {
     return arg(a, i).isNull() ? fallback : arg(a, i).asFloat();
+}
+bool boolArg(rt::Args a, size_t i, bool fallback) {
+    return arg(a, i).isNull() ? fallback : arg(a, i).asBool();
+}
+// The points of a path from scripts: null (none) or an array of objects with an x and a y, read
+// by name, so records serve as well as points. A null entry raises.
+std::vector<rt::Ref<PxPoint>> pointsArg(const rt::Value& v) {
+    std::vector<rt::Ref<PxPoint>> points;
+    if (v.isNull()) return points;
+    const rt::Array* list = v.array();
+    if (!list) rt::throwError("Path points must be an array, got " + v.toString());
+    for (size_t i = 0; i < list->items.size(); ++i) {
+        const rt::Value& p = list->items[i];
+        if (p.isNull()) rt::throwError("Path point " + std::to_string(i) + " is null");
+        points.push_back(rt::make<PxPoint>(rt::getField(p, "x", rt::NullMode::Lenient).asFloat(),
+                                           rt::getField(p, "y", rt::NullMode::Lenient).asFloat()));
+    }
+    return points;
 }
 rt::Value out(PxTween* t) {
     return rt::Value(static_cast<rt::Object*>(t));
@@ -380,6 +432,35 @@ rt::Value scriptCreateTween(PxTweenManager& m, std::string_view kind, rt::Args a
         int32_t axes = arg(a, 3).isNull() ? 0x11 : arg(a, 3).asInt();
         return out(m.shake(arg(a, 0).as<PxObject>(), numArg(a, 1, 0.05), numArg(a, 2, 1), axes,
                            TweenOptions::fromValue(arg(a, 4))));
+    }
+    if (kind == "linearMotion") {
+        return out(m.linearMotion(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
+                                  numArg(a, 4, 0), numArg(a, 5, 1), boolArg(a, 6, true),
+                                  TweenOptions::fromValue(arg(a, 7))));
+    }
+    if (kind == "quadMotion") {
+        return out(m.quadMotion(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
+                                numArg(a, 4, 0), numArg(a, 5, 0), numArg(a, 6, 0), numArg(a, 7, 1), boolArg(a, 8, true),
+                                TweenOptions::fromValue(arg(a, 9))));
+    }
+    if (kind == "cubicMotion") {
+        return out(m.cubicMotion(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
+                                 numArg(a, 4, 0), numArg(a, 5, 0), numArg(a, 6, 0), numArg(a, 7, 0), numArg(a, 8, 0),
+                                 numArg(a, 9, 1), TweenOptions::fromValue(arg(a, 10))));
+    }
+    if (kind == "circularMotion") {
+        return out(m.circularMotion(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
+                                    numArg(a, 4, 0), boolArg(a, 5, false), numArg(a, 6, 1), boolArg(a, 7, true),
+                                    TweenOptions::fromValue(arg(a, 8))));
+    }
+    if (kind == "linearPath" || kind == "quadPath") {
+        std::vector<rt::Ref<PxPoint>> points = pointsArg(arg(a, 1));
+        double durationOrSpeed = numArg(a, 2, 1);
+        bool useDuration = boolArg(a, 3, true);
+        TweenOptions options = TweenOptions::fromValue(arg(a, 4));
+        auto* object = arg(a, 0).as<PxObject>();
+        if (kind == "linearPath") return out(m.linearPath(object, points, durationOrSpeed, useDuration, options));
+        return out(m.quadPath(object, points, durationOrSpeed, useDuration, options));
     }
     return rt::Value();
 }
@@ -462,7 +543,7 @@ RT_REGISTER_CLASS(PxTween, "px.tweens.PxTween", rt::Object) {
     b.staticProperty("ONESHOT", [] { return rt::Value(PxTween::ONESHOT); });
     b.staticProperty("BACKWARD", [] { return rt::Value(PxTween::BACKWARD); });
     b.staticField("globalManager", &PxTween::globalManager);
-    for (const char* kind : {"tween", "num", "angle", "color", "shake"}) {
+    for (const char* kind : kScriptTweenKinds) {
         std::string k = kind;
         b.rawStaticMethod(kind, [k](rt::Args a) { return scriptCreateTween(global(), k, a); });
     }

@@ -33,6 +33,13 @@ class NumTween;
 class AngleTween;
 class ColorTween;
 class ShakeTween;
+class PxPoint;
+class LinearMotion;
+class QuadMotion;
+class CubicMotion;
+class CircularMotion;
+class LinearPath;
+class QuadPath;
 
 // ---- options ------------------------------------------------------------------------------------
 
@@ -142,6 +149,23 @@ public:
                              const TweenOptions& options = {});
     static ShakeTween* shake(PxObject* sprite, double intensity = 0.05, double duration = 1, int32_t axes = 0x11,
                              const TweenOptions& options = {});
+    static LinearMotion* linearMotion(PxObject* object, double fromX, double fromY, double toX, double toY,
+                                      double durationOrSpeed = 1, bool useDuration = true,
+                                      const TweenOptions& options = {});
+    static QuadMotion* quadMotion(PxObject* object, double fromX, double fromY, double controlX, double controlY,
+                                  double toX, double toY, double durationOrSpeed = 1, bool useDuration = true,
+                                  const TweenOptions& options = {});
+    static CubicMotion* cubicMotion(PxObject* object, double fromX, double fromY, double aX, double aY, double bX,
+                                    double bY, double toX, double toY, double duration = 1,
+                                    const TweenOptions& options = {});
+    static CircularMotion* circularMotion(PxObject* object, double centerX, double centerY, double radius, double angle,
+                                          bool clockwise, double durationOrSpeed = 1, bool useDuration = true,
+                                          const TweenOptions& options = {});
+    static LinearPath* linearPath(PxObject* object, const std::vector<rt::Ref<PxPoint>>& points,
+                                  double durationOrSpeed = 1, bool useDuration = true,
+                                  const TweenOptions& options = {});
+    static QuadPath* quadPath(PxObject* object, const std::vector<rt::Ref<PxPoint>>& points, double durationOrSpeed = 1,
+                              bool useDuration = true, const TweenOptions& options = {});
     static void cancelTweensOf(const rt::Value& object, const std::vector<std::string>* fieldPaths = nullptr);
     static void completeTweensOf(const rt::Value& object, const std::vector<std::string>* fieldPaths = nullptr);
 

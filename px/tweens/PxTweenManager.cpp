@@ -10,6 +10,12 @@
 #include "px/tweens/misc/NumTween.h"
 #include "px/tweens/misc/ShakeTween.h"
 #include "px/tweens/misc/VarTween.h"
+#include "px/tweens/motion/CircularMotion.h"
+#include "px/tweens/motion/CubicMotion.h"
+#include "px/tweens/motion/LinearMotion.h"
+#include "px/tweens/motion/LinearPath.h"
+#include "px/tweens/motion/QuadMotion.h"
+#include "px/tweens/motion/QuadPath.h"
 #include "px/util/PxSignal.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
@@ -215,6 +221,71 @@ ShakeTween* PxTweenManager::shake(PxObject* sprite, double intensity, double dur
     return add(t.get(), true);
 }
 
+LinearMotion* PxTweenManager::linearMotion(PxObject* object, double fromX, double fromY, double toX, double toY,
+                                           double durationOrSpeed, bool useDuration, const TweenOptions& options) {
+    auto t = rt::make<LinearMotion>(options, this);
+    t->setObject(object);
+    t->setMotion(fromX, fromY, toX, toY, durationOrSpeed, useDuration);
+    return add(t.get(), true);
+}
+
+QuadMotion* PxTweenManager::quadMotion(PxObject* object, double fromX, double fromY, double controlX, double controlY,
+                                       double toX, double toY, double durationOrSpeed, bool useDuration,
+                                       const TweenOptions& options) {
+    auto t = rt::make<QuadMotion>(options, this);
+    t->setObject(object);
+    t->setMotion(fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed, useDuration);
+    return add(t.get(), true);
+}
+
+CubicMotion* PxTweenManager::cubicMotion(PxObject* object, double fromX, double fromY, double aX, double aY, double bX,
+                                         double bY, double toX, double toY, double duration,
+                                         const TweenOptions& options) {
+    auto t = rt::make<CubicMotion>(options, this);
+    t->setObject(object);
+    t->setMotion(fromX, fromY, aX, aY, bX, bY, toX, toY, duration);
+    return add(t.get(), true);
+}
+
+CircularMotion* PxTweenManager::circularMotion(PxObject* object, double centerX, double centerY, double radius,
+                                               double angle, bool clockwise, double durationOrSpeed, bool useDuration,
+                                               const TweenOptions& options) {
+    auto t = rt::make<CircularMotion>(options, this);
+    t->setObject(object);
+    t->setMotion(centerX, centerY, radius, angle, clockwise, durationOrSpeed, useDuration);
+    return add(t.get(), true);
+}
+
+namespace {
+
+// Builds a path of either kind: its points, its object, its measurement and start. A broken
+// point list raises before the object is touched or the path reaches the manager.
+template <class Path>
+Path* buildPath(PxTweenManager& m, PxObject* object, const std::vector<rt::Ref<PxPoint>>& points,
+                double durationOrSpeed, bool useDuration, const TweenOptions& options) {
+    auto t = rt::make<Path>(options, &m);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!points[i]) rt::throwError("Path point " + std::to_string(i) + " is null");
+        t->addPoint(points[i]->x, points[i]->y);
+    }
+    t->updatePath();
+    t->setObject(object);
+    t->setMotion(durationOrSpeed, useDuration);
+    return m.add(t.get(), true);
+}
+
+}  // namespace
+
+LinearPath* PxTweenManager::linearPath(PxObject* object, const std::vector<rt::Ref<PxPoint>>& points,
+                                       double durationOrSpeed, bool useDuration, const TweenOptions& options) {
+    return buildPath<LinearPath>(*this, object, points, durationOrSpeed, useDuration, options);
+}
+
+QuadPath* PxTweenManager::quadPath(PxObject* object, const std::vector<rt::Ref<PxPoint>>& points,
+                                   double durationOrSpeed, bool useDuration, const TweenOptions& options) {
+    return buildPath<QuadPath>(*this, object, points, durationOrSpeed, useDuration, options);
+}
+
 // ---- access by name -----------------------------------------------------------------------------
 
 namespace {
@@ -271,7 +342,7 @@ RT_REGISTER_CLASS(PxTweenManager, "px.tweens.PxTweenManager", PxBasic) {
         m.completeTweensOf(arg(a, 0), paths ? &*paths : nullptr);
         return rt::Value();
     });
-    for (const char* kind : {"tween", "num", "angle", "color", "shake"}) {
+    for (const char* kind : kScriptTweenKinds) {
         std::string k = kind;
         b.rawMethod(kind, [k](PxTweenManager& m, rt::Args a) { return scriptCreateTween(m, k, a); });
     }

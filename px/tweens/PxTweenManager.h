@@ -17,6 +17,18 @@ namespace px {
 
 class PxSignal0;
 class PxObject;
+class PxPoint;
+class LinearMotion;
+class QuadMotion;
+class CubicMotion;
+class CircularMotion;
+class LinearPath;
+class QuadPath;
+
+// The creation operations, by the names scripts call them (on a manager and as PxTween statics).
+inline constexpr const char* kScriptTweenKinds[] = {"tween",          "num",          "angle",      "color",
+                                                    "shake",          "linearMotion", "quadMotion", "cubicMotion",
+                                                    "circularMotion", "linearPath",   "quadPath"};
 
 class PxTweenManager : public PxBasic {
     RT_CLASS(PxTweenManager)
@@ -69,6 +81,21 @@ public:
                       const TweenOptions& options = {});
     ShakeTween* shake(PxObject* sprite, double intensity = 0.05, double duration = 1, int32_t axes = 0x11,
                       const TweenOptions& options = {});
+    LinearMotion* linearMotion(PxObject* object, double fromX, double fromY, double toX, double toY,
+                               double durationOrSpeed = 1, bool useDuration = true, const TweenOptions& options = {});
+    QuadMotion* quadMotion(PxObject* object, double fromX, double fromY, double controlX, double controlY, double toX,
+                           double toY, double durationOrSpeed = 1, bool useDuration = true,
+                           const TweenOptions& options = {});
+    CubicMotion* cubicMotion(PxObject* object, double fromX, double fromY, double aX, double aY, double bX, double bY,
+                             double toX, double toY, double duration = 1, const TweenOptions& options = {});
+    CircularMotion* circularMotion(PxObject* object, double centerX, double centerY, double radius, double angle,
+                                   bool clockwise, double durationOrSpeed = 1, bool useDuration = true,
+                                   const TweenOptions& options = {});
+    // The points are copied into the path in order; a null entry raises before anything starts.
+    LinearPath* linearPath(PxObject* object, const std::vector<rt::Ref<PxPoint>>& points, double durationOrSpeed = 1,
+                           bool useDuration = true, const TweenOptions& options = {});
+    QuadPath* quadPath(PxObject* object, const std::vector<rt::Ref<PxPoint>>& points, double durationOrSpeed = 1,
+                       bool useDuration = true, const TweenOptions& options = {});
 
     bool isDestroyed() const noexcept { return destroyed_; }
 

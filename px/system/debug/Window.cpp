@@ -8,6 +8,7 @@
 #include "px/math/PxMath.h"
 #include "px/system/debug/DebuggerUtil.h"
 #include "px/system/debug/PxDebugIcons.h"
+#include "px/util/PxDestroyUtil.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -81,7 +82,9 @@ Window::Window(const std::string& title, const rt::Ref<gfx::BitmapData>& icon, d
         addChild(_handle);
     }
     if (_closable) {
-        makeCloseButton();
+        _closeButton = rt::make<PxSystemButton>(rt::make<GraphicCloseButton>(0, 0), [this] { close(); });
+        _closeButton->set_alpha(HEADER_ALPHA);
+        addChild(_closeButton);
     } else {
         _id = windowAmount;
         loadSaveData();
@@ -97,20 +100,6 @@ Window::~Window() {
         stage->removeEventListener(stageMoveId_);
         stage->removeEventListener(stageUpId_);
     }
-}
-
-void Window::makeCloseButton() {
-    auto icon = rt::make<GraphicCloseButton>(0, 0);
-    DebuggerUtil::fixSize(icon.get());
-    _closeButton = rt::make<display::Sprite>();
-    _closeButton->addChild(rt::make<display::Bitmap>(icon));
-    _closeButton->set_alpha(HEADER_ALPHA);
-    // The stage sends "click" for a release over the object that took the press.
-    closeClickId_ = _closeButton->addEventListener(app::MouseEvent::CLICK, [this](app::Event&) {
-        rt::Ref<Window> keep(this);
-        close();
-    });
-    addChild(_closeButton);
 }
 
 // ---- mouse
@@ -225,10 +214,7 @@ void Window::updateSize() {
 void Window::setVisible(bool value) {
     set_visible(value);
     if (!_closable && boundSave()) saveWindowVisibility();
-    if (toggleButton) {
-        if (const rt::FieldInfo* toggled = toggleButton->classInfo()->findField("toggled"); toggled && toggled->set)
-            toggled->set(*toggleButton, rt::Value(!get_visible()));
-    }
+    if (toggleButton) toggleButton->set_toggled(!get_visible());
     if (get_visible() && _alwaysOnTop) putOnTop();
 }
 
@@ -294,17 +280,14 @@ void Window::destroy() {
     if (_title && _title->get_parent() == this) removeChild(_title);
     _title = nullptr;
     _drag = nullptr;
-    if (_closeButton) {
-        _closeButton->removeEventListener(closeClickId_);
-        _closeButton = nullptr;
-    }
+    _closeButton = PxDestroyUtil::destroy(_closeButton);
     if (enterFrameId_) removeEventListener(enterFrameId_);
     if (mouseDownId_) removeEventListener(mouseDownId_);
     if (app::EventDispatcher* stage = listenedStage_.get()) {
         stage->removeEventListener(stageMoveId_);
         stage->removeEventListener(stageUpId_);
     }
-    enterFrameId_ = mouseDownId_ = stageMoveId_ = stageUpId_ = closeClickId_ = 0;
+    enterFrameId_ = mouseDownId_ = stageMoveId_ = stageUpId_ = 0;
     listenedStage_ = nullptr;
     _dragging = _resizing = false;
 }

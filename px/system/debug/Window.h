@@ -17,6 +17,7 @@
 #include "platform/gfx/Point.h"
 #include "platform/gfx/Rectangle.h"
 #include "platform/text/TextField.h"
+#include "px/system/ui/PxSystemButton.h"
 #include "px/util/PxColor.h"
 
 namespace px {
@@ -41,9 +42,8 @@ public:
     rt::Ref<gfx::Point> minSize;
     // The bounds' size, or the largest float without bounds.
     rt::Ref<gfx::Point> maxSize;
-    // A button an owner links to the window: it shows toggled while the window is hidden. Any
-    // display object with a `toggled` field will do (the engine's system button has one).
-    rt::Ref<display::DisplayObject> toggleButton;
+    // A button an owner links to the window: it shows toggled while the window is hidden.
+    rt::Ref<PxSystemButton> toggleButton;
 
     void resize(double width, double height);
     // Moves the window, then keeps it inside its bounds.
@@ -83,7 +83,7 @@ public:
     bool isOverHeader() const { return _overHeader; }
     bool isOverHandle() const { return _overHandle; }
     display::Bitmap* handle() const { return _handle.get(); }
-    display::Sprite* closeButton() const { return _closeButton.get(); }
+    PxSystemButton* closeButton() const { return _closeButton.get(); }
     text::TextField* title() const { return _title.get(); }
 
 protected:
@@ -96,7 +96,7 @@ protected:
     rt::Ref<text::TextField> _title;
     rt::Ref<display::Bitmap> _handle;
     rt::Ref<display::Bitmap> _icon;
-    rt::Ref<display::Sprite> _closeButton;
+    rt::Ref<PxSystemButton> _closeButton;
     bool _overHeader = false;
     bool _overHandle = false;
     rt::Ref<gfx::Point> _drag;
@@ -108,10 +108,8 @@ protected:
     int _id = 0;
 
 private:
-    // The close icon as a button: a press and a release on it close the window.
-    void makeCloseButton();
     static rt::Ref<display::Bitmap> strip(int width, int height, PxColor color);
-    app::ListenerId enterFrameId_ = 0, mouseDownId_ = 0, closeClickId_ = 0;
+    app::ListenerId enterFrameId_ = 0, mouseDownId_ = 0;
     app::ListenerId stageMoveId_ = 0, stageUpId_ = 0;
     // The stage listened on; as a dispatcher, since a stage being destroyed may drop the window.
     rt::WeakRef<app::EventDispatcher> listenedStage_;

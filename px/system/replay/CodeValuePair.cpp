@@ -1,3 +1,4 @@
+// CodeValuePair: registration for access by name (fields written by name are truncated to integers).
 #include "px/system/replay/CodeValuePair.h"
 
 #include "runtime/Bind.h"

@@ -1,3 +1,4 @@
+// MouseRecord: registration for access by name (fields written by name are truncated to integers).
 #include "px/system/replay/MouseRecord.h"
 
 #include "runtime/Bind.h"

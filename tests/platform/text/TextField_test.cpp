@@ -126,6 +126,18 @@ TEST(TextField, NumLinesAndHeightFollowATextChangeAtOnce) {
     EXPECT_NEAR(led->get_textHeight(), three + 10, 0.01);
 }
 
+TEST(TextField, TextColorColoursTheWholeTextAndTextSetLater) {
+    auto tf = field("DejaVu Sans", 12, "ab");
+    auto red = rt::make<TextFormat>();
+    red->color = 0xFF0000;
+    tf->setTextFormat(red, 0, 1);
+    tf->set_textColor(0xFF00FF00u);  // the alpha byte is not part of a text colour
+    EXPECT_EQ(tf->get_textColor(), 0x00FF00u);
+    EXPECT_EQ(tf->getTextFormat(-1, -1)->color, 0x00FF00u);
+    tf->set_text("abc");
+    EXPECT_EQ(tf->getTextFormat(-1, -1)->color, 0x00FF00u);
+}
+
 TEST(TextField, FormatRangesCountCodePoints) {
     auto tf = field("DejaVu Sans", 12, "años bueno");
     ASSERT_EQ(tf->get_length(), 10);

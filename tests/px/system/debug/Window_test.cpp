@@ -206,7 +206,7 @@ TEST_F(WindowTest, TheHandleResizesKeepingTheCornerDistance) {
 
 TEST_F(WindowTest, TheCloseButtonDestroysTheWindow) {
     OnStage s(rt::make<Window>("T", nullptr, 100, 60, true, nullptr, true));
-    display::Sprite* button = s.window->closeButton();
+    PxSystemButton* button = s.window->closeButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->get_x(), 100 - 8 - 3);
     EXPECT_EQ(button->get_y(), 3);
@@ -303,16 +303,18 @@ TEST_F(WindowTest, SetVisibleSavesTheChoiceOfNonClosableWindows) {
     closable->setVisible(false);
     EXPECT_FALSE(rt::hasField(PxG::save->data, "windowSettings"));
 
-    // Showing an always-on-top window puts it above its siblings; a linked toggle button without
-    // a `toggled` field is left alone.
+    // A linked toggle button shows toggled while the window is hidden; showing an always-on-top
+    // window puts it above its siblings.
     auto stage = rt::make<display::Stage>(400, 300);
     auto a = made(0), b = made(1);
     stage->addChild(a);
     stage->addChild(b);
-    a->toggleButton = rt::make<display::Sprite>();
+    a->toggleButton = rt::make<PxSystemButton>();
     a->toggleVisible();
     EXPECT_FALSE(a->get_visible());
+    EXPECT_TRUE(a->toggleButton->toggled);
     a->toggleVisible();
+    EXPECT_FALSE(a->toggleButton->toggled);
     EXPECT_EQ(stage->getChildIndex(a.get()), 1);
 }
 
