@@ -140,6 +140,9 @@ public:
     static constexpr const char* RIGHT_MOUSE_UP = "rightMouseUp";
     static constexpr const char* CLICK = "click";
     static constexpr const char* MOUSE_WHEEL = "mouseWheel";
+    // Sent by the stage when the object under the pointer changes (both bubble).
+    static constexpr const char* MOUSE_OVER = "mouseOver";
+    static constexpr const char* MOUSE_OUT = "mouseOut";
 
     explicit MouseEvent(std::string type = MOUSE_MOVE, bool bubbles = true, bool cancelable = false, double localX = 0,
                         double localY = 0)

@@ -200,6 +200,48 @@ gfx::Matrix DisplayObject::concatenatedMatrix() const {
     return m;
 }
 
+// ---- mouse
+
+rt::Ref<gfx::Point> DisplayObject::globalToLocal(const gfx::Point& p) const {
+    gfx::Matrix m = concatenatedMatrix();
+    m.invert();
+    return rt::make<gfx::Point>(m.transformX(p.x, p.y), m.transformY(p.x, p.y));
+}
+
+rt::Ref<gfx::Point> DisplayObject::localToGlobal(const gfx::Point& p) const {
+    gfx::Matrix m = concatenatedMatrix();
+    return rt::make<gfx::Point>(m.transformX(p.x, p.y), m.transformY(p.x, p.y));
+}
+
+// The stage's last pointer position in this object's space; (0, 0) off the stage.
+static void pointerIn(const DisplayObject& o, double& x, double& y) {
+    x = y = 0;
+    const Stage* s = o.get_stage();
+    if (!s) return;
+    gfx::Matrix m = o.concatenatedMatrix();
+    m.invert();
+    x = m.transformX(s->pointerX(), s->pointerY());
+    y = m.transformY(s->pointerX(), s->pointerY());
+}
+
+double DisplayObject::get_mouseX() const {
+    double x, y;
+    pointerIn(*this, x, y);
+    return x;
+}
+
+double DisplayObject::get_mouseY() const {
+    double x, y;
+    pointerIn(*this, x, y);
+    return y;
+}
+
+bool DisplayObject::hitTestPoint(double x, double y, bool) const {
+    gfx::Rectangle out(0, 0, -1, -1);
+    boundsThrough(out, concatenatedMatrix());
+    return out.width >= 0 && x >= out.x && x < out.right() && y >= out.y && y < out.bottom();
+}
+
 // ---- bounds
 
 static void grow(gfx::Rectangle& out, const gfx::Rectangle& r) {
@@ -376,6 +418,16 @@ RT_REGISTER_CLASS(DisplayObject, "openfl.display.DisplayObject", app::EventDispa
     b.property("transform", &DisplayObject::get_transform);
     b.rawField("parent", [](DisplayObject& o) { return rt::Value(static_cast<rt::Object*>(o.get_parent())); });
     b.rawField("stage", [](DisplayObject& o) { return rt::Value(static_cast<rt::Object*>(o.get_stage())); });
+    b.property("mouseX", &DisplayObject::get_mouseX).property("mouseY", &DisplayObject::get_mouseY);
+    b.method("hitTestPoint", &DisplayObject::hitTestPoint, {false});
+    b.rawMethod("globalToLocal", [](DisplayObject& o, rt::Args a) {
+        auto* p = a.size() > 0 ? dynamic_cast<gfx::Point*>(a[0].object()) : nullptr;
+        return p ? rt::Value(o.globalToLocal(*p)) : rt::Value();
+    });
+    b.rawMethod("localToGlobal", [](DisplayObject& o, rt::Args a) {
+        auto* p = a.size() > 0 ? dynamic_cast<gfx::Point*>(a[0].object()) : nullptr;
+        return p ? rt::Value(o.localToGlobal(*p)) : rt::Value();
+    });
     b.rawMethod("getBounds", [](DisplayObject& o, rt::Args a) {
         auto* space = a.size() > 0 ? dynamic_cast<DisplayObject*>(a[0].object()) : nullptr;
         return rt::Value(rt::make<gfx::Rectangle>(o.getBounds(space)));

@@ -2,6 +2,8 @@
 // transform, scroll rectangle and filters; measured size and bounds. Containers own their children
 // (Ref); a child points back at its parent weakly. Also an event target whose events travel
 // through its parents (capture, target, bubbling) and something BitmapData::draw can render.
+// Objects that can be the target of mouse events (containers and text fields, while their
+// `mouseEnabled` is set) say so through isMouseTarget; the stage finds the target (Stage.h).
 //
 // Sections: Transform; DisplayObject.
 #pragma once
@@ -15,6 +17,7 @@
 #include "platform/gfx/ColorTransform.h"
 #include "platform/gfx/IBitmapDrawable.h"
 #include "platform/gfx/Matrix.h"
+#include "platform/gfx/Point.h"
 #include "platform/gfx/Rectangle.h"
 
 namespace display {
@@ -95,6 +98,23 @@ public:
     DisplayObject* get_root() const;
     // Matrix from this object's space to its top-most ancestor's.
     gfx::Matrix concatenatedMatrix() const;
+
+    // -- mouse
+    // The stage's last pointer position in this object's space; 0 off the stage.
+    double get_mouseX() const;
+    double get_mouseY() const;
+    // Whether the bounds in stage space (content and children) hold the stage point. Only boxes
+    // are tested, so a shape's transparent corners count as inside.
+    bool hitTestPoint(double x, double y, bool shapeFlag = false) const;
+    // True for an interactive object that currently takes mouse events itself. Bitmaps and shapes
+    // never do: a press on them goes to the nearest container that does.
+    virtual bool isMouseTarget() const { return false; }
+    // True for the kinds that can take mouse events at all (containers, text fields). A disabled
+    // one without enabled children lets the pointer through to what lies below it.
+    virtual bool isInteractive() const { return false; }
+    // Points between stage space (the top-most ancestor's) and this object's space.
+    rt::Ref<gfx::Point> globalToLocal(const gfx::Point& p) const;
+    rt::Ref<gfx::Point> localToGlobal(const gfx::Point& p) const;
 
     // -- bounds: this object's content and children in targetSpace (null: the stage / top ancestor).
     gfx::Rectangle getBounds(const DisplayObject* targetSpace) const;

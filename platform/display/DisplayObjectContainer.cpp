@@ -126,6 +126,8 @@ void DisplayObjectContainer::onStageChanged(Stage* stage) {
 
 RT_REGISTER_CLASS(DisplayObjectContainer, "openfl.display.DisplayObjectContainer", DisplayObject) {
     b.property("numChildren", &DisplayObjectContainer::get_numChildren);
+    b.field("mouseEnabled", &DisplayObjectContainer::mouseEnabled);
+    b.field("mouseChildren", &DisplayObjectContainer::mouseChildren);
     b.method("addChild", &DisplayObjectContainer::addChild);
     b.method("addChildAt", &DisplayObjectContainer::addChildAt);
     b.method("removeChild", &DisplayObjectContainer::removeChild);

@@ -13,6 +13,13 @@ public:
     DisplayObjectContainer();
     ~DisplayObjectContainer() override;
 
+    // Mouse events: whether the container itself can be their target, and whether its children
+    // can (when not, a press on a child goes to the container).
+    bool mouseEnabled = true;
+    bool mouseChildren = true;
+    bool isMouseTarget() const override { return mouseEnabled; }
+    bool isInteractive() const override { return true; }
+
     int get_numChildren() const { return int(children_.size()); }
     // Adding a child that has a parent moves it; adding an ancestor of this container raises.
     DisplayObject* addChild(const rt::Ref<DisplayObject>& child);

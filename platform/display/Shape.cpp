@@ -46,8 +46,7 @@ RT_REGISTER_CLASS(Shape, "openfl.display.Shape", DisplayObject) {
 RT_REGISTER_CLASS(Sprite, "openfl.display.Sprite", DisplayObjectContainer) {
     b.constructor<>();
     b.property("graphics", &Sprite::get_graphics);
-    b.field("buttonMode", &Sprite::buttonMode).field("mouseEnabled", &Sprite::mouseEnabled);
-    b.field("mouseChildren", &Sprite::mouseChildren);
+    b.field("buttonMode", &Sprite::buttonMode);
 }
 
 }  // namespace display

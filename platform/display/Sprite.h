@@ -12,8 +12,6 @@ public:
     Sprite() : graphics_(rt::make<Graphics>()) {}
     Graphics* get_graphics() const { return graphics_.get(); }
     bool buttonMode = false;
-    bool mouseEnabled = true;
-    bool mouseChildren = true;
     void contentBounds(gfx::Rectangle& out, const gfx::Matrix& m) const override;
     void renderContent(DisplayRenderer& r, const gfx::Matrix& world, float alpha, const gfx::ColorTransform* ct,
                        gfx::BlendMode blend) override;

@@ -129,10 +129,155 @@ void Stage::releaseWindowRenderer() {
     windowBackend_.reset();
 }
 
+// ---- input
+
+namespace {
+
+bool holds(const gfx::Rectangle& box, double x, double y) {
+    return box.width >= 0 && x >= box.x && x < box.right() && y >= box.y && y < box.bottom();
+}
+
+// What the stage point (x, y) hits inside `o`, placed by `world`: `covered` when o's content or
+// children hold the point; the result is the object inside o that takes mouse events there, or null
+// when o's nearest enabled container must take them (or, uncovered, nothing in o is there).
+DisplayObject* hitIn(DisplayObject& o, const gfx::Matrix& world, double x, double y, bool& covered) {
+    covered = false;
+    if (!o.get_visible()) return nullptr;
+    auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+    const bool childrenTake = container && container->mouseChildren;
+    if (o.isInteractive() && !o.isMouseTarget() && !childrenTake) return nullptr;  // transparent
+    gfx::Matrix inner = world;
+    if (o.hasScrollRect()) {
+        const gfx::Rectangle& sr = o.scrollRectRef();
+        gfx::Rectangle clip(0, 0, -1, -1);
+        growByRect(clip, gfx::Rectangle(0, 0, sr.width, sr.height), world);
+        if (!holds(clip, x, y)) return nullptr;
+        inner.identity();
+        inner.translate(-sr.x, -sr.y);
+        inner.concat(world);
+    }
+    if (container) {
+        const auto& kids = container->children();
+        for (size_t i = kids.size(); i-- > 0;) {
+            DisplayObject& child = *kids[i];
+            gfx::Matrix m;
+            m.copyFrom(child.localMatrix());
+            m.concat(inner);
+            bool hit = false;
+            DisplayObject* target = hitIn(child, m, x, y, hit);
+            if (!hit) continue;
+            covered = true;
+            if (target && childrenTake) return target;
+            return container->isMouseTarget() ? container : nullptr;
+        }
+    }
+    gfx::Rectangle box(0, 0, -1, -1);
+    o.contentBounds(box, inner);
+    if (!holds(box, x, y)) return nullptr;
+    covered = true;
+    return o.isMouseTarget() ? &o : nullptr;
+}
+
+void fillLocal(app::MouseEvent& e, const DisplayObject& target) {
+    gfx::Matrix m = target.concatenatedMatrix();
+    m.invert();
+    e.localX = m.transformX(e.stageX, e.stageY);
+    e.localY = m.transformY(e.stageX, e.stageY);
+}
+
+}  // namespace
+
+DisplayObject* Stage::getObjectUnderPoint(double x, double y) {
+    bool covered = false;
+    gfx::Matrix world;
+    world.copyFrom(localMatrix());
+    DisplayObject* target = hitIn(*this, world, x, y, covered);
+    return target ? target : this;
+}
+
+bool Stage::dispatchEvent(app::Event& event) {
+    if (auto* mouse = dynamic_cast<app::MouseEvent*>(&event)) return dispatchMouse(*mouse);
+    if (event.type == app::Event::MOUSE_LEAVE) {
+        moveOver(nullptr, nullptr);
+        return DisplayObject::dispatchEvent(event);
+    }
+    if (dynamic_cast<app::KeyboardEvent*>(&event)) {
+        rt::Ref<DisplayObject> focus(focus_.get());
+        if (focus && focus.get() != this && focus->get_stage() == this) return focus->dispatchEvent(event);
+    }
+    return DisplayObject::dispatchEvent(event);
+}
+
+bool Stage::dispatchMouse(app::MouseEvent& e) {
+    pointerX_ = e.stageX;
+    pointerY_ = e.stageY;
+    rt::Ref<Stage> self(refCount() > 0 ? this : nullptr);
+    rt::Ref<DisplayObject> target(getObjectUnderPoint(e.stageX, e.stageY));
+    moveOver(target.get(), &e);
+    fillLocal(e, *target);
+    bool result = target.get() == this ? DisplayObject::dispatchEvent(e) : target->dispatchEvent(e);
+    if (e.type == app::MouseEvent::MOUSE_DOWN) {
+        pressed_ = target.get();
+    } else if (e.type == app::MouseEvent::MOUSE_UP) {
+        const bool sameObject = pressed_.get() == target.get();
+        pressed_ = nullptr;
+        if (sameObject && target->get_stage() == this) {
+            auto click = rt::make<app::MouseEvent>(app::MouseEvent::CLICK, true, false, e.localX, e.localY);
+            click->stageX = e.stageX;
+            click->stageY = e.stageY;
+            click->timestamp = e.timestamp;
+            click->ctrlKey = e.ctrlKey;
+            click->altKey = e.altKey;
+            click->shiftKey = e.shiftKey;
+            target.get() == this ? DisplayObject::dispatchEvent(*click) : target->dispatchEvent(*click);
+        }
+    }
+    return result;
+}
+
+void Stage::moveOver(DisplayObject* now, const app::MouseEvent* cause) {
+    rt::Ref<DisplayObject> old(over_.get());
+    if (old.get() == now) return;
+    over_ = now;
+    auto send = [&](DisplayObject& to, const char* type) {
+        auto e = rt::make<app::MouseEvent>(type, true, false);
+        e->stageX = pointerX_;
+        e->stageY = pointerY_;
+        if (cause) {
+            e->timestamp = cause->timestamp;
+            e->buttonDown = cause->buttonDown;
+            e->ctrlKey = cause->ctrlKey;
+            e->altKey = cause->altKey;
+            e->shiftKey = cause->shiftKey;
+        }
+        fillLocal(*e, to);
+        &to == this ? DisplayObject::dispatchEvent(*e) : to.dispatchEvent(*e);
+    };
+    if (old) send(*old, app::MouseEvent::MOUSE_OUT);
+    if (rt::Ref<DisplayObject> next(now); next) send(*next, app::MouseEvent::MOUSE_OVER);
+}
+
+void Stage::set_focus(DisplayObject* object) {
+    rt::Ref<DisplayObject> old(focus_.get()), next(object);
+    if (old == next) return;
+    focus_ = object;
+    if (old) {
+        app::FocusEvent out(app::FocusEvent::FOCUS_OUT);
+        old.get() == this ? DisplayObject::dispatchEvent(out) : old->dispatchEvent(out);
+    }
+    if (next) {
+        app::FocusEvent in(app::FocusEvent::FOCUS_IN);
+        next.get() == this ? DisplayObject::dispatchEvent(in) : next->dispatchEvent(in);
+    }
+}
+
+// ---- registration
+
 RT_REGISTER_CLASS(Stage, "openfl.display.Stage", DisplayObjectContainer) {
     b.property("stageWidth", &Stage::get_stageWidth).property("stageHeight", &Stage::get_stageHeight);
     b.field("frameRate", &Stage::frameRate).field("color", &Stage::color);
     b.field("scaleMode", &Stage::scaleMode).field("align", &Stage::align).field("quality", &Stage::quality);
+    b.property("focus", &Stage::get_focus, &Stage::set_focus);
 }
 
 }  // namespace display

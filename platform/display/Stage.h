@@ -36,6 +36,22 @@ public:
     void enterFrame();
     // "activate" or "deactivate" to the stage and its tree.
     void setActive(bool active);
+    // Mouse events to the object under the pointer, key events to the focus (see the top).
+    bool dispatchEvent(app::Event& event) override;
+    // The object that takes mouse events at a stage point, the stage when nothing else does. The
+    // top-most visible object whose box holds the point decides: an enabled container or text
+    // field takes them itself (a container whose `mouseChildren` is set lets its children take them
+    // first); a bitmap, a shape or a disabled container with enabled children passes them to its
+    // nearest enabled container; a disabled text field, or a disabled container whose children are
+    // off too, lets the point through to what lies below. Scroll rectangles clip.
+    DisplayObject* getObjectUnderPoint(double x, double y);
+    // The pointer's last stage position, from the last mouse event.
+    double pointerX() const { return pointerX_; }
+    double pointerY() const { return pointerY_; }
+    // The object that takes key events; "focusOut" and "focusIn" go to the old and the new one.
+    DisplayObject* get_focus() const { return focus_.get(); }
+    void set_focus(DisplayObject* object);
+
     // Draws the tree onto the window (beginFrame, background colour, everything, endFrame).
     void render(gfx::Renderer& renderer);
 
@@ -54,6 +70,11 @@ private:
     void renderToWindow();
     void releaseWindowRenderer();
     void broadcast(app::Event& e);
+    bool dispatchMouse(app::MouseEvent& e);
+    // "mouseOut" to the last object under the pointer and "mouseOver" to `now`, when they differ.
+    void moveOver(DisplayObject* now, const app::MouseEvent* cause);
+    double pointerX_ = 0, pointerY_ = 0;
+    rt::WeakRef<DisplayObject> over_, pressed_, focus_;
     int stageWidth_, stageHeight_;
     rt::Ref<app::Event> enterFrame_, activate_, deactivate_, resize_;
     std::unique_ptr<DisplayRenderer> displayRenderer_;

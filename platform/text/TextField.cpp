@@ -667,6 +667,7 @@ RT_REGISTER_CLASS(TextLineMetrics, "openfl.text.TextLineMetrics", rt::Object) {
 RT_REGISTER_CLASS(TextField, "openfl.text.TextField", display::DisplayObject) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<TextField>()); });
     b.field("selectable", &TextField::selectable).field("multiline", &TextField::multiline);
+    b.field("mouseEnabled", &TextField::mouseEnabled);
     b.field("embedFonts", &TextField::embedFonts).field("sharpness", &TextField::sharpness);
     b.field("background", &TextField::background).field("backgroundColor", &TextField::backgroundColor);
     b.field("border", &TextField::border).field("borderColor", &TextField::borderColor);

@@ -45,6 +45,10 @@ public:
     TextField();
 
     bool selectable = true;
+    // Whether the field can be the target of mouse events on the stage.
+    bool mouseEnabled = true;
+    bool isMouseTarget() const override { return mouseEnabled; }
+    bool isInteractive() const override { return true; }
     bool multiline = false;
     bool embedFonts = false;
     double sharpness = 0;
