@@ -96,6 +96,19 @@ void CutsceneHandler::end() {
     if (state) state->remove(this, true);
 }
 
+void CutsceneHandler::destroy() {
+    // Not removed from the state here: the state may be destroying its members right now.
+    ended_ = true;
+    timedEvents.clear();
+    finishCallback = nullptr;
+    finishCallback2 = nullptr;
+    onStart = nullptr;
+    std::vector<rt::Ref<px::PxSprite>> owned = std::move(objects);
+    objects.clear();
+    for (const auto& spr : owned) spr->destroy();
+    px::PxBasic::destroy();
+}
+
 RT_REGISTER_CLASS(CutsceneHandler, "CutsceneHandler", px::PxBasic) {
     b.constructor<>();
     b.field("finishCallback", &CutsceneHandler::finishCallback);

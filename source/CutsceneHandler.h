@@ -2,7 +2,8 @@
 // update, callbacks at cutscene times, music faded in at time 0, a start callback, an end time and
 // the sprites the cutscene owns, destroyed when it ends. It is a member of the running play state.
 //
-// Ownership: it holds its callbacks and its sprites until the end; once ended it fires nothing
+// Ownership: it owns its callbacks and its sprites until the end, or until it is destroyed with the
+// state before its end; either way its sprites are destroyed with it. Once ended it fires nothing
 // more, so no callback runs on a sprite it destroyed.
 #pragma once
 
@@ -42,6 +43,8 @@ public:
     void timer(std::optional<double> time, Callback func);
     static int32_t sortByTime(const TimedEvent& a, const TimedEvent& b);
     void update(double elapsed) override;
+    // Destroys the sprites it still owns and drops its callbacks (a state that ends mid-cutscene).
+    void destroy() override;
 
     // True once the cutscene has ended (its sprites destroyed, itself removed from the play state).
     bool ended() const { return ended_; }

@@ -34,14 +34,15 @@
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
 #include "source/CustomFadeTransition.h"
+#include "source/GameOverSubstate.h"
 #include "source/Highscore.h"
 #include "source/Paths.h"
 #include "source/PauseSubState.h"
-#include "source/GameOverSubstate.h"
 #include "source/PlayStateAccess.h"
 #include "source/PlayerSettings.h"
 #include "source/Song.h"
 #include "source/StageData.h"
+#include "source/WeekData.h"
 
 namespace game {
 
@@ -172,7 +173,7 @@ rt::Ref<rt::Array> PlayState::list(std::initializer_list<rt::Value> values) {
 void PlayState::create() {
     Paths::clearStoredMemory();
     PlayStateAccess::instance = this;
-    if (!scriptSession) scriptSession = rt::make<ScriptSession>(this);
+    luaArray();  // the script session, unless a test made it first
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
     PauseSubState::songName = std::nullopt;
@@ -241,7 +242,11 @@ void PlayState::create() {
     if (CoolUtil::difficulties && PlayStateAccess::storyDifficulty >= 0 &&
         PlayStateAccess::storyDifficulty < CoolUtil::difficulties->length())
         storyDifficultyText = CoolUtil::difficulties->get(PlayStateAccess::storyDifficulty).toString();
-    detailsText = PlayStateAccess::isStoryMode ? "Story Mode" : "Freeplay";
+    detailsText = "Freeplay";
+    if (PlayStateAccess::isStoryMode) {
+        rt::Ref<WeekData> week = WeekData::getCurrentWeek();
+        detailsText = "Story Mode: " + (week ? week->weekName : std::string());
+    }
     detailsPausedText = "Paused - " + detailsText;
     GameOverSubstate::resetVariables();
 
@@ -289,6 +294,7 @@ void PlayState::create() {
     boyfriendGroup = rt::make<px::PxSpriteGroup>(BF_X, BF_Y);
     dadGroup = rt::make<px::PxSpriteGroup>(DAD_X, DAD_Y);
     gfGroup = rt::make<px::PxSpriteGroup>(GF_X, GF_Y);
+    if (songPath == "stress") GameOverSubstate::characterName = "bf-holding-gf-dead";
     if (PlayStateAccess::isPixelStage) introSoundsSuffix = "-pixel";
     add(gfGroup.get());
     add(dadGroup.get());
@@ -347,6 +353,8 @@ void PlayState::create() {
         if (gf) gf->set_visible(false);
     }
 
+    rt::Ref<DialogueBox> doof = loadDialogueFiles();
+
     // The song is held well before its start until the countdown places it.
     Conductor::songPosition = -5000;
 
@@ -389,8 +397,7 @@ void PlayState::create() {
     eventPushedMap->clear();
     startLuasInFolder("data/" + songPath + "/");
 
-    startCountdown();
-    if (PlayStateAccess::isStoryMode) seenCutscene = true;
+    startOpening(doof);
     RecalculateRating();
 
     if (ClientPrefs::hitsoundVolume > 0) precacheList->set(rt::Value("hitsound"), rt::Value("sound"));
@@ -444,6 +451,7 @@ void PlayState::destroy() {
     keyListeners_.clear();
     // A step still waiting on the global timers must not reach a destroyed state.
     if (nextSongTimer) nextSongTimer->cancel();
+    if (carTimer) carTimer->cancel();
     for (auto& note : unspawnNotes) note->destroy();
     unspawnNotes.clear();
     eventNotes.clear();
@@ -1113,8 +1121,7 @@ void PlayState::update(double elapsed) {
     if (getControl("PAUSE") && startedCountdown && canPause) {
         if (callOnLuas("onPause", list({}), false) != rt::Value(PlayScript::Function_Stop)) openPauseMenu();
     }
-    if (!endingSong && !inCutscene &&
-        std::any_of(debugKeysChart.begin(), debugKeysChart.end(), [](int32_t key) {
+    if (!endingSong && !inCutscene && std::any_of(debugKeysChart.begin(), debugKeysChart.end(), [](int32_t key) {
             return px::PxG::keys && px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
         })) {
         openChartEditor();

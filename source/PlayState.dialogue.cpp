@@ -67,8 +67,8 @@ rt::Ref<px::PxSprite> cover(int32_t color) {
 
 void PlayState::schoolIntro(const rt::Ref<DialogueBox>& dialogueBox) {
     inCutscene = true;
-    // Each cover is held by the state's display list while shown and by the timers' closures
-    // until their part is over; taking one off destroys it.
+    // Each cover is held by the timers' closures (and the state's display list while shown) until
+    // its part is over; taking one off destroys it.
     auto black = cover(int32_t(0xFF000000u));
     add(black.get());
     auto red = cover(int32_t(0xFFFF1B31u));
@@ -82,8 +82,10 @@ void PlayState::schoolIntro(const rt::Ref<DialogueBox>& dialogueBox) {
     crazy->set_x(crazy->x + 300);
 
     const std::string song = Paths::formatToSongPath(chartField("song").toString());
+    // The intro owns its covers: whether shown or not, one is destroyed when its part is over.
     auto takeOff = [this](const rt::Ref<px::PxSprite>& s) {
-        if (remove(s.get(), true)) s->destroy();
+        remove(s.get(), true);
+        s->destroy();
     };
     if (song == "roses" || song == "thorns") {
         remove(black.get(), true);
@@ -140,7 +142,10 @@ void PlayState::schoolIntro(const rt::Ref<DialogueBox>& dialogueBox) {
             } else if (dialogueBox) {
                 add(dialogueBox.get());
             } else {
-                // No conversation: the song must still start.
+                // No conversation: the song must still be playable, so the HUD comes back and
+                // the red cover goes before the countdown.
+                takeOff(red);
+                if (camHUD) camHUD->set_visible(true);
                 startCountdown();
             }
             takeOff(black);

@@ -81,9 +81,10 @@ int32_t PlayState::characterSlot(const std::string& value) {
 }
 
 void PlayState::eventPushed(const EventNote& event) {
-    // The stage events' props come with the built-in stage art; only characters preload here.
     if (event.event == "Change Character")
         addCharacterToList(event.value2.value_or(""), characterSlot(event.value1.value_or("")));
+    else
+        prepareStageEvent(event.event);
     eventPushedMap->set(rt::Value(event.event), rt::Value(true));
 }
 

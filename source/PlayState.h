@@ -18,6 +18,7 @@
 #include "platform/app/EventDispatcher.h"
 #include "px/PxCamera.h"
 #include "px/PxSprite.h"
+#include "px/addons/display/PxRuntimeShader.h"
 #include "px/group/PxGroup.h"
 #include "px/group/PxSpriteGroup.h"
 #include "px/math/PxPoint.h"
@@ -352,6 +353,10 @@ public:
     void dedodadozSpotlight(int32_t light);
     // "Zudavo Glow" with its light number (0 off, 1 on or next colour, 2 particle burst).
     void zudavoGlow(int32_t light);
+    // When the chart is read: a fresh set of the props "Dedodadoz Spotlight" or "Zudavo Glow"
+    // light (each such event makes one; the fields keep the last). Nothing on a stage that lacks
+    // the smoke group or the zudavo street the props go with.
+    void prepareStageEvent(const std::string& eventName);
 
     // ---- built-in stages (PlayState.stages.cpp): the art of the nine stages named in the game,
     // and the props that move, flash or react. Null on every other stage.
@@ -414,6 +419,32 @@ public:
     // the box opens; without a box the countdown starts when the fade ends. The covers belong to
     // the state (its display list) while shown and are destroyed when taken off.
     void schoolIntro(const rt::Ref<DialogueBox>& dialogueBox);
+
+    // ---- story openings and the tank intros (PlayState.cutscenes.cpp)
+    // The song's old-style dialogue lines and its speech-bubble file, read at creation (empty and
+    // null when the song has none).
+    rt::Ref<rt::Array> dialogue = rt::make<rt::Array>();
+    rt::Value dialogueJson;
+    // Reads the song's dialogue files and builds the pixel dialogue box on camHUD, not yet shown:
+    // its end starts the countdown.
+    rt::Ref<DialogueBox> loadDialogueFiles();
+    // What creation opens the song with: the countdown, or once per story week the song's own
+    // cutscene (the school intro with `box`, a tank intro, a flash or the lights coming on).
+    void startOpening(const rt::Ref<DialogueBox>& box);
+    // The tank songs' intro on a cutscene runner that owns its sprites; its end starts the countdown.
+    void tankIntro();
+
+    // ---- runtime shaders for scripts (PlayState.shaders.cpp)
+    // Shader name -> [fragment text, vertex text] (either may be null), shared with the scripts'
+    // own shader loader; entries stay while the state lives.
+    rt::Ref<rt::Map> runtimeShaders = rt::make<rt::Map>();
+    // Reads the named shader's texts from the mods' shader folders into the cache; true when they
+    // are (now or already) there. False with shaders switched off. `glslVersion` is not used.
+    bool initLuaShader(const std::string& name, std::optional<int32_t> glslVersion = 120);
+    // A new shader from the cached texts (loading them first), never null: the engine's default
+    // shader with shaders switched off or when the files are missing. Texts that fail to compile
+    // are traced when first drawn and the sprite draws with the default shader.
+    rt::Ref<px::PxRuntimeShader> createRuntimeShader(const std::string& name);
 
     // ---- camera (PlayState.camera.cpp)
     rt::Ref<px::PxTween> cameraTwn;

@@ -34,7 +34,11 @@ std::vector<std::string> luaFilesIn(const std::string& folder) {
 }  // namespace
 
 std::vector<rt::Ref<PlayScript>>& PlayState::luaArray() {
-    if (!scriptSession) scriptSession = rt::make<ScriptSession>(this);
+    if (!scriptSession) {
+        scriptSession = rt::make<ScriptSession>(this);
+        // The scripts' shader loader and the state's fill one cache.
+        scriptSession->runtimeShaders = runtimeShaders;
+    }
     return scriptSession->luaArray;
 }
 

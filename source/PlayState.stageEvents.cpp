@@ -1,6 +1,8 @@
 // PlayState: the two built-in events that light the stage: the spotlight on a singer and the
-// coloured window glow. Their props come with the stage art; without them the events do nothing.
-#include "source/PlayState.h"
+// coloured window glow. Their props are made when the chart is read, beside the stage art they go
+// with; without them the events do nothing.
+#include <cmath>
+
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/math/PxRandom.h"
@@ -9,6 +11,7 @@
 #include "px/util/PxColor.h"
 #include "px/util/PxTimer.h"
 #include "source/ClientPrefs.h"
+#include "source/PlayState.h"
 
 namespace game {
 
@@ -27,7 +30,71 @@ void glowFlash() {
     if (px::PxCamera* camera = gameCamera()) camera->flash(color, 0.15, nullptr, true);
 }
 
+// The member's place in the group's list, -1 when absent.
+int32_t indexIn(px::PxGroup& group, px::PxBasic* member) {
+    for (int32_t i = 0; i < group.members->length(); ++i)
+        if (group.memberAt(i) == member) return i;
+    return -1;
+}
+
+// A smoke cloud drifting across the floor of the default stage.
+rt::Ref<BGSprite> smoke(double x, double speedMin, double speedMax) {
+    px::PxRandom& random = *px::PxG::random;
+    auto cloud = rt::make<BGSprite>("smoke", x, 660 + random.float_(-20, 20), 1.2, 1.05);
+    cloud->setGraphicSize(std::trunc(cloud->width * random.float_(1.1, 1.22)));
+    cloud->updateHitbox();
+    cloud->velocity->x = random.float_(speedMin, speedMax);
+    cloud->active = true;
+    return cloud;
+}
+
 }  // namespace
+
+void PlayState::prepareStageEvent(const std::string& eventName) {
+    const int32_t w = px::PxG::width, h = px::PxG::height;
+    if (eventName == "Dedodadoz Spotlight") {
+        if (!dedodadozSmokes) return;
+        dedodadozBlack = rt::make<BGSprite>(std::nullopt, -800, -400, 0, 0);
+        dedodadozBlack->makeGraphic(w * 2, h * 2, int32_t(0xFF000000u));
+        dedodadozBlack->set_alpha(0.25);
+        dedodadozBlack->set_visible(false);
+        add(dedodadozBlack.get());
+        dedodadozLight = rt::make<BGSprite>("spotlight", 400, -400);
+        dedodadozLight->set_alpha(0.375);
+        dedodadozLight->blend = gfx::BlendMode::ADD;
+        dedodadozLight->set_visible(false);
+        dedodadozSmokes->set_alpha(0.7);
+        dedodadozSmokes->set_blend(gfx::BlendMode::ADD);
+        dedodadozSmokes->set_visible(false);
+        add(dedodadozLight.get());
+        add(dedodadozSmokes.get());
+        dedodadozSmokes->add(smoke(-1350, 15, 22).get());
+        auto right = smoke(1750, -22, -15);
+        right->flipX = true;
+        dedodadozSmokes->add(right.get());
+    } else if (eventName == "Zudavo Glow") {
+        const int32_t street = zudavoWindow ? indexIn(*this, zudavoStreet.get()) : -1;
+        if (street < 0) return;
+        blammedLightsBlack = rt::make<px::PxSprite>(w * -0.5, h * -0.5);
+        blammedLightsBlack->makeGraphic(w * 2, h * 2, int32_t(0xFF000000u));
+        blammedLightsBlack->set_visible(false);
+        insert(street, blammedLightsBlack.get());
+        zudavoWindowEvent = rt::make<BGSprite>("zudavo/window", zudavoWindow->x, zudavoWindow->y, 0.3, 0.3);
+        zudavoWindowEvent->setGraphicSize(std::trunc(zudavoWindowEvent->width * 0.85));
+        zudavoWindowEvent->updateHitbox();
+        zudavoWindowEvent->set_visible(false);
+        insert(street + 1, zudavoWindowEvent.get());
+        // In front of the black, behind the window.
+        zudavoGlowGradient = rt::make<ZudavoGlowGradient>(-400, 225);
+        zudavoGlowGradient->set_visible(false);
+        insert(street + 1, zudavoGlowGradient.get());
+        if (!ClientPrefs::flashing) zudavoGlowGradient->intendedAlpha = 0.7;
+        precacheList->set(rt::Value("zudavo/particle"), rt::Value("image"));
+        zudavoGlowParticles = rt::make<px::PxTypedGroup<ZudavoGlowParticle>>();
+        zudavoGlowParticles->set_visible(false);
+        insert(street + 2, zudavoGlowParticles.get());
+    }
+}
 
 void PlayState::dedodadozSpotlight(int32_t light) {
     if (!dedodadozBlack || !dedodadozLight || !dedodadozSmokes) return;

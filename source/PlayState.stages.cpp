@@ -21,6 +21,7 @@
 #include "source/Achievements.h"
 #include "source/ClientPrefs.h"
 #include "source/Conductor.h"
+#include "source/GameOverSubstate.h"
 #include "source/PlayState.h"
 #include "source/PlayState.internal.h"
 
@@ -50,6 +51,14 @@ bool finished(px::PxSprite& s) {
 
 bool chance(double percent) {
     return px::PxG::random->float_(0, 100) < percent;
+}
+
+// The pixel stages lose with the pixel player, sounds and music.
+void pixelGameOver() {
+    GameOverSubstate::deathSoundName = "mkt_loss_sfx-pixel";
+    GameOverSubstate::loopSoundName = "gameOver-pixel";
+    GameOverSubstate::endSoundName = "gameOverEnd-pixel";
+    GameOverSubstate::characterName = "bf-pixel-dead";
 }
 
 }  // namespace
@@ -151,6 +160,7 @@ void PlayState::buildStage() {
         put(sprite("christmas/evilTree", 300, -300, 0.2, 0.2));
         put(sprite("christmas/evilSnow", -200, 700));
     } else if (curStage == "school") {
+        pixelGameOver();
         auto sky = put(sprite("weeb/weebSky", 0, 0, 0.1, 0.1));
         auto school = put(sprite("weeb/weebSchool", -200, 0, 0.6, 0.9));
         auto street = put(sprite("weeb/weebStreet", -200, 0, 0.95, 0.95));
@@ -193,6 +203,7 @@ void PlayState::buildStage() {
             add(bgGirls.get());
         }
     } else if (curStage == "zovoraVado") {
+        pixelGameOver();
         auto school =
             low ? sprite("weeb/animatedEvilSchool_low", 400, 200, 0.8, 0.9)
                 : sprite("weeb/animatedEvilSchool", 400, 200, 0.8, 0.9, std::vector<std::string>{"background 2"}, true);

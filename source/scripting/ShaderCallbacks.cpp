@@ -5,10 +5,9 @@
 
 #include "px/addons/display/PxRuntimeShader.h"
 #include "px/graphics/PxGraphic.h"
-#include "runtime/Files.h"
-#include "source/AssetName.h"
 #include "source/ClientPrefs.h"
 #include "source/Paths.h"
+#include "source/ShaderSources.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/ScriptSession.h"
@@ -20,28 +19,6 @@ using namespace luaargs;
 using namespace lualookup;
 
 namespace {
-
-// The folders searched, first to last: the global mods (last listed first), the current mod,
-// then the mods folder itself. The base assets have no shaders.
-std::vector<std::string> shaderFolders() {
-    std::vector<std::string> folders{"mods/shaders/"};
-    if (!Paths::currentModDirectory.empty() && AssetName::isFolder(Paths::currentModDirectory))
-        folders.insert(folders.begin(), "mods/" + Paths::currentModDirectory + "/shaders/");
-    if (rt::Ref<rt::Array> globals = Paths::getGlobalMods()) {
-        for (const rt::Value& mod : globals->items)
-            if (mod.isString() && AssetName::isFolder(mod.asString()))
-                folders.insert(folders.begin(), "mods/" + mod.asString() + "/shaders/");
-    }
-    return folders;
-}
-
-rt::Value readIfThere(const std::string& path) {
-    return rt::Files::isFile(path) ? rt::Value(rt::Files::readText(path)) : rt::Value();
-}
-
-std::optional<std::string> source(const rt::Value& v) {
-    return v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
-}
 
 px::PxRuntimeShader* shaderOf(const std::string& path) {
     rt::Ref<px::PxSprite> sprite = spriteAt(path);
@@ -101,18 +78,9 @@ bool TavrinLua::initLuaShader(const std::string& name, int32_t) {
         luaTrace("Shader " + name + " was already initialized!");
         return true;
     }
-    // The name becomes part of a path: one that could leave the shaders folder finds nothing.
-    if (AssetName::isRelative(name)) {
-        for (const std::string& folder : shaderFolders()) {
-            if (!rt::Files::isDirectory(folder)) continue;
-            rt::Value frag = readIfThere(folder + name + ".frag");
-            rt::Value vert = readIfThere(folder + name + ".vert");
-            if (frag.isNull() && vert.isNull()) continue;
-            shaders.set(rt::Value(name), rt::Value(rt::newArray({frag, vert})));
-            return true;
-        }
-    } else {
-        AssetName::traceRefused("shader name", name);
+    if (rt::Value sources = ShaderSources::find(name); !sources.isNull()) {
+        shaders.set(rt::Value(name), sources);
+        return true;
     }
     luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, kRed);
     return false;
@@ -132,10 +100,7 @@ void ShaderCallbacks::add(TavrinLua& host) {
         }
         rt::Ref<px::PxSprite> sprite = spriteAt(textOr(a, 0, "null"));
         if (!sprite) return rt::Value(false);
-        rt::Value sources = shaders.get(rt::Value(name));
-        auto* pair = sources.as<rt::Array>();
-        sprite->shader = rt::make<px::PxRuntimeShader>(source(pair ? pair->get(0) : rt::Value()),
-                                                       source(pair ? pair->get(1) : rt::Value()), 120);
+        sprite->shader = ShaderSources::shaderFrom(shaders.get(rt::Value(name)));
         return rt::Value(true);
     });
     host.addCallback("removeSpriteShader", 1, [](TavrinLua&, rt::Args a) {

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "px/PxG.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxAnimationController.h"
 #include "runtime/Containers.h"
 #include "source/Achievements.h"
 #include "source/ClientPrefs.h"
+#include "source/GameOverSubstate.h"
 #include "source/PlayState.h"
 #include "tests/source/PlayState_support.h"
 
@@ -282,6 +285,254 @@ TEST_F(PlayStateStagesTest, MallCrowdCheersForTheHeyTimeAndGhoulsShowOnTheirEven
     PlayState& evil = open();
     evil.triggerEventNote("Trigger BG Ghouls", "", "");
     EXPECT_TRUE(evil.bgGhouls->visible);
+}
+
+// The chart's events as [time, [[name, value 1, value 2]]] entries.
+void setEvents(rt::Record& chart, const std::vector<std::string>& names) {
+    auto list = rt::make<rt::Array>();
+    for (const std::string& name : names) {
+        auto event = rt::newArray({rt::Value(name), rt::Value("1"), rt::Value("")});
+        list->push(rt::Value(rt::newArray({rt::Value(60000), rt::Value(rt::newArray({rt::Value(event)}))})));
+    }
+    chart.set("events", rt::Value(list));
+}
+
+TEST_F(PlayStateStagesTest, SpotlightPropsAreMadeWhenTheChartIsRead) {
+    setChart({});
+    chart->set("stage", rt::Value("stage"));
+    setEvents(*chart, {"Dedodadoz Spotlight", "Dedodadoz Spotlight"});
+    PlayState& s = open();
+    ASSERT_TRUE(s.dedodadozBlack);
+    ASSERT_TRUE(s.dedodadozLight);
+    EXPECT_FALSE(s.dedodadozBlack->visible);
+    EXPECT_DOUBLE_EQ(s.dedodadozBlack->alpha, 0.25);
+    EXPECT_EQ(s.dedodadozBlack->width, px::PxG::width * 2);
+    EXPECT_FALSE(s.dedodadozLight->visible);
+    EXPECT_DOUBLE_EQ(s.dedodadozLight->alpha, 0.375);
+    EXPECT_EQ(s.dedodadozLight->blend, gfx::BlendMode::ADD);
+    EXPECT_FALSE(s.dedodadozSmokes->visible);
+    // Each event adds its two clouds to the one smoke group: left drifting right, right drifting
+    // left and mirrored.
+    ASSERT_EQ(s.dedodadozSmokes->get_length(), 4);
+    auto* left = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(2).as<px::PxBasic>());
+    auto* right = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(3).as<px::PxBasic>());
+    ASSERT_TRUE(left && right);
+    EXPECT_GE(left->velocity->x, 15);
+    EXPECT_LE(right->velocity->x, -15);
+    EXPECT_TRUE(right->flipX);
+    // The black, then the light, then the smoke group (added once, with the first set) on top of
+    // the stage art; the fields keep the last set.
+    const int32_t black = layer(s, s.dedodadozBlack.get()), light = layer(s, s.dedodadozLight.get()),
+                  smokes = layer(s, s.dedodadozSmokes.get());
+    EXPECT_GT(black, 0);
+    EXPECT_LT(black, light);
+    EXPECT_GT(smokes, 0);
+    EXPECT_LT(smokes, black);
+
+    s.triggerEventNote("Dedodadoz Spotlight", "1", "");
+    EXPECT_TRUE(s.dedodadozBlack->visible);
+    EXPECT_TRUE(s.dedodadozLight->visible);
+    EXPECT_TRUE(s.dedodadozSmokes->visible);
+}
+
+TEST_F(PlayStateStagesTest, GlowPropsGoBetweenTheCityAndTheStreet) {
+    setChart({});
+    chart->set("stage", rt::Value("zudavo"));
+    setEvents(*chart, {"Zudavo Glow"});
+    PlayState& s = open();
+    ASSERT_TRUE(s.blammedLightsBlack && s.zudavoWindowEvent && s.zudavoGlowGradient && s.zudavoGlowParticles);
+    for (px::PxBasic* b :
+         {static_cast<px::PxBasic*>(s.blammedLightsBlack.get()), static_cast<px::PxBasic*>(s.zudavoWindowEvent.get()),
+          static_cast<px::PxBasic*>(s.zudavoGlowGradient.get()),
+          static_cast<px::PxBasic*>(s.zudavoGlowParticles.get())})
+        EXPECT_FALSE(b->visible);
+    const int32_t black = layer(s, s.blammedLightsBlack.get());
+    EXPECT_EQ(layer(s, s.zudavoGlowGradient.get()), black + 1);
+    EXPECT_EQ(layer(s, s.zudavoGlowParticles.get()), black + 2);
+    EXPECT_EQ(layer(s, s.zudavoWindowEvent.get()), black + 3);
+    EXPECT_EQ(layer(s, s.zudavoStreet.get()), black + 4);
+    EXPECT_GT(black, layer(s, s.zudavoWindow.get()));
+    EXPECT_EQ(s.zudavoWindowEvent->x, s.zudavoWindow->x);
+    EXPECT_EQ(s.zudavoWindowEvent->scrollFactor->x, 0.3);
+    EXPECT_EQ(s.zudavoGlowGradient->intendedAlpha, 1);
+    EXPECT_TRUE(s.precacheList->exists(rt::Value("zudavo/particle")));
+
+    s.triggerEventNote("Zudavo Glow", "1", "");
+    EXPECT_TRUE(s.blammedLightsBlack->visible);
+    EXPECT_TRUE(s.zudavoGlowGradient->visible);
+    EXPECT_GE(s.curLightEvent, 0);
+}
+
+TEST_F(PlayStateStagesTest, StageEventPropsNeedTheirStageAndFlashingSoftensTheGlow) {
+    struct Case {
+        const char* stage;
+        const char* event;
+        bool flashing;
+        std::function<bool(PlayState&)> expected;
+    };
+    const Case cases[] = {
+        // Off their stage the events find nothing to light, so nothing is made.
+        {"zudavo", "Dedodadoz Spotlight", true, [](PlayState& s) { return !s.dedodadozBlack && !s.dedodadozLight; }},
+        {"stage", "Zudavo Glow", true, [](PlayState& s) { return !s.blammedLightsBlack && !s.zudavoGlowGradient; }},
+        {"zudavo", "Zudavo Glow", false,
+         [](PlayState& s) { return s.zudavoGlowGradient && s.zudavoGlowGradient->intendedAlpha == 0.7; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stage) + " / " + c.event);
+        ClientPrefs::flashing = c.flashing;
+        setChart({});
+        chart->set("stage", rt::Value(c.stage));
+        setEvents(*chart, {c.event});
+        PlayState& s = open();
+        EXPECT_TRUE(c.expected(s));
+        // Fired, the event finds no props to light and changes nothing.
+        const double zoom = s.defaultCamZoom;
+        s.triggerEventNote(c.event, "1", "");
+        EXPECT_EQ(s.defaultCamZoom, zoom);
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+TEST_F(PlayStateStagesTest, PixelStagesLoseWithThePixelPlayer) {
+    struct Case {
+        const char* stage;
+        const char* character;
+        const char* deathSound;
+    };
+    const Case cases[] = {
+        {"school", "bf-pixel-dead", "mkt_loss_sfx-pixel"},
+        {"zovoraVado", "bf-pixel-dead", "mkt_loss_sfx-pixel"},
+        // Every other stage starts from the defaults again.
+        {"stage", "bf-dead", "mkt_loss_sfx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        setChart({});
+        chart->set("stage", rt::Value(c.stage));
+        open();
+        EXPECT_EQ(game::GameOverSubstate::characterName, c.character);
+        EXPECT_EQ(game::GameOverSubstate::deathSoundName, c.deathSound);
+        const bool pixel = std::string(c.character) == "bf-pixel-dead";
+        EXPECT_EQ(game::GameOverSubstate::loopSoundName, pixel ? "gameOver-pixel" : "gameOver");
+        EXPECT_EQ(game::GameOverSubstate::endSoundName, pixel ? "gameOverEnd-pixel" : "gameOverEnd");
+        harness.reset();
+        state = nullptr;
+    }
+    game::GameOverSubstate::resetVariables();
+}
+
+TEST_F(PlayStateStagesTest, ACarStillRacingWhenTheSongEndsNeverReachesTheOldState) {
+    setChart({});
+    chart->set("stage", rt::Value("limo"));
+    PlayState& s = open();
+    s.fastCarDrive();
+    rt::Ref<px::PxTimer> timer = s.carTimer;
+    ASSERT_TRUE(timer);
+    s.destroy();  // the song ends with the car's timer running
+    EXPECT_FALSE(timer->active);
+}
+
+TEST_F(PlayStateStagesTest, PropsMoveOnlyByTheTimeThatPassed) {
+    // A frame of no time (the first, or one while paused) moves nothing and divides by nothing.
+    setChart({});
+    chart->set("stage", rt::Value("limo"));
+    PlayState& s = open();
+    s.killHenchmen();
+    const double pole = s.limoMetalPole->x;
+    s.stageUpdate(0);
+    EXPECT_EQ(s.limoMetalPole->x, pole);
+    s.limoKillingState = 4;
+    s.bgLimo->set_x(-300);
+    s.stageUpdate(0);
+    EXPECT_EQ(s.bgLimo->x, -300);
+    for (double dt : {0.0, -0.0}) {
+        const double saved = px::PxG::elapsed;
+        px::PxG::elapsed = dt;
+        s.fastCarCanDrive = true;
+        s.fastCarDrive();
+        px::PxG::elapsed = saved;
+        EXPECT_TRUE(std::isfinite(s.fastCar->velocity->x));
+    }
+}
+
+// A bopper whose dance has played out: finished until the beat starts it again.
+bool playedOut(px::PxSprite& s) {
+    px::PxAnimation* anim = s.animation ? s.animation->get_curAnim() : nullptr;
+    return anim && anim->finished;
+}
+
+TEST_F(PlayStateStagesTest, BoppersDanceOnTheBeatWithTheGameArt) {
+    onGameAssets();  // the stage sheets with their animations
+    using Sprites = std::vector<px::PxSprite*>;
+    struct Case {
+        const char* stage;
+        double heyTimer;
+        std::function<Sprites(PlayState&)> dancing;  // start their dance again on the beat
+        std::function<Sprites(PlayState&)> resting;  // stay played out
+    };
+    auto none = [](PlayState&) { return Sprites{}; };
+    const Case cases[] = {
+        {"mall", 0,
+         [](PlayState& s) {
+             return Sprites{s.upperBoppers.get(), s.bottomBoppers.get(), s.santa.get()};
+         },
+         none},
+        // While the crowd cheers, the bottom boppers keep their cheer.
+        {"mall", 1,
+         [](PlayState& s) {
+             return Sprites{s.upperBoppers.get(), s.santa.get()};
+         },
+         [](PlayState& s) { return Sprites{s.bottomBoppers.get()}; }},
+        {"tank", 0,
+         [](PlayState& s) {
+             Sprites out{s.tankWatchtower.get()};
+             for (int32_t i = 0; i < s.foregroundSprites->slotCount(); ++i)
+                 out.push_back(s.foregroundSprites->member(i));
+             return out;
+         },
+         none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stage) + (c.heyTimer > 0 ? " (cheering)" : ""));
+        setChart({});
+        chart->set("stage", rt::Value(c.stage));
+        PlayState& s = open();
+        s.heyTimer = c.heyTimer;
+        Sprites all = c.dancing(s), resting = c.resting(s);
+        all.insert(all.end(), resting.begin(), resting.end());
+        for (px::PxSprite* sprite : all) {
+            ASSERT_NE(sprite, nullptr);
+            sprite->animation->update(10);
+            ASSERT_TRUE(playedOut(*sprite));
+        }
+        s.curBeat = 1;
+        s.stageBeatHit();
+        for (px::PxSprite* sprite : c.dancing(s)) EXPECT_FALSE(playedOut(*sprite));
+        for (px::PxSprite* sprite : resting) EXPECT_TRUE(playedOut(*sprite));
+        harness.reset();
+        state = nullptr;
+    }
+
+    // The limousine's dancers and the school girls swing the other way on every beat.
+    for (const char* stage : {"limo", "school"}) {
+        SCOPED_TRACE(stage);
+        setChart({});
+        chart->set("stage", rt::Value(stage));
+        PlayState& s = open();
+        auto direction = [&s, stage] {
+            return std::string(stage) == "limo" ? s.grpLimoDancers->member(0)->danceDir : s.bgGirls->danceDir;
+        };
+        const bool before = direction();
+        s.curBeat = 1;
+        s.stageBeatHit();
+        EXPECT_NE(direction(), before);
+        s.curBeat = 2;
+        s.stageBeatHit();
+        EXPECT_EQ(direction(), before);
+        harness.reset();
+        state = nullptr;
+    }
 }
 
 }  // namespace

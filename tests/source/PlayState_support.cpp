@@ -16,6 +16,7 @@
 #include "source/ManifestResources.h"
 #include "source/MusicBeatState.h"
 #include "source/PlayerSettings.h"
+#include "tests/source/content/GameAssets_support.h"
 
 namespace game::testing {
 
@@ -120,6 +121,16 @@ void PlayStateTest::inOwnFolder() {
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("./"));
     ManifestResources::init(rt::Value(config));
+}
+
+void PlayStateTest::onGameAssets() {
+    useGameAssets();
+    // The reset above also dropped the chart and the settings: the test's chart and the play
+    // state's own start values again.
+    PlayStateAccess::SONG = rt::Value(chart);
+    Conductor::changeBPM(120);
+    ClientPrefs::resetToDefaults();
+    PlayState::resetStatics();
 }
 
 void PlayStateTest::writeFile(const std::string& path, const std::string& text) {

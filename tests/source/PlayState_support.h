@@ -72,6 +72,9 @@ protected:
     // Runs from a folder of its own holding the fixture's characters and images (no manifests:
     // files on disk); removed on tear-down.
     void inOwnFolder();
+    // Runs on the game's own asset tree (the repository's assets/, its charts, characters and
+    // stages) in place of the fixture tree, until tear-down.
+    void onGameAssets();
     // Writes a text file under the test's own folder (folders made as needed).
     void writeFile(const std::string& path, const std::string& text);
     // inOwnFolder with the song "Test": an instrumental and voices of the given lengths.

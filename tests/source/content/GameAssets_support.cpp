@@ -19,8 +19,7 @@ std::string GameAssetsTest::assetsDir() {
     return (repositoryRoot() / "assets").string() + "/";
 }
 
-void GameAssetsTest::SetUp() {
-    previous_ = std::filesystem::current_path();
+void useGameAssets() {
     std::filesystem::current_path(repositoryRoot());
     resetPlayfieldStatics();
     const char* manifests[][2] = {
@@ -32,6 +31,11 @@ void GameAssetsTest::SetUp() {
     for (const auto& m : manifests) {
         assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
     }
+}
+
+void GameAssetsTest::SetUp() {
+    previous_ = std::filesystem::current_path();
+    useGameAssets();
 }
 
 void GameAssetsTest::TearDown() {

@@ -11,6 +11,10 @@
 
 namespace game::testing {
 
+// The repository root as the working folder, with the game's three libraries scanned from it.
+// The caller puts the working folder and the libraries back (resetPlayfieldStatics).
+void useGameAssets();
+
 class GameAssetsTest : public ::testing::Test {
 public:
     // The repository's assets/ folder, ending in "/".

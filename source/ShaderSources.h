@@ -1,0 +1,26 @@
+// ShaderSources: finds a runtime shader's GLSL texts by name in the mods' "shaders/" folders, for
+// the play state and the Lua host alike. Holds nothing; the callers keep the texts they read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "px/addons/display/PxRuntimeShader.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+class ShaderSources {
+public:
+    // The folders searched, first to last: the global mods (the last listed first), the current
+    // mod, then the mods folder itself. The packaged assets hold no shaders.
+    static std::vector<std::string> folders();
+    // [fragment text, vertex text] from the first existing folder that holds either file (the
+    // other entry null), or null when none does. A name that could leave the shaders folder (an
+    // absolute path, a ".." part) finds nothing and is traced as refused.
+    static rt::Value find(const std::string& name);
+    // A new shader from such a pair (a null or missing entry takes the engine's default text).
+    static rt::Ref<px::PxRuntimeShader> shaderFrom(const rt::Value& sources);
+};
+
+}  // namespace game
