@@ -10,20 +10,29 @@
 
 #include "px/PxG.h"
 #include "px/PxObject.h"
+#include "px/PxSprite.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/tile/PxDrawQuadsItem.h"
+#include "px/graphics/tile/PxDrawTrianglesItem.h"
 #include "px/graphics/tile/PxGraphicsShader.h"
 #include "px/math/PxMath.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/util/PxAxes.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/Number.h"
 
 namespace px {
 
 double PxCamera::defaultZoom = 1.0;
 rt::Ref<PxDrawQuadsItem> PxCamera::_storageTilesHead;
+rt::Ref<PxDrawTrianglesItem> PxCamera::_storageTrianglesHead;
+std::vector<double> PxCamera::drawVertices;
+rt::Ref<display::Sprite> PxCamera::trianglesSprite;
+PxPoint::Ref PxCamera::renderPoint;
+PxRect::Ref PxCamera::renderRect;
 
 // ---- helpers ------------------------------------------------------------------------------------
 
@@ -82,8 +91,18 @@ PxCamera::PxCamera(int32_t X, int32_t Y, int32_t Width, int32_t Height, double Z
     flashSprite->addChild(_scrollRect);
     _scrollRect->set_scrollRect(rt::make<gfx::Rectangle>(0, 0, 0, 0));
     pixelPerfectRender = PxG::renderBlit;
-    canvas = rt::make<display::Sprite>();
-    _scrollRect->addChild(canvas);
+    if (PxG::renderBlit) {
+        buffer = rt::make<gfx::BitmapData>(width, height, true, 0);
+        screen = rt::make<PxSprite>();
+        screen->set_pixels(buffer);
+        screen->origin->set(0, 0);
+        _flashBitmap = rt::make<display::Bitmap>(buffer);
+        _scrollRect->addChild(_flashBitmap);
+        _fill = rt::make<gfx::BitmapData>(width, height, true, 0);
+    } else {
+        canvas = rt::make<display::Sprite>();
+        _scrollRect->addChild(canvas);
+    }
     set_color(int32_t(0xFFFFFFFFu));
     initialZoom = Zoom == 0 ? defaultZoom : Zoom;
     set_zoom(Zoom);
@@ -156,6 +175,13 @@ void PxCamera::setScale(double X, double Y) {
     scaleY = Y;
     totalScaleX = scaleX * factorX();
     totalScaleY = scaleY * factorY();
+    if (PxG::renderBlit) {
+        updateBlitMatrix();
+        if (_flashBitmap) {
+            _flashBitmap->set_scaleX(_useBlitMatrix ? factorX() * initialZoom : totalScaleX);
+            _flashBitmap->set_scaleY(_useBlitMatrix ? factorY() * initialZoom : totalScaleY);
+        }
+    }
     calcMarginX();
     calcMarginY();
     updateScrollRect();
@@ -200,11 +226,39 @@ void PxCamera::updateScrollRect() {
 }
 
 void PxCamera::updateInternalSpritePositions() {
+    if (_flashBitmap) {
+        _flashBitmap->set_x(0);
+        _flashBitmap->set_y(0);
+    }
     if (!canvas) return;
     canvas->set_x(-0.5 * width * (scaleX - initialZoom) * factorX());
     canvas->set_y(-0.5 * height * (scaleY - initialZoom) * factorY());
     canvas->set_scaleX(totalScaleX);
     canvas->set_scaleY(totalScaleY);
+}
+
+void PxCamera::updateBlitMatrix() {
+    _blitMatrix.identity();
+    _blitMatrix.translate(-viewMarginX, -viewMarginY);
+    _blitMatrix.scale(scaleX, scaleY);
+    _useBlitMatrix = scaleX < initialZoom || scaleY < initialZoom;
+}
+
+void PxCamera::checkResize() {
+    if (!PxG::renderBlit) return;
+    if (buffer && screen && (width != buffer->get_width() || height != buffer->get_height())) {
+        rt::Ref<PxGraphic> old = screen->graphic;
+        buffer = rt::make<gfx::BitmapData>(width, height, true, 0);
+        screen->set_pixels(buffer);
+        screen->origin->set(0, 0);
+        if (_flashBitmap) _flashBitmap->bitmapData = buffer;
+        _flashRect.width = width;
+        _flashRect.height = height;
+        if (_fill) _fill->dispose();
+        _fill = rt::make<gfx::BitmapData>(width, height, true, 0);
+        BitmapFrontEnd::instance().removeIfNoUse(old);
+    }
+    updateBlitMatrix();
 }
 
 // ---- view and containment ----------------------------------------------------------------------
@@ -232,6 +286,31 @@ bool PxCamera::containsRect(const PxRect::Ref& rect) {
     bool in = containsPoint(rect->x, rect->y, rect->width, rect->height);
     rect->putWeak();
     return in;
+}
+
+PxRect::Ref PxCamera::transformRect(PxRect::Ref rect) {
+    if (!PxG::renderBlit || !rect) return rect;
+    rect->x -= viewMarginX;
+    rect->y -= viewMarginY;
+    if (_useBlitMatrix) {
+        rect->x *= zoom;
+        rect->y *= zoom;
+        rect->width *= zoom;
+        rect->height *= zoom;
+    }
+    return rect;
+}
+
+PxPoint::Ref PxCamera::transformPoint(PxPoint::Ref point) {
+    if (!PxG::renderBlit || !point) return point;
+    point->set(point->x - viewMarginX, point->y - viewMarginY);
+    if (_useBlitMatrix) point->set(point->x * zoom, point->y * zoom);
+    return point;
+}
+
+PxPoint::Ref PxCamera::transformVector(PxPoint::Ref vector) {
+    if (PxG::renderBlit && _useBlitMatrix && vector) vector->set(vector->x * zoom, vector->y * zoom);
+    return vector;
 }
 
 display::DisplayObject* PxCamera::transformObject(display::DisplayObject* object) {
@@ -528,6 +607,16 @@ void PxCamera::updateShake(double elapsed) {
 }
 
 void PxCamera::drawFX() {
+    if (PxG::renderBlit) {
+        // The overlay's strength goes into the alpha byte of the colour merged into the buffer.
+        auto scaled = [](int32_t color, double strength) {
+            int32_t a = rt::toInt(overlayAlpha(color) * strength);
+            return int32_t((uint32_t(a) << 24) | (uint32_t(color) & 0x00FFFFFFu));
+        };
+        if (_fxFlashAlpha > 0) fill(scaled(_fxFlashColor, _fxFlashAlpha));
+        if (_fxFadeAlpha > 0) fill(scaled(_fxFadeColor, _fxFadeAlpha));
+        return;
+    }
     if (!canvas) return;
     if (_fxFlashAlpha > 0) {
         fill(_fxFlashColor & 0x00FFFFFF, true, overlayAlpha(_fxFlashColor) * _fxFlashAlpha / 255,
@@ -538,7 +627,17 @@ void PxCamera::drawFX() {
     }
 }
 
-void PxCamera::fill(int32_t Color, bool, double FxAlpha, display::Graphics* graphics) {
+void PxCamera::fill(int32_t Color, bool BlendAlpha, double FxAlpha, display::Graphics* graphics) {
+    if (PxG::renderBlit) {
+        if (!buffer) return;
+        if (BlendAlpha && _fill) {
+            _fill->fillRect(_flashRect, uint32_t(Color));
+            buffer->copyPixels(*_fill, _flashRect, _flashPoint, nullptr, nullptr, true);
+        } else if (!BlendAlpha) {
+            buffer->fillRect(_flashRect, uint32_t(Color));
+        }
+        return;
+    }
     if (FxAlpha == 0) return;
     if (!graphics) {
         if (!canvas) return;
@@ -551,18 +650,21 @@ void PxCamera::fill(int32_t Color, bool, double FxAlpha, display::Graphics* grap
 
 int32_t PxCamera::set_color(int32_t value) {
     color = value;
-    if (!canvas) return value;
-    gfx::ColorTransform ct = canvas->colorTransform();
+    // The display object that shows the picture: the canvas, or the buffer's bitmap.
+    display::DisplayObject* shown = canvas ? static_cast<display::DisplayObject*>(canvas.get()) : _flashBitmap.get();
+    if (!shown) return value;
+    gfx::ColorTransform ct = shown->colorTransform();
     ct.redMultiplier = ((value >> 16) & 0xFF) / 255.0;
     ct.greenMultiplier = ((value >> 8) & 0xFF) / 255.0;
     ct.blueMultiplier = (value & 0xFF) / 255.0;
-    canvas->setColorTransform(ct);
+    shown->setColorTransform(ct);
     return value;
 }
 
 double PxCamera::set_alpha(double value) {
     alpha = PxMath::bound(value, 0.0, 1.0);
     if (canvas) canvas->set_alpha(value);
+    if (_flashBitmap) _flashBitmap->set_alpha(value);
     return value;
 }
 
@@ -574,6 +676,7 @@ double PxCamera::set_angle(double value) {
 
 bool PxCamera::set_antialiasing(bool value) {
     antialiasing = value;
+    if (_flashBitmap) _flashBitmap->smoothing = value;
     return value;
 }
 
@@ -606,6 +709,38 @@ bool sameShader(gfx::Shader* batch, gfx::Shader* shader) {
 
 }  // namespace
 
+namespace {
+// Hands a camera's list of one kind of item (newest first) back to that kind's pool; the oldest
+// item ends on top of the pool.
+template <class Item>
+void returnToPool(rt::Ref<Item>& head, rt::Ref<Item>& pool) {
+    rt::Ref<Item> item = std::move(head);
+    while (item) {
+        rt::Ref<Item> older(static_cast<Item*>(item->nextTyped.get()));
+        item->reset();
+        item->nextTyped = pool;
+        pool = item;
+        item = std::move(older);
+    }
+}
+
+// An item from a kind's pool (reset), or a new one.
+template <class Item>
+rt::Ref<Item> takeFromPool(rt::Ref<Item>& pool) {
+    if (!pool) return rt::make<Item>();
+    rt::Ref<Item> item = pool;
+    pool = rt::Ref<Item>(static_cast<Item*>(item->nextTyped.get()));
+    item->reset();
+    return item;
+}
+}  // namespace
+
+void PxCamera::linkItem(PxDrawBaseItem* item) {
+    if (!_headOfDrawStack) _headOfDrawStack = item;
+    if (_currentDrawItem) _currentDrawItem->next = item;
+    _currentDrawItem = item;
+}
+
 PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool hasColorOffsets,
                                           std::optional<gfx::BlendMode> blend, bool smooth, gfx::Shader* shader) {
     int32_t blendInt = PxDrawBaseItem::blendToInt(blend);
@@ -616,14 +751,7 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
         sameShader(_headTiles->shader.get(), shader)) {
         return _headTiles.get();
     }
-    rt::Ref<PxDrawQuadsItem> item;
-    if (_storageTilesHead) {
-        item = _storageTilesHead;
-        _storageTilesHead = rt::Ref<PxDrawQuadsItem>(static_cast<PxDrawQuadsItem*>(item->nextTyped.get()));
-        item->reset();
-    } else {
-        item = rt::make<PxDrawQuadsItem>();
-    }
+    rt::Ref<PxDrawQuadsItem> item = takeFromPool(_storageTilesHead);
     item->graphics = graphic;
     item->antialiasing = smooth;
     item->colored = colored;
@@ -634,33 +762,71 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
 
     item->nextTyped = _headTiles;
     _headTiles = item;
-    if (!_headOfDrawStack) _headOfDrawStack = item;
-    if (_currentDrawItem) _currentDrawItem->next = item;
-    _currentDrawItem = item;
+    linkItem(item.get());
+    return item.get();
+}
+
+PxDrawTrianglesItem* PxCamera::startTrianglesBatch(PxGraphic* graphic, bool smoothing, bool isColored,
+                                                   std::optional<gfx::BlendMode> blend,
+                                                   std::optional<bool> hasColorOffsets, gfx::Shader* shader) {
+    int32_t blendInt = PxDrawBaseItem::blendToInt(blend);
+    if (_currentDrawItem && _currentDrawItem->type == PxDrawItemType::TRIANGLES && _headTriangles &&
+        _headTriangles->graphics.get() == graphic && _headTriangles->antialiasing == smoothing &&
+        _headTriangles->colored == isColored && _headTriangles->blending == blendInt && hasColorOffsets &&
+        _headTriangles->hasColorOffsets == *hasColorOffsets && _headTriangles->shader.get() == shader) {
+        return _headTriangles.get();
+    }
+    return getNewDrawTrianglesItem(graphic, smoothing, isColored, blend, hasColorOffsets, shader);
+}
+
+PxDrawTrianglesItem* PxCamera::getNewDrawTrianglesItem(PxGraphic* graphic, bool smoothing, bool isColored,
+                                                       std::optional<gfx::BlendMode> blend,
+                                                       std::optional<bool> hasColorOffsets, gfx::Shader* shader) {
+    rt::Ref<PxDrawTrianglesItem> item = takeFromPool(_storageTrianglesHead);
+    item->graphics = graphic;
+    item->antialiasing = smoothing;
+    item->colored = isColored;
+    item->blending = PxDrawBaseItem::blendToInt(blend);
+    item->hasColorOffsets = hasColorOffsets.value_or(false);
+    item->shader = shader;
+    // The mode of the call that started the batch (later calls that differ only in it join the
+    // batch): a pooled item would otherwise draw with whatever mode it had in an earlier frame.
+    item->blend = blend;
+
+    item->nextTyped = _headTriangles;
+    _headTriangles = item;
+    linkItem(item.get());
     return item.get();
 }
 
 void PxCamera::clearDrawStack() {
-    rt::Ref<PxDrawQuadsItem> item = std::move(_headTiles);
-    while (item) {
-        rt::Ref<PxDrawQuadsItem> older(static_cast<PxDrawQuadsItem*>(item->nextTyped.get()));
-        item->reset();
-        item->nextTyped = _storageTilesHead;
-        _storageTilesHead = item;
-        item = std::move(older);
-    }
+    returnToPool(_headTiles, _storageTilesHead);
+    returnToPool(_headTriangles, _storageTrianglesHead);
     _currentDrawItem = nullptr;
     _headOfDrawStack = nullptr;
-    _headTiles = nullptr;
 }
 
 void PxCamera::render() {
     for (PxDrawBaseItem* item = _headOfDrawStack.get(); item; item = item->next.get()) item->render(*this);
 }
 
-void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& matrix,
+void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData* pixels, const gfx::Matrix& matrix,
                           const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
                           gfx::Shader* shader) {
+    if (PxG::renderBlit) {
+        // Colour and alpha are already in the pixels (the sprite bakes them in this mode).
+        if (!buffer || !pixels) return;
+        _helperMatrix.copyFrom(matrix);
+        if (_useBlitMatrix) {
+            _helperMatrix.concat(_blitMatrix);
+            buffer->draw(*pixels, &_helperMatrix, nullptr, gfx::BlendMode::NORMAL, nullptr, smoothing || antialiasing);
+        } else {
+            _helperMatrix.translate(-viewMarginX, -viewMarginY);
+            buffer->draw(*pixels, &_helperMatrix, nullptr, blend.value_or(gfx::BlendMode::NORMAL), nullptr,
+                         smoothing || antialiasing);
+        }
+        return;
+    }
     if (!frame || !canvas) return;
     PxGraphic* graphic = frame->get_parent();
     if (!graphic) return;
@@ -668,9 +834,29 @@ void PxCamera::drawPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Matrix& m
         ->addQuad(*frame, matrix, transform);
 }
 
-void PxCamera::copyPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Rectangle*, const gfx::Point& destPoint,
-                          const gfx::ColorTransform* transform, std::optional<gfx::BlendMode> blend, bool smoothing,
-                          gfx::Shader* shader) {
+void PxCamera::copyPixels(PxFrame* frame, gfx::BitmapData* pixels, const gfx::Rectangle* sourceRect,
+                          const gfx::Point& destPoint, const gfx::ColorTransform* transform,
+                          std::optional<gfx::BlendMode> blend, bool smoothing, gfx::Shader* shader) {
+    if (PxG::renderBlit) {
+        if (!buffer) return;
+        if (pixels) {
+            if (_useBlitMatrix) {
+                _helperMatrix.identity();
+                _helperMatrix.translate(destPoint.x, destPoint.y);
+                _helperMatrix.concat(_blitMatrix);
+                buffer->draw(*pixels, &_helperMatrix, nullptr, gfx::BlendMode::NORMAL, nullptr,
+                             smoothing || antialiasing);
+            } else {
+                _helperPoint.x = destPoint.x - rt::toInt(viewMarginX);
+                _helperPoint.y = destPoint.y - rt::toInt(viewMarginY);
+                buffer->copyPixels(*pixels, sourceRect ? *sourceRect : pixels->get_rect(), _helperPoint, nullptr,
+                                   nullptr, true);
+            }
+        } else if (frame) {
+            frame->paint(buffer, &destPoint, true);
+        }
+        return;
+    }
     if (!frame || !canvas) return;
     PxGraphic* graphic = frame->get_parent();
     if (!graphic) return;
@@ -681,12 +867,80 @@ void PxCamera::copyPixels(PxFrame* frame, gfx::BitmapData*, const gfx::Rectangle
         ->addQuad(*frame, _helperMatrix, transform);
 }
 
+void PxCamera::drawTriangles(PxGraphic* graphic, const std::vector<double>& vertices,
+                             const std::vector<int32_t>& indices, const std::vector<double>& uvtData,
+                             const std::vector<int32_t>* colors, PxPoint::Ref position,
+                             std::optional<gfx::BlendMode> blend, bool repeat, bool smoothing,
+                             const gfx::ColorTransform* transform, gfx::Shader* shader) {
+    if (!_bounds) return;  // destroyed
+    _bounds->set(0, 0, width, height);
+    if (PxG::renderBlit) {
+        drawTrianglesIntoBuffer(graphic, vertices, indices, uvtData, std::move(position), repeat, smoothing);
+        return;
+    }
+    if (!graphic || !canvas) return;
+    bool isColored = colors && !colors->empty();
+    bool offsets = hasOffsets(transform);
+    isColored = isColored || tinted(transform);
+    startTrianglesBatch(graphic, smoothing, isColored, blend, offsets, shader)
+        ->addTriangles(vertices, indices, uvtData, colors, std::move(position), _bounds, transform);
+}
+
+void PxCamera::drawTrianglesIntoBuffer(PxGraphic* graphic, const std::vector<double>& vertices,
+                                       const std::vector<int32_t>& indices, const std::vector<double>& uvtData,
+                                       PxPoint::Ref position, bool repeat, bool smoothing) {
+    if (!renderPoint) renderPoint = PxPoint::get();
+    if (!renderRect) renderRect = PxRect::get();
+    if (!trianglesSprite) trianglesSprite = rt::make<display::Sprite>();
+    if (!position) {
+        renderPoint->set(0, 0);
+        position = renderPoint;
+    }
+    renderRect->set(0, 0, 0, 0);
+    drawVertices.clear();
+    PxDrawTrianglesItem::appendMoved(vertices, vertices.size(), position->x, position->y, drawVertices, *renderRect);
+    position->putWeak();
+    const PxRect& r = *renderRect;
+    const PxRect& b = *_bounds;
+    bool overlaps = r.x + r.width > b.x && b.x + b.width > r.x && r.y + r.height > b.y && b.y + b.height > r.y;
+    if (!overlaps || !buffer || !graphic || !graphic->bitmap) {
+        drawVertices.clear();
+        return;
+    }
+    display::Graphics* g = trianglesSprite->get_graphics();
+    g->clear();
+    g->beginBitmapFill(graphic->bitmap, nullptr, repeat, smoothing);
+    g->drawTriangles(drawVertices, &indices, &uvtData);
+    g->endFill();
+    if (_useBlitMatrix) {
+        _helperMatrix.copyFrom(_blitMatrix);
+    } else {
+        _helperMatrix.identity();
+        _helperMatrix.translate(-viewMarginX, -viewMarginY);
+    }
+    buffer->draw(*trianglesSprite, &_helperMatrix);
+}
+
 // ---- release -----------------------------------------------------------------------------------
 
 void PxCamera::destroy() {
     if (flashSprite && _scrollRect && _scrollRect->get_parent() == flashSprite.get()) {
         flashSprite->removeChild(_scrollRect);
     }
+    if (_scrollRect && _flashBitmap && _flashBitmap->get_parent() == _scrollRect.get()) {
+        _scrollRect->removeChild(_flashBitmap);
+    }
+    if (screen) {
+        rt::Ref<PxGraphic> shown = screen->graphic;
+        screen->destroy();
+        screen = nullptr;
+        // The buffer's cache entry goes with the camera that made it.
+        if (shown) BitmapFrontEnd::instance().removeIfNoUse(shown);
+    }
+    buffer = nullptr;
+    _flashBitmap = nullptr;
+    if (_fill) _fill->dispose();
+    _fill = nullptr;
     if (_scrollRect && canvas && canvas->get_parent() == _scrollRect.get()) _scrollRect->removeChild(canvas);
     if (canvas) {
         canvas->removeChildren();
@@ -747,6 +1001,7 @@ RT_REGISTER_CLASS(PxCamera, "px.PxCamera", PxBasic) {
     b.staticProperty("_defaultCameras", defaultsGet, defaultsSet);
     b.staticProperty("defaultCameras", defaultsGet, defaultsSet);
     b.staticProperty("_storageTilesHead", [] { return rt::Value(PxCamera::_storageTilesHead); });
+    b.staticProperty("_storageTrianglesHead", [] { return rt::Value(PxCamera::_storageTrianglesHead); });
 
     prop(b, "x", &PxCamera::x, &PxCamera::set_x);
     prop(b, "y", &PxCamera::y, &PxCamera::set_y);
@@ -807,6 +1062,11 @@ RT_REGISTER_CLASS(PxCamera, "px.PxCamera", PxBasic) {
     b.field("_filters", &PxCamera::filters);
     b.readOnly("initialZoom", &PxCamera::initialZoom);
     b.readOnly("canvas", &PxCamera::canvas);
+    b.field("buffer", &PxCamera::buffer);
+    b.readOnly("screen", &PxCamera::screen);
+    b.readOnly("_fill", &PxCamera::_fill);
+    b.readOnly("_flashBitmap", &PxCamera::_flashBitmap);
+    b.readOnly("_useBlitMatrix", &PxCamera::_useBlitMatrix);
     b.readOnly("_scrollRect", &PxCamera::_scrollRect);
     b.readOnly("_scrollTarget", &PxCamera::_scrollTarget);
     b.readOnly("_fxFlashAlpha", &PxCamera::_fxFlashAlpha);
@@ -818,6 +1078,7 @@ RT_REGISTER_CLASS(PxCamera, "px.PxCamera", PxBasic) {
     b.method("setScale", &PxCamera::setScale);
     b.method("onResize", &PxCamera::onResize);
     b.method("checkResize", &PxCamera::checkResize);
+    b.method("updateBlitMatrix", &PxCamera::updateBlitMatrix);
     b.method("updateScrollRect", &PxCamera::updateScrollRect);
     b.method("updateFlashOffset", &PxCamera::updateFlashOffset);
     b.method("updateFlashSpritePosition", &PxCamera::updateFlashSpritePosition);
@@ -881,6 +1142,28 @@ RT_REGISTER_CLASS(PxCamera, "px.PxCamera", PxBasic) {
     });
     b.method("clearDrawStack", &PxCamera::clearDrawStack);
     b.method("render", &PxCamera::render);
+    // drawTriangles(graphic, vertices, indices, uvtData, ?colors, ?position, ?blend, repeat, smoothing,
+    // ?transform, ?shader)
+    b.rawMethod("drawTriangles", [](PxCamera& c, rt::Args a) {
+        auto* graphic = a.size() > 0 ? dynamic_cast<PxGraphic*>(a[0].object()) : nullptr;
+        auto list = [&](size_t i, auto sample) {
+            using List = std::vector<decltype(sample)>;
+            return i < a.size() && !a[i].isNull() ? rt::fromValue<List>(a[i]) : List();
+        };
+        auto vertices = list(1, 0.0);
+        auto indices = list(2, int32_t(0));
+        auto uvt = list(3, 0.0);
+        auto colors = list(4, int32_t(0));
+        bool hasColors = a.size() > 4 && !a[4].isNull();
+        PxPoint::Ref position(a.size() > 5 ? dynamic_cast<PxPoint*>(a[5].object()) : nullptr);
+        std::optional<gfx::BlendMode> blend;
+        if (a.size() > 6 && !a[6].isNull()) blend = rt::fromValue<gfx::BlendMode>(a[6]);
+        auto* transform = a.size() > 9 ? dynamic_cast<gfx::ColorTransform*>(a[9].object()) : nullptr;
+        auto* shader = a.size() > 10 ? dynamic_cast<gfx::Shader*>(a[10].object()) : nullptr;
+        c.drawTriangles(graphic, vertices, indices, uvt, hasColors ? &colors : nullptr, position, blend,
+                        argOr(a, 7, false), argOr(a, 8, false), transform, shader);
+        return rt::Value();
+    });
 }
 
 }  // namespace px

@@ -1,11 +1,13 @@
 // A view onto the game world: a rectangle of the screen showing the world from `scroll` at `zoom`,
 // following a target inside a dead zone, held inside scroll bounds, with flash, fade and shake
 // effects, a tint, opacity, rotation and display filters. It owns the display objects through
-// which its picture reaches the window (flashSprite > _scrollRect (clip) > canvas) and, per frame,
-// a draw stack of batches that sprites append to and that render onto the canvas.
+// which its picture reaches the window. In tile rendering (the game's mode) that is flashSprite >
+// _scrollRect (clip) > canvas, and per frame a draw stack of quad and triangle batches that sprites
+// append to renders onto the canvas. In bitmap-copy rendering it is flashSprite > _scrollRect >
+// _flashBitmap, showing `buffer`, into which everything is drawn on the CPU as it comes.
 //
-// Ownership: the camera owns its display objects, points and rectangles; it holds its follow
-// target weakly. Draw items live in class-wide pools shared by every camera.
+// Ownership: the camera owns its display objects, bitmaps, points and rectangles; it holds its
+// follow target weakly. Draw items live in class-wide pools shared by every camera.
 //
 // Sections: construction and layout; view and containment; follow and scroll bounds; effects and
 // appearance; draw stack; release.
@@ -16,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/display/Bitmap.h"
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/Sprite.h"
 #include "platform/gfx/BitmapData.h"
@@ -37,6 +40,8 @@ class PxFrame;
 class PxGraphic;
 class PxDrawBaseItem;
 class PxDrawQuadsItem;
+class PxDrawTrianglesItem;
+class PxSprite;
 
 enum class PxCameraFollowStyle : int32_t {
     LOCKON = 0,
@@ -56,6 +61,14 @@ public:
     static double defaultZoom;
     // Free quad items, linked through nextTyped (shared by every camera).
     static rt::Ref<PxDrawQuadsItem> _storageTilesHead;
+    static rt::Ref<PxDrawTrianglesItem> _storageTrianglesHead;
+    // Bitmap-copy scratch of drawTriangles: the translated vertices of one call, the vector surface
+    // they are drawn on before being copied into the buffer, the default position and the call's
+    // bounds. Made on first use.
+    static std::vector<double> drawVertices;
+    static rt::Ref<display::Sprite> trianglesSprite;
+    static PxPoint::Ref renderPoint;
+    static PxRect::Ref renderRect;
 
     // ---- construction and layout
     // A size of 0 or less takes the game's; a zoom of 0 takes defaultZoom.
@@ -75,7 +88,11 @@ public:
     PxRect::Ref deadzone;
     std::optional<double> minScrollX, maxScrollX, minScrollY, maxScrollY;
     PxPoint::Ref scroll;
+    // Bitmap-copy rendering: what the camera draws into, shown by _flashBitmap; null in tile rendering.
+    rt::Ref<gfx::BitmapData> buffer;
     int32_t bgColor = int32_t(0xFF000000u);
+    // Bitmap-copy rendering: a sprite whose pixels are `buffer`; null in tile rendering.
+    rt::Ref<PxSprite> screen;
     bool useBgAlphaBlending = false;
     rt::Ref<display::Sprite> flashSprite;
     bool pixelPerfectRender = false;
@@ -85,6 +102,9 @@ public:
     double zoom = 1;
     double viewMarginX = 0;
     double viewMarginY = 0;
+    // Bitmap-copy rendering: camera space onto `buffer`, used while zoomed out below initialZoom.
+    PxMatrix _blitMatrix;
+    bool _useBlitMatrix = false;
     double alpha = 1;
     double angle = 0;
     int32_t color = int32_t(0xFFFFFFFFu);
@@ -113,6 +133,10 @@ public:
     // Filters of flashSprite (BitmapFilter elements), shared with scripts by reference; null: none.
     rt::Ref<rt::Array> filters;
     double initialZoom = 1;
+    // Bitmap-copy rendering: the surface translucent fills are made on before they are merged into
+    // `buffer`, and the display object showing `buffer`.
+    rt::Ref<gfx::BitmapData> _fill;
+    rt::Ref<display::Bitmap> _flashBitmap;
     rt::Ref<display::Sprite> _scrollRect;
     PxRect::Ref _bounds;
     rt::Ref<display::Sprite> canvas;
@@ -121,6 +145,7 @@ public:
     rt::Ref<PxDrawBaseItem> _currentDrawItem;
     rt::Ref<PxDrawBaseItem> _headOfDrawStack;
     rt::Ref<PxDrawQuadsItem> _headTiles;
+    rt::Ref<PxDrawTrianglesItem> _headTriangles;
 
     double set_x(double value);
     double set_y(double value);
@@ -132,8 +157,10 @@ public:
     double get_zoom() const { return zoom; }
     void setScale(double X, double Y);
     void onResize();
-    // Blit rendering only; nothing to do in tile rendering.
-    void checkResize() {}
+    // Bitmap-copy rendering: a buffer of the camera's size and a fresh blit matrix, before each
+    // frame's drawing. Nothing to do in tile rendering.
+    void checkResize();
+    void updateBlitMatrix();
     void updateScrollRect();
     void updateFlashOffset();
     void updateFlashSpritePosition();
@@ -159,10 +186,10 @@ public:
     // A weak point or rectangle is put back.
     bool containsPoint(const PxPoint::Ref& point, double width = 0, double height = 0);
     bool containsRect(const PxRect::Ref& rect);
-    // Camera space to the blit buffer: unchanged in tile rendering.
-    PxRect::Ref transformRect(PxRect::Ref rect) { return rect; }
-    PxPoint::Ref transformPoint(PxPoint::Ref point) { return point; }
-    PxPoint::Ref transformVector(PxPoint::Ref vector) { return vector; }
+    // Camera space to the buffer's pixels, in place: unchanged in tile rendering.
+    PxRect::Ref transformRect(PxRect::Ref rect);
+    PxPoint::Ref transformPoint(PxPoint::Ref point);
+    PxPoint::Ref transformVector(PxPoint::Ref vector);
     // Places a display object as if this camera drew it.
     display::DisplayObject* transformObject(display::DisplayObject* object);
 
@@ -208,8 +235,10 @@ public:
     void completeFade();
     // Flash then fade overlays, above everything drawn this frame.
     void drawFX();
-    // A rectangle one pixel larger than the view on every side, in the colour's low 24 bits at
-    // the given opacity, on the given graphics (the canvas's by default).
+    // Tile rendering: a rectangle one pixel larger than the view on every side, in the colour's low
+    // 24 bits at the given opacity, on the given graphics (the canvas's by default). Bitmap-copy
+    // rendering: the whole buffer, blended by the colour's alpha byte with BlendAlpha, else
+    // replaced by the colour.
     void fill(int32_t Color, bool BlendAlpha = true, double FxAlpha = 1.0, display::Graphics* graphics = nullptr);
     int32_t set_color(int32_t value);
     double set_alpha(double value);
@@ -223,6 +252,16 @@ public:
     PxDrawQuadsItem* startQuadBatch(PxGraphic* graphic, bool colored, bool hasColorOffsets = false,
                                     std::optional<gfx::BlendMode> blend = std::nullopt, bool smooth = false,
                                     gfx::Shader* shader = nullptr);
+    // The triangle item to append to: the last item when it has the same graphic and state (the
+    // blend mode is not part of that state). An absent colour-offsets flag never matches.
+    PxDrawTrianglesItem* startTrianglesBatch(PxGraphic* graphic, bool smoothing = false, bool isColored = false,
+                                             std::optional<gfx::BlendMode> blend = std::nullopt,
+                                             std::optional<bool> hasColorOffsets = std::nullopt,
+                                             gfx::Shader* shader = nullptr);
+    PxDrawTrianglesItem* getNewDrawTrianglesItem(PxGraphic* graphic, bool smoothing = false, bool isColored = false,
+                                                 std::optional<gfx::BlendMode> blend = std::nullopt,
+                                                 std::optional<bool> hasColorOffsets = std::nullopt,
+                                                 gfx::Shader* shader = nullptr);
     void clearDrawStack();
     // Renders the items in the order they were started onto the canvas.
     void render();
@@ -244,11 +283,27 @@ public:
                     std::optional<gfx::BlendMode> blend = std::nullopt, bool smoothing = false,
                     gfx::Shader* shader = nullptr) override;
 
+    // Textured triangles: two numbers per vertex, three indices per triangle, u and v per vertex
+    // (fractions of the bitmap), optional 0xAARRGGBB colours per vertex, moved by `position`. A
+    // weak position is put back.
+    void drawTriangles(PxGraphic* graphic, const std::vector<double>& vertices, const std::vector<int32_t>& indices,
+                       const std::vector<double>& uvtData, const std::vector<int32_t>* colors = nullptr,
+                       PxPoint::Ref position = nullptr, std::optional<gfx::BlendMode> blend = std::nullopt,
+                       bool repeat = false, bool smoothing = false, const gfx::ColorTransform* transform = nullptr,
+                       gfx::Shader* shader = nullptr);
+
     // ---- release
     void destroy() override;
 
 private:
     void syncFilters();
+    // Appends a started item to the draw stack.
+    void linkItem(PxDrawBaseItem* item);
+    // Bitmap-copy rendering of drawTriangles: the triangles drawn on trianglesSprite, copied into
+    // the buffer unless they all lie outside the camera.
+    void drawTrianglesIntoBuffer(PxGraphic* graphic, const std::vector<double>& vertices,
+                                 const std::vector<int32_t>& indices, const std::vector<double>& uvtData,
+                                 PxPoint::Ref position, bool repeat, bool smoothing);
     std::vector<rt::Ref<display::BitmapFilter>> filterScratch_;
 };
 

@@ -24,12 +24,17 @@
 #include "px/system/PxQuadTree.h"
 #include "px/system/PxVersion.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "px/system/frontEnds/BitmapLogFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/system/frontEnds/ConsoleFrontEnd.h"
+#include "px/system/frontEnds/DebuggerFrontEnd.h"
 #include "px/system/frontEnds/InputFrontEnd.h"
 #include "px/system/frontEnds/LogFrontEnd.h"
 #include "px/system/frontEnds/PluginFrontEnd.h"
 #include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/system/frontEnds/VCRFrontEnd.h"
+#include "px/system/frontEnds/WatchFrontEnd.h"
 #include "px/system/scaleModes/RatioScaleMode.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "px/util/PxCollision.h"
@@ -67,6 +72,11 @@ rt::Ref<PxPluginFrontEndBase> PxG::plugins;
 rt::Ref<PxVCRFrontEndBase> PxG::vcr;
 rt::Ref<PxSignalFrontEndBase> PxG::signals;
 rt::Ref<PxScaleModeBase> PxG::scaleMode;
+// In this order, as the engine always made them; the log is made on first use.
+const rt::Ref<ConsoleFrontEnd> PxG::console = rt::make<ConsoleFrontEnd>();
+const rt::Ref<BitmapLogFrontEnd> PxG::bitmapLog = rt::make<BitmapLogFrontEnd>();
+const rt::Ref<WatchFrontEnd> PxG::watch = rt::make<WatchFrontEnd>();
+const rt::Ref<DebuggerFrontEnd> PxG::debugger = rt::make<DebuggerFrontEnd>();
 rt::Ref<PxCameraBase> PxG::camera;
 rt::Ref<PxSave> PxG::save;
 rt::Ref<PxKeyboard> PxG::keys;
@@ -99,7 +109,7 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     if (!signals) signals = rt::make<SignalFrontEnd>();
     if (!plugins) plugins = rt::make<PluginFrontEnd>();
     initInputs();
-    if (!vcr) vcr = rt::make<PxVCRFrontEndBase>();
+    if (!vcr) vcr = rt::make<VCRFrontEnd>();
     if (!sound) sound = rt::make<SoundFrontEnd>();
     if (g && !g->soundTray) g->soundTray = rt::make<PxSoundTray>();
     if (!bitmap) bitmap = rt::make<BitmapFrontEnd>();
@@ -387,6 +397,11 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
         [](const rt::Value& v) { PxG::camera = dynamic_cast<PxCameraBase*>(v.object()); });
     b.staticProperty("cameras", [] { return rt::Value(static_cast<rt::Object*>(PxG::cameras.get())); });
     b.staticProperty("sound", [] { return rt::Value(static_cast<rt::Object*>(PxG::sound.get())); });
+    b.staticProperty("vcr", [] { return rt::Value(static_cast<rt::Object*>(PxG::vcr.get())); });
+    b.staticProperty("console", [] { return rt::Value(PxG::console); });
+    b.staticProperty("bitmapLog", [] { return rt::Value(PxG::bitmapLog); });
+    b.staticProperty("watch", [] { return rt::Value(PxG::watch); });
+    b.staticProperty("debugger", [] { return rt::Value(PxG::debugger); });
     b.staticProperty("save", [] { return rt::Value(static_cast<rt::Object*>(PxG::save.get())); });
     b.staticMethod("addChildBelowMouse", &PxG::addChildBelowMouse);
     b.staticMethod("removeChild", &PxG::removeChild);

@@ -35,6 +35,10 @@ class PxMouse;
 class PxTouchManager;
 class PxSwipe;
 class PxGamepadManager;
+class ConsoleFrontEnd;
+class WatchFrontEnd;
+class BitmapLogFrontEnd;
+class DebuggerFrontEnd;
 
 enum class PxRenderMethod : int32_t { DRAW_TILES = 0, BLITTING = 1 };
 
@@ -75,9 +79,17 @@ public:
     static rt::Ref<PxSoundFrontEndBase> sound;
     static rt::Ref<PxBitmapFrontEndBase> bitmap;
     static rt::Ref<PxPluginFrontEndBase> plugins;
+    // The replay controls (a VCRFrontEnd made by init); the game loop obeys its pause.
     static rt::Ref<PxVCRFrontEndBase> vcr;
     static rt::Ref<PxSignalFrontEndBase> signals;
     static rt::Ref<PxScaleModeBase> scaleMode;
+    // The debugging front ends: made by the static initialisation (console, bitmap log, watch,
+    // debugger, with the log between the first two) and never replaced. This program has no
+    // debugger overlay: only the debugger's `precision` changes what the engine does.
+    static const rt::Ref<ConsoleFrontEnd> console;
+    static const rt::Ref<BitmapLogFrontEnd> bitmapLog;
+    static const rt::Ref<WatchFrontEnd> watch;
+    static const rt::Ref<DebuggerFrontEnd> debugger;
     // The main camera (installed by the camera front end).
     static rt::Ref<PxCameraBase> camera;
     // The default save slot (settings, the volume and mute state). init makes it when a program

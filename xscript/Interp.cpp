@@ -438,6 +438,11 @@ bool Interp::hasVar(const std::string& name) const {
     return it != symbols().ids.end() && size_t(it->second) < globals_.size() && globals_[size_t(it->second)].present;
 }
 
+void Interp::removeVar(const std::string& name) {
+    auto it = symbols().ids.find(name);
+    if (it != symbols().ids.end() && size_t(it->second) < globals_.size()) globals_[size_t(it->second)] = Global{};
+}
+
 Value Interp::getVar(const std::string& name) const {
     auto it = symbols().ids.find(name);
     if (it == symbols().ids.end() || size_t(it->second) >= globals_.size()) return Value();
@@ -570,6 +575,19 @@ Value Interp::exprReturn(const Expr* e) {
             throwText("Invalid continue");
     }
     return v;
+}
+
+Value Interp::evaluate(const ExprRef& e) {
+    if (!e) return Value();
+    root_ = e;
+    Nesting nesting(*this, evalDepth(e.get()) + 1);
+    return exprReturn(e.get());
+}
+
+std::vector<std::string> Interp::localNames() const {
+    std::vector<std::string> names;
+    for (size_t i = base_; i < stack_.size(); ++i) names.push_back(symbolName(stack_[i].sym));
+    return names;
 }
 
 // After any child evaluation, a pending break, continue or return (stop_) ends the node at once:

@@ -61,6 +61,8 @@ public:
     void resetVariables();
     void setVar(const std::string& name, rt::Value v);
     bool hasVar(const std::string& name) const;
+    // Forgets a global; nothing happens when there is none of that name.
+    void removeVar(const std::string& name);
     // Null when the global does not exist.
     rt::Value getVar(const std::string& name) const;
     // A copy of the globals as a string-keyed map.
@@ -75,6 +77,13 @@ public:
     // The value of a run or function body: catches return, turns stray break/continue into the
     // thrown texts "Invalid break" and "Invalid continue".
     rt::Value exprReturn(const Expr* e);
+    // Evaluates a tree in the scope as it stands (unlike execute, nothing is reset: locals,
+    // depth and names declared by earlier evaluations stay), so commands typed one after another
+    // build on each other. Nesting is bounded as for a run, a top-level return gives its value,
+    // and the tree is kept until the next one, since error positions point into it.
+    rt::Value evaluate(const ExprRef& e);
+    // The names of the locals in scope, oldest first (a name declared twice is listed twice).
+    std::vector<std::string> localNames() const;
 
     // ---- the outside world (scripts reach fields and classes only through these) ----
     virtual rt::Value get(const rt::Value& o, const std::string& field);

@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "platform/assets/Assets.h"
+#include "px/PxG.h"
 #include "px/math/PxMath.h"
+#include "px/system/frontEnds/DebuggerFrontEnd.h"
 #include "px/system/frontEnds/LogFrontEnd.h"
 #include "runtime/Bind.h"
 #include "runtime/EnumInfo.h"
@@ -48,6 +50,10 @@ void LabelValuePair::destroy() {
 }
 
 // ---- Debug text
+
+std::string PxStringUtil::getDebugString(const std::vector<rt::Ref<LabelValuePair>>& pairs) {
+    return getDebugString(pairs, PxG::debugger ? PxG::debugger->precision : DEBUG_PRECISION);
+}
 
 std::string PxStringUtil::getDebugString(const std::vector<rt::Ref<LabelValuePair>>& pairs, int precision) {
     std::string s = "(";

@@ -40,13 +40,14 @@ public:
 class PxStringUtil : public rt::Object {
     RT_CLASS(PxStringUtil)
 public:
-    // Decimal places that debug texts keep for numbers.
+    // Decimal places that debug texts keep for numbers before the debugger front end exists.
     static constexpr int DEBUG_PRECISION = 3;
 
     // "(a: 1 | b: 2.346)": numbers rounded half up to `precision` decimals; every pair goes
     // back to its pool.
-    static std::string getDebugString(const std::vector<rt::Ref<LabelValuePair>>& pairs,
-                                      int precision = DEBUG_PRECISION);
+    static std::string getDebugString(const std::vector<rt::Ref<LabelValuePair>>& pairs, int precision);
+    // The same with the debugger's `precision` (PxG::debugger).
+    static std::string getDebugString(const std::vector<rt::Ref<LabelValuePair>>& pairs);
 
     // ---- numbers as text
     // |end - start| milliseconds as seconds: "1.5s".

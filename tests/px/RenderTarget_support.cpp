@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/DisplayRenderer.h"
+#include "platform/gfx/GLBackend.h"
 
 namespace pxtest {
+
+gfx::Renderer& sharedRenderer() {
+    static gfx::GLBackend backend;
+    static gfx::Renderer renderer(backend);
+    return renderer;
+}
 
 rt::Ref<gfx::BitmapData> renderIntoTarget(gfx::Renderer& renderer, display::DisplayObject& root, int width,
                                           int height) {

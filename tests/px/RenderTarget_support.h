@@ -10,6 +10,9 @@
 
 namespace pxtest {
 
+// One GL renderer for the whole test process (needs a current context), as in the game: a second
+// backend in the same context starts from GL state the first one left behind.
+gfx::Renderer& sharedRenderer();
 // Renders `root` into a width x height target cleared to transparent black and reads it back.
 rt::Ref<gfx::BitmapData> renderIntoTarget(gfx::Renderer& renderer, display::DisplayObject& root, int width = 200,
                                           int height = 200);

@@ -440,5 +440,39 @@ TEST(InterpTest, DeepRecursionIsAScriptError) {
     EXPECT_EQ(run(*in, "1 + 1"), "2");
 }
 
+TEST(Interp, EvaluateKeepsTheScopeBetweenTreesAndLeavesNoStopBehind) {
+    Parser parser;
+    auto in = rt::make<Interp>();
+    auto eval = [&](const std::string& text) { return in->evaluate(parser.parseString(text)); };
+    auto thrown = [&](const std::string& text) -> std::string {
+        try {
+            eval(text);
+        } catch (const rt::Exception& e) {
+            if (const Error* err = Error::of(e)) return std::string(errorKindName(err->e.kind)) + ":" + err->e.text;
+            return e.value().toString();
+        }
+        return "<nothing>";
+    };
+    eval("var a = 2");
+    eval("var b = a * 3");
+    EXPECT_EQ(in->localNames(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(eval("return b + 1"), rt::Value(7));
+    // A stray break fails its own tree only; the next one runs in the same scope.
+    EXPECT_EQ(thrown("break"), "Invalid break");
+    EXPECT_EQ(eval("a + b"), rt::Value(8));
+    // A block's declarations end with the block, as in a run.
+    eval("{ var c = 1; }");
+    EXPECT_EQ(in->localNames().size(), 2u);
+    // execute starts from an empty scope and gives the evaluated one back afterwards.
+    EXPECT_EQ(in->execute(parser.parseString("var d = 1; d")), rt::Value(1));
+    EXPECT_EQ(eval("a"), rt::Value(2));
+
+    in->setVar("alias", rt::Value(5));
+    in->removeVar("alias");
+    in->removeVar("never-set");
+    EXPECT_FALSE(in->hasVar("alias"));
+    EXPECT_EQ(thrown("alias"), "EUnknownVariable:alias");
+}
+
 }  // namespace
 }  // namespace xscript

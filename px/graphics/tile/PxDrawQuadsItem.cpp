@@ -46,23 +46,8 @@ void PxDrawQuadsItem::makeQuadRoom() {
 }
 
 void PxDrawQuadsItem::addQuadColors(const gfx::ColorTransform* transform) {
-    double mul[4] = {1.0, 1.0, 1.0, 1.0}, off[4] = {0.0, 0.0, 0.0, 0.0};
-    if (transform) {
-        mul[0] = transform->redMultiplier;
-        mul[1] = transform->greenMultiplier;
-        mul[2] = transform->blueMultiplier;
-        off[0] = transform->redOffset;
-        off[1] = transform->greenOffset;
-        off[2] = transform->blueOffset;
-        off[3] = transform->alphaOffset;
-    }
-    // Checked here: only some batches have colours.
-    double* m = colorMultipliers.grow(VERTICES_PER_QUAD * 4);
-    double* o = colorOffsets.grow(VERTICES_PER_QUAD * 4);
-    for (int v = 0; v < VERTICES_PER_QUAD; ++v, m += 4, o += 4) {
-        m[0] = mul[0], m[1] = mul[1], m[2] = mul[2], m[3] = mul[3];
-        o[0] = off[0], o[1] = off[1], o[2] = off[2], o[3] = off[3];
-    }
+    // Checked there: only some batches have colours.
+    appendColors(colorMultipliers, colorOffsets, transform, VERTICES_PER_QUAD);
 }
 
 void PxDrawQuadsItem::lendTo(display::Graphics& g) {
@@ -81,62 +66,23 @@ void PxDrawQuadsItem::reclaimLists() {
     quadRoom_ = 0;
 }
 
-void PxDrawQuadsItem::setParameterValue(gfx::ShaderParameter* parameter, bool value) {
-    if (parameter) parameter->setFirst(value ? 1.0 : 0.0);
-}
-
-namespace {
-// The shader of a graphic, made on first use for a graphic created before the shader class was
-// installed as the graphics' default.
-gfx::Shader* graphicShader(PxGraphic& graphic) {
-    if (auto* s = dynamic_cast<gfx::Shader*>(graphic.shader.get())) return s;
-    graphic.shader = rt::make<PxGraphicsShader>();
-    return static_cast<gfx::Shader*>(graphic.shader.get());
-}
-
-}  // namespace
-
 void PxDrawQuadsItem::render(PxCamera& camera) {
     if (rects.empty() || !graphics || !camera.canvas) return;
-    gfx::Shader* s = shader ? shader.get() : graphicShader(*graphics);
-    s->initGL();
-    if (gfx::ShaderInput* input = s->bitmap()) {
-        input->input = graphics->bitmap;
-        input->filter =
-            (camera.antialiasing || antialiasing) ? gfx::TextureFilter::LINEAR : gfx::TextureFilter::NEAREST;
-    }
-    auto* px = dynamic_cast<PxGraphicsShader*>(s);
-    auto param = [&](rt::Ref<gfx::ShaderParameter> PxGraphicsShader::*field, const char* name) {
-        return px ? (px->*field).get() : s->parameter(name);
-    };
+    // Clamped: a triangle batch of the same shader may have left it repeating.
+    gfx::Shader& s = batchShader(camera, shader.get(), gfx::TextureWrap::CLAMP);
     bool useColor = colored || hasColorOffsets;
     display::Graphics* g = camera.canvas->get_graphics();
     lendTo(*g);
     bool smooth = camera.antialiasing || antialiasing;
-    if (!useColor && !shader && renderPlain(*s, *g, smooth)) {
+    if (!useColor && !shader && renderPlain(s, *g, smooth)) {
         PxDrawBaseItem::render(camera);
         return;
     }
     // The fill reads the per-vertex lists in place; the parameters' own values are left as they are.
     gfx::ShaderSnapshot::Lent lent[3];
-    size_t lentCount = 0;
-    if (gfx::ShaderParameter* p = param(&PxGraphicsShader::alpha, "alpha")) lent[lentCount++] = {p, &alphas};
-    gfx::ShaderParameter* multiplier = param(&PxGraphicsShader::colorMultiplier, "colorMultiplier");
-    gfx::ShaderParameter* offset = param(&PxGraphicsShader::colorOffset, "colorOffset");
-    if (useColor) {
-        if (multiplier) lent[lentCount++] = {multiplier, &colorMultipliers};
-        if (offset) lent[lentCount++] = {offset, &colorOffsets};
-    } else {
-        // Lists left from an earlier colored batch would be streamed for nothing (the shader does
-        // not read them here) and could be shorter than this batch.
-        if (multiplier) multiplier->clearValue();
-        if (offset) offset->clearValue();
-    }
-    setParameterValue(param(&PxGraphicsShader::hasTransform, "hasTransform"), true);
-    setParameterValue(param(&PxGraphicsShader::hasColorTransform, "hasColorTransform"), useColor);
-
+    size_t lentCount = shaderValues(s, useColor, alphas, colorMultipliers, colorOffsets, lent);
     g->overrideBlendMode(blend.value_or(gfx::BlendMode::NORMAL));
-    g->beginShaderFill(*s, nullptr, lent, lentCount);
+    g->beginShaderFill(s, nullptr, lent, lentCount);
     g->drawQuads(rects, transforms, true);
     PxDrawBaseItem::render(camera);
 }
@@ -172,23 +118,14 @@ void PxDrawQuadsItem::dispose() {
     gfx::NumberList().swap(colorOffsets);
 }
 
-namespace {
-rt::Value listValue(const gfx::NumberList& v) {
-    auto a = rt::make<rt::Array>();
-    a->items.reserve(v.size());
-    for (double d : v) a->items.emplace_back(d);
-    return rt::Value(a);
-}
-}  // namespace
-
 RT_REGISTER_CLASS(PxDrawQuadsItem, "px.graphics.tile.PxDrawQuadsItem", PxDrawBaseItem) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxDrawQuadsItem>()); });
     b.field("shader", &PxDrawQuadsItem::shader);
-    b.rawField("rects", [](PxDrawQuadsItem& i) { return listValue(i.rects); });
-    b.rawField("transforms", [](PxDrawQuadsItem& i) { return listValue(i.transforms); });
-    b.rawField("alphas", [](PxDrawQuadsItem& i) { return listValue(i.alphas); });
-    b.rawField("colorMultipliers", [](PxDrawQuadsItem& i) { return listValue(i.colorMultipliers); });
-    b.rawField("colorOffsets", [](PxDrawQuadsItem& i) { return listValue(i.colorOffsets); });
+    b.rawField("rects", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.rects); });
+    b.rawField("transforms", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.transforms); });
+    b.rawField("alphas", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.alphas); });
+    b.rawField("colorMultipliers", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.colorMultipliers); });
+    b.rawField("colorOffsets", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.colorOffsets); });
 }
 
 }  // namespace px

@@ -48,9 +48,6 @@ public:
     // Every quad so far has an alpha of 1 (what decides the plain path when rendering).
     bool fullAlpha() const { return fullAlpha_; }
 
-    // Element 0 of a boolean parameter (the list is made or grown as needed).
-    static void setParameterValue(gfx::ShaderParameter* parameter, bool value);
-
 private:
     // Room for one more quad: its region, alpha and colours are written, and the six places of its
     // matrix (a, b, c, d, tx, ty) are returned for addQuad to fill.

@@ -109,8 +109,10 @@ public:
 
     app::EventDispatcher* stage() const { return listeners_.stage(); }
 
-private:
+    // Shows or hides the platform's own cursor over the window (nothing without a window).
     static void setSystemCursorVisible(bool visible);
+
+private:
     PxStageListeners listeners_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "px/PxCamera.h"
 #include "px/PxG.h"
+#include "px/PxSprite.h"
 #include "px/graphics/tile/PxDrawBaseItem.h"
 #include "runtime/Bind.h"
 
@@ -125,7 +126,16 @@ void CameraFrontEnd::lock() {
     if (PxG::renderTile) PxDrawBaseItem::drawCalls = 0;
     for (int32_t i = 0; i < list->length(); ++i) {
         rt::Ref<PxCamera> c(at(i));
-        if (!c || !c->exists || !c->visible || !c->canvas) continue;
+        if (!c || !c->exists || !c->visible) continue;
+        if (PxG::renderBlit) {
+            // Bitmap-copy rendering: objects draw straight into the camera's buffer.
+            c->checkResize();
+            if (useBufferLocking && c->buffer) c->buffer->lock();
+            c->fill(c->bgColor, c->useBgAlphaBlending);
+            if (c->screen) c->screen->dirty = true;
+            continue;
+        }
+        if (!c->canvas) continue;
         c->clearDrawStack();
         c->canvas->get_graphics()->clear();
         c->fill(c->bgColor & 0x00FFFFFF, c->useBgAlphaBlending, ((c->bgColor >> 24) & 0xFF) / 255.0);
@@ -143,7 +153,12 @@ void CameraFrontEnd::render() {
 void CameraFrontEnd::unlock() {
     for (int32_t i = 0; i < list->length(); ++i) {
         rt::Ref<PxCamera> c(at(i));
-        if (c && c->exists && c->visible) c->drawFX();
+        if (!c || !c->exists || !c->visible) continue;
+        c->drawFX();
+        if (PxG::renderBlit) {
+            if (useBufferLocking && c->buffer) c->buffer->unlock();
+            if (c->screen) c->screen->dirty = true;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/app/Clock.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "px/system/frontEnds/VCRFrontEnd.h"
 
 using px::PxG;
 using px::PxGame;
@@ -350,4 +351,41 @@ TEST(PxG, OpenURLAddsHttpsToABareHostAndOpensOnlyWebAddresses) {
     // Whole-game post-processing is not part of the engine: the effect comes back unchanged.
     auto effect = rt::make<px::PxBasic>();
     EXPECT_EQ(PxG::addPostProcess(rt::Value(effect)).object(), effect.get());
+}
+
+TEST_F(GameFixture, ReplayPauseHoldsTheLoopAndAStepRequestRunsExactlyOneFrame) {
+    start();
+    ASSERT_TRUE(dynamic_cast<px::VCRFrontEnd*>(PxG::vcr.get()));
+    frame(17);
+    const size_t steps = first->steps.size();
+    const int draws = first->draws;
+
+    PxG::vcr->paused = true;
+    for (int i = 0; i < 5; ++i) frame(17);
+    EXPECT_EQ(first->steps.size(), steps);
+    EXPECT_EQ(first->draws, draws);
+
+    // Time spent paused is not owed afterwards: one requested frame is one step and one draw.
+    PxG::vcr->stepRequested = true;
+    frame(17);
+    EXPECT_EQ(first->steps.size(), steps + 1);
+    EXPECT_EQ(first->draws, draws + 1);
+    EXPECT_FALSE(PxG::vcr->stepRequested);
+    EXPECT_TRUE(PxG::vcr->paused);
+    frame(17);
+    EXPECT_EQ(first->steps.size(), steps + 1);
+    EXPECT_EQ(first->draws, draws + 1);
+
+    // A pending switch is never held back by the pause.
+    auto next = rt::make<CountingState>("B");
+    PxG::switchState(next.get());
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), next.get());
+    EXPECT_EQ(next->steps.size(), 1u);
+    frame(17);
+    EXPECT_EQ(next->steps.size(), 1u);
+
+    PxG::vcr->paused = false;
+    frame(17);
+    EXPECT_EQ(next->steps.size(), 2u);
 }
