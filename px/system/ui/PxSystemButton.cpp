@@ -2,6 +2,7 @@
 #include "px/system/ui/PxSystemButton.h"
 
 #include "platform/app/Event.h"
+#include "px/system/debug/DebuggerUtil.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -20,7 +21,8 @@ PxSystemButton::PxSystemButton(rt::Ref<gfx::BitmapData> icon, std::function<void
 
 void PxSystemButton::changeIcon(rt::Ref<gfx::BitmapData> icon) {
     if (_icon) removeChild(_icon.get());
-    // DebuggerUtil::fixSize(icon) goes here; it hands the bitmap back unchanged and the result is not used.
+    // Every debugger icon passes the one size hook; it hands the bitmap back unchanged.
+    DebuggerUtil::fixSize(icon.get());
     _icon = rt::make<display::Bitmap>(std::move(icon), display::PixelSnapping::AUTO, false);
     addChild(_icon);
 }
