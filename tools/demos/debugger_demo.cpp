@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "DemoSnapshot.h"
+#include "DemoHost.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/input/InputRelay.h"
@@ -36,8 +36,6 @@
 #include "px/system/ui/PxSystemButton.h"
 
 namespace {
-
-double gGameTime = 0;
 
 // The running screen: blocks that drift back and forth and one that turns.
 class BlocksState : public px::PxState {
@@ -58,7 +56,7 @@ public:
     }
 
     void update(double elapsed) override {
-        gGameTime += elapsed;
+        demo::gameTime += elapsed;
         px::PxState::update(elapsed);
         // Keep the drifting blocks on screen.
         for (const auto& b : blocks)
@@ -105,23 +103,11 @@ struct Step {
 }  // namespace
 
 int main() {
-    const char* exitAfter = std::getenv("PX_DEMO_EXIT_AFTER");
-    const char* snapshot = std::getenv("PX_DEMO_SNAPSHOT");
     const bool scripted = std::getenv("PX_DEMO_SCRIPT") != nullptr;
-    const double seconds = exitAfter ? std::atof(exitAfter) : 0;
-
-    app::Application application({{"company", "PelwickDemo"}, {"file", "DebuggerDemo"}, {"name", "Debugger demo"}});
-    app::WindowAttributes attrs;
-    attrs.title = "Debugger demo";
-    attrs.width = 1280;
-    attrs.height = 720;
-    app::Window& appWindow = application.createWindow(attrs);
-    auto stage = rt::make<display::Stage>(attrs.width, attrs.height, 0xFF202830u);
-    stage->attach(application);
-    auto relay = rt::make<app::InputRelay>(application, *stage);
-    auto game = rt::make<px::PxGame>(
-        nullptr, 1280, 720, [] { return rt::Ref<px::PxState>(rt::make<BlocksState>()); }, 60, 60, true);
-    stage->addChild(game);
+    demo::DemoHost host(
+        "DebuggerDemo", "Debugger demo", 0xFF202830u, [] { return rt::Ref<px::PxState>(rt::make<BlocksState>()); },
+        2.0);
+    display::Stage* stage = host.stage.get();
 
     // The debugger sits above the game: its container holds the tooltips, the window and the
     // tools' cursors.
@@ -179,26 +165,14 @@ int main() {
         };
     }
     size_t nextStep = 0;
-    stage->addEventListener(app::Event::ENTER_FRAME, [&](app::Event&) {
-        while (nextStep < script.size() && gGameTime >= script[nextStep].at) script[nextStep++].run();
-        if (seconds > 0 && gGameTime >= seconds) application.exit(0);
-    });
-
-    bool snapped = false;
-    application.addEventListener(app::Event::RENDER, [&](app::Event&) {
-        if (!appWindow.hasGlContext() || !snapshot || snapped || gGameTime < 2.0) return;
-        snapped = true;
-        demo::writeWindowSnapshot(snapshot, attrs.width, attrs.height);
-    });
-
-    const int code = application.exec();
-    if (px::SignalFrontEnd* signals = px::SignalFrontEnd::current()) signals->postUpdate->remove(afterUpdate);
-    tools->destroy();
-    px::Tooltip::init(nullptr);
-    stage->removeChild(debugger);
-    stage->removeChild(game);
-    game = nullptr;
-    px::PxG::clearAll();
-    stage->detach();
-    return code;
+    host.onFrame = [&] {
+        while (nextStep < script.size() && demo::gameTime >= script[nextStep].at) script[nextStep++].run();
+    };
+    host.beforeTeardown = [&] {
+        if (px::SignalFrontEnd* signals = px::SignalFrontEnd::current()) signals->postUpdate->remove(afterUpdate);
+        tools->destroy();
+        px::Tooltip::init(nullptr);
+        stage->removeChild(debugger);
+    };
+    return host.exec();
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "DemoSnapshot.h"
+#include "DemoHost.h"
 #include "platform/app/Application.h"
 #include "platform/display/FileReference.h"
 #include "platform/display/Stage.h"
@@ -21,8 +21,6 @@
 #include "runtime/Bind.h"
 
 namespace {
-
-double gGameTime = 0;
 
 class DialogDemo : public px::PxUIState {
 public:
@@ -48,8 +46,8 @@ public:
         PxUIState::create();
     }
     void update(double elapsed) override {
-        gGameTime += elapsed;
-        if (!asked && gGameTime >= 0.5) {
+        demo::gameTime += elapsed;
+        if (!asked && demo::gameTime >= 0.5) {
             asked = true;
             file->browse({rt::make<display::FileFilter>("JSON", "json")});
         }
@@ -60,39 +58,10 @@ public:
 }  // namespace
 
 int main() {
-    const char* exitAfter = std::getenv("PX_DEMO_EXIT_AFTER");
-    const char* snapshot = std::getenv("PX_DEMO_SNAPSHOT");
-    double seconds = exitAfter ? std::atof(exitAfter) : 0;
-
-    app::Application application({{"file", "file_dialog_demo"}, {"name", "File dialog"}});
-    app::WindowAttributes attrs;
-    attrs.title = "File dialog";
-    attrs.width = 1280;
-    attrs.height = 720;
-    app::Window& window = application.createWindow(attrs);
-    auto stage = rt::make<display::Stage>(attrs.width, attrs.height, 0xFF404850u);
-    stage->attach(application);
-    auto relay = rt::make<app::InputRelay>(application, *stage);
     auto previous = display::FileReference::setBackend(std::make_shared<px::PxUIFileDialogBackend>());
-    auto game = rt::make<px::PxGame>(
-        nullptr, 1280, 720, [] { return rt::Ref<px::PxState>(rt::make<DialogDemo>()); }, 60, 60, true);
-    stage->addChild(game);
-
-    bool snapped = false;
-    application.addEventListener(app::Event::RENDER, [&](app::Event&) {
-        if (!window.hasGlContext() || !snapshot || snapped || gGameTime < 1.0) return;
-        snapped = true;
-        demo::writeWindowSnapshot(snapshot, 1280, 720);
-    });
-    stage->addEventListener(app::Event::ENTER_FRAME, [&](app::Event&) {
-        if (seconds > 0 && gGameTime >= seconds) application.exit(0);
-    });
-    int code = application.exec();
-    stage->removeChild(game);
-    game = nullptr;
-    relay = nullptr;
-    px::PxG::clearAll();
+    demo::DemoHost host("file_dialog_demo", "File dialog", 0xFF404850u,
+                        [] { return rt::Ref<px::PxState>(rt::make<DialogDemo>()); });
+    const int code = host.exec();
     display::FileReference::setBackend(previous);
-    stage->detach();
     return code;
 }

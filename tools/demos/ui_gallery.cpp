@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "DemoSnapshot.h"
+#include "DemoHost.h"
 #include "platform/app/Application.h"
 #include "platform/display/Stage.h"
 #include "platform/input/InputRelay.h"
@@ -41,8 +41,6 @@
 #include "runtime/Text.h"
 
 namespace {
-
-double gGameTime = 0;
 
 // The settings the gallery's slider edits by name.
 class GallerySettings : public rt::Object {
@@ -76,9 +74,9 @@ public:
     bool clickedField = false;
 
     void update(double elapsed) override {
-        gGameTime += elapsed;
+        demo::gameTime += elapsed;
         px::PxUIState::update(elapsed);
-        if (!toType.empty() && gGameTime > 0.3) typeNext();
+        if (!toType.empty() && demo::gameTime > 0.3) typeNext();
     }
 
     // A click on the field, then the text, as the system would deliver them.
@@ -285,41 +283,12 @@ private:
 }  // namespace
 
 int main() {
-    const char* exitAfter = std::getenv("PX_DEMO_EXIT_AFTER");
-    const char* snapshot = std::getenv("PX_DEMO_SNAPSHOT");
-    double seconds = exitAfter ? std::atof(exitAfter) : 0;
-
-    app::Application application({{"file", "ui_gallery"}, {"name", "Widget kit gallery"}});
-    app::WindowAttributes attrs;
-    attrs.title = "Widget kit gallery";
-    attrs.width = 1280;
-    attrs.height = 720;
-    app::Window& window = application.createWindow(attrs);
-    auto stage = rt::make<display::Stage>(attrs.width, attrs.height, 0xFF000000u);
-    stage->attach(application);
-    auto relay = rt::make<app::InputRelay>(application, *stage);
-    auto game = rt::make<px::PxGame>(
-        nullptr, 1280, 720, [] { return rt::Ref<px::PxState>(rt::make<Gallery>()); }, 60, 60, true);
-    stage->addChild(game);
-
-    bool snapped = false;
-    application.addEventListener(app::Event::RENDER, [&](app::Event&) {
-        if (!window.hasGlContext() || !snapshot || snapped || gGameTime < 1.0) return;
-        snapped = true;
-        demo::writeWindowSnapshot(snapshot, 1280, 720);
-    });
-    stage->addEventListener(app::Event::ENTER_FRAME, [&](app::Event&) {
-        if (seconds > 0 && gGameTime >= seconds) application.exit(0);
-    });
-    int code = application.exec();
-    if (std::getenv("PX_GALLERY_TYPE")) {
+    demo::DemoHost host("ui_gallery", "Widget kit gallery", 0xFF000000u,
+                        [] { return rt::Ref<px::PxState>(rt::make<Gallery>()); });
+    host.beforeTeardown = [] {
+        if (!std::getenv("PX_GALLERY_TYPE")) return;
         auto* gallery = dynamic_cast<Gallery*>(px::PxG::get_state());
         std::printf("typed: %s\n", gallery && gallery->nameField ? gallery->nameField->get_text().c_str() : "?");
-    }
-    stage->removeChild(game);
-    game = nullptr;
-    relay = nullptr;
-    px::PxG::clearAll();
-    stage->detach();
-    return code;
+    };
+    return host.exec();
 }
