@@ -8,6 +8,7 @@
 #include "px/tile/PxBaseTilemap.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
+#include "tests/support/ErrorOf.h"
 
 using px::PxBaseTilemap;
 using px::PxTilemap;
@@ -17,14 +18,7 @@ using tiletest::sheet;
 
 namespace {
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const rt::Exception& e) {
-        return e.value().toString();
-    }
-    return "";
-}
+using testsupport::errorOf;
 
 // Makes the engine's error log raise, so a test can read what was logged.
 struct LogRaises {

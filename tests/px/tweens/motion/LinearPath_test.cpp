@@ -11,6 +11,7 @@
 #include "runtime/Function.h"
 #include "tests/px/tweens/TweenSprite_support.h"
 #include "tests/px/tweens/motion/PathPoints.h"
+#include "tests/support/ErrorOf.h"
 
 using namespace px;
 using pxtest::pts;
@@ -18,14 +19,7 @@ using pxtest::TweenSprite;
 
 namespace {
 
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const rt::Exception& e) {
-        return e.value().toString();
-    }
-    return "";
-}
+using testsupport::errorOf;
 
 }  // namespace
 
