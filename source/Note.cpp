@@ -252,6 +252,15 @@ void Note::update(double elapsed) {
     if (tooLate && !inEditor && alpha > 0.3) set_alpha(0.3);
 }
 
+void Note::removeFrom(px::PxTypedGroup<Note>& notes) {
+    rt::Ref<Note> keep(this);
+    active = false;
+    set_visible(false);
+    kill();
+    notes.remove(this, true);
+    destroy();
+}
+
 void Note::followStrum(const StrumNote& strum, double songPosition, double songSpeed, double chartBpm) {
     const double strumX = strum.x + offsetX;
     const double strumY = strum.y + offsetY;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "px/PxSprite.h"
+#include "px/group/PxGroup.h"
 #include "runtime/Containers.h"
 #include "source/ColorSwap.h"
 
@@ -116,6 +117,9 @@ public:
     // position, angle and alpha, its distance along the lane for the song time, the scroll speed
     // and the chart's tempo (for the down-scroll sustain correction).
     void followStrum(const StrumNote& strum, double songPosition, double songSpeed, double chartBpm);
+    // Takes a finished note out of play: stopped, hidden, killed, spliced out of `notes` and
+    // destroyed (held meanwhile, as the group may hold the last reference).
+    void removeFrom(px::PxTypedGroup<Note>& notes);
 
 private:
     rt::Ref<Note> prevNote_;

@@ -1271,12 +1271,7 @@ void PlayState::updateSpawnedNote(Note* note, double fakeCrochet) {
 }
 
 void PlayState::removeNote(Note* note) {
-    rt::Ref<Note> keep(note);
-    note->active = false;
-    note->set_visible(false);
-    note->kill();
-    notes->remove(note, true);
-    note->destroy();
+    note->removeFrom(*notes);
 }
 
 // ================================================================================================

@@ -403,12 +403,7 @@ void EditorPlayState::updateNote(Note* note, double beatLength) {
 }
 
 void EditorPlayState::removeNote(Note* note) {
-    rt::Ref<Note> keep(note);
-    note->active = false;
-    note->set_visible(false);
-    note->kill();
-    notes->remove(note, true);
-    note->destroy();
+    note->removeFrom(*notes);
 }
 
 // ================================================================================================
