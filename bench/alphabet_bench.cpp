@@ -25,9 +25,9 @@
 #include "px/group/PxGroup.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
-#include "source/Alphabet.h"
-#include "source/ManifestResources.h"
-#include "source/Paths.h"
+#include "source/menus/Alphabet.h"
+#include "source/startup/ManifestResources.h"
+#include "source/data/Paths.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Number.h"
-#include "source/Paths.h"
-#include "source/Song.h"
+#include "source/data/Paths.h"
+#include "source/data/Song.h"
 
 namespace benchchart {
 

@@ -16,12 +16,12 @@
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/group/PxGroup.h"
-#include "source/Conductor.h"
-#include "source/ManifestResources.h"
-#include "source/Note.h"
-#include "source/Paths.h"
-#include "source/PlayStateAccess.h"
-#include "source/StrumNote.h"
+#include "source/play/Conductor.h"
+#include "source/startup/ManifestResources.h"
+#include "source/play/Note.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/play/StrumNote.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "runtime/Files.h"
-#include "source/Paths.h"
+#include "source/data/Paths.h"
 
 namespace benchpaths {
 

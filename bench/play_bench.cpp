@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "runtime/Containers.h"
-#include "source/ManifestResources.h"
+#include "source/startup/ManifestResources.h"
 #include "tools/play/HeadlessPlay.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
-#include "source/CrashHandler.h"
-#include "source/ProgramEntry.h"
+#include "source/startup/CrashHandler.h"
+#include "source/startup/ProgramEntry.h"
 
 int main() {
     try {

@@ -16,8 +16,8 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/DiscordClient.h"
-#include "source/Paths.h"
+#include "source/startup/DiscordClient.h"
+#include "source/data/Paths.h"
 #include "source/editors/EditorRecord.h"
 
 namespace game {

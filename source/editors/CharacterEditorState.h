@@ -28,9 +28,9 @@
 #include "px/ui/PxUIInputText.h"
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
-#include "source/Character.h"
-#include "source/HealthIcon.h"
-#include "source/MusicBeatState.h"
+#include "source/characters/Character.h"
+#include "source/characters/HealthIcon.h"
+#include "source/menus/MusicBeatState.h"
 #include "source/editors/EditorFileDialog.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "px/input/keyboard/PxKey.h"
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Number.h"
-#include "source/LoadingState.h"
+#include "source/menus/LoadingState.h"
 #include "source/editors/CharacterEditorState.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"

@@ -8,7 +8,7 @@
 #include "px/ui/PxUISlider.h"
 #include "px/ui/PxUIText.h"
 #include "px/util/PxSave.h"
-#include "source/MenuAudio.h"
+#include "source/menus/MenuAudio.h"
 
 namespace game {
 

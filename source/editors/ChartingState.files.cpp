@@ -12,10 +12,10 @@
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
-#include "source/CoolUtil.h"
-#include "source/Paths.h"
-#include "source/PlayStateAccess.h"
-#include "source/Song.h"
+#include "source/data/CoolUtil.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/Song.h"
 #include "source/editors/ChartingState.h"
 
 namespace game {

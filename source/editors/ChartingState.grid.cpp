@@ -11,9 +11,9 @@
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
-#include "source/Conductor.h"
-#include "source/MenuAudio.h"
-#include "source/Paths.h"
+#include "source/play/Conductor.h"
+#include "source/menus/MenuAudio.h"
+#include "source/data/Paths.h"
 #include "source/editors/AttachedPxText.h"
 #include "source/editors/ChartingState.h"
 

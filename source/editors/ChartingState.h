@@ -33,11 +33,11 @@
 #include "px/ui/PxUISlider.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Containers.h"
-#include "source/AttachedSprite.h"
-#include "source/HealthIcon.h"
-#include "source/MusicBeatState.h"
-#include "source/Note.h"
-#include "source/StrumNote.h"
+#include "source/menus/AttachedSprite.h"
+#include "source/characters/HealthIcon.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/play/Note.h"
+#include "source/play/StrumNote.h"
 
 namespace game {
 

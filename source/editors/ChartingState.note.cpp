@@ -4,7 +4,7 @@
 
 #include "px/text/PxText.h"
 #include "runtime/Number.h"
-#include "source/Conductor.h"
+#include "source/play/Conductor.h"
 #include "source/editors/ChartingState.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "px/system/frontEnds/LogFrontEnd.h"
 #include "px/text/PxText.h"
 #include "runtime/Number.h"
-#include "source/Conductor.h"
+#include "source/play/Conductor.h"
 #include "source/editors/ChartingState.h"
 
 namespace game {

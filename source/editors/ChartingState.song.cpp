@@ -8,11 +8,11 @@
 #include "runtime/Files.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/Conductor.h"
-#include "source/CoolUtil.h"
-#include "source/Paths.h"
-#include "source/PlayStateAccess.h"
-#include "source/Prompt.h"
+#include "source/play/Conductor.h"
+#include "source/data/CoolUtil.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/menus/Prompt.h"
 #include "source/editors/ChartingState.h"
 
 namespace game {

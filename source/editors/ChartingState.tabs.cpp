@@ -9,7 +9,7 @@
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
-#include "source/Paths.h"
+#include "source/data/Paths.h"
 
 namespace game {
 

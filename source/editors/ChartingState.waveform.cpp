@@ -6,8 +6,8 @@
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
 #include "runtime/Number.h"
-#include "source/Conductor.h"
-#include "source/MenuAudio.h"
+#include "source/play/Conductor.h"
+#include "source/menus/MenuAudio.h"
 #include "source/editors/ChartingState.h"
 
 namespace game {

@@ -13,9 +13,9 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/ClientPrefs.h"
-#include "source/DiscordClient.h"
-#include "source/Paths.h"
+#include "source/data/ClientPrefs.h"
+#include "source/startup/DiscordClient.h"
+#include "source/data/Paths.h"
 #include "source/editors/EditorRecord.h"
 
 namespace game {

@@ -27,9 +27,9 @@
 #include "px/ui/PxUIInputText.h"
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
-#include "source/DialogueBoxOrvix.h"
-#include "source/MusicBeatState.h"
-#include "source/TypedAlphabet.h"
+#include "source/play/DialogueBoxOrvix.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/menus/TypedAlphabet.h"
 #include "source/editors/EditorFileDialog.h"
 
 namespace game {

@@ -13,8 +13,8 @@
 #include "runtime/Bind.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
-#include "source/ClientPrefs.h"
-#include "source/Paths.h"
+#include "source/data/ClientPrefs.h"
+#include "source/data/Paths.h"
 #include "source/editors/EditorRecord.h"
 
 namespace game {

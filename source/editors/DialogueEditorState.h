@@ -21,9 +21,9 @@
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Containers.h"
-#include "source/DialogueBoxOrvix.h"
-#include "source/MusicBeatState.h"
-#include "source/TypedAlphabet.h"
+#include "source/play/DialogueBoxOrvix.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/menus/TypedAlphabet.h"
 #include "source/editors/EditorFileDialog.h"
 
 namespace game {

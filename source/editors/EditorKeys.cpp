@@ -7,8 +7,8 @@
 #include "px/input/keyboard/PxKey.h"
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
-#include "source/MenuAudio.h"
-#include "source/TitleState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/menus/TitleState.h"
 #include "source/editors/MasterEditorMenu.h"
 
 namespace game {

@@ -20,10 +20,10 @@
 #include "px/group/PxGroup.h"
 #include "px/sound/PxSound.h"
 #include "px/text/PxText.h"
-#include "source/MusicBeatState.h"
-#include "source/Note.h"
-#include "source/NoteSplash.h"
-#include "source/StrumNote.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/play/Note.h"
+#include "source/play/NoteSplash.h"
+#include "source/play/StrumNote.h"
 
 namespace px {
 class PxStageListeners;

@@ -10,12 +10,12 @@
 #include "px/math/PxRandom.h"
 #include "px/tweens/misc/VarTween.h"
 #include "runtime/Path.h"
-#include "source/ClientPrefs.h"
-#include "source/Conductor.h"
-#include "source/Paths.h"
-#include "source/PlayState.internal.h"
-#include "source/PlayStateAccess.h"
-#include "source/PlayerSettings.h"
+#include "source/data/ClientPrefs.h"
+#include "source/play/Conductor.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayState.internal.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/PlayerSettings.h"
 #include "source/editors/EditorPlayState.h"
 
 namespace game {

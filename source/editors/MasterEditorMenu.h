@@ -11,8 +11,8 @@
 
 #include "px/group/PxGroup.h"
 #include "px/text/PxText.h"
-#include "source/Alphabet.h"
-#include "source/MusicBeatState.h"
+#include "source/menus/Alphabet.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace game {
 

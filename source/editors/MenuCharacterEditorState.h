@@ -18,8 +18,8 @@
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Value.h"
-#include "source/MenuCharacter.h"
-#include "source/MusicBeatState.h"
+#include "source/menus/MenuCharacter.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace game {
 

@@ -16,9 +16,9 @@
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Value.h"
-#include "source/Alphabet.h"
-#include "source/HealthIcon.h"
-#include "source/MusicBeatState.h"
+#include "source/menus/Alphabet.h"
+#include "source/characters/HealthIcon.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace game {
 

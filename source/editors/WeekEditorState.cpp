@@ -13,9 +13,9 @@
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Text.h"
-#include "source/ClientPrefs.h"
-#include "source/Paths.h"
-#include "source/WeekData.h"
+#include "source/data/ClientPrefs.h"
+#include "source/data/Paths.h"
+#include "source/data/WeekData.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/WeekEditorFreeplayState.h"
 

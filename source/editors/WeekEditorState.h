@@ -21,9 +21,9 @@
 #include "px/ui/PxUIInputText.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Value.h"
-#include "source/MenuCharacter.h"
-#include "source/MenuItem.h"
-#include "source/MusicBeatState.h"
+#include "source/menus/MenuCharacter.h"
+#include "source/menus/MenuItem.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace game {
 

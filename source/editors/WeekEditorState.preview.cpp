@@ -7,9 +7,9 @@
 #include "px/PxG.h"
 #include "runtime/Containers.h"
 #include "runtime/Text.h"
-#include "source/AssetName.h"
-#include "source/DiscordClient.h"
-#include "source/Paths.h"
+#include "source/data/AssetName.h"
+#include "source/startup/DiscordClient.h"
+#include "source/data/Paths.h"
 #include "source/editors/EditorRecord.h"
 
 namespace game {

@@ -12,12 +12,12 @@
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/ClientPrefs.h"
-#include "source/Controls.h"
-#include "source/DiscordClient.h"
-#include "source/MenuAudio.h"
-#include "source/Paths.h"
-#include "source/PlayerSettings.h"
+#include "source/data/ClientPrefs.h"
+#include "source/data/Controls.h"
+#include "source/startup/DiscordClient.h"
+#include "source/menus/MenuAudio.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
 #include "source/options/OptionsState.h"
 
 namespace game {

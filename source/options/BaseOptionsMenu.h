@@ -15,10 +15,10 @@
 
 #include "px/group/PxGroup.h"
 #include "px/text/PxText.h"
-#include "source/AttachedText.h"
-#include "source/Character.h"
-#include "source/CheckboxThingie.h"
-#include "source/MusicBeatSubstate.h"
+#include "source/menus/AttachedText.h"
+#include "source/characters/Character.h"
+#include "source/menus/CheckboxThingie.h"
+#include "source/menus/MusicBeatSubstate.h"
 #include "source/options/Option.h"
 
 namespace game {

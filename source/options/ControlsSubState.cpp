@@ -4,11 +4,11 @@
 #include "px/PxG.h"
 #include "px/input/keyboard/PxKeyboard.h"
 #include "runtime/Bind.h"
-#include "source/ClientPrefs.h"
-#include "source/Controls.h"
-#include "source/InputFormatter.h"
-#include "source/MenuAudio.h"
-#include "source/PlayerSettings.h"
+#include "source/data/ClientPrefs.h"
+#include "source/data/Controls.h"
+#include "source/data/InputFormatter.h"
+#include "source/menus/MenuAudio.h"
+#include "source/data/PlayerSettings.h"
 #include "source/options/OptionsState.h"
 
 namespace game {

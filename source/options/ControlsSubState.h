@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "px/group/PxGroup.h"
-#include "source/Alphabet.h"
-#include "source/AttachedText.h"
-#include "source/MusicBeatSubstate.h"
+#include "source/menus/Alphabet.h"
+#include "source/menus/AttachedText.h"
+#include "source/menus/MusicBeatSubstate.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 #include "source/options/GameplaySettingsSubState.h"
 
 #include "runtime/Bind.h"
-#include "source/ClientPrefs.h"
-#include "source/MenuAudio.h"
+#include "source/data/ClientPrefs.h"
+#include "source/menus/MenuAudio.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 
 #include "px/text/PxText.h"
 #include "runtime/Bind.h"
-#include "source/ClientPrefs.h"
+#include "source/data/ClientPrefs.h"
 
 namespace game {
 

@@ -17,9 +17,9 @@
 #include "px/text/PxText.h"
 #include "px/tweens/PxTween.h"
 #include "px/ui/PxBar.h"
-#include "source/Alphabet.h"
-#include "source/Character.h"
-#include "source/MusicBeatState.h"
+#include "source/menus/Alphabet.h"
+#include "source/characters/Character.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace game {
 

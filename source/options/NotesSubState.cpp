@@ -8,11 +8,11 @@
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
-#include "source/ClientPrefs.h"
-#include "source/Controls.h"
-#include "source/MenuAudio.h"
-#include "source/Paths.h"
-#include "source/PlayerSettings.h"
+#include "source/data/ClientPrefs.h"
+#include "source/data/Controls.h"
+#include "source/menus/MenuAudio.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
 #include "source/options/OptionsState.h"
 
 namespace game {

@@ -11,9 +11,9 @@
 
 #include "px/PxSprite.h"
 #include "px/group/PxGroup.h"
-#include "source/Alphabet.h"
-#include "source/ColorSwap.h"
-#include "source/MusicBeatSubstate.h"
+#include "source/menus/Alphabet.h"
+#include "source/play/ColorSwap.h"
+#include "source/menus/MusicBeatSubstate.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 
 #include "runtime/Bind.h"
 #include "runtime/Text.h"
-#include "source/ClientPrefs.h"
+#include "source/data/ClientPrefs.h"
 
 namespace game {
 

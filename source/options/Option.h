@@ -11,7 +11,7 @@
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Value.h"
-#include "source/Alphabet.h"
+#include "source/menus/Alphabet.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 
 #include "px/PxSprite.h"
 #include "px/group/PxGroup.h"
-#include "source/Alphabet.h"
-#include "source/MusicBeatState.h"
+#include "source/menus/Alphabet.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace game {
 

@@ -2,11 +2,11 @@
 #include "source/options/VisualsUISubState.h"
 
 #include "runtime/Bind.h"
-#include "source/ClientPrefs.h"
-#include "source/FPS.h"
-#include "source/Main.h"
-#include "source/MenuAudio.h"
-#include "source/Paths.h"
+#include "source/data/ClientPrefs.h"
+#include "source/startup/FPS.h"
+#include "source/startup/Main.h"
+#include "source/menus/MenuAudio.h"
+#include "source/data/Paths.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "source/MusicBeatSubstate.h"
+#include "source/menus/MusicBeatSubstate.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include "source/scripting/DebugLuaText.h"
 
 #include "runtime/Bind.h"
-#include "source/Paths.h"
+#include "source/data/Paths.h"
 
 namespace game {
 

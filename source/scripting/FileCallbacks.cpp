@@ -6,7 +6,7 @@
 #include "runtime/Files.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
-#include "source/Paths.h"
+#include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/ScriptFiles.h"
 #include "source/scripting/ScriptSession.h"

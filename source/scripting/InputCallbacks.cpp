@@ -14,7 +14,7 @@
 #include "px/math/PxPoint.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
-#include "source/PlayState.h"
+#include "source/play/PlayState.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/TavrinLua.h"

@@ -4,7 +4,7 @@
 #include "px/group/PxGroup.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
-#include "source/PlayState.h"
+#include "source/play/PlayState.h"
 #include "source/scripting/PropertyCallbacks.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"

@@ -2,7 +2,7 @@
 #include "source/scripting/ModchartSprite.h"
 
 #include "runtime/Bind.h"
-#include "source/ClientPrefs.h"
+#include "source/data/ClientPrefs.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "px/PxBasic.h"
 #include "px/PxCamera.h"
 #include "runtime/Bind.h"
-#include "source/Paths.h"
-#include "source/PlayState.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayState.h"
 
 namespace game {
 

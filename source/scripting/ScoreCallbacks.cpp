@@ -1,7 +1,7 @@
 // ScoreCallbacks: score, rating and health from scripts.
 #include "source/scripting/ScoreCallbacks.h"
 
-#include "source/PlayState.h"
+#include "source/play/PlayState.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/TavrinLua.h"

@@ -9,8 +9,8 @@ extern "C" {
 
 #include "runtime/Files.h"
 #include "runtime/Text.h"
-#include "source/DiscordClient.h"
-#include "source/Paths.h"
+#include "source/startup/DiscordClient.h"
+#include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/ScriptSession.h"

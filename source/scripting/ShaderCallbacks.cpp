@@ -5,9 +5,9 @@
 
 #include "px/addons/display/PxRuntimeShader.h"
 #include "px/graphics/PxGraphic.h"
-#include "source/ClientPrefs.h"
-#include "source/Paths.h"
-#include "source/ShaderSources.h"
+#include "source/data/ClientPrefs.h"
+#include "source/data/Paths.h"
+#include "source/data/ShaderSources.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/ScriptSession.h"

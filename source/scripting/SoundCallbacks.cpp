@@ -4,7 +4,7 @@
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/tweens/PxTween.h"
-#include "source/Paths.h"
+#include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"

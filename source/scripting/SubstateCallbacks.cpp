@@ -2,7 +2,7 @@
 #include "source/scripting/SubstateCallbacks.h"
 
 #include "px/system/frontEnds/SoundFrontEnd.h"
-#include "source/PlayState.h"
+#include "source/play/PlayState.h"
 #include "source/scripting/CustomSubstate.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaLookup.h"

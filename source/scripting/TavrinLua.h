@@ -18,7 +18,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/Value.h"
-#include "source/PlayScript.h"
+#include "source/play/PlayScript.h"
 
 struct lua_State;
 

@@ -5,7 +5,7 @@
 
 #include "px/group/PxGroup.h"
 #include "runtime/Text.h"
-#include "source/Paths.h"
+#include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/ModchartText.h"

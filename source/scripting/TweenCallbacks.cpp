@@ -12,7 +12,7 @@
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
-#include "source/PlayState.h"
+#include "source/play/PlayState.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/ScriptSession.h"

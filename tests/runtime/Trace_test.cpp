@@ -5,12 +5,12 @@
 
 TEST(Trace, LinesReadFileLineMessage) {
     rt::TraceCapture capture;
-    rt::trace("source/PlayState.cpp", 42, "hello");
+    rt::trace("source/play/PlayState.cpp", 42, "hello");
     rt::trace("a.cpp", 1, rt::Value(2.5));
     int line = __LINE__ + 1;
     RT_TRACE(std::string("from the macro"));
     ASSERT_EQ(capture.lines().size(), 3u);
-    EXPECT_EQ(capture.lines()[0], "source/PlayState.cpp:42: hello");
+    EXPECT_EQ(capture.lines()[0], "source/play/PlayState.cpp:42: hello");
     EXPECT_EQ(capture.lines()[1], "a.cpp:1: 2.5");
     // Paths inside the source tree are shown relative to it.
     EXPECT_EQ(capture.lines()[2], "tests/runtime/Trace_test.cpp:" + std::to_string(line) + ": from the macro");

@@ -8,7 +8,7 @@
 
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
-#include "source/Paths.h"
+#include "source/data/Paths.h"
 
 namespace game::testing {
 

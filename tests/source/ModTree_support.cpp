@@ -5,12 +5,12 @@
 #include "platform/assets/Assets.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Containers.h"
-#include "source/CoolUtil.h"
-#include "source/ManifestResources.h"
-#include "source/Paths.h"
-#include "source/PlayStateAccess.h"
-#include "source/SettingsAccess.h"
-#include "source/StageData.h"
+#include "source/data/CoolUtil.h"
+#include "source/startup/ManifestResources.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/SettingsAccess.h"
+#include "source/data/StageData.h"
 
 namespace game::testing {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "source/GameOverSubstate.h"
-#include "source/PauseSubState.h"
+#include "source/play/GameOverSubstate.h"
+#include "source/play/PauseSubState.h"
 #include "tests/source/PlayState_support.h"
 
 namespace game::testing {

@@ -8,14 +8,14 @@
 
 #include "platform/media/VorbisEncoder.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/Achievements.h"
-#include "source/ClientPrefs.h"
-#include "source/Conductor.h"
-#include "source/CustomFadeTransition.h"
-#include "source/Highscore.h"
-#include "source/ManifestResources.h"
-#include "source/MusicBeatState.h"
-#include "source/PlayerSettings.h"
+#include "source/data/Achievements.h"
+#include "source/data/ClientPrefs.h"
+#include "source/play/Conductor.h"
+#include "source/menus/CustomFadeTransition.h"
+#include "source/data/Highscore.h"
+#include "source/startup/ManifestResources.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/data/PlayerSettings.h"
 #include "tests/source/content/GameAssets_support.h"
 
 namespace game::testing {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "runtime/Containers.h"
-#include "source/PlayScript.h"
-#include "source/PlayState.h"
+#include "source/play/PlayScript.h"
+#include "source/play/PlayState.h"
 #include "tests/px/addons/transition/TransitionGame.h"
 #include "tests/source/playfield/Playfield_support.h"
 

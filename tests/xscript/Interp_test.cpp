@@ -370,10 +370,10 @@ TEST(InterpTest, TraceAndPositions) {
     std::vector<std::pair<std::string, TracePos>> seen;
     in->traceHandler = [&](const std::string& m, const TracePos& p) { seen.emplace_back(m, p); };
     Parser parser;
-    in->execute(parser.parseString("\ntrace('a', 1, 2);\ntrace();", "mod.hx"));
+    in->execute(parser.parseString("\ntrace('a', 1, 2);\ntrace();", "mod.xs"));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].first, "a");
-    EXPECT_EQ(seen[0].second.fileName, "mod.hx");
+    EXPECT_EQ(seen[0].second.fileName, "mod.xs");
     EXPECT_EQ(seen[0].second.lineNumber, 2);
     ASSERT_TRUE(seen[0].second.hasCustomParams);
     EXPECT_EQ(rt::joinValues(seen[0].second.customParams, ","), "1,2");

@@ -21,9 +21,9 @@
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
-#include "source/PlayState.h"
-#include "source/PlayStateAccess.h"
-#include "source/Song.h"
+#include "source/play/PlayState.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/Song.h"
 
 namespace {
 

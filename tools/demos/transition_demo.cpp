@@ -21,8 +21,8 @@
 #include "px/addons/transition/GraphicTransTile.h"
 #include "px/addons/transition/PxTransitionableState.h"
 #include "px/graphics/PxGraphic.h"
-#include "source/CustomFadeTransition.h"
-#include "source/MusicBeatState.h"
+#include "source/menus/CustomFadeTransition.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "platform/media/AudioSystem.h"
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/ClientPrefs.h"
-#include "source/Conductor.h"
-#include "source/PlayState.h"
-#include "source/PlayStateAccess.h"
+#include "source/data/ClientPrefs.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayState.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace play {
 

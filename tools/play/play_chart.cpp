@@ -12,8 +12,8 @@
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
-#include "source/ManifestResources.h"
-#include "source/Song.h"
+#include "source/startup/ManifestResources.h"
+#include "source/data/Song.h"
 #include "tools/play/HeadlessPlay.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // Evaluates an expression script and prints its value, or the error text.
 //   xscript_eval -e "1 + 2"      evaluates the text
-//   xscript_eval script.hx       evaluates the file
+//   xscript_eval script.xs       evaluates the file
 // Exit code 0 on success, 1 on a script error, 2 on bad usage or an unreadable file.
 #include <cstdio>
 #include <string>

@@ -15,7 +15,7 @@
 #include "px/PxG.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
-#include "source/Alphabet.h"
+#include "source/menus/Alphabet.h"
 #include "support/GLContext_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Text.h"
-#include "source/Alphabet.h"
+#include "source/menus/Alphabet.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Text.h"
-#include "source/Boyfriend.h"
-#include "source/Character.h"
-#include "source/HealthIcon.h"
-#include "source/Paths.h"
+#include "source/characters/Boyfriend.h"
+#include "source/characters/Character.h"
+#include "source/characters/HealthIcon.h"
+#include "source/data/Paths.h"
 
 namespace game {
 namespace {

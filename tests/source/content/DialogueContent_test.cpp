@@ -7,8 +7,8 @@
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
-#include "source/DialogueBoxOrvix.h"
-#include "source/Paths.h"
+#include "source/play/DialogueBoxOrvix.h"
+#include "source/data/Paths.h"
 
 namespace game {
 namespace {

@@ -16,11 +16,11 @@
 #include "runtime/Containers.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
-#include "source/Conductor.h"
-#include "source/CoolUtil.h"
-#include "source/Paths.h"
-#include "source/Song.h"
-#include "source/StageData.h"
+#include "source/play/Conductor.h"
+#include "source/data/CoolUtil.h"
+#include "source/data/Paths.h"
+#include "source/data/Song.h"
+#include "source/data/StageData.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "runtime/Containers.h"
-#include "source/BGSprite.h"
-#include "source/Paths.h"
-#include "source/StageData.h"
+#include "source/stages/BGSprite.h"
+#include "source/data/Paths.h"
+#include "source/data/StageData.h"
 
 namespace game {
 namespace {

@@ -12,7 +12,7 @@
 #include "px/system/debug/PxDebugIcons.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Files.h"
-#include "source/PlayState.h"
+#include "source/play/PlayState.h"
 #include "source/editors/EditorRecord.h"
 #include "source/editors/MasterEditorMenu.h"
 #include "tests/source/menus/MenuScreens_support.h"

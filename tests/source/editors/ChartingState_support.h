@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/Containers.h"
-#include "source/PlayStateAccess.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace game::testing {
 

@@ -16,7 +16,7 @@
 #include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Trace.h"
-#include "source/TitleState.h"
+#include "source/menus/TitleState.h"
 #include "source/editors/EditorRecord.h"
 #include "source/editors/MasterEditorMenu.h"
 #include "tests/source/menus/MenuScreens_support.h"

@@ -1,7 +1,7 @@
 // The credits screen on a small tree of its own (the menus fixture's sprite font, a mods folder
 // written by the test): mods' rows before the game's own, malformed rows, the selection rules
 // and the links, which open only web addresses.
-#include "source/CreditsState.h"
+#include "source/menus/CreditsState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "platform/os/Os.h"
 #include "px/PxG.h"
-#include "source/MainMenuState.h"
-#include "source/Paths.h"
+#include "source/menus/MainMenuState.h"
+#include "source/data/Paths.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

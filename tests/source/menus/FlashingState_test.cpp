@@ -1,13 +1,13 @@
 // The first-run notice on the game's own art: shown once on an empty save, left with accept only,
 // and never again once the settings are saved.
-#include "source/FlashingState.h"
+#include "source/menus/FlashingState.h"
 
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
 #include "px/util/PxSave.h"
-#include "source/ClientPrefs.h"
-#include "source/TitleState.h"
+#include "source/data/ClientPrefs.h"
+#include "source/menus/TitleState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

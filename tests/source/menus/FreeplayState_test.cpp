@@ -1,20 +1,20 @@
 // Free play on a fixture tree of weeks: which songs are listed (locks, hidden weeks, colours),
 // the difficulty lists, the selection keys (wrap, Shift, hold repeat), the score line, the preview
 // and the song charts found from their raw names.
-#include "source/FreeplayState.h"
+#include "source/menus/FreeplayState.h"
 
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
 #include "runtime/Path.h"
-#include "source/CoolUtil.h"
-#include "source/Highscore.h"
-#include "source/LoadingState.h"
-#include "source/MainMenuState.h"
-#include "source/Paths.h"
-#include "source/PlayStateAccess.h"
-#include "source/StageData.h"
-#include "source/StoryMenuState.h"
+#include "source/data/CoolUtil.h"
+#include "source/data/Highscore.h"
+#include "source/menus/LoadingState.h"
+#include "source/menus/MainMenuState.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/StageData.h"
+#include "source/menus/StoryMenuState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

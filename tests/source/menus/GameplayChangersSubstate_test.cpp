@@ -1,7 +1,7 @@
 // The gameplay modifier overlay over an empty screen: its rows as opened, steps and bounds, the
 // scroll type's hold on the speed row, holds and glides (and that a hold stays with its row),
 // switches, reset, and closing (which saves, and ends the frame).
-#include "source/GameplayChangersSubstate.h"
+#include "source/menus/GameplayChangersSubstate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 
 #include "px/PxG.h"
 #include "px/util/PxSave.h"
-#include "source/AttachedText.h"
-#include "source/CheckboxThingie.h"
-#include "source/FreeplayState.h"
-#include "source/GameplayOption.h"
-#include "source/SettingsAccess.h"
+#include "source/menus/AttachedText.h"
+#include "source/menus/CheckboxThingie.h"
+#include "source/menus/FreeplayState.h"
+#include "source/menus/GameplayOption.h"
+#include "source/data/SettingsAccess.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

@@ -1,7 +1,7 @@
 // The loading screen on the fixture weeks: what it counts (its minimum time, a level library that
 // is not loaded yet, none for one the game has no manifest of), the bar, when it leaves, and that
 // it waits for ever without the songs library.
-#include "source/LoadingState.h"
+#include "source/menus/LoadingState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
-#include "source/ManifestResources.h"
+#include "source/startup/ManifestResources.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

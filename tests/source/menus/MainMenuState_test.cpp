@@ -1,14 +1,14 @@
 // The main menu on the game's own art: moving the highlight, backing out, and the confirm
 // sequence into free play; a button whose screen is not part of the game keeps the menu.
-#include "source/MainMenuState.h"
+#include "source/menus/MainMenuState.h"
 
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/ClassInfo.h"
-#include "source/FreeplayState.h"
-#include "source/TitleState.h"
+#include "source/menus/FreeplayState.h"
+#include "source/menus/TitleState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

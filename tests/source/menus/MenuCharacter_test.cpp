@@ -1,12 +1,12 @@
 // The story menu's sprites: a week title's glide and flashing, and the menu characters read from
 // their files (the fixture's half-size mirrored one, a broken one, the game's own bf).
-#include "source/MenuCharacter.h"
+#include "source/menus/MenuCharacter.h"
 
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/MenuItem.h"
+#include "source/menus/MenuItem.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

@@ -13,7 +13,7 @@
 
 #include "platform/app/Event.h"
 #include "px/PxState.h"
-#include "tests/source/ControlsGame.h"
+#include "tests/source/data/ControlsGame.h"
 #include "tests/source/SaveFolder_support.h"
 
 namespace game::testing {

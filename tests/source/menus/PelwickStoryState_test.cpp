@@ -1,14 +1,14 @@
 // The story screen on the game's own art: back, and one confirmation that sets up the story run
 // while every later key is ignored.
-#include "source/PelwickStoryState.h"
+#include "source/menus/PelwickStoryState.h"
 
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
-#include "source/CoolUtil.h"
-#include "source/MainMenuState.h"
-#include "source/PlayState.h"
-#include "source/PlayStateAccess.h"
+#include "source/data/CoolUtil.h"
+#include "source/menus/MainMenuState.h"
+#include "source/play/PlayState.h"
+#include "source/play/PlayStateAccess.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

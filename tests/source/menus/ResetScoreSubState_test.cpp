@@ -1,14 +1,14 @@
 // The reset-score prompt over a menu (the week fixture tree): the answer toggle, the one score it
 // clears, the week form and the layout rules.
-#include "source/ResetScoreSubState.h"
+#include "source/menus/ResetScoreSubState.h"
 
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
-#include "source/CoolUtil.h"
-#include "source/Highscore.h"
-#include "source/MusicBeatState.h"
-#include "source/WeekData.h"
+#include "source/data/CoolUtil.h"
+#include "source/data/Highscore.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/data/WeekData.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

@@ -2,7 +2,7 @@
 // own difficulties, one without background or full character list) and on the game's own art
 // (arrows, menu characters, flashing titles): locks, wrap, difficulties, score, the week start
 // and its play-state values, leaving, and the overlays.
-#include "source/StoryMenuState.h"
+#include "source/menus/StoryMenuState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Path.h"
-#include "source/CoolUtil.h"
-#include "source/GameplayChangersSubstate.h"
-#include "source/Highscore.h"
-#include "source/MainMenuState.h"
-#include "source/MenuCharacter.h"
-#include "source/MenuItem.h"
-#include "source/PlayState.h"
-#include "source/PlayStateAccess.h"
-#include "source/WeekData.h"
+#include "source/data/CoolUtil.h"
+#include "source/menus/GameplayChangersSubstate.h"
+#include "source/data/Highscore.h"
+#include "source/menus/MainMenuState.h"
+#include "source/menus/MenuCharacter.h"
+#include "source/menus/MenuItem.h"
+#include "source/play/PlayState.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/WeekData.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

@@ -1,19 +1,19 @@
 // The title screen on the game's own art: the start-up it carries, the intro beat by beat, the
 // skip, the confirm into the main menu and the title text's pulse.
-#include "source/TitleState.h"
+#include "source/menus/TitleState.h"
 
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/util/PxSave.h"
-#include "source/Alphabet.h"
-#include "source/ClientPrefs.h"
-#include "source/FlashingState.h"
-#include "source/MainMenuState.h"
-#include "source/MenuAudio.h"
-#include "source/PlayerSettings.h"
-#include "source/StoryMenuState.h"
+#include "source/menus/Alphabet.h"
+#include "source/data/ClientPrefs.h"
+#include "source/menus/FlashingState.h"
+#include "source/menus/MainMenuState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/data/PlayerSettings.h"
+#include "source/menus/StoryMenuState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {

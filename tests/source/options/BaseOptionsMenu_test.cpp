@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
-#include "source/ClientPrefs.h"
-#include "source/MenuAudio.h"
-#include "source/Paths.h"
+#include "source/data/ClientPrefs.h"
+#include "source/menus/MenuAudio.h"
+#include "source/data/Paths.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
 #include "source/options/VisualsUISubState.h"

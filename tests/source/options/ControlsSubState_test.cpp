@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "source/ClientPrefs.h"
+#include "source/data/ClientPrefs.h"
 #include "tests/source/options/OptionsScreens_support.h"
 
 namespace game::testing {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
-#include "source/ClientPrefs.h"
-#include "source/MenuAudio.h"
+#include "source/data/ClientPrefs.h"
+#include "source/menus/MenuAudio.h"
 #include "tests/source/options/OptionsScreens_support.h"
 
 namespace game::testing {

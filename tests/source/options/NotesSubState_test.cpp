@@ -7,8 +7,8 @@
 
 #include "px/PxG.h"
 #include "runtime/Json.h"
-#include "source/ClientPrefs.h"
-#include "source/ColorSwap.h"
+#include "source/data/ClientPrefs.h"
+#include "source/play/ColorSwap.h"
 #include "tests/source/options/OptionsScreens_support.h"
 
 namespace game::testing {

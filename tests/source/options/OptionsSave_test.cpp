@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "px/PxG.h"
-#include "source/ClientPrefs.h"
+#include "source/data/ClientPrefs.h"
 #include "source/options/ControlsSubState.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"

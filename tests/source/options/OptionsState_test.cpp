@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
-#include "source/ClientPrefs.h"
-#include "source/MainMenuState.h"
+#include "source/data/ClientPrefs.h"
+#include "source/menus/MainMenuState.h"
 #include "source/options/ControlsSubState.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"

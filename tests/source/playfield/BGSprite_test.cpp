@@ -1,13 +1,13 @@
 // Stage sprites: still and animated, the idle animation and its replay on beats, and smoothing
 // taken once from the settings.
-#include "source/BGSprite.h"
+#include "source/stages/BGSprite.h"
 
 #include <gtest/gtest.h>
 
 #include "Playfield_support.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/SettingsAccess.h"
+#include "source/data/SettingsAccess.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,12 @@
 // Limousine dancers: the two fifteen-frame halves of the sheet and the swing on beats.
-#include "source/BackgroundDancer.h"
+#include "source/stages/BackgroundDancer.h"
 
 #include <gtest/gtest.h>
 
 #include "Playfield_support.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/SettingsAccess.h"
+#include "source/data/SettingsAccess.h"
 
 namespace game {
 namespace {

@@ -1,6 +1,6 @@
 // School girls: the set loaded at creation, the swing on beats, the set swap of the chart event,
 // and the frame halves (frame 14 in neither).
-#include "source/BackgroundGirls.h"
+#include "source/stages/BackgroundGirls.h"
 
 #include <gtest/gtest.h>
 

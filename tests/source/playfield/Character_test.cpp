@@ -1,17 +1,17 @@
 // Characters from their files (sparrow, packer and texture-atlas sheets, a mod's copy, missing and
 // broken files), their offsets, dance tempo and side, holds, special animations and follow-ups,
 // and the player's miss and death steps.
-#include "source/Character.h"
+#include "source/characters/Character.h"
 
 #include <gtest/gtest.h>
 
 #include "Playfield_support.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/Boyfriend.h"
-#include "source/Conductor.h"
-#include "source/Paths.h"
-#include "source/SettingsAccess.h"
+#include "source/characters/Boyfriend.h"
+#include "source/play/Conductor.h"
+#include "source/data/Paths.h"
+#include "source/data/SettingsAccess.h"
 
 namespace game {
 namespace {

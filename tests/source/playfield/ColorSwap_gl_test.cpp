@@ -1,6 +1,6 @@
 // The colour-swap shader drawn by the GL renderer: hue turns, saturation and brightness shifts and
 // the outline, read back at chosen pixels.
-#include "source/ColorSwap.h"
+#include "source/play/ColorSwap.h"
 
 #include <gtest/gtest.h>
 

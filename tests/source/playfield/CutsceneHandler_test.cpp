@@ -1,6 +1,6 @@
 // The cutscene runner: its clock, the order of its events, its end and the sprites it owns. No
 // game runs here, so the running state and the play state are both none, as they are in a play.
-#include "source/CutsceneHandler.h"
+#include "source/play/CutsceneHandler.h"
 
 #include <gtest/gtest.h>
 

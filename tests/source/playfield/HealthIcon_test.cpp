@@ -1,13 +1,13 @@
 // Health icons: image choice and fallbacks, the two faces and their sizes, the face for the
 // health of the icon's side, mirroring, smoothing and following a tracked sprite.
-#include "source/HealthIcon.h"
+#include "source/characters/HealthIcon.h"
 
 #include <gtest/gtest.h>
 
 #include "Playfield_support.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/SettingsAccess.h"
+#include "source/data/SettingsAccess.h"
 
 namespace game {
 namespace {

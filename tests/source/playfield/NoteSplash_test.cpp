@@ -1,6 +1,6 @@
 // Note splashes: placement and animation of a set-up, skin reloading, and the end of a splash
 // (also without any animation, so the play state's group can take it back).
-#include "source/NoteSplash.h"
+#include "source/play/NoteSplash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Notes: construction from the skin, sustain shaping, note types, the hit window and the
 // placement the note loop gives a note from its receptor.
-#include "source/Note.h"
+#include "source/play/Note.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "Playfield_support.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/Conductor.h"
-#include "source/PlayStateAccess.h"
-#include "source/SettingsAccess.h"
-#include "source/StrumNote.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/SettingsAccess.h"
+#include "source/play/StrumNote.h"
 
 namespace game {
 namespace {

@@ -9,13 +9,13 @@
 #include "px/graphics/frames/PxFramesCollection.h"
 #include "px/math/PxRandom.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
-#include "source/Character.h"
-#include "source/Conductor.h"
-#include "source/ManifestResources.h"
-#include "source/Paths.h"
-#include "source/PlayStateAccess.h"
-#include "source/SettingsAccess.h"
-#include "source/TankmenBG.h"
+#include "source/characters/Character.h"
+#include "source/play/Conductor.h"
+#include "source/startup/ManifestResources.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/SettingsAccess.h"
+#include "source/stages/TankmenBG.h"
 
 namespace game::testing {
 

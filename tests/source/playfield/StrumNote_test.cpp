@@ -1,6 +1,6 @@
 // Receptors: skin choice, placement on the lanes, the colour at rest and when lit, and the timer
 // back to rest.
-#include "source/StrumNote.h"
+#include "source/play/StrumNote.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/PlayStateAccess.h"
-#include "source/SettingsAccess.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/SettingsAccess.h"
 
 namespace game {
 namespace {

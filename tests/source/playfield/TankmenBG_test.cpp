@@ -1,6 +1,6 @@
 // Tank soldiers: the constructor's draws, the reset, a position that is a pure function of the
 // song time, the shot at strumTime, the kill after it, and the visible band.
-#include "source/TankmenBG.h"
+#include "source/stages/TankmenBG.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/math/PxRandom.h"
 #include "runtime/Path.h"
-#include "source/Conductor.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 namespace {

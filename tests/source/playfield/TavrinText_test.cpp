@@ -1,10 +1,10 @@
 // The game-font text: its defaults, the outline switch and the mod's copy of the font.
-#include "source/TavrinText.h"
+#include "source/play/TavrinText.h"
 
 #include <gtest/gtest.h>
 
 #include "Playfield_support.h"
-#include "source/Paths.h"
+#include "source/data/Paths.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,12 @@
 // The glow gradient: full size at creation and on a bop, shrinking from the top at 1000 pixels a
 // second with its bottom edge fixed, then parked off screen.
-#include "source/ZudavoGlowGradient.h"
+#include "source/stages/ZudavoGlowGradient.h"
 
 #include <gtest/gtest.h>
 
 #include "Playfield_support.h"
 #include "runtime/Path.h"
-#include "source/SettingsAccess.h"
+#include "source/data/SettingsAccess.h"
 
 namespace game {
 namespace {

@@ -1,13 +1,13 @@
 // Glow particles: the draws of the constructor in their order, the dimmer start without flashing
 // lights, and the fade that shrinks the particle with its opacity.
-#include "source/ZudavoGlowParticle.h"
+#include "source/stages/ZudavoGlowParticle.h"
 
 #include <gtest/gtest.h>
 
 #include "Playfield_support.h"
 #include "px/PxG.h"
 #include "px/math/PxRandom.h"
-#include "source/SettingsAccess.h"
+#include "source/data/SettingsAccess.h"
 
 namespace game {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "source/Conductor.h"
+#include "source/play/Conductor.h"
 #include "source/scripting/ModchartSprite.h"
 #include "tests/source/scripting/LuaScript_support.h"
 

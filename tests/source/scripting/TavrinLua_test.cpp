@@ -9,7 +9,7 @@ extern "C" {
 }
 #include "px/math/PxPoint.h"
 #include "px/tweens/PxTween.h"
-#include "source/PlayStateAccess.h"
+#include "source/play/PlayStateAccess.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/XScript.h"
 #include "tests/source/scripting/LuaScript_support.h"

@@ -1,0 +1,146 @@
+// The achievement table, the unlock state and its place in the default save.
+#include "source/data/Achievements.h"
+
+#include "px/PxG.h"
+#include "px/system/frontEnds/LogFrontEnd.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/util/PxSave.h"
+#include "runtime/Bind.h"
+#include "runtime/Trace.h"
+#include "source/data/Paths.h"
+
+namespace game {
+
+namespace {
+
+rt::Ref<rt::Array> builtInTable() {
+    struct Row {
+        const char* name;
+        const char* description;
+        const char* id;
+        bool hidden;
+    };
+    static const Row rows[] = {
+        {"Freaky on a Morvel Klast", "Play on a Morvel... Klast.", "morvel_klast_play", true},
+        {"She Calls Me Daddy Too", "Beat Week 1 on Hard with no Misses.", "week1_nomiss", false},
+        {"No More Tricks", "Beat Week 2 on Hard with no Misses.", "week2_nomiss", false},
+        {"Call Me The Hitman", "Beat Week 3 on Hard with no Misses.", "week3_nomiss", false},
+        {"Lady Killer", "Beat Week 4 on Hard with no Misses.", "week4_nomiss", false},
+        {"Missless Christmas", "Beat Week 5 on Hard with no Misses.", "week5_nomiss", false},
+        {"Highscore!!", "Beat Week 6 on Hard with no Misses.", "week6_nomiss", false},
+        {"God Effing Damn It!", "Beat Week 7 on Hard with no Misses.", "week7_nomiss", false},
+        {"What a Tavrin' Disaster!", "Complete a Song with a rating lower than 20%.", "ur_bad", false},
+        {"Perfectionist", "Complete a Song with a rating of 100%.", "ur_good", false},
+        {"Roadkill Enthusiast", "Watch the Henchmen die over 100 times.", "roadkill_enthusiast", false},
+        {"Oversinging Much...?", "Hold down a note for 10 seconds.", "oversinging", false},
+        {"Hyperactive", "Finish a Song without going Idle.", "hype", false},
+        {"Just the Two of Us", "Finish a Song pressing only two keys.", "two_keys", false},
+        {"Toaster Gamer", "Have you tried to run the game on a toaster?", "toastie", false},
+        {"Debugger", "Beat the \"Test\" Stage from the Chart Editor.", "debugger", true},
+    };
+    auto table = rt::make<rt::Array>();
+    for (const Row& r : rows) {
+        auto row = rt::make<rt::Array>();
+        row->push(rt::Value(r.name));
+        row->push(rt::Value(r.description));
+        row->push(rt::Value(r.id));
+        row->push(rt::Value(r.hidden));
+        table->push(rt::Value(row));
+    }
+    return table;
+}
+
+rt::Record* saveData() {
+    return px::PxG::save ? px::PxG::save->data.record() : nullptr;
+}
+
+// A script may store any value; the queries need a map.
+rt::Ref<rt::Map> asMap(const rt::Value& v) {
+    rt::Map* map = v.map();
+    return map && map->keyKind == rt::Map::KeyKind::String ? rt::Ref<rt::Map>(map) : rt::make<rt::Map>();
+}
+
+}  // namespace
+
+rt::Ref<rt::Array> Achievements::achievementsStuff = builtInTable();
+rt::Ref<rt::Map> Achievements::achievementsMap = rt::make<rt::Map>();
+int32_t Achievements::henchmenDeath = 0;
+
+void Achievements::unlockAchievement(const std::string& name) {
+    px::PxG::get_log().add(rt::Value("Completed achievement \"" + name + "\""));
+    achievementsMap->set(rt::Value(name), rt::Value(true));
+    if (auto* sound = px::SoundFrontEnd::get()) {
+        if (rt::Ref<media::Sound> confirm = Paths::sound("confirmMenu")) sound->play(rt::Value(confirm), 0.7);
+    }
+}
+
+bool Achievements::isAchievementUnlocked(const std::string& name) {
+    const rt::Value* entry = achievementsMap->find(rt::Value(name));
+    return entry && entry->isBool() && entry->boolValue();
+}
+
+int32_t Achievements::getAchievementIndex(const std::string& name) {
+    for (int32_t i = 0; i < achievementsStuff->length(); ++i) {
+        const rt::Array* row = achievementsStuff->get(i).array();
+        if (!row) continue;
+        const rt::Value id = row->get(2);
+        if (id.isString() && id.asString() == name) return i;
+    }
+    return -1;
+}
+
+void Achievements::loadAchievements() {
+    rt::Record* data = saveData();
+    if (!data) return;
+    const rt::Value map = data->get("achievementsMap");
+    if (!map.isNull()) {
+        rt::Map* stored = map.map();
+        if (stored && stored->keyKind == rt::Map::KeyKind::String) {
+            achievementsMap = rt::Ref<rt::Map>(stored);
+        } else {
+            // A hand-edited save: keep what is unlocked rather than lose it.
+            RT_TRACE("Ignored saved achievementsMap: not a string-keyed map");
+        }
+    }
+    const rt::Value count = data->get("henchmenDeath");
+    if (henchmenDeath == 0 && !count.isNull()) henchmenDeath = count.asInt();
+}
+
+void Achievements::writeUnlockState() {
+    rt::Record* data = saveData();
+    if (!data) return;
+    data->set("achievementsMap", rt::Value(achievementsMap));
+    data->set("henchmenDeath", rt::Value(henchmenDeath));
+}
+
+void Achievements::saveUnlockState() {
+    writeUnlockState();
+    if (saveData()) px::PxG::save->flush();
+}
+
+void Achievements::reset() {
+    achievementsStuff = builtInTable();
+    achievementsMap = rt::make<rt::Map>();
+    henchmenDeath = 0;
+}
+
+RT_REGISTER_CLASS(Achievements, "Achievements", rt::Object) {
+    b.staticProperty(
+        "achievementsStuff", [] { return rt::Value(Achievements::achievementsStuff); },
+        [](const rt::Value& v) {
+            rt::Array* table = v.array();
+            Achievements::achievementsStuff = table ? rt::Ref<rt::Array>(table) : rt::make<rt::Array>();
+        });
+    b.staticProperty(
+        "achievementsMap", [] { return rt::Value(Achievements::achievementsMap); },
+        [](const rt::Value& v) { Achievements::achievementsMap = asMap(v); });
+    b.staticProperty(
+        "henchmenDeath", [] { return rt::Value(Achievements::henchmenDeath); },
+        [](const rt::Value& v) { Achievements::henchmenDeath = v.asInt(); });
+    b.staticMethod("unlockAchievement", &Achievements::unlockAchievement);
+    b.staticMethod("isAchievementUnlocked", &Achievements::isAchievementUnlocked);
+    b.staticMethod("getAchievementIndex", &Achievements::getAchievementIndex);
+    b.staticMethod("loadAchievements", &Achievements::loadAchievements);
+}
+
+}  // namespace game

@@ -1,0 +1,146 @@
+// Best scores and ratings, kept in the default save.
+#include "source/data/Highscore.h"
+
+#include "px/PxG.h"
+#include "px/util/PxSave.h"
+#include "runtime/Bind.h"
+#include "runtime/Number.h"
+#include "runtime/Trace.h"
+#include "source/data/CoolUtil.h"
+#include "source/data/Paths.h"
+
+namespace game {
+
+rt::Ref<rt::Map> Highscore::weekScores = rt::make<rt::Map>();
+rt::Ref<rt::Map> Highscore::songScores = rt::make<rt::Map>();
+rt::Ref<rt::Map> Highscore::songRating = rt::make<rt::Map>();
+
+namespace {
+
+rt::Record* saveData() {
+    return px::PxG::save ? px::PxG::save->data.record() : nullptr;
+}
+
+// Stores one value, puts the map into the save under its name and flushes.
+void store(rt::Ref<rt::Map>& map, const char* field, const std::string& key, rt::Value value) {
+    map->set(rt::Value(key), std::move(value));
+    if (rt::Record* data = saveData()) {
+        data->set(field, rt::Value(map));
+        px::PxG::save->flush();
+    }
+}
+
+// The entry under the key, after storing `zero` there when there was none.
+rt::Value readOrZero(rt::Ref<rt::Map>& map, const char* field, const std::string& key, rt::Value zero) {
+    if (!map->exists(rt::Value(key))) store(map, field, key, zero);
+    return map->get(rt::Value(key));
+}
+
+void loadMap(rt::Ref<rt::Map>& map, const char* field, const rt::Record& data) {
+    rt::Value saved = data.get(field);
+    if (saved.isNull()) return;
+    rt::Map* stored = saved.map();
+    if (!stored || stored->keyKind != rt::Map::KeyKind::String) {
+        // A hand-edited save: keep the live map rather than lose every score.
+        RT_TRACE(std::string("Ignored saved ") + field + ": not a string-keyed map");
+        return;
+    }
+    map = rt::Ref<rt::Map>(stored);
+}
+
+}  // namespace
+
+std::string Highscore::formatSong(const std::string& song, int32_t diff) {
+    return Paths::formatToSongPath(song) + CoolUtil::getDifficultyFilePath(diff);
+}
+
+int32_t Highscore::getScore(const std::string& song, int32_t diff) {
+    return readOrZero(songScores, "songScores", formatSong(song, diff), rt::Value(0)).asInt();
+}
+
+double Highscore::getRating(const std::string& song, int32_t diff) {
+    return readOrZero(songRating, "songRating", formatSong(song, diff), rt::Value(0.0)).asFloat();
+}
+
+int32_t Highscore::getWeekScore(const std::string& week, int32_t diff) {
+    return readOrZero(weekScores, "weekScores", formatSong(week, diff), rt::Value(0)).asInt();
+}
+
+void Highscore::saveScore(const std::string& song, int32_t score, int32_t diff, double rating) {
+    const std::string key = formatSong(song, diff);
+    const rt::Value* stored = songScores->find(rt::Value(key));
+    if (stored && !(stored->asFloat() < score)) return;
+    setScore(key, score);
+    if (rating >= 0) setRating(key, rating);
+}
+
+void Highscore::saveWeekScore(const std::string& week, int32_t score, int32_t diff) {
+    const std::string key = formatSong(week, diff);
+    const rt::Value* stored = weekScores->find(rt::Value(key));
+    if (stored && !(stored->asFloat() < score)) return;
+    setWeekScore(key, score);
+}
+
+void Highscore::resetSong(const std::string& song, int32_t diff) {
+    const std::string key = formatSong(song, diff);
+    setScore(key, 0);
+    setRating(key, 0);
+}
+
+void Highscore::resetWeek(const std::string& week, int32_t diff) {
+    setWeekScore(formatSong(week, diff), 0);
+}
+
+void Highscore::setScore(const std::string& key, int32_t score) {
+    store(songScores, "songScores", key, rt::Value(score));
+}
+
+void Highscore::setWeekScore(const std::string& key, int32_t score) {
+    store(weekScores, "weekScores", key, rt::Value(score));
+}
+
+void Highscore::setRating(const std::string& key, double rating) {
+    store(songRating, "songRating", key, rt::Value(rating));
+}
+
+double Highscore::floorDecimal(double value, int32_t decimals) {
+    if (decimals < 1) return rt::floorToInt(value);
+    double scale = 1.0;
+    for (int32_t i = 0; i < decimals; ++i) scale *= 10.0;
+    return rt::floorToInt(value * scale) / scale;
+}
+
+void Highscore::load() {
+    rt::Record* data = saveData();
+    if (!data) return;
+    loadMap(weekScores, "weekScores", *data);
+    loadMap(songScores, "songScores", *data);
+    loadMap(songRating, "songRating", *data);
+}
+
+void Highscore::reset() {
+    weekScores = rt::make<rt::Map>();
+    songScores = rt::make<rt::Map>();
+    songRating = rt::make<rt::Map>();
+}
+
+RT_REGISTER_CLASS(Highscore, "Highscore", rt::Object) {
+    b.staticField("weekScores", &Highscore::weekScores);
+    b.staticField("songScores", &Highscore::songScores);
+    b.staticField("songRating", &Highscore::songRating);
+    b.staticMethod("formatSong", &Highscore::formatSong);
+    b.staticMethod("getScore", &Highscore::getScore);
+    b.staticMethod("getRating", &Highscore::getRating);
+    b.staticMethod("getWeekScore", &Highscore::getWeekScore);
+    b.staticMethod("saveScore", &Highscore::saveScore, {rt::Value(0), rt::Value(0), rt::Value(-1.0)});
+    b.staticMethod("saveWeekScore", &Highscore::saveWeekScore, {rt::Value(0), rt::Value(0)});
+    b.staticMethod("resetSong", &Highscore::resetSong, {rt::Value(0)});
+    b.staticMethod("resetWeek", &Highscore::resetWeek, {rt::Value(0)});
+    b.staticMethod("setScore", &Highscore::setScore);
+    b.staticMethod("setWeekScore", &Highscore::setWeekScore);
+    b.staticMethod("setRating", &Highscore::setRating);
+    b.staticMethod("floorDecimal", &Highscore::floorDecimal);
+    b.staticMethod("load", &Highscore::load);
+}
+
+}  // namespace game

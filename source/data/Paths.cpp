@@ -1,0 +1,499 @@
+// Asset lookup in the mod folders and the asset libraries, and the image and sound caches.
+//
+// Sections: statics; names and ids; mod folders; files and text; images, sounds and atlases;
+// caches.
+#include "source/data/Paths.h"
+
+#include <algorithm>
+
+#include "platform/assets/Assets.h"
+#include "px/PxG.h"
+#include "px/graphics/frames/PxAtlasFrames.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "runtime/Exception.h"
+#include "runtime/Files.h"
+#include "runtime/Json.h"
+#include "runtime/Path.h"
+#include "runtime/Text.h"
+#include "runtime/Trace.h"
+#include "source/data/AssetName.h"
+#include "source/data/CoolUtil.h"
+
+namespace game {
+
+// -- statics
+
+namespace {
+
+const std::vector<std::string> kIgnoreModFolders = {
+    "characters", "custom_events", "custom_notetypes", "data",  "songs", "music",   "sounds",      "shaders",
+    "videos",     "images",        "stages",           "weeks", "fonts", "scripts", "achievements"};
+
+std::vector<std::string> defaultExclusions() {
+    return {"assets/music/freakyMenu." + Paths::SOUND_EXT, "assets/shared/music/breakfast." + Paths::SOUND_EXT,
+            "assets/shared/music/tea-time." + Paths::SOUND_EXT};
+}
+
+bool onDisk(const std::string& path) {
+    return !path.empty() && rt::Files::exists(path);
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& key) {
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+// The current mod folder when it names a folder directly under mods/; else none.
+const std::string* currentMod() {
+    const std::string& dir = Paths::currentModDirectory;
+    if (dir.empty()) return nullptr;
+    if (!AssetName::isFolder(dir)) {
+        AssetName::traceRefused("mod folder", dir);
+        return nullptr;
+    }
+    return &dir;
+}
+
+const char* const kMissingImage = "oh no its returning null NOOOO";
+
+// A key from data or a script, checked on its own before a folder is put in front of it, so an
+// absolute name is refused even where the joined path would not be absolute.
+bool usableKey(const std::string& key) {
+    if (AssetName::isRelative(key)) return true;
+    AssetName::traceRefused("asset name", key);
+    return false;
+}
+
+}  // namespace
+
+std::string Paths::SOUND_EXT = "ogg";
+std::string Paths::VIDEO_EXT = "mp4";
+std::optional<std::string> Paths::currentLevel;
+std::string Paths::currentModDirectory;
+rt::Ref<rt::Array> Paths::globalMods = rt::make<rt::Array>();
+std::vector<std::string> Paths::ignoreModFolders = kIgnoreModFolders;
+std::map<std::string, px::PxGraphic::Ref> Paths::currentTrackedAssets;
+std::map<std::string, rt::Ref<media::Sound>> Paths::currentTrackedSounds;
+std::vector<std::string> Paths::localTrackedAssets;
+std::vector<std::string> Paths::dumpExclusions = defaultExclusions();
+std::set<std::string> Paths::keptByOthers_;
+
+// -- names and ids
+
+std::string Paths::getPreloadPath(const std::string& file) {
+    if (!AssetName::isRelative(file)) {
+        AssetName::traceRefused("asset name", file);
+        return "";
+    }
+    return "assets/" + file;
+}
+
+std::string Paths::getLibraryPathForce(const std::string& file, const std::string& library) {
+    if (!AssetName::isFolder(library)) {
+        AssetName::traceRefused("library name", library);
+        return "";
+    }
+    if (!AssetName::isRelative(file)) {
+        AssetName::traceRefused("asset name", file);
+        return "";
+    }
+    return library + ":assets/" + library + "/" + file;
+}
+
+std::string Paths::getLibraryPath(const std::string& file, const std::string& library) {
+    if (library == "preload" || library == "default") return getPreloadPath(file);
+    return getLibraryPathForce(file, library);
+}
+
+std::string Paths::getPath(const std::string& file, Type type, const Library& library) {
+    if (library) return getLibraryPath(file, *library);
+    if (!AssetName::isRelative(file)) {
+        AssetName::traceRefused("asset name", file);
+        return "";
+    }
+    // A level name a script wrote that is no folder counts as no level.
+    if (currentLevel && AssetName::isFolder(*currentLevel)) {
+        if (*currentLevel != "shared") {
+            std::string id = getLibraryPathForce(file, *currentLevel);
+            if (assets::Assets::exists(id, type)) return id;
+        }
+        std::string id = getLibraryPathForce(file, "shared");
+        if (assets::Assets::exists(id, type)) return id;
+    }
+    return getPreloadPath(file);
+}
+
+std::string Paths::file(const std::string& file, Type type, const Library& library) {
+    return getPath(file, type, library);
+}
+std::string Paths::txt(const std::string& key, const Library& library) {
+    return usableKey(key) ? getPath("data/" + key + ".txt", assets::AssetType::TEXT, library) : "";
+}
+std::string Paths::xml(const std::string& key, const Library& library) {
+    return usableKey(key) ? getPath("data/" + key + ".xml", assets::AssetType::TEXT, library) : "";
+}
+std::string Paths::json(const std::string& key, const Library& library) {
+    return usableKey(key) ? getPath("data/" + key + ".json", assets::AssetType::TEXT, library) : "";
+}
+std::string Paths::lua(const std::string& key, const Library& library) {
+    return usableKey(key) ? getPath(key + ".lua", assets::AssetType::TEXT, library) : "";
+}
+std::string Paths::shaderFragment(const std::string& key, const Library& library) {
+    return usableKey(key) ? getPath("shaders/" + key + ".frag", assets::AssetType::TEXT, library) : "";
+}
+std::string Paths::shaderVertex(const std::string& key, const Library& library) {
+    return usableKey(key) ? getPath("shaders/" + key + ".vert", assets::AssetType::TEXT, library) : "";
+}
+
+void Paths::setCurrentLevel(const std::string& name) {
+    std::string level = rt::toLowerAscii(name);
+    if (!AssetName::isFolder(level)) {
+        AssetName::traceRefused("library name", name);
+        currentLevel.reset();
+        return;
+    }
+    currentLevel = level;
+}
+
+std::string Paths::formatToSongPath(const std::string& path) {
+    std::string s = path;
+    std::replace(s.begin(), s.end(), ' ', '-');
+    if (size_t at = s.find_first_of("~&\\;:<>#"); at != std::string::npos) s[at] = '-';
+    if (size_t at = s.find_first_of(".,'\"%?!"); at != std::string::npos) s.erase(at, 1);
+    return rt::toLowerAscii(s);
+}
+
+// -- mod folders
+
+std::string Paths::mods(const std::string& key) {
+    if (!AssetName::isRelative(key)) {
+        AssetName::traceRefused("mod file name", key);
+        return "";
+    }
+    return "mods/" + key;
+}
+
+std::string Paths::modFolders(const std::string& key) {
+    if (!AssetName::isRelative(key)) {
+        AssetName::traceRefused("mod file name", key);
+        return "";
+    }
+    if (const std::string* mod = currentMod()) {
+        std::string path = "mods/" + *mod + "/" + key;
+        if (onDisk(path)) return path;
+    }
+    for (const rt::Value& entry : globalMods->items) {
+        // Scripts may push anything here; only folder names directly under mods/ count.
+        if (!entry.isString() || !AssetName::isFolder(entry.asString())) continue;
+        std::string path = "mods/" + entry.asString() + "/" + key;
+        if (onDisk(path)) return path;
+    }
+    return "mods/" + key;
+}
+
+std::string Paths::modsFont(const std::string& key) {
+    return usableKey(key) ? modFolders("fonts/" + key) : "";
+}
+std::string Paths::modsJson(const std::string& key) {
+    return usableKey(key) ? modFolders("data/" + key + ".json") : "";
+}
+std::string Paths::modsVideo(const std::string& key) {
+    return usableKey(key) ? modFolders("videos/" + key + "." + VIDEO_EXT) : "";
+}
+std::string Paths::modsSounds(const std::string& path, const std::string& key) {
+    return usableKey(path) && usableKey(key) ? modFolders(path + "/" + key + "." + SOUND_EXT) : "";
+}
+std::string Paths::modsImages(const std::string& key) {
+    return usableKey(key) ? modFolders("images/" + key + ".png") : "";
+}
+std::string Paths::modsXml(const std::string& key) {
+    return usableKey(key) ? modFolders("images/" + key + ".xml") : "";
+}
+std::string Paths::modsTxt(const std::string& key) {
+    return usableKey(key) ? modFolders("images/" + key + ".txt") : "";
+}
+
+std::vector<std::string> Paths::getModDirectories() {
+    std::vector<std::string> list;
+    if (!rt::Files::isDirectory("mods")) return list;
+    std::vector<std::string> names;
+    try {
+        names = rt::Files::listDirectory("mods");
+    } catch (const rt::Exception& e) {
+        RT_TRACE(e.value());
+        return list;
+    }
+    for (const std::string& name : names) {
+        if (!AssetName::isFolder(name) || !rt::Files::isDirectory("mods/" + name)) continue;
+        if (contains(ignoreModFolders, name) || contains(list, name)) continue;
+        list.push_back(name);
+    }
+    return list;
+}
+
+rt::Ref<rt::Array> Paths::pushGlobalMods() {
+    globalMods = rt::make<rt::Array>();
+    for (const std::string& line : CoolUtil::coolTextFile("modsList.txt")) {
+        std::vector<std::string> fields = rt::split(line, "|");
+        if (fields.size() < 2 || fields[1] != "1") continue;
+        const std::string& folder = fields[0];
+        if (!AssetName::isFolder(folder)) {
+            AssetName::traceRefused("mod folder", folder);
+            continue;
+        }
+        std::string pack = "mods/" + folder + "/pack.json";
+        if (!onDisk(pack)) continue;
+        try {
+            std::string text = assets::Assets::readFileText(pack);
+            if (text.empty()) continue;
+            rt::Value runs = rt::getField(rt::Json::parse(text), "runsGlobally", rt::NullMode::Lenient);
+            if (runs.isBool() && runs.asBool()) globalMods->push(rt::Value(folder));
+        } catch (const rt::Exception& e) {
+            RT_TRACE(e.value());
+        }
+    }
+    return globalMods;
+}
+
+// -- files and text
+
+std::string Paths::font(const std::string& key) {
+    std::string path = modsFont(key);
+    if (path.empty()) return "";
+    return onDisk(path) ? path : "assets/fonts/" + key;
+}
+
+std::string Paths::video(const std::string& key) {
+    std::string path = modsVideo(key);
+    if (path.empty()) return "";
+    return onDisk(path) ? path : "assets/videos/" + key + "." + VIDEO_EXT;
+}
+
+bool Paths::fileExists(const std::string& key, Type type, bool, const Library&) {
+    if (!AssetName::isRelative(key)) {
+        AssetName::traceRefused("asset name", key);
+        return false;
+    }
+    const std::string* mod = currentMod();
+    if (mod && onDisk("mods/" + *mod + "/" + key)) return true;
+    if (onDisk("mods/" + key)) return true;
+    return assets::Assets::exists(getPath(key, type));
+}
+
+std::string Paths::getTextFromFile(const std::string& key, bool ignoreMods) {
+    if (!AssetName::isRelative(key)) {
+        AssetName::traceRefused("asset name", key);
+        rt::throwError("There is no TEXT asset with an ID of \"" + key + "\"");
+    }
+    if (!ignoreMods) {
+        std::string path = modFolders(key);
+        if (onDisk(path)) return assets::Assets::readFileText(path);
+    }
+    if (onDisk("assets/" + key)) return assets::Assets::readFileText("assets/" + key);
+    return assets::Assets::getText(getPath(key, assets::AssetType::TEXT));
+}
+
+// -- images, sounds and atlases
+
+px::PxGraphic::Ref Paths::image(const std::string& key, const Library& library) {
+    return returnGraphic(key, library);
+}
+
+rt::Ref<media::Sound> Paths::sound(const std::string& key, const Library& library) {
+    return returnSound("sounds", key, library);
+}
+
+rt::Ref<media::Sound> Paths::soundRandom(const std::string& key, int32_t min, int32_t max, const Library& library) {
+    return sound(key + std::to_string(px::PxG::random->int_(min, max)), library);
+}
+
+rt::Ref<media::Sound> Paths::music(const std::string& key, const Library& library) {
+    return returnSound("music", key, library);
+}
+
+rt::Ref<media::Sound> Paths::inst(const std::string& song) {
+    return songSound(song, "Inst");
+}
+
+rt::Ref<media::Sound> Paths::voices(const std::string& song) {
+    return songSound(song, "Voices");
+}
+
+rt::Ref<media::Sound> Paths::songSound(const std::string& song, const char* part) {
+    std::string folder = formatToSongPath(song);
+    if (!AssetName::isFolder(folder)) {
+        AssetName::traceRefused("song folder", folder);
+        return nullptr;
+    }
+    return returnSound("songs", folder + "/" + part);
+}
+
+rt::Ref<px::PxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, const Library& library) {
+    return atlas(key, library, true);
+}
+
+rt::Ref<px::PxAtlasFrames> Paths::getPackerAtlas(const std::string& key, const Library& library) {
+    return atlas(key, library, false);
+}
+
+rt::Ref<px::PxAtlasFrames> Paths::atlas(const std::string& key, const Library& library, bool sparrow) {
+    // The image and the frame list are found independently, so a mod may replace either alone.
+    px::PxGraphic::Ref graphic = returnGraphic(key);
+    std::string ext = sparrow ? ".xml" : ".txt";
+    std::string modList = sparrow ? modsXml(key) : modsTxt(key);
+    bool modHasList = onDisk(modList);
+    if (!graphic) graphic = returnGraphic(key, library);
+    if (!graphic) return nullptr;
+    try {
+        rt::Value list = modHasList ? rt::Value(assets::Assets::readFileText(modList))
+                                    : rt::Value(file("images/" + key + ext, assets::AssetType::TEXT, library));
+        return sparrow ? px::PxAtlasFrames::fromSparrow(rt::Value(graphic), list)
+                       : px::PxAtlasFrames::fromSpriteSheetPacker(rt::Value(graphic), list);
+    } catch (const rt::Exception& e) {
+        // A broken frame list leaves the sprite without frames, as a missing image does.
+        RT_TRACE("Could not read the frames of " + key + ": " + e.value().toString());
+        return nullptr;
+    }
+}
+
+// -- caches
+
+px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& library) {
+    std::string modPath = modsImages(key);
+    if (modPath.empty()) return nullptr;
+    if (onDisk(modPath)) {
+        auto& tracked = currentTrackedAssets[modPath];
+        if (!tracked || tracked->isDestroyed()) {
+            rt::Ref<gfx::BitmapData> bitmap;
+            try {
+                bitmap = assets::Assets::bitmapFromFile(modPath);
+            } catch (const std::exception& e) {
+                RT_TRACE("Could not load image " + modPath + ": " + e.what());
+            }
+            if (!bitmap) {
+                currentTrackedAssets.erase(modPath);
+                return nullptr;
+            }
+            tracked = px::PxGraphic::fromBitmapData(bitmap, false, modPath, true);
+            if (tracked->persist) keptByOthers_.insert(modPath);
+            tracked->persist = true;
+        }
+        localTrackedAssets.push_back(modPath);
+        return tracked;
+    }
+
+    std::string id = getPath("images/" + key + ".png", assets::AssetType::IMAGE, library);
+    if (!id.empty() && assets::Assets::exists(id, assets::AssetType::IMAGE)) {
+        auto& tracked = currentTrackedAssets[id];
+        if (!tracked || tracked->isDestroyed()) {
+            tracked = px::BitmapFrontEnd::instance().add(rt::Value(id), false, id);
+            if (!tracked) {
+                currentTrackedAssets.erase(id);
+                RT_TRACE(kMissingImage);
+                return nullptr;
+            }
+            if (tracked->persist) keptByOthers_.insert(id);
+            tracked->persist = true;
+        }
+        localTrackedAssets.push_back(id);
+        return tracked;
+    }
+    RT_TRACE(kMissingImage);
+    return nullptr;
+}
+
+rt::Ref<media::Sound> Paths::returnSound(const std::string& path, const std::string& key, const Library& library) {
+    std::string modPath = modsSounds(path, key);
+    if (modPath.empty()) return nullptr;
+    std::string soundKey = modPath;
+    if (!onDisk(modPath)) {
+        // Library sounds are read straight from the folder tree: the file behind the id.
+        std::string id = getPath(path + "/" + key + "." + SOUND_EXT, assets::AssetType::SOUND, library);
+        size_t colon = id.find(':');
+        soundKey = colon == std::string::npos ? id : id.substr(colon + 1);
+    }
+    auto found = currentTrackedSounds.find(soundKey);
+    if (found == currentTrackedSounds.end() || !found->second) {
+        if (!onDisk(soundKey)) {
+            RT_TRACE("Could not find sound " + path + "/" + key + " (" + soundKey + ")");
+            return nullptr;
+        }
+        rt::Ref<media::Sound> loaded;
+        try {
+            loaded = assets::Assets::soundFromFile(soundKey);
+        } catch (const std::exception& e) {
+            RT_TRACE("Could not load sound " + soundKey + ": " + e.what());
+        }
+        if (!loaded) return nullptr;
+        found = currentTrackedSounds.insert_or_assign(soundKey, loaded).first;
+    }
+    localTrackedAssets.push_back(soundKey);
+    return found->second;
+}
+
+void Paths::excludeAsset(const std::string& key) {
+    if (!contains(dumpExclusions, key)) dumpExclusions.push_back(key);
+}
+
+void Paths::releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic) {
+    if (keptByOthers_.erase(key) > 0) return;
+    auto& cache = px::BitmapFrontEnd::instance();
+    if (graphic->useCount > 0) {
+        // Still drawn by a live object: the engine's cache frees it once its last user lets go.
+        graphic->persist = false;
+        return;
+    }
+    assets::Assets::removeBitmapData(key);
+    if (cache.get(key) == graphic) cache._cache.erase(key);
+    graphic->destroy();
+}
+
+void Paths::clearUnusedMemory() {
+    std::vector<std::string> keys;
+    for (auto& [key, graphic] : currentTrackedAssets) keys.push_back(key);
+    std::set<std::string> used(localTrackedAssets.begin(), localTrackedAssets.end());
+    for (const std::string& key : keys) {
+        if (used.count(key) || contains(dumpExclusions, key)) continue;
+        px::PxGraphic::Ref graphic = currentTrackedAssets[key];
+        currentTrackedAssets.erase(key);
+        if (graphic) releaseGraphic(key, graphic);
+    }
+}
+
+void Paths::clearStoredMemory() {
+    auto& cache = px::BitmapFrontEnd::instance();
+    std::vector<std::pair<std::string, px::PxGraphic::Ref>> cached(cache._cache.begin(), cache._cache.end());
+    for (auto& [key, graphic] : cached) {
+        if (!graphic || currentTrackedAssets.count(key)) continue;
+        // Persistent graphics and graphics something still draws keep their pixels.
+        if (graphic->persist || graphic->useCount > 0) continue;
+        assets::Assets::removeBitmapData(key);
+        cache._cache.erase(key);
+        graphic->destroy();
+    }
+
+    std::set<std::string> used(localTrackedAssets.begin(), localTrackedAssets.end());
+    for (auto it = currentTrackedSounds.begin(); it != currentTrackedSounds.end();) {
+        if (used.count(it->first) || contains(dumpExclusions, it->first)) {
+            ++it;
+            continue;
+        }
+        assets::Assets::clearCache(it->first);
+        it = currentTrackedSounds.erase(it);
+    }
+    localTrackedAssets.clear();
+    assets::Assets::clearCache("songs");
+}
+
+void Paths::reset() {
+    currentLevel.reset();
+    currentModDirectory.clear();
+    globalMods = rt::make<rt::Array>();
+    ignoreModFolders = kIgnoreModFolders;
+    currentTrackedAssets.clear();
+    currentTrackedSounds.clear();
+    localTrackedAssets.clear();
+    dumpExclusions = defaultExclusions();
+    keptByOthers_.clear();
+}
+
+}  // namespace game

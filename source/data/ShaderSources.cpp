@@ -1,0 +1,55 @@
+#include "source/data/ShaderSources.h"
+
+#include "runtime/Containers.h"
+#include "runtime/Files.h"
+#include "source/data/AssetName.h"
+#include "source/data/Paths.h"
+
+namespace game {
+
+namespace {
+
+rt::Value readIfThere(const std::string& path) {
+    return rt::Files::isFile(path) ? rt::Value(rt::Files::readText(path)) : rt::Value();
+}
+
+std::optional<std::string> text(const rt::Array* pair, int32_t i) {
+    rt::Value v = pair ? pair->get(i) : rt::Value();
+    return v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> ShaderSources::folders() {
+    std::vector<std::string> folders{Paths::mods("shaders/")};
+    if (!Paths::currentModDirectory.empty() && AssetName::isFolder(Paths::currentModDirectory))
+        folders.insert(folders.begin(), Paths::mods(Paths::currentModDirectory + "/shaders/"));
+    if (rt::Ref<rt::Array> globals = Paths::getGlobalMods()) {
+        for (const rt::Value& mod : globals->items)
+            if (mod.isString() && AssetName::isFolder(mod.asString()))
+                folders.insert(folders.begin(), Paths::mods(mod.asString() + "/shaders/"));
+    }
+    return folders;
+}
+
+rt::Value ShaderSources::find(const std::string& name) {
+    // The name becomes part of a path.
+    if (!AssetName::isRelative(name)) {
+        AssetName::traceRefused("shader name", name);
+        return rt::Value();
+    }
+    for (const std::string& folder : folders()) {
+        if (!rt::Files::isDirectory(folder)) continue;
+        rt::Value fragment = readIfThere(folder + name + ".frag");
+        rt::Value vertex = readIfThere(folder + name + ".vert");
+        if (!fragment.isNull() || !vertex.isNull()) return rt::Value(rt::newArray({fragment, vertex}));
+    }
+    return rt::Value();
+}
+
+rt::Ref<px::PxRuntimeShader> ShaderSources::shaderFrom(const rt::Value& sources) {
+    const rt::Array* pair = sources.as<rt::Array>();
+    return rt::make<px::PxRuntimeShader>(text(pair, 0), text(pair, 1), 120);
+}
+
+}  // namespace game

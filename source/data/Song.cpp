@@ -1,0 +1,151 @@
+// Chart loading and legacy conversion.
+#include "source/data/Song.h"
+
+#include <filesystem>
+
+#include "platform/assets/Assets.h"
+#include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
+#include "runtime/Files.h"
+#include "runtime/Json.h"
+#include "runtime/Path.h"
+#include "runtime/Text.h"
+#include "source/data/AssetName.h"
+#include "source/play/Conductor.h"
+#include "source/data/Paths.h"
+#include "source/data/StageData.h"
+
+namespace game {
+
+namespace {
+
+// The file of a chart: the mod folders' copy, else the asset path's (a library id names the file
+// after its colon).
+std::string chartText(const std::string& key) {
+    std::string path = Paths::modFolders(key);
+    if (!rt::Files::isFile(path)) {
+        std::string id = Paths::getPath(key, assets::AssetType::TEXT);
+        size_t colon = id.find(':');
+        path = colon == std::string::npos ? id : id.substr(colon + 1);
+    }
+    if (!rt::Files::isFile(path)) rt::throwError("Could not find the chart " + key);
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > Song::kMaxChartBytes || ec)
+        rt::throwError("Chart " + path + " is too large");
+    return rt::trim(assets::Assets::readFileText(path));
+}
+
+rt::Array& arrayField(const rt::Value& record, const char* field, const std::string& where) {
+    rt::Value v = rt::getField(record, field, rt::NullMode::Lenient);
+    if (!v.array()) rt::throwError("Chart refused: " + where + " has no \"" + field + "\" list");
+    return *v.array();
+}
+
+// Sections and notes must be lists, and the chart not absurdly large.
+void checkShape(const rt::Value& song) {
+    rt::Array& sections = arrayField(song, "notes", "the chart");
+    int64_t notes = 0;
+    for (int32_t i = 0; i < sections.length(); ++i) {
+        std::string where = "section " + std::to_string(i);
+        rt::Value section = sections.get(i);
+        if (!section.isRecord()) rt::throwError("Chart refused: " + where + " is not an object");
+        notes += arrayField(section, "sectionNotes", where).length();
+        if (notes > Song::kMaxNotes) rt::throwError("Chart refused: more than 2,000,000 notes");
+    }
+}
+
+}  // namespace
+
+rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
+    std::string formattedFolder = Paths::formatToSongPath(folder);
+    std::string formattedSong = Paths::formatToSongPath(jsonInput);
+    if ((!formattedFolder.empty() && !AssetName::isFolder(formattedFolder)) || !AssetName::isFolder(formattedSong)) {
+        rt::throwError("Chart name refused: " + folder + "/" + jsonInput);
+    }
+    std::string text = chartText("data/" + formattedFolder + "/" + formattedSong + ".json");
+    // Whatever follows the last "}" is cut.
+    size_t end = text.rfind('}');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    if (text.empty()) rt::throwError("Chart " + formattedFolder + "/" + formattedSong + " holds no JSON object");
+
+    rt::Value record = parseJSONshit(text);
+    bool events = jsonInput == "events";
+    if (!events) {
+        checkChart(record);
+        StageData::loadDirectory(record);
+    }
+    onLoadJson(record);
+    return record;
+}
+
+void Song::checkChart(const rt::Value& song) {
+    double bpm = rt::getField(song, "bpm", rt::NullMode::Lenient).asFloat();
+    if (!Conductor::isUsableBpm(bpm)) rt::throwError("Chart refused: its tempo (\"bpm\") must be a positive number");
+    checkShape(song);
+}
+
+rt::Value Song::parseJSONshit(const std::string& rawJson) {
+    if (rawJson.size() > kMaxChartBytes) rt::throwError("Chart refused: the text is too large");
+    rt::Value root = rt::Json::parse(rawJson);
+    rt::Value song = rt::getField(root, "song", rt::NullMode::Lenient);
+    if (!song.isRecord()) rt::throwError("Chart refused: no \"song\" object at its root");
+    rt::setField(song, "validScore", rt::Value(true));
+    return song;
+}
+
+void Song::onLoadJson(const rt::Value& songJson) {
+    rt::Value gf = rt::getField(songJson, "gfVersion", rt::NullMode::Lenient);
+    if (gf.isNull()) {
+        rt::setField(songJson, "gfVersion", rt::getField(songJson, "player3", rt::NullMode::Lenient));
+        rt::setField(songJson, "player3", rt::Value());
+    }
+    if (!rt::getField(songJson, "events", rt::NullMode::Lenient).isNull()) return;
+
+    auto events = rt::make<rt::Array>();
+    rt::setField(songJson, "events", rt::Value(events));
+    rt::Value sectionList = rt::getField(songJson, "notes", rt::NullMode::Lenient);
+    if (sectionList.isNull()) return;
+    rt::Array& sections = arrayField(songJson, "notes", "the chart");
+    int32_t count = sections.length();
+    for (int32_t i = 0; i < count; ++i) {
+        std::string where = "section " + std::to_string(i);
+        rt::Value section = sections.get(i);
+        if (!section.isRecord()) rt::throwError("Chart refused: " + where + " is not an object");
+        rt::Array& notes = arrayField(section, "sectionNotes", where);
+        for (size_t n = 0; n < notes.items.size();) {
+            const rt::Array* note = notes.items[n].array();
+            if (!note) rt::throwError("Chart refused: a note of " + where + " is not a list");
+            rt::Value lane = note->get(1);
+            if (lane.isNumber() && lane.asFloat() < 0) {
+                auto inner = rt::newArray({note->get(2), note->get(3), note->get(4)});
+                auto entry = rt::newArray({note->get(0), rt::Value(rt::newArray({rt::Value(inner)}))});
+                events->push(rt::Value(entry));
+                notes.items.erase(notes.items.begin() + std::ptrdiff_t(n));
+            } else {
+                ++n;
+            }
+        }
+    }
+}
+
+RT_REGISTER_CLASS(Song, "Song", rt::Object) {
+    b.field("song", &Song::song);
+    b.field("notes", &Song::notes);
+    b.field("events", &Song::events);
+    b.field("bpm", &Song::bpm);
+    b.field("needsVoices", &Song::needsVoices);
+    b.field("arrowSkin", &Song::arrowSkin);
+    b.field("splashSkin", &Song::splashSkin);
+    b.field("speed", &Song::speed);
+    b.field("stage", &Song::stage);
+    b.field("player1", &Song::player1);
+    b.field("player2", &Song::player2);
+    b.field("gfVersion", &Song::gfVersion);
+    b.constructor<std::string, rt::Value, double>();
+    b.staticMethod("loadFromJson", &Song::loadFromJson, {rt::Value("")});
+    b.staticMethod("parseJSONshit", &Song::parseJSONshit);
+    b.staticMethod("onLoadJson", &Song::onLoadJson);
+}
+
+}  // namespace game

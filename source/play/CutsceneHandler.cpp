@@ -1,0 +1,137 @@
+// A cutscene's clock, events, music and owned sprites.
+#include "source/play/CutsceneHandler.h"
+
+#include <algorithm>
+
+#include "px/PxG.h"
+#include "px/PxState.h"
+#include "px/group/PxGroup.h"
+#include "px/sound/PxSound.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Bind.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
+
+namespace game {
+
+namespace {
+
+px::PxGroup* playStateGroup() {
+    return dynamic_cast<px::PxGroup*>(PlayStateAccess::instance.get());
+}
+
+}  // namespace
+
+CutsceneHandler::CutsceneHandler() {
+    beginConstructionHold();
+    timer(0, [this] { start(); });
+    if (px::PxGroup* state = playStateGroup()) state->add(this);
+    endConstructionHold();
+}
+
+void CutsceneHandler::start() {
+    if (music) {
+        auto* sound = dynamic_cast<px::SoundFrontEnd*>(px::PxG::sound.get());
+        auto track = Paths::music(*music);
+        if (sound && track) {
+            sound->playMusic(rt::Value(track), 0, false);
+            if (sound->music) sound->music->fadeIn();
+        }
+    }
+    if (onStart) onStart();
+}
+
+void CutsceneHandler::push(const rt::Ref<px::PxSprite>& spr) {
+    objects.push_back(spr);
+}
+
+void CutsceneHandler::timer(std::optional<double> time, Callback func) {
+    timedEvents.push_back({time, std::move(func)});
+    std::stable_sort(timedEvents.begin(), timedEvents.end(),
+                     [](const TimedEvent& a, const TimedEvent& b) { return sortByTime(a, b) < 0; });
+}
+
+int32_t CutsceneHandler::sortByTime(const TimedEvent& a, const TimedEvent& b) {
+    // An entry without a time sorts as 0, as a missing number compares.
+    const double ta = a.time.value_or(0), tb = b.time.value_or(0);
+    return ta < tb ? -1 : ta > tb ? 1 : 0;
+}
+
+void CutsceneHandler::update(double elapsed) {
+    px::PxBasic::update(elapsed);
+    if (ended_) return;
+    if (static_cast<rt::Object*>(px::PxG::get_state()) != PlayStateAccess::instance.get() || !firstFrame) {
+        firstFrame = true;
+        return;
+    }
+    cutsceneTime += elapsed;
+    if (cutsceneTime >= endTime) {
+        end();
+        return;
+    }
+    while (!timedEvents.empty() && timedEvents.front().time && *timedEvents.front().time <= cutsceneTime) {
+        Callback due = std::move(timedEvents.front().callback);
+        timedEvents.erase(timedEvents.begin());
+        if (due) due();
+        if (ended_) return;
+    }
+}
+
+void CutsceneHandler::end() {
+    // The end stops the events: a callback still waiting would reach sprites destroyed here.
+    rt::Ref<CutsceneHandler> keep(this);
+    ended_ = true;
+    timedEvents.clear();
+    if (finishCallback) finishCallback();
+    if (finishCallback2) finishCallback2();
+    px::PxGroup* state = playStateGroup();
+    for (const auto& spr : objects) {
+        spr->kill();
+        if (state) state->remove(spr.get(), true);
+        spr->destroy();
+    }
+    objects.clear();
+    kill();
+    destroy();
+    if (state) state->remove(this, true);
+}
+
+void CutsceneHandler::destroy() {
+    // Not removed from the state here: the state may be destroying its members right now.
+    ended_ = true;
+    timedEvents.clear();
+    finishCallback = nullptr;
+    finishCallback2 = nullptr;
+    onStart = nullptr;
+    std::vector<rt::Ref<px::PxSprite>> owned = std::move(objects);
+    objects.clear();
+    for (const auto& spr : owned) spr->destroy();
+    px::PxBasic::destroy();
+}
+
+RT_REGISTER_CLASS(CutsceneHandler, "CutsceneHandler", px::PxBasic) {
+    b.constructor<>();
+    b.field("finishCallback", &CutsceneHandler::finishCallback);
+    b.field("finishCallback2", &CutsceneHandler::finishCallback2);
+    b.field("onStart", &CutsceneHandler::onStart);
+    b.field("endTime", &CutsceneHandler::endTime);
+    b.field("objects", &CutsceneHandler::objects);
+    b.field("music", &CutsceneHandler::music);
+    b.field("cutsceneTime", &CutsceneHandler::cutsceneTime);
+    b.field("firstFrame", &CutsceneHandler::firstFrame);
+    b.rawField("timedEvents", [](CutsceneHandler& h) {
+        auto list = rt::make<rt::Array>();
+        for (const auto& e : h.timedEvents) {
+            auto entry = rt::make<rt::Array>();
+            entry->push(e.time ? rt::Value(*e.time) : rt::Value());
+            entry->push(rt::toValue(e.callback));
+            list->push(rt::Value(entry));
+        }
+        return rt::Value(list);
+    });
+    b.method("push", &CutsceneHandler::push);
+    b.method("timer", &CutsceneHandler::timer);
+    b.method("update", &CutsceneHandler::update);
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+// A note splash: its skin, placement and colour, and its end.
+#include "source/play/NoteSplash.h"
+
+#include "px/PxG.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxAnimationController.h"
+#include "px/graphics/frames/PxAtlasFrames.h"
+#include "px/math/PxRandom.h"
+#include "runtime/Bind.h"
+#include "source/play/Note.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/data/SettingsAccess.h"
+
+namespace game {
+
+NoteSplash::NoteSplash(double x, double y, int32_t note) : px::PxSprite(x, y) {
+    beginConstructionHold();
+    loadAnims(chartSkin());
+    colorSwap = rt::make<ColorSwap>();
+    shader = colorSwap->shader;
+    setupNoteSplash(x, y, note);
+    antialiasing = SettingsAccess::flag("globalAntialiasing");
+    endConstructionHold();
+}
+
+std::string NoteSplash::chartSkin() {
+    std::string skin = PlayStateAccess::songText("splashSkin");
+    return skin.empty() ? std::string(DEFAULT_SKIN) : skin;
+}
+
+void NoteSplash::setupNoteSplash(double px_, double py, int32_t note, const std::optional<std::string>& texture,
+                                 double hueColor, double satColor, double brtColor) {
+    setPosition(px_ - Note::swagWidth * 0.95, py - Note::swagWidth);
+    set_alpha(0.6);
+
+    std::string skin = texture && !texture->empty() ? *texture : chartSkin();
+    if (textureLoaded != skin) loadAnims(skin);
+    colorSwap->set_hue(hueColor);
+    colorSwap->set_saturation(satColor);
+    colorSwap->set_brightness(brtColor);
+    offset->set(10, 10);
+
+    int32_t variant = px::PxG::random->int_(1, 2);
+    animation->play("note" + std::to_string(note) + "-" + std::to_string(variant), true);
+    if (auto* current = animation->get_curAnim()) current->set_frameRate(24 + px::PxG::random->int_(-2, 2));
+}
+
+void NoteSplash::loadAnims(const std::string& skin) {
+    auto atlas = Paths::getSparrowAtlas(skin);
+    if (atlas) set_frames(atlas);
+    static const char* const kColors[4] = {"purple", "blue", "green", "red"};
+    static const int kOrder[4] = {1, 2, 0, 3};
+    for (int variant = 1; variant <= 2; ++variant) {
+        for (int lane : kOrder) {
+            animation->addByPrefix("note" + std::to_string(lane) + "-" + std::to_string(variant),
+                                   std::string("note splash ") + kColors[lane] + " " + std::to_string(variant), 24,
+                                   false);
+        }
+    }
+    textureLoaded = skin;
+}
+
+void NoteSplash::update(double elapsed) {
+    // A splash whose skin gave it no animation has nothing to wait for: it ends at once, so the
+    // play state can take it back instead of building another.
+    px::PxAnimation* current = animation->get_curAnim();
+    if (!current || current->finished) kill();
+    px::PxSprite::update(elapsed);
+}
+
+RT_REGISTER_CLASS(NoteSplash, "NoteSplash", px::PxSprite) {
+    b.constructor<double, double, int32_t>({rt::Value(0), rt::Value(0), rt::Value(0)});
+    b.field("colorSwap", &NoteSplash::colorSwap);
+    b.field("idleAnim", &NoteSplash::idleAnim);
+    b.field("textureLoaded", &NoteSplash::textureLoaded);
+    b.method("setupNoteSplash", &NoteSplash::setupNoteSplash,
+             {rt::Value(0), rt::Value(), rt::Value(0), rt::Value(0), rt::Value(0)});
+    b.method("loadAnims", &NoteSplash::loadAnims);
+}
+
+}  // namespace game

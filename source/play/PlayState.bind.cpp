@@ -1,0 +1,416 @@
+// PlayState: what scripts, the grades and the bars reach by name. Writes of `songSpeed` and
+// `playbackRate` made as property writes run their setters; plain writes store. A write of the
+// wrong class to an object field is refused with an error and the field keeps its value.
+#include "source/play/PlayState.h"
+#include "runtime/Bind.h"
+#include "runtime/Number.h"
+
+namespace game {
+
+namespace {
+
+rt::Value eventValue(const EventNote& e) {
+    return rt::Value(rt::newRecord({{"strumTime", rt::Value(e.strumTime)},
+                                    {"event", rt::Value(e.event)},
+                                    {"value1", e.value1 ? rt::Value(*e.value1) : rt::Value()},
+                                    {"value2", e.value2 ? rt::Value(*e.value2) : rt::Value()}}));
+}
+
+EventNote eventFrom(const rt::Value& v) {
+    EventNote e;
+    if (const rt::Record* r = v.record()) {
+        e.strumTime = r->get("strumTime").asFloat();
+        e.event = r->get("event").isNull() ? std::string() : r->get("event").toString();
+        if (!r->get("value1").isNull()) e.value1 = r->get("value1").toString();
+        if (!r->get("value2").isNull()) e.value2 = r->get("value2").toString();
+    }
+    return e;
+}
+
+rt::Value flags(const std::vector<bool>& v) {
+    auto list = rt::make<rt::Array>();
+    for (bool b : v) list->push(rt::Value(b));
+    return rt::Value(list);
+}
+
+std::vector<bool> flagsFrom(const rt::Value& v) {
+    std::vector<bool> out;
+    if (const rt::Array* a = v.array())
+        for (const auto& e : a->items) out.push_back(e.asBool());
+    return out;
+}
+
+// A switch written by name is on when the whole-number part of the value is not 0 (0.5 is off);
+// null and texts are off.
+bool switchValue(const rt::Value& v) {
+    if (v.isBool()) return v.asBool();
+    if (v.isNumber()) return rt::toInt(v.asFloat()) != 0;
+    return v.isInstance() && v.asInt() != 0;
+}
+
+template <class Builder>
+void flag(Builder& b, const char* name, bool PlayState::*member) {
+    b.rawField(
+        name, [member](PlayState& s) { return rt::Value(s.*member); },
+        [member](PlayState& s, const rt::Value& v) { s.*member = switchValue(v); });
+}
+
+rt::Value at(rt::Args a, size_t i) {
+    return i < a.size() ? a[i] : rt::Value();
+}
+
+}  // namespace
+
+RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
+    b.rawConstructor(px::PxTransitionableState::constructByName<PlayState>);
+    b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PlayState>()); });
+
+    // ---- class-level names
+    b.staticProperty("STRUM_X", [] { return rt::Value(PlayState::STRUM_X); });
+    b.staticProperty("STRUM_X_MIDDLESCROLL", [] { return rt::Value(PlayState::STRUM_X_MIDDLESCROLL); });
+    b.staticField("ratingStuff", &PlayState::ratingStuff);
+    b.staticField("curStage", &PlayState::curStage);
+    b.staticField("isPixelStage", &PlayStateAccess::isPixelStage);
+    b.staticProperty(
+        "SONG", [] { return PlayStateAccess::SONG; }, [](const rt::Value& v) { PlayStateAccess::SONG = v; });
+    b.staticField("isStoryMode", &PlayStateAccess::isStoryMode);
+    b.staticField("storyWeek", &PlayStateAccess::storyWeek);
+    b.staticField("storyPlaylist", &PlayState::storyPlaylist);
+    b.staticField("storyDifficulty", &PlayStateAccess::storyDifficulty);
+    b.staticField("prevCamFollow", &PlayState::prevCamFollow);
+    b.staticField("prevCamFollowPos", &PlayState::prevCamFollowPos);
+    b.staticField("changedDifficulty", &PlayState::changedDifficulty);
+    b.staticField("chartingMode", &PlayState::chartingMode);
+    b.staticField("campaignScore", &PlayState::campaignScore);
+    b.staticField("campaignMisses", &PlayState::campaignMisses);
+    b.staticField("seenCutscene", &PlayState::seenCutscene);
+    b.staticField("deathCounter", &PlayState::deathCounter);
+    b.staticProperty("daPixelZoom", [] { return rt::Value(PlayState::daPixelZoom); });
+    b.staticProperty(
+        "instance", [] { return rt::Value(PlayState::get_instance()); },
+        [](const rt::Value& v) { PlayStateAccess::instance = dynamic_cast<PlayState*>(v.object()); });
+    b.staticProperty("lastRating", [] { return rt::Value(PlayState::lastRating.get()); });
+    b.staticProperty("lastCombo", [] { return rt::Value(PlayState::lastCombo.get()); });
+    b.staticProperty("lastScore", [] {
+        auto list = rt::make<rt::Array>();
+        for (const auto& s : PlayState::lastScore)
+            if (px::PxSprite* sprite = s.get()) list->push(rt::Value(sprite));
+        return rt::Value(list);
+    });
+    b.staticField("startOnTime", &PlayState::startOnTime);
+
+    // ---- fields, in the record's order
+    flag(b, "isCameraOnForcedPos", &PlayState::isCameraOnForcedPos);
+    b.field("variables", &PlayState::variables);
+    b.field("BF_X", &PlayState::BF_X);
+    b.field("BF_Y", &PlayState::BF_Y);
+    b.field("DAD_X", &PlayState::DAD_X);
+    b.field("DAD_Y", &PlayState::DAD_Y);
+    b.field("GF_X", &PlayState::GF_X);
+    b.field("GF_Y", &PlayState::GF_Y);
+    b.field("songSpeedTween", &PlayState::songSpeedTween);
+    b.property("songSpeed", &PlayState::songSpeed, &PlayState::get_songSpeed, &PlayState::set_songSpeed);
+    b.field("songSpeedType", &PlayState::songSpeedType);
+    b.field("noteKillOffset", &PlayState::noteKillOffset);
+    b.property("playbackRate", &PlayState::playbackRate, &PlayState::get_playbackRate, &PlayState::set_playbackRate);
+    b.field("boyfriendGroup", &PlayState::boyfriendGroup);
+    b.field("dadGroup", &PlayState::dadGroup);
+    b.field("gfGroup", &PlayState::gfGroup);
+    b.field("spawnTime", &PlayState::spawnTime);
+    b.field("vocals", &PlayState::vocals);
+    b.field("dad", &PlayState::dad);
+    b.field("gf", &PlayState::gf);
+    b.field("boyfriend", &PlayState::boyfriend);
+    b.field("notes", &PlayState::notes);
+    b.field("unspawnNotes", &PlayState::unspawnNotes);
+    b.rawField(
+        "eventNotes",
+        [](PlayState& s) {
+            auto list = rt::make<rt::Array>();
+            for (const auto& e : s.eventNotes) list->push(eventValue(e));
+            return rt::Value(list);
+        },
+        [](PlayState& s, const rt::Value& v) {
+            s.eventNotes.clear();
+            if (const rt::Array* a = v.array())
+                for (const auto& e : a->items) s.eventNotes.push_back(eventFrom(e));
+        });
+    b.field("strumLine", &PlayState::strumLine);
+    b.field("camFollow", &PlayState::camFollow);
+    b.field("camFollowPos", &PlayState::camFollowPos);
+    b.field("strumLineNotes", &PlayState::strumLineNotes);
+    b.field("opponentStrums", &PlayState::opponentStrums);
+    b.field("playerStrums", &PlayState::playerStrums);
+    b.field("grpNoteSplashes", &PlayState::grpNoteSplashes);
+    flag(b, "camZooming", &PlayState::camZooming);
+    b.field("camZoomingMult", &PlayState::camZoomingMult);
+    b.field("camZoomingDecay", &PlayState::camZoomingDecay);
+    b.field("curSong", &PlayState::curSong);
+    b.field("gfSpeed", &PlayState::gfSpeed);
+    b.field("health", &PlayState::health);
+    b.field("combo", &PlayState::combo);
+    b.field("healthBarBG", &PlayState::healthBarBG);
+    b.field("healthBar", &PlayState::healthBar);
+    b.field("songPercent", &PlayState::songPercent);
+    b.field("timeBarBG", &PlayState::timeBarBG);
+    b.field("timeBar", &PlayState::timeBar);
+    b.field("ratingsData", &PlayState::ratingsData);
+    b.field("sicks", &PlayState::sicks);
+    b.field("goods", &PlayState::goods);
+    b.field("bads", &PlayState::bads);
+    b.field("shits", &PlayState::shits);
+    flag(b, "generatedMusic", &PlayState::generatedMusic);
+    flag(b, "endingSong", &PlayState::endingSong);
+    flag(b, "startingSong", &PlayState::startingSong);
+    flag(b, "updateTime", &PlayState::updateTime);
+    b.field("healthGain", &PlayState::healthGain);
+    b.field("healthLoss", &PlayState::healthLoss);
+    flag(b, "instakillOnMiss", &PlayState::instakillOnMiss);
+    flag(b, "cpuControlled", &PlayState::cpuControlled);
+    flag(b, "practiceMode", &PlayState::practiceMode);
+    b.field("botplaySine", &PlayState::botplaySine);
+    b.field("botplayTxt", &PlayState::botplayTxt);
+    b.field("iconP1", &PlayState::iconP1);
+    b.field("iconP2", &PlayState::iconP2);
+    b.field("camHUD", &PlayState::camHUD);
+    b.field("camGame", &PlayState::camGame);
+    b.field("camOther", &PlayState::camOther);
+    b.field("cameraSpeed", &PlayState::cameraSpeed);
+    b.field("songScore", &PlayState::songScore);
+    b.field("songHits", &PlayState::songHits);
+    b.field("songMisses", &PlayState::songMisses);
+    b.field("scoreTxt", &PlayState::scoreTxt);
+    b.field("timeTxt", &PlayState::timeTxt);
+    b.field("scoreTxtTween", &PlayState::scoreTxtTween);
+    b.field("defaultCamZoom", &PlayState::defaultCamZoom);
+    b.field("singAnimations", &PlayState::singAnimations);
+    flag(b, "inCutscene", &PlayState::inCutscene);
+    flag(b, "skipCountdown", &PlayState::skipCountdown);
+    b.field("songLength", &PlayState::songLength);
+    b.field("boyfriendCameraOffset", &PlayState::boyfriendCameraOffset);
+    b.field("opponentCameraOffset", &PlayState::opponentCameraOffset);
+    b.field("girlfriendCameraOffset", &PlayState::girlfriendCameraOffset);
+    b.field("storyDifficultyText", &PlayState::storyDifficultyText);
+    b.field("detailsText", &PlayState::detailsText);
+    b.field("detailsPausedText", &PlayState::detailsPausedText);
+    b.rawField(
+        "keysPressed", [](PlayState& s) { return flags(s.keysPressed); },
+        [](PlayState& s, const rt::Value& v) { s.keysPressed = flagsFrom(v); });
+    b.field("boyfriendIdleTime", &PlayState::boyfriendIdleTime);
+    flag(b, "boyfriendIdled", &PlayState::boyfriendIdled);
+    b.rawField("luaArray", [](PlayState& s) {
+        auto list = rt::make<rt::Array>();
+        for (const auto& script : s.luaArray()) list->push(rt::Value(script));
+        return rt::Value(list);
+    });
+    b.field("luaDebugGroup", &PlayState::luaDebugGroup);
+    b.field("introSoundsSuffix", &PlayState::introSoundsSuffix);
+    b.field("debugKeysChart", &PlayState::debugKeysChart);
+    b.field("debugKeysCharacter", &PlayState::debugKeysCharacter);
+    b.field("keysArray", &PlayState::keysArray);
+    b.field("controlArray", &PlayState::controlArray);
+    b.field("precacheList", &PlayState::precacheList);
+    b.field("startTimer", &PlayState::startTimer);
+    b.field("finishTimer", &PlayState::finishTimer);
+    b.field("countdownReady", &PlayState::countdownReady);
+    b.field("countdownSet", &PlayState::countdownSet);
+    b.field("countdownGo", &PlayState::countdownGo);
+    b.field("previousFrameTime", &PlayState::previousFrameTime);
+    b.field("lastReportedPlayheadPosition", &PlayState::lastReportedPlayheadPosition);
+    b.field("songTime", &PlayState::songTime);
+    b.field("noteTypeMap", &PlayState::noteTypeMap);
+    b.field("eventPushedMap", &PlayState::eventPushedMap);
+    flag(b, "skipArrowStartTween", &PlayState::skipArrowStartTween);
+    flag(b, "paused", &PlayState::paused);
+    flag(b, "canReset", &PlayState::canReset);
+    flag(b, "startedCountdown", &PlayState::startedCountdown);
+    flag(b, "canPause", &PlayState::canPause);
+    flag(b, "isDead", &PlayState::isDead);
+    flag(b, "transitioning", &PlayState::transitioning);
+    b.field("totalPlayed", &PlayState::totalPlayed);
+    b.field("totalNotesHit", &PlayState::totalNotesHit);
+    flag(b, "showCombo", &PlayState::showCombo);
+    flag(b, "showComboNum", &PlayState::showComboNum);
+    flag(b, "showRating", &PlayState::showRating);
+    b.rawField(
+        "strumsBlocked", [](PlayState& s) { return flags(s.strumsBlocked); },
+        [](PlayState& s, const rt::Value& v) { s.strumsBlocked = flagsFrom(v); });
+    b.field("lastStepHit", &PlayState::lastStepHit);
+    b.field("lastBeatHit", &PlayState::lastBeatHit);
+    b.field("ratingName", &PlayState::ratingName);
+    b.field("ratingPercent", &PlayState::ratingPercent);
+    b.field("ratingFC", &PlayState::ratingFC);
+
+    // ---- operations
+    b.method("create", &PlayState::create);
+    b.method("set_songSpeed", &PlayState::set_songSpeed);
+    b.method("set_playbackRate", &PlayState::set_playbackRate);
+    b.method("reloadHealthBarColors", &PlayState::reloadHealthBarColors);
+    b.method("startDialogue", &PlayState::startDialogue, {rt::Value()});
+    b.method("startNextDialogue", &PlayState::startNextDialogue);
+    b.method("skipDialogue", &PlayState::skipDialogue);
+    b.field("dialogueCount", &PlayState::dialogueCount);
+    b.field("dialogue", &PlayState::dialogue);
+    b.field("dialogueJson", &PlayState::dialogueJson);
+    b.method("schoolIntro", &PlayState::schoolIntro);
+    b.method("tankIntro", &PlayState::tankIntro);
+    b.field("limoKillingState", &PlayState::limoKillingState);
+    b.field("heyTimer", &PlayState::heyTimer);
+    b.field("trainMoving", &PlayState::trainMoving);
+    b.field("tankAngle", &PlayState::tankAngle);
+    // The built-in stages' props and their state (PlayState.stages.cpp, .stageEvents.cpp).
+    b.field("dedodadozBlack", &PlayState::dedodadozBlack);
+    b.field("dedodadozLight", &PlayState::dedodadozLight);
+    b.field("dedodadozSmokes", &PlayState::dedodadozSmokes);
+    b.field("halloweenBG", &PlayState::halloweenBG);
+    b.field("halloweenWhite", &PlayState::halloweenWhite);
+    b.field("zudavoLightsColors", &PlayState::zudavoLightsColors);
+    b.field("zudavoWindow", &PlayState::zudavoWindow);
+    b.field("zudavoStreet", &PlayState::zudavoStreet);
+    b.field("zudavoTrain", &PlayState::zudavoTrain);
+    b.field("blammedLightsBlack", &PlayState::blammedLightsBlack);
+    b.field("zudavoWindowEvent", &PlayState::zudavoWindowEvent);
+    b.field("trainSound", &PlayState::trainSound);
+    b.field("zudavoGlowGradient", &PlayState::zudavoGlowGradient);
+    b.field("zudavoGlowParticles", &PlayState::zudavoGlowParticles);
+    b.field("limo", &PlayState::limo);
+    b.field("limoMetalPole", &PlayState::limoMetalPole);
+    b.field("limoLight", &PlayState::limoLight);
+    b.field("limoCorpse", &PlayState::limoCorpse);
+    b.field("limoCorpseTwo", &PlayState::limoCorpseTwo);
+    b.field("bgLimo", &PlayState::bgLimo);
+    b.field("grpLimoParticles", &PlayState::grpLimoParticles);
+    b.field("grpLimoDancers", &PlayState::grpLimoDancers);
+    b.field("fastCar", &PlayState::fastCar);
+    b.field("upperBoppers", &PlayState::upperBoppers);
+    b.field("bottomBoppers", &PlayState::bottomBoppers);
+    b.field("santa", &PlayState::santa);
+    b.field("bgGirls", &PlayState::bgGirls);
+    b.field("bgGhouls", &PlayState::bgGhouls);
+    b.field("tankWatchtower", &PlayState::tankWatchtower);
+    b.field("tankGround", &PlayState::tankGround);
+    b.field("tankmanRun", &PlayState::tankmanRun);
+    b.field("foregroundSprites", &PlayState::foregroundSprites);
+    b.field("limoSpeed", &PlayState::limoSpeed);
+    flag(b, "fastCarCanDrive", &PlayState::fastCarCanDrive);
+    b.field("carTimer", &PlayState::carTimer);
+    b.field("trainFrameTiming", &PlayState::trainFrameTiming);
+    b.field("trainCars", &PlayState::trainCars);
+    flag(b, "trainFinishing", &PlayState::trainFinishing);
+    b.field("trainCooldown", &PlayState::trainCooldown);
+    flag(b, "startedMoving", &PlayState::startedMoving);
+    b.field("tankX", &PlayState::tankX);
+    b.field("tankSpeed", &PlayState::tankSpeed);
+    b.field("lightningStrikeBeat", &PlayState::lightningStrikeBeat);
+    b.field("lightningOffset", &PlayState::lightningOffset);
+    b.field("curLight", &PlayState::curLight);
+    b.field("curLightEvent", &PlayState::curLightEvent);
+    b.method("fastCarDrive", &PlayState::fastCarDrive);
+    b.method("resetFastCar", &PlayState::resetFastCar);
+    b.method("trainStart", &PlayState::trainStart);
+    b.method("updateTrainPos", &PlayState::updateTrainPos);
+    b.method("trainReset", &PlayState::trainReset);
+    b.method("lightningStrikeShit", &PlayState::lightningStrikeShit);
+    b.method("killHenchmen", &PlayState::killHenchmen);
+    b.method("resetLimoKill", &PlayState::resetLimoKill);
+    b.method("moveTank", &PlayState::moveTank, {rt::Value(0)});
+    // Runtime shaders (PlayState.shaders.cpp).
+    b.field("runtimeShaders", &PlayState::runtimeShaders);
+    b.method("initLuaShader", &PlayState::initLuaShader, {rt::Value(120)});
+    b.method("createRuntimeShader", &PlayState::createRuntimeShader);
+    b.method("startCharacterPos", &PlayState::startCharacterPos, {rt::Value(false)});
+    b.method("startVideo", &PlayState::startVideo);
+    b.method("startAndEnd", &PlayState::startAndEnd);
+    b.method("cacheCountdown", &PlayState::cacheCountdown);
+    b.method("startCountdown", &PlayState::startCountdown);
+    b.method("addBehindGF", &PlayState::addBehindGF);
+    b.method("addBehindBF", &PlayState::addBehindBF);
+    b.method("addBehindDad", &PlayState::addBehindDad);
+    b.method("clearNotesBefore", &PlayState::clearNotesBefore);
+    b.method("updateScore", &PlayState::updateScore, {rt::Value(false)});
+    b.method("setSongTime", &PlayState::setSongTime);
+    b.method("startSong", &PlayState::startSong);
+    b.method("generateSong", &PlayState::generateSong, {rt::Value("")});
+    b.rawMethod("eventPushed", [](PlayState& s, rt::Args a) {
+        s.eventPushed(eventFrom(at(a, 0)));
+        return rt::Value();
+    });
+    b.rawMethod("eventNoteEarlyTrigger",
+                [](PlayState& s, rt::Args a) { return rt::Value(s.eventNoteEarlyTrigger(eventFrom(at(a, 0)))); });
+    b.rawMethod("sortByShit", [](PlayState&, rt::Args a) {
+        auto* x = dynamic_cast<Note*>(at(a, 0).object());
+        auto* y = dynamic_cast<Note*>(at(a, 1).object());
+        return rt::Value(x && y ? PlayState::sortByShit(*x, *y) : 0);
+    });
+    b.rawMethod("sortByTime", [](PlayState&, rt::Args a) {
+        return rt::Value(PlayState::sortByTime(eventFrom(at(a, 0)), eventFrom(at(a, 1))));
+    });
+    b.method("generateStaticArrows", &PlayState::generateStaticArrows);
+    b.method("resyncVocals", &PlayState::resyncVocals);
+    b.method("update", &PlayState::update);
+    b.method("doDeathCheck", &PlayState::doDeathCheck, {rt::Value(false)});
+    b.method("openPauseMenu", &PlayState::openPauseMenu);
+    b.method("closeSubState", &PlayState::closeSubState);
+    b.staticMethod("cancelMusicFadeTween", &PlayState::cancelMusicFadeTween);
+    b.method("checkEventNote", &PlayState::checkEventNote);
+    b.method("getControl", &PlayState::getControl);
+    b.method("triggerEventNote", &PlayState::triggerEventNote);
+    b.method("moveCameraSection", &PlayState::moveCameraSection);
+    b.method("snapCamFollowToPos", &PlayState::snapCamFollowToPos);
+    b.method("finishSong", &PlayState::finishSong, {rt::Value(false)});
+    b.method("endSong", &PlayState::endSong);
+    b.method("KillNotes", &PlayState::KillNotes);
+    b.method("cachePopUpScore", &PlayState::cachePopUpScore);
+    b.method("popUpScore", &PlayState::popUpScore);
+    b.method("onKeyPress", &PlayState::onKeyPress);
+    b.rawMethod("sortHitNotes", [](PlayState&, rt::Args a) {
+        auto* x = dynamic_cast<Note*>(at(a, 0).object());
+        auto* y = dynamic_cast<Note*>(at(a, 1).object());
+        return rt::Value(x && y ? PlayState::sortHitNotes(*x, *y) : 0);
+    });
+    b.method("onKeyRelease", &PlayState::onKeyRelease);
+    b.method("getKeyFromEvent", &PlayState::getKeyFromEvent);
+    b.method("keyShit", &PlayState::keyShit);
+    b.rawMethod("parseKeys", [](PlayState& s, rt::Args a) {
+        return flags(s.parseKeys(at(a, 0).isNull() ? std::string() : at(a, 0).toString()));
+    });
+    b.method("noteMiss", &PlayState::noteMiss);
+    b.method("noteMissPress", &PlayState::noteMissPress, {rt::Value(1)});
+    b.method("opponentNoteHit", &PlayState::opponentNoteHit);
+    b.method("goodNoteHit", &PlayState::goodNoteHit);
+    b.method("spawnNoteSplashOnNote", &PlayState::spawnNoteSplashOnNote);
+    b.method("spawnNoteSplash", &PlayState::spawnNoteSplash, {rt::Value()});
+    b.method("destroy", &PlayState::destroy);
+    b.method("stepHit", &PlayState::stepHit);
+    b.method("beatHit", &PlayState::beatHit);
+    b.method("sectionHit", &PlayState::sectionHit);
+    b.method("callOnLuas", &PlayState::callOnLuas, {rt::Value(true), rt::Value()});
+    b.method("setOnLuas", &PlayState::setOnLuas);
+    b.method("StrumPlayAnim", &PlayState::StrumPlayAnim);
+    b.method("RecalculateRating", &PlayState::RecalculateRating, {rt::Value(false)});
+
+    // ---- characters, camera, scripts, end of song and achievements (PlayState.<part>.cpp). The
+    // debug text is reached through the script session, not by name here (the session calls a
+    // state's own addTextToDebug when it has one).
+    b.field("boyfriendMap", &PlayState::boyfriendMap);
+    b.field("dadMap", &PlayState::dadMap);
+    b.field("gfMap", &PlayState::gfMap);
+    b.field("cameraTwn", &PlayState::cameraTwn);
+    b.field("achievementObj", &PlayState::achievementObj);
+    b.method("addCharacterToList", &PlayState::addCharacterToList);
+    b.method("startCharacterLua", &PlayState::startCharacterLua);
+    b.method("getLuaObject", &PlayState::getLuaObject, {rt::Value(true)});
+    b.method("moveCamera", &PlayState::moveCamera);
+    b.method("tweenCamIn", &PlayState::tweenCamIn);
+    b.rawMethod("checkForAchievement", [](PlayState& s, rt::Args a) {
+        std::vector<std::string> ids;
+        if (const rt::Array* list = at(a, 0).array())
+            for (const rt::Value& id : list->items) ids.push_back(id.toString());
+        std::optional<std::string> granted = s.checkForAchievement(ids);
+        return granted ? rt::Value(*granted) : rt::Value();
+    });
+    b.method("startAchievement", &PlayState::startAchievement);
+    b.method("achievementEnd", &PlayState::achievementEnd);
+}
+
+}  // namespace game

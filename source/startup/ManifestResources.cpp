@@ -1,0 +1,74 @@
+// Start-up registration of the asset libraries.
+#include "source/startup/ManifestResources.h"
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/EmbeddedResources.h"
+#include "platform/os/Os.h"
+#include "runtime/Bind.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
+
+namespace game {
+
+std::vector<std::string> ManifestResources::preloadLibraries;
+std::vector<std::string> ManifestResources::preloadLibraryNames;
+std::string ManifestResources::rootPath;
+std::map<std::string, std::string> ManifestResources::libraryPaths;
+
+void ManifestResources::init(const rt::Value& config) {
+    preloadLibraries.clear();
+    preloadLibraryNames.clear();
+    libraryPaths.clear();
+    rootPath.clear();
+    bool configured = false;
+    if (!config.isNull() && rt::hasField(config, "rootPath")) {
+        rt::Value root = rt::getField(config, "rootPath", rt::NullMode::Lenient);
+        if (!root.isNull()) {
+            rootPath = root.isString() ? root.asString() : root.toString();
+            if (rootPath.empty() || rootPath.back() != '/') rootPath += '/';
+            configured = true;
+        }
+    }
+    if (!configured) rootPath = os::executableFolder();
+
+    // "videos" is an empty library that exists from the start.
+    std::string videos = R"({"name": "videos", "assets": []})";
+    if (auto embedded = assets::EmbeddedResources::get("manifest/videos.json"))
+        videos.assign(embedded->begin(), embedded->end());
+    assets::Assets::registerLibrary("videos", assets::AssetLibrary::fromManifestText(videos, "", true));
+
+    for (const char* name : {"songs", "shared", "default"}) {
+        libraryPaths[name] = rootPath + "manifest/" + name + ".json";
+    }
+    for (const char* name : {"videos", "songs", "shared", "default"}) {
+        if (assets::Assets::getLibrary(name)) {
+            preloadLibraries.push_back(name);
+        } else {
+            preloadLibraryNames.push_back(name);
+        }
+    }
+}
+
+void ManifestResources::loadLibrary(const std::string& name) {
+    auto it = libraryPaths.find(name);
+    if (it == libraryPaths.end()) rt::throwError("There is no asset library \"" + name + "\"");
+    // A manifest's own "rootPath" is relative to the folder the manifests are read from.
+    std::string base = rootPath.empty() ? "." : rootPath;
+    if (base.size() > 1 && base.back() == '/') base.pop_back();
+    assets::Assets::registerLibrary(name, assets::AssetLibrary::fromManifestFile(it->second, base));
+}
+
+std::function<void()> ManifestResources::libraryLoader(const std::string& name) {
+    return [name] { loadLibrary(name); };
+}
+
+RT_REGISTER_CLASS(ManifestResources, "ManifestResources", rt::Object) {
+    b.staticField("preloadLibraries", &ManifestResources::preloadLibraries);
+    b.staticField("preloadLibraryNames", &ManifestResources::preloadLibraryNames);
+    b.staticField("rootPath", &ManifestResources::rootPath);
+    b.staticMethod("init", &ManifestResources::init, {rt::Value()});
+    b.staticMethod("loadLibrary", &ManifestResources::loadLibrary);
+}
+
+}  // namespace game

@@ -1,0 +1,302 @@
+// The settings store: the built-in values and key helpers, the round trip through the two save
+// slots, and what a damaged or hand-edited save does to them.
+#include "source/data/ClientPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "source/SaveFolder_support.h"
+#include "px/PxG.h"
+#include "px/system/debug/log/LogStyle.h"
+#include "px/util/PxSave.h"
+#include "px/util/PxSharedObject.h"
+#include "runtime/Trace.h"
+#include "source/data/PlayerSettings.h"
+#include "source/data/SettingsAccess.h"
+
+namespace game {
+namespace {
+
+rt::Ref<rt::Array> list(std::initializer_list<int32_t> codes) {
+    auto a = rt::make<rt::Array>();
+    for (int32_t c : codes) a->push(rt::Value(c));
+    return a;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& text) {
+    for (auto& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Each test starts as a fresh program would: default settings, an empty storage folder and the
+// default slot bound; the engine's rates are put back afterwards.
+class ClientPrefsTest : public testing::SaveFolderTest {
+protected:
+    void SetUp() override {
+        testing::SaveFolderTest::SetUp();
+        savedUpdate = px::PxG::updateFramerate;
+        savedDraw = px::PxG::drawFramerate;
+        restart();
+    }
+    void TearDown() override {
+        ClientPrefs::resetToDefaults();
+        px::PxG::updateFramerate = savedUpdate;
+        px::PxG::drawFramerate = savedDraw;
+        testing::SaveFolderTest::TearDown();
+    }
+    // A new run: nothing cached, the default slot bound again, the settings at their defaults.
+    void restart() {
+        rebind();
+        ClientPrefs::resetToDefaults();
+        px::PxG::updateFramerate = 60;
+        px::PxG::drawFramerate = 60;
+    }
+    rt::Record& data() { return *px::PxG::save->data.record(); }
+
+    int32_t savedUpdate = 60, savedDraw = 60;
+};
+
+TEST_F(ClientPrefsTest, DefaultsAndKeyHelpers) {
+    EXPECT_TRUE(ClientPrefs::opponentStrums);
+    EXPECT_EQ(ClientPrefs::framerate, 60);
+    EXPECT_EQ(ClientPrefs::timeBarType, "Time Left");
+    EXPECT_EQ(ClientPrefs::pauseMusic, "Tea Time");
+    EXPECT_EQ(ClientPrefs::sickWindow, 45);
+    EXPECT_EQ(ClientPrefs::savedFieldNames().size(), 31u);
+    EXPECT_EQ(ClientPrefs::keyBinds->size(), 17u);
+
+    struct Case {
+        std::initializer_list<int32_t> in, out;
+    };
+    const Case cases[] = {{{82, -1}, {82}}, {{-1, -1}, {}}, {{65, 37}, {65, 37}}, {{-1, 8, -1, 9}, {8, 9}}};
+    for (auto& c : cases) {
+        auto in = list(c.in);
+        auto out = ClientPrefs::copyKey(in);
+        EXPECT_EQ(ClientPrefs::keyCodes(rt::Value(out)), std::vector<int32_t>(c.out));
+        EXPECT_NE(out.get(), in.get());
+        EXPECT_EQ(in->items.size(), c.in.size());
+    }
+
+    EXPECT_FALSE(ClientPrefs::getGameplaySetting("botplay", rt::Value(true)).asBool());
+    EXPECT_EQ(ClientPrefs::getGameplaySetting("nothing", rt::Value(7)).asInt(), 7);
+
+    // The defaults keep the built-in codes when a bind is changed in place.
+    ClientPrefs::loadDefaultKeys();
+    ClientPrefs::keyBinds->get(rt::Value("note_left")).array()->items[0] = rt::Value(81);
+    EXPECT_EQ(ClientPrefs::defaultKeys->get(rt::Value("note_left")).array()->items[0].asInt(), 65);
+
+    // The older accessor reads and writes the store's own fields.
+    SettingsAccess::setSetting("sickWindow", rt::Value(40));
+    EXPECT_EQ(ClientPrefs::sickWindow, 40);
+    EXPECT_EQ(SettingsAccess::setting("sickWindow").asInt(), 40);
+    EXPECT_EQ(SettingsAccess::gameplaySettings().get(), ClientPrefs::gameplaySettings.get());
+    SettingsAccess::resetSettings();
+    EXPECT_EQ(ClientPrefs::sickWindow, 45);
+}
+
+TEST_F(ClientPrefsTest, EverySettingAndTheKeyBindsComeBackAfterARestart) {
+    ClientPrefs::downScroll = true;
+    ClientPrefs::middleScroll = true;
+    ClientPrefs::opponentStrums = false;
+    ClientPrefs::showFPS = false;
+    ClientPrefs::flashing = false;
+    ClientPrefs::globalAntialiasing = false;
+    ClientPrefs::noteSplashes = false;
+    ClientPrefs::lowQuality = true;
+    ClientPrefs::shaders = false;
+    ClientPrefs::framerate = 144;
+    ClientPrefs::camZooms = false;
+    ClientPrefs::noteOffset = -25;
+    ClientPrefs::hideHud = true;
+    ClientPrefs::arrowHSV->items[2].array()->items[1] = rt::Value(30);
+    ClientPrefs::ghostTapping = false;
+    ClientPrefs::timeBarType = "Song Name";
+    ClientPrefs::scoreZoom = false;
+    ClientPrefs::noReset = true;
+    ClientPrefs::healthBarAlpha = 0.5;
+    ClientPrefs::comboOffset = list({1, 2, 3, 4});
+    ClientPrefs::ratingOffset = 7;
+    ClientPrefs::sickWindow = 40;
+    ClientPrefs::goodWindow = 80;
+    ClientPrefs::badWindow = 120;
+    ClientPrefs::safeFrames = 8.5;
+    ClientPrefs::gameplaySettings->set(rt::Value("botplay"), rt::Value(true));
+    ClientPrefs::gameplaySettings->set(rt::Value("scrollspeed"), rt::Value(2.25));
+    ClientPrefs::controllerMode = true;
+    ClientPrefs::hitsoundVolume = 0.25;
+    ClientPrefs::pauseMusic = "Breakfast";
+    ClientPrefs::checkForUpdates = false;
+    ClientPrefs::comboStacking = false;
+    ClientPrefs::cursing = false;
+    ClientPrefs::violence = false;
+    ClientPrefs::keyBinds->set(rt::Value("reset"), rt::Value(list({84, 71})));
+
+    std::map<std::string, std::string> before;
+    for (auto& name : ClientPrefs::savedFieldNames()) before[name] = ClientPrefs::getField(name).toString();
+
+    {
+        rt::TraceCapture trace;
+        ClientPrefs::saveSettings();
+        EXPECT_TRUE(contains(trace.lines(), "Settings saved!"));
+    }
+
+    restart();
+    ASSERT_EQ(ClientPrefs::framerate, 60);
+    ClientPrefs::loadPrefs();
+    for (auto& name : ClientPrefs::savedFieldNames())
+        EXPECT_EQ(ClientPrefs::getField(name).toString(), before[name]) << name;
+    EXPECT_TRUE(ClientPrefs::getField("framerate").isInt());
+    EXPECT_TRUE(ClientPrefs::getField("healthBarAlpha").isFloat());
+    EXPECT_EQ(px::PxG::updateFramerate, 144);
+    EXPECT_EQ(px::PxG::drawFramerate, 144);
+    // Never stored.
+    EXPECT_TRUE(ClientPrefs::cursing);
+    EXPECT_TRUE(ClientPrefs::violence);
+    // Key binds come from the second slot; the others keep the built-in lists.
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("reset"))), (std::vector<int32_t>{84, 71}));
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("accept"))), (std::vector<int32_t>{32, 13}));
+    EXPECT_TRUE(data().has("achievementsMap"));
+    EXPECT_TRUE(data().has("henchmenDeath"));
+    EXPECT_FALSE(data().has("customControls"));
+    EXPECT_FALSE(data().has("keyBinds"));
+}
+
+TEST_F(ClientPrefsTest, SaveReportsSuccessOnlyWhenBothFilesAreWritten) {
+    // A file where the key-bind slot's folder belongs: that slot cannot be written.
+    std::ofstream(root + "/" + ClientPrefs::kControlsFolder) << "in the way";
+    rt::TraceCapture trace;
+    ClientPrefs::saveSettings();
+    EXPECT_FALSE(contains(trace.lines(), "Settings saved!"));
+    EXPECT_TRUE(contains(trace.lines(), "Settings not saved"));
+}
+
+TEST_F(ClientPrefsTest, DamagedOrHandEditedValuesKeepTheDefaults) {
+    data().set("downScroll", rt::Value("yes"));
+    data().set("noteOffset", rt::Value(12.9));
+    data().set("timeBarType", rt::Value(5));
+    data().set("arrowHSV", rt::Value(list({1, 2, 3})));
+    data().set("comboOffset", rt::Value("0,0,0,0"));
+    data().set("gameplaySettings", rt::Value(3));
+    data().set("healthBarAlpha", rt::Value(true));
+    data().set("middleScroll", rt::Value());
+
+    rt::TraceCapture trace;
+    ClientPrefs::loadPrefs();
+    EXPECT_FALSE(ClientPrefs::downScroll);
+    EXPECT_EQ(ClientPrefs::noteOffset, 12);  // a number stands for a number
+    EXPECT_EQ(ClientPrefs::timeBarType, "Time Left");
+    EXPECT_EQ(ClientPrefs::arrowHSV->items.size(), 4u);
+    EXPECT_EQ(ClientPrefs::comboOffset->items.size(), 4u);
+    EXPECT_EQ(ClientPrefs::gameplaySettings->size(), 9u);
+    EXPECT_DOUBLE_EQ(ClientPrefs::healthBarAlpha, 1.0);
+    for (const char* name :
+         {"downScroll", "timeBarType", "arrowHSV", "comboOffset", "gameplaySettings", "healthBarAlpha"})
+        EXPECT_TRUE(contains(trace.lines(), name)) << name;
+    EXPECT_FALSE(contains(trace.lines(), "middleScroll"));
+}
+
+TEST_F(ClientPrefsTest, StoredFramerateIsClampedAndAppliedInASafeOrder) {
+    struct Case {
+        rt::Value stored;
+        int32_t expected;
+    };
+    const Case cases[] = {{rt::Value(144), 144},  {rt::Value(0), 60},  {rt::Value(-5), 60},
+                          {rt::Value(1000), 240}, {rt::Value(30), 60}, {rt::Value(240), 240}};
+    for (auto& c : cases) {
+        restart();
+        data().set("framerate", c.stored);
+        rt::TraceCapture trace;
+        ClientPrefs::loadPrefs();
+        EXPECT_EQ(ClientPrefs::framerate, c.expected) << c.stored.toString();
+        EXPECT_EQ(px::PxG::updateFramerate, c.expected);
+        EXPECT_EQ(px::PxG::drawFramerate, c.expected);
+        EXPECT_FALSE(contains(trace.lines(), "shouldn't be smaller")) << c.stored.toString();
+    }
+    // Without a stored rate the engine keeps the rates it was created with.
+    restart();
+    px::PxG::updateFramerate = 90;
+    px::PxG::drawFramerate = 90;
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(px::PxG::updateFramerate, 90);
+}
+
+TEST_F(ClientPrefsTest, ModifiersMergeAndKeyBindsReplaceOnlyStoredActions) {
+    auto stored = rt::make<rt::Map>();
+    stored->set(rt::Value("botplay"), rt::Value(true));
+    stored->set(rt::Value("extra"), rt::Value(2));
+    data().set("gameplaySettings", rt::Value(stored));
+
+    auto controls = rt::make<px::PxSave>();
+    ASSERT_TRUE(controls->bind(ClientPrefs::kControlsSlot, rt::Value(ClientPrefs::kControlsFolder)));
+    auto binds = rt::make<rt::Map>();
+    binds->set(rt::Value("reset"), rt::Value(list({82})));
+    binds->set(rt::Value("accept"), rt::Value("space"));
+    controls->data.record()->set("customControls", rt::Value(binds));
+    ASSERT_TRUE(controls->flush());
+    restart();
+    data().set("gameplaySettings", rt::Value(stored));
+
+    rt::TraceCapture trace;
+    ClientPrefs::loadPrefs();
+    EXPECT_TRUE(ClientPrefs::getGameplaySetting("botplay", rt::Value()).asBool());
+    EXPECT_EQ(ClientPrefs::getGameplaySetting("extra", rt::Value()).asInt(), 2);
+    EXPECT_DOUBLE_EQ(ClientPrefs::getGameplaySetting("scrollspeed", rt::Value()).asFloat(), 1.0);
+    // The missing second slot comes from the defaults.
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("reset"))), (std::vector<int32_t>{82, -1}));
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("accept"))), (std::vector<int32_t>{32, 13}));
+    EXPECT_TRUE(contains(trace.lines(), "accept"));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+std::vector<int32_t> noteLeftKeys() {
+    std::vector<int32_t> codes;
+    for (const auto& in : PlayerSettings::player1->controls->_note_left->inputs) codes.push_back(in->inputID);
+    return codes;
+}
+
+struct PlayersReset {
+    ~PlayersReset() { PlayerSettings::reset(); }
+};
+
+}  // namespace
+
+TEST_F(ClientPrefsTest, KeyBindsGoThroughTheirOwnSlotToPlayerOne) {
+    PlayersReset players;
+    PlayerSettings::init();
+    ClientPrefs::keyBinds->set(rt::Value("note_left"), rt::Value(list({74, 75})));
+    ClientPrefs::saveSettings();
+    restart();
+    EXPECT_EQ(noteLeftKeys(), (std::vector<int32_t>{65, 37})) << "before loading: the keys applied at start";
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("note_left"))),
+              (std::vector<int32_t>{74, 75}));
+    EXPECT_EQ(noteLeftKeys(), (std::vector<int32_t>{74, 75}));
+}
+
+TEST_F(ClientPrefsTest, ASavedBindWithFewerThanTwoKeysIsFilledFromTheDefaults) {
+    PlayersReset players;
+    PlayerSettings::init();
+    auto controls = rt::make<px::PxSave>();
+    ASSERT_TRUE(controls->bind(ClientPrefs::kControlsSlot, rt::Value(ClientPrefs::kControlsFolder)));
+    auto binds = rt::make<rt::Map>();
+    binds->set(rt::Value("note_left"), rt::Value(list({74})));
+    binds->set(rt::Value("note_down"), rt::Value(list({})));
+    controls->data.record()->set("customControls", rt::Value(binds));
+    ASSERT_TRUE(controls->flush());
+    restart();
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("note_left"))),
+              (std::vector<int32_t>{74, 37}));
+    EXPECT_EQ(ClientPrefs::keyCodes(ClientPrefs::keyBinds->get(rt::Value("note_down"))),
+              (std::vector<int32_t>{83, 40}));
+    EXPECT_EQ(noteLeftKeys(), (std::vector<int32_t>{74, 37}));
+}
+
+}  // namespace game

@@ -1,0 +1,122 @@
+// Best scores: keys, first and better results, resets, reading unplayed songs, the save round
+// trip of the three maps, and the rounding the screens show ratings with.
+#include "source/data/Highscore.h"
+
+#include <gtest/gtest.h>
+
+#include "source/SaveFolder_support.h"
+#include "px/PxG.h"
+#include "runtime/Trace.h"
+#include "source/data/CoolUtil.h"
+
+namespace game {
+namespace {
+
+class HighscoreTest : public testing::SaveFolderTest {
+protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        CoolUtil::reset();
+        CoolUtil::difficulties = CoolUtil::defaultDifficulties->copy();
+        Highscore::reset();
+    }
+    void TearDown() override {
+        Highscore::reset();
+        CoolUtil::reset();
+        SaveFolderTest::TearDown();
+    }
+    static rt::Value saved(const char* field, const std::string& key) {
+        rt::Map* map = px::PxG::save->data.record()->get(field).map();
+        return map ? map->get(rt::Value(key)) : rt::Value();
+    }
+};
+
+TEST_F(HighscoreTest, Keys) {
+    const struct {
+        const char* name;
+        int32_t diff;
+        const char* key;
+    } cases[] = {
+        {"Sky Walk", 2, "sky-walk-hard"},
+        {"Sky Walk", 1, "sky-walk"},
+        {"sky-walk", 1, "sky-walk"},
+        {"week1", 0, "week1-easy"},
+        {"Up: Down: Left", 1, "up--down:-left"},
+        {"A.B.C", 1, "ab.c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Highscore::formatSong(c.name, c.diff), c.key) << c.name;
+}
+
+TEST_F(HighscoreTest, OnlyAFirstOrStrictlyBetterResultIsKept) {
+    struct Step {
+        int32_t score;
+        double rating;
+        int32_t expectScore;
+        double expectRating;
+    };
+    const Step steps[] = {
+        {-5, -1, -5, 0},                               // a first result is stored whatever its value; no rating given
+        {100, 0.5, 100, 0.5},   {100, 0.9, 100, 0.5},  // equal score, better rating: nothing changes
+        {90, 1.0, 100, 0.5},    {120, -1, 120, 0.5},   // better score, default rating: the old rating stays
+        {130, 0.75, 130, 0.75},
+    };
+    for (const Step& s : steps) {
+        Highscore::saveScore("Sky Walk", s.score, 2, s.rating);
+        EXPECT_EQ(Highscore::getScore("sky walk", 2), s.expectScore) << s.score;
+        EXPECT_DOUBLE_EQ(Highscore::getRating("SKY WALK", 2), s.expectRating) << s.score;
+    }
+    Highscore::resetSong("Sky Walk", 2);
+    EXPECT_EQ(Highscore::getScore("Sky Walk", 2), 0);
+    EXPECT_EQ(Highscore::getRating("Sky Walk", 2), 0);
+    Highscore::saveScore("Sky Walk", 0, 2, 0.9);
+    EXPECT_EQ(Highscore::getRating("Sky Walk", 2), 0);  // 0 is not better than 0
+    Highscore::saveScore("Sky Walk", 5, 2, 0.9);
+    EXPECT_EQ(Highscore::getScore("Sky Walk", 2), 5);
+
+    Highscore::saveWeekScore("week1", 300, 0);
+    Highscore::saveWeekScore("week1", 200, 0);
+    EXPECT_EQ(Highscore::getWeekScore("week1", 0), 300);
+    Highscore::resetWeek("week1", 0);
+    EXPECT_EQ(Highscore::getWeekScore("week1", 0), 0);
+    EXPECT_EQ(saved("weekScores", "week1-easy"), rt::Value(0));
+}
+
+TEST_F(HighscoreTest, AnUnplayedSongReadsZeroAndGetsAnEntry) {
+    EXPECT_EQ(Highscore::getScore("Never Played", 1), 0);
+    EXPECT_EQ(saved("songScores", "never-played"), rt::Value(0));
+    EXPECT_EQ(Highscore::getWeekScore("week9", 2), 0);
+    EXPECT_EQ(saved("weekScores", "week9-hard"), rt::Value(0));
+}
+
+TEST_F(HighscoreTest, ScoresSurviveARestart) {
+    Highscore::saveScore("Sky Walk", 1234, 1, 0.875);
+    Highscore::saveWeekScore("Week1", 5000, 2);
+    rebind();
+    Highscore::reset();
+    Highscore::load();
+    // The saved maps come back as maps and are the live ones again.
+    EXPECT_EQ(px::PxG::save->data.record()->get("songScores").map(), Highscore::songScores.get());
+    EXPECT_EQ(Highscore::getScore("Sky Walk", 1), 1234);
+    EXPECT_DOUBLE_EQ(Highscore::getRating("Sky Walk", 1), 0.875);
+    EXPECT_EQ(Highscore::getWeekScore("week1", 2), 5000);
+
+    // A hand-edited field that is no map is ignored; the live scores stay.
+    px::PxG::save->data.record()->set("songScores", rt::Value("oops"));
+    rt::TraceCapture trace;
+    Highscore::load();
+    EXPECT_EQ(Highscore::getScore("Sky Walk", 1), 1234);
+}
+
+TEST_F(HighscoreTest, FloorDecimal) {
+    const struct {
+        double value;
+        int32_t decimals;
+        double expected;
+    } cases[] = {{97.4567, 2, 97.45}, {-1.234, 1, -1.3}, {5.9, 0, 5}, {5.9, -3, 5}, {-0.5, 0, -1}, {100, 2, 100}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(Highscore::floorDecimal(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+    }
+}
+
+}  // namespace
+}  // namespace game

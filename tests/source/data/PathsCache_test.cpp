@@ -1,0 +1,117 @@
+// The image and sound caches of Paths across screens: what a repeated request returns, and what
+// clearStoredMemory and clearUnusedMemory free or keep.
+#include <gtest/gtest.h>
+
+#include "source/ModTree_support.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "source/data/Paths.h"
+
+namespace game {
+namespace {
+
+using testing::ModTreeTest;
+
+class PathsCacheTest : public ModTreeTest {};
+
+TEST_F(PathsCacheTest, RepeatedRequestsShareOneGraphicAndAreAllRecorded) {
+    Paths::pushGlobalMods();
+    auto first = Paths::image("logo");
+    auto second = Paths::image("logo");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Paths::localTrackedAssets,
+              (std::vector<std::string>{"mods/modA/images/logo.png", "mods/modA/images/logo.png"}));
+    // The library copy of the same key stays tracked under its own key.
+    Paths::globalMods = rt::make<rt::Array>();
+    auto library = Paths::image("logo");
+    EXPECT_NE(library, first);
+    EXPECT_EQ(Paths::currentTrackedAssets.size(), 2u);
+    EXPECT_EQ(px::BitmapFrontEnd::instance().get(std::string("assets/images/logo.png")), library);
+}
+
+TEST_F(PathsCacheTest, ClearingFreesOnlyGraphicsNothingElseKeeps) {
+    auto& cache = px::BitmapFrontEnd::instance();
+    Paths::pushGlobalMods();
+    auto unused = Paths::image("onlyD");
+    auto drawn = Paths::image("both");
+    drawn->incrementUseCount();  // a sprite of the old screen still shows it
+    auto library = Paths::image("plain");
+    // An engine graphic kept by its owner, one still drawn, and one nobody holds.
+    auto persistent = cache.create(4, 4, 0xFFFF0000u, false, std::string("kept"));
+    persistent->persist = true;
+    auto inUse = cache.create(4, 4, 0xFF00FF00u, false, std::string("inUse"));
+    inUse->incrementUseCount();
+    auto loose = cache.create(4, 4, 0xFF0000FFu, false, std::string("loose"));
+
+    Paths::clearStoredMemory();
+    EXPECT_FALSE(persistent->isDestroyed());
+    EXPECT_FALSE(inUse->isDestroyed());
+    EXPECT_TRUE(loose->isDestroyed());
+    EXPECT_EQ(cache.get(std::string("loose")), nullptr);
+    EXPECT_TRUE(Paths::localTrackedAssets.empty());
+    EXPECT_EQ(Paths::currentTrackedAssets.size(), 3u);  // tracked graphics wait for clearUnusedMemory
+
+    Paths::image("plain");  // the new screen asks for this one again
+    Paths::clearUnusedMemory();
+    EXPECT_TRUE(unused->isDestroyed());
+    EXPECT_EQ(unused->bitmap->get_width(), 0);  // pixels freed
+    EXPECT_EQ(cache.get(std::string("mods/modD/images/onlyD.png")), nullptr);
+    // Still drawn: untracked, handed back to the engine's cache, pixels kept.
+    EXPECT_FALSE(drawn->isDestroyed());
+    EXPECT_FALSE(drawn->persist);
+    EXPECT_EQ(Paths::currentTrackedAssets.count("mods/modA/images/both.png"), 0u);
+    EXPECT_EQ(cache.get(std::string("mods/modA/images/both.png")), drawn);
+    drawn->decrementUseCount();  // its last user goes: the engine frees it
+    EXPECT_TRUE(drawn->isDestroyed());
+    EXPECT_FALSE(library->isDestroyed());
+    EXPECT_EQ(Paths::currentTrackedAssets.size(), 1u);
+    EXPECT_FALSE(persistent->isDestroyed());
+}
+
+TEST_F(PathsCacheTest, AGraphicSomeoneElseMadePersistentIsOnlyForgotten) {
+    auto& cache = px::BitmapFrontEnd::instance();
+    auto own = cache.add(rt::Value("assets/images/plain.png"), false, std::string("assets/images/plain.png"));
+    own->persist = true;
+    EXPECT_EQ(Paths::image("plain"), own);
+    Paths::clearStoredMemory();
+    Paths::clearUnusedMemory();
+    EXPECT_TRUE(Paths::currentTrackedAssets.empty());
+    EXPECT_FALSE(own->isDestroyed());
+    EXPECT_EQ(cache.get(std::string("assets/images/plain.png")), own);
+}
+
+TEST_F(PathsCacheTest, StoredAndUnusedClearingAtTheStartOfAMenuEmptiesTheGraphics) {
+    Paths::pushGlobalMods();
+    Paths::image("logo");
+    Paths::image("plain");
+    Paths::music("freakyMenu");
+    Paths::sound("beep");
+    Paths::clearStoredMemory();
+    Paths::clearUnusedMemory();
+    EXPECT_TRUE(Paths::currentTrackedAssets.empty());
+    // Asked for during the previous screen: survives this clearing, not the next one.
+    EXPECT_EQ(Paths::currentTrackedSounds.count("mods/modA/sounds/beep.ogg"), 1u);
+    EXPECT_EQ(Paths::currentTrackedSounds.count("assets/music/freakyMenu.ogg"), 1u);
+    Paths::clearStoredMemory();
+    EXPECT_EQ(Paths::currentTrackedSounds.count("mods/modA/sounds/beep.ogg"), 0u);
+    EXPECT_EQ(Paths::currentTrackedSounds.count("assets/music/freakyMenu.ogg"), 1u);  // excluded
+}
+
+TEST_F(PathsCacheTest, ATrackedSoundIsNotLoadedTwiceAndExclusionsDoNotRepeat) {
+    auto first = Paths::sound("beep");
+    auto second = Paths::sound("beep");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    size_t before = Paths::dumpExclusions.size();
+    Paths::excludeAsset("assets/music/freakyMenu.ogg");
+    EXPECT_EQ(Paths::dumpExclusions.size(), before);
+    Paths::excludeAsset("assets/sounds/beep.ogg");
+    Paths::excludeAsset("assets/sounds/beep.ogg");
+    EXPECT_EQ(Paths::dumpExclusions.size(), before + 1);
+    Paths::clearStoredMemory();
+    Paths::clearStoredMemory();
+    EXPECT_EQ(Paths::currentTrackedSounds.count("assets/sounds/beep.ogg"), 1u);
+}
+
+}  // namespace
+}  // namespace game
