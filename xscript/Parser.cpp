@@ -29,6 +29,29 @@ private:
     Parser& p_;
 };
 
+// One operator of a chain ("a + b + c ..."), whose right side the grammar reads recursively. It
+// is no nesting of the text, so it gives back the two levels its reading steps took and counts
+// against a budget of its own; that budget still bounds the stack a long chain uses.
+class Parser::ChainGuard {
+public:
+    explicit ChainGuard(Parser& p) : p_(p) {
+        if (++p_.chain_ > kMaxChain) {
+            --p_.chain_;
+            Error::raise(ErrorDef::of(ErrorKind::ECustom, kTooDeep), p_.tokenMin, p_.tokenMax, p_.origin, p_.line);
+        }
+        p_.depth_ -= 2;
+    }
+    ~ChainGuard() {
+        --p_.chain_;
+        p_.depth_ += 2;
+    }
+    ChainGuard(const ChainGuard&) = delete;
+    ChainGuard& operator=(const ChainGuard&) = delete;
+
+private:
+    Parser& p_;
+};
+
 // The one-character tokens; TEof marks every other character.
 constexpr std::array<TokenKind, 256> kPunctuation = [] {
     std::array<TokenKind, 256> t{};
@@ -86,6 +109,7 @@ void Parser::initParser(const std::string& newOrigin) {
     idents.fill(false);
     uid = 0;
     depth_ = 0;
+    chain_ = 0;
     for (char c : opChars) ops[uint8_t(c)] = true;
     for (char c : identChars) idents[uint8_t(c)] = true;
 }
@@ -887,6 +911,7 @@ ExprRef Parser::parseExprNext(ExprRef e1) {
                 u->a = e1;
                 return parseExprNext(u);
             }
+            ChainGuard chain(*this);
             return makeBinop(tk.text, e1, parseExpr());
         }
         case K::TDot: {
@@ -1404,27 +1429,36 @@ ExprRef Parser::makeBinop(const std::string& op, ExprRef e1, ExprRef e) {
         ExprRef b = mk(D::EBinop, pmin(e1), pmax(e1));
         b->setOp(op);
         b->a = e1;
-        return b;
+        return checkHeight(std::move(b));
     }
     if (e->kind == D::EBinop && priorityLE(op, e->name) && !rightAssoc(op)) {
         ExprRef b = mk(D::EBinop, pmin(e1), pmax(e->b));
         b->setOp(e->name);
         b->a = makeBinop(op, e1, e->a);
         b->b = e->b;
-        return b;
+        return checkHeight(std::move(b));
     }
     if (e->kind == D::ETernary && !rightAssoc(op)) {
         ExprRef t = mk(D::ETernary, pmin(e1), pmax(e));
         t->a = makeBinop(op, e1, e->a);
         t->b = e->b;
         t->c = e->c;
-        return t;
+        return checkHeight(std::move(t));
     }
     ExprRef b = mk(D::EBinop, pmin(e1), pmax(e));
     b->setOp(op);
     b->a = e1;
     b->b = e;
-    return b;
+    return checkHeight(std::move(b));
+}
+
+// Operator chains are the one place where a tree grows deeper than the reading steps that
+// built it (each chain re-hangs its operands to the left), so their nodes are measured: a tree
+// too deep for the printer, the tools and the interpreter to walk ends the parse here.
+ExprRef Parser::checkHeight(ExprRef e) {
+    if (treeHeight(e.get()) > kMaxHeight)
+        Error::raise(ErrorDef::of(ErrorKind::ECustom, kTooDeep), pmin(e), pmax(e), origin, line);
+    return e;
 }
 
 // A prefix operator applies to the leftmost operand of what follows it.

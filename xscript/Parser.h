@@ -30,6 +30,12 @@ public:
     // preprocessor directives) ends the parse with an error instead of exhausting the stack.
     static constexpr int kMaxDepth = 500;
     static constexpr const char* kTooDeep = "Nesting too deep";
+    // Operators of chains being read at once ("a + b + ..." reads its right side recursively);
+    // they count apart from the nesting above, so long flat sums read while the stack stays
+    // bounded.
+    static constexpr int kMaxChain = 1000;
+    // The deepest tree an operator chain may build (chains inside chains add up).
+    static constexpr int kMaxHeight = 2000;
 
     struct PendingToken {
         Token t;
@@ -135,6 +141,8 @@ public:
 
 private:
     class DepthGuard;
+    class ChainGuard;
+    ExprRef checkHeight(ExprRef e);
     ExprRef mkNode(ExprDef kind, int32_t pmin, int32_t pmax);
     Token readNumber(int32_t first);
     Token readOperator(int32_t first, bool& comment);
@@ -158,6 +166,7 @@ private:
     bool rightAssoc(const std::string& op) const;
     const std::string* originRef_ = nullptr;
     int32_t depth_ = 0;
+    int32_t chain_ = 0;
     int32_t frameIds_ = 0;
 };
 
