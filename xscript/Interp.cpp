@@ -420,7 +420,8 @@ Interp::Interp() {
 Interp::~Interp() = default;
 
 void Interp::resetVariables() {
-    globals_.clear();
+    vars_ = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    globalCache_.clear();
     setVar("null", Value());
     setVar("true", Value(true));
     setVar("false", Value(false));
@@ -428,32 +429,28 @@ void Interp::resetVariables() {
 }
 
 void Interp::setVar(const std::string& name, Value v) {
-    int32_t sym = symbolOf(name);
-    if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
-    globals_[size_t(sym)] = Global{std::move(v), true};
+    vars_->set(Value(name), std::move(v));
 }
 
 bool Interp::hasVar(const std::string& name) const {
-    auto it = symbols().ids.find(name);
-    return it != symbols().ids.end() && size_t(it->second) < globals_.size() && globals_[size_t(it->second)].present;
+    return vars_->exists(Value(name));
 }
 
 void Interp::removeVar(const std::string& name) {
-    auto it = symbols().ids.find(name);
-    if (it != symbols().ids.end() && size_t(it->second) < globals_.size()) globals_[size_t(it->second)] = Global{};
+    vars_->remove(Value(name));
 }
 
 Value Interp::getVar(const std::string& name) const {
-    auto it = symbols().ids.find(name);
-    if (it == symbols().ids.end() || size_t(it->second) >= globals_.size()) return Value();
-    return globals_[size_t(it->second)].v;
+    return vars_->get(Value(name));
 }
 
 rt::Ref<rt::Map> Interp::variables() const {
-    auto m = rt::make<rt::Map>(rt::Map::KeyKind::String);
-    for (size_t i = 0; i < globals_.size(); ++i)
-        if (globals_[i].present) m->set(Value(symbolName(int32_t(i))), globals_[i].v);
-    return m;
+    return vars_;
+}
+
+void Interp::setVariables(rt::Ref<rt::Map> map) {
+    vars_ = map ? std::move(map) : rt::make<rt::Map>(rt::Map::KeyKind::String);
+    globalCache_.clear();
 }
 
 TracePos Interp::posInfos() const {
@@ -486,9 +483,33 @@ Value* Interp::findLocal(int32_t sym) {
     return nullptr;
 }
 
+// The globals live in a map that scripts and hosts share (and may change at any time), so each
+// name remembers where its entry was: the entry still holds the very key object seen there
+// last time exactly when it is still that name's entry. The cached key is held, so its address
+// cannot come back as another key.
 Value* Interp::findGlobal(int32_t sym) {
-    if (size_t(sym) < globals_.size() && globals_[size_t(sym)].present) return &globals_[size_t(sym)].v;
-    return nullptr;
+    if (size_t(sym) < globalCache_.size()) {
+        const GlobalCache& c = globalCache_[size_t(sym)];
+        const auto& entries = vars_->entries();
+        if (c.key.object() && c.index < entries.size() && entries[c.index].first.object() == c.key.object())
+            return const_cast<Value*>(&entries[c.index].second);
+    }
+    Value* v = vars_->find(Value(symbolName(sym)));
+    if (!v) return nullptr;
+    const auto& entries = vars_->entries();
+    size_t index = size_t(reinterpret_cast<const char*>(v) - reinterpret_cast<const char*>(&entries[0].second)) /
+                   sizeof(entries[0]);
+    if (size_t(sym) >= globalCache_.size()) globalCache_.resize(size_t(sym) + 1);
+    globalCache_[size_t(sym)] = GlobalCache{entries[index].first, index};
+    return v;
+}
+
+void Interp::setGlobal(int32_t sym, Value v) {
+    if (Value* p = findGlobal(sym)) {
+        *p = std::move(v);
+        return;
+    }
+    vars_->set(Value(symbolName(sym)), std::move(v));
 }
 
 Value Interp::resolveSym(int32_t sym, const std::string& name) {
@@ -506,8 +527,7 @@ void Interp::writeVar(int32_t sym, Value v) {
         *p = std::move(v);
         return;
     }
-    if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
-    globals_[size_t(sym)] = Global{std::move(v), true};
+    setGlobal(sym, std::move(v));
 }
 
 void Interp::declare(int32_t sym, Value v) {
@@ -1314,8 +1334,7 @@ Value Interp::makeFunction(const Expr* e) {
     if (!e->name.empty()) {
         int32_t sym = symOf(e);
         if (depth == 0) {
-            if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
-            globals_[size_t(sym)] = Global{fv, true};
+            setGlobal(sym, fv);
         } else {
             // A local named function: its body reaches it by name through the same cell.
             auto cell = rt::make<LocalRef>();

@@ -65,8 +65,10 @@ public:
     void removeVar(const std::string& name);
     // Null when the global does not exist.
     rt::Value getVar(const std::string& name) const;
-    // A copy of the globals as a string-keyed map.
+    // The globals: a string-keyed map shared with whoever holds it, so writes through it land.
     rt::Ref<rt::Map> variables() const;
+    // Makes `map` the globals (a new empty map for null).
+    void setVariables(rt::Ref<rt::Map> map);
 
     // ---- running ----
     // Runs a whole tree as a fresh top-level run: no locals, depth 0, outside any try. A return
@@ -171,12 +173,14 @@ private:
     rt::Value callFunction(ScriptFunction& fn, rt::Args args);
     rt::Value trace(rt::Args args);
 
-    // Globals by name number; `present` tells an absent global from one holding null.
-    struct Global {
-        rt::Value v;
-        bool present = false;
+    void setGlobal(int32_t sym, rt::Value v);
+    // The globals, and per name number where its entry was last found (see findGlobal).
+    struct GlobalCache {
+        rt::Value key;
+        size_t index = 0;
     };
-    std::vector<Global> globals_;
+    rt::Ref<rt::Map> vars_;
+    std::vector<GlobalCache> globalCache_;
     // Locals of the run or call in progress from base_ up, newest last; a block, loop or try
     // drops what it declared by cutting the stack back to its mark.
     std::vector<Slot> stack_;
