@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ClassInfo.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
 
@@ -217,6 +218,7 @@ public:
 //
 // A slot that holds no node (no init, no else, no default...) is null.
 class Expr final : public rt::Object {
+    RT_CLASS(Expr)
 public:
     Expr(ExprDef kind, int32_t pmin, int32_t pmax, const std::string* origin, int32_t line)
         : kind(kind), pmin(pmin), pmax(pmax), line(line), origin_(origin) {}
@@ -256,6 +258,8 @@ public:
 
     const std::string& origin() const { return *origin_; }
     const std::string* originRef() const { return origin_; }
+    // `origin` must come from internOrigin.
+    void setOrigin(const std::string* origin) { origin_ = origin; }
 
     // Sets the operator text and its code together.
     void setOp(std::string text) {

@@ -26,6 +26,7 @@ namespace xscript {
 // The storage of one local variable, shared by the scope that declared it and every closure made
 // while it was visible, so an assignment in either is seen by the other.
 class LocalRef final : public rt::Object {
+    RT_CLASS(LocalRef)
 public:
     rt::Value r;
 };
@@ -122,6 +123,8 @@ public:
 
 private:
     friend class ScriptFunction;
+    // The operations scripts reach by name (registration in Interp.cpp).
+    friend struct InterpByName;
     struct Slot {
         int32_t sym;
         rt::Value v;
@@ -153,6 +156,8 @@ private:
     rt::Value evalThrow(const Expr* e);
     rt::Value evalBlock(const Expr* e);
     rt::Value evalBinop(const Expr* e);
+    // An operator whose entry in `binops_` a script replaced, or one with no entry there.
+    rt::Value customBinop(const Expr* e);
     rt::Value evalUnop(const Expr* e);
     rt::Value evalCall(const Expr* e);
     rt::Value evalIndex(const Expr* e);
@@ -181,6 +186,9 @@ private:
     };
     rt::Ref<rt::Map> vars_;
     std::vector<GlobalCache> globalCache_;
+    // The operator table as scripts see it, made when a script first reads it; while there is
+    // none every operator is the built-in one.
+    rt::Ref<rt::Map> binops_;
     // Locals of the run or call in progress from base_ up, newest last; a block, loop or try
     // drops what it declared by cutting the stack back to its mark.
     std::vector<Slot> stack_;

@@ -138,6 +138,13 @@ public:
     bool evalPreproCond(const Expr* e);
     rt::Value preprocValue(const std::string& id) const;
     void skipTokens();
+    // Skips the comment that `op` ("//" or "/*") opened and reads the token after it.
+    Token tokenComment(const std::string& op, int32_t lastChar);
+    // Sets `origin` and the copy nodes point to.
+    void setOrigin(const std::string& o) {
+        origin = o;
+        originRef_ = internOrigin(o);
+    }
 
 private:
     class DepthGuard;
