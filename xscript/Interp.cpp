@@ -152,6 +152,9 @@ bool dynamicEquals(const Value& a, const Value& b) {
     }
     if (a.isString() || b.isString()) return a.isString() && b.isString() && a.asString() == b.asString();
     if (an || bn) return false;
+    // Enum values are equal by constructor and arguments, so a switch matches TOp("=") built
+    // in the script against the one the tokenizer made.
+    if (a.isEnumValue() && b.isEnumValue()) return a.enumValue()->sameAs(*b.enumValue());
     return a == b;
 }
 
