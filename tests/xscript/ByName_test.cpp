@@ -49,7 +49,8 @@ TEST(ByName, ParserPrinterToolsAndError) {
         {"var p = new Parser(); [p.line, p.allowTypes, p.opChars.length, p.opPriority.get('%'), "
          "p.opPriority.get('!'), p.opRightAssoc.get('=')]",
          "[1,false,13,0,-2,true]"},
-        {"var p = new Parser(); p.parseString('1 + 2 * x').e", "EBinop(+,EConst(CInt(1)),EBinop(*,EConst(CInt(2)),EIdent(x)))"},
+        {"var p = new Parser(); p.parseString('1 + 2 * x').e",
+         "EBinop(+,EConst(CInt(1)),EBinop(*,EConst(CInt(2)),EIdent(x)))"},
         {"var p = new Parser(); var e = p.parseString('a;\\nb', 'src'); [e.origin, e.pmin, e.pmax, p.line]",
          "[src,0,3,2]"},
         {"var p = new Parser(); p.preprocesorValues = ['dbg' => true]; p.parseString('#if dbg 1 #else 2 #end').e",
@@ -76,7 +77,8 @@ TEST(ByName, ParserPrinterToolsAndError) {
          "DClass({ name : C, meta : [], isExtern : false, params : {}, extend : CTPath([B],null), implement : [], "
          "isPrivate : false, fields : [{ name : f, meta : [], kind : KFunction({ args : [{ name : x }], "
          "expr : EBlock([EReturn(EIdent(x))]), ret : null }), access : [APublic,AStatic] }] })"},
-        {"var p = new Parser(); p.initParser(null); p.unexpected(Token.TComma)", "error: xscript:1: Unexpected token: \",\""},
+        {"var p = new Parser(); p.initParser(null); p.unexpected(Token.TComma)",
+         "error: xscript:1: Unexpected token: \",\""},
         {"var p = new Parser(); p.resumeErrors = true; [p.unexpected(Token.TComma), p.parseString('f(').e]",
          "[null,ECall(EIdent(f),[null])]"},
         {"var p = new Parser(); p.char = 1000", "error: Invalid argument: not a character code: 1000"},
@@ -87,7 +89,8 @@ TEST(ByName, ParserPrinterToolsAndError) {
         {"new Printer().typeToString(CType.CTFun([], CType.CTPath(['Int'], null)))", "Void -> Int"},
         {"var p = new Printer(); p.add(1); p.add(null); p.buf", "1null"},
         // Tools: expr, mk, iter, map.
-        {"var e = new Parser().parseString('f(1, 2)'); var out = []; Tools.iter(e, function(c) out.push(Tools.expr(c))); "
+        {"var e = new Parser().parseString('f(1, 2)'); var out = []; Tools.iter(e, function(c) "
+         "out.push(Tools.expr(c))); "
          "out",
          "[EIdent(f),EConst(CInt(1)),EConst(CInt(2))]"},
         {"var p = new Parser(); var e = p.parseString('a + b'); "
@@ -99,7 +102,8 @@ TEST(ByName, ParserPrinterToolsAndError) {
          "42"},
         {"Tools.mk(ExprDef.EBinop('+', null, null), new Parser().parseString('x'))",
          "error: Invalid argument: expected an Expr, got null"},
-        {"Tools.map(new Parser().parseString('a + b'), function(c) return 5)", "error: Invalid argument: expected an Expr, got 5"},
+        {"Tools.map(new Parser().parseString('a + b'), function(c) return 5)",
+         "error: Invalid argument: expected an Expr, got 5"},
         {"new Tools() != null", "true"},
         // Error: construct, read, write through, text.
         {"var e = new Error(ErrorDef.EUnknownVariable('q'), 1, 2, 'o', 3); e.line = 9; [e.toString(), e.pmax, e.e]",
@@ -161,7 +165,8 @@ TEST(ByName, Interpreter) {
          "i.doWhileLoop(p.parseString('false'), p.parseString('n += 10')); "
          "i.forLoop('k', p.parseString('[1, 2]'), p.parseString('n += k')); i.resolve('n')",
          "16"},
-        {"var i = new Interp(); [i.duplicate(['a' => 1]).get('a'), i.isMap(['a' => 1]), i.getMapValue(['a' => 2], 'a')]",
+        {"var i = new Interp(); [i.duplicate(['a' => 1]).get('a'), i.isMap(['a' => 1]), i.getMapValue(['a' => 2], "
+         "'a')]",
          "[1,true,2]"},
         {"var i = new Interp(); i.rethrow('thrown')", "error: thrown"},
         {"var i = new Interp(); i.error(ErrorDef.EInvalidOp('%%'))", "error: xscript:0: Invalid operator: %%"},

@@ -45,8 +45,7 @@ TEST(Library, TextMembersCountCodePoints) {
         {"'héllo'.length", "5"},
         {"'héllo'.charAt(1) + 'héllo'.charAt(9) + '|'", "é|"},
         {"['héllo'.charCodeAt(1), 'abc'.charCodeAt(3), 'abc'.charCodeAt(-1)]", "[233,null,null]"},
-        {"['héllo'.indexOf('l'), 'hello'.indexOf('l', 3), 'hello'.indexOf('z'), 'hello'.indexOf('', 9)]",
-         "[2,3,-1,5]"},
+        {"['héllo'.indexOf('l'), 'hello'.indexOf('l', 3), 'hello'.indexOf('z'), 'hello'.indexOf('', 9)]", "[2,3,-1,5]"},
         {"['héllo'.lastIndexOf('l'), 'hello'.lastIndexOf('l', 2), 'hello'.lastIndexOf('h', -1)]", "[3,2,-1]"},
         {"['hello'.substr(1, 3), 'hello'.substr(-3), 'hello'.substr(-3, 2), 'hello'.substr(1, -1), "
          "'hello'.substr(9), 'héllo'.substr(1, 2)]",
