@@ -81,9 +81,10 @@ TEST_F(XScriptCallbacksTest, TextsCallTheStandardLibrary) {
     const Case cases[] = {
         {"StringTools.trim(\" a \") + StringTools.lpad(\"5\", \"0\", 3)", rt::Value("a005")},
         {"\"a,b,c\".split(\",\").length", rt::Value(3)},
-        {"\"héllo\".substr(-3, 2) + \"héllo\".charAt(1) + \"x\".toUpperCase()", rt::Value("llébX")},
+        {"\"héllo\".substr(-3, 2) + \"héllo\".charAt(1) + \"x\".toUpperCase()", rt::Value("lléX")},
         {"[3, 1, 2].indexOf(2) + \"hello\".lastIndexOf(\"l\")", rt::Value(5)},
-        {"var a = [3, 1, 2]; a.sort(function(x, y) return x - y); a.map(function(x) return x * 10).join(\",\")",
+        {"(function() { var a = [3, 1, 2]; a.sort(function(x, y) return x - y); "
+         "return a.map(function(x) return x * 10).join(\",\"); })()",
          rt::Value("10,20,30")},
         {"Math.floor(Math.max(2.5, 7.9)) + Std.parseInt(\"4\")", rt::Value(11)},
         {"Std.string([1, 2].slice(1).concat([3]))", rt::Value("[2,3]")},
