@@ -21,12 +21,13 @@ extern "C" {
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
-#include "source/startup/DiscordClient.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaSandbox.h"
+#include "source/scripting/LuaStateHandle.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/TavrinLua.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -48,10 +49,20 @@ std::function<void(const std::string&, const std::string&)> EditorLua::showAlert
 // ---- construction and stop --------------------------------------------------------------------
 
 EditorLua::EditorLua(const std::string& scriptPath) {
-    lua = luaL_newstate();
-    game::LuaSandbox::open(lua);
-    int status = luaL_loadfilex(lua, scriptPath.c_str(), "t");
-    if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+    // onCreate runs from here and holds the host while it runs.
+    beginConstructionHold();
+    load(scriptPath);
+    endConstructionHold();
+}
+
+void EditorLua::load(const std::string& scriptPath) {
+    lua = game::LuaSandbox::newState([](const std::string& reason) { rt::trace(__FILE__, __LINE__, reason); });
+    int status = 0;
+    {
+        game::LuaSandbox::Capped capped(lua, true);
+        status = luaL_loadfilex(lua, scriptPath.c_str(), "t");
+        if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+    }
     if (status != 0) {
         const char* text = lua_isstring(lua, -1) ? lua_tostring(lua, -1) : nullptr;
         // An error value that is no text leaves no message: the script goes on as loaded.
@@ -76,31 +87,61 @@ EditorLua::~EditorLua() {
 
 void EditorLua::stop() {
     if (!lua) return;
-    lua_close(lua);
+    if (running_ > 0) {
+        stopPending_ = true;
+        return;
+    }
+    stopPending_ = false;
+    if (handle_) handle_->state = nullptr;
+    handle_ = nullptr;
+    game::LuaSandbox::close(lua);
     lua = nullptr;
+}
+
+rt::Value EditorLua::get_lua() {
+    if (!lua) return {};
+    if (!handle_) handle_ = rt::make<LuaStateHandle>(lua);
+    return rt::Value(handle_);
+}
+
+void EditorLua::set_lua(const rt::Value& handle) {
+    if (handle.isNull()) {
+        stop();
+        return;
+    }
+    if (lua && LuaStateHandle::stateOf(handle) == lua) return;
+    rt::throwError("lua: a script's state can be closed (null) but not replaced");
 }
 
 // ---- calling and globals ----------------------------------------------------------------------
 
 rt::Value EditorLua::call(const std::string& hook, const rt::Ref<rt::Array>& args) {
-    if (!lua) return rt::Value(Function_Continue);
+    if (!lua || stopPending_) return rt::Value(Function_Continue);
+    // A stop from inside the script (by name) waits until the script has returned.
+    rt::Ref<EditorLua> keep(this);
+    ++running_;
+    int top = lua_gettop(lua);
+    rt::Value result(Function_Continue);
     try {
-        int top = lua_gettop(lua);
         lua_getglobal(lua, hook.c_str());
         int count = args ? args->length() : 0;
-        if (!lua_checkstack(lua, count + 2)) return rt::Value(Function_Continue);
-        for (int i = 0; i < count; ++i) LuaValue::push(lua, args->items[size_t(i)]);
-        int status = lua_pcall(lua, count, 1, 0);
-        rt::Value result(Function_Continue);
-        if (status == 0 && resultIsAllowed(lua, -1)) {
-            rt::Value v = LuaValue::read(lua, -1);
-            if (!v.isNull()) result = v;
+        if (lua_checkstack(lua, count + 2)) {
+            for (int i = 0; i < count; ++i) LuaValue::push(lua, args->items[size_t(i)]);
+            int status = 0;
+            {
+                game::LuaSandbox::Capped capped(lua, true);
+                status = lua_pcall(lua, count, 1, 0);
+            }
+            if (status == 0 && resultIsAllowed(lua, -1)) {
+                rt::Value v = LuaValue::read(lua, -1);
+                if (!v.isNull()) result = v;
+            }
         }
-        lua_settop(lua, top);
-        return result;
     } catch (const std::exception&) {
-        return rt::Value(Function_Continue);
     }
+    lua_settop(lua, top);
+    if (--running_ == 0 && stopPending_) stop();
+    return result;
 }
 
 void EditorLua::set(const std::string& global, const rt::Value& value) {
@@ -118,9 +159,11 @@ bool EditorLua::getBool(const std::string& global) {
 }
 
 bool EditorLua::resultIsAllowed(lua_State* state, int32_t position) {
+    // Only a position on the stack: anything else (0, past the top, pseudo-indices) holds no value.
+    int32_t top = state ? lua_gettop(state) : 0;
+    if (position == 0 || position > top || position < -top) return false;
     switch (lua_type(state, position)) {
         case LUA_TNIL:
-            return lua_gettop(state) >= (position < 0 ? -position : position);
         case LUA_TBOOLEAN:
         case LUA_TNUMBER:
         case LUA_TSTRING:
@@ -303,7 +346,12 @@ int runCallback(lua_State* L, const EditorLua::Fn& fn, int32_t params) noexcept 
 
 int EditorLua::dispatch(lua_State* L) {
     auto* entry = static_cast<Callback*>(lua_touserdata(L, lua_upvalueindex(1)));
-    int results = runCallback(L, entry->fn, entry->params);
+    int results = 0;
+    {
+        // The host's own work is not the script's to pay for, and must not fail halfway.
+        game::LuaSandbox::Capped uncapped(L, false);
+        results = runCallback(L, entry->fn, entry->params);
+    }
     if (results < 0) return lua_error(L);
     return results;
 }
@@ -311,12 +359,18 @@ int EditorLua::dispatch(lua_State* L) {
 // ---- registration -----------------------------------------------------------------------------
 
 RT_REGISTER_CLASS(EditorLua, "editors.EditorLua", rt::Object) {
+    b.property("lua", &EditorLua::get_lua, &EditorLua::set_lua);
     b.method("call", &EditorLua::call);
     b.method("set", &EditorLua::set);
     b.method("stop", &EditorLua::stop);
     b.method("getBool", &EditorLua::getBool);
-    b.staticProperty("Function_Stop", [] { return rt::Value(EditorLua::Function_Stop); });
-    b.staticProperty("Function_Continue", [] { return rt::Value(EditorLua::Function_Continue); });
+    b.rawMethod("resultIsAllowed", [](EditorLua&, rt::Args a) {
+        lua_State* state = a.size() > 0 ? LuaStateHandle::stateOf(a[0]) : nullptr;
+        int32_t position = a.size() > 1 && a[1].isNumber() ? rt::toInt(a[1].asFloat()) : 0;
+        return rt::Value(state != nullptr && EditorLua::resultIsAllowed(state, position));
+    });
+    b.staticField("Function_Stop", &EditorLua::Function_Stop);
+    b.staticField("Function_Continue", &EditorLua::Function_Continue);
 }
 
 }  // namespace game

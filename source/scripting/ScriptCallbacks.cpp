@@ -9,12 +9,12 @@ extern "C" {
 
 #include "runtime/Files.h"
 #include "runtime/Text.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
