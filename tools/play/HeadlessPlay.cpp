@@ -74,6 +74,9 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
         result.accuracy = state->ratingPercent;
         result.ratingName = state->ratingName;
     }
+    // The scripts end as they do when the game leaves the play state (the shared expression-script
+    // host holds the state until then).
+    if (state && state->scriptSession) state->scriptSession->end();
     state = nullptr;
     game = nullptr;
     // What the game writes when it exits.
