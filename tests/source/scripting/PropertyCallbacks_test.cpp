@@ -167,3 +167,21 @@ TEST_F(PropertyCallbacksTest, ATableCrossesOnceAndOneThatHoldsItselfIsRefused) {
         ASSERT_EQ(v.as<rt::Array>()->get(0).object(), v.as<rt::Array>()->get(1).object()) << depth;
     EXPECT_EQ(depth, 60);
 }
+
+// A coroutine has a stack of its own: a function handed over from inside one is the one handed.
+TEST_F(PropertyCallbacksTest, AFunctionPassedFromInsideACoroutineIsTheOneCalled) {
+    auto script = run(R"(
+        local wrapped = coroutine.wrap(function(factor)
+            setProperty('unspawnNotes', {function(x) return x * factor end})
+            coroutine.yield('yielded')
+            return 'finished'
+        end)
+        first, second = wrapped(2), wrapped()
+    )");
+    EXPECT_EQ(global(*script, "first").toString(), "yielded");
+    EXPECT_EQ(global(*script, "second").toString(), "finished");
+    rt::Value fn = state->unspawnNotes->get(0);
+    ASSERT_TRUE(fn.isFunction());
+    rt::Value args[] = {rt::Value(21)};
+    EXPECT_EQ(fn.function()->call(rt::Args(args, 1)).asFloat(), 42);
+}
