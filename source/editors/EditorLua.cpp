@@ -92,25 +92,17 @@ void EditorLua::stop() {
         return;
     }
     stopPending_ = false;
-    if (handle_) handle_->state = nullptr;
-    handle_ = nullptr;
+    LuaStateHandle::closed(handle_);
     game::LuaSandbox::close(lua);
     lua = nullptr;
 }
 
 rt::Value EditorLua::get_lua() {
-    if (!lua) return {};
-    if (!handle_) handle_ = rt::make<LuaStateHandle>(lua);
-    return rt::Value(handle_);
+    return LuaStateHandle::read(lua, handle_);
 }
 
 void EditorLua::set_lua(const rt::Value& handle) {
-    if (handle.isNull()) {
-        stop();
-        return;
-    }
-    if (lua && LuaStateHandle::stateOf(handle) == lua) return;
-    rt::throwError("lua: a script's state can be closed (null) but not replaced");
+    if (LuaStateHandle::stopsOnWrite(lua, handle)) stop();
 }
 
 // ---- calling and globals ----------------------------------------------------------------------
@@ -123,7 +115,7 @@ rt::Value EditorLua::call(const std::string& hook, const rt::Ref<rt::Array>& arg
     int top = lua_gettop(lua);
     rt::Value result(Function_Continue);
     try {
-        lua_getglobal(lua, hook.c_str());
+        game::LuaSandbox::getGlobal(lua, hook);
         int count = args ? args->length() : 0;
         if (lua_checkstack(lua, count + 2)) {
             for (int i = 0; i < count; ++i) LuaValue::push(lua, args->items[size_t(i)]);
@@ -147,12 +139,12 @@ rt::Value EditorLua::call(const std::string& hook, const rt::Ref<rt::Array>& arg
 void EditorLua::set(const std::string& global, const rt::Value& value) {
     if (!lua) return;
     LuaValue::push(lua, value);
-    lua_setglobal(lua, global.c_str());
+    game::LuaSandbox::setGlobal(lua, global);
 }
 
 bool EditorLua::getBool(const std::string& global) {
     if (!lua) return false;
-    lua_getglobal(lua, global.c_str());
+    game::LuaSandbox::getGlobal(lua, global);
     rt::Value v = LuaValue::read(lua, -1);
     lua_pop(lua, 1);
     return !v.isNull() && v.toString() == "true";
@@ -310,7 +302,7 @@ void EditorLua::addCallback(const std::string& name, int32_t params, Fn fn) {
     entry.fn = std::move(fn);
     lua_pushlightuserdata(lua, &entry);
     lua_pushcclosure(lua, &EditorLua::dispatch, 1);
-    lua_setglobal(lua, name.c_str());
+    game::LuaSandbox::setGlobal(lua, name);
 }
 
 namespace {

@@ -380,6 +380,17 @@ size_t LuaSandbox::memoryUsed(lua_State* L) {
     return s ? s->used : 0;
 }
 
+void LuaSandbox::getGlobal(lua_State* L, std::string_view name) {
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+void LuaSandbox::setGlobal(lua_State* L, std::string_view name) {
+    lua_pushlstring(L, name.data(), name.size());
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
 LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : nullptr) {
     if (!state_) return;
     previous_ = state_->capped;

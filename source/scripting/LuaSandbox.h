@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct lua_State;
 
@@ -30,6 +31,11 @@ public:
     static void close(lua_State* L);
     // The bytes the state holds now.
     static size_t memoryUsed(lua_State* L);
+
+    // The host's reads (pushing the value) and writes (popping it) of a script's globals: raw, so a
+    // metatable the script gives its globals runs no script code where an error would end the game.
+    static void getGlobal(lua_State* L, std::string_view name);
+    static void setGlobal(lua_State* L, std::string_view name);
 
     // While one of these is alive with `on`, the cap holds: around each protected call into the
     // script. Callbacks turn it off while the host works, since a failed allocation there would

@@ -20,6 +20,14 @@ public:
     // The open state a by-name value stands for, or null (not a handle, or closed).
     static lua_State* stateOf(const rt::Value& value);
 
+    // A host's `lua` read by name: its handle, made on first use; null once the state is closed.
+    static rt::Value read(lua_State* state, rt::Ref<LuaStateHandle>& handle);
+    // A host's `lua` written by name: true when the host is to stop (null), false for its own
+    // handle; anything else raises, since a state is never swapped.
+    static bool stopsOnWrite(lua_State* state, const rt::Value& value);
+    // The host closes its state: the handle reads closed from now on.
+    static void closed(rt::Ref<LuaStateHandle>& handle);
+
     lua_State* state;
 };
 

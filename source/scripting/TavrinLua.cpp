@@ -216,25 +216,17 @@ void TavrinLua::stop() {
         return;
     }
     stopPending_ = false;
-    if (handle_) handle_->state = nullptr;
-    handle_ = nullptr;
+    LuaStateHandle::closed(handle_);
     LuaSandbox::close(lua);
     lua = nullptr;
 }
 
 rt::Value TavrinLua::get_lua() {
-    if (!lua) return {};
-    if (!handle_) handle_ = rt::make<LuaStateHandle>(lua);
-    return rt::Value(handle_);
+    return LuaStateHandle::read(lua, handle_);
 }
 
 void TavrinLua::set_lua(const rt::Value& handle) {
-    if (handle.isNull()) {
-        stop();
-        return;
-    }
-    if (lua && LuaStateHandle::stateOf(handle) == lua) return;
-    rt::throwError("lua: a script's state can be closed (null) but not replaced");
+    if (LuaStateHandle::stopsOnWrite(lua, handle)) stop();
 }
 
 namespace {
@@ -277,7 +269,7 @@ rt::Value TavrinLua::call(const std::string& hook, const rt::Ref<rt::Array>& arg
     }
     int top = lua_gettop(lua);
     try {
-        lua_getglobal(lua, hook.c_str());
+        LuaSandbox::getGlobal(lua, hook);
         int type = lua_type(lua, -1);
         if (type != LUA_TFUNCTION) {
             if (type != LUA_TNIL)
@@ -331,7 +323,7 @@ std::string TavrinLua::getErrorMessage(int32_t status) {
 
 bool TavrinLua::getBool(const std::string& name) {
     if (!lua) return false;
-    lua_getglobal(lua, name.c_str());
+    LuaSandbox::getGlobal(lua, name);
     rt::Value v = LuaValue::read(lua, -1);
     lua_pop(lua, 1);
     return !v.isNull() && v.toString() == "true";
@@ -342,7 +334,7 @@ bool TavrinLua::getBool(const std::string& name) {
 void TavrinLua::set(const std::string& name, const rt::Value& value) {
     if (!lua) return;
     LuaValue::push(lua, value);
-    lua_setglobal(lua, name.c_str());
+    LuaSandbox::setGlobal(lua, name);
 }
 
 void TavrinLua::setGlobals() {
@@ -633,7 +625,7 @@ void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn 
     lua_pushlightuserdata(lua, &entry);
     lua_pushlstring(lua, name.data(), name.size());
     lua_pushcclosure(lua, &TavrinLua::dispatch, 3);
-    lua_setglobal(lua, name.c_str());
+    LuaSandbox::setGlobal(lua, name);
 }
 
 const TavrinLua::Callback* TavrinLua::findCallback(const std::string& name) const {

@@ -210,6 +210,22 @@ TEST_F(LuaSandboxTest, WhatAScriptAllocatesIsCapped) {
     EXPECT_LT(game::LuaSandbox::memoryUsed(script->lua), game::LuaSandbox::kMemoryLimit);
 }
 
+TEST_F(LuaSandboxTest, AMetatableOnTheGlobalsRunsNoScriptCodeForTheHost) {
+    // Errors raised there would be outside any protected call: the game would end.
+    auto script = load("meta", R"(
+        function onCreate()
+            setmetatable(_G, {__index = function(t, k) error('read ' .. k) end,
+                              __newindex = function(t, k) error('write ' .. k) end})
+        end
+        function answer() return rawget(_G, 'fromHost') end
+    )");
+    script->set("fromHost", rt::Value(5));
+    session->setOnLuas("curBeat", rt::Value(3));
+    EXPECT_EQ(session->callOnLuas("noSuchHook", rt::make<rt::Array>()), rt::Value(0));
+    EXPECT_FALSE(script->getBool("noSuchGlobal"));
+    EXPECT_EQ(script->call("answer", rt::make<rt::Array>()), rt::Value(5));
+}
+
 namespace {
 
 // The escape attempts, each a mod script in mods/scripts/ that the play state loads with the song.
