@@ -3,6 +3,9 @@
 // Sections: construction and stop; calling and globals; host functions; dispatch; registration.
 #include "source/editors/EditorLua.h"
 
+#include <cerrno>
+#include <cstring>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -26,6 +29,7 @@ extern "C" {
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaStateHandle.h"
 #include "source/scripting/LuaValue.h"
+#include "source/scripting/ScriptFiles.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/startup/DiscordClient.h"
 
@@ -58,7 +62,11 @@ EditorLua::EditorLua(const std::string& scriptPath) {
 void EditorLua::load(const std::string& scriptPath) {
     lua = game::LuaSandbox::newState([](const std::string& reason) { rt::trace(__FILE__, __LINE__, reason); });
     int status = 0;
-    {
+    if (!ScriptFiles::readable(scriptPath)) {
+        // A script is one of the files scripts may read, wherever a link in a mod points.
+        lua_pushfstring(lua, "cannot open %s: %s", scriptPath.c_str(), std::strerror(EACCES));
+        status = LUA_ERRFILE;
+    } else {
         game::LuaSandbox::Capped capped(lua, true);
         status = luaL_loadfilex(lua, scriptPath.c_str(), "t");
         if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);

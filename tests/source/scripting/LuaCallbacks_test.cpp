@@ -4,6 +4,7 @@
 // test play's reduced host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -626,4 +627,17 @@ TEST_F(LuaCallbacksTest, TestPlayHostIsReachableByName) {
     EXPECT_EQ(host->lua, nullptr);
     EXPECT_EQ(rt::getField(handle, "open"), rt::Value(false));
     EXPECT_FALSE(allowed(rt::Value(-1)));
+}
+
+TEST_F(LuaCallbacksTest, TestPlayScriptBehindALinkOutOfModsDoesNotLoad) {
+    writeFile("outside/Evil.lua", "function onCreate() ran = true end");
+    std::filesystem::create_directory_symlink(work + "/outside", "mods/custom_notetypes");
+    std::vector<std::string> seen;
+    auto previousAlert = game::EditorLua::showAlert;
+    game::EditorLua::showAlert = [&](const std::string& m, const std::string& t) { seen.push_back(t + "|" + m); };
+    auto host = rt::make<game::EditorLua>("mods/custom_notetypes/Evil.lua");
+    game::EditorLua::showAlert = previousAlert;
+    EXPECT_EQ(host->lua, nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "Error on .LUA script!|cannot open mods/custom_notetypes/Evil.lua: Permission denied");
 }
