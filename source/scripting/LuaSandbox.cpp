@@ -209,27 +209,13 @@ void copyMember(lua_State* L, int from, const Member& member) {
     lua_setfield(L, -2, member.name);
 }
 
-// A new table with the listed members of the library `name` (of the old globals at `globals`).
+// A new table with the listed members of the library `name` (of the old globals at `globals`): a
+// member the library gains in another version stays out until it is listed here.
 void restrictedLibrary(lua_State* L, int globals, const char* name, std::initializer_list<Member> members) {
     lua_getfield(L, globals, name);
     int from = lua_gettop(L);
     lua_newtable(L);
     for (const Member& m : members) copyMember(L, from, m);
-    lua_remove(L, from);
-}
-
-// A new table with every member of the library `name`, some of them wrapped.
-void wholeLibrary(lua_State* L, int globals, const char* name, std::initializer_list<Member> wrapped = {}) {
-    lua_getfield(L, globals, name);
-    int from = lua_gettop(L);
-    lua_newtable(L);
-    lua_pushnil(L);
-    while (lua_next(L, from) != 0) {
-        lua_pushvalue(L, -2);
-        lua_insert(L, -2);
-        lua_rawset(L, -4);
-    }
-    for (const Member& m : wrapped) copyMember(L, from, m);
     lua_remove(L, from);
 }
 
@@ -297,11 +283,28 @@ void buildGlobals(lua_State* L) {
 
     lua_pushvalue(L, env);
     lua_setfield(L, env, "_G");
-    wholeLibrary(L, old, LUA_COLIBNAME);
+    restrictedLibrary(L, old, LUA_COLIBNAME,
+                      {{"create"}, {"isyieldable"}, {"resume"}, {"running"}, {"status"}, {"wrap"}, {"yield"}});
     lua_setfield(L, env, LUA_COLIBNAME);
-    wholeLibrary(L, old, LUA_TABLIBNAME);
+    restrictedLibrary(
+        L, old, LUA_TABLIBNAME,
+        {{"concat"}, {"foreach"}, {"foreachi"}, {"getn"}, {"insert"}, {"maxn"}, {"move"}, {"remove"}, {"sort"}});
     lua_setfield(L, env, LUA_TABLIBNAME);
-    wholeLibrary(L, old, LUA_STRLIBNAME, {{"rep", stringRep}});
+    restrictedLibrary(L, old, LUA_STRLIBNAME,
+                      {{"byte"},
+                       {"char"},
+                       {"dump"},
+                       {"find"},
+                       {"format"},
+                       {"gmatch"},
+                       {"gsub"},
+                       {"len"},
+                       {"lower"},
+                       {"match"},
+                       {"rep", stringRep},
+                       {"reverse"},
+                       {"sub"},
+                       {"upper"}});
     // Methods on texts ("x"):rep(n) find the script's string table, wrapped functions included.
     lua_pushliteral(L, "");
     lua_getmetatable(L, -1);
@@ -309,9 +312,25 @@ void buildGlobals(lua_State* L) {
     lua_setfield(L, -2, "__index");
     lua_pop(L, 2);
     lua_setfield(L, env, LUA_STRLIBNAME);
-    wholeLibrary(L, old, LUA_MATHLIBNAME);
+    restrictedLibrary(
+        L, old, LUA_MATHLIBNAME,
+        {{"abs"},   {"acos"}, {"asin"},  {"atan"},   {"atan2"},      {"ceil"}, {"cos"},   {"cosh"}, {"deg"}, {"exp"},
+         {"floor"}, {"fmod"}, {"frexp"}, {"huge"},   {"ldexp"},      {"log"},  {"log10"}, {"max"},  {"min"}, {"modf"},
+         {"pi"},    {"pow"},  {"rad"},   {"random"}, {"randomseed"}, {"sin"},  {"sinh"},  {"sqrt"}, {"tan"}, {"tanh"}});
     lua_setfield(L, env, LUA_MATHLIBNAME);
-    wholeLibrary(L, old, LUA_BITLIBNAME);
+    restrictedLibrary(L, old, LUA_BITLIBNAME,
+                      {{"arshift"},
+                       {"band"},
+                       {"bnot"},
+                       {"bor"},
+                       {"bswap"},
+                       {"bxor"},
+                       {"lshift"},
+                       {"rol"},
+                       {"ror"},
+                       {"rshift"},
+                       {"tobit"},
+                       {"tohex"}});
     lua_setfield(L, env, LUA_BITLIBNAME);
     restrictedLibrary(L, old, LUA_IOLIBNAME,
                       {{"close"},

@@ -61,7 +61,12 @@ TEST_F(LuaSandboxTest, GlobalsAreExactlyTheAllowedOnes) {
             table.sort(names)
             return table.concat(names, ' ')
         end
-        top, ioNames, osNames, jitNames = members(_G), members(io), members(os), members(jit)
+        top = members(_G)
+        libraries = {}
+        for _, name in ipairs({'coroutine', 'table', 'string', 'math', 'bit', 'io', 'os', 'jit'}) do
+            libraries[#libraries + 1] = name .. ': ' .. members(_G[name])
+        end
+        libraries = table.concat(libraries, '\n')
         mathOk = math.floor(2.5) == 2 and bit.band(6, 3) == 2 and table.concat({1, 2}) == '12'
             and ('abc'):upper() == 'ABC' and coroutine.wrap(function() return 1 end)() == 1
     )");
@@ -69,10 +74,16 @@ TEST_F(LuaSandboxTest, GlobalsAreExactlyTheAllowedOnes) {
               "_G _VERSION assert bit collectgarbage coroutine dofile error getfenv getmetatable io ipairs jit load "
               "loadfile loadstring math next os pairs pcall print rawequal rawget rawset select setfenv setmetatable "
               "string table tonumber tostring type unpack xpcall");
-    EXPECT_EQ(global(*script, "ioNames").toString(),
-              "close input lines open output read stderr stdin stdout type write");
-    EXPECT_EQ(global(*script, "osNames").toString(), "clock time");
-    EXPECT_EQ(global(*script, "jitNames").toString(), "off on");
+    EXPECT_EQ(global(*script, "libraries").toString(),
+              "coroutine: create isyieldable resume running status wrap yield\n"
+              "table: concat foreach foreachi getn insert maxn move remove sort\n"
+              "string: byte char dump find format gmatch gsub len lower match rep reverse sub upper\n"
+              "math: abs acos asin atan atan2 ceil cos cosh deg exp floor fmod frexp huge ldexp log log10 max min "
+              "modf pi pow rad random randomseed sin sinh sqrt tan tanh\n"
+              "bit: arshift band bnot bor bswap bxor lshift rol ror rshift tobit tohex\n"
+              "io: close input lines open output read stderr stdin stdout type write\n"
+              "os: clock time\n"
+              "jit: off on");
     EXPECT_EQ(global(*script, "mathOk"), rt::Value(true));
 }
 
