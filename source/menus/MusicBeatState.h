@@ -11,6 +11,8 @@
 
 namespace game {
 
+class Controls;
+
 class MusicBeatState : public px::PxUIState {
     RT_CLASS(MusicBeatState)
 public:
@@ -27,6 +29,10 @@ public:
     int32_t curBeat = 0;
     double curDecStep = 0;
     double curDecBeat = 0;
+
+    // The first player's action set (PlayerSettings.player1's controls); null before the title
+    // screen has made the player.
+    Controls* get_controls() const;
 
     // Fades in unless skipNextTransOut is set (and clears it).
     void create() override;
