@@ -62,6 +62,28 @@ TEST_F(PlayStateTest, CreationSetsUpTheSongAndCountsIn) {
     EXPECT_FALSE(s.startingSong);
 }
 
+// Creation preloads what the pause menu shows at once: its song (the setting's, by song path;
+// none for "None") and the letters of its entries.
+TEST_F(PlayStateTest, CreationPreloadsThePauseSongAndItsLetters) {
+    const struct {
+        const char* setting;
+        const char* music;  // null: no song preloaded
+    } cases[] = {{"Tea Time", "tea-time"}, {"Breakfast", "breakfast"}, {"None", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ClientPrefs::pauseMusic = c.setting;
+        setChart({});
+        PlayState& s = open();
+        EXPECT_EQ(s.precacheList->get(rt::Value("alphabet")), rt::Value("image"));
+        std::vector<std::string> music;
+        for (const auto& [key, kind] : s.precacheList->entries())
+            if (kind == rt::Value("music")) music.push_back(key.toString());
+        EXPECT_EQ(music, c.music ? std::vector<std::string>{c.music} : std::vector<std::string>{});
+        harness.reset();
+        state = nullptr;
+    }
+}
+
 TEST_F(PlayStateTest, TheCharacterEditorKeyOpensTheEditorOnTheOpponent) {
     setChart({{1000, 0}});
     open();
