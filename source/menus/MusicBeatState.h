@@ -36,7 +36,8 @@ public:
 
     // Fades in unless skipNextTransOut is set (and clears it).
     void create() override;
-    // The counters and their hooks first, then the members and the open sub-state.
+    // The presence client's queued lines, the counters and their hooks, then the members and the
+    // open sub-state.
     void update(double elapsed) override;
     void updateCurStep();
     void updateBeat();
