@@ -11,7 +11,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/app/Application.h"
 #include "platform/app/Event.h"
+#include "platform/app/Window.h"
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
@@ -31,18 +33,19 @@
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
-#include "source/menus/CustomFadeTransition.h"
-#include "source/play/GameOverSubstate.h"
 #include "source/data/Highscore.h"
 #include "source/data/Paths.h"
-#include "source/play/PauseSubState.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
 #include "source/data/StageData.h"
 #include "source/data/WeekData.h"
+#include "source/menus/CustomFadeTransition.h"
+#include "source/play/Conductor.h"
+#include "source/play/GameOverSubstate.h"
+#include "source/play/PauseSubState.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/startup/Main.h"
 
 namespace game {
 
@@ -430,6 +433,15 @@ void PlayState::create() {
     }
     Paths::clearUnusedMemory();
     CustomFadeTransition::nextCamera = camOther;
+    // The story's two songs put their composers, from their charts, in the window's title (the
+    // menus put it back).
+    if (songPath == "eradication" || songPath == "overload") {
+        const rt::Value composer = chartField("composer");
+        if (app::Application* application = app::Application::current())
+            if (app::Window* window = application->window())
+                window->set_title(std::string(Main::title) + " - Song: " + chartField("song").toString() +
+                                  " - Composers: " + (composer.isString() ? composer.asString() : ""));
+    }
 }
 
 void PlayState::startCharacterPos(Character* character, bool gfCheck) {
