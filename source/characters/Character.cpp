@@ -17,14 +17,14 @@
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/AssetName.h"
+#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
+#include "source/play/PlayStateAccess.h"
 #include "source/data/SettingsAccess.h"
 #include "source/data/Song.h"
-#include "source/play/Conductor.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/stages/TankmenBG.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {
 

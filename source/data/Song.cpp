@@ -12,9 +12,9 @@
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "source/data/AssetName.h"
+#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
 #include "source/data/StageData.h"
-#include "source/play/Conductor.h"
 
 namespace game {
 

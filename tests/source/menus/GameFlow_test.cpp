@@ -23,11 +23,11 @@
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/PelwickStoryState.h"
-#include "source/menus/StoryMenuState.h"
-#include "source/menus/TitleState.h"
 #include "source/play/PauseSubState.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
+#include "source/menus/StoryMenuState.h"
+#include "source/menus/TitleState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
