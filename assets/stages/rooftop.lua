@@ -1,6 +1,6 @@
 -- The rooftop under the saucer: a night sky, the city below and the saucer over the roof. Its
 -- beam flares and it rises and sinks with the beat. Written by make_stage_assets.
-local saucerY = -300
+local saucerY = 30
 
 function onCreate()
 	makeLuaSprite('rooftopSky', 'rooftop/sky', -800, -450)
@@ -18,7 +18,7 @@ function onCreate()
 	addLuaSprite('rooftopSaucer', false)
 
 	if not lowQuality then
-		makeLuaSprite('rooftopBeam', 'rooftop/beam', 320, -40)
+		makeLuaSprite('rooftopBeam', 'rooftop/beam', 320, saucerY + 170)
 		scaleObject('rooftopBeam', 2, 2)
 		setScrollFactor('rooftopBeam', 0.6, 0.6)
 		setProperty('rooftopBeam.alpha', 0.4)

@@ -814,7 +814,15 @@ void saucer(cairo_t* cr) {
 void rooftop(const std::string& root) {
     write("rooftop/sky", 800, 450, [](cairo_t* cr) {
         bands(cr, 800, 450, 0x0E0A26, 0x3E2C78, 8);
-        for (int k = 0; k < 60; ++k) ellipse(cr, (k * 397) % 800, (k * 151) % 300, 1 + k % 2, 1 + k % 2, 0xFFF6C8);
+        unsigned seed = 29;
+        auto next = [&seed](unsigned range) {
+            seed = seed * 1103515245u + 12345u;
+            return ((seed >> 16) & 0x7FFF) % range;
+        };
+        for (int k = 0; k < 60; ++k) {
+            const double x = next(800), y = next(300), r = 1 + next(2) * 0.6;
+            ellipse(cr, x, y, r, r, 0xFFF6C8);
+        }
     });
     write("rooftop/city", 1000, 300,
           [](cairo_t* cr) { skyline(cr, 1000, 300, 90, 260, 0x161230, 0xFFE45C, 11, 0.75); });
@@ -840,7 +848,7 @@ void rooftop(const std::string& root) {
     art::writeText(root + "/assets/stages/rooftop.lua",
                    R"(-- The rooftop under the saucer: a night sky, the city below and the saucer over the roof. Its
 -- beam flares and it rises and sinks with the beat. Written by make_stage_assets.
-local saucerY = -300
+local saucerY = 30
 
 function onCreate()
 	makeLuaSprite('rooftopSky', 'rooftop/sky', -800, -450)
@@ -858,7 +866,7 @@ function onCreate()
 	addLuaSprite('rooftopSaucer', false)
 
 	if not lowQuality then
-		makeLuaSprite('rooftopBeam', 'rooftop/beam', 320, -40)
+		makeLuaSprite('rooftopBeam', 'rooftop/beam', 320, saucerY + 170)
 		scaleObject('rooftopBeam', 2, 2)
 		setScrollFactor('rooftopBeam', 0.6, 0.6)
 		setProperty('rooftopBeam.alpha', 0.4)
