@@ -46,7 +46,7 @@ namespace {
 
 using Lookup = assets::Assets::Lookup;
 
-constexpr int32_t KEY_R = 82, KEY_7 = 55, BACKSPACE = 8;
+constexpr int32_t KEY_R = 82, BACKSPACE = 8;
 
 class AssetWalkTest : public MenuScreensTest {
 protected:
@@ -309,15 +309,19 @@ void AssetWalkTest::walkWeekMenu() {
     ASSERT_TRUE(stepUntilState<StoryMenuState>(600)) << screenName();
     step(30);
     auto* weeks = state<StoryMenuState>();
-    for (int w = 0; w < 12; ++w) {
-        const int difficulties = CoolUtil::difficulties->length();  // the song's week's own list
+    const size_t count = weeks->loadedWeeks.size();
+    ASSERT_GE(count, 9u);  // the tutorial, seven weeks and the story's own
+    for (size_t w = 0; w < count; ++w) {
+        ASSERT_TRUE(tapUntil(
+            DOWN, [&] { return StoryMenuState::curWeek == int32_t(w); }, int(count) + 1));
+        step(10);
+        // Each of the week's own difficulties once.
+        const int difficulties = CoolUtil::difficulties->length();
         ASSERT_GE(difficulties, 1);
         for (int d = 0; d < difficulties; ++d) {
             press(RIGHT);
             step(10);
         }
-        press(DOWN);
-        step(20);
     }
     EXPECT_EQ(px::PxG::get_state(), weeks);
     press(ESCAPE);
@@ -373,10 +377,11 @@ TEST_F(AssetWalkTest, EveryScreenFindsEveryAssetItAsksFor) {
     ASSERT_NO_FATAL_FAILURE(walkOptions());
     ASSERT_NO_FATAL_FAILURE(walkCredits());
 
-    // The walk went where it says: the story songs' music and charts, their stage and opponent.
+    // The walk went where it says: the story songs' music and charts, their opponent, their stage
+    // and the art its script places.
     for (const char* asset : {"assets/songs/overload/Inst.ogg", "assets/songs/eradication/Voices.ogg",
                               "assets/data/eradication/eradication-hard.json", "assets/characters/vorrel.json",
-                              "assets/stages/rooftop.json"}) {
+                              "assets/stages/rooftop.json", "assets/images/rooftop/saucer.png"}) {
         EXPECT_TRUE(found.count(asset)) << asset << " was never asked for";
     }
     std::string report;
