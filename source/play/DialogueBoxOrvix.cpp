@@ -80,6 +80,7 @@ void DialogueCharacter::reloadCharacterJson(const std::string& name) {
     candidates.push_back(fallback);
     for (const std::string& path : candidates) {
         if (path.empty() || (path != fallback && !assets::Assets::fileExists(path))) continue;
+        if (path == fallback && name != DEFAULT_CHARACTER) assets::Assets::note(file, assets::Assets::Lookup::Fallback);
         try {
             rt::Value parsed = rt::Json::parse(assets::Assets::readFileText(path));
             if (parsed.record()) {

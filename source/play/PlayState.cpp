@@ -54,10 +54,6 @@ using namespace playstate;
 
 namespace {
 
-// The composers the window's title names while the game's own two story songs play.
-const std::pair<const char*, const char*> kComposers[] = {{"overload", "Tavrin Holde"},
-                                                          {"eradication", "Tavrin Holde & Morwen Tay"}};
-
 // The chart editor's note types by index, for charts that store a number.
 const char* const kNoteTypeList[] = {"", "Alt Animation", "Hey!", "Hurt Note", "GF Sing", "No Animation"};
 
@@ -459,13 +455,14 @@ void PlayState::create() {
     }
     Paths::clearUnusedMemory();
     CustomFadeTransition::nextCamera = camOther;
-    // The game's own two story songs name their composers in the window's title.
-    for (const auto& [song, composers] : kComposers) {
-        if (songPath != song) continue;
+    // The story's two songs put their composers, from their charts, in the window's title (the
+    // menus put it back).
+    if (songPath == "eradication" || songPath == "overload") {
+        const rt::Value composer = chartField("composer");
         if (app::Application* application = app::Application::current())
             if (app::Window* window = application->window())
                 window->set_title(std::string(Main::title) + " - Song: " + chartField("song").toString() +
-                                  " - Composers: " + composers);
+                                  " - Composers: " + (composer.isString() ? composer.asString() : ""));
     }
 }
 

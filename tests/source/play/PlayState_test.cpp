@@ -114,18 +114,21 @@ TEST_F(PlayStateTest, StorySongsTitleTheWindowAndTheEditorKeysRestoreIt) {
     const std::string title = game::Main::title;
     struct Case {
         const char* song;
+        const char* composer;  // the chart's credit
         std::string shown;
         int32_t editorKey;  // "debug_1" opens the chart editor, "debug_2" the character editor
     } cases[] = {
-        {"Overload", title + " - Song: Overload - Composers: Tavrin Holde", 56},
-        {"Eradication", title + " - Song: Eradication - Composers: Tavrin Holde & Morwen Tay", 55},
-        {"Tutorial", title, 56},
+        {"Overload", "Tavrin Holde", title + " - Song: Overload - Composers: Tavrin Holde", 56},
+        {"Eradication", "Tavrin Holde & Dunstan Weir",
+         title + " - Song: Eradication - Composers: Tavrin Holde & Dunstan Weir", 55},
+        {"Tutorial", "Someone Else", title, 56},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.song);
         window.set_title(title);
         setChart({});
         chart->set("song", rt::Value(c.song));
+        chart->set("composer", rt::Value(c.composer));
         open();
         EXPECT_EQ(window.get_title(), c.shown);
         px::SoundFrontEnd* front = px::SoundFrontEnd::get();
