@@ -227,6 +227,7 @@ void CharacterEditorState::create() {
 
     if (px::PxG::mouse) px::PxG::mouse->set_visible(true);
     reloadCharacterOptions();
+    changes.mark(characterRecord());
     MusicBeatState::create();
 }
 

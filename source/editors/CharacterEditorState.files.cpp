@@ -75,6 +75,7 @@ void CharacterEditorState::loadChar(bool isDad, bool blahBlahBlah) {
     reloadCharacterOptions();
     reloadBGs();
     updatePointerPos();
+    changes.mark(characterRecord());
 }
 
 void CharacterEditorState::reloadCharacterImage() {
@@ -204,11 +205,13 @@ std::string CharacterEditorState::characterText() const {
 
 void CharacterEditorState::saveCharacter() {
     EditorFileDialog::save(_file, characterRecord(), daAnim + ".json", handler(&CharacterEditorState::onSaveComplete),
-                           handler(&CharacterEditorState::onSaveCancel), handler(&CharacterEditorState::onSaveError));
+                           handler(&CharacterEditorState::onSaveCancel), handler(&CharacterEditorState::onSaveError),
+                           &changes);
 }
 
 void CharacterEditorState::onSaveComplete(display::FileReference* file) {
     EditorFileDialog::saved(_file, file);
+    changes.saved();
 }
 
 void CharacterEditorState::onSaveCancel(display::FileReference* file) {

@@ -32,6 +32,7 @@
 #include "source/characters/HealthIcon.h"
 #include "source/menus/MusicBeatState.h"
 #include "source/editors/EditorFileDialog.h"
+#include "source/editors/UnsavedChanges.h"
 
 namespace game {
 
@@ -119,6 +120,8 @@ public:
     void onSaveComplete(display::FileReference* file);
     void onSaveCancel(display::FileReference* file);
     void onSaveError(display::FileReference* file);
+    // The character as last loaded or saved; Escape asks before leaving changes behind.
+    UnsavedChanges changes;
 
     // The tabs.
     void addSettingsUI();

@@ -283,6 +283,7 @@ void ChartingState::create() {
     add(zoomTxt.get());
 
     updateGrid();
+    changes.mark(chartAsCompared());
     MusicBeatState::create();
 }
 

@@ -341,6 +341,14 @@ void ChartingState::update(double elapsed) {
     MusicBeatState::update(elapsed);
 }
 
+void ChartingState::leaveToHub() {
+    PlayState::chartingMode = false;
+    rt::Ref<px::PxState> hub = LoadingState::makeScreen("editors.MasterEditorMenu");
+    if (hub) MusicBeatState::switchState(hub.get());
+    if (px::SoundFrontEnd* front = MenuAudio::front()) front->playMusic(rt::Value(Paths::music("freakyMenu")));
+    px::PxG::mouse->set_visible(false);
+}
+
 bool ChartingState::editingKeys() {
     if (justPressed(KEY_ESCAPE)) {
         autosaveSong();
@@ -363,11 +371,10 @@ bool ChartingState::editingKeys() {
         if (justPressed(KEY_Q)) changeNoteSustain(-Conductor::stepCrochet);
     }
     if (justPressed(KEY_BACKSPACE)) {
-        PlayState::chartingMode = false;
-        rt::Ref<px::PxState> hub = LoadingState::makeScreen("editors.MasterEditorMenu");
-        if (hub) MusicBeatState::switchState(hub.get());
-        if (px::SoundFrontEnd* front = MenuAudio::front()) front->playMusic(rt::Value(Paths::music("freakyMenu")));
-        px::PxG::mouse->set_visible(false);
+        rt::WeakRef<ChartingState> self(this);
+        changes.leaveOrAsk(*this, chartAsCompared(), [self] {
+            if (ChartingState* editor = self.get()) editor->leaveToHub();
+        });
         return false;
     }
     if (justPressed(KEY_Z) && held(KEY_CONTROL)) undo();

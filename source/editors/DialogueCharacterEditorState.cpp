@@ -130,6 +130,7 @@ void DialogueCharacterEditorState::create() {
     addEditorBox();
     px::PxG::mouse->set_visible(true);
     updateCharTypeBox();
+    changes.mark(character->jsonFile);
     MusicBeatState::create();
 }
 

@@ -31,6 +31,7 @@
 #include "source/menus/MusicBeatState.h"
 #include "source/menus/TypedAlphabet.h"
 #include "source/editors/EditorFileDialog.h"
+#include "source/editors/UnsavedChanges.h"
 
 namespace game {
 
@@ -82,6 +83,8 @@ public:
     std::string lastTab = "Character";
     bool transitioning = false;
     rt::Ref<display::FileReference> _file;
+    // The portrait file as last loaded or saved; Escape asks before leaving changes behind.
+    UnsavedChanges changes;
 
     void create() override;
     void update(double elapsed) override;

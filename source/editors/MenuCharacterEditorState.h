@@ -20,6 +20,7 @@
 #include "runtime/Value.h"
 #include "source/menus/MenuCharacter.h"
 #include "source/menus/MusicBeatState.h"
+#include "source/editors/UnsavedChanges.h"
 
 namespace game {
 
@@ -52,6 +53,8 @@ public:
     rt::Ref<px::PxUICheckBox> flipXCheckbox;
     // The load or save dialog in progress.
     rt::Ref<display::FileReference> _file;
+    // The record as last loaded or saved; Escape asks before leaving changes behind.
+    UnsavedChanges changes;
 
     void create() override;
     void update(double elapsed) override;

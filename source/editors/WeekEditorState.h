@@ -24,6 +24,7 @@
 #include "source/menus/MenuCharacter.h"
 #include "source/menus/MenuItem.h"
 #include "source/menus/MusicBeatState.h"
+#include "source/editors/UnsavedChanges.h"
 
 namespace game {
 
@@ -71,6 +72,9 @@ public:
     static rt::Value loadedWeek;
     // The load or save dialog in progress, shared with the free-play page.
     static rt::Ref<display::FileReference> _file;
+    // The week as last loaded or saved (or new), shared with the free-play page: Escape on either
+    // asks before leaving changes behind.
+    static UnsavedChanges changes;
 
     void create() override;
     void update(double elapsed) override;
