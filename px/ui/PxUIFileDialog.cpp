@@ -240,12 +240,10 @@ void PxUIFileDialog::accept() {
         // Saving over a file asks first; No (the choice Enter gives) leaves the dialog open.
         rt::WeakRef<PxUIFileDialog> self(this);
         const std::string path = target.string();
-        openSubState(rt::make<PxUIConfirm>(
-                         "\"" + target.filename().string() + "\" already exists.\nReplace it?",
-                         [self, path] {
-                             if (PxUIFileDialog* d = self.get()) d->finish({display::FileDialogResult::Kind::Chosen, path, {}});
-                         })
-                         .get());
+        openSubState(
+            rt::make<PxUIConfirm>("\"" + target.filename().string() + "\" already exists.\nReplace it?", [self, path] {
+                if (PxUIFileDialog* d = self.get()) d->finish({display::FileDialogResult::Kind::Chosen, path, {}});
+            }).get());
         return;
     }
     finish({display::FileDialogResult::Kind::Chosen, target.string(), {}});

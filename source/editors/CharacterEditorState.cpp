@@ -16,9 +16,9 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/editors/EditorRecord.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 

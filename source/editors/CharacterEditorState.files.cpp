@@ -10,12 +10,12 @@
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/data/AssetName.h"
-#include "source/stages/BGSprite.h"
-#include "source/data/Paths.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
+#include "source/data/AssetName.h"
+#include "source/data/Paths.h"
 #include "source/editors/CharacterEditorState.h"
 #include "source/editors/EditorRecord.h"
+#include "source/stages/BGSprite.h"
 
 namespace game {
 

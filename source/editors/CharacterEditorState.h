@@ -30,9 +30,9 @@
 #include "px/ui/PxUITabMenu.h"
 #include "source/characters/Character.h"
 #include "source/characters/HealthIcon.h"
-#include "source/menus/MusicBeatState.h"
 #include "source/editors/EditorFileDialog.h"
 #include "source/editors/UnsavedChanges.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace game {
 

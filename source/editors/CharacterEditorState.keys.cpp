@@ -8,10 +8,10 @@
 #include "px/input/keyboard/PxKey.h"
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Number.h"
-#include "source/menus/LoadingState.h"
 #include "source/editors/CharacterEditorState.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
+#include "source/menus/LoadingState.h"
 
 namespace game {
 

@@ -14,9 +14,9 @@
 #include "runtime/Trace.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/Song.h"
 #include "source/editors/ChartingState.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace game {
 

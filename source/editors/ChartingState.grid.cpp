@@ -12,11 +12,11 @@
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
-#include "source/play/Conductor.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
 #include "source/editors/AttachedPxText.h"
 #include "source/editors/ChartingState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 

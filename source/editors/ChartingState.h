@@ -33,12 +33,12 @@
 #include "px/ui/PxUISlider.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Containers.h"
-#include "source/menus/AttachedSprite.h"
 #include "source/characters/HealthIcon.h"
+#include "source/editors/UnsavedChanges.h"
+#include "source/menus/AttachedSprite.h"
 #include "source/menus/MusicBeatState.h"
 #include "source/play/Note.h"
 #include "source/play/StrumNote.h"
-#include "source/editors/UnsavedChanges.h"
 
 namespace game {
 

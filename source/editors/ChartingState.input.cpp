@@ -14,16 +14,16 @@
 #include "px/tweens/PxTween.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
+#include "source/data/Paths.h"
+#include "source/data/StageData.h"
+#include "source/editors/ChartingState.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
+#include "source/menus/TitleState.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/StageData.h"
-#include "source/menus/TitleState.h"
-#include "source/editors/ChartingState.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "px/text/PxText.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
-#include "source/play/Conductor.h"
 #include "source/editors/ChartingState.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
 #include "runtime/Number.h"
-#include "source/play/Conductor.h"
-#include "source/menus/MenuAudio.h"
 #include "source/editors/ChartingState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 

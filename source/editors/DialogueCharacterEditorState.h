@@ -27,11 +27,11 @@
 #include "px/ui/PxUIInputText.h"
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
-#include "source/play/DialogueBoxOrvix.h"
-#include "source/menus/MusicBeatState.h"
-#include "source/menus/TypedAlphabet.h"
 #include "source/editors/EditorFileDialog.h"
 #include "source/editors/UnsavedChanges.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/menus/TypedAlphabet.h"
+#include "source/play/DialogueBoxOrvix.h"
 
 namespace game {
 

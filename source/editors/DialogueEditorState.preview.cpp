@@ -9,11 +9,11 @@
 #include "px/input/keyboard/PxKey.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/editors/DialogueEditorState.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 

@@ -21,12 +21,12 @@ extern "C" {
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
-#include "source/startup/DiscordClient.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/TavrinLua.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 

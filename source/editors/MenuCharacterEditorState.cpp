@@ -16,11 +16,11 @@
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Number.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/editors/EditorFileDialog.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 

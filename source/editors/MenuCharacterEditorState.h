@@ -18,9 +18,9 @@
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Value.h"
+#include "source/editors/UnsavedChanges.h"
 #include "source/menus/MenuCharacter.h"
 #include "source/menus/MusicBeatState.h"
-#include "source/editors/UnsavedChanges.h"
 
 namespace game {
 

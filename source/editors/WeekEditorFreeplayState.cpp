@@ -19,13 +19,13 @@
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Controls.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/WeekData.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
 #include "source/editors/WeekEditorState.h"
+#include "source/menus/MenuAudio.h"
 
 namespace game {
 

@@ -21,10 +21,10 @@
 #include "px/ui/PxUIInputText.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Value.h"
+#include "source/editors/UnsavedChanges.h"
 #include "source/menus/MenuCharacter.h"
 #include "source/menus/MenuItem.h"
 #include "source/menus/MusicBeatState.h"
-#include "source/editors/UnsavedChanges.h"
 
 namespace game {
 

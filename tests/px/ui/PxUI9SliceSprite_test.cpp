@@ -46,7 +46,7 @@ protected:
     }
     struct Quad {
         const gfx::BitmapData* bitmap;
-        double x, y, w, h;         // the region of the bitmap
+        double x, y, w, h;          // the region of the bitmap
         double a, b, c, d, tx, ty;  // where it goes
     };
     std::vector<Quad> drawn(px::PxSprite& s) {
@@ -62,8 +62,8 @@ protected:
             for (int32_t q = 0; q < quads->numQuads(); ++q) {
                 const double* r = &quads->rects[size_t(q) * 4];
                 const double* t = &quads->transforms[size_t(q) * 6];
-                out.push_back({quads->graphics->bitmap.get(), r[0], r[1], r[2], r[3], t[0], t[1], t[2], t[3], t[4],
-                               t[5]});
+                out.push_back(
+                    {quads->graphics->bitmap.get(), r[0], r[1], r[2], r[3], t[0], t[1], t[2], t[3], t[4], t[5]});
             }
         }
         return out;
@@ -81,10 +81,10 @@ TEST_F(NineSliceTest, AnySizeKeepsASmallPictureAndMeasuresWhole) {
         bool pieces;
     };
     const Case cases[] = {
-        {120, 20, false, false},       {120, PxUI9SliceSprite::kWholeSide, false, false},
-        {120, 2049, false, true},      {120, 100000, false, true},
-        {30000, 30000, false, true},   {360, 245760, true, true},
-        {5, 1e12, false, true},        {120, std::nan(""), false, false},
+        {120, 20, false, false},     {120, PxUI9SliceSprite::kWholeSide, false, false},
+        {120, 2049, false, true},    {120, 100000, false, true},
+        {30000, 30000, false, true}, {360, 245760, true, true},
+        {5, 1e12, false, true},      {120, std::nan(""), false, false},
     };
     auto box = source(false);
     for (const Case& c : cases) {

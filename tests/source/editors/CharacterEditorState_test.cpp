@@ -12,18 +12,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/app/Event.h"
 #include "px/PxG.h"
+#include "px/PxGame.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/system/debug/PxDebugIcons.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
-#include "platform/app/Event.h"
-#include "px/PxGame.h"
 #include "runtime/Files.h"
+#include "runtime/Json.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayState.h"
 #include "source/editors/EditorRecord.h"
 #include "source/editors/MasterEditorMenu.h"
+#include "source/play/PlayState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 #include "tests/support/FakeFileDialog.h"
 
@@ -315,9 +316,9 @@ protected:
         fs::create_directories(tree);
         fs::create_directory_symlink(repositoryRoot() / "assets", tree / "assets");
         const std::string dad = rt::Files::readText((repositoryRoot() / "assets/characters/dad.json").string());
-        for (const char* name : {"mods/characters/zed.json", "mods/characters/bf.json", "mods/ModA/characters/alpha.json",
-                                 "mods/ModA/characters/zed.json", "mods/ModG/characters/glob.json",
-                                 "mods/ModG/characters/alpha.json"})
+        for (const char* name :
+             {"mods/characters/zed.json", "mods/characters/bf.json", "mods/ModA/characters/alpha.json",
+              "mods/ModA/characters/zed.json", "mods/ModG/characters/glob.json", "mods/ModG/characters/alpha.json"})
             write(name, dad);
         // Not characters: another suffix, a capital suffix, a folder named like a file.
         write("mods/characters/notes.json.bak", dad);
@@ -457,6 +458,44 @@ TEST_F(CharacterListTest, GetIconColorTakesTheIconsMainColourIntoTheBar) {
     EXPECT_DOUBLE_EQ(editor->healthColorStepperB->get_value(), 0x56);
     EXPECT_EQ(editor->char_->healthColorArray, (std::vector<int32_t>{0x12, 0x34, 0x56}));
     EXPECT_EQ(editor->healthBarBG->color, int32_t(0xFF123456));
+}
+
+TEST_F(CharacterListTest, AThousandAnimationsAreListedOpenedScrolledAndChosen) {
+    // A character file of 1,000 animations: its list's panel is 20,000 pixels tall.
+    rt::Value file = rt::Json::parse(rt::Files::readText((repositoryRoot() / "assets/characters/dad.json").string()));
+    auto animations = rt::newArray();
+    for (int i = 0; i < 1000; ++i)
+        animations->push(rt::Json::parse("{\"anim\": \"pose" + std::to_string(i) +
+                                         "\", \"name\": \"DAD idle\", \"fps\": 24, \"loop\": false, "
+                                         "\"indices\": [], \"offsets\": [" +
+                                         std::to_string(i) + ", 0]}"));
+    file.record()->set("animations", rt::Value(animations));
+    write("mods/characters/many.json", rt::Json::stringify(file, "\t"));
+    editor = rt::make<CharacterEditorState>("many", false);
+    open(editor);
+    px::PxUIDropDownMenuCustom& list = *editor->animationDropDown;
+    ASSERT_EQ(list.list.size(), 1000u);
+    EXPECT_EQ(editor->ghostDropDown->list.size(), 1001u);
+    EXPECT_EQ(list.dropPanel->height, 20000);
+
+    // On the Animations tab the list opens with a click, the wheel scrolls it, a row is chosen.
+    editor->UI_characterbox->set_selected_tab_id("Animations");
+    step();
+    clickAt(list.x + 30, list.y + 10);
+    ASSERT_TRUE(list.dropPanel->visible);
+    px::PxG::game->draw();
+    for (int i = 0; i < 3; ++i) {
+        app::MouseEvent wheel(app::MouseEvent::MOUSE_WHEEL);
+        wheel.delta = -1;
+        px::PxG::game->host()->events().dispatchEvent(wheel);
+        step();
+    }
+    EXPECT_EQ(list.currentScroll, 3);
+    px::PxG::game->draw();
+    clickAt(list.x + 30, list.dropPanel->y + 10);
+    EXPECT_FALSE(list.dropPanel->visible);
+    EXPECT_EQ(list.get_selectedLabel(), "pose3");
+    EXPECT_EQ(editor->animationInputText->get_text(), "pose3");
 }
 
 }  // namespace

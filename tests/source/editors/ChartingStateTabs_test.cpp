@@ -13,10 +13,10 @@
 #include "px/util/PxSave.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
-#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/editors/ChartingState.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayStateAccess.h"
 #include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
@@ -227,8 +227,8 @@ TEST_F(ChartingTabsTest, CopyLastSectionIsBoundedForATinySection) {
     e.copyLastSection(1);
     EXPECT_EQ(notes(1).length(), 1) << "the notes are copied once each";
     EXPECT_EQ(events().length(), 1 + ChartingState::MAX_COPIED_EVENTS);
-    EXPECT_NEAR(events().get(events().length() - 1).array()->get(0).asFloat(),
-                ChartingState::MAX_COPIED_EVENTS * 0.004, 1e-6);
+    EXPECT_NEAR(events().get(events().length() - 1).array()->get(0).asFloat(), ChartingState::MAX_COPIED_EVENTS * 0.004,
+                1e-6);
     ASSERT_EQ(trace.lines().size(), 1u);
     EXPECT_NE(trace.lines()[0].find("stopped after 65536 copies"), std::string::npos);
 }

@@ -47,9 +47,7 @@ protected:
                  auto& e = static_cast<WeekEditorFreeplayState&>(s);
                  typeInto(e, *e.iconInputText, "pico");
              },
-             [](MusicBeatState& s) {
-                 WeekEditorState::saveWeek(static_cast<WeekEditorFreeplayState&>(s).weekFile);
-             }},
+             [](MusicBeatState& s) { WeekEditorState::saveWeek(static_cast<WeekEditorFreeplayState&>(s).weekFile); }},
             {"menu character editor", [] { return rt::make<MenuCharacterEditorState>(); },
              [](EditorLeavingTest&, MusicBeatState& s) {
                  auto& e = static_cast<MenuCharacterEditorState&>(s);

@@ -14,9 +14,9 @@
 #include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
+#include "source/editors/ChartingState.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/editors/ChartingState.h"
 #include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/menus/MenuScreens_support.h"
 

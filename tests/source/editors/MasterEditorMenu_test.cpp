@@ -12,9 +12,9 @@
 
 #include "px/PxG.h"
 #include "runtime/ClassInfo.h"
+#include "source/data/Paths.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
