@@ -36,7 +36,6 @@
 #include "px/system/frontEnds/VCRFrontEnd.h"
 #include "px/system/frontEnds/WatchFrontEnd.h"
 #include "px/system/scaleModes/RatioScaleMode.h"
-#include "px/system/ui/PxSoundTray.h"
 #include "px/util/PxCollision.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
@@ -111,7 +110,6 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     initInputs();
     if (!vcr) vcr = rt::make<VCRFrontEnd>();
     if (!sound) sound = rt::make<SoundFrontEnd>();
-    if (g && !g->soundTray) g->soundTray = rt::make<PxSoundTray>();
     if (!bitmap) bitmap = rt::make<BitmapFrontEnd>();
     if (!cameras) cameras = rt::make<CameraFrontEnd>();
 }

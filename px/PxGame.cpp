@@ -13,6 +13,7 @@
 #include "px/input/PxSwipe.h"
 #include "px/system/PxStageHost.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -22,7 +23,7 @@ std::function<rt::Ref<PxState>(PxGame::StateFactory)> PxGame::splashFactory;
 
 PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFactory initialState,
                int32_t updateFramerate, int32_t drawFramerate, bool skipSplash, bool startFullscreen)
-    : getTimer([] { return app::getTimer(); }), host_(host) {
+    : _customSoundTray(&PxSoundTray::staticClassInfo()), getTimer([] { return app::getTimer(); }), host_(host) {
     _startFullscreen = startFullscreen;
     _inputContainer = rt::make<display::Sprite>();
     if (!host_) {
@@ -74,6 +75,7 @@ void PxGame::create() {
         stage->align = "topLeft";
     }
     host_->setFrameRate(PxG::drawFramerate);
+    soundTray = makeSoundTray();
     buildDisplayTree();
     auto& ev = host_->events();
     listeners_.push_back(ev.addEventListener(app::Event::DEACTIVATE, [this](app::Event&) { onFocusLost(); }));
@@ -92,6 +94,12 @@ void PxGame::create() {
     listeners_.push_back(ev.addEventListener(app::Event::ENTER_FRAME, [this](app::Event&) { onEnterFrame(); }));
     listeners_.push_back(ev.addEventListener(app::Event::RESIZE, [this](app::Event&) { onResize(); }));
     resizeGame(host_->stageWidth(), host_->stageHeight());
+}
+
+rt::Ref<PxSoundTrayBase> PxGame::makeSoundTray() const {
+    if (!_customSoundTray || !_customSoundTray->canConstruct()) return nullptr;
+    rt::Ref<rt::Object> made = _customSoundTray->construct({});
+    return rt::Ref<PxSoundTrayBase>(dynamic_cast<PxSoundTray*>(made.get()));
 }
 
 void PxGame::buildDisplayTree() {
@@ -290,6 +298,10 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.field("_requestedState", &PxGame::_requestedState);
     b.field("_resetGame", &PxGame::_resetGame);
     b.method("getTicks", &PxGame::getTicks);
+    b.rawField("soundTray", [](PxGame& g) { return rt::Value(rt::Ref<rt::Object>(g.soundTray)); });
+    b.rawField(
+        "_customSoundTray", [](PxGame& g) { return rt::Value::ofClass(g._customSoundTray); },
+        [](PxGame& g, const rt::Value& v) { g._customSoundTray = v.classValue(); });
 }
 
 }  // namespace px

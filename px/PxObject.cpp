@@ -139,12 +139,13 @@ void PxObject::updateMotion(double elapsed) {
 rt::Ref<PxPoint> PxObject::getScreenPosition(rt::Ref<PxPoint> result, PxCameraBase* camera) {
     if (!result) result = PxPoint::get();
     camera = cameraOr(camera);
-    result->set(x, y);
-    if (pixelPerfectPosition) result->set(floorInt(result->x), floorInt(result->y));
+    // Plain point writes: a callback point passed in sees its coordinate callbacks, never its xy one.
+    result->setXY(x, y);
+    if (pixelPerfectPosition) result->setXY(floorInt(result->x), floorInt(result->y));
     // Without a camera there is no scroll to take off.
     if (camera && scrollFactor) {
-        result->set(result->x - camera->get_scrollX() * scrollFactor->x,
-                    result->y - camera->get_scrollY() * scrollFactor->y);
+        result->setXY(result->x - camera->get_scrollX() * scrollFactor->x,
+                      result->y - camera->get_scrollY() * scrollFactor->y);
     }
     return result;
 }
