@@ -35,7 +35,6 @@
 #include "runtime/OrderedMap.h"
 #include "runtime/Value.h"
 
-
 namespace px {
 
 class PxAtlas : public rt::Object, public IPxDestroyable {
