@@ -4,8 +4,8 @@
 //   px/images/ui/button.png      the default button: normal, highlight and pressed frames of 80 x 20
 //   px/sounds/beep.ogg           the volume and log beep
 //   px/sounds/px.ogg             the start-up jingle
-//   classes/...                  the images and text behind the embedded bitmap and byte classes
-//                                (preloader glow and corners, the logo, the virtual input atlas)
+//   classes/...                  the images, text and sound behind the embedded classes (preloader
+//                                glow and corners, the logo, the virtual input atlas, the typing click)
 // Everything is drawn or synthesised here, so the output is the same on every run.
 //
 // Usage: make_engine_assets <repository root>
@@ -294,6 +294,7 @@ int main(int argc, char** argv) {
         writePng("classes/px_system_GraphicLogo.png", *drawLogo(100));
         writePng("classes/px_system_GraphicVirtualInput.png", *drawVirtualInput());
         writeFile("classes/px_system_VirtualInputData.txt", virtualInputText());
+        writeFile("classes/px_addons_text_TypeSound.ogg", tones({{1320, 0.035}}, 0.5));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_engine_assets: %s\n", e.what());
         return 1;
