@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/input/TouchEvent.h"
 #include "platform/os/Os.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
@@ -393,6 +394,28 @@ void Application::onMouse(const SDL_Event& ev, double when) {
     dispatchGuarded(*e);
 }
 
+void Application::onFinger(const SDL_Event& ev, double when) {
+    const SDL_TouchFingerEvent& f = ev.tfinger;
+    const char* type = ev.type == SDL_FINGERDOWN ? TouchEvent::TOUCH_BEGIN
+                       : ev.type == SDL_FINGERUP ? TouchEvent::TOUCH_END
+                                                 : TouchEvent::TOUCH_MOVE;
+    auto known = fingers_.find(int64_t(f.fingerId));
+    int32_t id;
+    if (known != fingers_.end()) {
+        id = known->second;
+    } else {
+        // A move or lift of a finger that went down before we looked counts as a new touch point.
+        id = nextTouchPointID_++;
+        if (ev.type != SDL_FINGERUP) fingers_[int64_t(f.fingerId)] = id;
+    }
+    if (ev.type == SDL_FINGERUP) fingers_.erase(int64_t(f.fingerId));
+    // The system gives positions as fractions of the window.
+    const double w = window_ ? window_->get_width() : 0, h = window_ ? window_->get_height() : 0;
+    auto e = rt::make<TouchEvent>(type, id, double(f.x) * w, double(f.y) * h, double(f.pressure));
+    e->timestamp = when;
+    dispatchGuarded(*e);
+}
+
 void Application::handleEvent(const SDL_Event& ev) {
     double when = eventTime(ev.common.timestamp);
     switch (ev.type) {
@@ -425,6 +448,11 @@ void Application::handleEvent(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
             onMouse(ev, when);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            onFinger(ev, when);
             break;
         default:
             guarded([&] { gameInput_->handleEvent(ev, when); });
