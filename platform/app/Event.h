@@ -182,6 +182,18 @@ public:
     int32_t height;
 };
 
+// The window went to or left full screen ("fullScreen"). `interactive`: keyboard input is allowed
+// in full screen (always, on this platform).
+class FullScreenEvent : public Event {
+    RT_CLASS(FullScreenEvent)
+public:
+    explicit FullScreenEvent(std::string type = FULLSCREEN, bool bubbles = false, bool cancelable = false,
+                             bool fullScreen = false, bool interactive = false)
+        : Event(std::move(type), bubbles, cancelable), fullScreen(fullScreen), interactive(interactive) {}
+    bool fullScreen;
+    bool interactive;
+};
+
 // Text typed while text input is on ("textInput"), UTF-8; or an input method's composition still
 // being typed ("textEditing"): `text` is then the whole composition (empty when it was dropped) and
 // `start`/`length` the part the input method is working on, in code points.

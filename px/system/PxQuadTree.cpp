@@ -297,7 +297,10 @@ RT_REGISTER_CLASS(PxQuadTree, "px.system.PxQuadTree", PxRect) {
         return rt::Value();
     });
     b.method("add", &PxQuadTree::add);
+    b.method("addObject", &PxQuadTree::addObject);
+    b.method("addToList", &PxQuadTree::addToList);
     b.method("execute", &PxQuadTree::execute);
+    b.method("overlapNode", &PxQuadTree::overlapNode);
     b.method("destroy", &PxQuadTree::destroy);
 }
 
