@@ -12,14 +12,16 @@
 #include "runtime/Containers.h"
 #include "runtime/Number.h"
 #include "source/data/ClientPrefs.h"
+#include "source/startup/ManifestResources.h"
 
 namespace game {
 
 namespace {
 
+// The overlay font registered at start (ManifestResources); the default font before that.
 std::optional<std::string> overlayFont() {
     for (auto& font : text::Font::enumerateFonts())
-        if (font && font->fontName == "King Divudazodo") return font->fontName;
+        if (font && font->fontName == ManifestResources::kOverlayFontFamily) return font->fontName;
     return std::nullopt;
 }
 
