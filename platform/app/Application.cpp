@@ -13,6 +13,7 @@
 #include "platform/os/Os.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/StackTrace.h"
 #include "runtime/Trace.h"
 
 namespace app {
@@ -166,6 +167,7 @@ void Application::guarded(F&& f) {
         } catch (const rt::Exception& x) {
             e->message = x.what();
             e->value = x.value();
+            e->stack = rt::throwStackOf(&x);
         } catch (const std::exception& x) {
             e->message = x.what();
             e->value = rt::Value(e->message);
@@ -173,6 +175,7 @@ void Application::guarded(F&& f) {
             e->message = "unknown error";
             e->value = rt::Value(e->message);
         }
+        if (e->stack.empty()) e->stack = rt::captureStackAddresses();
         e->timestamp = currentClock().now();
         dispatchEvent(*e);
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Object.h"
@@ -240,6 +241,9 @@ public:
     std::exception_ptr error;
     std::string message;  // what() of the error, or a note when it carried none
     rt::Value value;      // the value an rt::Exception carried, else the message
+    // Return addresses of the call stack: where an rt::Exception was made, else where it was
+    // caught (os::describeStack names them).
+    std::vector<void*> stack;
 };
 
 }  // namespace app

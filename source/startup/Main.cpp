@@ -99,12 +99,7 @@ void Main::setupGame() {
             auto* frame = dynamic_cast<app::FrameEvent*>(&e);
             if (fpsVar && frame) fpsVar->enterFrame(rt::toInt(frame->deltaTime));
         });
-        crashListener_ = application_->addEventListener(app::UncaughtErrorEvent::UNCAUGHT_ERROR, [](app::Event& e) {
-            auto* error = dynamic_cast<app::UncaughtErrorEvent*>(&e);
-            std::string text = "unknown error";
-            if (error) text = error->value.isNull() ? error->message : error->value.toString();
-            CrashHandler::onCrash(text);
-        });
+        crashListener_ = CrashHandler::listen(*application_);
     }
 }
 

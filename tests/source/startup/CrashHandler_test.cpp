@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/app/Application.h"
+#include "runtime/Exception.h"
+
 namespace game {
 namespace {
 
@@ -99,6 +102,47 @@ TEST_F(CrashHandlerTest, UnwritableCrashFolderStillShowsTheReportAndExitsWithOne
     EXPECT_EQ(crashInChild("disk trouble"), 1);
     EXPECT_NE(readFile(root + "/out.txt").find("Uncaught Error: disk trouble"), std::string::npos);
     EXPECT_NE(readFile(root + "/box.txt").find("Uncaught Error: disk trouble"), std::string::npos);
+}
+
+// An error raised in a frame of a running application, as the game's code raises one.
+constexpr int kThrowLine = __LINE__ + 1;
+[[noreturn]] void failInAFrame() { rt::throwError("Null Object Reference"); }
+
+TEST_F(CrashHandlerTest, AnErrorEscapingAFrameIsReportedWithTheStackWhereItWasRaised) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(root.c_str()) != 0) ::_exit(90);
+        const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        CrashHandler::showMessage = {};
+        app::ManualClock clock;
+        app::Application application({{"company", "PelwickTests"}, {"file", "Crash"}},
+                                     app::ApplicationOptions{.headless = true, .messageBoxes = false, .clock = &clock});
+        CrashHandler::listen(application);
+        application.addEventListener(app::FrameEvent::UPDATE, [](app::Event&) { failInAFrame(); });
+        application.stepFrame(17);
+        ::_exit(91);  // the handler never returns
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 1);
+    std::vector<fs::path> reports;
+    for (auto& e : fs::directory_iterator(root + "/crash")) reports.push_back(e.path());
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = readFile(reports[0]);
+    // One "file (line N)" line per positioned frame, the raising function among them, then the error.
+    EXPECT_NE(report.find("CrashHandler_test.cpp (line " + std::to_string(kThrowLine) + ")\n"), std::string::npos)
+        << report;
+    const size_t error = report.find("\n\nUncaught Error: Null Object Reference\n");
+    ASSERT_NE(error, std::string::npos) << report;
+    EXPECT_GT(error, 0u) << "stack lines come first";
+    std::istringstream lines(report.substr(0, error));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find(" (line "), std::string::npos) << line;
+        EXPECT_EQ(line.back(), ')') << line;
+    }
 }
 
 }  // namespace
