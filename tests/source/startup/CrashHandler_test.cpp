@@ -105,8 +105,10 @@ TEST_F(CrashHandlerTest, UnwritableCrashFolderStillShowsTheReportAndExitsWithOne
 }
 
 // An error raised in a frame of a running application, as the game's code raises one.
-constexpr int kThrowLine = __LINE__ + 1;
-[[noreturn]] void failInAFrame() { rt::throwError("Null Object Reference"); }
+constexpr int kThrowLine = __LINE__ + 2;
+[[noreturn]] void failInAFrame() {
+    rt::throwError("Null Object Reference");
+}
 
 TEST_F(CrashHandlerTest, AnErrorEscapingAFrameIsReportedWithTheStackWhereItWasRaised) {
     std::fflush(stdout);
