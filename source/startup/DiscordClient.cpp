@@ -7,7 +7,7 @@
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
-#include "source/startup/GameInfo.h"
+#include "source/startup/ProgramEntry.h"
 
 namespace game {
 
@@ -49,7 +49,7 @@ void DiscordClient::changePresence(const std::string& details, const std::option
     activity.details = details;
     activity.state = state;
     activity.largeImageKey = "icon";
-    activity.largeImageText = std::string("Engine Version: ") + GameInfo::version;
+    activity.largeImageText = std::string("Engine Version: ") + ProgramEntry::version;
     activity.smallImageKey = smallImageKey;
     if (hasStartTimestamp) {
         const int64_t now =
