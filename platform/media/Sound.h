@@ -60,7 +60,6 @@ protected:
     void init(std::shared_ptr<const Bytes> bytes, SoundLoad mode);
 
 private:
-
     std::shared_ptr<const Bytes> bytes_;
     std::shared_ptr<const PcmData> pcm_;
     std::shared_ptr<const PcmData> decoded_;

@@ -55,7 +55,8 @@ std::vector<StackFrame> describeStack(const std::vector<void*>& addresses) {
         const auto pc = Dwarf_Addr(reinterpret_cast<uintptr_t>(address)) - 1;
         Dwfl_Module* module = dwfl ? dwfl_addrmodule(dwfl, pc) : nullptr;
         const char* moduleName = nullptr;
-        if (module) moduleName = dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (module)
+            moduleName = dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         char where[32];
         std::snprintf(where, sizeof where, "%p", address);
         frame.text = demangled(module ? dwfl_module_addrname(module, pc) : nullptr) + " (" +

@@ -30,8 +30,7 @@ rt::Ref<Font> Font::fromBytes(std::shared_ptr<const Bytes> bytes, const std::str
     return made(FontRegistry::registerBytes(std::move(bytes), id), id);
 }
 
-rt::Ref<Font> Font::standIn(const std::string& family, const std::string& id, const std::string& drawnWith,
-                            bool bold) {
+rt::Ref<Font> Font::standIn(const std::string& family, const std::string& id, const std::string& drawnWith, bool bold) {
     if (family.empty()) return nullptr;
     FontRegistry::addSubstitute(family, drawnWith, bold);
     if (!id.empty()) FontRegistry::addSubstitute(id, drawnWith, bold);

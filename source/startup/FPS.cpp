@@ -74,7 +74,9 @@ std::string FPS::formatBytes(double bytes, bool onlyValue, int32_t precision) co
 
 RT_REGISTER_CLASS(FPS, "openfl.display.FPS", text::TextField) {
     b.rawConstructor([](rt::Args a) {
-        auto arg = [&](size_t i, double fallback) { return i < a.size() && !a[i].isNull() ? a[i].asFloat() : fallback; };
+        auto arg = [&](size_t i, double fallback) {
+            return i < a.size() && !a[i].isNull() ? a[i].asFloat() : fallback;
+        };
         const uint32_t color = a.size() > 2 && !a[2].isNull() ? uint32_t(a[2].asInt()) : 0x000000;
         return rt::Ref<rt::Object>(rt::make<FPS>(arg(0, 10), arg(1, 10), color));
     });

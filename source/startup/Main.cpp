@@ -12,8 +12,8 @@
 #include "runtime/Files.h"
 #include "runtime/Number.h"
 #include "source/data/ClientPrefs.h"
-#include "source/startup/CrashHandler.h"
 #include "source/data/Paths.h"
+#include "source/startup/CrashHandler.h"
 
 namespace game {
 

@@ -54,31 +54,53 @@ void take(const rt::Value& v, std::string& out) {
 // of its context.
 bool applyField(app::WindowAttributes& a, const std::string& field, const rt::Value& v) {
     // The window record.
-    if (field == "allowHighDPI") take(v, a.allowHighDPI);
-    else if (field == "alwaysOnTop") take(v, a.alwaysOnTop);
-    else if (field == "borderless") take(v, a.borderless);
-    else if (field == "fullscreen") take(v, a.fullscreen);
-    else if (field == "height") take(v, a.height);
-    else if (field == "hidden") take(v, a.hidden);
-    else if (field == "maximized") take(v, a.maximized);
-    else if (field == "minimized") take(v, a.minimized);
-    else if (field == "resizable") take(v, a.resizable);
-    else if (field == "title") take(v, a.title);
-    else if (field == "width") take(v, a.width);
-    else if (field == "x") take(v, a.x);
-    else if (field == "y") take(v, a.y);
+    if (field == "allowHighDPI")
+        take(v, a.allowHighDPI);
+    else if (field == "alwaysOnTop")
+        take(v, a.alwaysOnTop);
+    else if (field == "borderless")
+        take(v, a.borderless);
+    else if (field == "fullscreen")
+        take(v, a.fullscreen);
+    else if (field == "height")
+        take(v, a.height);
+    else if (field == "hidden")
+        take(v, a.hidden);
+    else if (field == "maximized")
+        take(v, a.maximized);
+    else if (field == "minimized")
+        take(v, a.minimized);
+    else if (field == "resizable")
+        take(v, a.resizable);
+    else if (field == "title")
+        take(v, a.title);
+    else if (field == "width")
+        take(v, a.width);
+    else if (field == "x")
+        take(v, a.x);
+    else if (field == "y")
+        take(v, a.y);
     // Attributes this platform has no use for: a page element, start-up parameters, the frame
     // rate (the engine sets the stage's), the context type and a software context.
-    else if (field == "element" || field == "parameters" || field == "frameRate") return true;
+    else if (field == "element" || field == "parameters" || field == "frameRate")
+        return true;
     // The context record.
-    else if (field == "antialiasing") take(v, a.antialiasing);
-    else if (field == "background") take(v, a.background);
-    else if (field == "colorDepth") take(v, a.colorDepth);
-    else if (field == "depth") take(v, a.depth);
-    else if (field == "stencil") take(v, a.stencil);
-    else if (field == "vsync") take(v, a.vsync);
-    else if (field == "hardware" || field == "type") return true;
-    else return false;
+    else if (field == "antialiasing")
+        take(v, a.antialiasing);
+    else if (field == "background")
+        take(v, a.background);
+    else if (field == "colorDepth")
+        take(v, a.colorDepth);
+    else if (field == "depth")
+        take(v, a.depth);
+    else if (field == "stencil")
+        take(v, a.stencil);
+    else if (field == "vsync")
+        take(v, a.vsync);
+    else if (field == "hardware" || field == "type")
+        return true;
+    else
+        return false;
     return true;
 }
 

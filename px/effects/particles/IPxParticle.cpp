@@ -19,8 +19,9 @@ bool IPxParticle::implementedBy(const rt::Object& o) {
 }
 
 const rt::ClassInfo& IPxParticle::interfaceInfo() {
-    static rt::ClassInfo info("px.effects.particles.IPxParticle", &IPxSprite::interfaceInfo(),
-                              +[](const rt::Object& o) { return implementedBy(o); });
+    static rt::ClassInfo info(
+        "px.effects.particles.IPxParticle", &IPxSprite::interfaceInfo(),
+        +[](const rt::Object& o) { return implementedBy(o); });
     return info;
 }
 

@@ -13,7 +13,7 @@ namespace px {
 struct IPxParticle {
     // The fields, in the contract's order; `onEmit` (no arguments, no result) is its one operation.
     static constexpr std::array<const char*, 12> fields = {
-        "lifespan",  "age",        "percent",    "autoUpdateHitbox", "velocityRange",     "angularVelocityRange",
+        "lifespan",   "age",        "percent",    "autoUpdateHitbox", "velocityRange",     "angularVelocityRange",
         "scaleRange", "alphaRange", "colorRange", "dragRange",        "accelerationRange", "elasticityRange"};
 
     static const rt::ClassInfo& interfaceInfo();

@@ -78,7 +78,9 @@ public:
         px::PxSoundTray::screenCenter();
     }
 };
-RT_REGISTER_CLASS(CountingTray, "pxtest.CountingTray", px::PxSoundTray) { b.constructor<>(); }
+RT_REGISTER_CLASS(CountingTray, "pxtest.CountingTray", px::PxSoundTray) {
+    b.constructor<>();
+}
 
 class FakeInputs : public px::PxInputFrontEndBase {
 public:
@@ -415,15 +417,15 @@ TEST_F(GameFixture, TheSoundTrayIsMadeFromTheClassTheProgramNames) {
     struct Case {
         const char* className;  // null: the default
         const char* madeClass;  // null: no tray at all
-    } cases[] = {{nullptr, "px.system.ui.PxSoundTray"},
-                 {"pxtest.CountingTray", "pxtest.CountingTray"},
-                 {"px.PxBasic", nullptr}};
+    } cases[] = {
+        {nullptr, "px.system.ui.PxSoundTray"}, {"pxtest.CountingTray", "pxtest.CountingTray"}, {"px.PxBasic", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.className ? c.className : "default");
         start(60, 60, [&](PxGame& g) {
             EXPECT_EQ(g.soundTray, nullptr) << "the tray is made when the game starts";
-            if (c.className) rt::setField(rt::Value(rt::Ref<rt::Object>(&g)), "_customSoundTray",
-                                          rt::Value::ofClass(rt::ClassInfo::find(c.className)));
+            if (c.className)
+                rt::setField(rt::Value(rt::Ref<rt::Object>(&g)), "_customSoundTray",
+                             rt::Value::ofClass(rt::ClassInfo::find(c.className)));
         });
         rt::Value tray = rt::getField(rt::Value(rt::Ref<rt::Object>(game)), "soundTray");
         if (!c.madeClass) {

@@ -169,4 +169,3 @@ TEST_F(Touches, TheSystemsFingerEventsBecomeTouchesInWindowPixels) {
 }
 
 }  // namespace
-

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Matrix.h"
 #include "px/PxG.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
-#include "platform/gfx/Matrix.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
 

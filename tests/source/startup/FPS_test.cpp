@@ -108,8 +108,9 @@ TEST(FPSByName, AScriptMakesTheOverlayReadsItsFieldsAndCallsItsOperations) {
     EXPECT_EQ(rt::getField(fps, "times").toString(), "[16,36]");
     rt::Value units = rt::getField(fps, "byte_formats");
     ASSERT_TRUE(units.isArray());
-    EXPECT_EQ(units.toString(), "[[$bytesbytes,1],[$byteskb,1024],[$bytesmb,1048576],[$bytesgb,1073741824],"
-                                "[$bytestb,1099511627776]]");
+    EXPECT_EQ(units.toString(),
+              "[[$bytesbytes,1],[$byteskb,1024],[$bytesmb,1048576],[$bytesgb,1073741824],"
+              "[$bytestb,1099511627776]]");
     EXPECT_EQ(rt::callMethod(fps, "formatBytes", std::vector<rt::Value>{rt::Value(1536)}).asString(), "1.5kb");
     EXPECT_EQ(rt::callMethod(fps, "formatBytes", std::vector<rt::Value>{rt::Value(1536), rt::Value(true)}).asString(),
               "1.5");

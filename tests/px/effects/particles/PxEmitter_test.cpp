@@ -8,15 +8,15 @@
 #include <cmath>
 #include <vector>
 
-#include "px/PxG.h"
-#include "px/math/PxRandom.h"
 #include "px/IPxBasic.h"
 #include "px/IPxSprite.h"
+#include "px/PxG.h"
 #include "px/effects/particles/IPxParticle.h"
 #include "px/input/IPxInput.h"
 #include "px/input/IPxInputManager.h"
 #include "px/input/PxInput.h"
 #include "px/input/keyboard/PxKeyboard.h"
+#include "px/math/PxRandom.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/util/helpers/PxRange.h"
 #include "runtime/Bind.h"
@@ -50,10 +50,9 @@ RT_REGISTER_CLASS(Spark, "pxtest.Spark", px::PxSprite) {
     b.field("age", &Spark::age);
     b.field("percent", &Spark::percent);
     b.field("autoUpdateHitbox", &Spark::autoUpdateHitbox);
-    static const char* names[] = {"velocityRange", "angularVelocityRange", "scaleRange",        "alphaRange",
-                                  "colorRange",    "dragRange",            "accelerationRange", "elasticityRange"};
-    for (int i = 0; i < 8; ++i)
-        b.rawField(names[i], [i](Spark& s) { return rt::Value(s.ranges[i]); });
+    static const char* names[] = {"velocityRange", "angularVelocityRange", "scaleRange",     "alphaRange", "colorRange",
+                                  "dragRange",     "accelerationRange",    "elasticityRange"};
+    for (int i = 0; i < 8; ++i) b.rawField(names[i], [i](Spark& s) { return rt::Value(s.ranges[i]); });
     b.method("onEmit", &Spark::onEmit);
 }
 
@@ -73,8 +72,10 @@ const rt::ClassInfo& scriptedSparkClass() {
     auto slot = [](rt::Object& o) -> rt::Record& { return *static_cast<ScriptedSprite&>(o).members; };
     for (const char* name : px::IPxParticle::fields) {
         std::string n = name;
-        info.addField({n, [slot, n](rt::Object& o) { return slot(o).get(n); },
-                       [slot, n](rt::Object& o, const rt::Value& v) { slot(o).set(n, v); }, {}});
+        info.addField({n,
+                       [slot, n](rt::Object& o) { return slot(o).get(n); },
+                       [slot, n](rt::Object& o, const rt::Value& v) { slot(o).set(n, v); },
+                       {}});
     }
     info.addMethod({"onEmit", [slot](rt::Object& o, rt::Args) {
                         rt::Record& r = slot(o);
@@ -375,8 +376,8 @@ TEST_F(EmitterTest, AnyClassWithTheParticleMembersIsEmittedByName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls->name());
         // A script's steps: make the emitter, name the class, make particles, start, update.
-        rt::Value e = rt::ClassInfo::find("px.effects.particles.PxTypedEmitter")->construct(
-            std::vector<rt::Value>{rt::Value(100.0), rt::Value(50.0)});
+        rt::Value e = rt::ClassInfo::find("px.effects.particles.PxTypedEmitter")
+                          ->construct(std::vector<rt::Value>{rt::Value(100.0), rt::Value(50.0)});
         rt::setField(e, "particleClass", rt::Value::ofClass(c.cls));
         rt::callMethod(e, "makeParticles", std::vector<rt::Value>{rt::Value(4), rt::Value(4)});
         rt::callMethod(e, "start", std::vector<rt::Value>{rt::Value(true), rt::Value(0.1), rt::Value(3)});
