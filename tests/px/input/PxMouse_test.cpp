@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "px/system/PxEmbeddedAssets.h"
-
 #include "InputGame_support.h"
 #include "px/PxCamera.h"
 #include "px/PxObject.h"
 #include "px/group/PxGroup.h"
 #include "px/input/PxSwipe.h"
+#include "px/system/PxEmbeddedAssets.h"
 #include "px/system/scaleModes/BaseScaleMode.h"
 #include "runtime/Path.h"
 
