@@ -9,13 +9,14 @@ namespace px {
 
 const rt::ClassInfo& IPxBasic::interfaceInfo() {
     static rt::ClassInfo info(
-        "px.IPxBasic", nullptr, +[](const rt::Object& o) { return dynamic_cast<const PxBasic*>(&o) != nullptr; });
+        rt::ClassInfo::Interface{}, "px.IPxBasic", nullptr,
+        +[](const rt::Object& o) { return dynamic_cast<const PxBasic*>(&o) != nullptr; });
     return info;
 }
 
 const rt::ClassInfo& IPxSprite::interfaceInfo() {
     static rt::ClassInfo info(
-        "px.IPxSprite", &IPxBasic::interfaceInfo(), +[](const rt::Object& o) {
+        rt::ClassInfo::Interface{}, "px.IPxSprite", &IPxBasic::interfaceInfo(), +[](const rt::Object& o) {
             return dynamic_cast<const IPxSprite*>(&o) != nullptr || IPxParticle::implementedBy(o);
         });
     return info;

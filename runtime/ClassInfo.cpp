@@ -19,8 +19,8 @@ ClassInfo::ClassInfo(std::string name, const ClassInfo* super, Describe describe
     registry()[name_] = this;
 }
 
-ClassInfo::ClassInfo(std::string name, const ClassInfo* super, InstanceTest implementedBy)
-    : ClassInfo(std::move(name), super, nullptr) {
+ClassInfo::ClassInfo(Interface, std::string name, const ClassInfo* super, InstanceTest implementedBy)
+    : ClassInfo(std::move(name), super, Describe(nullptr)) {
     implementedBy_ = implementedBy;
 }
 

@@ -55,7 +55,8 @@ public:
     // An interface known by dotted name like a class: no members, constructor or instances of its
     // own; `implementedBy` is its type test (isInstance asks it). `super` is the interface it extends.
     using InstanceTest = bool (*)(const Object&);
-    ClassInfo(std::string name, const ClassInfo* super, InstanceTest implementedBy);
+    struct Interface {};
+    ClassInfo(Interface, std::string name, const ClassInfo* super, InstanceTest implementedBy);
     bool isInterface() const noexcept { return implementedBy_ != nullptr; }
 
     // Lookups include inherited members.

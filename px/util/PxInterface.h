@@ -6,11 +6,11 @@
 
 // In the interface's .cpp, inside namespace px: defines `Interface::interfaceInfo()` (declared in
 // the interface) and registers it at start-up. `superInfo` is the interface it extends, or nullptr.
-#define PX_REGISTER_INTERFACE(Interface, dottedName, superInfo)                                    \
-    const ::rt::ClassInfo& Interface::interfaceInfo() {                                            \
-        static ::rt::ClassInfo info(                                                               \
-            dottedName, superInfo,                                                                 \
-            +[](const ::rt::Object& o) { return dynamic_cast<const Interface*>(&o) != nullptr; }); \
-        return info;                                                                               \
-    }                                                                                              \
-    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(px_interface_, __LINE__) = Interface::interfaceInfo()
+#define PX_REGISTER_INTERFACE(Iface, dottedName, superInfo)                                    \
+    const ::rt::ClassInfo& Iface::interfaceInfo() {                                            \
+        static ::rt::ClassInfo info(                                                           \
+            ::rt::ClassInfo::Interface{}, dottedName, superInfo,                               \
+            +[](const ::rt::Object& o) { return dynamic_cast<const Iface*>(&o) != nullptr; }); \
+        return info;                                                                           \
+    }                                                                                          \
+    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(px_interface_, __LINE__) = Iface::interfaceInfo()

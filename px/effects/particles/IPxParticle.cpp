@@ -20,7 +20,7 @@ bool IPxParticle::implementedBy(const rt::Object& o) {
 
 const rt::ClassInfo& IPxParticle::interfaceInfo() {
     static rt::ClassInfo info(
-        "px.effects.particles.IPxParticle", &IPxSprite::interfaceInfo(),
+        rt::ClassInfo::Interface{}, "px.effects.particles.IPxParticle", &IPxSprite::interfaceInfo(),
         +[](const rt::Object& o) { return implementedBy(o); });
     return info;
 }
