@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
 #include "platform/assets/Assets.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/Stage.h"
 #include "px/PxG.h"
 #include "px/input/PxSwipe.h"
@@ -15,6 +16,7 @@
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
+#include "runtime/Containers.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -298,6 +300,30 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.field("_requestedState", &PxGame::_requestedState);
     b.field("_resetGame", &PxGame::_resetGame);
     b.method("getTicks", &PxGame::getTicks);
+    // The loop's own steps, for scripts and tools that drive a game by hand.
+    b.method("create", &PxGame::create);
+    b.method("onEnterFrame", &PxGame::onEnterFrame);
+    b.method("step", &PxGame::step);
+    b.method("update", &PxGame::update);
+    b.method("updateElapsed", &PxGame::updateElapsed);
+    b.method("updateInput", &PxGame::updateInput);
+    b.method("draw", &PxGame::draw);
+    b.method("switchState", &PxGame::switchState);
+    b.method("resetGame", &PxGame::resetGame);
+    b.method("gameStart", &PxGame::gameStart);
+    b.method("onFocus", &PxGame::onFocus);
+    b.method("onFocusLost", &PxGame::onFocusLost);
+    b.method("onResize", &PxGame::onResize);
+    b.method("resizeGame", &PxGame::resizeGame);
+    b.rawMethod("setFilters", [](PxGame& g, rt::Args a) {
+        std::vector<rt::Ref<display::BitmapFilter>> filters;
+        if (rt::Array* list = a.empty() ? nullptr : a[0].array()) {
+            for (int32_t i = 0; i < list->length(); ++i)
+                if (auto* f = dynamic_cast<display::BitmapFilter*>(list->get(i).object())) filters.emplace_back(f);
+        }
+        g.setFilters(std::move(filters));
+        return rt::Value();
+    });
     b.rawField("soundTray", [](PxGame& g) { return rt::Value(rt::Ref<rt::Object>(g.soundTray)); });
     b.rawField(
         "_customSoundTray", [](PxGame& g) { return rt::Value::ofClass(g._customSoundTray); },

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/app/Clock.h"
+#include "platform/display/BitmapFilter.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/system/frontEnds/VCRFrontEnd.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
+#include "runtime/Containers.h"
 #include "runtime/Path.h"
 
 using px::PxG;
@@ -448,4 +450,24 @@ TEST_F(GameFixture, TheSoundTrayIsMadeFromTheClassTheProgramNames) {
         game = nullptr;
         PxG::clearAll();
     }
+}
+
+TEST_F(GameFixture, TheLoopsStepsCanBeCalledByName) {
+    start();
+    const rt::Value g(rt::Ref<rt::Object>(game));
+    const size_t before = first->steps.size();
+    rt::callMethod(g, "step", {});
+    rt::callMethod(g, "step", {});
+    EXPECT_EQ(first->steps.size(), before + 2);
+    rt::callMethod(g, "onFocusLost", {});
+    EXPECT_TRUE(game->_lostFocus);
+    rt::callMethod(g, "onFocus", {});
+    EXPECT_FALSE(game->_lostFocus);
+    auto filters = rt::make<rt::Array>();
+    filters->push(rt::Value(rt::make<display::BitmapFilter>()));
+    filters->push(rt::Value(3));  // not a filter: left out
+    rt::callMethod(g, "setFilters", std::vector<rt::Value>{rt::Value(filters)});
+    EXPECT_EQ(game->_filters.size(), 1u);
+    rt::callMethod(g, "resizeGame", std::vector<rt::Value>{rt::Value(320), rt::Value(200)});
+    EXPECT_EQ(rt::callMethod(g, "getTicks", {}).asInt(), game->getTicks());
 }
