@@ -454,7 +454,7 @@ TEST_F(GameFixture, TheSoundTrayIsMadeFromTheClassTheProgramNames) {
 
 TEST_F(GameFixture, TheLoopsStepsCanBeCalledByName) {
     start();
-    const rt::Value g(rt::Ref<rt::Object>(game));
+    const rt::Value g{rt::Ref<rt::Object>(game)};
     const size_t before = first->steps.size();
     rt::callMethod(g, "step", {});
     rt::callMethod(g, "step", {});

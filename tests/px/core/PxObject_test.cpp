@@ -174,8 +174,9 @@ TEST(PxObject, ScreenPositionByNameWritesTheResultPointPlainly) {
         SCOPED_TRACE(c.pixelPerfect);
         o->pixelPerfectPosition = c.pixelPerfect;
         xs = ys = xys = 0;
-        rt::Value r = rt::callMethod(rt::Value(rt::Ref<rt::Object>(o)), "getScreenPosition",
-                                     {rt::Value(rt::Ref<rt::Object>(point)), rt::Value(rt::Ref<rt::Object>(cam))});
+        rt::Value r = rt::callMethod(
+            rt::Value(rt::Ref<rt::Object>(o)), "getScreenPosition",
+            std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(point)), rt::Value(rt::Ref<rt::Object>(cam))});
         EXPECT_EQ(r.object(), point.get());
         EXPECT_DOUBLE_EQ(point->x, c.x);
         EXPECT_DOUBLE_EQ(point->y, c.y);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "InputGame_support.h"
+#include "px/PxCamera.h"
 #include "px/PxObject.h"
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Exception.h"
@@ -229,7 +230,7 @@ TEST(PxMouseEventRecord, ConstructionKeepsTheCallersButtonsAndTheSprite) {
 
 TEST_F(MouseEvents, AScriptWalksAGroupAndTestsAPointByName) {
     registerBoth();
-    const rt::Value m(rt::Ref<rt::Object>(&manager()));
+    const rt::Value m{rt::Ref<rt::Object>(&manager())};
     auto found = rt::make<rt::Array>();
     rt::callMethod(m, "traversePxGroup",
                    std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(g.state)), rt::Value(found)});
@@ -240,7 +241,7 @@ TEST_F(MouseEvents, AScriptWalksAGroupAndTestsAPointByName) {
     EXPECT_EQ(first->object.get(), a.get()) << "in the group's order";
     EXPECT_EQ(second->object.get(), b.get());
 
-    const rt::Value camera(rt::Ref<rt::Object>(PxG::camera.get()));
+    const rt::Value camera{rt::Ref<rt::Object>(PxG::camera.get())};
     struct Case {
         px::PxMouseEvent* record;
         double x, y;

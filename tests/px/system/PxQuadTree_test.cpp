@@ -163,7 +163,7 @@ TEST_F(QuadTreeTest, PxGOverlapRunsAPassOverTheWorldBounds) {
 TEST_F(QuadTreeTest, AScriptRunsAPassStepByStepByName) {
     // Outside a pass the steps have no object to work on and do nothing.
     rt::Ref<PxQuadTree> root = PxQuadTree::recycle(0, 0, 100, 100);
-    const rt::Value tree(rt::Ref<rt::Object>(root));
+    const rt::Value tree{rt::Ref<rt::Object>(root)};
     EXPECT_NO_THROW(rt::callMethod(tree, "addObject", {}));
     EXPECT_NO_THROW(rt::callMethod(tree, "addToList", {}));
     EXPECT_FALSE(rt::callMethod(tree, "overlapNode", {}).asBool());

@@ -286,7 +286,7 @@ TEST(PxButton, StampOnAtlasMovesTheSheetAndThenTheLabel) {
 }
 
 TEST_F(ButtonTest, AScriptDrivesTheInputStepsAndTheLabelStorageByName) {
-    const rt::Value b(rt::Ref<rt::Object>(button));
+    const rt::Value b{rt::Ref<rt::Object>(button)};
     // A pointer over the button with a button that went down in this step presses it.
     g.mouseMove(120, 110);
     g.mouseButton(true, SDL_BUTTON_LEFT);
@@ -294,7 +294,7 @@ TEST_F(ButtonTest, AScriptDrivesTheInputStepsAndTheLabelStorageByName) {
     button->set_status(PxTypedButton::NORMAL);
     log.clear();
     auto* mouse = PxG::mouse.get();
-    const rt::Value left(rt::Ref<rt::Object>(mouse->_leftButton));
+    const rt::Value left{rt::Ref<rt::Object>(mouse->_leftButton)};
     auto pressedAt = px::PxPoint::get(120, 110);
     rt::Value hit = rt::callMethod(
         b, "checkInput",

@@ -27,7 +27,7 @@ TEST_F(TypeSoundTest, TheBuiltInClickIsMadeByNameAndLoadedByTheTypingText) {
 
     // A typing text with its default sound loads a new click each time.
     auto text = rt::make<px::PxTypeText>(0, 0, 0, "abc", 16);
-    rt::Value t(rt::Ref<rt::Object>(text));
+    rt::Value t{rt::Ref<rt::Object>(text)};
     rt::setField(t, "useDefaultSound", rt::Value(true));
     rt::callMethod(t, "loadDefaultSound", {});
     rt::Value sound = rt::getField(t, "_sound");

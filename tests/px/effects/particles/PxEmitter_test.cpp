@@ -160,7 +160,7 @@ std::vector<Snapshot> spray(PxEmitterMode mode) {
     e->update(0);
     std::vector<Snapshot> out;
     for (int i = 0; i < e->slotCount(); ++i) {
-        PxParticle* p = e->member(i);
+        auto* p = dynamic_cast<PxParticle*>(e->member(i));
         auto* ve = PxParticle::pointOf(p->velocityRange->end);
         out.push_back({p->x, p->y, p->velocity->x, p->velocity->y, ve->x, ve->y, p->lifespan, p->angle,
                        p->angularVelocity, p->scale->x, p->scale->y, p->alpha, p->color});
@@ -269,7 +269,7 @@ TEST_F(EmitterTest, KillsItselfOnceTheLongestLifeHasPassed) {
     for (int i = 0; i < 20; ++i) forever->update(0.5);
     EXPECT_TRUE(forever->exists);
     EXPECT_EQ(living(*forever), 10);
-    EXPECT_FALSE(forever->member(0)->velocityRange->active);
+    EXPECT_FALSE(dynamic_cast<PxParticle*>(forever->member(0))->velocityRange->active);
 }
 
 TEST_F(EmitterTest, ContinuousEmission) {
@@ -301,7 +301,7 @@ TEST_F(EmitterTest, ContinuousEmission) {
     auto full = emitter(5);
     full->start(false, 0);
     for (int i = 0; i < 5; ++i) full->update(0.01);
-    PxParticle* first = full->member(0);
+    px::PxSprite* first = full->member(0);
     first->x = -999;
     full->update(0.01);
     EXPECT_NE(first->x, -999);
@@ -387,7 +387,7 @@ TEST_F(EmitterTest, AnyClassWithTheParticleMembersIsEmittedByName) {
         EXPECT_EQ(living(emitter), 3);
         int emits = 0;
         for (int i = 0; i < emitter.slotCount(); ++i) {
-            rt::Value particle(rt::Ref<rt::Object>(emitter.member(i)));
+            rt::Value particle{rt::Ref<rt::Object>(emitter.member(i))};
             EXPECT_EQ(particle.object()->classInfo(), c.cls);
             EXPECT_TRUE(rt::ClassInfo::isInstance(particle.object(), px::IPxParticle::interfaceInfo()));
             if (!emitter.member(i)->exists) continue;
