@@ -86,8 +86,11 @@ const rt::ClassInfo& scriptedSparkClass() {
         auto s = rt::make<ScriptedSprite>();
         s->cls = &info;
         for (const char* name : px::IPxParticle::fields) s->members->set(name, rt::Value(0.0));
-        for (const char* name : {"velocityRange", "angularVelocityRange", "scaleRange", "alphaRange", "colorRange",
-                                 "dragRange", "accelerationRange", "elasticityRange"})
+        // Point ranges hold points, the others numbers, as the particle's own do.
+        for (const char* name : {"velocityRange", "scaleRange", "dragRange", "accelerationRange"})
+            s->members->set(name, rt::Value(rt::make<px::PxRange>(rt::Value(px::PxPoint::get()),
+                                                                  rt::Value(px::PxPoint::get()))));
+        for (const char* name : {"angularVelocityRange", "alphaRange", "colorRange", "elasticityRange"})
             s->members->set(name, rt::Value(rt::make<px::PxRange>(rt::Value(0.0), rt::Value(0.0))));
         s->members->set("emits", rt::Value(0));
         s->set_exists(false);
