@@ -435,6 +435,11 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticMethod("resizeGame", &PxG::resizeGame);
     b.staticMethod("set_updateFramerate", &PxG::set_updateFramerate);
     b.staticMethod("set_drawFramerate", &PxG::set_drawFramerate);
+    b.staticMethod("init", &PxG::init);
+    b.staticMethod("initRenderMethod", &PxG::initRenderMethod);
+    b.staticMethod("initSave", &PxG::initSave);
+    b.staticMethod("get_fullscreen", &PxG::get_fullscreen);
+    b.staticMethod("set_scaleMode", &PxG::set_scaleMode);
 }
 
 }  // namespace px

@@ -647,6 +647,17 @@ RT_REGISTER_CLASS(PxObject, "px.PxObject", PxBasic) {
         PxObject *o1 = objectAt(a, 1), *o2 = objectAt(a, 2);
         return rt::Value(o1 && o2 && PxObject::allowCollisionDrag(a.empty() ? 0 : a[0].asInt(), o1, o2));
     });
+    // The accessors behind the properties above, by their own names.
+    b.method("set_moves", &PxObject::set_moves);
+    b.rawMethod("set_pixelPerfectRender", [](PxObject& o, rt::Args a) {
+        return rt::Value(o.set_pixelPerfectRender(!a.empty() && !a[0].isNull() && a[0].asBool()));
+    });
+    b.method("get_collisonXDrag", &PxObject::get_collisonXDrag);
+    b.method("set_collisonXDrag", &PxObject::set_collisonXDrag);
+    b.rawMethod("set_path", [](PxObject& o, rt::Args a) {
+        auto* path = a.empty() ? nullptr : dynamic_cast<PxPathBase*>(a[0].object());
+        return rt::Value(static_cast<rt::Object*>(o.set_path(path)));
+    });
 }
 
 }  // namespace px

@@ -5,6 +5,7 @@
 #include "platform/display/Preloader.h"
 #include "platform/display/Stage.h"
 #include "runtime/Bind.h"
+#include "runtime/Function.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -122,6 +123,25 @@ RT_REGISTER_CLASS(PxBasePreloader, "px.system.PxBasePreloader", DefaultPreloader
     b.field("_loaded", &PxBasePreloader::_loaded);
     b.field("_destroyed", &PxBasePreloader::_destroyed);
     b.field("_startTime", &PxBasePreloader::_startTime);
+    b.method("create", &PxBasePreloader::create);
+    b.method("onInit", &PxBasePreloader::onInit);
+    // The bitmap class by name; the loaded picture goes to the function given, when there is one.
+    b.rawMethod("createBitmap", [](PxBasePreloader& p, rt::Args a) {
+        const rt::ClassInfo* cls = a.empty() ? nullptr : a[0].classValue();
+        rt::Value onLoad = a.size() > 1 ? a[1] : rt::Value();
+        return rt::Value(p.createBitmap(cls, [onLoad](display::Bitmap& bitmap) {
+            if (auto* fn = onLoad.function())
+                fn->call(std::vector<rt::Value>{rt::Value(static_cast<rt::Object*>(&bitmap))});
+        }));
+    });
+    b.rawMethod("loadBitmapData", [](PxBasePreloader& p, rt::Args a) {
+        const rt::ClassInfo* cls = a.empty() ? nullptr : a[0].classValue();
+        rt::Value onLoad = a.size() > 1 ? a[1] : rt::Value();
+        return rt::Value(p.loadBitmapData(cls, [onLoad](gfx::BitmapData& data) {
+            if (auto* fn = onLoad.function())
+                fn->call(std::vector<rt::Value>{rt::Value(static_cast<rt::Object*>(&data))});
+        }));
+    });
 }
 
 }  // namespace px

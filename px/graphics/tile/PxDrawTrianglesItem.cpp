@@ -194,6 +194,26 @@ RT_REGISTER_CLASS(PxDrawTrianglesItem, "px.graphics.tile.PxDrawTrianglesItem", P
     b.readOnly("indicesPosition", &PxDrawTrianglesItem::indicesPosition);
     b.readOnly("colorsPosition", &PxDrawTrianglesItem::colorsPosition);
     b.field("bounds", &PxDrawTrianglesItem::bounds);
+    b.rawMethod("addQuad", [](PxDrawTrianglesItem& item, rt::Args a) {
+        auto* frame = a.size() > 0 ? dynamic_cast<PxFrame*>(a[0].object()) : nullptr;
+        auto* matrix = a.size() > 1 ? dynamic_cast<gfx::Matrix*>(a[1].object()) : nullptr;
+        if (frame && matrix)
+            item.addQuad(*frame, *matrix, a.size() > 2 ? dynamic_cast<gfx::ColorTransform*>(a[2].object()) : nullptr);
+        return rt::Value();
+    });
+    // Vertices, indices, uv data, then optional colours, position, camera bounds and colour transform.
+    b.rawMethod("addTriangles", [](PxDrawTrianglesItem& item, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        std::optional<std::vector<int32_t>> colors;
+        if (!arg(3).isNull()) colors = rt::fromValue<std::vector<int32_t>>(arg(3));
+        item.addTriangles(rt::fromValue<std::vector<double>>(arg(0)), rt::fromValue<std::vector<int32_t>>(arg(1)),
+                          rt::fromValue<std::vector<double>>(arg(2)), colors ? &*colors : nullptr,
+                          PxPoint::Ref(dynamic_cast<PxPoint*>(arg(4).object())),
+                          PxRect::Ref(dynamic_cast<PxRect*>(arg(5).object())),
+                          dynamic_cast<gfx::ColorTransform*>(arg(6).object()));
+        return rt::Value();
+    });
+    b.method("get_numVertices", &PxDrawTrianglesItem::get_numVertices);
 }
 
 }  // namespace px
