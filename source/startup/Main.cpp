@@ -108,6 +108,15 @@ void Main::restoreWindowTitle() {
     if (app::Window* window = application ? application->window() : nullptr) window->set_title(title);
 }
 
-RT_REGISTER_CLASS(Main, "Main", display::Sprite) {}
+RT_REGISTER_CLASS(Main, "Main", display::Sprite) {
+    b.field("gameWidth", &Main::gameWidth);
+    b.field("gameHeight", &Main::gameHeight);
+    b.field("zoom", &Main::zoom);
+    b.field("framerate", &Main::framerate);
+    b.field("skipSplash", &Main::skipSplash);
+    b.field("startFullscreen", &Main::startFullscreen);
+    b.staticProperty("title", [] { return rt::Value(std::string(Main::title)); });
+    b.staticProperty("fpsVar", [] { return rt::Value(Main::fpsVar); });
+}
 
 }  // namespace game
