@@ -126,13 +126,6 @@ RT_REGISTER_CLASS(PxDrawQuadsItem, "px.graphics.tile.PxDrawQuadsItem", PxDrawBas
     b.rawField("alphas", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.alphas); });
     b.rawField("colorMultipliers", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.colorMultipliers); });
     b.rawField("colorOffsets", [](PxDrawQuadsItem& i) { return PxDrawBaseItem::listValue(i.colorOffsets); });
-    b.rawMethod("addQuad", [](PxDrawQuadsItem& item, rt::Args a) {
-        auto* frame = a.size() > 0 ? dynamic_cast<PxFrame*>(a[0].object()) : nullptr;
-        auto* matrix = a.size() > 1 ? dynamic_cast<gfx::Matrix*>(a[1].object()) : nullptr;
-        if (frame && matrix)
-            item.addQuad(*frame, *matrix, a.size() > 2 ? dynamic_cast<gfx::ColorTransform*>(a[2].object()) : nullptr);
-        return rt::Value();
-    });
 }
 
 }  // namespace px

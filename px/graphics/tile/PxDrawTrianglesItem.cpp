@@ -194,13 +194,6 @@ RT_REGISTER_CLASS(PxDrawTrianglesItem, "px.graphics.tile.PxDrawTrianglesItem", P
     b.readOnly("indicesPosition", &PxDrawTrianglesItem::indicesPosition);
     b.readOnly("colorsPosition", &PxDrawTrianglesItem::colorsPosition);
     b.field("bounds", &PxDrawTrianglesItem::bounds);
-    b.rawMethod("addQuad", [](PxDrawTrianglesItem& item, rt::Args a) {
-        auto* frame = a.size() > 0 ? dynamic_cast<PxFrame*>(a[0].object()) : nullptr;
-        auto* matrix = a.size() > 1 ? dynamic_cast<gfx::Matrix*>(a[1].object()) : nullptr;
-        if (frame && matrix)
-            item.addQuad(*frame, *matrix, a.size() > 2 ? dynamic_cast<gfx::ColorTransform*>(a[2].object()) : nullptr);
-        return rt::Value();
-    });
     // Vertices, indices, uv data, then optional colours, position, camera bounds and colour transform.
     b.rawMethod("addTriangles", [](PxDrawTrianglesItem& item, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };

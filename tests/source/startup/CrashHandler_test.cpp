@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/app/Application.h"
@@ -35,9 +36,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Runs the handler in a child whose working folder is `root`, with its output in
-    // root/out.txt and a message box that writes its caption to root/box.txt. The exit code.
-    int crashInChild(const std::string& error) {
+    // Runs `body` in a child whose working folder is `root`, with its output in root/out.txt and a
+    // message box that writes its caption to root/box.txt. The exit code (91: the body returned).
+    int inChild(const std::function<void()>& body) {
         std::fflush(stdout);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -47,11 +48,17 @@ protected:
             CrashHandler::showMessage = [](const std::string& caption, const std::string& text) {
                 std::ofstream("box.txt") << caption << "|" << text;
             };
-            CrashHandler::onCrash(error, {{"source/play/PlayState.cpp", 12, ""}, {"", 0, "native frame"}});
+            body();
+            ::_exit(91);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int crashInChild(const std::string& error) {
+        return inChild([&] {
+            CrashHandler::onCrash(error, {{"source/play/PlayState.cpp", 12, ""}, {"", 0, "native frame"}});
+        });
     }
 
     std::string root;
@@ -111,25 +118,15 @@ constexpr int kThrowLine = __LINE__ + 2;
 }
 
 TEST_F(CrashHandlerTest, AnErrorEscapingAFrameIsReportedWithTheStackWhereItWasRaised) {
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(root.c_str()) != 0) ::_exit(90);
-        const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, STDOUT_FILENO);
-        CrashHandler::showMessage = {};
+    const int code = inChild([] {
         app::ManualClock clock;
         app::Application application({{"company", "PelwickTests"}, {"file", "Crash"}},
                                      app::ApplicationOptions{.headless = true, .messageBoxes = false, .clock = &clock});
         CrashHandler::listen(application);
         application.addEventListener(app::FrameEvent::UPDATE, [](app::Event&) { failInAFrame(); });
         application.stepFrame(17);
-        ::_exit(91);  // the handler never returns
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 1);
+    });
+    ASSERT_EQ(code, 1) << "the handler never returns";
     std::vector<fs::path> reports;
     for (auto& e : fs::directory_iterator(root + "/crash")) reports.push_back(e.path());
     ASSERT_EQ(reports.size(), 1u);
