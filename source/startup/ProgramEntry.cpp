@@ -19,9 +19,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/Trace.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/ClientPrefs.h"
-#include "source/data/Paths.h"
 #include "source/menus/MusicBeatState.h"
 #include "source/menus/TitleState.h"
 #include "source/startup/APIStuff.h"
@@ -172,8 +170,6 @@ int ProgramEntry::create(const rt::Value& config) {
                                   {"packageName", packageName},
                                   {"version", version}});
     ManifestResources::init(config);
-
-    AtlasFrameMaker::currentModDirectory = [] { return Paths::currentModDirectory; };
 
     const app::WindowAttributes attributes = windowAttributes(config);
     app::Window& window = application.createWindow(attributes);
