@@ -22,6 +22,8 @@
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Path.h"
+#include "xscript/Interp.h"
+#include "xscript/Parser.h"
 
 using px::PxEmitterMode;
 using px::PxParticle;
@@ -88,8 +90,8 @@ const rt::ClassInfo& scriptedSparkClass() {
         for (const char* name : px::IPxParticle::fields) s->members->set(name, rt::Value(0.0));
         // Point ranges hold points, the others numbers, as the particle's own do.
         for (const char* name : {"velocityRange", "scaleRange", "dragRange", "accelerationRange"})
-            s->members->set(name, rt::Value(rt::make<px::PxRange>(rt::Value(px::PxPoint::get()),
-                                                                  rt::Value(px::PxPoint::get()))));
+            s->members->set(
+                name, rt::Value(rt::make<px::PxRange>(rt::Value(px::PxPoint::get()), rt::Value(px::PxPoint::get()))));
         for (const char* name : {"angularVelocityRange", "alphaRange", "colorRange", "elasticityRange"})
             s->members->set(name, rt::Value(rt::make<px::PxRange>(rt::Value(0.0), rt::Value(0.0))));
         s->members->set("emits", rt::Value(0));
@@ -441,4 +443,25 @@ TEST(EngineInterfaces, RegisteredByNameWithTheirTypeTests) {
     particle->destroy();
     sprite->destroy();
     keys->destroy();
+}
+
+TEST(EngineInterfaces, AScriptTestsValuesForThemByName) {
+    auto interp = rt::make<xscript::Interp>();
+    interp->setVar("Std", rt::Value::ofClass(rt::ClassInfo::find("Std")));
+    for (const char* name : {"px.IPxSprite", "px.effects.particles.IPxParticle", "px.input.IPxInput"}) {
+        const std::string dotted = name;
+        interp->setVar(dotted.substr(dotted.rfind('.') + 1), rt::Value::ofClass(rt::ClassInfo::find(name)));
+    }
+    auto particle = rt::make<PxParticle>();
+    auto sprite = rt::make<px::PxSprite>();
+    interp->setVar("particle", rt::Value(rt::Ref<rt::Object>(particle)));
+    interp->setVar("sprite", rt::Value(rt::Ref<rt::Object>(sprite)));
+    interp->setVar("key", rt::Value(rt::make<px::PxInput>(rt::Value(0))));
+    xscript::Parser parser;
+    rt::Value result = interp->execute(parser.parseString(
+        "[Std.isOfType(particle, IPxParticle), Std.isOfType(particle, IPxSprite), Std.isOfType(sprite, IPxSprite), "
+        "Std.isOfType(sprite, IPxParticle), Std.isOfType(key, IPxInput), Std.isOfType(sprite, IPxInput)]"));
+    EXPECT_EQ(result.toString(), "[true,true,false,false,true,false]");
+    particle->destroy();
+    sprite->destroy();
 }
