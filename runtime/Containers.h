@@ -17,11 +17,16 @@
 namespace rt {
 
 // The values of an Array: a std::vector of values whose every way to change it (a write through
-// a mutable element, iterator or reference, an insertion, an erase, an assignment) first counts
-// one more in changes(). Reads through a const list count nothing. An owner that keeps an index of
-// a list it shares with scripts (a group's member slots) compares the count with the one it last
-// saw to learn that someone else may have changed the list, without every writer knowing about it.
-// The count is conservative: a mutable read counts too.
+// a mutable element, iterator or reference, an insertion, an erase, an assignment) first moves
+// changes() on. Reads through a const list move nothing. An owner that keeps something derived
+// from a list it shares with scripts (a group's index of its member slots, an animation's frame
+// read from its frame list) compares changes() with what it saw then to learn that someone else
+// may have changed the list, without every writer knowing about it. The count is conservative: a
+// mutable read counts too.
+//
+// Each list starts counting at a value of its own (a fresh range of 2^32 per list), so one
+// reading of changes() tells one state of one list from any other list's, even a later list
+// made at the same address.
 class ValueList {
 public:
     using Vector = std::vector<Value>;
@@ -41,7 +46,7 @@ public:
     explicit ValueList(size_t n, const Value& v = Value()) : v_(n, v) {}
     template <class It>
     ValueList(It first, It last) : v_(first, last) {}
-    // A copy starts its own count.
+    // A copy is a list of its own.
     ValueList(const ValueList& o) : v_(o.v_) {}
     ValueList(ValueList&& o) noexcept : v_(std::move(o.v_)) { ++o.changes_; }
     ValueList& operator=(const ValueList& o) { return assignVector(o.v_); }
@@ -145,8 +150,11 @@ private:
         return *this;
     }
 
+    // The first count of a new list.
+    static uint64_t firstChange() noexcept;
+
     Vector v_;
-    uint64_t changes_ = 0;
+    uint64_t changes_ = firstChange();
 };
 
 class Array final : public Object {

@@ -218,8 +218,8 @@ int32_t PxGroup::indexOf(const rt::Object* object) const {
 
 PxGroup::SlotIndex& PxGroup::slotIndex() const {
     SlotIndex& index = index_;
-    if (index.list == members && index.list && index.changes == members->items.changes()) return index;
-    index.list = members;
+    if (members && index.list == members.get() && index.changes == members->items.changes()) return index;
+    index.list = members.get();
     index.objects.clear();
     index.empty.clear();
     if (!members) return index;

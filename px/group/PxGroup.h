@@ -150,16 +150,17 @@ protected:
 
 private:
     // Where each object of the member array sits and which slots are empty, so that adding,
-    // inserting, removing and replacing never walk the list. It describes `list` as it was when
-    // the list's change count read `changes`: the group's own writes bring it up to date as they
-    // go; any other change (a script's write, a sort, a splice) shows in the count, and the next
-    // look-up rebuilds the index from the list.
+    // inserting, removing and replacing never walk the list. It describes the list as it was when
+    // the list's change count read `changes` (a count no other list state shares, see
+    // rt::ValueList): the group's own writes bring it up to date as they go; any other change (a
+    // script's write, a sort, a splice, another list put in `members`) shows in the count, and
+    // the next look-up rebuilds the index from the list.
     struct SlotIndex {
         struct Where {
             int32_t slot;   // the first slot holding the object
             int32_t count;  // how many slots hold it (a script may store one object twice)
         };
-        rt::Ref<rt::Array> list;
+        const rt::Array* list = nullptr;
         uint64_t changes = 0;
         std::unordered_map<const rt::Object*, Where> objects;
         std::set<int32_t> empty;
