@@ -118,9 +118,9 @@ namespace {
 
 // Guards against self-containing containers printing forever.
 thread_local int printDepth = 0;
-struct DepthGuard {
-    DepthGuard() { ++printDepth; }
-    ~DepthGuard() { --printDepth; }
+struct PrintDepthGuard {
+    PrintDepthGuard() { ++printDepth; }
+    ~PrintDepthGuard() { --printDepth; }
 };
 
 }  // namespace
@@ -141,7 +141,7 @@ void Value::appendTo(std::string& out) const {
         out += "...";
         return;
     }
-    DepthGuard guard;
+    PrintDepthGuard guard;
     switch (type_) {
         case Type::Array: {
             out += '[';
