@@ -10,12 +10,12 @@
 #include "px/animation/PxAnimationController.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
-#include "source/menus/CustomFadeTransition.h"
 #include "source/data/Highscore.h"
-#include "source/startup/ManifestResources.h"
-#include "source/menus/MusicBeatState.h"
 #include "source/data/PlayerSettings.h"
+#include "source/menus/CustomFadeTransition.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/play/Conductor.h"
+#include "source/startup/ManifestResources.h"
 #include "tests/source/content/GameAssets_support.h"
 
 namespace game::testing {
@@ -48,11 +48,15 @@ void PlayStateTest::SetUp() {
     PlayfieldTest::SetUp();
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
+    PlayStateAccess::isStoryMode = false;
     Achievements::reset();
     PlayerSettings::init();
 }
 
 void PlayStateTest::TearDown() {
+    // The scripts end as when the play state is destroyed: the shared expression-script host holds
+    // the state, and the scripts' own states would stay open.
+    if (state && state->scriptSession) state->scriptSession->end();
     harness.reset();
     state = nullptr;
     if (!songRoot.empty()) {
@@ -61,6 +65,8 @@ void PlayStateTest::TearDown() {
     }
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
+    // A story opening sets story mode; the next test starts in free play.
+    PlayStateAccess::isStoryMode = false;
     Highscore::reset();
     Achievements::reset();
     PlayerSettings::reset();
