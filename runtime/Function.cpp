@@ -15,7 +15,18 @@ bool StaticFunction::equals(const Function& other) const {
     return o && o->identity_ == identity_;
 }
 
-Value BoundMethod::call(Args args) { return method_->call(*self_, args); }
+Value BoundMethod::call(Args args) {
+    if (!self_) throwError(kNullObjectReference);  // emptied by the cycle collector
+    return method_->call(*self_, args);
+}
+
+void BoundMethod::traceRefs(TraceVisit visit, void* context) const {
+    if (self_) visit(self_.get(), context);
+}
+
+void BoundMethod::dropRefs() {
+    Ref<Object> held = std::move(self_);
+}
 
 bool BoundMethod::equals(const Function& other) const {
     auto* o = dynamic_cast<const BoundMethod*>(&other);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "runtime/Cycles.h"
 #include "runtime/Value.h"
 
 namespace rt {
@@ -58,7 +59,8 @@ private:
     std::string name_;
 };
 
-// A method bound to an object; equal to another binding of the same (object, method).
+// A method bound to an object; equal to another binding of the same (object, method). Traced:
+// a list that holds one of its own methods is a cycle.
 class BoundMethod final : public Function {
 public:
     BoundMethod(Ref<Object> self, const MethodInfo* method) : self_(std::move(self)), method_(method) {}
@@ -68,10 +70,14 @@ public:
     std::string name() const override;
     Object* self() const noexcept { return self_.get(); }
     const MethodInfo* method() const noexcept { return method_; }
+    const TraceLink* traceLink() const noexcept override { return &link_; }
+    void traceRefs(TraceVisit visit, void* context) const override;
+    void dropRefs() override;
 
 private:
     Ref<Object> self_;
     const MethodInfo* method_;
+    TraceLink link_{*this};
 };
 
 inline Ref<Function> makeFunction(std::function<Value(Args)> fn, std::string name = "<function>") {
