@@ -8,6 +8,7 @@
 #include "px/animation/PxAnimation.h"
 #include "px/math/PxRandom.h"
 #include "runtime/Bind.h"
+#include "runtime/Deref.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -322,7 +323,7 @@ PxParticle* PxTypedEmitter::emitParticle() {
 }
 
 void PxTypedEmitter::focusOn(PxObject* object) {
-    object->getMidpoint(_point);
+    rt::deref(object).getMidpoint(_point);
     x = _point->x - (rt::toInt(width) >> 1);
     y = _point->y - (rt::toInt(height) >> 1);
 }

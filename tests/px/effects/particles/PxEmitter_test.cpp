@@ -11,6 +11,8 @@
 #include "px/PxG.h"
 #include "px/math/PxRandom.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "runtime/Path.h"
+#include "tests/support/ErrorOf.h"
 
 using px::PxEmitterMode;
 using px::PxParticle;
@@ -287,6 +289,16 @@ TEST_F(EmitterTest, FocusSolidAndCopiedSettings) {
     // Reachable by name.
     EXPECT_NE(rt::ClassInfo::find("px.effects.particles.PxTypedEmitter"), nullptr);
     EXPECT_NE(rt::ClassInfo::find("px.effects.particles.PxParticle"), nullptr);
+}
+
+TEST_F(EmitterTest, FocusOnNullIsTheNullReferenceError) {
+    auto e = emitter();
+    e->setPosition(3, 4);
+    EXPECT_EQ(
+        testsupport::errorOf([&] { rt::callMethod(rt::Value(e), "focusOn", std::vector<rt::Value>{rt::Value()}); }),
+        rt::kNullObjectReference);
+    EXPECT_EQ(e->x, 3);
+    EXPECT_EQ(e->y, 4);
 }
 
 }  // namespace
