@@ -186,7 +186,8 @@ void WeekData::addWeek(const std::string& weekToCheck, const std::string& path, 
 }
 
 WeekData::WeekFile WeekData::getWeekFile(const std::string& path) {
-    if (!AssetName::isGameFile(path)) {
+    // Links count where they lead: a link shipped in a mod must not reach a file elsewhere.
+    if (!AssetName::isGameFile(path) || !rt::PathGuard({"mods", "assets", "modsList.txt"}).contains(path)) {
         AssetName::traceRefused("week file", path);
         return {};
     }

@@ -1,6 +1,7 @@
 // PlayState: what scripts, the grades and the bars reach by name. Writes of `songSpeed` and
 // `playbackRate` made as property writes run their setters; plain writes store. A write of the
-// wrong class to an object field is refused with an error and the field keeps its value.
+// wrong class to an object field is refused with an error and the field keeps its value; the fields
+// the play state cannot run without refuse null as well.
 #include "source/play/PlayState.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -57,6 +58,41 @@ void flag(Builder& b, const char* name, bool PlayState::*member) {
 
 rt::Value at(rt::Args a, size_t i) {
     return i < a.size() ? a[i] : rt::Value();
+}
+
+// A field the play state cannot run without: a write by name of null, or of a value of another
+// class, is refused and the field keeps its object.
+[[noreturn]] void refuseWrite(const char* name, const rt::Value& v) {
+    rt::throwError(std::string("Invalid value for ") + name + ": " + (v.isNull() ? "null" : v.toString()) +
+                   " (the play state cannot run without it)");
+}
+
+template <class Builder, class T>
+void required(Builder& b, const char* name, rt::Ref<T> PlayState::*member) {
+    b.rawField(
+        name, [member](PlayState& s) { return rt::Value(s.*member); },
+        [member, name](PlayState& s, const rt::Value& v) {
+            T* object = dynamic_cast<T*>(v.object());
+            if (!object) refuseWrite(name, v);
+            s.*member = rt::Ref<T>(object);
+        });
+}
+
+template <class Builder, class T>
+void required(Builder& b, const char* name, std::vector<rt::Ref<T>> PlayState::*member) {
+    b.rawField(
+        name, [member](PlayState& s) { return rt::toValue(s.*member); },
+        [member, name](PlayState& s, const rt::Value& v) {
+            const rt::Array* list = v.array();
+            if (!list) refuseWrite(name, v);
+            std::vector<rt::Ref<T>> items;
+            for (const rt::Value& item : list->items) {
+                T* object = dynamic_cast<T*>(item.object());
+                if (!object) refuseWrite(name, v);
+                items.emplace_back(object);
+            }
+            s.*member = std::move(items);
+        });
 }
 
 }  // namespace
@@ -411,6 +447,30 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     });
     b.method("startAchievement", &PlayState::startAchievement);
     b.method("achievementEnd", &PlayState::achievementEnd);
+
+    // ---- fields the play state cannot run without (their registration above, now guarded)
+    required(b, "boyfriend", &PlayState::boyfriend);
+    required(b, "dad", &PlayState::dad);
+    required(b, "gf", &PlayState::gf);
+    required(b, "boyfriendGroup", &PlayState::boyfriendGroup);
+    required(b, "dadGroup", &PlayState::dadGroup);
+    required(b, "gfGroup", &PlayState::gfGroup);
+    required(b, "vocals", &PlayState::vocals);
+    required(b, "notes", &PlayState::notes);
+    required(b, "unspawnNotes", &PlayState::unspawnNotes);
+    required(b, "strumLineNotes", &PlayState::strumLineNotes);
+    required(b, "opponentStrums", &PlayState::opponentStrums);
+    required(b, "playerStrums", &PlayState::playerStrums);
+    required(b, "grpNoteSplashes", &PlayState::grpNoteSplashes);
+    required(b, "camGame", &PlayState::camGame);
+    required(b, "camHUD", &PlayState::camHUD);
+    required(b, "camFollow", &PlayState::camFollow);
+    required(b, "camFollowPos", &PlayState::camFollowPos);
+    required(b, "healthBar", &PlayState::healthBar);
+    required(b, "timeBar", &PlayState::timeBar);
+    required(b, "timeTxt", &PlayState::timeTxt);
+    required(b, "iconP1", &PlayState::iconP1);
+    required(b, "iconP2", &PlayState::iconP2);
 }
 
 }  // namespace game

@@ -136,6 +136,30 @@ TEST_F(WeekDataTest, FieldsOfALockedHiddenWeek) {
     EXPECT_EQ(bare.fileName, "bare");
 }
 
+// A week file reached through a link shipped in a mod counts where the link leads: outside the
+// mods and assets trees it is no week.
+TEST_F(WeekDataTest, AWeekFileBehindALinkOutOfTheGameFoldersIsNoWeek) {
+    const fs::path root = fs::temp_directory_path() / ("weeklink_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "outside");
+    fs::create_directories(root / "mods" / "LinkMod");
+    fs::create_directories(root / "assets" / "weeks");
+    const std::string week = rt::Json::stringify(WeekData::createWeekFile());
+    rt::Files::writeText((root / "outside" / "out.json").string(), week);
+    rt::Files::writeText((root / "assets" / "weeks" / "in.json").string(), week);
+    fs::create_directory_symlink(root / "outside", root / "mods" / "LinkMod" / "weeks");
+    fs::create_symlink(root / "outside" / "out.json", root / "assets" / "weeks" / "linked.json");
+    fs::current_path(root);
+    rt::TraceCapture trace;
+    EXPECT_TRUE(WeekData::getWeekFile("mods/LinkMod/weeks/out.json").isNull());
+    EXPECT_TRUE(WeekData::getWeekFile("assets/weeks/linked.json").isNull());
+    EXPECT_TRUE(WeekData::getWeekFile("assets/weeks/in.json").isRecord());
+    WeekData::reloadWeekFiles(false);
+    for (const rt::Value& name : WeekData::weeksList->items) EXPECT_NE(name.toString(), "out");
+    fs::current_path(fs::path(PX_FIXTURES_DIR) / "weektree");
+    fs::remove_all(root);
+}
+
 TEST_F(WeekDataTest, WeekFiles) {
     rt::TraceCapture trace;
     EXPECT_TRUE(WeekData::getWeekFile("assets/weeks/zero.json").isNull());
