@@ -32,6 +32,13 @@ namespace fs = std::filesystem;
 
 // ---- reading the headers ----------------------------------------------------------------------
 
+// The index of the quote that ends the literal opening at `open` (a string or a character).
+size_t literalEnd(const std::string& s, size_t open) {
+    size_t j = open + 1;
+    while (j < s.size() && s[j] != s[open]) j += s[j] == '\\' ? 2 : 1;
+    return j;
+}
+
 // The text without comments; string and character literals kept.
 std::string withoutComments(const std::string& s) {
     std::string out;
@@ -39,8 +46,7 @@ std::string withoutComments(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (c == '"' || c == '\'') {
-            size_t j = i + 1;
-            while (j < s.size() && s[j] != c) j += s[j] == '\\' ? 2 : 1;
+            size_t j = literalEnd(s, i);
             out.append(s, i, j + 1 - i);
             i = j;
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
@@ -67,8 +73,7 @@ size_t closing(const std::string& s, size_t open) {
     for (size_t i = open; i < s.size(); ++i) {
         char c = s[i];
         if (c == '"' || c == '\'') {
-            size_t j = i + 1;
-            while (j < s.size() && s[j] != c) j += s[j] == '\\' ? 2 : 1;
+            size_t j = literalEnd(s, i);
             i = j;
         } else if (c == '(' || c == '{' || c == '[') {
             ++depth;
@@ -92,8 +97,7 @@ std::vector<std::string> splitParams(const std::string& list) {
     for (size_t i = 0; i < list.size(); ++i) {
         char c = list[i];
         if (c == '"' || c == '\'') {
-            size_t j = i + 1;
-            while (j < list.size() && list[j] != c) j += list[j] == '\\' ? 2 : 1;
+            size_t j = literalEnd(list, i);
             cur.append(list, i, j + 1 - i);
             i = j;
             continue;
@@ -124,8 +128,7 @@ std::optional<Param> parseParam(const std::string& p) {
     for (size_t i = 0; i < p.size(); ++i) {
         char c = p[i];
         if (c == '"' || c == '\'') {
-            size_t j = i + 1;
-            while (j < p.size() && p[j] != c) j += p[j] == '\\' ? 2 : 1;
+            size_t j = literalEnd(p, i);
             i = j;
             continue;
         }
@@ -156,8 +159,7 @@ std::vector<std::vector<Param>> declarationsIn(const std::string& s, size_t body
     for (size_t i = bodyOpen; i < bodyEnd; ++i) {
         char c = s[i];
         if (c == '"' || c == '\'') {
-            size_t j = i + 1;
-            while (j < s.size() && s[j] != c) j += s[j] == '\\' ? 2 : 1;
+            size_t j = literalEnd(s, i);
             i = j;
             continue;
         }
