@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -475,7 +476,6 @@ TEST(Interp, EvaluateKeepsTheScopeBetweenTreesAndLeavesNoStopBehind) {
     EXPECT_EQ(thrown("alias"), "EUnknownVariable:alias");
 }
 
-
 // A caught stack overflow ends the run instead of starting the recursion over from every level
 // (2^depth tries), and a catch that only falls back still works.
 TEST(InterpTest, ACaughtStackOverflowCannotRecurseWithoutEnd) {
@@ -505,10 +505,14 @@ TEST(InterpTest, ACaughtStackOverflowCannotRecurseWithoutEnd) {
 
 TEST(InterpTest, IndexWritesFarPastTheEndAreRefused) {
     runTable({
-        {"var a = []; a[2147483647] = 1; a.length", "throw: Array index out of range: 2147483647 (an index write grows an array to 4194304 elements at most)"},
-        {"var a = []; a[50000000] = 1; a.length", "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
-        {"var a = []; a[50000000] += 1; a.length", "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
-        {"var a = []; a[50000000]++; a.length", "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
+        {"var a = []; a[2147483647] = 1; a.length",
+         "throw: Array index out of range: 2147483647 (an index write grows an array to 4194304 elements at most)"},
+        {"var a = []; a[50000000] = 1; a.length",
+         "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
+        {"var a = []; a[50000000] += 1; a.length",
+         "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
+        {"var a = []; a[50000000]++; a.length",
+         "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
         {"var a = []; try a[50000000] = 1 catch (e : Dynamic) a.length", "0"},
         {"var a = []; a[1000] = 1; a.length", "1001"},
     });
@@ -542,6 +546,10 @@ TEST(InterpTest, CyclesMadeByScriptsDoNotOutliveThem) {
         {"var o = {}; o.f = function() return o; watch(o); o.f() == o", "true"},
         {"var m = ['x' => 1]; m.set('me', m); watch(m); m.exists('me')", "true"},
         {"var a = []; var p = a.push; a.push(p); watch(a); watch(p); a.length", "1"},
+        // Recursion through a host function that maps a list with the script's closure.
+        {"var depth = null; depth = function(v) return isList(v) ? 1 + mapMax(v, depth) : 0; watch(depth); "
+         "depth([[1], [[2]], 3])",
+         "3"},
     };
     for (const Case& c : cases) {
         std::vector<rt::WeakRef<rt::Object>> watched;
@@ -551,6 +559,14 @@ TEST(InterpTest, CyclesMadeByScriptsDoNotOutliveThem) {
                            watched.emplace_back(a[0].object());
                            return rt::Value();
                        })));
+            // mapMax(list, f): the largest f(item), as a list library's map would call it.
+            in->setVar("mapMax", rt::Value(rt::makeFunction([](rt::Args a) {
+                           int32_t best = 0;
+                           for (const rt::Value& item : a[0].array()->items)
+                               best = std::max(best, rt::callValue(a[1], std::vector<rt::Value>{item}).asInt());
+                           return rt::Value(best);
+                       })));
+            in->setVar("isList", rt::Value(rt::makeFunction([](rt::Args a) { return rt::Value(a[0].isArray()); })));
             EXPECT_EQ(run(*in, c.src), c.result) << c.src;
             for (auto& w : watched) EXPECT_TRUE(w.get()) << "freed while the interpreter lives: " << c.src;
         }
