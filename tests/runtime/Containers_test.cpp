@@ -7,26 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Path.h"
+#include "tests/runtime/ValueHolder_support.h"
 
 using rt::Value;
-
-namespace containerstest {
-
-class Link : public rt::Object {
-    RT_CLASS(Link)
-public:
-    Value next;
-};
-
-RT_REGISTER_CLASS(Link, "containerstest.Link", rt::Object) {
-    b.field("next", &Link::next);
-}
-
-}  // namespace containerstest
 
 namespace {
 
@@ -40,7 +26,10 @@ TEST(Containers, ReleasingAChainDeeperThanTheStackDoesNotRecurse) {
     };
     const Case cases[] = {
         {"array", [](Value v) { return Value(rt::newArray({std::move(v)})); }},
-        {"record", [](Value v) { return Value(rt::newRecord({{"v", std::move(v)}})); }},
+        {"record",
+         [](Value v) {
+             return Value(rt::newRecord({{"v", std::move(v)}}));
+         }},
         {"map value",
          [](Value v) {
              auto m = rt::make<rt::Map>(rt::Map::KeyKind::Int);
@@ -55,8 +44,8 @@ TEST(Containers, ReleasingAChainDeeperThanTheStackDoesNotRecurse) {
          }},
         {"instance",
          [](Value v) {
-             auto l = rt::make<containerstest::Link>();
-             l->next = std::move(v);
+             auto l = rt::make<runtimetest::ValueHolder>();
+             l->held = std::move(v);
              return Value(l);
          }},
         {"closure", [](Value v) { return Value(rt::makeFunction([v](rt::Args) { return v; })); }},

@@ -9,27 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Function.h"
 #include "runtime/Path.h"
+#include "tests/runtime/ValueHolder_support.h"
 
 using rt::Value;
-
-namespace cyclestest {
-
-// An instance the collector cannot see into: references from it count as outside references.
-class Holder : public rt::Object {
-    RT_CLASS(Holder)
-public:
-    Value held;
-};
-
-RT_REGISTER_CLASS(Holder, "cyclestest.Holder", rt::Object) {
-    b.field("held", &Holder::held);
-}
-
-}  // namespace cyclestest
 
 namespace {
 
@@ -131,7 +116,7 @@ TEST(CycleCollector, KeepsCyclesHeldFromOutsideWithTheirContents) {
         const size_t count = members.size();
         std::string before = Value(members[0]).toString();
         // Held by a C++ reference, or only through an instance the collector cannot see into.
-        auto holder = rt::make<cyclestest::Holder>();
+        auto holder = rt::make<runtimetest::ValueHolder>();
         holder->held = Value(members[0]);
         rt::WeakRef<rt::Object> root(members[0]);
         for (bool throughInstance : {false, true}) {
@@ -168,7 +153,7 @@ TEST(CycleCollector, KeepsWhatAHeldValueReachesThroughACycle) {
 }
 
 TEST(CycleCollector, ACycleThroughAnUnseenInstanceIsKeptNotFreedInError) {
-    auto holder = rt::make<cyclestest::Holder>();
+    auto holder = rt::make<runtimetest::ValueHolder>();
     auto a = rt::newArray({Value(holder)});
     holder->held = Value(a);
     rt::WeakRef<rt::Array> wa(a);
