@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -546,10 +545,10 @@ TEST(InterpTest, CyclesMadeByScriptsDoNotOutliveThem) {
         {"var o = {}; o.f = function() return o; watch(o); o.f() == o", "true"},
         {"var m = ['x' => 1]; m.set('me', m); watch(m); m.exists('me')", "true"},
         {"var a = []; var p = a.push; a.push(p); watch(a); watch(p); a.length", "1"},
-        // Recursion through a host function that maps a list with the script's closure.
-        {"var depth = null; depth = function(v) return isList(v) ? 1 + mapMax(v, depth) : 0; watch(depth); "
-         "depth([[1], [[2]], 3])",
-         "3"},
+        // Recursion through the list library's map.
+        {"var f = null; f = function(n) return n == 0 ? [] : [n].map(function(x) return f(x - 1)); watch(f); "
+         "'' + f(3)",
+         "\"[[[[]]]]\""},
     };
     for (const Case& c : cases) {
         std::vector<rt::WeakRef<rt::Object>> watched;
@@ -559,14 +558,6 @@ TEST(InterpTest, CyclesMadeByScriptsDoNotOutliveThem) {
                            watched.emplace_back(a[0].object());
                            return rt::Value();
                        })));
-            // mapMax(list, f): the largest f(item), as a list library's map would call it.
-            in->setVar("mapMax", rt::Value(rt::makeFunction([](rt::Args a) {
-                           int32_t best = 0;
-                           for (const rt::Value& item : a[0].array()->items)
-                               best = std::max(best, rt::callValue(a[1], std::vector<rt::Value>{item}).asInt());
-                           return rt::Value(best);
-                       })));
-            in->setVar("isList", rt::Value(rt::makeFunction([](rt::Args a) { return rt::Value(a[0].isArray()); })));
             EXPECT_EQ(run(*in, c.src), c.result) << c.src;
             for (auto& w : watched) EXPECT_TRUE(w.get()) << "freed while the interpreter lives: " << c.src;
         }
