@@ -187,6 +187,8 @@ PxQuadTree* PxQuadTree::child(rt::Ref<PxQuadTree>& slot, double x, double y) {
 }
 
 void PxQuadTree::addObject() {
+    // By name a script may call it outside a pass: nothing to place.
+    if (!pass.object) return;
     const double l = pass.objectLeftEdge, t = pass.objectTopEdge, r = pass.objectRightEdge, b = pass.objectBottomEdge;
     if (!_canSubdivide || (_leftEdge >= l && _rightEdge <= r && _topEdge >= t && _bottomEdge <= b)) {
         addToList();
@@ -213,6 +215,7 @@ void PxQuadTree::addObject() {
 }
 
 void PxQuadTree::addToList() {
+    if (!pass.object) return;
     append(pass.list == A_LIST ? _tailA : _tailB, pass.object);
     if (!_canSubdivide) return;
     for (auto* tree : {&_northWestTree, &_northEastTree, &_southEastTree, &_southWestTree}) {
@@ -238,7 +241,8 @@ bool PxQuadTree::execute() {
 }
 
 bool PxQuadTree::overlapNode() {
-    PxObject* object = &rt::deref(pass.object);
+    PxObject* object = pass.object;
+    if (!object) return false;
     hullOf(object, pass.objectHullX, pass.objectHullY, pass.objectHullWidth, pass.objectHullHeight);
     bool processed = false;
     while (pass.iterator) {
@@ -308,7 +312,10 @@ RT_REGISTER_CLASS(PxQuadTree, "px.system.PxQuadTree", PxRect) {
         return rt::Value();
     });
     b.method("add", &PxQuadTree::add);
+    b.method("addObject", &PxQuadTree::addObject);
+    b.method("addToList", &PxQuadTree::addToList);
     b.method("execute", &PxQuadTree::execute);
+    b.method("overlapNode", &PxQuadTree::overlapNode);
     b.method("destroy", &PxQuadTree::destroy);
 }
 
