@@ -1,8 +1,8 @@
 // Functions reached by name keep their C++ default arguments. The walk below takes every class
 // of the registry, finds each registered method, static function and constructor in the headers
 // of the source tree, and checks that a call by name with the trailing arguments left out passes
-// what a C++ caller leaving them out would. Then a few calls through the script hosts show the
-// defaults arriving for real.
+// what a C++ caller leaving them out would. Calls through the script hosts that show a default
+// arriving for real sit with those hosts' tests.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -39,6 +39,13 @@ size_t literalEnd(const std::string& s, size_t open) {
     return j;
 }
 
+// Appends the literal opening at `open` to `out`; the index of its closing quote.
+size_t copyLiteral(const std::string& s, size_t open, std::string& out) {
+    size_t j = literalEnd(s, open);
+    out.append(s, open, j + 1 - open);
+    return j;
+}
+
 // The text without comments; string and character literals kept.
 std::string withoutComments(const std::string& s) {
     std::string out;
@@ -46,9 +53,7 @@ std::string withoutComments(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (c == '"' || c == '\'') {
-            size_t j = literalEnd(s, i);
-            out.append(s, i, j + 1 - i);
-            i = j;
+            i = copyLiteral(s, i, out);
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
             while (i < s.size() && s[i] != '\n') ++i;
             out += '\n';
@@ -97,9 +102,7 @@ std::vector<std::string> splitParams(const std::string& list) {
     for (size_t i = 0; i < list.size(); ++i) {
         char c = list[i];
         if (c == '"' || c == '\'') {
-            size_t j = literalEnd(list, i);
-            cur.append(list, i, j + 1 - i);
-            i = j;
+            i = copyLiteral(list, i, cur);
             continue;
         }
         if (c == '(' || c == '<' || c == '{' || c == '[') ++depth;

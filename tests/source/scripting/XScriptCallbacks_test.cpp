@@ -167,3 +167,18 @@ TEST_F(XScriptCallbacksTest, CyclesMadeByTextsGoWithTheSession) {
     session = rt::make<game::ScriptSession>(state.get());
     for (auto& w : made) EXPECT_FALSE(w.get());
 }
+
+// A text that leaves trailing arguments out gets the engine's C++ defaults: the pixel overlap
+// asks for full opacity, so a half-transparent sprite does not count as touching.
+TEST_F(XScriptCallbacksTest, LeftOutArgumentsTakeTheEnginesDefaults) {
+    run(R"(
+        runScriptCode('var a = new PxSprite(); a.makeGraphic(10, 10, 0xFFFFFFFF, true); ' ..
+            'var b = new PxSprite(5, 5); b.makeGraphic(10, 10, 0x80FFFFFF, true); ' ..
+            'byDefault = PxG.pixelPerfectOverlap(a, b); given = PxG.pixelPerfectOverlap(a, b, 0x80); ' ..
+            'a.destroy(); b.destroy();')
+    )");
+    EXPECT_TRUE(state->debugLines.empty()) << state->debugLines[0];
+    auto& interp = *TavrinLua::xscript->interp;
+    EXPECT_EQ(interp.getVar("byDefault"), rt::Value(false));
+    EXPECT_EQ(interp.getVar("given"), rt::Value(true));
+}
