@@ -60,9 +60,11 @@ void BM_GroupWalkOnly(benchmark::State& st) {
 BENCHMARK(BM_GroupWalkOnly)->Unit(benchmark::kMillisecond);
 
 // N new sprites made, then added to an empty group one by one, for N = 1,000, 10,000 and 100,000
-// in turn within each round. Reports per size the nanoseconds per sprite of the adds alone and of
-// the whole build (making and adding), medians over the rounds, and for both the largest of the
-// three over the smallest: near 1 when an add costs the same however many members the group has.
+// in turn within each round; each size is built twice and the second build timed, so no size pays
+// for the caches and the allocator the one before it left behind. Reports per size the
+// nanoseconds per sprite of the adds alone and of the whole build (making and adding), medians
+// over the rounds, and for both the largest of the three over the smallest: near 1 when an add
+// costs the same however many members the group has.
 void BM_BuildSpriteGroup(benchmark::State& st) {
     using Clock = std::chrono::steady_clock;
     constexpr int kSizes[] = {1000, 10000, 100000};
@@ -70,8 +72,8 @@ void BM_BuildSpriteGroup(benchmark::State& st) {
     std::vector<double> addNs[3], buildNs[3];
     std::vector<rt::Ref<px::PxSprite>> sprites;
     for (auto _ : st) {
-        for (int k = 0; k < 3; ++k) {
-            const int n = kSizes[k];
+        for (int k = 0; k < 6; ++k) {
+            const int n = kSizes[k / 2];
             auto t0 = Clock::now();
             sprites.clear();
             for (int i = 0; i < n; ++i) sprites.push_back(rt::make<px::PxSprite>(i % 1280, i % 720));
@@ -79,15 +81,17 @@ void BM_BuildSpriteGroup(benchmark::State& st) {
             auto t1 = Clock::now();
             for (const auto& s : sprites) group->add(s.get());
             auto t2 = Clock::now();
-            addNs[k].push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / n);
-            buildNs[k].push_back(std::chrono::duration<double, std::nano>(t2 - t0).count() / n);
+            if (k % 2 == 1) {
+                addNs[k / 2].push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / n);
+                buildNs[k / 2].push_back(std::chrono::duration<double, std::nano>(t2 - t0).count() / n);
+            }
             st.PauseTiming();
             group->destroy();
             group = nullptr;
             sprites.clear();
-            // The allocator tidies up after a large release on its next requests: done here, so
-            // the next size's build does not pay for this one's teardown.
-            for (int i = 0; i < 64; ++i) rt::make<px::PxSprite>();
+            // The allocator tidies up after a large release over its next requests: done here,
+            // so the next build does not pay for this one's teardown.
+            for (int i = 0; i < 4096; ++i) rt::make<px::PxSprite>();
             st.ResumeTiming();
         }
     }
