@@ -4,8 +4,10 @@
 // older layouts up to date (the girlfriend's key, event notes moved into "events").
 //
 // Names become one folder and one file name through Paths.formatToSongPath and AssetName; a name
-// that does not, a chart text that is too large or holds too many notes, a chart without a usable
-// tempo and sections or notes that are not arrays are refused with an rt::Exception that says why.
+// that does not, a chart text that is too large or holds too many values or notes (counted by
+// ChartCensus before the values are built), a chart without a usable tempo, with a note beyond the
+// time bound, or whose sections or notes are not arrays are refused with an rt::Exception that says
+// why.
 #pragma once
 
 #include <cstdint>
@@ -38,17 +40,36 @@ public:
     Song() = default;
     Song(std::string song, rt::Value notes, double bpm) : song(std::move(song)), notes(std::move(notes)), bpm(bpm) {}
 
-    // Bounds against broken or hostile charts (a real chart is far smaller).
+    // Bounds against broken or hostile charts. Every note and hold piece becomes a sprite of about
+    // 13 KB, so the note bound keeps a song under about 1.5 GB; a real chart has a few thousand
+    // notes and holds, and even eight lanes held through a ten-minute song at 200 beats per minute
+    // make 64,000 pieces. The value bound keeps the parsed chart under a few hundred MB (a real
+    // chart holds a few hundred thousand values). No song lasts two hours.
     static constexpr size_t kMaxChartBytes = size_t(64) << 20;
-    static constexpr int64_t kMaxNotes = 2000000;
+    static constexpr int64_t kMaxValues = 4000000;
+    static constexpr int64_t kMaxNotes = 100000;  // notes and their hold pieces together
+    static constexpr double kMaxNoteTimeMs = 2 * 60 * 60 * 1000;
+
+    // The pieces a hold of `sustain` ms makes behind its note at a step of `stepCrochet` ms: none
+    // for a hold shorter than a step, else one per whole step and one more.
+    static double holdPieces(double sustain, double stepCrochet);
+    // The notes and hold pieces the chart's record makes at a step of `stepCrochet` ms: every note
+    // entry that is a list counts, except old event notes (a lane below 0).
+    static double countNotes(const rt::Value& song, double stepCrochet);
+    // Refuses (rt::Exception) a count of notes and hold pieces above kMaxNotes.
+    static void checkNoteCount(double total);
+    // The chart's scroll speed; a "speed" that is not a positive number is replaced by 1 in the
+    // record, with a trace line, so notes still arrive.
+    static double checkSpeed(const rt::Value& song);
 
     // The chart data/<folder>/<name>.json (both names formatted); also chooses the stage folder
     // unless the name is "events".
     static rt::Value loadFromJson(const std::string& jsonInput, const std::string& folder = "");
     // The text's "song" record, with "validScore" set to true.
     static rt::Value parseJSONshit(const std::string& rawJson);
-    // Refuses (rt::Exception) a chart record without a usable tempo, or whose sections or notes
-    // are not lists: what every chart read from a file must pass before the game uses it.
+    // Refuses (rt::Exception) a chart record without a usable tempo, whose sections or notes are
+    // not lists, or with a note outside the time bound, and mends its speed (checkSpeed): what
+    // every chart read from a file must pass before the game uses it.
     static void checkChart(const rt::Value& song);
     // Converts an older record in place.
     static void onLoadJson(const rt::Value& songJson);

@@ -83,7 +83,9 @@ int32_t PlayState::characterSlot(const std::string& value) {
 void PlayState::eventPushed(const EventNote& event) {
     if (event.event == "Change Character")
         addCharacterToList(event.value2.value_or(""), characterSlot(event.value1.value_or("")));
-    else
+    else if (!eventPushedMap->exists(rt::Value(event.event)))
+        // A stage event's props are made for its first event only: every later one shows the same
+        // props, so a chart of many such events costs no more than one.
         prepareStageEvent(event.event);
     eventPushedMap->set(rt::Value(event.event), rt::Value(true));
 }
@@ -91,8 +93,8 @@ void PlayState::eventPushed(const EventNote& event) {
 void PlayState::checkEventNote() {
     // A hook run by an event may change the queue: read it anew on every turn.
     while (!eventNotes.empty() && eventNotes.front().strumTime <= Conductor::songPosition) {
-        EventNote event = eventNotes.front();
-        eventNotes.erase(eventNotes.begin());
+        EventNote event = std::move(eventNotes.front());
+        eventNotes.pop_front();
         triggerEventNote(event.event, event.value1.value_or(""), event.value2.value_or(""));
     }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -128,7 +129,7 @@ public:
     double noteKillOffset = 350;
     rt::Ref<px::PxTypedGroup<Note>> notes;
     std::vector<rt::Ref<Note>> unspawnNotes;
-    std::vector<EventNote> eventNotes;
+    std::deque<EventNote> eventNotes;  // due events leave from the front
     bool generatedMusic = false;
     bool startingSong = false;
     bool endingSong = false;

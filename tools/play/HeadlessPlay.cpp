@@ -13,6 +13,12 @@
 
 namespace play {
 
+namespace {
+
+constexpr double kWaitMs = 60000;
+
+}  // namespace
+
 HeadlessPlay::HeadlessPlay(int32_t stepMs, bool botplay)
     : stepMs_(std::max(1, stepMs)), botplay_(botplay), stage_(rt::make<app::EventDispatcher>()) {}
 
@@ -48,7 +54,11 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
         for (const auto& n : state->unspawnNotes) lastNote = std::max(lastNote, n->strumTime);
         result.notesTotal = int32_t(state->unspawnNotes.size()) + std::max(0, state->notes->countLiving());
         const double limit = limitMs > 0 ? limitMs : lastNote + 10000;
-        while (!state->transitioning && !state->isDead && game::Conductor::songPosition < limit) {
+        // The frames that reach the limit, and a minute more for what waits for a player (a
+        // dialogue box, a cutscene): nobody presses a key here, so such a run stops.
+        const double frameLimit = (limit - game::Conductor::songPosition + kWaitMs) / stepMs_;
+        while (!state->transitioning && !state->isDead && game::Conductor::songPosition < limit &&
+               double(result.frames) < frameLimit) {
             now_ += stepMs_;
             game->onEnterFrame();
             ++result.frames;

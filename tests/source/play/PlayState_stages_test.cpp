@@ -311,17 +311,16 @@ TEST_F(PlayStateStagesTest, SpotlightPropsAreMadeWhenTheChartIsRead) {
     EXPECT_DOUBLE_EQ(s.dedodadozLight->alpha, 0.375);
     EXPECT_EQ(s.dedodadozLight->blend, gfx::BlendMode::ADD);
     EXPECT_FALSE(s.dedodadozSmokes->visible);
-    // Each event adds its two clouds to the one smoke group: left drifting right, right drifting
-    // left and mirrored.
-    ASSERT_EQ(s.dedodadozSmokes->get_length(), 4);
-    auto* left = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(2).as<px::PxBasic>());
-    auto* right = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(3).as<px::PxBasic>());
+    // The first event adds two clouds to the smoke group: left drifting right, right drifting left
+    // and mirrored. The second shows the same props, so it makes none.
+    ASSERT_EQ(s.dedodadozSmokes->get_length(), 2);
+    auto* left = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(0).as<px::PxBasic>());
+    auto* right = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(1).as<px::PxBasic>());
     ASSERT_TRUE(left && right);
     EXPECT_GE(left->velocity->x, 15);
     EXPECT_LE(right->velocity->x, -15);
     EXPECT_TRUE(right->flipX);
-    // The black, then the light, then the smoke group (added once, with the first set) on top of
-    // the stage art; the fields keep the last set.
+    // The smoke group, then the black, then the light on top of the stage art, once each.
     const int32_t black = layer(s, s.dedodadozBlack.get()), light = layer(s, s.dedodadozLight.get()),
                   smokes = layer(s, s.dedodadozSmokes.get());
     EXPECT_GT(black, 0);
