@@ -15,7 +15,7 @@ namespace play {
 
 namespace {
 
-constexpr double kWaitMs = 60000;
+constexpr int64_t kWaitMs = 60000;
 
 }  // namespace
 
@@ -54,14 +54,15 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
         for (const auto& n : state->unspawnNotes) lastNote = std::max(lastNote, n->strumTime);
         result.notesTotal = int32_t(state->unspawnNotes.size()) + std::max(0, state->notes->countLiving());
         const double limit = limitMs > 0 ? limitMs : lastNote + 10000;
-        // The frames that reach the limit, and a minute more for what waits for a player (a
-        // dialogue box, a cutscene): nobody presses a key here, so such a run stops.
-        const double frameLimit = (limit - game::Conductor::songPosition + kWaitMs) / stepMs_;
-        while (!state->transitioning && !state->isDead && game::Conductor::songPosition < limit &&
-               double(result.frames) < frameLimit) {
+        // Nobody presses a key here: a run that something holds still for a minute (a dialogue
+        // box or a cutscene waiting for one) stops.
+        int64_t stillMs = 0;
+        while (!state->transitioning && !state->isDead && game::Conductor::songPosition < limit && stillMs < kWaitMs) {
+            const double before = game::Conductor::songPosition;
             now_ += stepMs_;
             game->onEnterFrame();
             ++result.frames;
+            stillMs = game::Conductor::songPosition == before ? stillMs + stepMs_ : 0;
         }
         result.ended = state->transitioning;
         result.songMs = game::Conductor::songPosition;

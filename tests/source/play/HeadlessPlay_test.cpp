@@ -41,12 +41,10 @@ end
         const rt::Value chart = game::Song::loadFromJson("test", "test");
         play::HeadlessPlay run(100, true);
         const play::PlayResult r = run.play(chart);
-        // The song never started: the run stopped at its frame bound (frames of 100 ms for the
-        // song's 16 s from where it waits, and a minute more).
+        // The song never started: the run stopped after a minute of frames of 100 ms.
         EXPECT_FALSE(r.ended);
         EXPECT_LT(r.songMs, 0);
-        EXPECT_LE(r.frames, (11000 + 5000 + 60000) / 100 + 1);
-        EXPECT_GT(r.frames, 60000 / 100);
+        EXPECT_EQ(r.frames, 60000 / 100);
     }
 }
 
