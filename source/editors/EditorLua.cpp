@@ -3,6 +3,9 @@
 // Sections: construction and stop; calling and globals; host functions; dispatch; registration.
 #include "source/editors/EditorLua.h"
 
+#include <cerrno>
+#include <cstring>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -21,12 +24,14 @@ extern "C" {
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
-#include "source/startup/DiscordClient.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaSandbox.h"
+#include "source/scripting/LuaStateHandle.h"
 #include "source/scripting/LuaValue.h"
+#include "source/scripting/ScriptFiles.h"
 #include "source/scripting/TavrinLua.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -48,10 +53,24 @@ std::function<void(const std::string&, const std::string&)> EditorLua::showAlert
 // ---- construction and stop --------------------------------------------------------------------
 
 EditorLua::EditorLua(const std::string& scriptPath) {
-    lua = luaL_newstate();
-    game::LuaSandbox::open(lua);
-    int status = luaL_loadfilex(lua, scriptPath.c_str(), "t");
-    if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+    // onCreate runs from here and holds the host while it runs.
+    beginConstructionHold();
+    load(scriptPath);
+    endConstructionHold();
+}
+
+void EditorLua::load(const std::string& scriptPath) {
+    lua = game::LuaSandbox::newState([](const std::string& reason) { rt::trace(__FILE__, __LINE__, reason); });
+    int status = 0;
+    if (!ScriptFiles::readable(scriptPath)) {
+        // A script is one of the files scripts may read, wherever a link in a mod points.
+        lua_pushfstring(lua, "cannot open %s: %s", scriptPath.c_str(), std::strerror(EACCES));
+        status = LUA_ERRFILE;
+    } else {
+        game::LuaSandbox::Capped capped(lua, true);
+        status = luaL_loadfilex(lua, scriptPath.c_str(), "t");
+        if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+    }
     if (status != 0) {
         const char* text = lua_isstring(lua, -1) ? lua_tostring(lua, -1) : nullptr;
         // An error value that is no text leaves no message: the script goes on as loaded.
@@ -76,51 +95,75 @@ EditorLua::~EditorLua() {
 
 void EditorLua::stop() {
     if (!lua) return;
-    lua_close(lua);
+    if (running_ > 0) {
+        stopPending_ = true;
+        return;
+    }
+    stopPending_ = false;
+    LuaStateHandle::closed(handle_);
+    game::LuaSandbox::close(lua);
     lua = nullptr;
+}
+
+rt::Value EditorLua::get_lua() {
+    return LuaStateHandle::read(lua, handle_);
+}
+
+void EditorLua::set_lua(const rt::Value& handle) {
+    if (LuaStateHandle::stopsOnWrite(lua, handle)) stop();
 }
 
 // ---- calling and globals ----------------------------------------------------------------------
 
 rt::Value EditorLua::call(const std::string& hook, const rt::Ref<rt::Array>& args) {
-    if (!lua) return rt::Value(Function_Continue);
+    if (!lua || stopPending_) return rt::Value(Function_Continue);
+    // A stop from inside the script (by name) waits until the script has returned.
+    rt::Ref<EditorLua> keep(this);
+    ++running_;
+    int top = lua_gettop(lua);
+    rt::Value result(Function_Continue);
     try {
-        int top = lua_gettop(lua);
-        lua_getglobal(lua, hook.c_str());
+        game::LuaSandbox::getGlobal(lua, hook);
         int count = args ? args->length() : 0;
-        if (!lua_checkstack(lua, count + 2)) return rt::Value(Function_Continue);
-        for (int i = 0; i < count; ++i) LuaValue::push(lua, args->items[size_t(i)]);
-        int status = lua_pcall(lua, count, 1, 0);
-        rt::Value result(Function_Continue);
-        if (status == 0 && resultIsAllowed(lua, -1)) {
-            rt::Value v = LuaValue::read(lua, -1);
-            if (!v.isNull()) result = v;
+        if (lua_checkstack(lua, count + 2)) {
+            for (int i = 0; i < count; ++i) LuaValue::push(lua, args->items[size_t(i)]);
+            int status = 0;
+            {
+                game::LuaSandbox::Capped capped(lua, true);
+                status = lua_pcall(lua, count, 1, 0);
+            }
+            if (status == 0 && resultIsAllowed(lua, -1)) {
+                rt::Value v = LuaValue::read(lua, -1);
+                if (!v.isNull()) result = v;
+            }
         }
-        lua_settop(lua, top);
-        return result;
     } catch (const std::exception&) {
-        return rt::Value(Function_Continue);
     }
+    lua_settop(lua, top);
+    if (--running_ == 0 && stopPending_) stop();
+    return result;
 }
 
 void EditorLua::set(const std::string& global, const rt::Value& value) {
     if (!lua) return;
     LuaValue::push(lua, value);
-    lua_setglobal(lua, global.c_str());
+    game::LuaSandbox::setGlobal(lua, global);
 }
 
 bool EditorLua::getBool(const std::string& global) {
     if (!lua) return false;
-    lua_getglobal(lua, global.c_str());
+    game::LuaSandbox::getGlobal(lua, global);
     rt::Value v = LuaValue::read(lua, -1);
     lua_pop(lua, 1);
     return !v.isNull() && v.toString() == "true";
 }
 
 bool EditorLua::resultIsAllowed(lua_State* state, int32_t position) {
+    // Only a position on the stack: anything else (0, past the top, pseudo-indices) holds no value.
+    int32_t top = state ? lua_gettop(state) : 0;
+    if (position == 0 || position > top || position < -top) return false;
     switch (lua_type(state, position)) {
         case LUA_TNIL:
-            return lua_gettop(state) >= (position < 0 ? -position : position);
         case LUA_TBOOLEAN:
         case LUA_TNUMBER:
         case LUA_TSTRING:
@@ -267,7 +310,7 @@ void EditorLua::addCallback(const std::string& name, int32_t params, Fn fn) {
     entry.fn = std::move(fn);
     lua_pushlightuserdata(lua, &entry);
     lua_pushcclosure(lua, &EditorLua::dispatch, 1);
-    lua_setglobal(lua, name.c_str());
+    game::LuaSandbox::setGlobal(lua, name);
 }
 
 namespace {
@@ -303,7 +346,12 @@ int runCallback(lua_State* L, const EditorLua::Fn& fn, int32_t params) noexcept 
 
 int EditorLua::dispatch(lua_State* L) {
     auto* entry = static_cast<Callback*>(lua_touserdata(L, lua_upvalueindex(1)));
-    int results = runCallback(L, entry->fn, entry->params);
+    int results = 0;
+    {
+        // The host's own work is not the script's to pay for, and must not fail halfway.
+        game::LuaSandbox::Capped uncapped(L, false);
+        results = runCallback(L, entry->fn, entry->params);
+    }
     if (results < 0) return lua_error(L);
     return results;
 }
@@ -311,12 +359,18 @@ int EditorLua::dispatch(lua_State* L) {
 // ---- registration -----------------------------------------------------------------------------
 
 RT_REGISTER_CLASS(EditorLua, "editors.EditorLua", rt::Object) {
+    b.property("lua", &EditorLua::get_lua, &EditorLua::set_lua);
     b.method("call", &EditorLua::call);
     b.method("set", &EditorLua::set);
     b.method("stop", &EditorLua::stop);
     b.method("getBool", &EditorLua::getBool);
-    b.staticProperty("Function_Stop", [] { return rt::Value(EditorLua::Function_Stop); });
-    b.staticProperty("Function_Continue", [] { return rt::Value(EditorLua::Function_Continue); });
+    b.rawMethod("resultIsAllowed", [](EditorLua&, rt::Args a) {
+        lua_State* state = a.size() > 0 ? LuaStateHandle::stateOf(a[0]) : nullptr;
+        int32_t position = a.size() > 1 && a[1].isNumber() ? rt::toInt(a[1].asFloat()) : 0;
+        return rt::Value(state != nullptr && EditorLua::resultIsAllowed(state, position));
+    });
+    b.staticField("Function_Stop", &EditorLua::Function_Stop);
+    b.staticField("Function_Continue", &EditorLua::Function_Continue);
 }
 
 }  // namespace game

@@ -1,9 +1,12 @@
 // PlayState: what scripts, the grades and the bars reach by name. Writes of `songSpeed` and
 // `playbackRate` made as property writes run their setters; plain writes store. A write of the
-// wrong class to an object field is refused with an error and the field keeps its value.
+// wrong class to an object field is refused with an error and the field keeps its value; the fields
+// the play state cannot run without refuse null as well.
 #include "source/play/PlayState.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
+#include "source/scripting/ScriptSession.h"
 
 namespace game {
 
@@ -59,6 +62,56 @@ rt::Value at(rt::Args a, size_t i) {
     return i < a.size() ? a[i] : rt::Value();
 }
 
+// A field the play state cannot run without: a write by name of null, or of a value of another
+// class, is refused and the field keeps its object.
+[[noreturn]] void refuseWrite(const char* name, const rt::Value& v) {
+    rt::throwError(std::string("Invalid value for ") + name + ": " + (v.isNull() ? "null" : v.toString()) +
+                   " (the play state cannot run without it)");
+}
+
+template <class Builder, class T>
+void required(Builder& b, const char* name, rt::Ref<T> PlayState::*member) {
+    b.rawField(
+        name, [member](PlayState& s) { return rt::Value(s.*member); },
+        [member, name](PlayState& s, const rt::Value& v) {
+            T* object = dynamic_cast<T*>(v.object());
+            if (!object) refuseWrite(name, v);
+            s.*member = rt::Ref<T>(object);
+        });
+}
+
+template <class Builder, class T>
+void required(Builder& b, const char* name, std::vector<rt::Ref<T>> PlayState::*member) {
+    b.rawField(
+        name, [member](PlayState& s) { return rt::toValue(s.*member); },
+        [member, name](PlayState& s, const rt::Value& v) {
+            const rt::Array* list = v.array();
+            if (!list) refuseWrite(name, v);
+            std::vector<rt::Ref<T>> items;
+            for (const rt::Value& item : list->items) {
+                T* object = dynamic_cast<T*>(item.object());
+                if (!object) refuseWrite(name, v);
+                items.emplace_back(object);
+            }
+            s.*member = std::move(items);
+        });
+}
+
+// A map of the script session read and written through the play state's name. The loops that
+// freeze and end the scripts' objects walk these maps, so anything but a map is refused.
+template <class Builder>
+void sessionMap(Builder& b, const char* name, rt::Ref<rt::Map> ScriptSession::*member) {
+    b.rawField(
+        name,
+        [member](PlayState& s) { return s.scriptSession ? rt::Value(s.scriptSession.get()->*member) : rt::Value(); },
+        [member, name](PlayState& s, const rt::Value& v) {
+            rt::Map* map = v.map();
+            if (!map) refuseWrite(name, v);
+            s.luaArray();  // makes the session when the state has none yet
+            s.scriptSession.get()->*member = rt::Ref<rt::Map>(map);
+        });
+}
+
 }  // namespace
 
 RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
@@ -66,8 +119,8 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PlayState>()); });
 
     // ---- class-level names
-    b.staticProperty("STRUM_X", [] { return rt::Value(PlayState::STRUM_X); });
-    b.staticProperty("STRUM_X_MIDDLESCROLL", [] { return rt::Value(PlayState::STRUM_X_MIDDLESCROLL); });
+    b.staticField("STRUM_X", &PlayStateAccess::STRUM_X);
+    b.staticField("STRUM_X_MIDDLESCROLL", &PlayStateAccess::STRUM_X_MIDDLESCROLL);
     b.staticField("ratingStuff", &PlayState::ratingStuff);
     b.staticField("curStage", &PlayState::curStage);
     b.staticField("isPixelStage", &PlayStateAccess::isPixelStage);
@@ -85,18 +138,32 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticField("campaignMisses", &PlayState::campaignMisses);
     b.staticField("seenCutscene", &PlayState::seenCutscene);
     b.staticField("deathCounter", &PlayState::deathCounter);
-    b.staticProperty("daPixelZoom", [] { return rt::Value(PlayState::daPixelZoom); });
+    b.staticField("daPixelZoom", &PlayStateAccess::daPixelZoom);
     b.staticProperty(
         "instance", [] { return rt::Value(PlayState::get_instance()); },
         [](const rt::Value& v) { PlayStateAccess::instance = dynamic_cast<PlayState*>(v.object()); });
-    b.staticProperty("lastRating", [] { return rt::Value(PlayState::lastRating.get()); });
-    b.staticProperty("lastCombo", [] { return rt::Value(PlayState::lastCombo.get()); });
-    b.staticProperty("lastScore", [] {
-        auto list = rt::make<rt::Array>();
-        for (const auto& s : PlayState::lastScore)
-            if (px::PxSprite* sprite = s.get()) list->push(rt::Value(sprite));
-        return rt::Value(list);
-    });
+    // The last pop-ups keep only sprites; anything else clears them.
+    b.staticProperty(
+        "lastRating", [] { return rt::Value(PlayState::lastRating.get()); },
+        [](const rt::Value& v) { PlayState::lastRating = dynamic_cast<px::PxSprite*>(v.object()); });
+    b.staticProperty(
+        "lastCombo", [] { return rt::Value(PlayState::lastCombo.get()); },
+        [](const rt::Value& v) { PlayState::lastCombo = dynamic_cast<px::PxSprite*>(v.object()); });
+    b.staticProperty(
+        "lastScore",
+        [] {
+            auto list = rt::make<rt::Array>();
+            for (const auto& s : PlayState::lastScore)
+                if (px::PxSprite* sprite = s.get()) list->push(rt::Value(sprite));
+            return rt::Value(list);
+        },
+        [](const rt::Value& v) {
+            PlayState::lastScore.clear();
+            if (const rt::Array* list = v.array())
+                for (const rt::Value& item : list->items)
+                    if (auto* sprite = dynamic_cast<px::PxSprite*>(item.object()))
+                        PlayState::lastScore.emplace_back(sprite);
+        });
     b.staticField("startOnTime", &PlayState::startOnTime);
 
     // ---- fields, in the record's order
@@ -198,11 +265,22 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
         [](PlayState& s, const rt::Value& v) { s.keysPressed = flagsFrom(v); });
     b.field("boyfriendIdleTime", &PlayState::boyfriendIdleTime);
     flag(b, "boyfriendIdled", &PlayState::boyfriendIdled);
-    b.rawField("luaArray", [](PlayState& s) {
-        auto list = rt::make<rt::Array>();
-        for (const auto& script : s.luaArray()) list->push(rt::Value(script));
-        return rt::Value(list);
-    });
+    b.rawField(
+        "luaArray",
+        [](PlayState& s) {
+            auto list = rt::make<rt::Array>();
+            for (const auto& script : s.luaArray()) list->push(rt::Value(script));
+            return rt::Value(list);
+        },
+        // A round of hooks walks a copy of the list, so a script may replace it from inside one.
+        [](PlayState& s, const rt::Value& v) {
+            const rt::Array* list = v.array();
+            if (!list) rt::throwError("PlayState.luaArray takes a list of scripts");
+            std::vector<rt::Ref<PlayScript>> scripts;
+            for (const rt::Value& item : list->items)
+                if (auto* script = dynamic_cast<PlayScript*>(item.object())) scripts.emplace_back(script);
+            s.luaArray() = std::move(scripts);
+        });
     b.field("luaDebugGroup", &PlayState::luaDebugGroup);
     b.field("introSoundsSuffix", &PlayState::introSoundsSuffix);
     b.field("debugKeysChart", &PlayState::debugKeysChart);
@@ -411,6 +489,45 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     });
     b.method("startAchievement", &PlayState::startAchievement);
     b.method("achievementEnd", &PlayState::achievementEnd);
+
+    // ---- fields the play state cannot run without (their registration above, now guarded)
+    required(b, "boyfriend", &PlayState::boyfriend);
+    required(b, "dad", &PlayState::dad);
+    required(b, "gf", &PlayState::gf);
+    required(b, "boyfriendGroup", &PlayState::boyfriendGroup);
+    required(b, "dadGroup", &PlayState::dadGroup);
+    required(b, "gfGroup", &PlayState::gfGroup);
+    required(b, "vocals", &PlayState::vocals);
+    required(b, "notes", &PlayState::notes);
+    required(b, "unspawnNotes", &PlayState::unspawnNotes);
+    required(b, "strumLineNotes", &PlayState::strumLineNotes);
+    required(b, "opponentStrums", &PlayState::opponentStrums);
+    required(b, "playerStrums", &PlayState::playerStrums);
+    required(b, "grpNoteSplashes", &PlayState::grpNoteSplashes);
+    required(b, "camGame", &PlayState::camGame);
+    required(b, "camHUD", &PlayState::camHUD);
+    required(b, "camFollow", &PlayState::camFollow);
+    required(b, "camFollowPos", &PlayState::camFollowPos);
+    required(b, "healthBar", &PlayState::healthBar);
+    required(b, "timeBar", &PlayState::timeBar);
+    required(b, "timeTxt", &PlayState::timeTxt);
+    required(b, "iconP1", &PlayState::iconP1);
+    required(b, "iconP2", &PlayState::iconP2);
+
+    // ---- the scripts' objects by tag (kept in the script session, which the names share), the
+    // speech-bubble box, the sub-state and focus overrides and the debug text.
+    sessionMap(b, "modchartTweens", &ScriptSession::modchartTweens);
+    sessionMap(b, "modchartSprites", &ScriptSession::modchartSprites);
+    sessionMap(b, "modchartTimers", &ScriptSession::modchartTimers);
+    sessionMap(b, "modchartSounds", &ScriptSession::modchartSounds);
+    sessionMap(b, "modchartTexts", &ScriptSession::modchartTexts);
+    sessionMap(b, "modchartSaves", &ScriptSession::modchartSaves);
+    b.field("orvixDialogue", &PlayState::orvixDialogue);
+    b.field("debugNum", &PlayState::debugNum);
+    b.method("addTextToDebug", &PlayState::addTextToDebug);
+    b.method("openSubState", &PlayState::openSubState);
+    b.method("onFocus", &PlayState::onFocus);
+    b.method("onFocusLost", &PlayState::onFocusLost);
 }
 
 }  // namespace game

@@ -87,14 +87,10 @@ void PlayState::endSong() {
     set_playbackRate(1);
 
     if (chartingMode) {
-        // The chart editor's key opens it; its operation is found by name once the game has it.
-        if (classInfo()->findMethod("openChartEditor")) {
-            transitioning = true;
-            if (onSongEnded) onSongEnded(*this);
-            rt::callMethod(rt::Value(this), "openChartEditor", rt::Args());
-        } else {
-            RT_TRACE("No chart editor to return to");
-        }
+        // A song played from the chart editor goes back to it.
+        transitioning = true;
+        if (onSongEnded) onSongEnded(*this);
+        openChartEditor();
         return;
     }
 

@@ -24,6 +24,21 @@ px::PxSave* boundSave(TavrinLua& self, const std::string& name) {
     return self.session().modchartSaves->get(rt::Value(name)).as<px::PxSave>();
 }
 
+// A refused path: the callback gives its usual answer for a missing file, and a red line, shown
+// whatever the debug switch says, tells why.
+void refused(TavrinLua& self, const std::string& line) {
+    self.luaTrace(line, true, false, kRed);
+}
+
+// `file` (found for the script's `name`) when it exists and really lies in the mods or assets tree.
+std::optional<std::string> readableFile(TavrinLua& self, const char* callback, const std::string& name,
+                                        const std::string& file) {
+    if (!rt::Files::exists(file)) return std::nullopt;
+    auto clean = ScriptFiles::readable(file);
+    if (!clean) refused(self, ScriptFiles::refusal(callback, name, false));
+    return clean;
+}
+
 rt::Ref<rt::Array> textList(const std::vector<std::string>& texts) {
     auto list = rt::make<rt::Array>();
     for (auto& t : texts) list->push(rt::Value(t));
@@ -72,19 +87,24 @@ void FileCallbacks::add(TavrinLua& host) {
             rt::setField(save->data, textOr(a, 1, "null"), a[2], rt::NullMode::Lenient);
         return rt::Value();
     });
-    host.addCallback("checkFileExists", 2, [](TavrinLua&, rt::Args a) {
+    host.addCallback("checkFileExists", 2, [](TavrinLua& self, rt::Args a) {
         std::string name = textOr(a, 0, "null");
-        // Absolute paths are refused: only the mods and assets trees are scripts' to test.
-        if (flag(a, 1) || !rt::PathGuard::cleanName(name)) return rt::Value(false);
+        // The direct path too must lie in the mods or assets tree; links count where they lead.
+        if (flag(a, 1)) return rt::Value(readableFile(self, "checkFileExists", name, name).has_value());
+        if (!rt::PathGuard::cleanName(name)) return rt::Value(false);
         std::string modPath = Paths::modFolders(name);
-        if (!modPath.empty() && rt::Files::exists(modPath)) return rt::Value(true);
-        return rt::Value(rt::Files::exists("assets/" + name));
+        if (!modPath.empty() && rt::Files::exists(modPath))
+            return rt::Value(readableFile(self, "checkFileExists", name, modPath).has_value());
+        return rt::Value(readableFile(self, "checkFileExists", name, "assets/" + name).has_value());
     });
     host.addCallback("saveFile", 3, [](TavrinLua& self, rt::Args a) {
         std::string path = textOr(a, 0, "null");
+        auto target = ScriptFiles::writable(flag(a, 2) ? path : "mods/" + path);
+        if (!target) {
+            refused(self, "saveFile: Error trying to save " + path + ": " + ScriptFiles::reason(true));
+            return rt::Value(false);
+        }
         try {
-            auto target = flag(a, 2) ? std::nullopt : ScriptFiles::writable("mods/" + path);
-            if (!target) rt::throwError("Path not allowed: " + path);
             rt::Files::writeText(*target, textOr(a, 1, "null"));
             return rt::Value(true);
         } catch (const std::exception& error) {
@@ -94,11 +114,17 @@ void FileCallbacks::add(TavrinLua& host) {
     });
     host.addCallback("deleteFile", 2, [](TavrinLua& self, rt::Args a) {
         std::string path = textOr(a, 0, "null");
+        // Only files in the mod folders; the base game's assets are never deleted.
+        if (flag(a, 1) || !rt::PathGuard::cleanName(path)) return rt::Value(false);
+        std::string modPath = Paths::modFolders(path);
+        if (!rt::Files::exists(modPath)) return rt::Value(false);
+        auto target = ScriptFiles::writable(modPath);
+        if (!target) {
+            refused(self, "deleteFile: Error trying to delete " + path + ": " + ScriptFiles::reason(true));
+            return rt::Value(false);
+        }
+        if (!rt::Files::isFile(*target)) return rt::Value(false);
         try {
-            // Only files in the mod folders; the base game's assets are never deleted.
-            if (flag(a, 1) || !rt::PathGuard::cleanName(path)) return rt::Value(false);
-            auto target = ScriptFiles::writable(Paths::modFolders(path));
-            if (!target || !rt::Files::isFile(*target)) return rt::Value(false);
             rt::Files::deleteFile(*target);
             return rt::Value(true);
         } catch (const std::exception& error) {
@@ -106,11 +132,24 @@ void FileCallbacks::add(TavrinLua& host) {
             return rt::Value(false);
         }
     });
-    host.addCallback("getTextFromFile", 2, [](TavrinLua&, rt::Args a) {
+    host.addCallback("getTextFromFile", 2, [](TavrinLua& self, rt::Args a) {
         std::string path = textOr(a, 0, "null");
         if (!rt::PathGuard::cleanName(path)) return rt::Value();
+        // The two folders on disk first, each read only where it really lies; then the packaged
+        // assets, which no mod can change.
+        const std::string candidates[] = {flag(a, 1) ? std::string() : Paths::modFolders(path), "assets/" + path};
+        for (const std::string& candidate : candidates) {
+            if (candidate.empty() || !rt::Files::isFile(candidate)) continue;
+            auto file = readableFile(self, "getTextFromFile", path, candidate);
+            if (!file) return rt::Value();
+            try {
+                return rt::Value(rt::Files::readText(*file));
+            } catch (const std::exception&) {
+                return rt::Value();
+            }
+        }
         try {
-            return rt::Value(Paths::getTextFromFile(path, flag(a, 1)));
+            return rt::Value(Paths::getTextFromFile(path, true));
         } catch (const std::exception&) {
             return rt::Value();
         }
@@ -125,8 +164,10 @@ void FileCallbacks::add(TavrinLua& host) {
         return rt::Value(textList(rt::split(textOr(a, 0, "null"), textOr(a, 1, "null"))));
     });
     host.addCallback("stringTrim", 1, [](TavrinLua&, rt::Args a) { return rt::Value(rt::trim(textOr(a, 0, "null"))); });
-    host.addCallback("directoryFileList", 1, [](TavrinLua&, rt::Args a) {
-        auto folder = ScriptFiles::readable(textOr(a, 0, "null"));
+    host.addCallback("directoryFileList", 1, [](TavrinLua& self, rt::Args a) {
+        std::string name = textOr(a, 0, "null");
+        auto folder = ScriptFiles::readable(name);
+        if (!folder && rt::Files::exists(name)) refused(self, ScriptFiles::refusal("directoryFileList", name, false));
         if (!folder || !rt::Files::isDirectory(*folder)) return rt::Value(rt::make<rt::Array>());
         return rt::Value(textList(rt::Files::listDirectory(*folder)));
     });

@@ -6,16 +6,21 @@
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 
+struct lua_State;
+
 namespace game {
 
 class TavrinLua;
 
 class LuaFunction final : public rt::Function {
 public:
-    // Takes the function on top of the host's stack (popped) into the registry.
-    explicit LuaFunction(TavrinLua& host);
+    // Takes the function on top of `L` (popped) into the registry. `L` is the host's state or one
+    // of its coroutines, which share the registry.
+    LuaFunction(TavrinLua& host, lua_State* L);
     ~LuaFunction() override;
 
+    // Raises the script's error text when the function fails, and when script calls already nest
+    // as deep as the host allows.
     rt::Value call(rt::Args args) override;
     std::string name() const override { return "<lua function>"; }
 

@@ -1,7 +1,12 @@
-// LuaSandbox: the libraries a script gets.
+// LuaSandbox: the globals a script gets, its file access and its memory cap.
+//
+// Sections: the capped allocator; paths; the wrapped functions; building the globals.
 #include "source/scripting/LuaSandbox.h"
 
-#include <string>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
 extern "C" {
 #include <lauxlib.h>
@@ -14,47 +19,86 @@ extern "C" {
 
 namespace game {
 
-namespace {
-
-// The original library functions live in a registry table under this key. The registry is out of
-// the script's reach (debug.getregistry is removed), and the wrappers carry no upvalues that
-// debug.getupvalue could hand out.
-char originalsKey;
-
-enum class Access { Read, Write, ByMode };
-
-struct Guarded {
-    const char* library;  // nullptr for the base library
-    const char* name;
-    lua_CFunction wrapper;
+struct LuaSandbox::State {
+    lua_Alloc alloc = nullptr;
+    void* allocData = nullptr;
+    size_t used = 0;
+    bool capped = false;
+    Refused refused;
 };
 
-void pushOriginal(lua_State* L, const char* library, const char* name) {
-    lua_pushlightuserdata(L, &originalsKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    lua_getfield(L, -1, (std::string(library ? library : "_G") + "." + name).c_str());
-    lua_remove(L, -2);
+namespace {
+
+using State = LuaSandbox::State;
+
+// ---- the capped allocator ---------------------------------------------------------------------
+
+void* cappedAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
+    auto* s = static_cast<State*>(data);
+    // Lua never lets a shrinking or freeing call fail; only growth is refused.
+    if (s->capped && newSize > oldSize && s->used + (newSize - oldSize) > LuaSandbox::kMemoryLimit) return nullptr;
+    void* result = s->alloc(s->allocData, block, oldSize, newSize);
+    if (result || newSize == 0) s->used = (s->used > oldSize ? s->used - oldSize : 0) + newSize;
+    return result;
 }
 
-// Checks the path argument at `arg` (when it is text) and replaces it with the cleaned path.
-void checkPath(lua_State* L, int arg, bool write, const char* what) {
-    if (lua_type(L, arg) != LUA_TSTRING) return;
-    bool allowed = false;
-    {
-        auto clean = write ? ScriptFiles::writable(lua_tostring(L, arg)) : ScriptFiles::readable(lua_tostring(L, arg));
-        if (clean) {
-            allowed = true;
-            lua_pushlstring(L, clean->data(), clean->size());
-            lua_replace(L, arg);
-        }
+State* stateOf(lua_State* L) {
+    void* data = nullptr;
+    lua_Alloc alloc = lua_getallocf(L, &data);
+    return alloc == &cappedAlloc ? static_cast<State*>(data) : nullptr;
+}
+
+// ---- paths ------------------------------------------------------------------------------------
+
+enum class Access { Read, Write };
+
+// Tells the state's owner why; the owner's own failure must not unwind through the script.
+void tellRefused(lua_State* L, const std::string& reason) noexcept {
+    State* s = stateOf(L);
+    if (!s || !s->refused) return;
+    try {
+        s->refused(reason);
+    } catch (...) {
     }
-    // Raised with no C++ object alive in this frame.
-    if (!allowed) luaL_error(L, "%s: access to '%s' is not allowed", what, lua_tostring(L, arg));
 }
 
-int callOriginal(lua_State* L, const char* library, const char* name) {
+// Checks the path at `arg` (a text, or a number Lua would take as one; anything else is no path
+// and is left to the function) and puts the cleaned path in its place. False when refused.
+bool allowPath(lua_State* L, int arg, Access access, const char* function) {
+    if (!lua_isstring(L, arg)) return true;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, arg, &length);
+    std::string_view path(text, length);
+    std::optional<std::string> clean =
+        access == Access::Write ? ScriptFiles::writable(path) : ScriptFiles::readable(path);
+    if (clean) {
+        lua_pushlstring(L, clean->data(), clean->size());
+        lua_replace(L, arg);
+        return true;
+    }
+    tellRefused(L, ScriptFiles::refusal(function, path, access == Access::Write));
+    return false;
+}
+
+// The answer of io.open for a file it cannot open: nil, the message and the error number.
+int cannotOpen(lua_State* L, int arg) {
+    lua_pushnil(L);
+    lua_pushfstring(L, "%s: %s", lua_tostring(L, arg), std::strerror(EACCES));
+    lua_pushinteger(L, EACCES);
+    return 3;
+}
+
+// The error functions that raise for a file they cannot open raise.
+int raiseCannotOpen(lua_State* L, int arg) {
+    lua_pushfstring(L, "%s: %s", lua_tostring(L, arg), std::strerror(EACCES));
+    return lua_error(L);
+}
+
+// ---- the wrapped functions (each holds the library's own function as its upvalue) ------------
+
+int callOriginal(lua_State* L) {
     int args = lua_gettop(L);
-    pushOriginal(L, library, name);
+    lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, args, LUA_MULTRET);
     return lua_gettop(L);
@@ -62,38 +106,27 @@ int callOriginal(lua_State* L, const char* library, const char* name) {
 
 // A mode with 'w', 'a' or '+' writes.
 bool writesByMode(lua_State* L, int arg) {
-    const char* mode = lua_type(L, arg) == LUA_TSTRING ? lua_tostring(L, arg) : "r";
-    return std::string(mode).find_first_of("wa+") != std::string::npos;
+    if (!lua_isstring(L, arg)) return false;
+    return std::string_view(lua_tostring(L, arg)).find_first_of("wa+") != std::string_view::npos;
 }
 
 int ioOpen(lua_State* L) {
-    checkPath(L, 1, writesByMode(L, 2), "io.open");
-    return callOriginal(L, "io", "open");
+    if (!allowPath(L, 1, writesByMode(L, 2) ? Access::Write : Access::Read, "io.open")) return cannotOpen(L, 1);
+    return callOriginal(L);
 }
 int ioLines(lua_State* L) {
-    checkPath(L, 1, false, "io.lines");
-    return callOriginal(L, "io", "lines");
+    if (!allowPath(L, 1, Access::Read, "io.lines")) return raiseCannotOpen(L, 1);
+    return callOriginal(L);
 }
 int ioInput(lua_State* L) {
-    checkPath(L, 1, false, "io.input");
-    return callOriginal(L, "io", "input");
+    if (!allowPath(L, 1, Access::Read, "io.input")) return raiseCannotOpen(L, 1);
+    return callOriginal(L);
 }
 int ioOutput(lua_State* L) {
-    checkPath(L, 1, true, "io.output");
-    return callOriginal(L, "io", "output");
+    if (!allowPath(L, 1, Access::Write, "io.output")) return raiseCannotOpen(L, 1);
+    return callOriginal(L);
 }
-int osRemove(lua_State* L) {
-    luaL_checkstring(L, 1);
-    checkPath(L, 1, true, "os.remove");
-    return callOriginal(L, "os", "remove");
-}
-int osRename(lua_State* L) {
-    luaL_checkstring(L, 1);
-    luaL_checkstring(L, 2);
-    checkPath(L, 1, true, "os.rename");
-    checkPath(L, 2, true, "os.rename");
-    return callOriginal(L, "os", "rename");
-}
+
 // Chunks load as text only: crafted bytecode can break out of the interpreter into native code.
 void forceTextMode(lua_State* L, int modeArg) {
     if (lua_gettop(L) < modeArg) lua_settop(L, modeArg);
@@ -101,49 +134,62 @@ void forceTextMode(lua_State* L, int modeArg) {
     lua_replace(L, modeArg);
 }
 
-int baseDofile(lua_State* L) {
-    if (lua_isnoneornil(L, 1)) return callOriginal(L, nullptr, "dofile");
-    checkPath(L, 1, false, "dofile");
-    lua_settop(L, 1);
-    if (luaL_loadfilex(L, lua_tostring(L, 1), "t") != 0) return lua_error(L);
-    lua_call(L, 0, LUA_MULTRET);
-    return lua_gettop(L) - 1;
-}
-int baseLoadfile(lua_State* L) {
-    checkPath(L, 1, false, "loadfile");
-    forceTextMode(L, 2);
-    return callOriginal(L, nullptr, "loadfile");
-}
 int baseLoad(lua_State* L) {
     forceTextMode(L, 3);
-    return callOriginal(L, nullptr, "load");
+    return callOriginal(L);
 }
 int baseLoadstring(lua_State* L) {
     lua_settop(L, 2);
-    forceTextMode(L, 3);
-    return callOriginal(L, nullptr, "load");
+    return baseLoad(L);
+}
+int baseLoadfile(lua_State* L) {
+    if (!allowPath(L, 1, Access::Read, "loadfile")) {
+        lua_pushnil(L);
+        lua_pushfstring(L, "cannot open %s: %s", lua_tostring(L, 1), std::strerror(EACCES));
+        return 2;
+    }
+    forceTextMode(L, 2);
+    return callOriginal(L);
+}
+int baseDofile(lua_State* L) {
+    if (!allowPath(L, 1, Access::Read, "dofile")) {
+        lua_pushfstring(L, "cannot open %s: %s", lua_tostring(L, 1), std::strerror(EACCES));
+        return lua_error(L);
+    }
+    lua_settop(L, 1);
+    // No name reads standard input, as Lua does; text only there too.
+    if (luaL_loadfilex(L, lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr, "t") != 0) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
 }
 
-// The Lua-file searcher of `require`, loading text only; package.path names the folders.
-int textSearcher(lua_State* L) {
-    luaL_checkstring(L, 1);
-    lua_getglobal(L, LUA_LOADLIBNAME);
-    lua_getfield(L, -1, "searchpath");
-    lua_pushvalue(L, 1);
-    lua_getfield(L, -3, "path");
-    lua_call(L, 2, 2);
-    if (lua_isnil(L, -2)) return 1;  // the searched names, for require's message
-    lua_pop(L, 1);
-    if (luaL_loadfilex(L, lua_tostring(L, -1), "t") != 0) return lua_error(L);
-    return 1;
+// The collector keeps running: stopping it, or slowing it to a crawl, would let garbage grow
+// without end.
+int baseCollectgarbage(lua_State* L) {
+    const char* option = luaL_optstring(L, 1, "collect");
+    for (const char* allowed : {"collect", "count", "step", "restart", "isrunning"}) {
+        if (std::strcmp(option, allowed) == 0) return callOriginal(L);
+    }
+    return luaL_error(L, "collectgarbage: option '%s' is not allowed in scripts", option);
 }
 
-constexpr Guarded kGuarded[] = {
-    {"io", "open", ioOpen},          {"io", "lines", ioLines},
-    {"io", "input", ioInput},        {"io", "output", ioOutput},
-    {"os", "remove", osRemove},      {"os", "rename", osRename},
-    {nullptr, "dofile", baseDofile}, {nullptr, "loadfile", baseLoadfile},
-    {nullptr, "load", baseLoad},     {nullptr, "loadstring", baseLoadstring},
+// A clear refusal for a result the cap would refuse anyway, before any of it is built.
+int stringRep(lua_State* L) {
+    size_t length = 0, separator = 0;
+    luaL_checklstring(L, 1, &length);
+    double count = luaL_checknumber(L, 2);
+    luaL_optlstring(L, 3, "", &separator);
+    double bytes = count > 0 ? double(length) * count + double(separator) * (count - 1) : 0;
+    if (bytes > double(LuaSandbox::kMemoryLimit))
+        return luaL_error(L, "string.rep: a result of %f bytes is more than a script may hold", bytes);
+    return callOriginal(L);
+}
+
+// ---- building the globals ---------------------------------------------------------------------
+
+struct Member {
+    const char* name;
+    lua_CFunction wrapper = nullptr;  // null: the library's own value as it is
 };
 
 void openLibrary(lua_State* L, lua_CFunction open, const char* name) {
@@ -152,75 +198,226 @@ void openLibrary(lua_State* L, lua_CFunction open, const char* name) {
     lua_call(L, 1, 0);
 }
 
-void clearField(lua_State* L, const char* library, const char* name) {
-    lua_getglobal(L, library);
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        lua_setfield(L, -2, name);
+// Copies `member` of the table at `from` into the table on top, wrapped when it says so.
+void copyMember(lua_State* L, int from, const Member& member) {
+    lua_getfield(L, from, member.name);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
     }
-    lua_pop(L, 1);
+    if (member.wrapper) lua_pushcclosure(L, member.wrapper, 1);
+    lua_setfield(L, -2, member.name);
 }
 
-void pushLibrary(lua_State* L, const char* library) {
-    if (library)
-        lua_getglobal(L, library);
-    else
-        lua_pushvalue(L, LUA_GLOBALSINDEX);
+// A new table with the listed members of the library `name` (of the old globals at `globals`): a
+// member the library gains in another version stays out until it is listed here.
+void restrictedLibrary(lua_State* L, int globals, const char* name, std::initializer_list<Member> members) {
+    lua_getfield(L, globals, name);
+    int from = lua_gettop(L);
+    lua_newtable(L);
+    for (const Member& m : members) copyMember(L, from, m);
+    lua_remove(L, from);
 }
 
-}  // namespace
+// Empties the table at `index`, so nothing is left to find through a reference that survives.
+void clearTable(lua_State* L, int index) {
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, index);
+    }
+}
 
-void LuaSandbox::open(lua_State* L) {
-    // Library by library: the all-in-one opener would also preload ffi.
+void buildGlobals(lua_State* L) {
+    // The libraries open into the state's first globals table; the script gets a new one.
     openLibrary(L, luaopen_base, "");
-    openLibrary(L, luaopen_package, LUA_LOADLIBNAME);
     openLibrary(L, luaopen_table, LUA_TABLIBNAME);
     openLibrary(L, luaopen_io, LUA_IOLIBNAME);
     openLibrary(L, luaopen_os, LUA_OSLIBNAME);
     openLibrary(L, luaopen_string, LUA_STRLIBNAME);
     openLibrary(L, luaopen_math, LUA_MATHLIBNAME);
-    openLibrary(L, luaopen_debug, LUA_DBLIBNAME);
     openLibrary(L, luaopen_bit, LUA_BITLIBNAME);
     openLibrary(L, luaopen_jit, LUA_JITLIBNAME);
 
-    // Programs and native code.
-    clearField(L, LUA_OSLIBNAME, "execute");
-    clearField(L, LUA_OSLIBNAME, "tmpname");  // makes a file outside the allowed folders
-    clearField(L, LUA_IOLIBNAME, "popen");
-    clearField(L, LUA_LOADLIBNAME, "loadlib");
-    clearField(L, LUA_DBLIBNAME, "getregistry");
-    lua_getglobal(L, LUA_LOADLIBNAME);
-    lua_getfield(L, -1, "preload");
-    lua_pushnil(L);
-    lua_setfield(L, -2, "ffi");
-    lua_pop(L, 1);
-    // Only the preload and Lua-file searchers stay; Lua modules come from mods/ and assets/.
-    lua_getfield(L, -1, "loaders");
-    for (int i = int(lua_objlen(L, -1)); i > 2; --i) {
-        lua_pushnil(L);
-        lua_rawseti(L, -2, i);
-    }
-    lua_pushcfunction(L, textSearcher);
-    lua_rawseti(L, -2, 2);
-    lua_pop(L, 1);
-    lua_pushstring(L, "mods/?.lua;assets/?.lua");
-    lua_setfield(L, -2, "path");
-    lua_pushstring(L, "");
-    lua_setfield(L, -2, "cpath");
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    int old = lua_gettop(L);
+    lua_newtable(L);
+    int env = lua_gettop(L);
+
+    const Member base[] = {
+        {"assert"},
+        {"collectgarbage", baseCollectgarbage},
+        {"dofile", baseDofile},
+        {"error"},
+        {"getfenv"},
+        {"getmetatable"},
+        {"ipairs"},
+        {"load", baseLoad},
+        {"loadfile", baseLoadfile},
+        {"next"},
+        {"pairs"},
+        {"pcall"},
+        {"print"},
+        {"rawequal"},
+        {"rawget"},
+        {"rawset"},
+        {"select"},
+        {"setfenv"},
+        {"setmetatable"},
+        {"tonumber"},
+        {"tostring"},
+        {"type"},
+        {"unpack"},
+        {"xpcall"},
+        {"_VERSION"},
+    };
+    lua_pushvalue(L, env);
+    for (const Member& m : base) copyMember(L, old, m);
+    // loadstring is load with its first two arguments.
+    lua_getfield(L, old, "load");
+    lua_pushcclosure(L, baseLoadstring, 1);
+    lua_setfield(L, -2, "loadstring");
     lua_pop(L, 1);
 
-    // File functions: keep the originals out of reach and put the confined wrappers in place.
-    lua_pushlightuserdata(L, &originalsKey);
-    lua_newtable(L);
-    for (const Guarded& g : kGuarded) {
-        pushLibrary(L, g.library);
-        lua_getfield(L, -1, g.name);
-        lua_setfield(L, -3, (std::string(g.library ? g.library : "_G") + "." + g.name).c_str());
-        lua_pushcfunction(L, g.wrapper);
-        lua_setfield(L, -2, g.name);
+    lua_pushvalue(L, env);
+    lua_setfield(L, env, "_G");
+    restrictedLibrary(L, old, LUA_COLIBNAME,
+                      {{"create"}, {"isyieldable"}, {"resume"}, {"running"}, {"status"}, {"wrap"}, {"yield"}});
+    lua_setfield(L, env, LUA_COLIBNAME);
+    restrictedLibrary(
+        L, old, LUA_TABLIBNAME,
+        {{"concat"}, {"foreach"}, {"foreachi"}, {"getn"}, {"insert"}, {"maxn"}, {"move"}, {"remove"}, {"sort"}});
+    lua_setfield(L, env, LUA_TABLIBNAME);
+    restrictedLibrary(L, old, LUA_STRLIBNAME,
+                      {{"byte"},
+                       {"char"},
+                       {"dump"},
+                       {"find"},
+                       {"format"},
+                       {"gmatch"},
+                       {"gsub"},
+                       {"len"},
+                       {"lower"},
+                       {"match"},
+                       {"rep", stringRep},
+                       {"reverse"},
+                       {"sub"},
+                       {"upper"}});
+    // Methods on texts ("x"):rep(n) find the script's string table, wrapped functions included.
+    lua_pushliteral(L, "");
+    lua_getmetatable(L, -1);
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 2);
+    lua_setfield(L, env, LUA_STRLIBNAME);
+    restrictedLibrary(
+        L, old, LUA_MATHLIBNAME,
+        {{"abs"},   {"acos"}, {"asin"},  {"atan"},   {"atan2"},      {"ceil"}, {"cos"},   {"cosh"}, {"deg"}, {"exp"},
+         {"floor"}, {"fmod"}, {"frexp"}, {"huge"},   {"ldexp"},      {"log"},  {"log10"}, {"max"},  {"min"}, {"modf"},
+         {"pi"},    {"pow"},  {"rad"},   {"random"}, {"randomseed"}, {"sin"},  {"sinh"},  {"sqrt"}, {"tan"}, {"tanh"}});
+    lua_setfield(L, env, LUA_MATHLIBNAME);
+    restrictedLibrary(L, old, LUA_BITLIBNAME,
+                      {{"arshift"},
+                       {"band"},
+                       {"bnot"},
+                       {"bor"},
+                       {"bswap"},
+                       {"bxor"},
+                       {"lshift"},
+                       {"rol"},
+                       {"ror"},
+                       {"rshift"},
+                       {"tobit"},
+                       {"tohex"}});
+    lua_setfield(L, env, LUA_BITLIBNAME);
+    restrictedLibrary(L, old, LUA_IOLIBNAME,
+                      {{"close"},
+                       {"input", ioInput},
+                       {"lines", ioLines},
+                       {"open", ioOpen},
+                       {"output", ioOutput},
+                       {"read"},
+                       {"stderr"},
+                       {"stdin"},
+                       {"stdout"},
+                       {"type"},
+                       {"write"}});
+    lua_setfield(L, env, LUA_IOLIBNAME);
+    restrictedLibrary(L, old, LUA_OSLIBNAME, {{"clock"}, {"time"}});
+    lua_setfield(L, env, LUA_OSLIBNAME);
+    restrictedLibrary(L, old, LUA_JITLIBNAME, {{"off"}, {"on"}});
+    lua_setfield(L, env, LUA_JITLIBNAME);
+
+    // File handles share one metatable; hidden, so no script can give them a finalizer that
+    // would run while the host closes the state.
+    lua_getfield(L, env, LUA_IOLIBNAME);
+    lua_getfield(L, -1, "stdout");
+    if (lua_getmetatable(L, -1)) {
+        lua_pushliteral(L, "file");
+        lua_setfield(L, -2, "__metatable");
         lua_pop(L, 1);
     }
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 2);
+
+    // Nothing of the first globals or the loaded-library list stays reachable.
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    if (lua_istable(L, -1)) clearTable(L, lua_gettop(L));
+    lua_pop(L, 1);
+    lua_pushvalue(L, env);
+    lua_replace(L, LUA_GLOBALSINDEX);
+    clearTable(L, old);
+    lua_settop(L, old - 1);
+}
+
+}  // namespace
+
+lua_State* LuaSandbox::newState(Refused refused) {
+    lua_State* L = luaL_newstate();
+    if (!L) return nullptr;
+    auto* s = new State;
+    s->alloc = lua_getallocf(L, &s->allocData);
+    s->used = size_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB, 0));
+    s->refused = std::move(refused);
+    lua_setallocf(L, &cappedAlloc, s);
+    buildGlobals(L);
+    return L;
+}
+
+void LuaSandbox::close(lua_State* L) {
+    if (!L) return;
+    State* s = stateOf(L);
+    // The state's own allocator back first: it releases its whole arena only when it sees itself.
+    if (s) lua_setallocf(L, s->alloc, s->allocData);
+    lua_close(L);
+    delete s;
+}
+
+size_t LuaSandbox::memoryUsed(lua_State* L) {
+    State* s = L ? stateOf(L) : nullptr;
+    return s ? s->used : 0;
+}
+
+void LuaSandbox::getGlobal(lua_State* L, std::string_view name) {
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+void LuaSandbox::setGlobal(lua_State* L, std::string_view name) {
+    lua_pushlstring(L, name.data(), name.size());
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : nullptr) {
+    if (!state_) return;
+    previous_ = state_->capped;
+    state_->capped = on;
+}
+
+LuaSandbox::Capped::~Capped() {
+    if (state_) state_->capped = previous_;
 }
 
 }  // namespace game

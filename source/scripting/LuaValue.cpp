@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,6 +12,7 @@ extern "C" {
 }
 
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "source/scripting/LuaFunction.h"
 #include "source/scripting/TavrinLua.h"
@@ -46,98 +49,164 @@ bool isSequence(lua_State* L, int index, size_t& count) {
     return count > 0 && maxKey == double(count);
 }
 
-}  // namespace
+// One crossing into the game: every table is converted once, tables on the current path are open.
+class Reader {
+public:
+    Reader(lua_State* L, TavrinLua* host) : L_(L), host_(host) {}
 
-rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host, int depth) {
-    if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
-    switch (lua_type(L, index)) {
-        case LUA_TBOOLEAN:
-            return rt::Value(lua_toboolean(L, index) != 0);
-        case LUA_TNUMBER: {
-            double d = lua_tonumber(L, index);
-            return isSmallWhole(d) ? rt::Value(rt::toInt(d)) : rt::Value(d);
-        }
-        case LUA_TSTRING: {
-            size_t len = 0;
-            const char* s = lua_tolstring(L, index, &len);
-            return rt::Value(std::string_view(s, len));
-        }
-        case LUA_TTABLE: {
-            if (depth >= kMaxDepth || !lua_checkstack(L, 4)) return {};
-            size_t count = 0;
-            if (isSequence(L, index, count)) {
-                auto array = rt::make<rt::Array>();
-                array->items.reserve(count);
-                for (size_t i = 1; i <= count; ++i) {
-                    lua_rawgeti(L, index, int(i));
-                    array->items.push_back(read(L, -1, host, depth + 1));
-                    lua_pop(L, 1);
-                }
-                return rt::Value(array);
+    rt::Value read(int index, int depth) {
+        if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L_) + index + 1;
+        switch (lua_type(L_, index)) {
+            case LUA_TBOOLEAN:
+                return rt::Value(lua_toboolean(L_, index) != 0);
+            case LUA_TNUMBER: {
+                double d = lua_tonumber(L_, index);
+                return isSmallWhole(d) ? rt::Value(rt::toInt(d)) : rt::Value(d);
             }
+            case LUA_TSTRING: {
+                size_t len = 0;
+                const char* s = lua_tolstring(L_, index, &len);
+                return rt::Value(std::string_view(s, len));
+            }
+            case LUA_TTABLE:
+                return table(index, depth);
+            case LUA_TFUNCTION: {
+                if (!host_) return {};
+                lua_pushvalue(L_, index);
+                return rt::Value(rt::Ref<rt::Function>(rt::make<LuaFunction>(*host_, L_)));
+            }
+            default:
+                return {};
+        }
+    }
+
+private:
+    rt::Value table(int index, int depth) {
+        const void* id = lua_topointer(L_, index);
+        if (open_.count(id)) rt::throwError("A table that holds itself cannot be passed to the game");
+        if (auto it = done_.find(id); it != done_.end()) return it->second;
+        if (depth >= LuaValue::kMaxDepth || !lua_checkstack(L_, 4))
+            rt::throwError("Tables nested more than " + std::to_string(LuaValue::kMaxDepth) +
+                           " deep cannot be passed to the game");
+        open_.insert(id);
+        rt::Value result;
+        size_t count = 0;
+        if (isSequence(L_, index, count)) {
+            auto array = rt::make<rt::Array>();
+            array->items.reserve(count);
+            for (size_t i = 1; i <= count; ++i) {
+                lua_rawgeti(L_, index, int(i));
+                array->items.push_back(read(-1, depth + 1));
+                lua_pop(L_, 1);
+            }
+            result = rt::Value(array);
+        } else {
             auto record = rt::make<rt::Record>();
-            lua_pushnil(L);
-            while (lua_next(L, index) != 0) {
-                int keyType = lua_type(L, -2);
+            lua_pushnil(L_);
+            while (lua_next(L_, index) != 0) {
+                int keyType = lua_type(L_, -2);
                 if (keyType == LUA_TSTRING) {
                     size_t len = 0;
-                    const char* k = lua_tolstring(L, -2, &len);
-                    record->set(std::string_view(k, len), read(L, -1, host, depth + 1));
+                    const char* k = lua_tolstring(L_, -2, &len);
+                    record->set(std::string_view(k, len), read(-1, depth + 1));
                 } else if (keyType == LUA_TNUMBER) {
                     // Not lua_tostring: it would turn the key itself into a string mid-walk.
-                    record->set(rt::formatNumber(lua_tonumber(L, -2)), read(L, -1, host, depth + 1));
+                    record->set(rt::formatNumber(lua_tonumber(L_, -2)), read(-1, depth + 1));
                 }
-                lua_pop(L, 1);
+                lua_pop(L_, 1);
             }
-            return rt::Value(record);
+            result = rt::Value(record);
         }
-        case LUA_TFUNCTION: {
-            if (!host) return {};
-            lua_pushvalue(L, index);
-            return rt::Value(rt::Ref<rt::Function>(rt::make<LuaFunction>(*host)));
-        }
-        default:
-            return {};
+        open_.erase(id);
+        done_.emplace(id, result);
+        return result;
     }
+
+    lua_State* L_;
+    TavrinLua* host_;
+    std::unordered_map<const void*, rt::Value> done_;
+    std::unordered_set<const void*> open_;
+};
+
+// One crossing into Lua: the tables made so far, by the game object they stand for, sit in a
+// scratch table at `memo_`, so a list reached again (or from inside itself) is the same table.
+class Pusher {
+public:
+    Pusher(lua_State* L, int memo) : L_(L), memo_(memo) {}
+
+    void push(const rt::Value& value, int depth) {
+        if (depth >= LuaValue::kMaxDepth || !lua_checkstack(L_, 4)) {
+            lua_pushnil(L_);
+        } else if (value.isBool()) {
+            lua_pushboolean(L_, value.asBool());
+        } else if (value.isInt()) {
+            lua_pushinteger(L_, value.asInt());
+        } else if (value.isFloat()) {
+            lua_pushnumber(L_, value.asFloat());
+        } else if (value.isString()) {
+            const std::string& s = value.asString();
+            lua_pushlstring(L_, s.data(), s.size());
+        } else if (auto* array = value.as<rt::Array>()) {
+            if (reuse(array, array->length(), 0)) return;
+            for (int32_t i = 0; i < array->length(); ++i) {
+                push(array->items[size_t(i)], depth + 1);
+                lua_rawseti(L_, -2, i + 1);
+            }
+        } else if (auto* record = value.as<rt::Record>()) {
+            if (reuse(record, 0, int(record->size()))) return;
+            for (auto& [name, field] : record->fields()) {
+                push(field, depth + 1);
+                lua_setfield(L_, -2, name.c_str());
+            }
+        } else if (auto* map = value.as<rt::Map>()) {
+            if (reuse(map, 0, int(map->size()))) return;
+            for (auto& [key, entry] : map->entries()) {
+                if (!key.isString() && !key.isNumber()) continue;
+                push(key, depth + 1);
+                push(entry, depth + 1);
+                lua_rawset(L_, -3);
+            }
+        } else {
+            lua_pushnil(L_);
+        }
+    }
+
+private:
+    // Pushes the table already made for `object` (true), or a new one, remembered before it is
+    // filled (false).
+    bool reuse(const void* object, int arraySize, int recordSize) {
+        lua_pushlightuserdata(L_, const_cast<void*>(object));
+        lua_rawget(L_, memo_);
+        if (!lua_isnil(L_, -1)) return true;
+        lua_pop(L_, 1);
+        lua_createtable(L_, arraySize, recordSize);
+        lua_pushlightuserdata(L_, const_cast<void*>(object));
+        lua_pushvalue(L_, -2);
+        lua_rawset(L_, memo_);
+        return false;
+    }
+
+    lua_State* L_;
+    int memo_;
+};
+
+}  // namespace
+
+rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host) {
+    Reader reader(L, host);
+    return reader.read(index, 0);
 }
 
-void LuaValue::push(lua_State* L, const rt::Value& value, int depth) {
-    if (depth >= kMaxDepth || !lua_checkstack(L, 3)) {
-        lua_pushnil(L);
+void LuaValue::push(lua_State* L, const rt::Value& value) {
+    bool container = value.isArray() || value.isRecord() || value.isMap();
+    if (!container || !lua_checkstack(L, 4)) {
+        Pusher(L, 0).push(container ? rt::Value() : value, 0);
         return;
     }
-    if (value.isBool()) {
-        lua_pushboolean(L, value.asBool());
-    } else if (value.isInt()) {
-        lua_pushinteger(L, value.asInt());
-    } else if (value.isFloat()) {
-        lua_pushnumber(L, value.asFloat());
-    } else if (value.isString()) {
-        const std::string& s = value.asString();
-        lua_pushlstring(L, s.data(), s.size());
-    } else if (auto* array = value.as<rt::Array>()) {
-        lua_createtable(L, array->length(), 0);
-        for (int32_t i = 0; i < array->length(); ++i) {
-            push(L, array->items[size_t(i)], depth + 1);
-            lua_rawseti(L, -2, i + 1);
-        }
-    } else if (auto* record = value.as<rt::Record>()) {
-        lua_createtable(L, 0, int(record->size()));
-        for (auto& [name, field] : record->fields()) {
-            push(L, field, depth + 1);
-            lua_setfield(L, -2, name.c_str());
-        }
-    } else if (auto* map = value.as<rt::Map>()) {
-        lua_createtable(L, 0, int(map->size()));
-        for (auto& [key, entry] : map->entries()) {
-            if (!key.isString() && !key.isNumber()) continue;
-            push(L, key, depth + 1);
-            push(L, entry, depth + 1);
-            lua_rawset(L, -3);
-        }
-    } else {
-        lua_pushnil(L);
-    }
+    lua_newtable(L);
+    int memo = lua_gettop(L);
+    Pusher(L, memo).push(value, 0);
+    lua_remove(L, memo);
 }
 
 }  // namespace game

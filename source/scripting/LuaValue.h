@@ -1,5 +1,7 @@
 // LuaValue: moves values between a script's Lua stack and the game's untyped values, both ways.
-// A table is an array only when its keys are exactly 1..n; any other table is a record.
+// A table is an array only when its keys are exactly 1..n; any other table is a record. Each
+// crossing converts a table or a game list once: a table reached twice becomes one game value, and
+// a game value reached twice one table.
 #pragma once
 
 #include "runtime/Value.h"
@@ -12,15 +14,18 @@ class TavrinLua;
 
 class LuaValue {
 public:
-    // Tables nested deeper than this (or reaching themselves) stop converting: the deeper part
-    // reads as null, so a cyclic table can never hang or exhaust the stack.
+    // Tables nested deeper than this are refused on their way into the game; game values nested
+    // deeper reach Lua as nil below that depth.
     static constexpr int kMaxDepth = 64;
 
     // The value at `index` as a game value. Whole numbers from -1 to 255 arrive as Int, other
     // numbers as Float; functions become callable references owned by `host` (null when none).
-    static rt::Value read(lua_State* L, int index, TavrinLua* host = nullptr, int depth = 0);
-    // Pushes one Lua value (nil for kinds Lua has no form for: instances, classes, functions).
-    static void push(lua_State* L, const rt::Value& value, int depth = 0);
+    // A table that holds itself, or tables nested past kMaxDepth, raise an error (the stack may
+    // then hold leftovers above `index`: the caller restores its top).
+    static rt::Value read(lua_State* L, int index, TavrinLua* host = nullptr);
+    // Pushes one Lua value (nil for kinds Lua has no form for: instances, classes, functions). A
+    // game value that holds itself becomes a table that holds itself.
+    static void push(lua_State* L, const rt::Value& value);
 };
 
 }  // namespace game

@@ -13,7 +13,8 @@ public:
     explicit ModchartSprite(double x = 0, double y = 0);
 
     bool wasAdded = false;
-    // Animation name -> [x, y].
+    // Animation name -> [x, y], set as the offset when playAnim plays that animation. An animation
+    // without an entry keeps the offset the sprite has (from another animation or its hitbox).
     rt::Ref<rt::Map> animOffsets = rt::make<rt::Map>();
 };
 

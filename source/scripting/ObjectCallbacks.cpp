@@ -8,6 +8,7 @@
 #include "px/PxG.h"
 #include "px/math/PxRandom.h"
 #include "px/ui/PxBar.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "source/characters/Character.h"
@@ -84,6 +85,13 @@ std::vector<double> excludedFloats(const std::string& textList) {
         if (end != t.c_str()) out.push_back(v);
     }
     return out;
+}
+
+rt::Value nothingLeft(TavrinLua& self, const char* callback, const rt::Value& min, const rt::Value& max) {
+    self.luaTrace(
+        std::string(callback) + ": every value from " + min.toString() + " to " + max.toString() + " is excluded",
+        false, false, kRed);
+    return {};
 }
 
 // The object of objectsOverlap: a script object by tag, else a field of the game instance.
@@ -168,15 +176,28 @@ void ObjectCallbacks::add(TavrinLua& host) {
         bool inside = x >= 0 && y >= 0 && x < pixels->get_width() && y < pixels->get_height();
         return rt::Value(inside ? int32_t(pixels->getPixel32(x, y)) : 0);
     });
-    host.addCallback("getRandomInt", 3, [](TavrinLua&, rt::Args a) {
-        int32_t max = a[1].isNull() ? 2147483647 : integer(a, 1);
+    // When the excluded values leave nothing to draw, the script gets no number (and a red line)
+    // after the generator's bounded redraws, rather than an error that ends its hook.
+    host.addCallback("getRandomInt", 3, [](TavrinLua& self, rt::Args a) {
+        int32_t min = integer(a, 0), max = a[1].isNull() ? 2147483647 : integer(a, 1);
         std::vector<int32_t> excluded = excludedInts(textOr(a, 2));
-        return rt::Value(px::PxG::random->int_(integer(a, 0), max, excluded));
+        try {
+            return rt::Value(px::PxG::random->int_(min, max, excluded));
+        } catch (const rt::Exception&) {
+            return nothingLeft(self, "getRandomInt", rt::Value(min), rt::Value(max));
+        }
     });
-    host.addCallback("getRandomFloat", 3, [](TavrinLua&, rt::Args a) {
-        double max = a[1].isNull() ? 1.0 : number(a, 1);
+    host.addCallback("getRandomFloat", 3, [](TavrinLua& self, rt::Args a) {
+        double min = number(a, 0), max = a[1].isNull() ? 1.0 : number(a, 1);
         std::vector<double> excluded = excludedFloats(textOr(a, 2));
-        return rt::Value(px::PxG::random->float_(number(a, 0), max, excluded));
+        // Equal ends leave one value, which the generator gives without a look at the list.
+        if (min == max && std::find(excluded.begin(), excluded.end(), min) != excluded.end())
+            return nothingLeft(self, "getRandomFloat", rt::Value(min), rt::Value(max));
+        try {
+            return rt::Value(px::PxG::random->float_(min, max, excluded));
+        } catch (const rt::Exception&) {
+            return nothingLeft(self, "getRandomFloat", rt::Value(min), rt::Value(max));
+        }
     });
     host.addCallback("getRandomBool", 1, [](TavrinLua&, rt::Args a) {
         double chance = a[0].isNull() ? 50.0 : number(a, 0);

@@ -9,12 +9,13 @@ extern "C" {
 
 #include "runtime/Files.h"
 #include "runtime/Text.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -62,7 +63,7 @@ void ScriptCallbacks::add(TavrinLua& host) {
         rt::Ref<rt::Array> exclusions = listOrEmpty(a, 4);
         if (ignoreSelf) {
             // The script's own global, which it may have changed, not the host's field.
-            lua_getglobal(self.lua, "scriptName");
+            LuaSandbox::getGlobal(self.lua, "scriptName");
             rt::Value name(rt::Value(lua_isstring(self.lua, -1) ? lua_tostring(self.lua, -1) : "null"));
             lua_pop(self.lua, 1);
             if (!exclusions->contains(name)) exclusions->push(name);
@@ -85,7 +86,7 @@ void ScriptCallbacks::add(TavrinLua& host) {
         rt::Ref<TavrinLua> script = path ? firstRunning(self.session(), *path) : nullptr;
         if (!script || !script->lua) return rt::Value();
         lua_State* L = script->lua;
-        lua_getglobal(L, a[1].toString().c_str());
+        LuaSandbox::getGlobal(L, a[1].toString());
         rt::Value result;
         if (lua_isnumber(L, -1))
             result = rt::Value(lua_tonumber(L, -1));

@@ -29,4 +29,13 @@ std::optional<std::string> ScriptFiles::writable(std::string_view path) {
     return confined(path, true);
 }
 
+std::string ScriptFiles::reason(bool write) {
+    return write ? "refused: scripts write and delete only under mods/"
+                 : "refused: scripts read only under mods/ and assets/";
+}
+
+std::string ScriptFiles::refusal(std::string_view function, std::string_view path, bool write) {
+    return std::string(function) + ": '" + std::string(path) + "' " + reason(write);
+}
+
 }  // namespace game

@@ -15,6 +15,10 @@ public:
     static std::optional<std::string> readable(std::string_view path);
     // The same for writing, renaming and deleting.
     static std::optional<std::string> writable(std::string_view path);
+    // Why a path was refused ("refused: scripts ..."), for the script's debug output.
+    static std::string reason(bool write);
+    // The debug line of a refusal: "<function>: '<path>' refused: scripts ...".
+    static std::string refusal(std::string_view function, std::string_view path, bool write);
 };
 
 }  // namespace game

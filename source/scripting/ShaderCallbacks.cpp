@@ -71,6 +71,11 @@ rt::Value converted(const rt::Value& values, int kind) {
 
 }  // namespace
 
+rt::Value TavrinLua::getShader(const std::string& path) {
+    px::PxRuntimeShader* shader = shaderOf(path);
+    return shader ? rt::Value(static_cast<rt::Object*>(shader)) : rt::Value();
+}
+
 bool TavrinLua::initLuaShader(const std::string& name, int32_t) {
     if (!ClientPrefs::shaders) return false;
     rt::Map& shaders = *session().runtimeShaders;

@@ -121,6 +121,15 @@ bool playAnim(const std::string& object, const std::string& name, bool forced, b
 
 }  // namespace
 
+bool TavrinLua::addAnimByIndices(const std::string& object, const std::string& name, const std::string& prefix,
+                                 const std::string& indices, int32_t framerate, bool loop) {
+    rt::Ref<px::PxSprite> sprite = tagOrField(object, false);
+    if (!sprite) return false;
+    sprite->animation->addByIndices(name, prefix, indexList(indices), "", framerate, loop);
+    playIfIdle(*sprite, name);
+    return true;
+}
+
 void SpriteCallbacks::add(TavrinLua& host) {
     host.addCallback("makeLuaSprite", 4, [](TavrinLua& self, rt::Args a) {
         std::string tag = withoutDots(textOr(a, 0, "null"));
@@ -174,14 +183,9 @@ void SpriteCallbacks::add(TavrinLua& host) {
     for (bool loop : {false, true}) {
         host.addCallback(loop ? "addAnimationByIndicesLoop" : "addAnimationByIndices", 5,
                          [loop](TavrinLua&, rt::Args a) {
-                             int32_t fps = a[4].isNull() ? 24 : integer(a, 4);
-                             std::string name = textOr(a, 1, "null");
-                             std::vector<int32_t> indices = indexList(textOr(a, 3, "null"));
-                             rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false);
-                             if (!sprite) return rt::Value(false);
-                             sprite->animation->addByIndices(name, textOr(a, 2, "null"), indices, "", fps, loop);
-                             playIfIdle(*sprite, name);
-                             return rt::Value(true);
+                             return rt::Value(TavrinLua::addAnimByIndices(textOr(a, 0, "null"), textOr(a, 1, "null"),
+                                                                          textOr(a, 2, "null"), textOr(a, 3, "null"),
+                                                                          a[4].isNull() ? 24 : integer(a, 4), loop));
                          });
     }
     host.addCallback("playAnim", 5, [](TavrinLua&, rt::Args a) {

@@ -4,7 +4,9 @@
 // callbacks and their dispatch; registration for access by name.
 #include "source/scripting/TavrinLua.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" {
 #include <lauxlib.h>
@@ -24,24 +26,26 @@ extern "C" {
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
-#include "source/play/Conductor.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/WeekData.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayStateAccess.h"
 #include "source/scripting/DeprecatedCallbacks.h"
 #include "source/scripting/DialogueCallbacks.h"
 #include "source/scripting/FileCallbacks.h"
 #include "source/scripting/InputCallbacks.h"
 #include "source/scripting/LoadingCallbacks.h"
 #include "source/scripting/LuaSandbox.h"
+#include "source/scripting/LuaStateHandle.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/ObjectCallbacks.h"
 #include "source/scripting/PropertyCallbacks.h"
 #include "source/scripting/ScoreCallbacks.h"
 #include "source/scripting/ScriptCallbacks.h"
+#include "source/scripting/ScriptFiles.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/ShaderCallbacks.h"
 #include "source/scripting/SongCallbacks.h"
@@ -65,6 +69,8 @@ std::function<void(const std::string&, const std::string&)> TavrinLua::showAlert
 };
 
 namespace {
+
+constexpr int32_t kRed = int32_t(0xFFFF0000);
 
 // Raised by a callback's own argument check; its text reaches the script as it is.
 class BadArgument : public std::runtime_error {
@@ -169,17 +175,25 @@ rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& ses
 }
 
 void TavrinLua::load(const std::string& path) {
-    lua = luaL_newstate();
+    lua = LuaSandbox::newState([this](const std::string& reason) { luaTrace(reason, true, false, kRed); });
     try {
-        LuaSandbox::open(lua);
         // Failure is told by the status alone: an error value may be anything, even nil.
-        int status = luaL_loadfilex(lua, path.c_str(), "t");
-        if (status == 0) status = lua_pcall(lua, 0, 0, 0);
+        int status = 0;
+        if (!ScriptFiles::readable(path)) {
+            // A script is one of the files scripts may read, wherever a link in a mod points.
+            luaTrace(ScriptFiles::refusal("lua script", path, false), true, false, kRed);
+            lua_pushfstring(lua, "cannot open %s: %s", path.c_str(), std::strerror(EACCES));
+            status = LUA_ERRFILE;
+        } else {
+            LuaSandbox::Capped capped(lua, true);
+            status = luaL_loadfilex(lua, path.c_str(), "t");
+            if (status == 0) status = lua_pcall(lua, 0, 0, 0);
+        }
         if (status != 0) {
             std::string message = getErrorMessage(status);
             rt::trace(__FILE__, __LINE__, "Error on lua script! " + message);
             showAlert(message, "Error on lua script!");
-            lua_close(lua);
+            LuaSandbox::close(lua);
             lua = nullptr;
             return;
         }
@@ -197,46 +211,99 @@ void TavrinLua::load(const std::string& path) {
 
 void TavrinLua::stop() {
     if (!lua) return;
-    lua_close(lua);
+    if (busy_ > 0) {
+        stopPending_ = true;
+        return;
+    }
+    stopPending_ = false;
+    LuaStateHandle::closed(handle_);
+    LuaSandbox::close(lua);
     lua = nullptr;
 }
 
-// ---- calling hooks ----------------------------------------------------------------------------
+rt::Value TavrinLua::get_lua() {
+    return LuaStateHandle::read(lua, handle_);
+}
+
+void TavrinLua::set_lua(const rt::Value& handle) {
+    if (LuaStateHandle::stopsOnWrite(lua, handle)) stop();
+}
+
+namespace {
+
+int32_t nestedCalls = 0;
+bool nestingExceeded = false;
+
+}  // namespace
+
+TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
+    if (nestingExceeded || nestedCalls >= kMaxNestedCalls) {
+        firstRefusal_ = !nestingExceeded;
+        nestingExceeded = true;
+        return;
+    }
+    allowed_ = true;
+    ++nestedCalls;
+    ++host.busy_;
+}
+
+TavrinLua::Entry::~Entry() {
+    if (allowed_) {
+        --nestedCalls;
+        --host_->busy_;
+        if (host_->busy_ == 0 && host_->stopPending_) host_->stop();
+    }
+    if (nestedCalls == 0) nestingExceeded = false;
+}
+
+// ---- calling hooks// ---- calling hooks ----------------------------------------------------------------------------
 
 rt::Value TavrinLua::call(const std::string& hook, const rt::Ref<rt::Array>& args) {
     if (closed) return rt::Value(Function_Continue);
     lastCalledFunction = hook;
-    if (!lua) return rt::Value(Function_Continue);
+    if (!lua || stopPending_) return rt::Value(Function_Continue);
+    Entry entry(*this);
+    if (!entry.allowed()) {
+        if (entry.firstRefusal()) luaTrace("ERROR (" + hook + "): " + kNestingError, false, false, kRed);
+        return rt::Value(Function_Continue);
+    }
+    int top = lua_gettop(lua);
     try {
-        lua_getglobal(lua, hook.c_str());
+        LuaSandbox::getGlobal(lua, hook);
         int type = lua_type(lua, -1);
         if (type != LUA_TFUNCTION) {
             if (type != LUA_TNIL)
                 luaTrace("ERROR (" + hook + "): attempt to call a " + typeToString(type) + " value", false, false,
-                         int32_t(0xFFFF0000));
-            lua_pop(lua, 1);
+                         kRed);
+            lua_settop(lua, top);
             return rt::Value(Function_Continue);
         }
         int count = args ? args->length() : 0;
         if (!lua_checkstack(lua, count + 2)) rt::throwError("too many hook arguments");
         for (int i = 0; i < count; ++i) LuaValue::push(lua, args->items[size_t(i)]);
-        int status = lua_pcall(lua, count, 1, 0);
+        int status = 0;
+        {
+            LuaSandbox::Capped capped(lua, true);
+            status = lua_pcall(lua, count, 1, 0);
+        }
         if (status != 0) {
             std::string description = getErrorMessage(status);
-            luaTrace("ERROR (" + hook + "): " + description, false, false, int32_t(0xFFFF0000));
+            lua_settop(lua, top);
+            luaTrace("ERROR (" + hook + "): " + description, false, false, kRed);
             return rt::Value(Function_Continue);
         }
         rt::Value result = LuaValue::read(lua, -1, this);
-        lua_pop(lua, 1);
+        lua_settop(lua, top);
         return result.isNull() ? rt::Value(Function_Continue) : result;
     } catch (const std::exception& error) {
+        lua_settop(lua, top);
         rt::trace(__FILE__, __LINE__, error.what());
         return rt::Value(Function_Continue);
     }
 }
 
 std::string TavrinLua::getErrorMessage(int32_t status) {
-    if (lua) {
+    if (lua && lua_gettop(lua) > 0) {
         const char* text = lua_isstring(lua, -1) ? lua_tostring(lua, -1) : nullptr;
         std::string message = text ? rt::trim(text) : std::string();
         lua_pop(lua, 1);
@@ -256,7 +323,7 @@ std::string TavrinLua::getErrorMessage(int32_t status) {
 
 bool TavrinLua::getBool(const std::string& name) {
     if (!lua) return false;
-    lua_getglobal(lua, name.c_str());
+    LuaSandbox::getGlobal(lua, name);
     rt::Value v = LuaValue::read(lua, -1);
     lua_pop(lua, 1);
     return !v.isNull() && v.toString() == "true";
@@ -267,7 +334,7 @@ bool TavrinLua::getBool(const std::string& name) {
 void TavrinLua::set(const std::string& name, const rt::Value& value) {
     if (!lua) return;
     LuaValue::push(lua, value);
-    lua_setglobal(lua, name.c_str());
+    LuaSandbox::setGlobal(lua, name);
 }
 
 void TavrinLua::setGlobals() {
@@ -558,7 +625,7 @@ void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn 
     lua_pushlightuserdata(lua, &entry);
     lua_pushlstring(lua, name.data(), name.size());
     lua_pushcclosure(lua, &TavrinLua::dispatch, 3);
-    lua_setglobal(lua, name.c_str());
+    LuaSandbox::setGlobal(lua, name);
 }
 
 const TavrinLua::Callback* TavrinLua::findCallback(const std::string& name) const {
@@ -582,6 +649,8 @@ int runCallback(lua_State* L) noexcept {
     auto* entry = static_cast<TavrinLua::Callback*>(lua_touserdata(L, lua_upvalueindex(2)));
     std::string error;
     bool plainError = false;
+    // The host's own work is not the script's to pay for, and must not fail halfway.
+    LuaSandbox::Capped uncapped(L, false);
     try {
         rt::Value args[kMaxParams];
         int32_t count = std::min(entry->params, kMaxParams);
@@ -615,6 +684,7 @@ int TavrinLua::dispatch(lua_State* L) {
 // ---- registration for access by name ----------------------------------------------------------
 
 RT_REGISTER_CLASS(TavrinLua, "TavrinLua", PlayScript) {
+    b.property("lua", &TavrinLua::get_lua, &TavrinLua::set_lua);
     b.field("camTarget", &TavrinLua::camTarget);
     b.field("closed", &TavrinLua::closed);
     b.field("lastCalledFunction", &TavrinLua::lastCalledFunction);
@@ -630,6 +700,19 @@ RT_REGISTER_CLASS(TavrinLua, "TavrinLua", PlayScript) {
     b.method("resetTextTag", &TavrinLua::resetTextTag);
     b.method("cancelTween", &TavrinLua::cancelTween);
     b.method("tweenShit", &TavrinLua::tweenShit);
+    b.method("cancelTimer", &TavrinLua::cancelTimer);
+    b.method("getShader", &TavrinLua::getShader);
+    b.method("initLuaShader", &TavrinLua::initLuaShader, {rt::Value(120)});
+    b.method("getErrorMessage", &TavrinLua::getErrorMessage);
+    b.staticMethod("cameraFromString", &TavrinLua::cameraFromString);
+    b.rawStaticMethod("getPxEaseByString", [](rt::Args a) {
+        px::PxEase::Fn ease = TavrinLua::getPxEaseByString(
+            a.size() > 0 && !a[0].isNull() ? std::optional<std::string>(a[0].toString()) : std::nullopt);
+        return rt::Value(rt::makeFunction(
+            [ease](rt::Args t) { return rt::Value(ease(t.size() > 0 && t[0].isNumber() ? t[0].asFloat() : 0.0)); }));
+    });
+    b.staticMethod("blendModeFromString", &TavrinLua::blendModeFromString);
+    b.staticMethod("addAnimByIndices", &TavrinLua::addAnimByIndices, {rt::Value(24), rt::Value(false)});
     b.staticMethod("loadFrames", &TavrinLua::loadFrames);
     b.staticMethod("getPropertyLoopThingWhatever", &TavrinLua::getPropertyLoopThingWhatever,
                    {rt::Value(true), rt::Value(true)});

@@ -29,6 +29,7 @@ class PxSprite;
 
 namespace game {
 
+class LuaStateHandle;
 class ScriptSession;
 class XScript;
 
@@ -58,6 +59,31 @@ public:
     // Shows a load failure on the game window (message, title); replaceable for tests.
     static std::function<void(const std::string&, const std::string&)> showAlert;
 
+    // Hooks and Lua functions the game calls nest (a hook that calls callOnLuas runs other
+    // scripts' hooks, which may do the same); no call starts deeper than this.
+    static constexpr int32_t kMaxNestedCalls = 100;
+    static constexpr const char* kNestingError = "Script calls nested more than 100 deep";
+
+    // One call into a script, counted for the nesting bound. While it lives the host stays alive
+    // and a `stop` waits for it to end. Past the bound it is refused, and so is every call after
+    // it until the outermost one has returned, so a chain of scripts calling each other unwinds
+    // at once however many scripts it fans out to.
+    class Entry {
+    public:
+        explicit Entry(TavrinLua& host);
+        ~Entry();
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        bool allowed() const { return allowed_; }
+        // The refusal that passed the bound (the one to report; later ones stay quiet).
+        bool firstRefusal() const { return firstRefusal_; }
+
+    private:
+        rt::Ref<TavrinLua> host_;
+        bool allowed_ = false;
+        bool firstRefusal_ = false;
+    };
+
     lua_State* lua = nullptr;
     rt::Ref<px::PxCamera> camTarget;
     bool closed = false;
@@ -67,12 +93,18 @@ public:
     rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args) override;
     // Stores a global of the script; nothing once the state is closed.
     void set(const std::string& name, const rt::Value& value) override;
-    // Closes the state; a second call does nothing.
+    // Closes the state; a second call does nothing. While the script is running (a hook or a
+    // callback of it is on the stack) the state closes when the outermost call returns.
     void stop() override;
+    // `lua` by name: an opaque handle to the state (null once closed). Written by name it takes
+    // only null, which stops the script, or the script's own handle; a state is never swapped.
+    rt::Value get_lua();
+    void set_lua(const rt::Value& handle);
 
     // Whether the global reads as the text "true".
     bool getBool(const std::string& name);
-    // The text of a failed protected call's error value (popped), or a text for its status.
+    // The text of a failed protected call's error value (popped), or a text for its status. With
+    // nothing on the stack (called by name) it pops nothing.
     std::string getErrorMessage(int32_t status);
     // The script's debug output: shown only with `luaDebugMode` (or `showAlways`), deprecations
     // only with `luaDeprecatedWarnings` as well.
@@ -104,6 +136,13 @@ public:
     void resetTextTag(const std::string& tag);
     // Cancels and forgets the script timer of that tag (its handler is not called).
     void cancelTimer(const std::string& tag);
+    // The runtime shader of the sprite an object path finds, or null.
+    rt::Value getShader(const std::string& path);
+    // Defines an animation of the sprite a tag or a field of the game instance names from the
+    // frames `prefix` + index for each index of the comma-separated text, and plays it when the
+    // sprite plays nothing yet; false when no sprite is found.
+    static bool addAnimByIndices(const std::string& object, const std::string& name, const std::string& prefix,
+                                 const std::string& indices, int32_t framerate = 24, bool loop = false);
 
     // ---- names and texts scripts pass (each defined beside the callbacks that own it)
     // "camhud"/"hud" -> camHUD, "camother"/"other" -> camOther, anything else camGame (lower-cased).
@@ -140,6 +179,10 @@ private:
     static int dispatch(lua_State* L);
 
     ScriptSession* session_;
+    // Calls into the script now running (Entry); a stop meanwhile waits for them to end.
+    int32_t busy_ = 0;
+    bool stopPending_ = false;
+    rt::Ref<LuaStateHandle> handle_;
     // Node-based, so the entry a registered global points at stays put.
     std::unordered_map<std::string, Callback> callbacks_;
 };

@@ -18,17 +18,15 @@
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/Trace.h"
-#include "source/startup/APIStuff.h"
 #include "source/data/ClientPrefs.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/menus/TitleState.h"
+#include "source/startup/APIStuff.h"
 #include "source/startup/CrashHandler.h"
 #include "source/startup/DiscordClient.h"
 #include "source/startup/GameInfo.h"
 #include "source/startup/Main.h"
 #include "source/startup/ManifestResources.h"
-#include "source/menus/MusicBeatState.h"
-#include "source/data/Paths.h"
-#include "source/menus/TitleState.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {
 
@@ -79,8 +77,6 @@ app::WindowAttributes windowAttributes(const rt::Value& config) {
 int ProgramEntry::create(const rt::Value& config) {
     ManifestResources::init(config);
     registerFonts();
-
-    AtlasFrameMaker::currentModDirectory = [] { return Paths::currentModDirectory; };
 
     app::Application application({{"build", GameInfo::build},
                                   {"company", GameInfo::company},

@@ -10,12 +10,12 @@
 #include "px/animation/PxAnimationController.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
-#include "source/menus/CustomFadeTransition.h"
 #include "source/data/Highscore.h"
-#include "source/startup/ManifestResources.h"
-#include "source/menus/MusicBeatState.h"
 #include "source/data/PlayerSettings.h"
+#include "source/menus/CustomFadeTransition.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/play/Conductor.h"
+#include "source/startup/ManifestResources.h"
 #include "tests/source/content/GameAssets_support.h"
 
 namespace game::testing {
@@ -53,6 +53,9 @@ void PlayStateTest::SetUp() {
 }
 
 void PlayStateTest::TearDown() {
+    // The scripts end as when the play state is destroyed: the shared expression-script host holds
+    // the state, and the scripts' own states would stay open.
+    if (state && state->scriptSession) state->scriptSession->end();
     harness.reset();
     state = nullptr;
     if (!songRoot.empty()) {

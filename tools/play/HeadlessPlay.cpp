@@ -2,10 +2,12 @@
 #include "tools/play/HeadlessPlay.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/media/AudioSystem.h"
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/util/PxSharedObject.h"
 #include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
@@ -34,6 +36,11 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
     game::PlayStateAccess::SONG = chart;
     game::ClientPrefs::gameplaySettings->set(rt::Value("botplay"), rt::Value(botplay_));
     media::AudioSystem::setClock([this] { return double(now_); });
+    // Without a window there is no per-user folder: saves (scripts' included) go under the
+    // working folder instead of nowhere.
+    const std::string previousSaveFolder = px::PxSharedObject::storageFolderOverride;
+    if (px::PxSharedObject::storageFolder().empty())
+        px::PxSharedObject::storageFolderOverride = (std::filesystem::current_path() / kSaveFolder).string() + "/";
 
     rt::Ref<PlayState> state;
     auto game = rt::make<px::PxGame>(
@@ -78,8 +85,14 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
         result.accuracy = state->ratingPercent;
         result.ratingName = state->ratingName;
     }
+    // The scripts end as they do when the game leaves the play state (the shared expression-script
+    // host holds the state until then).
+    if (state && state->scriptSession) state->scriptSession->end();
     state = nullptr;
     game = nullptr;
+    // What the game writes when it exits.
+    px::PxSharedObject::onExit();
+    px::PxSharedObject::storageFolderOverride = previousSaveFolder;
     px::PxG::clearAll();
     px::PxG::fixedTimestep = true;
     PlayState::resetStatics();

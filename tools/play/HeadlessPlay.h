@@ -1,7 +1,8 @@
 // HeadlessPlay: one chart played to its end without a window or a sound device: the engine's game
 // object on a plain stage, a manual clock moved by a fixed step per frame (sounds without a device
 // follow it), and the play state in botplay. Used by tools/play/play_chart and the benchmark of
-// that run. Owns its game; the play state's statics are put back when it ends.
+// that run. Owns its game; the play state's statics are put back when it ends. Without a window
+// there is no per-user folder: a run's saves go to kSaveFolder in the working folder.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct PlayResult {
 
 class HeadlessPlay : public px::PxGameHost {
 public:
+    static constexpr const char* kSaveFolder = "headless-save";
+
     // `stepMs`: the fixed frame time. `botplay`: the player's notes are hit automatically.
     explicit HeadlessPlay(int32_t stepMs = 16, bool botplay = true);
     ~HeadlessPlay() override;

@@ -1,9 +1,12 @@
 // play_chart: plays one chart headless (botplay, a fixed frame step, no sound device) and prints
 // the final counters.
-//   play_chart [--root <folder>] [--step <ms>] [--human] <song> [<difficulty suffix, e.g. -hard>]
+//   play_chart [--root <folder>] [--mod <mod folder>] [--step <ms>] [--human] <song> [<suffix, e.g. -hard>]
 // The song is looked up as the game does (data/<song>/<song><suffix>.json, mods first), from the
 // asset libraries whose manifests lie beside the program, in the working folder `--root` (the
-// repository root by default, where the loose mods/ folder lies).
+// repository root by default, where the loose mods/ folder lies). The mod folder is the one named
+// by --mod, else the folder of the first week that lists the song, as free play chooses it; the
+// global mods of modsList.txt take part as in the game. Saves go to headless-save/ in the working
+// folder.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,18 +15,45 @@
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
-#include "source/startup/ManifestResources.h"
+#include "source/data/AssetName.h"
+#include "source/data/Paths.h"
 #include "source/data/Song.h"
+#include "source/data/WeekData.h"
+#include "source/startup/ManifestResources.h"
 #include "tools/play/HeadlessPlay.h"
 
+namespace {
+
+// The first week, in the menus' order, that lists the song (compared as chart folder names).
+rt::Ref<game::WeekData> weekOf(const std::string& song) {
+    game::WeekData::reloadWeekFiles(false);
+    const std::string wanted = game::Paths::formatToSongPath(song);
+    for (const rt::Value& name : game::WeekData::weeksList->items) {
+        rt::Ref<game::WeekData> week = game::WeekData::loaded(name.toString());
+        if (!week || !week->songs) continue;
+        for (const rt::Value& entry : week->songs->items) {
+            const rt::Array* fields = entry.array();
+            if (fields && fields->length() > 0 && game::Paths::formatToSongPath(fields->get(0).toString()) == wanted)
+                return week;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string root = ".", song, suffix;
+    std::string root = ".", mod, song, suffix;
+    bool modGiven = false;
     int32_t step = 16;
     bool botplay = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
             root = argv[++i];
+        } else if (arg == "--mod" && i + 1 < argc) {
+            mod = argv[++i];
+            modGiven = true;
         } else if (arg == "--step" && i + 1 < argc) {
             step = std::atoi(argv[++i]);
         } else if (arg == "--human") {
@@ -35,7 +65,9 @@ int main(int argc, char** argv) {
         }
     }
     if (song.empty()) {
-        std::fprintf(stderr, "usage: play_chart [--root <folder>] [--step <ms>] [--human] <song> [<suffix>]\n");
+        std::fprintf(stderr,
+                     "usage: play_chart [--root <folder>] [--mod <mod folder>] [--step <ms>] [--human] <song> "
+                     "[<suffix>]\n");
         return 2;
     }
     std::error_code ec;
@@ -51,6 +83,17 @@ int main(int argc, char** argv) {
             game::ManifestResources::loadLibrary(name);
         } catch (const rt::Exception&) {
         }
+    }
+
+    if (modGiven && (!game::AssetName::isFolder(mod) || !std::filesystem::is_directory("mods/" + mod))) {
+        std::fprintf(stderr, "play_chart: no mod folder mods/%s\n", mod.c_str());
+        return 2;
+    }
+    game::Paths::pushGlobalMods();
+    if (modGiven) {
+        game::Paths::currentModDirectory = mod;
+    } else {
+        game::WeekData::setDirectoryFromWeek(weekOf(song));
     }
 
     rt::Value chart;

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/assets/Assets.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Trace.h"
@@ -35,6 +36,8 @@ protected:
         fs::current_path(previous_);
     }
     static void resetStatics() {
+        // The loose-file guard resolves its roots in the working folder it first meets.
+        assets::Assets::setFileRoots({"assets", "mods"});
         Paths::reset();
         CoolUtil::reset();
         WeekData::reset();
@@ -136,6 +139,30 @@ TEST_F(WeekDataTest, FieldsOfALockedHiddenWeek) {
     EXPECT_EQ(bare.fileName, "bare");
 }
 
+// A week file reached through a link shipped in a mod counts where the link leads: outside the
+// mods and assets trees it is no week.
+TEST_F(WeekDataTest, AWeekFileBehindALinkOutOfTheGameFoldersIsNoWeek) {
+    const fs::path root = fs::temp_directory_path() / ("weeklink_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "outside");
+    fs::create_directories(root / "mods" / "LinkMod");
+    fs::create_directories(root / "assets" / "weeks");
+    const std::string week = rt::Json::stringify(WeekData::createWeekFile());
+    rt::Files::writeText((root / "outside" / "out.json").string(), week);
+    rt::Files::writeText((root / "assets" / "weeks" / "in.json").string(), week);
+    fs::create_directory_symlink(root / "outside", root / "mods" / "LinkMod" / "weeks");
+    fs::create_symlink(root / "outside" / "out.json", root / "assets" / "weeks" / "linked.json");
+    fs::current_path(root);
+    rt::TraceCapture trace;
+    EXPECT_TRUE(WeekData::getWeekFile("mods/LinkMod/weeks/out.json").isNull());
+    EXPECT_TRUE(WeekData::getWeekFile("assets/weeks/linked.json").isNull());
+    EXPECT_TRUE(WeekData::getWeekFile("assets/weeks/in.json").isRecord());
+    WeekData::reloadWeekFiles(false);
+    for (const rt::Value& name : WeekData::weeksList->items) EXPECT_NE(name.toString(), "out");
+    fs::current_path(fs::path(PX_FIXTURES_DIR) / "weektree");
+    fs::remove_all(root);
+}
+
 TEST_F(WeekDataTest, WeekFiles) {
     rt::TraceCapture trace;
     EXPECT_TRUE(WeekData::getWeekFile("assets/weeks/zero.json").isNull());
@@ -187,7 +214,8 @@ TEST_F(WeekDataTest, CurrentWeekAndModFolder) {
 TEST_F(WeekDataTest, TheGamesOwnWeeks) {
     fs::current_path(fs::path(PX_FIXTURES_DIR) / ".." / "..");
     ASSERT_TRUE(fs::is_regular_file("assets/weeks/weekList.txt"));
-    const std::vector<std::string> base = {"tutorial", "week1", "week2", "week3", "week4", "week5", "week6", "week7"};
+    const std::vector<std::string> base = {"tutorial", "week1", "week2", "week3",  "week4",
+                                           "week5",    "week6", "week7", "pelwick"};
     std::vector<std::string> expected = base;
     expected.push_back("exampleweek");
     for (bool story : {true, false}) {

@@ -679,8 +679,8 @@ TEST_F(ChartingStateTest, SongTabListsFieldsAndClearing) {
     for (const std::string& name : characters) EXPECT_FALSE(name.ends_with("-dead")) << name;
     const std::vector<std::string> stages = e.stageList();
     EXPECT_EQ(std::set<std::string>(stages.begin(), stages.end()),
-              (std::set<std::string>{"limo", "mall", "mallEvil", "school", "spooky", "stage", "tank", "zovoraVado",
-                                     "zudavo"}));
+              (std::set<std::string>{"limo", "mall", "mallEvil", "rooftop", "school", "spooky", "stage", "tank",
+                                     "zovoraVado", "zudavo"}));
 
     // The lists show the chart's fields; a pick stores the name at the entry's index.
     ASSERT_EQ(e.blockPressWhileScrolling.size(), 6u);  // the Song tab's four first, then note type and event

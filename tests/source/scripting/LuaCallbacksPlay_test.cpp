@@ -6,14 +6,20 @@
 #include <filesystem>
 #include <string>
 
+extern "C" {
+#include <lua.h>
+}
+
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/addons/display/PxRuntimeShader.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Path.h"
 #include "source/data/ClientPrefs.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/scripting/CustomSubstate.h"
+#include "source/scripting/LuaValue.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/ModchartText.h"
 #include "source/scripting/TavrinLua.h"
@@ -185,4 +191,55 @@ TEST_F(LuaCallbacksPlayTest, CutscenesGoOnWithoutVideoAndReportDialogueFiles) {
     EXPECT_TRUE(shown("startDialogue: Successfully loaded dialogue"));
     EXPECT_TRUE(shown("startDialogue: Your dialogue file is badly formatted!"));
     EXPECT_TRUE(shown("startVideo: Video file not found: intro"));
+}
+
+namespace {
+
+class PlayStateFieldsFromScriptsTest : public game::testing::PlayStateTest {};
+
+}  // namespace
+
+TEST_F(PlayStateFieldsFromScriptsTest, FieldsThePlayStateNeedsRefuseNullAndOtherClasses) {
+    const char* const fields[] = {
+        "boyfriend",       "dad",     "gf",           "boyfriendGroup", "dadGroup",       "gfGroup",
+        "vocals",          "notes",   "unspawnNotes", "strumLineNotes", "opponentStrums", "playerStrums",
+        "grpNoteSplashes", "camGame", "camHUD",       "camFollow",      "camFollowPos",   "healthBar",
+        "timeBar",         "timeTxt", "iconP1",       "iconP2",
+    };
+    // Each field written null, then a number; then values of a neighbouring class.
+    std::string code = "function onCreatePost()\n  answers = {}\n";
+    auto attempt = [&](const std::string& field, const std::string& value) {
+        code += "  do local ok, err = pcall(setProperty, '" + field + "', " + value +
+                ") answers[#answers + 1] = tostring(ok) .. ' ' .. tostring(err) end\n";
+    };
+    for (const char* field : fields) {
+        attempt(field, "nil");
+        attempt(field, "12");
+    }
+    attempt("notes", "getProperty('strumLineNotes')");
+    attempt("camGame", "getProperty('healthBar')");
+    attempt("unspawnNotes", "{1, 2}");
+    code += "  runScriptCode('game.dad = null;')\nend\n";
+    inOwnFolder();
+    writeFile("mods/scripts/fields.lua", code);
+    setChart({{500, 0}, {700, 4}, {900, 1, 300}, {1200, 5}, {1500, 2}});
+    open();
+    runTo(2500);
+
+    game::PlayScript* script = nullptr;
+    for (const auto& s : state->luaArray())
+        if (s->scriptName == "mods/scripts/fields.lua") script = s.get();
+    ASSERT_NE(script, nullptr);
+    auto* host = dynamic_cast<TavrinLua*>(script);
+    lua_getglobal(host->lua, "answers");
+    rt::Value answers = game::LuaValue::read(host->lua, -1);
+    lua_pop(host->lua, 1);
+    ASSERT_TRUE(answers.isArray());
+    ASSERT_EQ(answers.as<rt::Array>()->length(), int32_t(std::size(fields) * 2 + 3));
+    for (const rt::Value& answer : answers.as<rt::Array>()->items) {
+        EXPECT_EQ(answer.toString().rfind("false ", 0), 0u) << answer.toString();
+        EXPECT_NE(answer.toString().find("CALLBACK ERROR! Invalid value for "), std::string::npos) << answer.toString();
+    }
+    for (const char* field : fields) EXPECT_FALSE(rt::getField(rt::Value(state), field).isNull()) << field;
+    EXPECT_GE(game::Conductor::songPosition, 2500);
 }

@@ -4,6 +4,7 @@
 // test play's reduced host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ extern "C" {
 #include "px/PxG.h"
 #include "px/math/PxRandom.h"
 #include "px/text/PxText.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
 #include "source/editors/EditorLua.h"
@@ -347,6 +350,33 @@ TEST_F(LuaCallbacksTest, ScriptSpritesLiveByTag) {
     EXPECT_FALSE(session->modchartSprites->get(rt::Value("mytag")).as<ModchartSprite>()->wasAdded);
 }
 
+// An animation without an offset entry keeps the offset the sprite has: the one the last animation
+// with an entry set, or the one its hitbox update gave it.
+TEST_F(LuaCallbacksTest, PlayingAnAnimationWithoutAnOffsetKeepsTheOffset) {
+    auto script = run(R"(
+        makeLuaSprite('s', '', 0, 0)
+        makeGraphic('s', 20, 10, 'FF0000')
+        addAnimation('s', 'a', {0})
+        addAnimation('s', 'b', {0})
+        addOffset('s', 'a', 10, -5)
+        playAnim('s', 'a', true)
+        afterA = getProperty('s.offset.x') .. ',' .. getProperty('s.offset.y')
+        playAnim('s', 'b', true)
+        afterB = getProperty('s.offset.x') .. ',' .. getProperty('s.offset.y')
+        makeLuaSprite('scaled', '', 0, 0)
+        makeGraphic('scaled', 20, 10, 'FF0000')
+        addAnimation('scaled', 'idle', {0})
+        scaleObject('scaled', 2, 2)
+        before = getProperty('scaled.offset.x') .. ',' .. getProperty('scaled.offset.y')
+        playAnim('scaled', 'idle', true)
+        after = getProperty('scaled.offset.x') .. ',' .. getProperty('scaled.offset.y')
+    )");
+    EXPECT_EQ(global(*script, "afterA").toString(), "10,-5");
+    EXPECT_EQ(global(*script, "afterB").toString(), "10,-5");
+    EXPECT_EQ(global(*script, "before").toString(), "-10,-5");
+    EXPECT_EQ(global(*script, "after").toString(), "-10,-5");
+}
+
 TEST_F(LuaCallbacksTest, ScriptTextsChangeByTagOrField) {
     auto field = rt::make<px::PxText>(0, 0, 100, std::string("game"));
     state->variables->set(rt::Value("unused"), rt::Value());
@@ -407,6 +437,9 @@ TEST_F(LuaCallbacksTest, RandomNumbersHonourExclusionsAndNeverHang) {
         for i = 1, 20 do if getRandomBool(100) then always = always + 1 end end
         f = getRandomFloat(2, 3, '')
         ok, err = pcall(getRandomInt, 1, 2, '1,2')
+        allInts = tostring((getRandomInt(1, 3, '1,2,3')))
+        allFloats = tostring((getRandomFloat(1, 1, '1')))
+        reached = true
     )");
     EXPECT_EQ(global(*script, "threes").asInt(), 50);
     EXPECT_EQ(global(*script, "same").asInt(), 5);
@@ -414,9 +447,15 @@ TEST_F(LuaCallbacksTest, RandomNumbersHonourExclusionsAndNeverHang) {
     EXPECT_EQ(global(*script, "always").asInt(), 20);
     double f = global(*script, "f").asFloat();
     EXPECT_TRUE(f >= 2 && f <= 3) << f;
-    // Every value excluded: a clear error after bounded tries, not an endless draw.
-    EXPECT_EQ(global(*script, "ok"), rt::Value(false));
-    EXPECT_NE(global(*script, "err").toString().find("CALLBACK ERROR!"), std::string::npos);
+    // Every value excluded: no number after bounded tries, not an endless draw, and the hook goes
+    // on; a red line says why.
+    EXPECT_EQ(global(*script, "ok"), rt::Value(true));
+    EXPECT_TRUE(global(*script, "err").isNull());
+    EXPECT_EQ(global(*script, "allInts").toString(), "nil");
+    EXPECT_EQ(global(*script, "allFloats").toString(), "nil");
+    EXPECT_EQ(global(*script, "reached"), rt::Value(true));
+    EXPECT_TRUE(shown("getRandomInt: every value from 1 to 3 is excluded"));
+    EXPECT_TRUE(shown("getRandomFloat: every value from 1 to 1 is excluded"));
     px::PxG::random->set_currentSeed(seed);
 }
 
@@ -522,9 +561,7 @@ TEST_F(LuaCallbacksTest, TestPlayHostReachesTheTestPlayOnly) {
     )");
     std::vector<std::string> seen;
     auto previousAlert = game::EditorLua::showAlert;
-    game::EditorLua::showAlert = [&](const std::string& m, const std::string& t) {
-        seen.push_back(t + "|" + m);
-    };
+    game::EditorLua::showAlert = [&](const std::string& m, const std::string& t) { seen.push_back(t + "|" + m); };
     {
         game::EditorLua host("mods/custom_notetypes/Probe.lua");
         auto g = [&](const char* name) {
@@ -558,4 +595,49 @@ TEST_F(LuaCallbacksTest, TestPlayHostReachesTheTestPlayOnly) {
     EXPECT_EQ(seen[0].rfind("Error on .LUA script!|", 0), 0u);
     game::EditorLua::showAlert = previousAlert;
     game::EditorLua::testPlay = previous;
+}
+
+TEST_F(LuaCallbacksTest, TestPlayHostIsReachableByName) {
+    writeFile("mods/custom_notetypes/Named.lua", "function onCreate() answer = {1} end");
+    auto host = rt::make<game::EditorLua>("mods/custom_notetypes/Named.lua");
+    rt::Value h(rt::Ref<rt::Object>(host.get()));
+    rt::Value handle = rt::getField(h, "lua");
+    ASSERT_EQ(rt::getField(handle, "open"), rt::Value(true));
+    lua_getglobal(host->lua, "answer");
+    lua_getglobal(host->lua, "onCreate");
+    auto allowed = [&](rt::Value position) {
+        rt::Value args[] = {handle, position};
+        return rt::callMethod(h, "resultIsAllowed", rt::Args(args, 2)).asBool();
+    };
+    EXPECT_TRUE(allowed(rt::Value(-2)));   // a table
+    EXPECT_FALSE(allowed(rt::Value(-1)));  // a function
+    // Positions that hold no value, pseudo-indices among them, answer false without reading.
+    for (int32_t position : {0, 3, -3, LUA_REGISTRYINDEX, LUA_GLOBALSINDEX, -10003, 2147483647})
+        EXPECT_FALSE(allowed(rt::Value(position))) << position;
+    lua_settop(host->lua, 0);
+
+    rt::Value cls = rt::resolveClass("editors.EditorLua");
+    rt::setField(cls, "Function_Stop", rt::Value(7));
+    EXPECT_EQ(game::EditorLua::Function_Stop, 7);
+    rt::setField(cls, "Function_Stop", rt::Value(1));
+    EXPECT_EQ(rt::getField(cls, "Function_Continue"), rt::Value(0));
+
+    EXPECT_THROW(rt::setField(h, "lua", rt::Value(3)), rt::Exception);
+    rt::setField(h, "lua", rt::Value());
+    EXPECT_EQ(host->lua, nullptr);
+    EXPECT_EQ(rt::getField(handle, "open"), rt::Value(false));
+    EXPECT_FALSE(allowed(rt::Value(-1)));
+}
+
+TEST_F(LuaCallbacksTest, TestPlayScriptBehindALinkOutOfModsDoesNotLoad) {
+    writeFile("outside/Evil.lua", "function onCreate() ran = true end");
+    std::filesystem::create_directory_symlink(work + "/outside", "mods/custom_notetypes");
+    std::vector<std::string> seen;
+    auto previousAlert = game::EditorLua::showAlert;
+    game::EditorLua::showAlert = [&](const std::string& m, const std::string& t) { seen.push_back(t + "|" + m); };
+    auto host = rt::make<game::EditorLua>("mods/custom_notetypes/Evil.lua");
+    game::EditorLua::showAlert = previousAlert;
+    EXPECT_EQ(host->lua, nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "Error on .LUA script!|cannot open mods/custom_notetypes/Evil.lua: Permission denied");
 }

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "source/scripting/LuaValue.h"
 
 using game::LuaValue;
@@ -80,15 +81,51 @@ TEST(LuaValue, LuaValuesArriveAsGameValues) {
     EXPECT_EQ(mixed.as<rt::Record>()->size(), 2u);
 }
 
-TEST(LuaValue, ATableThatHoldsItselfStopsAtTheDepthLimit) {
+TEST(LuaValue, EachTableCrossesOnceAndNoneThatHoldsItself) {
     State s;
-    rt::Value v = s.eval("(function() local t = {} t.self = t return t end)()");
+    // Sixty levels of {t, t}: 2^60 paths, 61 tables.
+    rt::Value shared = s.eval("(function() local t = {} for i = 1, 60 do t = {t, t} end return t end)()");
     int depth = 0;
-    while (v.isRecord()) {
-        v = v.as<rt::Record>()->get("self");
-        ++depth;
+    for (rt::Value v = shared; v.isArray(); v = v.as<rt::Array>()->get(0), ++depth)
+        ASSERT_EQ(v.as<rt::Array>()->get(0).object(), v.as<rt::Array>()->get(1).object());
+    EXPECT_EQ(depth, 60);
+
+    struct Case {
+        const char* lua;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"(function() local t = {} t.self = t return t end)()", "holds itself"},
+        {"(function() local t = {} t.a = {b = {c = t}} return t end)()", "holds itself"},
+        {"(function() local t = {} t[1] = t return t end)()", "holds itself"},
+        {"(function() local t = {} for i = 1, 100 do t = {t} end return t end)()", "nested more than 64 deep"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.lua);
+        ASSERT_EQ(luaL_dostring(s.L, (std::string("return ") + c.lua).c_str()), 0);
+        try {
+            LuaValue::read(s.L, -1);
+            ADD_FAILURE() << "crossed";
+        } catch (const rt::Exception& e) {
+            EXPECT_NE(e.value().toString().find(c.error), std::string::npos) << e.value().toString();
+        }
+        lua_settop(s.L, 0);
     }
-    EXPECT_EQ(depth, LuaValue::kMaxDepth);
+}
+
+TEST(LuaValue, AGameValueThatHoldsItselfBecomesATableThatHoldsItself) {
+    State s;
+    auto list = rt::make<rt::Array>();
+    list->push(rt::Value(list));
+    auto record = rt::make<rt::Record>();
+    record->set("a", rt::Value(list));
+    record->set("b", rt::Value(list));
+    record->set("me", rt::Value(record));
+    LuaValue::push(s.L, rt::Value(record));
+    lua_setglobal(s.L, "v");
+    EXPECT_EQ(s.eval("v.a == v.b and v.a[1] == v.a and v.me == v").toString(), "true");
+    list->items.clear();
+    record->set("me", rt::Value());
 }
 
 TEST(LuaValue, GameValuesArriveAsLuaValues) {

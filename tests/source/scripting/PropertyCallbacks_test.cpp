@@ -137,3 +137,51 @@ TEST_F(PropertyCallbacksTest, WhileDeadSingleNamesStillResolveOnTheState) {
     state->isDead = true;
     EXPECT_EQ(eval("getProperty('boyfriend.x')").toString(), "100");
 }
+
+TEST_F(PropertyCallbacksTest, ATableCrossesOnceAndOneThatHoldsItselfIsRefused) {
+    rt::Ref<rt::Array> before = state->unspawnNotes;
+    auto script = run(R"(
+        local c = {} c.a = c c.b = c
+        okCycle, errCycle = pcall(setProperty, 'unspawnNotes', c)
+        local d = {} for i = 1, 100 do d = {d} end
+        okDeep, errDeep = pcall(setProperty, 'unspawnNotes', d)
+        refusedKept = getProperty('unspawnNotes[0][2]')
+        -- Sixty levels of {t, t}: 2^60 paths to one table per level.
+        local t = {} for i = 1, 60 do t = {t, t} end
+        setProperty('unspawnNotes', t)
+        done = true
+    )");
+    EXPECT_EQ(global(*script, "okCycle"), rt::Value(false));
+    EXPECT_NE(global(*script, "errCycle").toString().find("CALLBACK ERROR! A table that holds itself"),
+              std::string::npos)
+        << global(*script, "errCycle").toString();
+    EXPECT_EQ(global(*script, "okDeep"), rt::Value(false));
+    EXPECT_NE(global(*script, "errDeep").toString().find("CALLBACK ERROR! Tables nested more than 64 deep"),
+              std::string::npos)
+        << global(*script, "errDeep").toString();
+    EXPECT_EQ(global(*script, "refusedKept").asInt(), 3);
+    ASSERT_EQ(global(*script, "done"), rt::Value(true));
+    ASSERT_NE(state->unspawnNotes, before);
+    int depth = 0;
+    for (rt::Value v = rt::Value(state->unspawnNotes); v.isArray(); v = v.as<rt::Array>()->get(0), ++depth)
+        ASSERT_EQ(v.as<rt::Array>()->get(0).object(), v.as<rt::Array>()->get(1).object()) << depth;
+    EXPECT_EQ(depth, 60);
+}
+
+// A coroutine has a stack of its own: a function handed over from inside one is the one handed.
+TEST_F(PropertyCallbacksTest, AFunctionPassedFromInsideACoroutineIsTheOneCalled) {
+    auto script = run(R"(
+        local wrapped = coroutine.wrap(function(factor)
+            setProperty('unspawnNotes', {function(x) return x * factor end})
+            coroutine.yield('yielded')
+            return 'finished'
+        end)
+        first, second = wrapped(2), wrapped()
+    )");
+    EXPECT_EQ(global(*script, "first").toString(), "yielded");
+    EXPECT_EQ(global(*script, "second").toString(), "finished");
+    rt::Value fn = state->unspawnNotes->get(0);
+    ASSERT_TRUE(fn.isFunction());
+    rt::Value args[] = {rt::Value(21)};
+    EXPECT_EQ(fn.function()->call(rt::Args(args, 1)).asFloat(), 42);
+}

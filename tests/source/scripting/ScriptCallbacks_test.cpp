@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
+#include "source/scripting/ScriptSession.h"
+#include "source/scripting/TavrinLua.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
 using game::testing::LuaScriptTest;
@@ -84,4 +88,89 @@ TEST_F(ScriptCallbacksTest, AddingAndRemovingScripts) {
     auto remover = run("removeLuaScript('mods/scripts/extra')\nstill = isRunning('mods/scripts/extra')", "remover");
     EXPECT_EQ(global(*remover, "still"), rt::Value(true));  // the second copy
     EXPECT_NE(removedOne->lua, nullptr);
+}
+
+TEST_F(ScriptCallbacksTest, ScriptsCallingEachOtherStopAtTheNestingBoundWithAnError) {
+    // Two scripts that broadcast to each other; with a third, each level fans out twice.
+    struct Case {
+        const char* what;
+        int scripts;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"two scripts", 2, "callOnLuas('onRb', {n + 1})"},
+        {"three scripts", 3, "callOnLuas('onRb', {n + 1})"},
+        {"a script calling itself", 1, "callOnLuas('onRb', {n + 1}, false, false)"},
+        {"callScript", 2, "callScript(other, 'onRb', {n + 1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->end();
+        state->debugLines.clear();
+        session = rt::make<game::ScriptSession>(state.get());
+        std::vector<rt::Ref<game::TavrinLua>> scripts;
+        for (int i = 0; i < c.scripts; ++i) {
+            std::string other = "mods/scripts/rb" + std::to_string((i + 1) % c.scripts) + ".lua";
+            scripts.push_back(load("rb" + std::to_string(i),
+                                   "function onCreate() luaDebugMode = true end\n"
+                                   "calls = 0\ndeepest = 0\n"
+                                   "other = '" +
+                                       other +
+                                       "'\n"
+                                       "function onRb(n)\n"
+                                       "  calls = calls + 1\n"
+                                       "  if n > deepest then deepest = n end\n  " +
+                                       std::string(c.call) + "\nend\n"));
+        }
+        session->callOnLuas("onRb", rt::newArray({rt::Value(1)}));
+        int calls = 0, deepest = 0;
+        for (auto& script : scripts) {
+            calls += global(*script, "calls").asInt();
+            deepest = std::max(deepest, global(*script, "deepest").asInt());
+        }
+        // Every script's round starts one chain of at most the bound, cut off at once.
+        EXPECT_EQ(deepest, game::TavrinLua::kMaxNestedCalls);
+        EXPECT_LE(calls, c.scripts * game::TavrinLua::kMaxNestedCalls);
+        EXPECT_TRUE(shown("ERROR (onRb): Script calls nested more than 100 deep"));
+        // The chain is over: a new one runs again.
+        int before = global(*scripts[0], "calls").asInt();
+        scripts[0]->call("onRb", rt::newArray({rt::Value(1)}));
+        EXPECT_GT(global(*scripts[0], "calls").asInt(), before);
+    }
+}
+
+TEST_F(ScriptCallbacksTest, AScriptStoppedWhileItRunsClosesWhenItReturns) {
+    // Stopped by name from inside its own hook, as an expression script reaching the host can.
+    const std::pair<const char*, void (*)(const rt::Value&)> ways[] = {
+        {"lua = null", [](const rt::Value& host) { rt::setField(host, "lua", rt::Value()); }},
+        {"stop()", [](const rt::Value& host) { rt::callMethod(host, "stop", {}); }},
+    };
+    for (const auto& [what, stopByName] : ways) {
+        SCOPED_TRACE(what);
+        auto script = load("self", "function stopNow() stopper() after = {'still', 'running'} return after[2] end\n");
+        script->addCallback("stopper", 0, [stop = stopByName](game::TavrinLua& self, rt::Args) {
+            stop(rt::Value(rt::Ref<rt::Object>(&self)));
+            return rt::Value();
+        });
+        EXPECT_EQ(script->call("stopNow", rt::make<rt::Array>()).toString(), "running");
+        EXPECT_EQ(script->lua, nullptr);
+        EXPECT_EQ(script->call("stopNow", rt::make<rt::Array>()), rt::Value(0));
+    }
+}
+
+TEST_F(ScriptCallbacksTest, TheLuaStateByNameIsAHandleThatIsNeverSwapped) {
+    auto first = load("first", "");
+    auto second = load("second", "");
+    rt::Value a(rt::Ref<rt::Object>(first.get())), b(rt::Ref<rt::Object>(second.get()));
+    rt::Value handle = rt::getField(a, "lua");
+    ASSERT_FALSE(handle.isNull());
+    EXPECT_EQ(rt::getField(handle, "open"), rt::Value(true));
+    rt::setField(a, "lua", handle);  // its own state: no change
+    EXPECT_NE(first->lua, nullptr);
+    EXPECT_THROW(rt::setField(b, "lua", handle), rt::Exception);
+    EXPECT_THROW(rt::setField(b, "lua", rt::Value(5)), rt::Exception);
+    EXPECT_NE(second->lua, nullptr);
+    first->stop();
+    EXPECT_EQ(rt::getField(handle, "open"), rt::Value(false));
+    EXPECT_TRUE(rt::getField(a, "lua").isNull());
 }

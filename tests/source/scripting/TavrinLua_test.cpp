@@ -221,3 +221,34 @@ TEST_F(TavrinLuaTest, FreeingATagTakesAnAddedSpriteOutOfTheState) {
     EXPECT_FALSE(hidden->exists);
     EXPECT_EQ(session->modchartSprites->size(), 0u);
 }
+
+TEST_F(TavrinLuaTest, EveryHostOperationIsReachableByName) {
+    auto script = run("makeLuaSprite('tagged', '', 0, 0)\nmakeGraphic('tagged', 4, 4, 'FFFFFF')");
+    state->variables->set(rt::Value("host"), rt::Value(rt::Ref<rt::Object>(script.get())));
+    run("addScriptLibrary('TavrinLua')", "library");
+    struct Case {
+        const char* text;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"getVar('host').getShader('tagged')", "null"},
+        {"getVar('host').cancelTimer('none')", "null"},
+        {"getVar('host').initLuaShader('missing')", "false"},
+        // Nothing on the script's stack: nothing is taken off it.
+        {"getVar('host').getErrorMessage(2)", "Runtime Error"},
+        {"getVar('host').scriptName", "mods/scripts/test.lua"},
+        {"getVar('host').lua.open", "true"},
+        {"TavrinLua.cameraFromString('hud') == PxG.camera", "true"},
+        {"TavrinLua.getPxEaseByString('quadin')(0.5)", "0.25"},
+        {"TavrinLua.getPxEaseByString('no such ease')(0.5)", "0.5"},
+        {"TavrinLua.blendModeFromString('add') == TavrinLua.blendModeFromString(' ADD ')", "true"},
+        {"TavrinLua.blendModeFromString('add') == TavrinLua.blendModeFromString('normal')", "false"},
+        {"TavrinLua.addAnimByIndices('tagged', 'loop', 'frame', '0,1', 30, true)", "true"},
+        {"TavrinLua.addAnimByIndices('nobody', 'loop', 'frame', '0,1')", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TavrinLua::xscript->execute(c.text).toString(), c.result);
+    }
+    state->variables->remove(rt::Value("host"));
+}
