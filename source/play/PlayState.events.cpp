@@ -83,9 +83,7 @@ int32_t PlayState::characterSlot(const std::string& value) {
 void PlayState::eventPushed(const EventNote& event) {
     if (event.event == "Change Character")
         addCharacterToList(event.value2.value_or(""), characterSlot(event.value1.value_or("")));
-    else if (!eventPushedMap->exists(rt::Value(event.event)))
-        // A stage event's props are made for its first event only: every later one shows the same
-        // props, so a chart of many such events costs no more than one.
+    else
         prepareStageEvent(event.event);
     eventPushedMap->set(rt::Value(event.event), rt::Value(true));
 }

@@ -360,9 +360,14 @@ public:
     // "Zudavo Glow" with its light number (0 off, 1 on or next colour, 2 particle burst).
     void zudavoGlow(int32_t light);
     // When the chart is read: a fresh set of the props "Dedodadoz Spotlight" or "Zudavo Glow"
-    // light (each such event makes one; the fields keep the last). Nothing on a stage that lacks
-    // the smoke group or the zudavo street the props go with.
+    // light (each such event makes one; the fields keep the last), for the first
+    // kMaxStagePropSets events of each name only. Nothing on a stage that lacks the smoke group or
+    // the zudavo street the props go with.
     void prepareStageEvent(const std::string& eventName);
+    // Every set is a few sprites (the spotlight's adds two clouds to the smoke group) that stay for
+    // the whole song, so a chart of 100,000 such events would make hundreds of thousands of them.
+    // The game's own songs have nine of either.
+    static constexpr int32_t kMaxStagePropSets = 64;
 
     // ---- built-in stages (PlayState.stages.cpp): the art of the nine stages named in the game,
     // and the props that move, flash or react. Null on every other stage.
@@ -501,6 +506,7 @@ private:
     static rt::Ref<rt::Array> list(std::initializer_list<rt::Value> values);
 
     int32_t countdownCounter_ = 0;
+    int32_t spotlightSets_ = 0, glowSets_ = 0;  // prop sets made by prepareStageEvent
     std::vector<app::ListenerId> keyListeners_;
     rt::WeakRef<app::EventDispatcher> keyStage_;
 };

@@ -313,16 +313,17 @@ TEST_F(PlayStateStagesTest, SpotlightPropsAreMadeWhenTheChartIsRead) {
     EXPECT_DOUBLE_EQ(s.dedodadozLight->alpha, 0.375);
     EXPECT_EQ(s.dedodadozLight->blend, gfx::BlendMode::ADD);
     EXPECT_FALSE(s.dedodadozSmokes->visible);
-    // The first event adds two clouds to the smoke group: left drifting right, right drifting left
-    // and mirrored. The second shows the same props, so it makes none.
-    ASSERT_EQ(s.dedodadozSmokes->get_length(), 2);
-    auto* left = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(0).as<px::PxBasic>());
-    auto* right = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(1).as<px::PxBasic>());
+    // Each event adds its two clouds to the one smoke group: left drifting right, right drifting
+    // left and mirrored.
+    ASSERT_EQ(s.dedodadozSmokes->get_length(), 4);
+    auto* left = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(2).as<px::PxBasic>());
+    auto* right = dynamic_cast<px::PxSprite*>(s.dedodadozSmokes->get_members()->get(3).as<px::PxBasic>());
     ASSERT_TRUE(left && right);
     EXPECT_GE(left->velocity->x, 15);
     EXPECT_LE(right->velocity->x, -15);
     EXPECT_TRUE(right->flipX);
-    // The smoke group, then the black, then the light on top of the stage art, once each.
+    // The black, then the light, then the smoke group (added once, with the first set) on top of
+    // the stage art; the fields keep the last set.
     const int32_t black = layer(s, s.dedodadozBlack.get()), light = layer(s, s.dedodadozLight.get()),
                   smokes = layer(s, s.dedodadozSmokes.get());
     EXPECT_GT(black, 0);
@@ -362,6 +363,32 @@ TEST_F(PlayStateStagesTest, GlowPropsGoBetweenTheCityAndTheStreet) {
     EXPECT_TRUE(s.blammedLightsBlack->visible);
     EXPECT_TRUE(s.zudavoGlowGradient->visible);
     EXPECT_GE(s.curLightEvent, 0);
+}
+
+TEST_F(PlayStateStagesTest, AChartFullOfLightEventsMakesABoundedNumberOfPropSets) {
+    // Each event makes its own set of props up to the bound; a thousand events make no more, and
+    // all of them still reach the queue.
+    struct Case {
+        const char* stage;
+        const char* event;
+    } cases[] = {{"stage", "Dedodadoz Spotlight"}, {"zudavo", "Zudavo Glow"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        setChart({});
+        chart->set("stage", rt::Value(c.stage));
+        setEvents(*chart, std::vector<std::string>(1000, c.event));
+        PlayState& s = open();
+        int32_t blacks = 0;
+        for (int32_t i = 0; i < s.members->length(); ++i) {
+            auto* sprite = dynamic_cast<px::PxSprite*>(s.memberAt(i));
+            blacks += sprite && sprite->width == px::PxG::width * 2 && sprite->height == px::PxG::height * 2 ? 1 : 0;
+        }
+        EXPECT_EQ(blacks, PlayState::kMaxStagePropSets);
+        if (s.dedodadozSmokes) EXPECT_EQ(s.dedodadozSmokes->get_length(), 2 * PlayState::kMaxStagePropSets);
+        EXPECT_EQ(s.eventNotes.size(), 1000u);
+        harness.reset();
+        state = nullptr;
+    }
 }
 
 TEST_F(PlayStateStagesTest, StageEventPropsNeedTheirStageAndFlashingSoftensTheGlow) {
