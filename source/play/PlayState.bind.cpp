@@ -437,6 +437,7 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("snapCamFollowToPos", &PlayState::snapCamFollowToPos);
     b.method("finishSong", &PlayState::finishSong, {rt::Value(false)});
     b.method("endSong", &PlayState::endSong);
+    b.method("openChartEditor", &PlayState::openChartEditor);
     b.method("KillNotes", &PlayState::KillNotes);
     b.method("cachePopUpScore", &PlayState::cachePopUpScore);
     b.method("popUpScore", &PlayState::popUpScore);
