@@ -61,8 +61,9 @@ private:
         int64_t index = 0;         // next element's position (lists)
         Role child = Role::Other;  // what the value after the current key is (objects)
         bool childIsBpm = false;
-        double hold = 0;         // a note entry's hold length
-        bool eventNote = false;  // a note entry with a lane below 0: an old event, never a note
+        double hold = 0;      // a note entry's hold length
+        bool timed = false;   // a note entry's time is a number
+        bool inLane = false;  // its lane is a number that names a lane (else the play state skips it)
     };
 
     // Where a value stands: the role it takes if it is a container, and what it is to the chart if
@@ -114,7 +115,8 @@ private:
             bpm = v;
             bpmSeen = true;
         }
-        if (spot.note && spot.index == 1 && v < 0) spot.note->eventNote = true;
+        if (spot.note && spot.index == 0) spot.note->timed = true;
+        if (spot.note && spot.index == 1) spot.note->inLane = Song::noteLane(v) >= 0;
         if (spot.note && spot.index == 2) spot.note->hold = v;
         return count();
     }
@@ -126,11 +128,11 @@ private:
         return count();
     }
 
-    // A closed note entry counts, with its hold, unless it was an old event.
+    // A closed note entry counts, with its hold, when the play state makes a note of it.
     bool close() {
         const Frame done = open_.back();
         open_.pop_back();
-        if (done.role != Role::Note || done.eventNote) return true;
+        if (done.role != Role::Note || !done.timed || !done.inLane) return true;
         if (done.hold > 0) holds.push_back(done.hold);
         if (++notes <= Song::kMaxNotes) return true;
         refusal = "Chart refused: more than " + std::to_string(Song::kMaxNotes) + " notes";

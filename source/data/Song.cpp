@@ -113,6 +113,12 @@ double Song::holdPieces(double sustain, double stepCrochet) {
     return steps >= 1 ? steps + 1 : 0;
 }
 
+int32_t Song::noteLane(double raw) {
+    if (!std::isfinite(raw)) return -1;
+    const int32_t lane = rt::toInt(std::fmod(raw, 4.0));
+    return lane < 0 ? -1 : lane;
+}
+
 double Song::countNotes(const rt::Value& song, double stepCrochet) {
     double total = 0;
     const rt::Array* sections = rt::getField(song, "notes", rt::NullMode::Lenient).array();
@@ -122,8 +128,8 @@ double Song::countNotes(const rt::Value& song, double stepCrochet) {
         if (!notes) continue;
         for (const rt::Value& note : notes->items) {
             const rt::Array* entry = note.array();
-            const rt::Value lane = entry ? entry->get(1) : rt::Value();
-            if (!entry || (lane.isNumber() && lane.asFloat() < 0)) continue;
+            if (!entry || !entry->get(0).isNumber() || !entry->get(1).isNumber()) continue;
+            if (noteLane(entry->get(1).asFloat()) < 0) continue;
             const rt::Value hold = entry->get(2);
             total += 1 + (hold.isNumber() ? holdPieces(hold.asFloat(), stepCrochet) : 0);
         }

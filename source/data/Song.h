@@ -53,8 +53,12 @@ public:
     // The pieces a hold of `sustain` ms makes behind its note at a step of `stepCrochet` ms: none
     // for a hold shorter than a step, else one per whole step and one more.
     static double holdPieces(double sustain, double stepCrochet);
+    // The lane (0 to 3) of a note entry's raw lane, as the play state reads it (the whole part of
+    // the remainder of raw / 4); -1 when it names none (not finite, or a remainder of -1 or below:
+    // an old event note).
+    static int32_t noteLane(double raw);
     // The notes and hold pieces the chart's record makes at a step of `stepCrochet` ms: every note
-    // entry that is a list counts, except old event notes (a lane below 0).
+    // entry that is a list whose time is a number and whose lane gives a noteLane.
     static double countNotes(const rt::Value& song, double stepCrochet);
     // Refuses (rt::Exception) a count of notes and hold pieces above kMaxNotes.
     static void checkNoteCount(double total);

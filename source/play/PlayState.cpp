@@ -689,8 +689,8 @@ void PlayState::generateSong(const std::string&) {
                 if (!e || e->length() < 2 || !e->get(0).isNumber() || !e->get(1).isNumber()) continue;
                 const double t = e->get(0).asFloat();
                 const double raw = e->get(1).asFloat();
-                const int32_t lane = rt::toInt(std::fmod(raw, 4.0));
-                if (lane < 0 || !std::isfinite(raw)) {
+                const int32_t lane = Song::noteLane(raw);
+                if (lane < 0) {
                     // What the chart loader did not recognise as an old event entry names no lane.
                     RT_TRACE("Skipped a note without a lane at " + rt::formatNumber(t) + " ms: " + entry.toString());
                     continue;

@@ -71,6 +71,11 @@ protected:
 };
 
 TEST_F(PlayStateChartFileTest, ChartsPastTheBoundsAreRefusedWithTheReason) {
+    const std::string withEvents = R"("bpm": 120, "speed": 1, "events": [])";
+    // Two JSON lists as one.
+    auto both = [](const std::string& a, const std::string& b) {
+        return a.substr(0, a.size() - 1) + "," + b.substr(1);
+    };
     // 99,999 pieces behind one note (a step is 125 ms at 120 beats per minute) fill the bound.
     const std::string fullHold = "[[1000, 0, " + std::to_string(99998 * 125) + "]]";
     const std::string overHold = "[[1000, 0, " + std::to_string(99999 * 125) + "]]";
@@ -84,6 +89,15 @@ TEST_F(PlayStateChartFileTest, ChartsPastTheBoundsAreRefusedWithTheReason) {
         {"a hold one piece longer", chartText(overHold), "hold pieces"},
         {"as many notes as the bound", chartText(repeated("[1000, 0, 0]", Song::kMaxNotes)), ""},
         {"one note more", chartText(repeated("[1000, 0, 0]", Song::kMaxNotes + 1)), "notes"},
+        // With "events" given, entries of lane -0.5 or -4 stay in their section and are played in
+        // lane 0, so they count; entries of lane -1 (an old event the play state skips) do not.
+        {"notes of lane -0.5 and -4 one past the bound",
+         chartText(both(repeated("[1000, -0.5, 0]", Song::kMaxNotes), repeated("[1000, -4, 0]", 1)), withEvents),
+         "notes"},
+        {"the bound's notes and old events",
+         chartText(both(repeated("[1000, 0, 0]", Song::kMaxNotes), repeated("[1000, -1, \"Hey!\", \"\", \"\"]", 10)),
+                   withEvents),
+         ""},
         {"more values than the bound",
          chartText("[]", R"("bpm": 120, "speed": 1, "padding": )" + repeated("0", Song::kMaxValues)), "values"},
         {"tempo 1e308", chartText("[]", R"("bpm": 1e308, "speed": 1)"), "tempo"},
@@ -108,15 +122,31 @@ TEST_F(PlayStateChartFileTest, ChartsPastTheBoundsAreRefusedWithTheReason) {
 
 TEST_F(PlayStateChartFileTest, AChartMadeElsewherePastTheNoteBoundPlaysWithoutNotes) {
     // A record that never was a file (a script's or the editor's) is counted by the play state.
-    std::vector<game::testing::ChartNote> endless;
-    for (int32_t i = 0; i < 10; ++i) endless.push_back({1000.0 + i, i % 4, 1e12});
-    setChart(endless);
-    rt::TraceCapture trace;
-    PlayState& s = open();
-    EXPECT_TRUE(s.unspawnNotes.empty());
-    EXPECT_TRUE(anyLineHas(trace, "pass the bound of 100000: the song plays without them"));
-    runTo(1500);
-    EXPECT_EQ(s.songMisses, 0);
+    struct Case {
+        const char* what;
+        double lane;
+        double hold;
+        int64_t count;
+    } cases[] = {{"ten endless holds", 0, 1e12, 10},
+                 {"notes of lane -0.5, played in lane 0", -0.5, 0, Song::kMaxNotes + 1},
+                 {"notes of lane -4, played in lane 0", -4, 0, Song::kMaxNotes + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setChart({});
+        auto entries = rt::make<rt::Array>();
+        for (int64_t i = 0; i < c.count; ++i)
+            entries->push(
+                rt::Value(rt::newArray({rt::Value(1000.0 + double(i % 100)), rt::Value(c.lane), rt::Value(c.hold)})));
+        rt::setPath(PlayStateAccess::SONG, "notes[0].sectionNotes", rt::Value(entries));
+        rt::TraceCapture trace;
+        PlayState& s = open();
+        EXPECT_TRUE(s.unspawnNotes.empty());
+        EXPECT_TRUE(anyLineHas(trace, "pass the bound of 100000: the song plays without them"));
+        runTo(1500);
+        EXPECT_EQ(s.songMisses, 0);
+        harness.reset();
+        state = nullptr;
+    }
 }
 
 TEST_F(PlayStateChartFileTest, ASpeedThatIsNotAPositiveNumberScrollsAtOne) {
