@@ -41,10 +41,11 @@ public:
     Song(std::string song, rt::Value notes, double bpm) : song(std::move(song)), notes(std::move(notes)), bpm(bpm) {}
 
     // Bounds against broken or hostile charts. Every note and hold piece becomes a sprite of about
-    // 13 KB, so the note bound keeps a song under about 1.5 GB; a real chart has a few thousand
-    // notes and holds, and even eight lanes held through a ten-minute song at 200 beats per minute
-    // make 64,000 pieces. The value bound keeps the parsed chart under a few hundred MB (a real
-    // chart holds a few hundred thousand values). No song lasts two hours.
+    // 15 KB, so the note bound keeps a song's notes near 1.5 GB; the value bound keeps the parsed
+    // record under 500 MB more (a chart at both bounds peaks at about 2 GB) and still admits a
+    // chart of 500,000 events. A real chart has a few thousand notes and holds and some tens of
+    // thousands of values; even eight lanes held through a ten-minute song at 200 beats per minute
+    // make 64,000 pieces. No song lasts two hours.
     static constexpr size_t kMaxChartBytes = size_t(64) << 20;
     static constexpr int64_t kMaxValues = 4000000;
     static constexpr int64_t kMaxNotes = 100000;  // notes and their hold pieces together

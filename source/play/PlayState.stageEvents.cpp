@@ -190,8 +190,9 @@ void PlayState::zudavoGlow(int32_t light) {
             return;
         }
         case 2: {
-            if (!ClientPrefs::lowQuality) {
-                const int32_t n = px::PxG::random->int_(8, 12);
+            // The burst's size is drawn first, so a burst left out draws what a burst made would.
+            const int32_t n = ClientPrefs::lowQuality ? 0 : px::PxG::random->int_(8, 12);
+            if (n > 0 && zudavoGlowParticles->slotCount() + 3 * n <= kMaxGlowParticles) {
                 const double width = 2000.0 / n;
                 const bool known = curLightEvent >= 0 && curLightEvent < int32_t(zudavoLightsColors.size());
                 const int32_t color = known ? zudavoLightsColors[size_t(curLightEvent)] : 0;
