@@ -19,7 +19,11 @@ TEST_F(HeadlessPlayTest, ARunHeldByADialogueStops) {
     struct Case {
         const char* what;
         const char* speed;
-    } cases[] = {{"speed 1e308", "1e308"}, {"speed -1e308", "-1e308"}, {"an ordinary speed", "0.05"}};
+        std::string text;
+    } cases[] = {{"speed 1e308", "1e308", "hi"},
+                 {"speed -1e308", "-1e308", "hi"},
+                 {"an ordinary speed", "0.05", "hi"},
+                 {"a line of 100,000 letters", "0.05", std::string(100000, 'a')}};
     inOwnFolder();
     writeFile("assets/data/test/test.json",
               R"({"song": {"song": "Test", "bpm": 120, "speed": 1, "player1": "bf", "player2": "dad",
@@ -36,7 +40,7 @@ end
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile("assets/data/test/dialogue.json",
-                  std::string(R"({"dialogue": [{"portrait": "bf", "text": "hi", "speed": )") + c.speed + "}]}");
+                  R"({"dialogue": [{"portrait": "bf", "text": ")" + c.text + R"(", "speed": )" + c.speed + "}]}");
         rt::TraceCapture quiet;
         const rt::Value chart = game::Song::loadFromJson("test", "test");
         play::HeadlessPlay run(100, true);
