@@ -7,8 +7,51 @@ namespace rt {
 
 void Array::set(int64_t i, Value v) {
     if (i < 0) return;
-    if (size_t(i) >= items.size()) items.resize(size_t(i) + 1);
+    if (size_t(i) >= items.size()) {
+        if (i >= kMaxIndexedLength)
+            throwError("Array index out of range: " + std::to_string(i) + " (an index write grows an array to " +
+                       std::to_string(kMaxIndexedLength) + " elements at most)");
+        items.resize(size_t(i) + 1);
+    }
     items[size_t(i)] = std::move(v);
+}
+
+namespace {
+void visitValue(const Value& v, Object::TraceVisit visit, void* context) {
+    if (const Object* o = v.object()) visit(o, context);
+}
+}  // namespace
+
+void Array::traceRefs(TraceVisit visit, void* context) const {
+    for (const Value& v : items) visitValue(v, visit, context);
+}
+
+void Array::dropRefs() {
+    std::vector<Value> held;
+    held.swap(items);  // empty before the values go, in case their destructors look here
+}
+
+void Record::traceRefs(TraceVisit visit, void* context) const {
+    for (const auto& [k, v] : fields_) visitValue(v, visit, context);
+}
+
+void Record::dropRefs() {
+    OrderedMap<std::string, Value, StringHash, StringEq> held;
+    std::swap(held, fields_);
+}
+
+void Map::traceRefs(TraceVisit visit, void* context) const {
+    // The ordered map keeps each key twice, in its entry list and in its index.
+    for (const auto& [k, v] : entries_) {
+        visitValue(k, visit, context);
+        visitValue(k, visit, context);
+        visitValue(v, visit, context);
+    }
+}
+
+void Map::dropRefs() {
+    OrderedMap<Value, Value, ValueHash, ValueKeyEq> held;
+    std::swap(held, entries_);
 }
 
 Value Array::pop() {

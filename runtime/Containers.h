@@ -1,6 +1,7 @@
 // The runtime's shared containers: Array (a list of values), Record (an anonymous object with
 // ordered, addable fields) and Map (string, int, object or enum keys). Held by Ref and shared
-// by reference, as scripts expect.
+// by reference, as scripts expect; each is traced, so cycles among them are collected
+// (runtime/Cycles.h).
 #pragma once
 
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Cycles.h"
 #include "runtime/OrderedMap.h"
 #include "runtime/Value.h"
 
@@ -17,14 +19,24 @@ class Array final : public Object {
 public:
     Array() { setValueKind(Type::Array); }
     explicit Array(std::vector<Value> v) : items(std::move(v)) { setValueKind(Type::Array); }
+    Array(const Array& o) : Object(o), items(o.items) {}
     const ClassInfo* classInfo() const override;
+    const TraceLink* traceLink() const noexcept override { return &link_; }
+    void traceRefs(TraceVisit visit, void* context) const override;
+    void dropRefs() override;
+
+    // An index write may grow an array up to this length and no further (64 MiB of values):
+    // past it the write raises instead of asking for gigabytes. Lists grown one push at a
+    // time are not bounded here.
+    static constexpr int64_t kMaxIndexedLength = int64_t(1) << 22;
 
     std::vector<Value> items;
 
     int32_t length() const noexcept { return static_cast<int32_t>(items.size()); }
     // Reads outside the array give null.
     Value get(int64_t i) const { return i >= 0 && size_t(i) < items.size() ? items[size_t(i)] : Value(); }
-    // Writes past the end grow the array with nulls; negative indexes are ignored.
+    // Writes past the end grow the array with nulls; negative indexes are ignored. A write
+    // that would grow the array past kMaxIndexedLength raises "Array index out of range".
     void set(int64_t i, Value v);
     void push(Value v) { items.push_back(std::move(v)); }
     Value pop();
@@ -36,12 +48,19 @@ public:
     int32_t indexOf(const Value& v, int32_t from = 0) const;
     bool contains(const Value& v) const { return indexOf(v) >= 0; }
     Ref<Array> copy() const { return make<Array>(items); }
+
+private:
+    TraceLink link_{*this};
 };
 
 class Record final : public Object {
 public:
     Record() { setValueKind(Type::Record); }
+    Record(const Record& o) : Object(o), fields_(o.fields_) {}
     const ClassInfo* classInfo() const override;
+    const TraceLink* traceLink() const noexcept override { return &link_; }
+    void traceRefs(TraceVisit visit, void* context) const override;
+    void dropRefs() override;
 
     // Null when the field is absent (a null field is present and holds null).
     Value* find(std::string_view name) { return fields_.find(name); }
@@ -61,6 +80,7 @@ public:
 
 private:
     OrderedMap<std::string, Value, StringHash, StringEq> fields_;
+    TraceLink link_{*this};
 };
 
 struct ValueHash {
@@ -76,7 +96,11 @@ class Map final : public Object {
 public:
     enum class KeyKind : uint8_t { String, Int, Object, Enum };
     explicit Map(KeyKind k = KeyKind::String) : keyKind(k) { setValueKind(Type::Map); }
+    Map(const Map& o) : Object(o), keyKind(o.keyKind), entries_(o.entries_) {}
     const ClassInfo* classInfo() const override;
+    const TraceLink* traceLink() const noexcept override { return &link_; }
+    void traceRefs(TraceVisit visit, void* context) const override;
+    void dropRefs() override;
 
     const KeyKind keyKind;
 
@@ -94,6 +118,7 @@ public:
 
 private:
     OrderedMap<Value, Value, ValueHash, ValueKeyEq> entries_;
+    TraceLink link_{*this};
 };
 
 // Shorthands for building values.

@@ -359,11 +359,12 @@ void PlayState::create() {
     boyfriendGroup->add(boyfriend.get());
     startCharacterLua(boyfriend->curCharacter);
 
-    double camX = girlfriendCameraOffset[0], camY = girlfriendCameraOffset[1];
+    double camX = Character::pairEntry(girlfriendCameraOffset, 0),
+           camY = Character::pairEntry(girlfriendCameraOffset, 1);
     if (gf) {
         auto mid = gf->getMidpoint();
-        camX += mid->x + gf->cameraPosition[0];
-        camY += mid->y + gf->cameraPosition[1];
+        camX += mid->x + Character::pairEntry(gf->cameraPosition, 0);
+        camY += mid->y + Character::pairEntry(gf->cameraPosition, 1);
     }
     if (startsWith(dad->curCharacter, "gf")) {
         dad->setPosition(GF_X, GF_Y);
@@ -473,8 +474,8 @@ void PlayState::startCharacterPos(Character* character, bool gfCheck) {
         character->scrollFactor->set(0.95, 0.95);
         character->danceEveryNumBeats = 2;
     }
-    character->set_x(character->x + character->positionArray[0]);
-    character->set_y(character->y + character->positionArray[1]);
+    character->set_x(character->x + Character::pairEntry(character->positionArray, 0));
+    character->set_y(character->y + Character::pairEntry(character->positionArray, 1));
 }
 
 void PlayState::destroy() {

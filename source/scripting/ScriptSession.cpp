@@ -159,7 +159,7 @@ RT_REGISTER_CLASS(ScriptSession, "ScriptSession", rt::Object) {
     b.field("modchartTimers", &ScriptSession::modchartTimers);
     b.field("modchartSounds", &ScriptSession::modchartSounds);
     b.field("runtimeShaders", &ScriptSession::runtimeShaders);
-    b.method("callOnLuas", &ScriptSession::callOnLuas);
+    b.method("callOnLuas", &ScriptSession::callOnLuas, {rt::Value(true), rt::Value()});
     b.method("setOnLuas", &ScriptSession::setOnLuas);
     b.method("addTextToDebug", &ScriptSession::addTextToDebug);
 }
