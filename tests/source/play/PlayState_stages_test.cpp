@@ -384,7 +384,9 @@ TEST_F(PlayStateStagesTest, AChartFullOfLightEventsMakesABoundedNumberOfPropSets
             blacks += sprite && sprite->width == px::PxG::width * 2 && sprite->height == px::PxG::height * 2 ? 1 : 0;
         }
         EXPECT_EQ(blacks, PlayState::kMaxStagePropSets);
-        if (s.dedodadozSmokes) EXPECT_EQ(s.dedodadozSmokes->get_length(), 2 * PlayState::kMaxStagePropSets);
+        if (s.dedodadozSmokes) {
+            EXPECT_EQ(s.dedodadozSmokes->get_length(), 2 * PlayState::kMaxStagePropSets);
+        }
         EXPECT_EQ(s.eventNotes.size(), 1000u);
         harness.reset();
         state = nullptr;
