@@ -273,6 +273,10 @@ public:
         info_.addStatic({name, [var] { return toValue(*var); }, [var](const Value& v) { *var = fromValue<T>(v); }});
         return *this;
     }
+    // A read-only static that always reads the same value (a class's named constants).
+    ClassBuilder& staticConstant(const char* name, Value v) {
+        return staticProperty(name, [v] { return v; });
+    }
     ClassBuilder& staticProperty(const char* name, std::function<Value()> get,
                                  std::function<void(const Value&)> set = {}) {
         info_.addStatic({name, std::move(get), std::move(set)});

@@ -133,14 +133,17 @@ public:                                                 \
 // In the class's .cpp, inside its namespace, followed by the body that describes it:
 //   RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", rt::Object) { b.field("x", &PxPoint::x); }
 // `b` is an rt::ClassBuilder<Self> (include runtime/Bind.h).
-#define RT_REGISTER_CLASS(Self, dottedName, Super)                                                               \
-    static void RT_CONCAT(rt_describe_, __LINE__)(::rt::ClassBuilder<Self> & b);                                 \
-    const ::rt::ClassInfo& Self::staticClassInfo() {                                                             \
-        static ::rt::ClassInfo info(dottedName, &Super::staticClassInfo(), [](::rt::ClassInfo& ci) {             \
-            ::rt::ClassBuilder<Self> b(ci);                                                                      \
-            RT_CONCAT(rt_describe_, __LINE__)(b);                                                                \
-        });                                                                                                      \
-        return info;                                                                                             \
-    }                                                                                                            \
-    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(rt_registrar_, __LINE__) = Self::staticClassInfo(); \
-    static void RT_CONCAT(rt_describe_, __LINE__)(::rt::ClassBuilder<Self> & b)
+#define RT_REGISTER_CLASS(Self, dottedName, Super) RT_REGISTER_CLASS_AS(Self, dottedName, Super, __COUNTER__)
+// The helpers are numbered by a counter, not the line, so files built together in one unit never clash.
+#define RT_REGISTER_CLASS_AS(Self, dottedName, Super, id)                                                 \
+    static void RT_CONCAT(rt_describe_, id)(::rt::ClassBuilder<Self> & b);                    \
+    const ::rt::ClassInfo& Self::staticClassInfo() {                                               \
+        static ::rt::ClassInfo info(dottedName, &Super::staticClassInfo(), [](::rt::ClassInfo& ci) { \
+            ::rt::ClassBuilder<Self> b(ci);                                                         \
+            RT_CONCAT(rt_describe_, id)(b);                                                   \
+        });                                                                                         \
+        return info;                                                                                \
+    }                                                                                               \
+    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(rt_registrar_, id) =             \
+        Self::staticClassInfo();                                                                    \
+    static void RT_CONCAT(rt_describe_, id)(::rt::ClassBuilder<Self> & b)

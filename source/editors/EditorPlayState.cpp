@@ -98,9 +98,7 @@ void EditorPlayState::create() {
 
     grpNoteSplashes = rt::make<px::PxTypedGroup<NoteSplash>>();
     add(grpNoteSplashes.get());
-    auto splash = rt::make<NoteSplash>(100, 100, 0);
-    grpNoteSplashes->add(splash.get());
-    splash->set_alpha(0);
+    NoteSplash::addWarmUp(*grpNoteSplashes);
 
     vocals = rt::make<px::PxSound>();
     if (chartField("needsVoices").asBool())

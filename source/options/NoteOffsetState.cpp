@@ -17,6 +17,7 @@
 #include "source/stages/BGSprite.h"
 #include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
+#include "source/play/PlayCameras.h"
 #include "source/data/Controls.h"
 #include "source/menus/CustomFadeTransition.h"
 #include "source/menus/MenuAudio.h"
@@ -83,18 +84,10 @@ void NoteOffsetState::setComboOffset(int32_t i, int32_t value) {
 }
 
 void NoteOffsetState::create() {
-    camGame = rt::make<px::PxCamera>();
-    camHUD = rt::make<px::PxCamera>();
-    camOther = rt::make<px::PxCamera>();
-    camHUD->bgColor &= 0x00FFFFFF;
-    camOther->bgColor &= 0x00FFFFFF;
-    if (auto* cameras = dynamic_cast<px::CameraFrontEnd*>(px::PxG::cameras.get())) {
-        cameras->reset(camGame.get());
-        cameras->add(camHUD.get(), false);
-        cameras->add(camOther.get(), false);
-        cameras->setDefaultDrawTarget(camGame.get(), true);
-    }
-    CustomFadeTransition::nextCamera = camOther;
+    PlayCameras cams = setUpPlayCameras();
+    camGame = cams.game;
+    camHUD = cams.hud;
+    camOther = cams.other;
     camGame->scroll->set(120, 130);
 
     persistentUpdate = true;

@@ -43,6 +43,7 @@
 #include "source/data/WeekData.h"
 #include "source/menus/CustomFadeTransition.h"
 #include "source/play/Conductor.h"
+#include "source/play/PlayCameras.h"
 #include "source/play/GameOverSubstate.h"
 #include "source/play/PauseSubState.h"
 #include "source/play/PlayStateAccess.h"
@@ -222,19 +223,11 @@ void PlayState::create() {
     practiceMode = gameplayFlag("practice");
     cpuControlled = gameplayFlag("botplay");
 
-    camGame = rt::make<px::PxCamera>();
-    camHUD = rt::make<px::PxCamera>();
-    camOther = rt::make<px::PxCamera>();
-    camHUD->bgColor &= 0x00FFFFFF;
-    camOther->bgColor &= 0x00FFFFFF;
-    if (auto* cameras = dynamic_cast<px::CameraFrontEnd*>(px::PxG::cameras.get())) {
-        cameras->reset(camGame.get());
-        cameras->add(camHUD.get(), false);
-        cameras->add(camOther.get(), false);
-        cameras->setDefaultDrawTarget(camGame.get(), true);
-    }
+    PlayCameras cams = setUpPlayCameras();
+    camGame = cams.game;
+    camHUD = cams.hud;
+    camOther = cams.other;
     grpNoteSplashes = rt::make<px::PxTypedGroup<NoteSplash>>();
-    CustomFadeTransition::nextCamera = camOther;
     persistentUpdate = true;
     persistentDraw = true;
 
@@ -549,9 +542,7 @@ void PlayState::createHudFirstHalf() {
         timeTxt->set_size(24);
         timeTxt->set_y(timeTxt->y + 3);
     }
-    auto splash = rt::make<NoteSplash>(100, 100, 0);
-    grpNoteSplashes->add(splash.get());
-    splash->set_alpha(0);
+    NoteSplash::addWarmUp(*grpNoteSplashes);
 
     opponentStrums = rt::make<px::PxTypedGroup<StrumNote>>();
     playerStrums = rt::make<px::PxTypedGroup<StrumNote>>();
@@ -1621,27 +1612,7 @@ void PlayState::spawnNoteSplashOnNote(Note* note) {
 }
 
 void PlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-    std::optional<std::string> skin = std::string(NoteSplash::DEFAULT_SKIN);
-    rt::Value chartSkin = chartField("splashSkin");
-    if (chartSkin.isString() && !chartSkin.asString().empty()) skin = chartSkin.asString();
-    double hue = 0, sat = 0, brt = 0;
-    const rt::Array* hsv = ClientPrefs::arrowHSV.get();
-    if (hsv && data >= 0 && data < hsv->length()) {
-        if (const rt::Array* row = hsv->get(data).array(); row && row->length() >= 3) {
-            hue = row->get(0).asFloat() / 360;
-            sat = row->get(1).asFloat() / 100;
-            brt = row->get(2).asFloat() / 100;
-        }
-        if (note) {
-            skin = note->noteSplashTexture;
-            hue = note->noteSplashHue;
-            sat = note->noteSplashSat;
-            brt = note->noteSplashBrt;
-        }
-    }
-    NoteSplash* splash = grpNoteSplashes->recycle<NoteSplash>([] { return rt::make<NoteSplash>(); });
-    splash->setupNoteSplash(x, y, data, skin, hue, sat, brt);
-    grpNoteSplashes->add(splash);
+    NoteSplash::spawnInto(*grpNoteSplashes, x, y, data, note, chartField("splashSkin"));
 }
 
 void PlayState::StrumPlayAnim(bool isDad, int32_t id, double time) {
