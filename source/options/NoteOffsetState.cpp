@@ -36,10 +36,6 @@ bool justPressed(int32_t key) {
     return px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
 }
 
-int32_t roundHalfUp(double value) {
-    return rt::toInt(std::floor(value + 0.5));
-}
-
 // A text of the HUD in the screen's font.
 rt::Ref<px::PxText> hudText(double x, double y, double width, int32_t size, const char* alignment, bool outlined) {
     auto text = rt::make<px::PxText>(x, y, width, std::string(), size);
@@ -254,7 +250,7 @@ void NoteOffsetState::updateMode() {
 }
 
 void NoteOffsetState::updateNoteDelay() {
-    ClientPrefs::noteOffset = roundHalfUp(barPercent);
+    ClientPrefs::noteOffset = rt::roundToInt(barPercent);
     timeTxt->set_text("Current offset: " + std::to_string(rt::toInt(std::floor(barPercent))) + " ms");
 }
 
@@ -317,8 +313,8 @@ void NoteOffsetState::updateDrag() {
     } else if (holdingObjectType && mouse.get_justMoved()) {
         rt::Ref<px::PxPoint> at = mouse.getScreenPosition(camHUD.get());
         const int32_t i = *holdingObjectType ? 2 : 0;
-        setComboOffset(i, roundHalfUp(at->x - startMousePos->x + startComboOffset->x));
-        setComboOffset(i + 1, -roundHalfUp(at->y - startMousePos->y - startComboOffset->y));
+        setComboOffset(i, rt::roundToInt(at->x - startMousePos->x + startComboOffset->x));
+        setComboOffset(i + 1, -rt::roundToInt(at->y - startMousePos->y - startComboOffset->y));
         repositionCombo();
     }
 }

@@ -626,8 +626,9 @@ void PlayState::generateSong(const std::string&) {
     rt::Value type = ClientPrefs::getGameplaySetting("scrolltype", rt::Value("multiplicative"));
     songSpeedType = type.isString() ? type.asString() : "multiplicative";
     const double scrollSpeed = gameplayNumber("scrollspeed", 1);
+    const double chartSpeed = Song::checkSpeed(PlayStateAccess::SONG);
     if (songSpeedType == "multiplicative")
-        set_songSpeed(chartField("speed").asFloat() * scrollSpeed);
+        set_songSpeed(chartSpeed * scrollSpeed);
     else if (songSpeedType == "constant")
         set_songSpeed(scrollSpeed);
 
@@ -660,7 +661,16 @@ void PlayState::generateSong(const std::string&) {
 
     const double speed2 = px::PxMath::roundDecimal(songSpeed, 2);
     const double stepCrochet = Conductor::stepCrochet;
-    if (const rt::Array* sections = chartField("notes").array()) {
+    // Charts read from files were counted against the bound already; one built elsewhere (a
+    // script, the editor) is counted here.
+    const rt::Array* sections = chartField("notes").array();
+    try {
+        Song::checkNoteCount(Song::countNotes(PlayStateAccess::SONG, stepCrochet));
+    } catch (const rt::Exception& e) {
+        RT_TRACE(e.value().toString() + ": the song plays without them");
+        sections = nullptr;
+    }
+    if (sections) {
         for (const rt::Value& section : sections->items) {
             const rt::Array* entries = recordField(section, "sectionNotes").array();
             if (!entries) continue;
@@ -671,8 +681,8 @@ void PlayState::generateSong(const std::string&) {
                 if (!e || e->length() < 2 || !e->get(0).isNumber() || !e->get(1).isNumber()) continue;
                 const double t = e->get(0).asFloat();
                 const double raw = e->get(1).asFloat();
-                const int32_t lane = rt::toInt(std::fmod(raw, 4.0));
-                if (lane < 0 || !std::isfinite(raw)) {
+                const int32_t lane = Song::noteLane(raw);
+                if (lane < 0) {
                     // What the chart loader did not recognise as an old event entry names no lane.
                     RT_TRACE("Skipped a note without a lane at " + rt::formatNumber(t) + " ms: " + entry.toString());
                     continue;
@@ -704,21 +714,18 @@ void PlayState::generateSong(const std::string&) {
                         if (n.noteData > 1) n.set_x(n.x + px::PxG::width / 2.0 + 25);
                     }
                 };
-                const double pieces = stepCrochet > 0 ? std::floor(head->sustainLength / stepCrochet) : 0;
-                if (pieces >= 1) {
-                    const int32_t count = rt::toInt(std::min(pieces, double(Conductor::kMaxSectionSteps)));
-                    for (int32_t i = 0; i <= count; ++i) {
-                        auto piece =
-                            rt::make<Note>(t + stepCrochet * i + stepCrochet / speed2, lane, unspawnNotes.back(), true);
-                        piece->mustPress = mustPress;
-                        piece->gfNote = gfSection && raw < 4;
-                        piece->set_noteType(head->noteType);
-                        piece->scrollFactor->set(0, 0);
-                        head->tail.push_back(piece.get());
-                        piece->parent = head;
-                        unspawnNotes.push_back(piece);
-                        place(*piece);
-                    }
+                const auto count = int64_t(Song::holdPieces(head->sustainLength, stepCrochet));
+                for (int64_t i = 0; i < count; ++i) {
+                    auto piece = rt::make<Note>(t + stepCrochet * double(i) + stepCrochet / speed2, lane,
+                                                unspawnNotes.back(), true);
+                    piece->mustPress = mustPress;
+                    piece->gfNote = gfSection && raw < 4;
+                    piece->set_noteType(head->noteType);
+                    piece->scrollFactor->set(0, 0);
+                    head->tail.push_back(piece.get());
+                    piece->parent = head;
+                    unspawnNotes.push_back(piece);
+                    place(*piece);
                 }
                 place(*head);
                 noteTypeMap->set(rt::Value(head->noteType.value_or("")), rt::Value(true));
