@@ -112,4 +112,36 @@ void BM_BuildSpriteGroup(benchmark::State& st) {
 }
 BENCHMARK(BM_BuildSpriteGroup)->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// What the play state does on every hit: finds a member's place (a search of the list) and
+// inserts a new member there, in a group of N members (N the argument). Reports nanoseconds per
+// insert, the search included.
+void BM_InsertBeforeAMember(benchmark::State& st) {
+    const int n = int(st.range(0));
+    constexpr int kInserts = 200;
+    std::vector<rt::Ref<px::PxBasic>> fresh;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto group = rt::make<px::PxGroup>();
+        rt::Ref<px::PxBasic> marker;
+        for (int i = 0; i < n; ++i) {
+            auto m = rt::make<px::PxBasic>();
+            if (i == n / 2) marker = m;
+            group->add(m.get());
+        }
+        fresh.clear();
+        for (int i = 0; i < kInserts; ++i) fresh.push_back(rt::make<px::PxBasic>());
+        st.ResumeTiming();
+        for (const auto& m : fresh) {
+            const int32_t at = std::max(0, group->members->indexOf(rt::Value(rt::Ref<rt::Object>(marker))));
+            group->insert(at, m.get());
+        }
+        st.PauseTiming();
+        group->destroy();
+        st.ResumeTiming();
+    }
+    st.counters["ns_per_insert"] = benchmark::Counter(
+        double(kInserts), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InsertBeforeAMember)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

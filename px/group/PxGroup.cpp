@@ -1,6 +1,7 @@
 // PxGroup: members, recycling, walks, searches and the stable sort.
 #include "px/group/PxGroup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "px/PxG.h"
@@ -19,6 +20,7 @@ bool isBasic(rt::Object* o) {
 PxGroup::PxGroup(int32_t size) : members(rt::make<rt::Array>()) {
     set_maxSize(size);
     pxType = PxType::GROUP;
+    rebuildIndex();
 }
 
 PxBasic* PxGroup::memberAt(int32_t i) const {
@@ -97,23 +99,25 @@ PxBasic* PxGroup::add(PxBasic* member) {
         return nullptr;
     }
     if (!members) return nullptr;  // destroyed: nothing can be held any more
-    SlotIndex& index = slotIndex();
-    if (index.objects.count(member)) return member;
-    rt::Value v(static_cast<rt::Object*>(member));
-    if (!index.empty.empty()) {
-        int32_t slot = *index.empty.begin();
-        index.empty.erase(index.empty.begin());
+    const bool ready = indexReady();
+    if (ready ? index_.objects.count(member) != 0 : slotOf(member, false) >= 0) return member;
+    const rt::Value v(static_cast<rt::Object*>(member));
+    if (const int32_t slot = slotOf(nullptr, ready); slot >= 0) {
         members->items[size_t(slot)] = v;
-        indexFilled(slot, member);
-        indexSynced();
+        if (ready) {
+            indexCount(rt::Value(), slot, -1);
+            indexCount(v, slot, +1);
+            index_.emptyFrom = slot + 1;  // it was the first empty slot
+        }
+        indexSynced(ready);
         if (slot >= length) length = slot + 1;
         dispatchAdded(member);
         return member;
     }
     if (maxSize > 0 && length >= maxSize) return member;
     members->push(v);
-    indexFilled(members->length() - 1, member);
-    indexSynced();
+    if (ready) indexCount(v, members->length() - 1, +1);
+    indexSynced(ready);
     ++length;
     dispatchAdded(member);
     return member;
@@ -125,28 +129,28 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
         return nullptr;
     }
     if (!members) return nullptr;
-    SlotIndex& index = slotIndex();
-    if (index.objects.count(member)) return member;
-    rt::Value v(static_cast<rt::Object*>(member));
+    const bool ready = indexReady();
+    if (ready ? index_.objects.count(member) != 0 : slotOf(member, false) >= 0) return member;
+    const rt::Value v(static_cast<rt::Object*>(member));
     // A position from a failed search (-1) would otherwise lose the member: it counts as 0.
     if (position < 0) position = 0;
-    if (position < length && index.empty.count(position)) {
-        index.empty.erase(position);
+    if (position < length && position < members->length() && slots()[size_t(position)].isNull()) {
         members->items[size_t(position)] = v;
-        indexFilled(position, member);
-        indexSynced();
+        if (ready) {
+            indexCount(rt::Value(), position, -1);
+            indexCount(v, position, +1);
+        }
+        indexSynced(ready);
         dispatchAdded(member);
         return member;
     }
     if (maxSize > 0 && length >= maxSize) return member;
-    if (position >= members->length()) {
-        members->push(v);
-        indexFilled(members->length() - 1, member);
-        indexSynced();
-    } else {
-        // Every later slot moves: the index is rebuilt when next needed.
-        members->items.insert(members->items.begin() + position, v);
-    }
+    position = std::min(position, members->length());
+    // Later slots move up one; a member's remembered slot stays a good place to start a search,
+    // and no slot below the first empty one becomes empty.
+    members->items.insert(members->items.begin() + position, v);
+    if (ready) indexCount(v, position, +1);
+    indexSynced(ready);
     ++length;
     dispatchAdded(member);
     return member;
@@ -154,54 +158,50 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
 
 PxBasic* PxGroup::remove(PxBasic* member, bool splice) {
     if (!members) return nullptr;
-    int32_t slot = indexOf(member);
-    if (slot < 0) return nullptr;
+    const bool ready = indexReady();
+    const int32_t slot = slotOf(member, ready);
+    if (slot < 0) {
+        indexSynced(ready);
+        return nullptr;
+    }
     rt::Ref<PxBasic> keep(member);  // the slot may have held the last reference
+    const rt::Value was = slots()[size_t(slot)];
     if (splice) {
-        // Every later slot moves: the index is rebuilt when next needed.
         members->items.erase(members->items.begin() + slot);
         --length;
+        if (ready) {
+            indexCount(was, slot, -1);
+            index_.emptyFrom = std::min(index_.emptyFrom, slot);  // a later empty slot moved down
+        }
     } else {
         members->items[size_t(slot)] = rt::Value();
-        if (!member) {
-            indexSynced();  // an empty slot emptied again
-        } else if (auto found = index_.objects.find(member); found->second.count == 1) {
-            // (With a second copy of the member in the list, the index is rebuilt when next needed.)
-            index_.objects.erase(found);
-            index_.empty.insert(slot);
-            indexSynced();
+        if (ready) {
+            indexCount(was, slot, -1);
+            indexCount(rt::Value(), slot, +1);
         }
     }
+    indexSynced(ready);
     dispatchRemoved(member);
     return member;
 }
 
 PxBasic* PxGroup::replace(PxBasic* oldMember, PxBasic* newMember) {
     if (!members) return nullptr;
-    int32_t slot = indexOf(oldMember);
-    if (slot < 0) return nullptr;
+    const bool ready = indexReady();
+    const int32_t slot = slotOf(oldMember, ready);
+    if (slot < 0) {
+        indexSynced(ready);
+        return nullptr;
+    }
     rt::Ref<PxBasic> keep(oldMember);
-    members->items[size_t(slot)] = rt::Value(static_cast<rt::Object*>(newMember));
-    SlotIndex& index = index_;
-    bool exact = true;
-    if (!oldMember) {
-        index.empty.erase(slot);
-    } else if (auto found = index.objects.find(oldMember); found->second.count == 1) {
-        index.objects.erase(found);
-    } else {
-        exact = false;  // a second copy sits in an unknown slot: rebuilt when next needed
+    const rt::Value was = slots()[size_t(slot)];
+    const rt::Value now(static_cast<rt::Object*>(newMember));
+    members->items[size_t(slot)] = now;
+    if (ready) {
+        indexCount(was, slot, -1);
+        indexCount(now, slot, +1);
     }
-    if (exact) {
-        if (!newMember) {
-            index.empty.insert(slot);
-        } else if (auto found = index.objects.find(newMember); found != index.objects.end()) {
-            found->second.slot = std::min(found->second.slot, slot);
-            ++found->second.count;
-        } else {
-            index.objects.emplace(newMember, SlotIndex::Where{slot, 1});
-        }
-        indexSynced();
-    }
+    indexSynced(ready);
     dispatchRemoved(oldMember);
     dispatchAdded(newMember);
     return newMember;
@@ -209,40 +209,103 @@ PxBasic* PxGroup::replace(PxBasic* oldMember, PxBasic* newMember) {
 
 int32_t PxGroup::indexOf(const rt::Object* object) const {
     if (!members) return -1;
-    SlotIndex& index = slotIndex();
-    // Null finds the first empty slot, as a search of the list for null does.
-    if (!object) return index.empty.empty() ? -1 : *index.empty.begin();
-    auto found = index.objects.find(object);
-    return found == index.objects.end() ? -1 : found->second.slot;
+    const bool ready = indexReady();
+    const int32_t slot = slotOf(object, ready);
+    indexSynced(ready);
+    return slot;
 }
 
-PxGroup::SlotIndex& PxGroup::slotIndex() const {
+bool PxGroup::holds(const rt::Object* object) const {
+    if (!members || !object) return false;
+    const bool ready = indexReady();
+    const bool held = ready ? index_.objects.count(object) != 0 : slotOf(object, false) >= 0;
+    indexSynced(ready);
+    return held;
+}
+
+bool PxGroup::indexReady() const {
     SlotIndex& index = index_;
-    if (members && index.list == members.get() && index.changes == members->items.changes()) return index;
-    index.list = members.get();
-    index.objects.clear();
-    index.empty.clear();
-    if (!members) return index;
-    const rt::ValueList& slots = members->items;
-    index.objects.reserve(slots.size());
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i].isNull()) {
-            index.empty.insert(int32_t(i));
-        } else if (const rt::Object* o = slots[i].object()) {
-            auto [at, fresh] = index.objects.try_emplace(o, SlotIndex::Where{int32_t(i), 1});
-            if (!fresh) ++at->second.count;
+    if (!members) return false;
+    const uint64_t now = members->items.changes();
+    if (index.list == members.get() && index.changes == now) return true;
+    // Changed by other hands: count the group's operations while nobody else touches the list.
+    index.quiet = index.seen == now ? index.quiet + 1 : 0;
+    if (index.quiet < kQuietRebuild) return false;
+    rebuildIndex();
+    return true;
+}
+
+void PxGroup::indexSynced(bool ready) const {
+    if (!members) return;
+    (ready ? index_.changes : index_.seen) = members->items.changes();
+}
+
+int32_t PxGroup::slotOf(const rt::Object* object, bool ready) const {
+    const rt::ValueList& list = slots();
+    const int32_t n = int32_t(list.size());
+    auto at = [&](int32_t i) { return object ? list[size_t(i)].object() == object : list[size_t(i)].isNull(); };
+    auto firstFrom = [&](int32_t i) {
+        for (; i < n; ++i)
+            if (at(i)) return i;
+        return int32_t(-1);
+    };
+    if (!ready) return firstFrom(0);
+    SlotIndex& index = index_;
+    if (!object) {
+        if (index.empty == 0) return -1;
+        const int32_t slot = firstFrom(std::min(index.emptyFrom, n));
+        if (slot >= 0) index.emptyFrom = slot;
+        return slot;
+    }
+    auto found = index.objects.find(object);
+    if (found == index.objects.end()) return -1;
+    SlotIndex::Held& held = found->second;
+    int32_t slot = -1;
+    if (held.count > 1) {
+        slot = firstFrom(0);  // the first of its copies
+    } else {
+        // The only copy: outward from where it was last seen, as far as inserts and splices
+        // elsewhere moved it.
+        const int32_t from = std::clamp(held.near, 0, std::max(n - 1, 0));
+        for (int32_t d = 0; slot < 0 && (from - d >= 0 || from + d < n); ++d) {
+            if (from + d < n && at(from + d)) {
+                slot = from + d;
+            } else if (d > 0 && from - d >= 0 && at(from - d)) {
+                slot = from - d;
+            }
         }
     }
-    indexSynced();
-    return index;
+    if (slot >= 0) held.near = slot;
+    return slot;
 }
 
-void PxGroup::indexFilled(int32_t slot, const rt::Object* object) const {
-    if (object) {
-        index_.objects.emplace(object, SlotIndex::Where{slot, 1});
-    } else {
-        index_.empty.insert(slot);
+void PxGroup::indexCount(const rt::Value& v, int32_t slot, int32_t delta) const {
+    SlotIndex& index = index_;
+    if (v.isNull()) {
+        index.empty += delta;
+        if (delta > 0) index.emptyFrom = std::min(index.emptyFrom, slot);
+    } else if (const rt::Object* o = v.object()) {
+        if (delta > 0) {
+            auto [at, fresh] = index.objects.try_emplace(o, SlotIndex::Held{0, slot});
+            at->second.count += delta;
+        } else if (auto at = index.objects.find(o); at != index.objects.end() && (at->second.count += delta) <= 0) {
+            index.objects.erase(at);
+        }
     }
+}
+
+void PxGroup::rebuildIndex() const {
+    SlotIndex& index = index_;
+    index.list = members.get();
+    index.objects.clear();
+    index.empty = 0;
+    index.emptyFrom = 0;
+    index.quiet = 0;
+    if (!members) return;
+    const rt::ValueList& list = slots();
+    index.objects.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) indexCount(list[i], int32_t(i), +1);
+    index.changes = list.changes();
 }
 
 PxBasic* PxGroup::recycleWith(const std::function<PxBasic*()>& find, const std::function<rt::Ref<PxBasic>()>& create,
@@ -297,7 +360,9 @@ void PxGroup::clear() {
             }
         }
     }
+    if (!members) return;  // a listener destroyed the group
     members->items.clear();
+    rebuildIndex();
 }
 
 int32_t PxGroup::set_maxSize(int32_t size) {
@@ -513,7 +578,10 @@ void PxGroup::sort(const Compare& fn, int32_t order) {
     if (!members || !fn) return;
     // Sorts a copy and writes it back: a comparison that changes the group, or one that is not
     // consistent, can reorder members but never lose one or read past the list.
-    std::vector<rt::Value> items = members->items;
+    std::vector<rt::Value> items = slots().vector();
+    const bool ready = indexReady();
+    const rt::Array* list = members.get();
+    const uint64_t changesBefore = members->items.changes();
     std::vector<rt::Value>& tmp = sortScratch_;
     tmp.resize(items.size());
     auto before = [&](const rt::Value& a, const rt::Value& b) {
@@ -535,7 +603,13 @@ void PxGroup::sort(const Compare& fn, int32_t order) {
         items.swap(tmp);
     }
     tmp.assign(tmp.size(), rt::Value());  // drop the extra references, keep the capacity
-    if (members) members->items = std::move(items);
+    if (!members) return;
+    // The same values in another order, when no comparison changed the list: the index still
+    // counts them right (remembered slots are only where searches start).
+    const bool same = ready && members.get() == list && members->items.changes() == changesBefore;
+    members->items = std::move(items);
+    if (same) index_.emptyFrom = 0;
+    indexSynced(same);
 }
 
 // ---- iterators --------------------------------------------------------------------------------
