@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "px/PxG.h"
 #include "runtime/Bind.h"
@@ -100,13 +101,14 @@ PxBasic* PxGroup::add(PxBasic* member) {
     }
     if (!members) return nullptr;  // destroyed: nothing can be held any more
     const bool ready = indexReady();
-    if (ready ? index_.objects.count(member) != 0 : slotOf(member, false) >= 0) return member;
+    SlotIndex::Objects::iterator entry;
+    if (!newEntry(member, ready, entry)) return member;
     const rt::Value v(static_cast<rt::Object*>(member));
     if (const int32_t slot = slotOf(nullptr, ready); slot >= 0) {
         members->items[size_t(slot)] = v;
         if (ready) {
-            indexCount(rt::Value(), slot, -1);
-            indexCount(v, slot, +1);
+            entry->second = {1, slot};
+            --index_.empty;
             index_.emptyFrom = slot + 1;  // it was the first empty slot
         }
         indexSynced(ready);
@@ -114,9 +116,12 @@ PxBasic* PxGroup::add(PxBasic* member) {
         dispatchAdded(member);
         return member;
     }
-    if (maxSize > 0 && length >= maxSize) return member;
+    if (maxSize > 0 && length >= maxSize) {
+        if (ready) index_.objects.erase(entry);
+        return member;
+    }
     members->push(v);
-    if (ready) indexCount(v, members->length() - 1, +1);
+    if (ready) entry->second = {1, members->length() - 1};
     indexSynced(ready);
     ++length;
     dispatchAdded(member);
@@ -130,26 +135,30 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
     }
     if (!members) return nullptr;
     const bool ready = indexReady();
-    if (ready ? index_.objects.count(member) != 0 : slotOf(member, false) >= 0) return member;
+    SlotIndex::Objects::iterator entry;
+    if (!newEntry(member, ready, entry)) return member;
     const rt::Value v(static_cast<rt::Object*>(member));
     // A position from a failed search (-1) would otherwise lose the member: it counts as 0.
     if (position < 0) position = 0;
     if (position < length && position < members->length() && slots()[size_t(position)].isNull()) {
         members->items[size_t(position)] = v;
         if (ready) {
-            indexCount(rt::Value(), position, -1);
-            indexCount(v, position, +1);
+            entry->second = {1, position};
+            --index_.empty;
         }
         indexSynced(ready);
         dispatchAdded(member);
         return member;
     }
-    if (maxSize > 0 && length >= maxSize) return member;
+    if (maxSize > 0 && length >= maxSize) {
+        if (ready) index_.objects.erase(entry);
+        return member;
+    }
     position = std::min(position, members->length());
     // Later slots move up one; a member's remembered slot stays a good place to start a search,
     // and no slot below the first empty one becomes empty.
     members->items.insert(members->items.begin() + position, v);
-    if (ready) indexCount(v, position, +1);
+    if (ready) entry->second = {1, position};
     indexSynced(ready);
     ++length;
     dispatchAdded(member);
@@ -159,26 +168,28 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
 PxBasic* PxGroup::remove(PxBasic* member, bool splice) {
     if (!members) return nullptr;
     const bool ready = indexReady();
-    const int32_t slot = slotOf(member, ready);
+    SlotIndex::Objects::iterator entry;
+    const int32_t slot = slotOf(member, ready, &entry);
     if (slot < 0) {
         indexSynced(ready);
         return nullptr;
     }
     rt::Ref<PxBasic> keep(member);  // the slot may have held the last reference
-    const rt::Value was = slots()[size_t(slot)];
+    if (ready) {
+        // The slot's value goes: a member's entry counts one copy fewer, or an empty slot goes.
+        if (!member) {
+            --index_.empty;
+        } else if (--entry->second.count == 0) {
+            index_.objects.erase(entry);
+        }
+    }
     if (splice) {
         members->items.erase(members->items.begin() + slot);
         --length;
-        if (ready) {
-            indexCount(was, slot, -1);
-            index_.emptyFrom = std::min(index_.emptyFrom, slot);  // a later empty slot moved down
-        }
+        if (ready) index_.emptyFrom = std::min(index_.emptyFrom, slot);  // a later empty slot moved down
     } else {
         members->items[size_t(slot)] = rt::Value();
-        if (ready) {
-            indexCount(was, slot, -1);
-            indexCount(rt::Value(), slot, +1);
-        }
+        if (ready) indexCount(rt::Value(), slot, +1);
     }
     indexSynced(ready);
     dispatchRemoved(member);
@@ -240,7 +251,14 @@ void PxGroup::indexSynced(bool ready) const {
     (ready ? index_.changes : index_.seen) = members->items.changes();
 }
 
-int32_t PxGroup::slotOf(const rt::Object* object, bool ready) const {
+bool PxGroup::newEntry(const rt::Object* object, bool ready, SlotIndex::Objects::iterator& entry) const {
+    if (!ready) return slotOf(object, false) < 0;
+    bool fresh;
+    std::tie(entry, fresh) = index_.objects.try_emplace(object, SlotIndex::Held{0, 0});
+    return fresh;
+}
+
+int32_t PxGroup::slotOf(const rt::Object* object, bool ready, SlotIndex::Objects::iterator* entry) const {
     const rt::ValueList& list = slots();
     const int32_t n = int32_t(list.size());
     auto at = [&](int32_t i) { return object ? list[size_t(i)].object() == object : list[size_t(i)].isNull(); };
@@ -276,6 +294,7 @@ int32_t PxGroup::slotOf(const rt::Object* object, bool ready) const {
         }
     }
     if (slot >= 0) held.near = slot;
+    if (entry) *entry = found;
     return slot;
 }
 

@@ -170,7 +170,8 @@ private:
         uint64_t changes = 0;  // the list's count the index describes
         uint64_t seen = 0;     // the list's count after the group's last operation on a stale index
         int32_t quiet = 0;     // operations on a stale index since the list last changed by other hands
-        std::unordered_map<const rt::Object*, Held> objects;
+        using Objects = std::unordered_map<const rt::Object*, Held>;
+        Objects objects;
         int32_t empty = 0;      // empty slots
         int32_t emptyFrom = 0;  // no slot below this is empty
     };
@@ -181,8 +182,12 @@ private:
     // After the group's own write: kept in the index when it was ready, else counted towards a
     // rebuild.
     void indexSynced(bool ready) const;
-    // A slot holding the object: the first one, searched from the slot it was last seen in.
-    int32_t slotOf(const rt::Object* object, bool ready) const;
+    // A slot holding the object: the first one, searched from the slot it was last seen in. With
+    // a ready index, `entry` (when given) receives the object's entry.
+    int32_t slotOf(const rt::Object* object, bool ready, SlotIndex::Objects::iterator* entry = nullptr) const;
+    // With a ready index, the object's entry, made (with no slot counted) when the index has
+    // none; false when it had one, that is when the list holds the object. Without, a search.
+    bool newEntry(const rt::Object* object, bool ready, SlotIndex::Objects::iterator& entry) const;
     // The index's bookkeeping of one slot's value coming (+1) or going (-1).
     void indexCount(const rt::Value& v, int32_t slot, int32_t delta) const;
     void rebuildIndex() const;
