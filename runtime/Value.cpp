@@ -90,14 +90,6 @@ Value Value::ofEnum(const EnumInfo* e) noexcept {
     return v;
 }
 
-void Value::retainObject(const Object* o) noexcept {
-    o->retain();
-}
-
-void Value::releaseObject(const Object* o) noexcept {
-    o->release();
-}
-
 int32_t Value::asInt() const noexcept {
     switch (type_) {
         case Type::Int:

@@ -71,10 +71,9 @@ public:
     static Value ofClass(const ClassInfo* c) noexcept;
     static Value ofEnum(const EnumInfo* e) noexcept;
 
-    // Copying and dropping a number or a null is a few stores: only a counted object takes the
-    // call to the count (kept out of line, so these stay small wherever values pass).
+    // Copying and dropping a number or a null is a few stores: only a counted object's count moves.
     Value(const Value& o) noexcept : type_(o.type_), u_(o.u_) {
-        if (isHeap()) retainObject(u_.o);
+        if (isHeap()) u_.o->retain();
     }
     Value(Value&& o) noexcept : type_(o.type_), u_(o.u_) {
         o.type_ = Type::Null;
@@ -89,7 +88,7 @@ public:
         return *this;
     }
     ~Value() {
-        if (isHeap()) releaseObject(u_.o);
+        if (isHeap()) u_.o->release();
     }
     void swap(Value& o) noexcept {
         std::swap(type_, o.type_);
@@ -173,9 +172,6 @@ public:
     size_t hash() const noexcept;
 
 private:
-    static void retainObject(const Object* o) noexcept;
-    static void releaseObject(const Object* o) noexcept;
-
     Type type_;
     union {
         bool b;
