@@ -26,6 +26,11 @@ bool isSmallWhole(double d) {
     return d >= -1 && d <= 255 && std::floor(d) == d;
 }
 
+// Lists, records and maps reach Lua as tables.
+bool becomesTable(const rt::Value& value) {
+    return value.isArray() || value.isRecord() || value.isMap();
+}
+
 // Keys exactly 1..n make an array; anything else (0, negatives, fractions, gaps, text) a record.
 // Counting first keeps a sparse key such as 1e9 from ever sizing an array.
 bool isSequence(lua_State* L, int index, size_t& count) {
@@ -135,7 +140,9 @@ public:
     Pusher(lua_State* L, int memo) : L_(L), memo_(memo) {}
 
     void push(const rt::Value& value, int depth) {
-        if (depth >= LuaValue::kMaxDepth || !lua_checkstack(L_, 4)) {
+        // Only lists and records count towards the bound: a number inside the deepest table the
+        // game accepts from a script goes back with it.
+        if ((becomesTable(value) && depth >= LuaValue::kMaxDepth) || !lua_checkstack(L_, 4)) {
             lua_pushnil(L_);
         } else if (value.isBool()) {
             lua_pushboolean(L_, value.asBool());
@@ -155,8 +162,10 @@ public:
         } else if (auto* record = value.as<rt::Record>()) {
             if (reuse(record, 0, int(record->size()))) return;
             for (auto& [name, field] : record->fields()) {
+                // With its length: a name may hold a zero byte.
+                lua_pushlstring(L_, name.data(), name.size());
                 push(field, depth + 1);
-                lua_setfield(L_, -2, name.c_str());
+                lua_rawset(L_, -3);
             }
         } else if (auto* map = value.as<rt::Map>()) {
             if (reuse(map, 0, int(map->size()))) return;
@@ -198,7 +207,7 @@ rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host) {
 }
 
 void LuaValue::push(lua_State* L, const rt::Value& value) {
-    bool container = value.isArray() || value.isRecord() || value.isMap();
+    const bool container = becomesTable(value);
     if (!container || !lua_checkstack(L, 4)) {
         Pusher(L, 0).push(container ? rt::Value() : value, 0);
         return;

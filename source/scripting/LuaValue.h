@@ -14,8 +14,8 @@ class TavrinLua;
 
 class LuaValue {
 public:
-    // Tables nested deeper than this are refused on their way into the game; game values nested
-    // deeper reach Lua as nil below that depth.
+    // Tables nested deeper than this are refused on their way into the game; game lists and
+    // records nested deeper reach Lua as nil below that depth.
     static constexpr int kMaxDepth = 64;
 
     // The value at `index` as a game value. Whole numbers from -1 to 255 arrive as Int, other

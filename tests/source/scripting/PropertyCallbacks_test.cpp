@@ -168,6 +168,24 @@ TEST_F(PropertyCallbacksTest, ATableCrossesOnceAndOneThatHoldsItselfIsRefused) {
     EXPECT_EQ(depth, 60);
 }
 
+// What the game accepts from a script comes back to it whole: the deepest nesting a table may
+// cross with (64 tables, a number inside the last) and field names holding a zero byte.
+TEST_F(PropertyCallbacksTest, WhatAScriptStoresComesBackWhole) {
+    auto script = run(R"(
+        local d = 7 for i = 1, 64 do d = {d} end
+        okDeep = pcall(setProperty, 'unspawnNotes', d)
+        local back = getProperty('unspawnNotes')
+        for i = 1, 64 do back = type(back) == 'table' and back[1] or nil end
+        deepest = back
+        setProperty('unspawnNotes', {{['a\0b'] = 1, ['a\0c'] = 2, a = 3}})
+        local r = getProperty('unspawnNotes')[1]
+        named = (r['a\0b'] or 0) + (r['a\0c'] or 0) * 10 + (r.a or 0) * 100
+    )");
+    EXPECT_EQ(global(*script, "okDeep"), rt::Value(true));
+    EXPECT_EQ(global(*script, "deepest"), rt::Value(7));
+    EXPECT_EQ(global(*script, "named"), rt::Value(321.0));
+}
+
 // A coroutine has a stack of its own: a function handed over from inside one is the one handed.
 TEST_F(PropertyCallbacksTest, AFunctionPassedFromInsideACoroutineIsTheOneCalled) {
     auto script = run(R"(
