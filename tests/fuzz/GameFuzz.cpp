@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/app/Event.h"
+#include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
@@ -76,6 +77,15 @@ struct Folder {
         assets::Assets::reset();
         px::BitmapFrontEnd::instance().reset();
         game::Paths::reset();
+        // The three libraries the game registers from its manifests, scanned from the copy.
+        const char* manifests[][2] = {
+            {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
+            {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
+            {"default", R"({"name": "default", "rootPath": "assets",
+                            "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
+        };
+        for (const auto& m : manifests)
+            assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
         px::PxAssets::registerEngineAssets();
         px::PxSharedObject::storageFolderOverride = (root / "save").string() + "/";
         game::PlayerSettings::init();

@@ -32,6 +32,7 @@ extern "C" {
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
+#include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaValue.h"
@@ -201,12 +202,16 @@ private:
     int tables_;
 };
 
-// Equal as game values: numbers by value (NaN equal to NaN, -0 to 0), records by field names
-// whatever their order, shared lists compared once.
-bool same(const rt::Value& a, const rt::Value& b, std::set<std::pair<const void*, const void*>>& seen) {
+using Seen = std::set<std::pair<const void*, const void*>>;
+
+// Equal as game values: numbers by value (NaN equal to NaN, -0 to 0; with `asText`, as their
+// text, the 15 significant digits a save file keeps of a float), records by field names whatever
+// their order, shared lists compared once.
+bool same(const rt::Value& a, const rt::Value& b, Seen& seen, bool asText) {
     if (a.isNumber() || b.isNumber()) {
         if (!a.isNumber() || !b.isNumber()) return false;
         const double x = a.asFloat(), y = b.asFloat();
+        if (asText) return rt::formatNumber(x) == rt::formatNumber(y);
         return x == y || (std::isnan(x) && std::isnan(y));
     }
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
@@ -217,7 +222,7 @@ bool same(const rt::Value& a, const rt::Value& b, std::set<std::pair<const void*
         if (!y || x->length() != y->length()) return false;
         if (!seen.insert({x, y}).second) return true;
         for (int32_t i = 0; i < x->length(); ++i)
-            if (!same(x->get(i), y->get(i), seen)) return false;
+            if (!same(x->get(i), y->get(i), seen, asText)) return false;
         return true;
     }
     if (const rt::Record* x = a.record()) {
@@ -226,7 +231,7 @@ bool same(const rt::Value& a, const rt::Value& b, std::set<std::pair<const void*
         if (!seen.insert({x, y}).second) return true;
         for (const auto& [name, field] : x->fields()) {
             const rt::Value* other = y->find(name);
-            if (!other || !same(field, *other, seen)) return false;
+            if (!other || !same(field, *other, seen, asText)) return false;
         }
         return true;
     }
@@ -268,9 +273,9 @@ bool callback(lua_State* L, const char* name, Args args) {
     std::abort();
 }
 
-void expectSame(const char* way, const rt::Value& sent, const rt::Value& arrived) {
-    std::set<std::pair<const void*, const void*>> seen;
-    if (!same(sent, arrived, seen)) lost(way, sent, arrived);
+void expectSame(const char* way, const rt::Value& sent, const rt::Value& arrived, bool asText = false) {
+    Seen seen;
+    if (!same(sent, arrived, seen, asText)) lost(way, sent, arrived);
 }
 
 }  // namespace
@@ -314,16 +319,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             lua_settop(L, v);
 
-            // Into another script, as a hook's argument and as its global.
+            // Into another script, as a hook's argument (inside the list of arguments, one level
+            // deeper) and as its global.
+            lua_createtable(L, 1, 0);
+            pushValue();
+            lua_rawseti(L, -2, 1);
+            const int argList = lua_gettop(L);
+            rt::Value listSent;
+            const bool listAccepted = readTop(L, listSent);
             callback(L, "callOnLuas", [&] {
                 lua_pushstring(L, "onReceive");
-                lua_createtable(L, 1, 0);
-                pushValue();
-                lua_rawseti(L, -2, 1);
+                lua_pushvalue(L, argList);
             });
             lua_settop(L, v);
             lua_State* R = receiver->lua;
-            if (accepted && R) {
+            if (listAccepted && R) {
                 game::LuaSandbox::getGlobal(R, "received");
                 rt::Value arrived;
                 if (readTop(R, arrived)) expectSame("callOnLuas", sent, arrived);
@@ -360,7 +370,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 px::PxSharedObject::forgetAll();
                 auto again = rt::make<px::PxSave>();
                 again->bind("fuzzsave", rt::Value("fuzzfolder"));
-                expectSame("a save file", sent, rt::getField(again->data, "field", rt::NullMode::Lenient));
+                // Floats are written with 15 significant digits, as the save format has them.
+                expectSame("a save file", sent, rt::getField(again->data, "field", rt::NullMode::Lenient), true);
                 again->erase();
             }
             lua_settop(L, base);

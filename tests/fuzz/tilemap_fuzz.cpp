@@ -13,6 +13,7 @@
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/math/PxPoint.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/tile/PxTilemap.h"
 #include "runtime/Containers.h"
@@ -96,5 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     useMap(*map, flags);
     map->destroy();
+    // The graphics the map cached go as a state switch takes them.
+    px::BitmapFrontEnd::instance().clearCache();
     return 0;
 }
