@@ -1164,6 +1164,48 @@ RT_REGISTER_CLASS(PxCamera, "px.PxCamera", PxBasic) {
                         argOr(a, 7, false), argOr(a, 8, false), transform, shader);
         return rt::Value();
     });
+    // Accessors and the draw stack's steps, by name as the class offers them.
+    b.method("set_followLerp", &PxCamera::set_followLerp);
+    b.method("set_color", &PxCamera::set_color);
+    b.method("set_zoom", &PxCamera::set_zoom);
+    auto blendArg = [](rt::Args a, size_t i) {
+        if (i >= a.size() || a[i].isNull()) return std::optional<gfx::BlendMode>();
+        return a[i].isString() ? gfx::blendModeFromString(a[i].asString())
+                               : rt::fromValue<std::optional<gfx::BlendMode>>(a[i]);
+    };
+    auto flag = [](rt::Args a, size_t i, bool absent) {
+        return i < a.size() && !a[i].isNull() ? a[i].asBool() : absent;
+    };
+    auto objectArg = [](rt::Args a, size_t i) { return i < a.size() ? a[i].object() : nullptr; };
+    b.rawMethod("startQuadBatch", [=](PxCamera& c, rt::Args a) {
+        auto* graphic = dynamic_cast<PxGraphic*>(objectArg(a, 0));
+        if (!graphic) return rt::Value();
+        return rt::Value(
+            static_cast<rt::Object*>(c.startQuadBatch(graphic, flag(a, 1, false), flag(a, 2, false), blendArg(a, 3),
+                                                      flag(a, 4, false), dynamic_cast<gfx::Shader*>(objectArg(a, 5)))));
+    });
+    for (bool fresh : {false, true}) {
+        b.rawMethod(fresh ? "getNewDrawTrianglesItem" : "startTrianglesBatch", [=](PxCamera& c, rt::Args a) {
+            auto* graphic = dynamic_cast<PxGraphic*>(objectArg(a, 0));
+            if (!graphic) return rt::Value();
+            std::optional<bool> offsets;
+            if (a.size() > 4 && !a[4].isNull()) offsets = a[4].asBool();
+            auto* shader = dynamic_cast<gfx::Shader*>(objectArg(a, 5));
+            PxDrawTrianglesItem* item = fresh ? c.getNewDrawTrianglesItem(graphic, flag(a, 1, false), flag(a, 2, false),
+                                                                          blendArg(a, 3), offsets, shader)
+                                              : c.startTrianglesBatch(graphic, flag(a, 1, false), flag(a, 2, false),
+                                                                      blendArg(a, 3), offsets, shader);
+            return rt::Value(static_cast<rt::Object*>(item));
+        });
+    }
+    b.rawMethod("drawPixels", [=](PxCamera& c, rt::Args a) {
+        auto* matrix = dynamic_cast<gfx::Matrix*>(objectArg(a, 2));
+        if (!matrix) return rt::Value();
+        c.drawPixels(dynamic_cast<PxFrame*>(objectArg(a, 0)), dynamic_cast<gfx::BitmapData*>(objectArg(a, 1)), *matrix,
+                     dynamic_cast<gfx::ColorTransform*>(objectArg(a, 3)), blendArg(a, 4), flag(a, 5, false),
+                     dynamic_cast<gfx::Shader*>(objectArg(a, 6)));
+        return rt::Value();
+    });
 }
 
 }  // namespace px

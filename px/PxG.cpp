@@ -36,7 +36,6 @@
 #include "px/system/frontEnds/VCRFrontEnd.h"
 #include "px/system/frontEnds/WatchFrontEnd.h"
 #include "px/system/scaleModes/RatioScaleMode.h"
-#include "px/system/ui/PxSoundTray.h"
 #include "px/util/PxCollision.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
@@ -111,7 +110,6 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     initInputs();
     if (!vcr) vcr = rt::make<VCRFrontEnd>();
     if (!sound) sound = rt::make<SoundFrontEnd>();
-    if (g && !g->soundTray) g->soundTray = rt::make<PxSoundTray>();
     if (!bitmap) bitmap = rt::make<BitmapFrontEnd>();
     if (!cameras) cameras = rt::make<CameraFrontEnd>();
 }
@@ -437,6 +435,11 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticMethod("resizeGame", &PxG::resizeGame);
     b.staticMethod("set_updateFramerate", &PxG::set_updateFramerate);
     b.staticMethod("set_drawFramerate", &PxG::set_drawFramerate);
+    b.staticMethod("init", &PxG::init);
+    b.staticMethod("initRenderMethod", &PxG::initRenderMethod);
+    b.staticMethod("initSave", &PxG::initSave);
+    b.staticMethod("get_fullscreen", &PxG::get_fullscreen);
+    b.staticMethod("set_scaleMode", &PxG::set_scaleMode);
 }
 
 }  // namespace px

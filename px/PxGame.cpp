@@ -8,12 +8,15 @@
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
 #include "platform/assets/Assets.h"
+#include "platform/display/BitmapFilter.h"
 #include "platform/display/Stage.h"
 #include "px/PxG.h"
 #include "px/input/PxSwipe.h"
 #include "px/system/PxStageHost.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
+#include "runtime/Containers.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -22,7 +25,7 @@ std::function<rt::Ref<PxState>(PxGame::StateFactory)> PxGame::splashFactory;
 
 PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFactory initialState,
                int32_t updateFramerate, int32_t drawFramerate, bool skipSplash, bool startFullscreen)
-    : getTimer([] { return app::getTimer(); }), host_(host) {
+    : _customSoundTray(&PxSoundTray::staticClassInfo()), getTimer([] { return app::getTimer(); }), host_(host) {
     _startFullscreen = startFullscreen;
     _inputContainer = rt::make<display::Sprite>();
     if (!host_) {
@@ -74,6 +77,7 @@ void PxGame::create() {
         stage->align = "topLeft";
     }
     host_->setFrameRate(PxG::drawFramerate);
+    soundTray = makeSoundTray();
     buildDisplayTree();
     auto& ev = host_->events();
     listeners_.push_back(ev.addEventListener(app::Event::DEACTIVATE, [this](app::Event&) { onFocusLost(); }));
@@ -92,6 +96,12 @@ void PxGame::create() {
     listeners_.push_back(ev.addEventListener(app::Event::ENTER_FRAME, [this](app::Event&) { onEnterFrame(); }));
     listeners_.push_back(ev.addEventListener(app::Event::RESIZE, [this](app::Event&) { onResize(); }));
     resizeGame(host_->stageWidth(), host_->stageHeight());
+}
+
+rt::Ref<PxSoundTrayBase> PxGame::makeSoundTray() const {
+    if (!_customSoundTray || !_customSoundTray->canConstruct()) return nullptr;
+    rt::Ref<rt::Object> made = _customSoundTray->construct({});
+    return rt::Ref<PxSoundTrayBase>(dynamic_cast<PxSoundTray*>(made.get()));
 }
 
 void PxGame::buildDisplayTree() {
@@ -290,6 +300,34 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.field("_requestedState", &PxGame::_requestedState);
     b.field("_resetGame", &PxGame::_resetGame);
     b.method("getTicks", &PxGame::getTicks);
+    // The loop's own steps, for scripts and tools that drive a game by hand.
+    b.method("create", &PxGame::create);
+    b.method("onEnterFrame", &PxGame::onEnterFrame);
+    b.method("step", &PxGame::step);
+    b.method("update", &PxGame::update);
+    b.method("updateElapsed", &PxGame::updateElapsed);
+    b.method("updateInput", &PxGame::updateInput);
+    b.method("draw", &PxGame::draw);
+    b.method("switchState", &PxGame::switchState);
+    b.method("resetGame", &PxGame::resetGame);
+    b.method("gameStart", &PxGame::gameStart);
+    b.method("onFocus", &PxGame::onFocus);
+    b.method("onFocusLost", &PxGame::onFocusLost);
+    b.method("onResize", &PxGame::onResize);
+    b.method("resizeGame", &PxGame::resizeGame);
+    b.rawMethod("setFilters", [](PxGame& g, rt::Args a) {
+        std::vector<rt::Ref<display::BitmapFilter>> filters;
+        if (rt::Array* list = a.empty() ? nullptr : a[0].array()) {
+            for (int32_t i = 0; i < list->length(); ++i)
+                if (auto* f = dynamic_cast<display::BitmapFilter*>(list->get(i).object())) filters.emplace_back(f);
+        }
+        g.setFilters(std::move(filters));
+        return rt::Value();
+    });
+    b.rawField("soundTray", [](PxGame& g) { return rt::Value(rt::Ref<rt::Object>(g.soundTray)); });
+    b.rawField(
+        "_customSoundTray", [](PxGame& g) { return rt::Value::ofClass(g._customSoundTray); },
+        [](PxGame& g, const rt::Value& v) { g._customSoundTray = v.classValue(); });
 }
 
 }  // namespace px

@@ -57,6 +57,7 @@ public:
 
     // Stage frame rate while the window is unfocused and PxG::autoPause is on.
     int32_t focusLostFramerate = 10;
+    // Made in create from _customSoundTray.
     rt::Ref<PxSoundTrayBase> soundTray;
     // Milliseconds from create to the start of the current frame.
     int32_t ticks = 0;
@@ -83,6 +84,9 @@ public:
     rt::Ref<display::Sprite> _inputContainer;
     // Applied to the game sprite after each step while filtersEnabled (setFilters).
     std::vector<rt::Ref<display::BitmapFilter>> _filters;
+    // The class create makes the tray from, by name with no arguments (PxSoundTray unless a program
+    // sets another); a class whose instance is no tray leaves soundTray null.
+    const rt::ClassInfo* _customSoundTray;
     // The clock in whole milliseconds; the platform clock by default.
     std::function<int32_t()> getTimer;
 
@@ -111,6 +115,8 @@ public:
 private:
     // The display tree of create: cameras, input layer, sound tray.
     void buildDisplayTree();
+    // A new instance of _customSoundTray, or null when that is no tray.
+    rt::Ref<PxSoundTrayBase> makeSoundTray() const;
     void applyFilters();
     PxGameHost* host_;
     std::unique_ptr<PxGameHost> stageHost_;

@@ -139,12 +139,13 @@ void PxObject::updateMotion(double elapsed) {
 rt::Ref<PxPoint> PxObject::getScreenPosition(rt::Ref<PxPoint> result, PxCameraBase* camera) {
     if (!result) result = PxPoint::get();
     camera = cameraOr(camera);
-    result->set(x, y);
-    if (pixelPerfectPosition) result->set(floorInt(result->x), floorInt(result->y));
+    // Plain point writes: a callback point passed in sees its coordinate callbacks, never its xy one.
+    result->setXY(x, y);
+    if (pixelPerfectPosition) result->setXY(floorInt(result->x), floorInt(result->y));
     // Without a camera there is no scroll to take off.
     if (camera && scrollFactor) {
-        result->set(result->x - camera->get_scrollX() * scrollFactor->x,
-                    result->y - camera->get_scrollY() * scrollFactor->y);
+        result->setXY(result->x - camera->get_scrollX() * scrollFactor->x,
+                      result->y - camera->get_scrollY() * scrollFactor->y);
     }
     return result;
 }
@@ -645,6 +646,17 @@ RT_REGISTER_CLASS(PxObject, "px.PxObject", PxBasic) {
     b.rawStaticMethod("allowCollisionDrag", [](rt::Args a) {
         PxObject *o1 = objectAt(a, 1), *o2 = objectAt(a, 2);
         return rt::Value(o1 && o2 && PxObject::allowCollisionDrag(a.empty() ? 0 : a[0].asInt(), o1, o2));
+    });
+    // The accessors behind the properties above, by their own names.
+    b.method("set_moves", &PxObject::set_moves);
+    b.rawMethod("set_pixelPerfectRender", [](PxObject& o, rt::Args a) {
+        return rt::Value(o.set_pixelPerfectRender(!a.empty() && !a[0].isNull() && a[0].asBool()));
+    });
+    b.method("get_collisonXDrag", &PxObject::get_collisonXDrag);
+    b.method("set_collisonXDrag", &PxObject::set_collisonXDrag);
+    b.rawMethod("set_path", [](PxObject& o, rt::Args a) {
+        auto* path = a.empty() ? nullptr : dynamic_cast<PxPathBase*>(a[0].object());
+        return rt::Value(static_cast<rt::Object*>(o.set_path(path)));
     });
 }
 

@@ -158,6 +158,7 @@ RT_REGISTER_CLASS(PxState, "px.PxState", PxGroup) {
     b.rawMethod("set_bgColor", [](PxState& s, rt::Args a) {
         return rt::Value(int32_t(s.set_bgColor(a.empty() ? 0 : colorOf(a[0]))));
     });
+    b.method("get_subStateOpened", &PxState::get_subStateOpened);
 }
 
 RT_REGISTER_CLASS(PxSubState, "px.PxSubState", PxState) {

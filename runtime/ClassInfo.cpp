@@ -19,6 +19,11 @@ ClassInfo::ClassInfo(std::string name, const ClassInfo* super, Describe describe
     registry()[name_] = this;
 }
 
+ClassInfo::ClassInfo(Interface, std::string name, const ClassInfo* super, InstanceTest implementedBy)
+    : ClassInfo(std::move(name), super, Describe(nullptr)) {
+    implementedBy_ = implementedBy;
+}
+
 bool ClassInfo::isSubclassOf(const ClassInfo& other) const noexcept {
     for (auto* c = this; c; c = c->super_)
         if (c == &other) return true;
@@ -27,6 +32,7 @@ bool ClassInfo::isSubclassOf(const ClassInfo& other) const noexcept {
 
 bool ClassInfo::isInstance(const Object* o, const ClassInfo& cls) noexcept {
     if (!o) return false;
+    if (cls.implementedBy_) return cls.implementedBy_(*o);
     auto* ci = o->classInfo();
     return ci && ci->isSubclassOf(cls);
 }

@@ -49,7 +49,15 @@ public:
     const ClassInfo* super() const noexcept { return super_; }
     // True for this class and every class derived from it.
     bool isSubclassOf(const ClassInfo& other) const noexcept;
+    // For an interface: whether the object implements it (its test says).
     static bool isInstance(const Object* o, const ClassInfo& cls) noexcept;
+
+    // An interface known by dotted name like a class: no members, constructor or instances of its
+    // own; `implementedBy` is its type test (isInstance asks it). `super` is the interface it extends.
+    using InstanceTest = bool (*)(const Object&);
+    struct Interface {};
+    ClassInfo(Interface, std::string name, const ClassInfo* super, InstanceTest implementedBy);
+    bool isInterface() const noexcept { return implementedBy_ != nullptr; }
 
     // Lookups include inherited members.
     const FieldInfo* findField(std::string_view name) const;
@@ -94,6 +102,7 @@ private:
     std::vector<Value> staticFunctions_;
     std::function<Ref<Object>(Args)> ctor_;
     std::function<Ref<Object>()> emptyCtor_;
+    InstanceTest implementedBy_ = nullptr;
 };
 
 }  // namespace rt

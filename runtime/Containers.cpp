@@ -1,5 +1,6 @@
 #include "runtime/Containers.h"
 
+#include "runtime/ArrayMethods.h"
 #include "runtime/Bind.h"
 
 namespace rt {
@@ -96,6 +97,7 @@ const ClassInfo* Array::classInfo() const {
             return Value(joinValues(a.items, args.empty() ? std::string() : args[0].toString()));
         });
         b.rawMethod("get", arrayGet);
+        ArrayMethods::describe(b);
     });
     return &info;
 }

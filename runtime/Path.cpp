@@ -10,6 +10,7 @@
 #include "runtime/Function.h"
 #include "runtime/Number.h"
 #include "runtime/OrderedMap.h"
+#include "runtime/StringMethods.h"
 
 namespace rt {
 
@@ -22,14 +23,17 @@ namespace {
     throwError(std::string(kInvalidField) + std::string(name));
 }
 
-Value instanceField(Object& o, std::string_view name, NullMode mode) {
-    const ClassInfo* ci = o.classInfo();
+Value instanceField(Object& o, const ClassInfo* ci, std::string_view name, NullMode mode) {
     if (ci) {
         if (auto f = ci->findField(name)) return f->get(o);
         if (auto m = ci->findMethod(name)) return Value(make<BoundMethod>(Ref<Object>(&o), m));
     }
     if (mode == NullMode::Strict) invalidField(name);
     return Value();
+}
+
+Value instanceField(Object& o, std::string_view name, NullMode mode) {
+    return instanceField(o, o.classInfo(), name, mode);
 }
 
 }  // namespace
@@ -59,8 +63,7 @@ Value getField(const Value& target, std::string_view name, NullMode mode) {
             break;
         }
         case Type::String:
-            if (name == "length") return Value(int32_t(target.asString().size()));
-            break;
+            return instanceField(*target.object(), &StringMethods::classInfo(), name, mode);
         case Type::Map:
             if (target.map()->keyKind == Map::KeyKind::String) {
                 if (auto v = target.map()->find(Value(name))) return *v;

@@ -29,6 +29,33 @@ static std::string demangleLine(std::string_view line) {
     return out;
 }
 
+std::vector<void*> captureStackAddresses(int skip, int maxFrames) {
+    if (maxFrames <= 0) return {};
+    std::vector<void*> frames(size_t(maxFrames) + size_t(skip < 0 ? 0 : skip) + 1);
+    int n = backtrace(frames.data(), int(frames.size()));
+    int first = 1 + (skip < 0 ? 0 : skip);  // leave out this function itself
+    if (n <= first) return {};
+    return std::vector<void*>(frames.begin() + first, frames.begin() + n);
+}
+
+namespace {
+struct ThrowStack {
+    const void* exception = nullptr;
+    std::vector<void*> frames;
+};
+thread_local ThrowStack lastThrow;
+}  // namespace
+
+void noteThrowStack(const void* exception) {
+    // Leaves out this function and the exception's constructor.
+    lastThrow.frames = captureStackAddresses(2);
+    lastThrow.exception = exception;
+}
+
+std::vector<void*> throwStackOf(const void* exception) {
+    return exception && lastThrow.exception == exception ? lastThrow.frames : std::vector<void*>{};
+}
+
 std::string captureStackTrace(int skip, int maxFrames) {
     if (maxFrames <= 0) return {};
     std::vector<void*> frames(size_t(maxFrames) + size_t(skip) + 1);

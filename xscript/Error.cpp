@@ -3,10 +3,9 @@
 #include "runtime/Bind.h"
 #include "runtime/EnumInfo.h"
 #include "xscript/Printer.h"
+#include "xscript/TreeValues.h"
 
 namespace xscript {
-
-namespace {
 
 const rt::EnumInfo& errorDefEnum() {
     static const rt::EnumInfo info("xscript.ErrorDef", {{"EInvalidChar", 1},
@@ -21,7 +20,9 @@ const rt::EnumInfo& errorDefEnum() {
                                                         {"ECustom", 1}});
     return info;
 }
+namespace {
 [[maybe_unused]] const rt::EnumInfo& errorDefRegistrar = errorDefEnum();
+}  // namespace
 
 rt::Value errorDefValue(const ErrorDef& e) {
     int32_t index = int32_t(e.kind);
@@ -40,8 +41,6 @@ rt::Value errorDefValue(const ErrorDef& e) {
     }
 }
 
-}  // namespace
-
 const char* errorKindName(ErrorKind k) {
     return errorDefEnum().constructors()[size_t(k)].name.c_str();
 }
@@ -59,7 +58,16 @@ Error* Error::of(const rt::Exception& ex) {
 }
 
 RT_REGISTER_CLASS(Error, "xscript.Error", rt::Object) {
-    b.rawField("e", [](Error& err) { return errorDefValue(err.e); });
+    // (e, pmin, pmax, origin, line), as the fields read.
+    b.rawConstructor([](rt::Args a) {
+        auto at = [a](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        return rt::Ref<rt::Object>(new Error(TreeValues::toErrorDef(at(0)), at(1).asInt(), at(2).asInt(),
+                                             at(3).isNull() ? std::string("xscript") : at(3).toString(),
+                                             at(4).asInt()));
+    });
+    b.rawField(
+        "e", [](Error& err) { return errorDefValue(err.e); },
+        [](Error& err, const rt::Value& v) { err.e = TreeValues::toErrorDef(v); });
     b.field("pmin", &Error::pmin);
     b.field("pmax", &Error::pmax);
     b.field("origin", &Error::origin);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/ClassInfo.h"
+#include "runtime/EnumInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Object.h"
 
@@ -37,6 +38,10 @@ struct ErrorDef {
     static ErrorDef of(ErrorKind kind, std::string text = {}) { return {kind, 0, std::move(text)}; }
     bool operator==(const ErrorDef& o) const { return kind == o.kind && code == o.code && text == o.text; }
 };
+
+// The enumeration "xscript.ErrorDef" and the value of one fault in it.
+const rt::EnumInfo& errorDefEnum();
+rt::Value errorDefValue(const ErrorDef& e);
 
 class Error final : public rt::Object {
     RT_CLASS(Error);

@@ -1,6 +1,9 @@
 #include "xscript/Expr.h"
 
+#include <algorithm>
 #include <set>
+
+#include "xscript/Tools.h"
 
 namespace xscript {
 
@@ -111,6 +114,17 @@ Op opCode(std::string_view text) {
 const std::string* internOrigin(const std::string& origin) {
     static std::set<std::string> origins;
     return &*origins.insert(origin).first;
+}
+
+int32_t treeHeight(const Expr* e) {
+    if (!e) return 0;
+    if (e->height < 0) {
+        int32_t deepest = 0;
+        Tools::iter(*e, [&deepest](const ExprRef& child) { deepest = std::max(deepest, treeHeight(child.get())); });
+        for (const ArgSpec& a : e->args) deepest = std::max(deepest, treeHeight(a.value.get()));
+        e->height = deepest + 1;
+    }
+    return e->height;
 }
 
 namespace {

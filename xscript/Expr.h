@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ClassInfo.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
 
@@ -217,6 +218,7 @@ public:
 //
 // A slot that holds no node (no init, no else, no default...) is null.
 class Expr final : public rt::Object {
+    RT_CLASS(Expr)
 public:
     Expr(ExprDef kind, int32_t pmin, int32_t pmax, const std::string* origin, int32_t line)
         : kind(kind), pmin(pmin), pmax(pmax), line(line), origin_(origin) {}
@@ -240,6 +242,8 @@ public:
     // The longest chain of nodes evaluation can enter from here without calling a function (-1
     // until the interpreter measures it), so the interpreter bounds its stack per call.
     mutable int32_t evalDepth = -1;
+    // The longest path from here to a leaf, counted in nodes (-1 until treeHeight measures it).
+    mutable int32_t height = -1;
     // EConst: the constant as a runtime value, made on first use, so evaluating a string
     // constant shares one text instead of copying it each time.
     mutable rt::Value constant;
@@ -254,6 +258,8 @@ public:
 
     const std::string& origin() const { return *origin_; }
     const std::string* originRef() const { return origin_; }
+    // `origin` must come from internOrigin.
+    void setOrigin(const std::string* origin) { origin_ = origin; }
 
     // Sets the operator text and its code together.
     void setOp(std::string text) {
@@ -271,6 +277,10 @@ private:
 
 // Origins live as long as the program (a script has few), so nodes keep a pointer to one copy.
 const std::string* internOrigin(const std::string& origin);
+
+// The longest path from e down to a leaf, in nodes (0 for null), function argument defaults
+// included; measured once per node.
+int32_t treeHeight(const Expr* e);
 
 // Same shape: same kinds, names, constants, types and children, positions not compared.
 bool sameTree(const Expr* x, const Expr* y);

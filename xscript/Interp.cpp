@@ -13,6 +13,7 @@
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "xscript/Tools.h"
+#include "xscript/TreeValues.h"
 
 namespace xscript {
 
@@ -151,6 +152,9 @@ bool dynamicEquals(const Value& a, const Value& b) {
     }
     if (a.isString() || b.isString()) return a.isString() && b.isString() && a.asString() == b.asString();
     if (an || bn) return false;
+    // Enum values are equal by constructor and arguments, so a switch matches TOp("=") built
+    // in the script against the one the tokenizer made.
+    if (a.isEnumValue() && b.isEnumValue()) return a.enumValue()->sameAs(*b.enumValue());
     return a == b;
 }
 
@@ -420,7 +424,8 @@ Interp::Interp() {
 Interp::~Interp() = default;
 
 void Interp::resetVariables() {
-    globals_.clear();
+    vars_ = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    globalCache_.clear();
     setVar("null", Value());
     setVar("true", Value(true));
     setVar("false", Value(false));
@@ -428,32 +433,28 @@ void Interp::resetVariables() {
 }
 
 void Interp::setVar(const std::string& name, Value v) {
-    int32_t sym = symbolOf(name);
-    if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
-    globals_[size_t(sym)] = Global{std::move(v), true};
+    vars_->set(Value(name), std::move(v));
 }
 
 bool Interp::hasVar(const std::string& name) const {
-    auto it = symbols().ids.find(name);
-    return it != symbols().ids.end() && size_t(it->second) < globals_.size() && globals_[size_t(it->second)].present;
+    return vars_->exists(Value(name));
 }
 
 void Interp::removeVar(const std::string& name) {
-    auto it = symbols().ids.find(name);
-    if (it != symbols().ids.end() && size_t(it->second) < globals_.size()) globals_[size_t(it->second)] = Global{};
+    vars_->remove(Value(name));
 }
 
 Value Interp::getVar(const std::string& name) const {
-    auto it = symbols().ids.find(name);
-    if (it == symbols().ids.end() || size_t(it->second) >= globals_.size()) return Value();
-    return globals_[size_t(it->second)].v;
+    return vars_->get(Value(name));
 }
 
 rt::Ref<rt::Map> Interp::variables() const {
-    auto m = rt::make<rt::Map>(rt::Map::KeyKind::String);
-    for (size_t i = 0; i < globals_.size(); ++i)
-        if (globals_[i].present) m->set(Value(symbolName(int32_t(i))), globals_[i].v);
-    return m;
+    return vars_;
+}
+
+void Interp::setVariables(rt::Ref<rt::Map> map) {
+    vars_ = map ? std::move(map) : rt::make<rt::Map>(rt::Map::KeyKind::String);
+    globalCache_.clear();
 }
 
 TracePos Interp::posInfos() const {
@@ -486,9 +487,33 @@ Value* Interp::findLocal(int32_t sym) {
     return nullptr;
 }
 
+// The globals live in a map that scripts and hosts share (and may change at any time), so each
+// name remembers where its entry was: the entry still holds the very key object seen there
+// last time exactly when it is still that name's entry. The cached key is held, so its address
+// cannot come back as another key.
 Value* Interp::findGlobal(int32_t sym) {
-    if (size_t(sym) < globals_.size() && globals_[size_t(sym)].present) return &globals_[size_t(sym)].v;
-    return nullptr;
+    if (size_t(sym) < globalCache_.size()) {
+        const GlobalCache& c = globalCache_[size_t(sym)];
+        const auto& entries = vars_->entries();
+        if (c.key.object() && c.index < entries.size() && entries[c.index].first.object() == c.key.object())
+            return const_cast<Value*>(&entries[c.index].second);
+    }
+    Value* v = vars_->find(Value(symbolName(sym)));
+    if (!v) return nullptr;
+    const auto& entries = vars_->entries();
+    size_t index = size_t(reinterpret_cast<const char*>(v) - reinterpret_cast<const char*>(&entries[0].second)) /
+                   sizeof(entries[0]);
+    if (size_t(sym) >= globalCache_.size()) globalCache_.resize(size_t(sym) + 1);
+    globalCache_[size_t(sym)] = GlobalCache{entries[index].first, index};
+    return v;
+}
+
+void Interp::setGlobal(int32_t sym, Value v) {
+    if (Value* p = findGlobal(sym)) {
+        *p = std::move(v);
+        return;
+    }
+    vars_->set(Value(symbolName(sym)), std::move(v));
 }
 
 Value Interp::resolveSym(int32_t sym, const std::string& name) {
@@ -506,8 +531,7 @@ void Interp::writeVar(int32_t sym, Value v) {
         *p = std::move(v);
         return;
     }
-    if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
-    globals_[size_t(sym)] = Global{std::move(v), true};
+    setGlobal(sym, std::move(v));
 }
 
 void Interp::declare(int32_t sym, Value v) {
@@ -614,6 +638,8 @@ Value Interp::expr(const Expr* e) {
         case ExprDef::EField:
             return evalField(e);
         case ExprDef::EBinop:
+            if (binops_) [[unlikely]]
+                return customBinop(e);
             return evalBinop(e);
         case ExprDef::EUnop:
             return evalUnop(e);
@@ -681,7 +707,7 @@ Value Interp::evalIf(const Expr* e) {
 bool Interp::condition(const Expr* e) {
     // A comparison of two names or constants, the usual loop and if test, is decided without
     // making a result value.
-    if (e && e->kind == ExprDef::EBinop) {
+    if (e && e->kind == ExprDef::EBinop && !binops_) {
         switch (e->op) {
             case Op::Lt:
             case Op::LtEq:
@@ -1314,8 +1340,7 @@ Value Interp::makeFunction(const Expr* e) {
     if (!e->name.empty()) {
         int32_t sym = symOf(e);
         if (depth == 0) {
-            if (size_t(sym) >= globals_.size()) globals_.resize(size_t(sym) + 1);
-            globals_[size_t(sym)] = Global{fv, true};
+            setGlobal(sym, fv);
         } else {
             // A local named function: its body reaches it by name through the same cell.
             auto cell = rt::make<LocalRef>();
@@ -1368,36 +1393,315 @@ RT_REGISTER_CLASS(IntIterator, "xscript.IntIterator", rt::Object) {
     b.method("next", &IntIterator::next);
 }
 
+// ---- by name ---------------------------------------------------------------------------------
+
+// The operator table in the order scripts list it: the plain operators, "=", "...", then the
+// compound assignments.
+constexpr const char* kOperators[] = {
+    "+", "-",  "*",  "/", "%",   "&",  "|",  "^",  "<<", ">>", ">>>", "==",  "!=",   ">=", "<=", ">",
+    "<", "||", "&&", "=", "...", "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", ">>>=", "|=", "&=", "^="};
+
+// A built-in entry of the operator table: called with the two operand nodes, it evaluates them
+// as the operator always does.
+class BuiltinOperator final : public rt::Function {
+public:
+    BuiltinOperator(Interp& in, std::string op) : interp(&in), op(std::move(op)) {}
+    Value call(rt::Args args) override;
+    std::string name() const override { return op; }
+    rt::WeakRef<Interp> interp;
+    const std::string op;
+};
+
+struct InterpByName {
+    static ExprRef node(rt::Args a, size_t i) {
+        ExprRef e = TreeValues::toNode(i < a.size() ? a[i] : Value());
+        if (!e) rt::throwError(rt::kNullObjectReference);
+        if (const Expr* gap = TreeValues::firstGap(e.get()))
+            rt::throwError(std::string("Invalid argument: ") + exprDefName(gap->kind) + " lacks a part it needs");
+        return e;
+    }
+
+    // Evaluates nodes a script handed over as a run would, with their depth reserved; the node
+    // entered last is put back afterwards, since the script's tree may go before the run's own.
+    template <class F>
+    static Value guarded(Interp& in, std::initializer_list<const Expr*> nodes, F f) {
+        int32_t levels = 1;
+        for (const Expr* e : nodes) levels = std::max(levels, evalDepth(e) + 1);
+        struct Keep {
+            Interp& in;
+            const Expr* cur;
+            ~Keep() { in.cur_ = cur; }
+        } keep{in, in.cur_};
+        Interp::Nesting nesting(in, levels);
+        return f();
+    }
+
+    static Value binop(Interp& in, const std::string& op, const ExprRef& a, const ExprRef& b) {
+        ExprRef e = Tools::mk(ExprDef::EBinop, *a);
+        e->setOp(op);
+        e->a = a;
+        e->b = b;
+        return guarded(in, {e.get()}, [&] { return in.evalBinop(e.get()); });
+    }
+
+    static Value initOps(Interp& in) {
+        in.binops_ = rt::make<rt::Map>(rt::Map::KeyKind::String);
+        for (const char* op : kOperators)
+            in.binops_->set(Value(op), Value(rt::Ref<rt::Function>(rt::make<BuiltinOperator>(in, op))));
+        return Value();
+    }
+
+    static Value binops(Interp& in) {
+        if (!in.binops_) initOps(in);
+        return Value(in.binops_);
+    }
+
+    // Compound assignment with a value operation of the script's.
+    static Value evalAssignOp(Interp& in, const std::string& op, const Value& fop, const ExprRef& left,
+                              const ExprRef& right) {
+        return guarded(in, {left.get(), right.get()}, [&]() -> Value {
+            auto apply = [&](const Value& l, const Value& r) {
+                Value pair[] = {l, r};
+                return rt::callValue(fop, rt::Args(pair, 2));
+            };
+            in.cur_ = left.get();
+            switch (left->kind) {
+                case ExprDef::EIdent: {
+                    Value l = in.resolve(left->name);
+                    Value v = apply(l, in.expr(right.get()));
+                    in.writeVar(symOf(left.get()), v);
+                    return v;
+                }
+                case ExprDef::EField: {
+                    Value target = in.expr(left->a.get());
+                    Value l = in.get(target, left->name);
+                    Value v = apply(l, in.expr(right.get()));
+                    return in.set(target, left->name, v);
+                }
+                case ExprDef::EArray: {
+                    Value target = in.expr(left->a.get());
+                    Value index = in.expr(left->b.get());
+                    bool isMap = target.isMap();
+                    Value key = isMap ? index : Value(index.asInt());
+                    Value l = isMap ? target.map()->get(key) : rt::getIndex(target, key);
+                    Value v = apply(l, in.expr(right.get()));
+                    if (isMap)
+                        target.map()->set(key, v);
+                    else
+                        rt::setIndex(target, key, v);
+                    return v;
+                }
+                default:
+                    in.error(ErrorDef::of(ErrorKind::EInvalidOp, op));
+            }
+        });
+    }
+
+    static Value locals(Interp& in) {
+        auto m = rt::make<rt::Map>(rt::Map::KeyKind::String);
+        if (in.captured_)
+            for (const Interp::Slot& s : *in.captured_) m->set(Value(symbolName(s.sym)), Value(s.cell));
+        for (size_t i = in.base_; i < in.stack_.size(); ++i)
+            m->set(Value(symbolName(in.stack_[i].sym)), Value(cellOf(in.stack_[i])));
+        return Value(m);
+    }
+
+    // The scope becomes the map's names bound to its LocalRef records (null or other values
+    // leave a name unbound).
+    static void setLocals(Interp& in, const Value& v) {
+        if (!v.isMap() && !v.isNull()) rt::throwError("Invalid argument: expected a map, got " + v.toString());
+        in.restore(in.base_);
+        if (!v.isMap()) return;
+        for (const auto& [k, x] : v.map()->entries())
+            if (LocalRef* cell = x.as<LocalRef>())
+                in.stack_.push_back(Interp::Slot{symbolOf(k.toString()), Value(), rt::Ref<LocalRef>(cell)});
+    }
+
+    static Value declared(Interp& in) {
+        auto list = rt::make<rt::Array>();
+        for (size_t i = in.base_; i < in.stack_.size(); ++i) {
+            Value old;
+            for (size_t j = i; j-- > in.base_;) {
+                if (in.stack_[j].sym == in.stack_[i].sym) {
+                    old = Value(cellOf(in.stack_[j]));
+                    break;
+                }
+            }
+            list->push(Value(rt::newRecord({{"n", Value(symbolName(in.stack_[i].sym))}, {"old", old}})));
+        }
+        return Value(list);
+    }
+
+    static void setBinops(Interp& in, const Value& v) {
+        if (v.isNull()) {
+            initOps(in);
+            return;
+        }
+        if (!v.isMap()) rt::throwError("Invalid argument: expected a map, got " + v.toString());
+        in.binops_ = rt::Ref<rt::Map>(v.map());
+    }
+
+    static Value assign(Interp& in, rt::Args a) {
+        ExprRef l = node(a, 0), r = node(a, 1);
+        return guarded(in, {l.get(), r.get()}, [&] { return in.assign(l.get(), r.get()); });
+    }
+
+    static Value increment(Interp& in, rt::Args a) {
+        ExprRef e = node(a, 0);
+        bool prefix = a.size() > 1 && a[1].asBool();
+        int32_t delta = a.size() > 2 ? a[2].asInt() : 0;
+        return guarded(in, {e.get()}, [&] { return in.increment(e.get(), prefix, delta); });
+    }
+
+    static Value loop(Interp& in, rt::Args a, bool doWhile) {
+        ExprRef c = node(a, 0), body = node(a, 1);
+        return guarded(in, {c.get(), body.get()}, [&] {
+            if (doWhile)
+                in.doWhileLoop(c.get(), body.get());
+            else
+                in.whileLoop(c.get(), body.get());
+            return Value();
+        });
+    }
+
+    static Value forLoop(Interp& in, rt::Args a) {
+        ExprRef it = node(a, 1), body = node(a, 2);
+        ExprRef loop = Tools::mk(ExprDef::EFor, *it);
+        loop->name = a.empty() ? std::string("null") : a[0].toString();
+        loop->a = it;
+        loop->b = body;
+        return guarded(in, {loop.get()}, [&] {
+            in.forLoop(loop.get());
+            return Value();
+        });
+    }
+
+    static void restore(Interp& in, int32_t mark) { in.restore(in.base_ + size_t(std::max(0, mark))); }
+
+    static void assignOp(Interp& in, const std::string& op, const Value& fop) {
+        rt::WeakRef<Interp> self(&in);
+        binops(in);
+        in.binops_->set(Value(op), Value(rt::makeFunction(
+                                       [self, op, fop](rt::Args args) {
+                                           Interp* i = self.get();
+                                           if (!i) throwText("Interpreter is gone");
+                                           return evalAssignOp(*i, op, fop, node(args, 0), node(args, 1));
+                                       },
+                                       op)));
+    }
+
+    // A local's storage as a record scripts can hold: the variable moves into a cell, as when a
+    // closure captures it.
+    static rt::Ref<LocalRef> cellOf(Interp::Slot& s) {
+        if (!s.cell) {
+            s.cell = rt::make<LocalRef>();
+            s.cell->r = std::move(s.v);
+            s.v = Value();
+        }
+        return s.cell;
+    }
+};
+
+Value BuiltinOperator::call(rt::Args args) {
+    Interp* in = interp.get();
+    if (!in) throwText("Interpreter is gone");
+    ExprRef a = InterpByName::node(args, 0);
+    ExprRef b = InterpByName::node(args, 1);
+    return InterpByName::binop(*in, op, a, b);
+}
+
+Value Interp::customBinop(const Expr* e) {
+    const Value* entry = binops_->find(Value(e->name));
+    if (!entry) error(ErrorDef::of(ErrorKind::EInvalidOp, e->name));
+    if (auto* builtin = dynamic_cast<BuiltinOperator*>(entry->function());
+        builtin && builtin->op == e->name && builtin->interp.get() == this)
+        return evalBinop(e);
+    Value fn = *entry;  // the script may change the table while its operator runs
+    Value operands[] = {TreeValues::node(ExprRef(const_cast<Expr*>(e->a.get()))),
+                        TreeValues::node(ExprRef(const_cast<Expr*>(e->b.get())))};
+    return call(Value(), fn, rt::Args(operands, 2));
+}
+
+RT_REGISTER_CLASS(LocalRef, "xscript.LocalRef", rt::Object) {
+    b.emptyConstructor([] { return rt::Ref<rt::Object>(new LocalRef()); });
+    b.rawConstructor([](rt::Args) { return rt::Ref<rt::Object>(new LocalRef()); });
+    b.field("r", &LocalRef::r);
+}
+
 RT_REGISTER_CLASS(Interp, "xscript.Interp", rt::Object) {
+    using B = InterpByName;
     b.emptyConstructor([] { return rt::Ref<rt::Object>(new Interp()); });
     b.rawConstructor([](rt::Args) { return rt::Ref<rt::Object>(new Interp()); });
-    b.rawField("variables", [](Interp& in) { return Value(in.variables()); });
+    auto arg = [](rt::Args a, size_t i) { return i < a.size() ? a[i] : Value(); };
+    auto list = [](const Value& v) {
+        return v.array() ? std::vector<Value>(v.array()->items.begin(), v.array()->items.end()) : std::vector<Value>();
+    };
+    // Fields, in the order reflection lists them.
+    b.rawField(
+        "variables", [](Interp& in) { return Value(in.variables()); },
+        [](Interp& in, const Value& v) {
+            if (!v.isMap() && !v.isNull()) rt::throwError("Invalid argument: expected a map, got " + v.toString());
+            in.setVariables(rt::Ref<rt::Map>(v.map()));
+        });
+    b.rawField(
+        "locals", [](Interp& in) { return B::locals(in); }, [](Interp& in, const Value& v) { B::setLocals(in, v); });
+    b.rawField(
+        "binops", [](Interp& in) { return B::binops(in); }, [](Interp& in, const Value& v) { B::setBinops(in, v); });
     b.field("depth", &Interp::depth);
     b.field("inTry", &Interp::inTry);
+    b.rawField("declared", [](Interp& in) { return B::declared(in); });
     b.field("returnValue", &Interp::returnValue);
-    b.rawMethod("execute", [](Interp& in, rt::Args a) {
-        Expr* e = a.empty() ? nullptr : dynamic_cast<Expr*>(a[0].object());
-        return e ? in.execute(ExprRef(e)) : Value();
+    b.rawField("curExpr", [](Interp& in) { return TreeValues::node(ExprRef(const_cast<Expr*>(in.curExpr()))); });
+
+    b.rawMethod("execute", [](Interp& in, rt::Args a) { return in.execute(B::node(a, 0)); });
+    b.rawMethod("expr", [](Interp& in, rt::Args a) {
+        ExprRef e = B::node(a, 0);
+        return B::guarded(in, {e.get()}, [&] { return in.expr(e.get()); });
     });
-    b.rawMethod("setVar", [](Interp& in, rt::Args a) {
-        in.setVar(a.empty() ? std::string() : a[0].toString(), a.size() > 1 ? a[1] : Value());
+    b.rawMethod("exprReturn", [](Interp& in, rt::Args a) {
+        ExprRef e = B::node(a, 0);
+        return B::guarded(in, {e.get()}, [&] { return in.exprReturn(e.get()); });
+    });
+    b.rawMethod("assign", &B::assign);
+    b.rawMethod("increment", &B::increment);
+    b.rawMethod("evalAssignOp", [arg](Interp& in, rt::Args a) {
+        return B::evalAssignOp(in, arg(a, 0).toString(), arg(a, 1), B::node(a, 2), B::node(a, 3));
+    });
+    b.rawMethod("assignOp", [arg](Interp& in, rt::Args a) {
+        B::assignOp(in, arg(a, 0).toString(), arg(a, 1));
+        return Value();
+    });
+    b.rawMethod("initOps", [](Interp& in, rt::Args) { return B::initOps(in); });
+    b.rawMethod("whileLoop", [](Interp& in, rt::Args a) { return B::loop(in, a, false); });
+    b.rawMethod("doWhileLoop", [](Interp& in, rt::Args a) { return B::loop(in, a, true); });
+    b.rawMethod("forLoop", &B::forLoop);
+    b.rawMethod("restore", [arg](Interp& in, rt::Args a) {
+        B::restore(in, arg(a, 0).asInt());
+        return Value();
+    });
+    b.rawMethod("duplicate", [arg](Interp&, rt::Args a) {
+        auto copy = rt::make<rt::Map>(rt::Map::KeyKind::String);
+        if (rt::Map* m = arg(a, 0).map())
+            for (const auto& [k, v] : m->entries()) copy->set(k, v);
+        return Value(copy);
+    });
+    b.rawMethod("rethrow", [arg](Interp&, rt::Args a) -> Value { throw rt::Exception(arg(a, 0)); });
+    b.rawMethod("error", [arg](Interp& in, rt::Args a) -> Value { in.error(TreeValues::toErrorDef(arg(a, 0))); });
+    b.rawMethod("setVar", [arg](Interp& in, rt::Args a) {
+        in.setVar(arg(a, 0).toString(), arg(a, 1));
         return Value();
     });
     b.rawMethod("resetVariables", [](Interp& in, rt::Args) {
         in.resetVariables();
         return Value();
     });
-    b.rawMethod("resolve", [](Interp& in, rt::Args a) { return in.resolve(a.empty() ? "null" : a[0].toString()); });
+    b.rawMethod("resolve", [arg](Interp& in, rt::Args a) { return in.resolve(arg(a, 0).toString()); });
     b.rawMethod("posInfos", [](Interp& in, rt::Args) {
         TracePos pos = in.posInfos();
         return Value(rt::newRecord({{"fileName", Value(pos.fileName)}, {"lineNumber", Value(pos.lineNumber)}}));
     });
-    b.rawMethod("makeIterator", [](Interp& in, rt::Args a) { return in.makeIterator(a.empty() ? Value() : a[0]); });
+    b.rawMethod("makeIterator", [arg](Interp& in, rt::Args a) { return in.makeIterator(arg(a, 0)); });
     // The outside-world operations, for hosts that drive an interpreter by name.
-    auto arg = [](rt::Args a, size_t i) { return i < a.size() ? a[i] : Value(); };
-    auto list = [](const Value& v) {
-        return v.array() ? std::vector<Value>(v.array()->items.begin(), v.array()->items.end()) : std::vector<Value>();
-    };
     b.rawMethod("get", [arg](Interp& in, rt::Args a) { return in.get(arg(a, 0), arg(a, 1).toString()); });
     b.rawMethod("set", [arg](Interp& in, rt::Args a) { return in.set(arg(a, 0), arg(a, 1).toString(), arg(a, 2)); });
     b.rawMethod("call", [arg, list](Interp& in, rt::Args a) { return in.call(arg(a, 0), arg(a, 1), list(arg(a, 2))); });

@@ -26,6 +26,7 @@ namespace xscript {
 // The storage of one local variable, shared by the scope that declared it and every closure made
 // while it was visible, so an assignment in either is seen by the other.
 class LocalRef final : public rt::Object {
+    RT_CLASS(LocalRef)
 public:
     rt::Value r;
 };
@@ -65,8 +66,10 @@ public:
     void removeVar(const std::string& name);
     // Null when the global does not exist.
     rt::Value getVar(const std::string& name) const;
-    // A copy of the globals as a string-keyed map.
+    // The globals: a string-keyed map shared with whoever holds it, so writes through it land.
     rt::Ref<rt::Map> variables() const;
+    // Makes `map` the globals (a new empty map for null).
+    void setVariables(rt::Ref<rt::Map> map);
 
     // ---- running ----
     // Runs a whole tree as a fresh top-level run: no locals, depth 0, outside any try. A return
@@ -120,6 +123,8 @@ public:
 
 private:
     friend class ScriptFunction;
+    // The operations scripts reach by name (registration in Interp.cpp).
+    friend struct InterpByName;
     struct Slot {
         int32_t sym;
         rt::Value v;
@@ -151,6 +156,8 @@ private:
     rt::Value evalThrow(const Expr* e);
     rt::Value evalBlock(const Expr* e);
     rt::Value evalBinop(const Expr* e);
+    // An operator whose entry in `binops_` a script replaced, or one with no entry there.
+    rt::Value customBinop(const Expr* e);
     rt::Value evalUnop(const Expr* e);
     rt::Value evalCall(const Expr* e);
     rt::Value evalIndex(const Expr* e);
@@ -171,12 +178,17 @@ private:
     rt::Value callFunction(ScriptFunction& fn, rt::Args args);
     rt::Value trace(rt::Args args);
 
-    // Globals by name number; `present` tells an absent global from one holding null.
-    struct Global {
-        rt::Value v;
-        bool present = false;
+    void setGlobal(int32_t sym, rt::Value v);
+    // The globals, and per name number where its entry was last found (see findGlobal).
+    struct GlobalCache {
+        rt::Value key;
+        size_t index = 0;
     };
-    std::vector<Global> globals_;
+    rt::Ref<rt::Map> vars_;
+    std::vector<GlobalCache> globalCache_;
+    // The operator table as scripts see it, made when a script first reads it; while there is
+    // none every operator is the built-in one.
+    rt::Ref<rt::Map> binops_;
     // Locals of the run or call in progress from base_ up, newest last; a block, loop or try
     // drops what it declared by cutting the stack back to its mark.
     std::vector<Slot> stack_;

@@ -5,6 +5,7 @@
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
+#include "xscript/TreeValues.h"
 
 namespace xscript {
 
@@ -24,6 +25,29 @@ public:
     ~DepthGuard() { --p_.depth_; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    Parser& p_;
+};
+
+// One operator of a chain ("a + b + c ..."), whose right side the grammar reads recursively. It
+// is no nesting of the text, so it gives back the two levels its reading steps took and counts
+// against a budget of its own; that budget still bounds the stack a long chain uses.
+class Parser::ChainGuard {
+public:
+    explicit ChainGuard(Parser& p) : p_(p) {
+        if (++p_.chain_ > kMaxChain) {
+            --p_.chain_;
+            Error::raise(ErrorDef::of(ErrorKind::ECustom, kTooDeep), p_.tokenMin, p_.tokenMax, p_.origin, p_.line);
+        }
+        p_.depth_ -= 2;
+    }
+    ~ChainGuard() {
+        --p_.chain_;
+        p_.depth_ += 2;
+    }
+    ChainGuard(const ChainGuard&) = delete;
+    ChainGuard& operator=(const ChainGuard&) = delete;
 
 private:
     Parser& p_;
@@ -86,6 +110,7 @@ void Parser::initParser(const std::string& newOrigin) {
     idents.fill(false);
     uid = 0;
     depth_ = 0;
+    chain_ = 0;
     for (char c : opChars) ops[uint8_t(c)] = true;
     for (char c : identChars) idents[uint8_t(c)] = true;
 }
@@ -887,6 +912,7 @@ ExprRef Parser::parseExprNext(ExprRef e1) {
                 u->a = e1;
                 return parseExprNext(u);
             }
+            ChainGuard chain(*this);
             return makeBinop(tk.text, e1, parseExpr());
         }
         case K::TDot: {
@@ -1404,27 +1430,36 @@ ExprRef Parser::makeBinop(const std::string& op, ExprRef e1, ExprRef e) {
         ExprRef b = mk(D::EBinop, pmin(e1), pmax(e1));
         b->setOp(op);
         b->a = e1;
-        return b;
+        return checkHeight(std::move(b));
     }
     if (e->kind == D::EBinop && priorityLE(op, e->name) && !rightAssoc(op)) {
         ExprRef b = mk(D::EBinop, pmin(e1), pmax(e->b));
         b->setOp(e->name);
         b->a = makeBinop(op, e1, e->a);
         b->b = e->b;
-        return b;
+        return checkHeight(std::move(b));
     }
     if (e->kind == D::ETernary && !rightAssoc(op)) {
         ExprRef t = mk(D::ETernary, pmin(e1), pmax(e));
         t->a = makeBinop(op, e1, e->a);
         t->b = e->b;
         t->c = e->c;
-        return t;
+        return checkHeight(std::move(t));
     }
     ExprRef b = mk(D::EBinop, pmin(e1), pmax(e));
     b->setOp(op);
     b->a = e1;
     b->b = e;
-    return b;
+    return checkHeight(std::move(b));
+}
+
+// Operator chains are the one place where a tree grows deeper than the reading steps that
+// built it (each chain re-hangs its operands to the left), so their nodes are measured: a tree
+// too deep for the printer, the tools and the interpreter to walk ends the parse here.
+ExprRef Parser::checkHeight(ExprRef e) {
+    if (treeHeight(e.get()) > kMaxHeight)
+        Error::raise(ErrorDef::of(ErrorKind::ECustom, kTooDeep), pmin(e), pmax(e), origin, line);
+    return e;
 }
 
 // A prefix operator applies to the leftmost operand of what follows it.
@@ -1792,25 +1827,272 @@ std::shared_ptr<FieldSpec> Parser::parseField() {
 
 // ---- registration ----------------------------------------------------------------------------
 
+Token Parser::tokenComment(const std::string& op, int32_t) {
+    skipComment(op);
+    return token();
+}
+
+// By name every field reads and writes and every step of the parser is a bound method; nodes
+// travel as "xscript.Expr" objects, tokens, constants and types as their enumeration values,
+// records (arguments, fields, declarations) as anonymous structures. The three tables read as
+// new maps and are replaced by writing the field.
+namespace {
+
+using rt::Value;
+
+Value at(rt::Args a, size_t i) {
+    return i < a.size() ? a[i] : Value();
+}
+
+std::string textAt(rt::Args a, size_t i) {
+    return at(a, i).isNull() ? std::string() : at(a, i).toString();
+}
+
+template <class V>
+Value tableValue(const std::unordered_map<std::string, V>& table) {
+    auto m = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    for (const auto& [k, v] : table) m->set(Value(k), rt::toValue(v));
+    return Value(m);
+}
+
+template <class V>
+void setTable(std::unordered_map<std::string, V>& table, const Value& v) {
+    if (!v.isMap() && !v.isNull()) rt::throwError("Invalid argument: expected a map, got " + v.toString());
+    table.clear();
+    if (v.isMap())
+        for (const auto& [k, x] : v.map()->entries()) table[k.toString()] = rt::fromValue<V>(x);
+}
+
+Value flags(const std::array<bool, 256>& set) {
+    auto a = rt::make<rt::Array>();
+    for (bool b : set) a->push(Value(b));
+    return Value(a);
+}
+
+Value argList(const std::vector<ArgSpec>& args) {
+    auto a = rt::make<rt::Array>();
+    for (const ArgSpec& x : args) a->push(TreeValues::arg(x));
+    return Value(a);
+}
+
+std::vector<ArgSpec> toArgs(const Value& v) {
+    std::vector<ArgSpec> out;
+    if (v.isNull()) return out;
+    if (!v.isArray()) rt::throwError("Invalid argument: expected a list of arguments, got " + v.toString());
+    for (const Value& x : v.array()->items) out.push_back(TreeValues::toArg(x));
+    return out;
+}
+
+ExprRef node(rt::Args a, size_t i) {
+    return TreeValues::toNode(at(a, i));
+}
+
+}  // namespace
+
 RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(new Parser()); });
+    b.rawConstructor([](rt::Args) { return rt::Ref<rt::Object>(new Parser()); });
     b.field("line", &Parser::line);
+    b.field("opChars", &Parser::opChars);
+    b.field("identChars", &Parser::identChars);
+    b.rawField(
+        "opPriority", [](Parser& p) { return tableValue(p.opPriority); },
+        [](Parser& p, const Value& v) { setTable(p.opPriority, v); });
+    b.rawField(
+        "opRightAssoc", [](Parser& p) { return tableValue(p.opRightAssoc); },
+        [](Parser& p, const Value& v) { setTable(p.opRightAssoc, v); });
+    b.rawField(
+        "preprocesorValues", [](Parser& p) { return tableValue(p.preprocesorValues); },
+        [](Parser& p, const Value& v) { setTable(p.preprocesorValues, v); });
     b.field("allowJSON", &Parser::allowJSON);
     b.field("allowTypes", &Parser::allowTypes);
     b.field("allowMetadata", &Parser::allowMetadata);
     b.field("resumeErrors", &Parser::resumeErrors);
-    b.field("opChars", &Parser::opChars);
-    b.field("identChars", &Parser::identChars);
     b.field("input", &Parser::input);
     b.field("readPos", &Parser::readPos);
-    b.field("origin", &Parser::origin);
+    // The tokenizer indexes its tables with the held-back character: only a character code, or
+    // -1 for none, can be held.
+    b.rawField(
+        "char", [](Parser& p) { return Value(p.char_); },
+        [](Parser& p, const Value& v) {
+            int32_t c = v.asInt();
+            if (c > 255) rt::throwError("Invalid argument: not a character code: " + v.toString());
+            p.char_ = c < 0 ? -1 : c;
+        });
+    b.rawField("ops", [](Parser& p) { return flags(p.ops); });
+    b.rawField("idents", [](Parser& p) { return flags(p.idents); });
+    b.field("uid", &Parser::uid);
+    b.rawField(
+        "origin", [](Parser& p) { return Value(p.origin); },
+        [](Parser& p, const Value& v) { p.setOrigin(v.isNull() ? std::string() : v.toString()); });
     b.field("tokenMin", &Parser::tokenMin);
     b.field("tokenMax", &Parser::tokenMax);
-    b.field("uid", &Parser::uid);
+    b.field("oldTokenMin", &Parser::oldTokenMin);
+    b.field("oldTokenMax", &Parser::oldTokenMax);
+    b.rawField("tokens", [](Parser& p) {
+        auto a = rt::make<rt::Array>();
+        for (const Parser::PendingToken& t : p.tokens)
+            a->push(
+                Value(rt::newRecord({{"t", TreeValues::token(t.t)}, {"min", Value(t.min)}, {"max", Value(t.max)}})));
+        return Value(a);
+    });
+    b.rawField("preprocStack", [](Parser& p) {
+        auto a = rt::make<rt::Array>();
+        for (const Parser::PreprocFrame& f : p.preprocStack)
+            a->push(Value(rt::newRecord({{"r", Value(f.r)}, {"taken", Value(f.taken)}})));
+        return Value(a);
+    });
+
     b.rawMethod("parseString", [](Parser& p, rt::Args a) {
-        std::string text = a.size() > 0 ? a[0].toString() : std::string();
-        std::string origin = a.size() > 1 && !a[1].isNull() ? a[1].toString() : std::string("xscript");
-        return rt::Value(p.parseString(text, origin));
+        std::string origin = at(a, 1).isNull() ? std::string("xscript") : at(a, 1).toString();
+        return TreeValues::node(p.parseString(textAt(a, 0), origin));
+    });
+    b.rawMethod("parseModule", [](Parser& p, rt::Args a) {
+        std::string origin = at(a, 1).isNull() ? std::string("xscript") : at(a, 1).toString();
+        auto out = rt::make<rt::Array>();
+        for (const ModuleDecl& d : p.parseModule(textAt(a, 0), origin)) out->push(TreeValues::moduleDecl(d));
+        return Value(out);
+    });
+    b.rawMethod("initParser", [](Parser& p, rt::Args a) {
+        p.initParser(at(a, 0).isNull() ? std::string("xscript") : at(a, 0).toString());
+        return Value();
+    });
+    b.rawMethod("token", [](Parser& p, rt::Args) { return TreeValues::token(p.token()); });
+    b.rawMethod("_token", [](Parser& p, rt::Args) { return TreeValues::token(p._token()); });
+    b.rawMethod("push", [](Parser& p, rt::Args a) {
+        p.push(TreeValues::toToken(at(a, 0)));
+        return Value();
+    });
+    b.rawMethod("readChar", [](Parser& p, rt::Args) { return Value(p.readChar()); });
+    b.rawMethod("readString", [](Parser& p, rt::Args a) { return Value(p.readString(at(a, 0).asInt())); });
+    b.rawMethod("tokenComment", [](Parser& p, rt::Args a) {
+        return TreeValues::token(p.tokenComment(textAt(a, 0), at(a, 1).asInt()));
+    });
+    b.rawMethod("invalidChar", [](Parser& p, rt::Args a) {
+        p.invalidChar(at(a, 0).asInt());
+        return Value();
+    });
+    b.rawMethod("error", [](Parser& p, rt::Args a) {
+        p.error(TreeValues::toErrorDef(at(a, 0)), at(a, 1).asInt(), at(a, 2).asInt());
+        return Value();
+    });
+    b.rawMethod("unexpected",
+                [](Parser& p, rt::Args a) { return TreeValues::node(p.unexpected(TreeValues::toToken(at(a, 0)))); });
+    b.rawStaticMethod("tokenString",
+                      [](rt::Args a) { return Value(Parser::tokenString(TreeValues::toToken(at(a, 0)))); });
+    b.rawStaticMethod("constString",
+                      [](rt::Args a) { return Value(Parser::constString(TreeValues::toConst(at(a, 0)))); });
+    b.rawMethod("mk", [](Parser& p, rt::Args a) {
+        ExprRef n = TreeValues::fromExprDef(at(a, 0), nullptr, p.tokenMin, p.tokenMax, nullptr, p.line);
+        n->pmin = at(a, 1).isNull() ? p.tokenMin : at(a, 1).asInt();
+        n->pmax = at(a, 2).isNull() ? p.tokenMax : at(a, 2).asInt();
+        n->setOrigin(internOrigin(p.origin));
+        return TreeValues::node(n);
+    });
+    b.rawMethod("expr", [](Parser&, rt::Args a) {
+        ExprRef e = node(a, 0);
+        return e ? TreeValues::exprDef(*e) : Value();
+    });
+    b.rawMethod("pmin", [](Parser&, rt::Args a) { return Value(Parser::pmin(node(a, 0))); });
+    b.rawMethod("pmax", [](Parser&, rt::Args a) { return Value(Parser::pmax(node(a, 0))); });
+    b.rawMethod("ensure", [](Parser& p, rt::Args a) {
+        Token tk = TreeValues::toToken(at(a, 0));
+        if (tk.text.empty() && tk.kind != TokenKind::TConst)
+            p.ensure(tk.kind);
+        else
+            p.ensureToken(tk);
+        return Value();
+    });
+    b.rawMethod("ensureToken", [](Parser& p, rt::Args a) {
+        p.ensureToken(TreeValues::toToken(at(a, 0)));
+        return Value();
+    });
+    b.rawMethod("maybe", [](Parser& p, rt::Args a) { return Value(p.maybe(TreeValues::toToken(at(a, 0)))); });
+    b.rawMethod("getIdent", [](Parser& p, rt::Args) { return Value(p.getIdent()); });
+    b.rawMethod("isBlock", [](Parser&, rt::Args a) { return Value(Parser::isBlock(node(a, 0).get())); });
+    b.rawMethod("parseExpr", [](Parser& p, rt::Args) { return TreeValues::node(p.parseExpr()); });
+    b.rawMethod("parseExprNext", [](Parser& p, rt::Args a) { return TreeValues::node(p.parseExprNext(node(a, 0))); });
+    b.rawMethod("parseFullExpr", [](Parser& p, rt::Args a) {
+        rt::Array* list = at(a, 0).array();
+        if (!list) rt::throwError("Invalid argument: expected a list, got " + at(a, 0).toString());
+        std::vector<ExprRef> exprs;
+        p.parseFullExpr(exprs);
+        for (const ExprRef& e : exprs) list->push(TreeValues::node(e));
+        return Value();
+    });
+    b.rawMethod("parseExprList", [](Parser& p, rt::Args a) {
+        Token end = TreeValues::toToken(at(a, 0));
+        auto out = rt::make<rt::Array>();
+        for (const ExprRef& e : p.parseExprList(end.kind)) out->push(TreeValues::node(e));
+        return Value(out);
+    });
+    b.rawMethod("parseStructure",
+                [](Parser& p, rt::Args a) { return TreeValues::node(p.parseStructure(textAt(a, 0))); });
+    b.rawMethod("parseObject", [](Parser& p, rt::Args a) { return TreeValues::node(p.parseObject(at(a, 0).asInt())); });
+    b.rawMethod("parseLambda", [](Parser& p, rt::Args a) {
+        return TreeValues::node(p.parseLambda(toArgs(at(a, 0)), at(a, 1).asInt()));
+    });
+    b.rawMethod("parseFunctionArgs", [](Parser& p, rt::Args) { return argList(p.parseFunctionArgs()); });
+    b.rawMethod("parseFunctionDecl", [](Parser& p, rt::Args) {
+        Parser::FunctionDecl d = p.parseFunctionDecl();
+        return Value(rt::newRecord(
+            {{"args", argList(d.args)}, {"ret", TreeValues::ctype(d.ret.get())}, {"body", TreeValues::node(d.body)}}));
+    });
+    b.rawMethod("parseMetadata", [](Parser& p, rt::Args) { return TreeValues::metadata(p.parseMetadata()); });
+    b.rawMethod("parseMetaArgs", [](Parser& p, rt::Args) {
+        std::optional<std::vector<ExprRef>> args = p.parseMetaArgs();
+        if (!args) return Value();
+        auto out = rt::make<rt::Array>();
+        for (const ExprRef& e : *args) out->push(TreeValues::node(e));
+        return Value(out);
+    });
+    b.rawMethod("makeBinop", [](Parser& p, rt::Args a) {
+        ExprRef e1 = node(a, 1);
+        if (!e1) rt::throwError(rt::kNullObjectReference);
+        return TreeValues::node(p.makeBinop(textAt(a, 0), e1, node(a, 2)));
+    });
+    b.rawMethod("makeUnop",
+                [](Parser& p, rt::Args a) { return TreeValues::node(p.makeUnop(textAt(a, 0), node(a, 1))); });
+    b.rawMethod("mapCompr", [](Parser& p, rt::Args a) {
+        ExprRef e = node(a, 1);
+        if (!e) rt::throwError(rt::kNullObjectReference);
+        return TreeValues::node(p.mapCompr(textAt(a, 0), e));
+    });
+    b.rawMethod("parseType", [](Parser& p, rt::Args) { return TreeValues::ctype(p.parseType().get()); });
+    b.rawMethod("parseTypeNext", [](Parser& p, rt::Args a) {
+        return TreeValues::ctype(p.parseTypeNext(TreeValues::toCType(at(a, 0))).get());
+    });
+    b.rawMethod("parsePath", [](Parser& p, rt::Args) { return rt::toValue(p.parsePath()); });
+    b.rawMethod("parseModuleDecl", [](Parser& p, rt::Args) {
+        std::optional<ModuleDecl> d = p.parseModuleDecl();
+        return d ? TreeValues::moduleDecl(*d) : Value();
+    });
+    b.rawMethod("parseField", [](Parser& p, rt::Args) {
+        std::shared_ptr<FieldSpec> f = p.parseField();
+        if (!f) return Value();
+        ModuleDecl holder;
+        holder.kind = ModuleDeclKind::DClass;
+        holder.classDecl = std::make_shared<ClassSpec>();
+        holder.classDecl->fields.push_back(f);
+        // The field's record, as a class declaration would carry it.
+        Value decl = TreeValues::moduleDecl(holder);
+        return decl.enumValue()->args[0].record()->get("fields").array()->get(0);
+    });
+    b.rawMethod("parseParams", [](Parser& p, rt::Args) {
+        p.parseParams();
+        return Value(rt::newRecord());
+    });
+    b.rawMethod("preprocess", [](Parser& p, rt::Args a) { return TreeValues::token(p.preprocess(textAt(a, 0))); });
+    b.rawMethod("parsePreproCond", [](Parser& p, rt::Args) { return TreeValues::node(p.parsePreproCond()); });
+    b.rawMethod("evalPreproCond", [](Parser& p, rt::Args a) {
+        ExprRef e = node(a, 0);
+        if (!e) rt::throwError(rt::kNullObjectReference);
+        return Value(p.evalPreproCond(e.get()));
+    });
+    b.rawMethod("preprocValue", [](Parser& p, rt::Args a) { return p.preprocValue(textAt(a, 0)); });
+    b.rawMethod("skipTokens", [](Parser& p, rt::Args) {
+        p.skipTokens();
+        return Value();
     });
 }
 

@@ -30,6 +30,12 @@ public:
     // preprocessor directives) ends the parse with an error instead of exhausting the stack.
     static constexpr int kMaxDepth = 500;
     static constexpr const char* kTooDeep = "Nesting too deep";
+    // Operators of chains being read at once ("a + b + ..." reads its right side recursively);
+    // they count apart from the nesting above, so long flat sums read while the stack stays
+    // bounded.
+    static constexpr int kMaxChain = 1000;
+    // The deepest tree an operator chain may build (chains inside chains add up).
+    static constexpr int kMaxHeight = 2000;
 
     struct PendingToken {
         Token t;
@@ -132,9 +138,18 @@ public:
     bool evalPreproCond(const Expr* e);
     rt::Value preprocValue(const std::string& id) const;
     void skipTokens();
+    // Skips the comment that `op` ("//" or "/*") opened and reads the token after it.
+    Token tokenComment(const std::string& op, int32_t lastChar);
+    // Sets `origin` and the copy nodes point to.
+    void setOrigin(const std::string& o) {
+        origin = o;
+        originRef_ = internOrigin(o);
+    }
 
 private:
     class DepthGuard;
+    class ChainGuard;
+    ExprRef checkHeight(ExprRef e);
     ExprRef mkNode(ExprDef kind, int32_t pmin, int32_t pmax);
     Token readNumber(int32_t first);
     Token readOperator(int32_t first, bool& comment);
@@ -158,6 +173,7 @@ private:
     bool rightAssoc(const std::string& op) const;
     const std::string* originRef_ = nullptr;
     int32_t depth_ = 0;
+    int32_t chain_ = 0;
     int32_t frameIds_ = 0;
 };
 

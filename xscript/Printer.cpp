@@ -4,6 +4,7 @@
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "xscript/Parser.h"
+#include "xscript/TreeValues.h"
 
 namespace xscript {
 
@@ -524,11 +525,30 @@ std::string Printer::errorToString(const Error& e) {
 
 RT_REGISTER_CLASS(Printer, "xscript.Printer", rt::Object) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(new Printer()); });
-    b.rawMethod("exprToString", [](Printer& p, rt::Args a) {
-        return rt::Value(p.exprToString(a.empty() ? nullptr : a[0].as<Expr>()));
+    b.rawConstructor([](rt::Args) { return rt::Ref<rt::Object>(new Printer()); });
+    b.field("buf", &Printer::buf);
+    b.field("tabs", &Printer::tabs);
+    auto node = [](rt::Args a) { return TreeValues::toNode(a.empty() ? rt::Value() : a[0]); };
+    auto ctype = [](rt::Args a) { return TreeValues::toCType(a.empty() ? rt::Value() : a[0]); };
+    b.rawMethod("exprToString", [node](Printer& p, rt::Args a) { return rt::Value(p.exprToString(node(a).get())); });
+    b.rawMethod("typeToString", [ctype](Printer& p, rt::Args a) { return rt::Value(p.typeToString(ctype(a).get())); });
+    b.rawMethod("expr", [node](Printer& p, rt::Args a) {
+        p.expr(node(a).get());
+        return rt::Value();
     });
-    b.rawStaticMethod("toString",
-                      [](rt::Args a) { return rt::Value(Printer::toString(a.empty() ? nullptr : a[0].as<Expr>())); });
+    b.rawMethod("type", [ctype](Printer& p, rt::Args a) {
+        p.type(ctype(a).get());
+        return rt::Value();
+    });
+    b.rawMethod("addType", [ctype](Printer& p, rt::Args a) {
+        p.addType(ctype(a).get());
+        return rt::Value();
+    });
+    b.rawMethod("add", [](Printer& p, rt::Args a) {
+        (a.empty() ? rt::Value() : a[0]).appendTo(p.buf);
+        return rt::Value();
+    });
+    b.rawStaticMethod("toString", [node](rt::Args a) { return rt::Value(Printer::toString(node(a).get())); });
     b.rawStaticMethod("errorToString", [](rt::Args a) {
         Error* e = a.empty() ? nullptr : a[0].as<Error>();
         if (!e) rt::throwError(rt::kNullObjectReference);

@@ -1,6 +1,8 @@
 #include "xscript/Tools.h"
 
 #include "runtime/Bind.h"
+#include "xscript/Parser.h"
+#include "xscript/TreeValues.h"
 
 namespace xscript {
 
@@ -99,7 +101,43 @@ ExprRef Tools::map(const Expr& e, const std::function<ExprRef(const ExprRef&)>& 
     return n;
 }
 
-// Reachable by name; its operations take tree nodes, which scripts do not hold.
-RT_REGISTER_CLASS(Tools, "xscript.Tools", rt::Object) {}
+// By name, the operations take and give the nodes as "xscript.Expr" objects and kinds as
+// "xscript.ExprDef" values; what a script's `change` gives back must be a node.
+RT_REGISTER_CLASS(Tools, "xscript.Tools", rt::Object) {
+    b.emptyConstructor([] { return rt::Ref<rt::Object>(new Tools()); });
+    b.rawConstructor([](rt::Args) { return rt::Ref<rt::Object>(new Tools()); });
+    auto nodeArg = [](rt::Args a, size_t i) -> const Expr& {
+        ExprRef e = TreeValues::toNode(i < a.size() ? a[i] : rt::Value());
+        if (!e) rt::throwError(rt::kNullObjectReference);
+        return *e;  // the caller's argument list holds the node
+    };
+    b.rawStaticMethod("expr", [nodeArg](rt::Args a) { return TreeValues::exprDef(nodeArg(a, 0)); });
+    b.rawStaticMethod("mk", [nodeArg](rt::Args a) {
+        return TreeValues::node(TreeValues::fromExprDef(a.empty() ? rt::Value() : a[0], &nodeArg(a, 1)));
+    });
+    b.rawStaticMethod("iter", [nodeArg](rt::Args a) {
+        const Expr& e = nodeArg(a, 0);
+        rt::Value visit = a.size() > 1 ? a[1] : rt::Value();
+        Tools::iter(e, [&visit](const ExprRef& child) {
+            rt::Value c = TreeValues::node(child);
+            rt::callValue(visit, rt::Args(&c, 1));
+        });
+        return rt::Value();
+    });
+    b.rawStaticMethod("map", [nodeArg](rt::Args a) {
+        const Expr& e = nodeArg(a, 0);
+        rt::Value change = a.size() > 1 ? a[1] : rt::Value();
+        ExprRef n = Tools::map(e, [&change](const ExprRef& child) {
+            rt::Value c = TreeValues::node(child);
+            rt::Value r = rt::callValue(change, rt::Args(&c, 1));
+            ExprRef out = TreeValues::toNode(r);
+            if (!out) rt::throwError("Invalid argument: expected an Expr, got null");
+            return out;
+        });
+        if (treeHeight(n.get()) > Parser::kMaxHeight)
+            rt::throwError(std::string("Invalid argument: ") + Parser::kTooDeep);
+        return TreeValues::node(n);
+    });
+}
 
 }  // namespace xscript

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/input/TouchEvent.h"
 #include "platform/os/Os.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/StackTrace.h"
 #include "runtime/Trace.h"
 
 namespace app {
@@ -165,6 +167,7 @@ void Application::guarded(F&& f) {
         } catch (const rt::Exception& x) {
             e->message = x.what();
             e->value = x.value();
+            e->stack = rt::throwStackOf(&x);
         } catch (const std::exception& x) {
             e->message = x.what();
             e->value = rt::Value(e->message);
@@ -172,6 +175,7 @@ void Application::guarded(F&& f) {
             e->message = "unknown error";
             e->value = rt::Value(e->message);
         }
+        if (e->stack.empty()) e->stack = rt::captureStackAddresses();
         e->timestamp = currentClock().now();
         dispatchEvent(*e);
     }
@@ -393,6 +397,28 @@ void Application::onMouse(const SDL_Event& ev, double when) {
     dispatchGuarded(*e);
 }
 
+void Application::onFinger(const SDL_Event& ev, double when) {
+    const SDL_TouchFingerEvent& f = ev.tfinger;
+    const char* type = ev.type == SDL_FINGERDOWN ? TouchEvent::TOUCH_BEGIN
+                       : ev.type == SDL_FINGERUP ? TouchEvent::TOUCH_END
+                                                 : TouchEvent::TOUCH_MOVE;
+    auto known = fingers_.find(int64_t(f.fingerId));
+    int32_t id;
+    if (known != fingers_.end()) {
+        id = known->second;
+    } else {
+        // A move or lift of a finger that went down before we looked counts as a new touch point.
+        id = nextTouchPointID_++;
+        if (ev.type != SDL_FINGERUP) fingers_[int64_t(f.fingerId)] = id;
+    }
+    if (ev.type == SDL_FINGERUP) fingers_.erase(int64_t(f.fingerId));
+    // The system gives positions as fractions of the window.
+    const double w = window_ ? window_->get_width() : 0, h = window_ ? window_->get_height() : 0;
+    auto e = rt::make<TouchEvent>(type, id, double(f.x) * w, double(f.y) * h, double(f.pressure));
+    e->timestamp = when;
+    dispatchGuarded(*e);
+}
+
 void Application::handleEvent(const SDL_Event& ev) {
     double when = eventTime(ev.common.timestamp);
     switch (ev.type) {
@@ -425,6 +451,11 @@ void Application::handleEvent(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
             onMouse(ev, when);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            onFinger(ev, when);
             break;
         default:
             guarded([&] { gameInput_->handleEvent(ev, when); });

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,6 +133,8 @@ private:
     void onWindowEvent(const SDL_Event& ev, double when);
     void onKey(const SDL_Event& ev, double when);
     void onMouse(const SDL_Event& ev, double when);
+    // Finger events become "touchBegin", "touchMove" and "touchEnd" in window pixels.
+    void onFinger(const SDL_Event& ev, double when);
 
     ApplicationOptions options_;
     uint32_t sdlFlags_ = 0;
@@ -141,6 +144,10 @@ private:
     rt::Ref<GameInput> gameInput_;
     KeyState keys_;
     MouseState mouse_;
+    // The touch point id of each finger on the screen, by the system's finger id; ids count up
+    // from 0 and one finger keeps its id from down to up.
+    std::map<int64_t, int32_t> fingers_;
+    int32_t nextTouchPointID_ = 0;
     rt::Ref<FrameEvent> update_;
     rt::Ref<FrameEvent> render_;
     double frameRate_ = 60;

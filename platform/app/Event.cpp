@@ -101,6 +101,11 @@ RT_REGISTER_CLASS(FrameEvent, "app.FrameEvent", Event) {
     b.readOnly("deltaTime", &FrameEvent::deltaTime);
 }
 
+RT_REGISTER_CLASS(FullScreenEvent, "openfl.events.FullScreenEvent", Event) {
+    b.readOnly("fullScreen", &FullScreenEvent::fullScreen);
+    b.readOnly("interactive", &FullScreenEvent::interactive);
+}
+
 RT_REGISTER_CLASS(UncaughtErrorEvent, "openfl.events.UncaughtErrorEvent", Event) {
     b.readOnly("message", &UncaughtErrorEvent::message);
     b.rawField("error", [](UncaughtErrorEvent& e) { return e.value; });

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Object.h"
@@ -182,6 +183,18 @@ public:
     int32_t height;
 };
 
+// The window went to or left full screen ("fullScreen"). `interactive`: keyboard input is allowed
+// in full screen (always, on this platform).
+class FullScreenEvent : public Event {
+    RT_CLASS(FullScreenEvent)
+public:
+    explicit FullScreenEvent(std::string type = FULLSCREEN, bool bubbles = false, bool cancelable = false,
+                             bool fullScreen = false, bool interactive = false)
+        : Event(std::move(type), bubbles, cancelable), fullScreen(fullScreen), interactive(interactive) {}
+    bool fullScreen;
+    bool interactive;
+};
+
 // Text typed while text input is on ("textInput"), UTF-8; or an input method's composition still
 // being typed ("textEditing"): `text` is then the whole composition (empty when it was dropped) and
 // `start`/`length` the part the input method is working on, in code points.
@@ -228,6 +241,9 @@ public:
     std::exception_ptr error;
     std::string message;  // what() of the error, or a note when it carried none
     rt::Value value;      // the value an rt::Exception carried, else the message
+    // Return addresses of the call stack: where an rt::Exception was made, else where it was
+    // caught (os::describeStack names them).
+    std::vector<void*> stack;
 };
 
 }  // namespace app

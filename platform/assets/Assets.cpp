@@ -1,6 +1,6 @@
 // Library registry, typed getters with caches, and guarded loose-file access.
 //
-// Sections: state; libraries; lookups; caches; loose files.
+// Sections: state; libraries; lookups; caches; loose files; watching.
 #include "platform/assets/Assets.h"
 
 #include <algorithm>
@@ -25,6 +25,7 @@ struct State {
     std::unique_ptr<rt::PathGuard> guard;
     std::vector<std::pair<int, std::function<void()>>> changeListeners;
     int nextListenerId = 1;
+    Assets::Watcher watcher;
 };
 
 State& st() {
@@ -53,6 +54,26 @@ std::optional<Split> resolve(const std::string& id) {
     auto l = Assets::getLibrary(lib);
     if (!l) return std::nullopt;
     return Split{l, local};
+}
+
+// Tells the watcher whether a load found its asset; gives the result back.
+template <class T>
+T told(const std::string& name, T result) {
+    Assets::note(name, result ? Assets::Lookup::Found : Assets::Lookup::Missing);
+    return result;
+}
+
+// A loose-file read: the watcher hears a failed read as a missing file, then the error goes on.
+template <class F>
+auto readWatched(const std::string& name, F read) {
+    try {
+        auto result = read();
+        Assets::note(name, Assets::Lookup::Found);
+        return result;
+    } catch (...) {
+        Assets::note(name, Assets::Lookup::Missing);
+        throw;
+    }
 }
 
 template <class Map>
@@ -164,13 +185,13 @@ std::string Assets::getText(const std::string& id) {
 
 std::shared_ptr<const Bytes> Assets::getBytes(const std::string& id) {
     auto r = resolve(id);
-    if (!r || !r->library->exists(r->local)) return nullptr;
-    return r->library->getBytes(r->local);
+    if (!r || !r->library->exists(r->local)) return told(id, std::shared_ptr<const Bytes>());
+    return told(id, r->library->getBytes(r->local));
 }
 
-rt::Ref<gfx::BitmapData> Assets::getBitmapData(const std::string& id, bool useCache) {
+static rt::Ref<gfx::BitmapData> loadBitmap(const std::string& id, bool useCache) {
     auto& cache = st().bitmaps;
-    if (useCache && cacheEnabled) {
+    if (useCache && Assets::cacheEnabled) {
         if (auto it = cache.find(id); it != cache.end()) return it->second;
     }
     auto r = resolve(id);
@@ -183,8 +204,12 @@ rt::Ref<gfx::BitmapData> Assets::getBitmapData(const std::string& id, bool useCa
     } catch (const rt::Exception&) {
         return nullptr;
     }
-    if (useCache && cacheEnabled) cache[id] = bmp;
+    if (useCache && Assets::cacheEnabled) cache[id] = bmp;
     return bmp;
+}
+
+rt::Ref<gfx::BitmapData> Assets::getBitmapData(const std::string& id, bool useCache) {
+    return told(id, loadBitmap(id, useCache));
 }
 
 static rt::Ref<media::Sound> loadSound(const std::string& id, bool useCache, bool music) {
@@ -208,16 +233,16 @@ static rt::Ref<media::Sound> loadSound(const std::string& id, bool useCache, boo
 }
 
 rt::Ref<media::Sound> Assets::getSound(const std::string& id, bool useCache) {
-    return loadSound(id, useCache, false);
+    return told(id, loadSound(id, useCache, false));
 }
 
 rt::Ref<media::Sound> Assets::getMusic(const std::string& id, bool useCache) {
-    return loadSound(id, useCache, true);
+    return told(id, loadSound(id, useCache, true));
 }
 
-rt::Ref<text::Font> Assets::getFont(const std::string& id, bool useCache) {
+static rt::Ref<text::Font> loadFont(const std::string& id, bool useCache) {
     auto& cache = st().fonts;
-    if (useCache && cacheEnabled) {
+    if (useCache && Assets::cacheEnabled) {
         if (auto it = cache.find(id); it != cache.end()) return it->second;
     }
     auto r = resolve(id);
@@ -225,8 +250,12 @@ rt::Ref<text::Font> Assets::getFont(const std::string& id, bool useCache) {
     auto bytes = r->library->getBytes(r->local);
     if (!bytes) return nullptr;
     auto font = text::Font::fromBytes(bytes, r->local);
-    if (font && useCache && cacheEnabled) cache[id] = font;
+    if (font && useCache && Assets::cacheEnabled) cache[id] = font;
     return font;
+}
+
+rt::Ref<text::Font> Assets::getFont(const std::string& id, bool useCache) {
+    return told(id, loadFont(id, useCache));
 }
 
 // -- caches
@@ -278,21 +307,38 @@ bool Assets::fileExists(const std::string& name) {
 }
 
 std::string Assets::readFileText(const std::string& name) {
-    auto p = safeFilePath(name);
-    if (!p) rt::throwError("Path not allowed: " + name);
-    return rt::Files::readText(*p);
+    return readWatched(name, [&] {
+        auto p = safeFilePath(name);
+        if (!p) rt::throwError("Path not allowed: " + name);
+        return rt::Files::readText(*p);
+    });
 }
 
 rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::SoundLoad mode) {
-    auto p = safeFilePath(name);
-    if (!p) rt::throwError("Path not allowed: " + name);
-    return media::Sound::fromFile(*p, mode);
+    return readWatched(name, [&] {
+        auto p = safeFilePath(name);
+        if (!p) rt::throwError("Path not allowed: " + name);
+        return media::Sound::fromFile(*p, mode);
+    });
 }
 
 rt::Ref<gfx::BitmapData> Assets::bitmapFromFile(const std::string& name) {
-    auto p = safeFilePath(name);
-    if (!p) rt::throwError("Path not allowed: " + name);
-    return gfx::BitmapData::fromFile(*p);
+    return readWatched(name, [&] {
+        auto p = safeFilePath(name);
+        if (!p) rt::throwError("Path not allowed: " + name);
+        return gfx::BitmapData::fromFile(*p);
+    });
+}
+
+// -- watching
+
+void Assets::setWatcher(Watcher watcher) {
+    st().watcher = std::move(watcher);
+}
+
+void Assets::note(const std::string& name, Lookup outcome) {
+    // A copy: the watcher may replace itself.
+    if (Watcher watcher = st().watcher) watcher(name, outcome);
 }
 
 void Assets::reset() {
@@ -303,6 +349,7 @@ void Assets::reset() {
     s.fonts.clear();
     s.roots = {"assets", "mods"};
     s.guard.reset();
+    s.watcher = nullptr;
     cacheEnabled = true;
 }
 

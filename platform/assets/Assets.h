@@ -3,7 +3,8 @@
 // getters with caches, and guarded access to loose files under the asset and mods folders.
 //
 // Ids that come from data and scripts are checked before any lookup: absolute ids and ids with
-// ".." segments are refused (exists gives false, getters give null or raise).
+// ".." segments are refused (exists gives false, getters give null or raise). A watcher may hear
+// every load and every stand-in the game serves for a missing asset.
 #pragma once
 
 #include <functional>
@@ -76,7 +77,17 @@ public:
     static rt::Ref<media::Sound> soundFromFile(const std::string& name, media::SoundLoad mode = media::SoundLoad::Auto);
     static rt::Ref<gfx::BitmapData> bitmapFromFile(const std::string& name);
 
-    // Forgets every library, cache and root (tests).
+    // -- watching what is asked for (a test that walks the screens): the watcher hears every load
+    // through the getters and the loose-file reads, found or not, and every name the game answers
+    // with a stand-in (note). One watcher at a time; an empty function removes it.
+    enum class Lookup { Found, Missing, Fallback };
+    using Watcher = std::function<void(const std::string& name, Lookup outcome)>;
+    static void setWatcher(Watcher watcher);
+    // Tells the watcher, when there is one, about a name the game looked up on its own (a probe
+    // that found nothing, a stand-in served in its place).
+    static void note(const std::string& name, Lookup outcome);
+
+    // Forgets every library, cache, root and the watcher (tests).
     static void reset();
 };
 

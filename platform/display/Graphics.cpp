@@ -212,13 +212,20 @@ void Graphics::endFill() {
     add(Command{Op::EndFill});
 }
 
-void Graphics::lineStyle(std::optional<double> thickness, uint32_t color, double alpha, CapsStyle caps,
-                         JointStyle joints, double miterLimit) {
+LineScaleMode lineScaleModeFromString(const std::string& name) {
+    if (name == "none") return LineScaleMode::NONE;
+    if (name == "vertical") return LineScaleMode::VERTICAL;
+    if (name == "horizontal") return LineScaleMode::HORIZONTAL;
+    return LineScaleMode::NORMAL;
+}
+
+void Graphics::lineStyle(std::optional<double> thickness, uint32_t color, double alpha, bool pixelHinting,
+                         LineScaleMode scaleMode, CapsStyle caps, JointStyle joints, double miterLimit) {
     Command c{Op::LineStyle};
     double t = thickness && !std::isnan(*thickness) ? std::clamp(*thickness, 0.0, 255.0) : -1;
     c.n0 = pushNumbers({t, double(color & 0xFFFFFF), std::clamp(alpha, 0.0, 1.0), miterLimit});
     c.nc0 = 4;
-    c.flags = uint8_t(int(caps) | (int(joints) << 2));
+    c.flags = uint8_t(int(caps) | (int(joints) << 2) | (pixelHinting ? 1 << 4 : 0) | (int(scaleMode) << 5));
     lineHalf_ = t > 0 ? t / 2 : (t == 0 ? 0.5 : 0);
     if (t >= 0) needsRaster_ = true;
     add(c);
@@ -666,6 +673,33 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
     bool line = false;
     double lineRGBA[4] = {0, 0, 0, 1};
     double lineWidth = 1;
+    bool hinting = false;
+    LineScaleMode lineScale = LineScaleMode::NORMAL;
+    // The stroke's width in device pixels where it does not follow the drawing's scale; <= 0: it does.
+    auto deviceWidth = [&]() -> double {
+        cairo_matrix_t cm;
+        cairo_get_matrix(cr, &cm);
+        const double sx = std::hypot(cm.xx, cm.yx), sy = std::hypot(cm.xy, cm.yy);
+        double w = lineScale == LineScaleMode::NONE         ? lineWidth
+                   : lineScale == LineScaleMode::VERTICAL   ? lineWidth * sx
+                   : lineScale == LineScaleMode::HORIZONTAL ? lineWidth * sy
+                                                            : -1;
+        if (hinting) {
+            if (w < 0) w = lineWidth * std::sqrt(std::abs(cm.xx * cm.yy - cm.xy * cm.yx));
+            w = std::max(1.0, std::round(w));
+        }
+        return w;
+    };
+    // With hinting, a point goes to whole device pixels, or to pixel centres for an odd width.
+    auto hint = [&](double& x, double& y) {
+        if (!hinting || !line || lineWidth <= 0) return;
+        const double w = deviceWidth();
+        const double offset = std::fmod(w, 2.0) == 1.0 ? 0.5 : 0.0;
+        cairo_user_to_device(cr, &x, &y);
+        x = std::floor(x) + offset;
+        y = std::floor(y) + offset;
+        cairo_device_to_user(cr, &x, &y);
+    };
     bool pathPending = false;
     double px = 0, py = 0;
 
@@ -682,16 +716,27 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
                 double ux = 1, uy = 0;
                 cairo_device_to_user_distance(cr, &ux, &uy);
                 cairo_set_line_width(cr, std::hypot(ux, uy));
+                cairo_stroke_preserve(cr);
+            } else if (const double w = deviceWidth(); w > 0) {
+                // The path is kept in device space: stroking under the identity gives device pixels.
+                cairo_save(cr);
+                cairo_identity_matrix(cr);
+                cairo_set_line_width(cr, w);
+                cairo_stroke_preserve(cr);
+                cairo_restore(cr);
             } else {
                 cairo_set_line_width(cr, lineWidth);
+                cairo_stroke_preserve(cr);
             }
-            cairo_stroke_preserve(cr);
         }
         cairo_new_path(cr);
         pathPending = false;
     };
     auto ensureStart = [&] {
-        if (!cairo_has_current_point(cr)) cairo_move_to(cr, px, py);
+        if (cairo_has_current_point(cr)) return;
+        double x = px, y = py;
+        hint(x, y);
+        cairo_move_to(cr, x, y);
     };
 
     for (const Command& c : commands_) {
@@ -774,6 +819,8 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
                 lineRGBA[3] = n[2];
                 auto caps = CapsStyle(c.flags & 3);
                 auto joints = JointStyle((c.flags >> 2) & 3);
+                hinting = (c.flags >> 4) & 1;
+                lineScale = LineScaleMode((c.flags >> 5) & 3);
                 cairo_set_line_cap(cr, caps == CapsStyle::NONE     ? CAIRO_LINE_CAP_BUTT
                                        : caps == CapsStyle::SQUARE ? CAIRO_LINE_CAP_SQUARE
                                                                    : CAIRO_LINE_CAP_ROUND);
@@ -784,33 +831,44 @@ void Graphics::drawCPU(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
                 cairo_move_to(cr, px, py);
                 break;
             }
-            case Op::MoveTo:
-                cairo_move_to(cr, n[0], n[1]);
+            case Op::MoveTo: {
+                double x = n[0], y = n[1];
+                hint(x, y);
+                cairo_move_to(cr, x, y);
                 px = n[0], py = n[1];
                 break;
-            case Op::LineTo:
+            }
+            case Op::LineTo: {
                 ensureStart();
-                cairo_line_to(cr, n[0], n[1]);
+                double x = n[0], y = n[1];
+                hint(x, y);
+                cairo_line_to(cr, x, y);
                 px = n[0], py = n[1];
                 pathPending = true;
                 break;
+            }
             case Op::CurveTo: {
                 ensureStart();
                 double sx, sy;
                 cairo_get_current_point(cr, &sx, &sy);
+                double ax = n[2], ay = n[3];
+                hint(ax, ay);
                 // The quadratic curve as a cubic.
                 cairo_curve_to(cr, sx + 2.0 / 3.0 * (n[0] - sx), sy + 2.0 / 3.0 * (n[1] - sy),
-                               n[2] + 2.0 / 3.0 * (n[0] - n[2]), n[3] + 2.0 / 3.0 * (n[1] - n[3]), n[2], n[3]);
+                               ax + 2.0 / 3.0 * (n[0] - ax), ay + 2.0 / 3.0 * (n[1] - ay), ax, ay);
                 px = n[2], py = n[3];
                 pathPending = true;
                 break;
             }
-            case Op::CubicCurveTo:
+            case Op::CubicCurveTo: {
                 ensureStart();
-                cairo_curve_to(cr, n[0], n[1], n[2], n[3], n[4], n[5]);
+                double ax = n[4], ay = n[5];
+                hint(ax, ay);
+                cairo_curve_to(cr, n[0], n[1], n[2], n[3], ax, ay);
                 px = n[4], py = n[5];
                 pathPending = true;
                 break;
+            }
             case Op::DrawRect:
                 cairo_rectangle(cr, n[0], n[1], n[2], n[3]);
                 pathPending = true;
@@ -1013,7 +1071,9 @@ RT_REGISTER_CLASS(Graphics, "openfl.display.Graphics", rt::Object) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         std::optional<double> t;
         if (!arg(0).isNull()) t = arg(0).asFloat();
-        g.lineStyle(t, uint32_t(arg(1).asInt()), arg(2).isNull() ? 1.0 : arg(2).asFloat());
+        g.lineStyle(t, uint32_t(arg(1).asInt()), arg(2).isNull() ? 1.0 : arg(2).asFloat(),
+                    !arg(3).isNull() && arg(3).asBool(),
+                    lineScaleModeFromString(arg(4).isString() ? arg(4).asString() : std::string()));
         return rt::Value();
     });
     b.method("moveTo", &Graphics::moveTo).method("lineTo", &Graphics::lineTo);

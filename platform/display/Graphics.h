@@ -26,6 +26,12 @@ enum class SpreadMethod : uint8_t { PAD, REFLECT, REPEAT };
 enum class InterpolationMethod : uint8_t { LINEAR_RGB, RGB };
 enum class CapsStyle : uint8_t { NONE, ROUND, SQUARE };
 enum class JointStyle : uint8_t { MITER, ROUND, BEVEL };
+// How a stroke's thickness follows the drawing's scale: NORMAL with it, NONE never (device pixels),
+// VERTICAL only with the horizontal scale (a vertical stretch keeps it), HORIZONTAL only with the
+// vertical scale. Names: "normal", "none", "vertical", "horizontal".
+enum class LineScaleMode : uint8_t { NORMAL, NONE, VERTICAL, HORIZONTAL };
+// The mode of a name; any other name is NORMAL.
+LineScaleMode lineScaleModeFromString(const std::string& name);
 
 class Graphics : public rt::Object {
     RT_CLASS(Graphics)
@@ -80,8 +86,10 @@ public:
     void beginShaderFill(gfx::Shader& shader, const gfx::Matrix* matrix = nullptr,
                          const gfx::ShaderSnapshot::Lent* lent = nullptr, size_t lentCount = 0);
     void endFill();
-    // No thickness: no line.
+    // No thickness: no line. Pixel hinting puts the path's points on whole device pixels (pixel
+    // centres for an odd whole width) and rounds the width, so thin lines stay crisp.
     void lineStyle(std::optional<double> thickness = std::nullopt, uint32_t color = 0, double alpha = 1,
+                   bool pixelHinting = false, LineScaleMode scaleMode = LineScaleMode::NORMAL,
                    CapsStyle caps = CapsStyle::ROUND, JointStyle joints = JointStyle::ROUND, double miterLimit = 3);
     void moveTo(double x, double y);
     void lineTo(double x, double y);

@@ -54,10 +54,12 @@ public:
     // OpenAL buffer of a decoded sound, made on first use with the current device (0 without).
     uint32_t alBuffer();
 
-private:
+protected:
+    // For sounds that load their own data when made (built-in clips); empty until init.
     Sound() = default;
     void init(std::shared_ptr<const Bytes> bytes, SoundLoad mode);
 
+private:
     std::shared_ptr<const Bytes> bytes_;
     std::shared_ptr<const PcmData> pcm_;
     std::shared_ptr<const PcmData> decoded_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -54,5 +55,16 @@ bool setDarkTitleBar(SDL_Window* window, bool enable);
 // longer than 4096 bytes gives "".
 std::string formatLocalTime(const std::string& format = "%Y-%m-%d %H:%M:%S",
                             std::optional<std::time_t> when = std::nullopt);
+
+// One frame of a call stack: its source file and line where the program's debug information
+// gives them (an empty file otherwise), and its text form (function, module, address).
+struct StackFrame {
+    std::string file;
+    int line = 0;
+    std::string text;
+};
+// Names the return addresses of a captured stack (rt::captureStackAddresses) from the debug
+// information of the program and its libraries; in the order given.
+std::vector<StackFrame> describeStack(const std::vector<void*>& addresses);
 
 }  // namespace os

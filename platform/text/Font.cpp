@@ -30,6 +30,15 @@ rt::Ref<Font> Font::fromBytes(std::shared_ptr<const Bytes> bytes, const std::str
     return made(FontRegistry::registerBytes(std::move(bytes), id), id);
 }
 
+rt::Ref<Font> Font::standIn(const std::string& family, const std::string& id, const std::string& drawnWith, bool bold) {
+    if (family.empty()) return nullptr;
+    FontRegistry::addSubstitute(family, drawnWith, bold);
+    if (!id.empty()) FontRegistry::addSubstitute(id, drawnWith, bold);
+    auto f = rt::make<Font>(family, bold ? "bold" : "regular");
+    registerFont(f);
+    return f;
+}
+
 void Font::registerFont(const rt::Ref<Font>& font) {
     if (!font) return;
     for (auto& f : registered()) {

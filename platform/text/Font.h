@@ -26,7 +26,12 @@ public:
     // is not a font.
     static rt::Ref<Font> fromFile(const std::string& path, const std::string& id = "");
     static rt::Ref<Font> fromBytes(std::shared_ptr<const Bytes> bytes, const std::string& id);
-    // Makes a font known to text fields by its family name (already true for the two above).
+    // A font the program names but does not ship: known under `family` (and under the asset id
+    // `id`, when given) and drawn with the free family `drawnWith`, in bold when asked. It is
+    // listed by enumerateFonts like a loaded one.
+    static rt::Ref<Font> standIn(const std::string& family, const std::string& id, const std::string& drawnWith,
+                                 bool bold = false);
+    // Makes a font known to text fields by its family name (already true for the three above).
     static void registerFont(const rt::Ref<Font>& font);
     static std::vector<rt::Ref<Font>> enumerateFonts();
 };

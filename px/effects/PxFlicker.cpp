@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "px/PxG.h"
+#include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -117,6 +118,10 @@ RT_REGISTER_CLASS(PxFlicker, "px.effects.PxFlicker", rt::Object) {
     b.method("stop", &PxFlicker::stop);
     b.method("release", &PxFlicker::releaseToPool);
     b.method("destroy", &PxFlicker::destroy);
+    b.rawMethod("flickerProgress", [](PxFlicker& f, rt::Args a) {
+        if (auto* timer = a.empty() ? nullptr : dynamic_cast<PxTimer*>(a[0].object())) f.flickerProgress(*timer);
+        return rt::Value();
+    });
 }
 
 }  // namespace px

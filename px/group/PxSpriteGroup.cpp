@@ -724,6 +724,36 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
     b.method("findMaxXHelper", &PxSpriteGroup::findMaxXHelper);
     b.method("findMinYHelper", &PxSpriteGroup::findMinYHelper);
     b.method("findMaxYHelper", &PxSpriteGroup::findMaxYHelper);
+    // A script's function (sprite, value) on every member, as the group's own transforms run.
+    b.rawMethod("transformChildren", [](PxSpriteGroup& g, rt::Args a) {
+        rt::Function* fn = a.empty() ? nullptr : a[0].function();
+        if (!fn || g._skipTransformChildren || !g.group) return rt::Value();
+        rt::Value value = a.size() > 1 ? a[1] : rt::Value();
+        for (int32_t i = 0; g._sprites && i < g._sprites->length(); ++i) {
+            if (auto* s = dynamic_cast<PxSprite*>(g._sprites->get(i).object())) {
+                rt::Ref<PxSprite> keep(s);
+                fn->call(std::vector<rt::Value>{rt::Value(keep), value});
+            }
+        }
+        return rt::Value();
+    });
+    // Function i with value i on every existing member; nothing when values are missing.
+    b.rawMethod("multiTransformChildren", [](PxSpriteGroup& g, rt::Args a) {
+        rt::Array* fns = a.size() > 0 ? a[0].array() : nullptr;
+        rt::Array* values = a.size() > 1 ? a[1].array() : nullptr;
+        if (!fns || !values || fns->length() > values->length() || g._skipTransformChildren || !g.group)
+            return rt::Value();
+        const int32_t count = fns->length();
+        for (int32_t i = 0; g._sprites && i < g._sprites->length(); ++i) {
+            auto* s = dynamic_cast<PxSprite*>(g._sprites->get(i).object());
+            if (!s || !s->exists) continue;
+            rt::Ref<PxSprite> keep(s);
+            for (int32_t k = 0; k < count; ++k)
+                if (rt::Function* fn = fns->get(k).function())
+                    fn->call(std::vector<rt::Value>{rt::Value(keep), values->get(k)});
+        }
+        return rt::Value();
+    });
 }
 
 // Scripts know the group of plain sprites under this name too.

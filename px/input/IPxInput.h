@@ -2,10 +2,14 @@
 // or down. Implemented by PxInput (keys, mouse buttons, touches) and by the engine's buttons.
 #pragma once
 
+#include "runtime/ClassInfo.h"
+
 namespace px {
 
 class IPxInput {
 public:
+    // "px.input.IPxInput".
+    static const rt::ClassInfo& interfaceInfo();
     virtual ~IPxInput() = default;
     virtual bool get_justReleased() const = 0;
     virtual bool get_released() const = 0;

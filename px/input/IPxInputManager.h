@@ -9,6 +9,8 @@ namespace px {
 
 class IPxInputManager : public IPxDestroyable {
 public:
+    // "px.input.IPxInputManager", extending "px.util.IPxDestroyable".
+    static const rt::ClassInfo& interfaceInfo();
     // Every key, button or touch back to released.
     virtual void reset() = 0;
     // Advances the states by one step.

@@ -481,6 +481,16 @@ RT_REGISTER_CLASS(PxSound, "px.sound.PxSound", PxBasic) {
     b.method("set_time", &PxSound::set_time);
     b.method("get_length", &PxSound::get_length);
     b.method("get_playing", &PxSound::get_playing);
+    b.method("set_group", &PxSound::set_group);
+    b.method("cleanup", &PxSound::cleanup, {rt::Value(true)});
+    b.rawMethod("init", [](PxSound& s, rt::Args a) {
+        auto flag = [&](size_t i) { return i < a.size() && !a[i].isNull() && a[i].asBool(); };
+        std::function<void()> done;
+        if (a.size() > 2 && !a[2].isNull()) done = rt::fromValue<std::function<void()>>(a[2]);
+        return rt::Value(static_cast<rt::Object*>(s.init(flag(0), flag(1), std::move(done))));
+    });
+    b.method("startSound", &PxSound::startSound);
+    b.method("stopped", &PxSound::stopped);
 }
 
 }  // namespace px

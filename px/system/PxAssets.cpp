@@ -3,6 +3,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/EmbeddedResources.h"
+#include "platform/display/Graphics.h"
 #include "px/PxG.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
@@ -160,6 +161,14 @@ RT_REGISTER_CLASS(PxAssets, "px.system.PxAssets", rt::Object) {
     });
     b.rawStaticMethod("getVirtualInputFrames", [](rt::Args) {
         return rt::Value(static_cast<rt::Object*>(PxAssets::getVirtualInputFrames().get()));
+    });
+    b.rawStaticMethod("drawLogo", [](rt::Args a) {
+        if (auto* graphics = a.empty() ? nullptr : dynamic_cast<display::Graphics*>(a[0].object()))
+            PxAssets::drawLogo(*graphics);
+        return rt::Value();
+    });
+    b.rawStaticMethod("getBitmapFromClass", [](rt::Args a) {
+        return rt::Value(PxAssets::getBitmapFromClass(a.empty() ? nullptr : a[0].classValue()));
     });
 }
 

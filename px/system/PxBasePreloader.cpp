@@ -5,6 +5,7 @@
 #include "platform/display/Preloader.h"
 #include "platform/display/Stage.h"
 #include "runtime/Bind.h"
+#include "runtime/Function.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -111,6 +112,20 @@ rt::Ref<gfx::BitmapData> PxBasePreloader::loadBitmapData(const rt::ClassInfo* bi
     return data;
 }
 
+namespace {
+
+// The script function of a load call's second argument, called with what was loaded.
+template <class T>
+std::function<void(T&)> onLoadOf(rt::Args a) {
+    rt::Value onLoad = a.size() > 1 ? a[1] : rt::Value();
+    return [onLoad](T& loaded) {
+        if (auto* fn = onLoad.function())
+            fn->call(std::vector<rt::Value>{rt::Value(static_cast<rt::Object*>(&loaded))});
+    };
+}
+
+}  // namespace
+
 RT_REGISTER_CLASS(DefaultPreloader, "px.system._PxBasePreloader.DefaultPreloader", display::Sprite) {}
 
 RT_REGISTER_CLASS(PxBasePreloader, "px.system.PxBasePreloader", DefaultPreloader) {
@@ -122,6 +137,15 @@ RT_REGISTER_CLASS(PxBasePreloader, "px.system.PxBasePreloader", DefaultPreloader
     b.field("_loaded", &PxBasePreloader::_loaded);
     b.field("_destroyed", &PxBasePreloader::_destroyed);
     b.field("_startTime", &PxBasePreloader::_startTime);
+    b.method("create", &PxBasePreloader::create);
+    b.method("onInit", &PxBasePreloader::onInit);
+    // The bitmap class by name; the loaded picture goes to the function given, when there is one.
+    b.rawMethod("createBitmap", [](PxBasePreloader& p, rt::Args a) {
+        return rt::Value(p.createBitmap(a.empty() ? nullptr : a[0].classValue(), onLoadOf<display::Bitmap>(a)));
+    });
+    b.rawMethod("loadBitmapData", [](PxBasePreloader& p, rt::Args a) {
+        return rt::Value(p.loadBitmapData(a.empty() ? nullptr : a[0].classValue(), onLoadOf<gfx::BitmapData>(a)));
+    });
 }
 
 }  // namespace px

@@ -12,7 +12,7 @@ std::optional<std::span<const uint8_t>> embeddedResource(const std::string& reso
     static const std::string prefix = "__ASSET__:";
     if (resourceName.rfind(prefix, 0) != 0) return std::nullopt;
     std::string rest = resourceName.substr(prefix.size());
-    for (auto [kind, ext] : {std::pair{"bitmap_", ".png"}, std::pair{"file_", ".txt"}}) {
+    for (auto [kind, ext] : {std::pair{"bitmap_", ".png"}, std::pair{"file_", ".txt"}, std::pair{"sound_", ".ogg"}}) {
         std::string k = kind;
         if (rest.rfind(k, 0) == 0) return assets::EmbeddedResources::get("classes/" + rest.substr(k.size()) + ext);
     }

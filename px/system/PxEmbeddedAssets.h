@@ -15,8 +15,9 @@
 
 namespace px {
 
-// The bytes of a resource compiled into the program. Names of the form "__ASSET__:bitmap_<name>"
-// and "__ASSET__:file_<name>" are the class resources, kept as "classes/<name>.png" or ".txt".
+// The bytes of a resource compiled into the program. Names of the form "__ASSET__:bitmap_<name>",
+// "__ASSET__:file_<name>" and "__ASSET__:sound_<name>" are the class resources, kept as
+// "classes/<name>.png", ".txt" or ".ogg".
 std::optional<std::span<const uint8_t>> embeddedResource(const std::string& resourceName);
 
 // A bitmap whose content is the PNG of an embedded resource; a missing or broken resource leaves

@@ -177,6 +177,8 @@ PxQuadTree* PxQuadTree::child(rt::Ref<PxQuadTree>& slot, double x, double y) {
 }
 
 void PxQuadTree::addObject() {
+    // By name a script may call it outside a pass: nothing to place.
+    if (!pass.object) return;
     const double l = pass.objectLeftEdge, t = pass.objectTopEdge, r = pass.objectRightEdge, b = pass.objectBottomEdge;
     if (!_canSubdivide || (_leftEdge >= l && _rightEdge <= r && _topEdge >= t && _bottomEdge <= b)) {
         addToList();
@@ -203,6 +205,7 @@ void PxQuadTree::addObject() {
 }
 
 void PxQuadTree::addToList() {
+    if (!pass.object) return;
     append(pass.list == A_LIST ? _tailA : _tailB, pass.object);
     if (!_canSubdivide) return;
     for (auto* tree : {&_northWestTree, &_northEastTree, &_southEastTree, &_southWestTree}) {
@@ -229,6 +232,7 @@ bool PxQuadTree::execute() {
 
 bool PxQuadTree::overlapNode() {
     PxObject* object = pass.object;
+    if (!object) return false;
     hullOf(object, pass.objectHullX, pass.objectHullY, pass.objectHullWidth, pass.objectHullHeight);
     bool processed = false;
     while (pass.iterator) {
@@ -297,7 +301,10 @@ RT_REGISTER_CLASS(PxQuadTree, "px.system.PxQuadTree", PxRect) {
         return rt::Value();
     });
     b.method("add", &PxQuadTree::add);
+    b.method("addObject", &PxQuadTree::addObject);
+    b.method("addToList", &PxQuadTree::addToList);
     b.method("execute", &PxQuadTree::execute);
+    b.method("overlapNode", &PxQuadTree::overlapNode);
     b.method("destroy", &PxQuadTree::destroy);
 }
 

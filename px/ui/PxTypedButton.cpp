@@ -316,7 +316,20 @@ RT_REGISTER_CLASS(PxTypedButton, "px.ui.PxTypedButton", PxSprite) {
     b.field("input", &PxTypedButton::input);
     b.field("currentInput", &PxTypedButton::currentInput);
     b.field("lastStatus", &PxTypedButton::lastStatus);
-    b.rawField("_spriteLabel", [](PxTypedButton& o) { return rt::Value(static_cast<rt::Object*>(o.label.get())); });
+    // The label's own storage: a write stores the sprite without the label setter's steps.
+    b.rawField(
+        "_spriteLabel", [](PxTypedButton& o) { return rt::Value(static_cast<rt::Object*>(o.label.get())); },
+        [](PxTypedButton& o, const rt::Value& v) { o.label = rt::Ref<PxSprite>(dynamic_cast<PxSprite*>(v.object())); });
+    b.rawMethod("checkInput", [](PxTypedButton& o, rt::Args a) {
+        auto at = [&](size_t i) { return i < a.size() ? a[i].object() : nullptr; };
+        return rt::Value(o.checkInput(dynamic_cast<PxPointer*>(at(0)), at(1), dynamic_cast<PxPoint*>(at(2)),
+                                      dynamic_cast<PxCamera*>(at(3))));
+    });
+    b.rawMethod("updateStatus", [](PxTypedButton& o, rt::Args a) {
+        o.updateStatus(a.empty() ? nullptr : a[0].object());
+        return rt::Value();
+    });
+    b.method("onUpEventListener", &PxTypedButton::onUpEventListener);
     b.property("justReleased", &PxTypedButton::get_justReleased);
     b.property("released", &PxTypedButton::get_released);
     b.property("pressed", &PxTypedButton::get_pressed);

@@ -2,6 +2,7 @@
 #include "px/ui/PxUI.h"
 
 #include "px/PxG.h"
+#include "px/PxGame.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -23,13 +24,40 @@ PxBasic* PxUI::currentFocus() {
     return ui ? ui->getFocus() : nullptr;
 }
 
+namespace {
+// What the focus holds, gathered once per game step: every widget of the screen asks each step,
+// and walking an open list of thousands of rows for each of them would cost the square of its
+// length. A new step, another focus or a change in the focus's own member count gathers afresh.
+struct HeldByFocus {
+    rt::WeakRef<PxBasic> focus;
+    int32_t step = 0;
+    int32_t slots = -1;
+    std::unordered_set<const PxBasic*> held;
+};
+HeldByFocus& heldByFocus() {
+    static HeldByFocus cache;
+    return cache;
+}
+}  // namespace
+
 bool PxUI::mutedByFocus(PxBasic* widget) {
     PxBasic* focus = currentFocus();
     if (!focus || focus == widget) return false;
     // A focus that has been destroyed mutes nothing.
     if (!focus->exists) return false;
     auto* group = dynamic_cast<PxUIGroup*>(focus);
-    return !(group && group->holds(widget));
+    if (!group) return true;
+    if (!PxG::game) return !group->holds(widget);
+    HeldByFocus& cache = heldByFocus();
+    const int32_t slots = group->group ? group->group->slotCount() : 0;
+    if (cache.focus.get() != focus || cache.step != PxG::game->stepCount || cache.slots != slots) {
+        cache.focus = focus;
+        cache.step = PxG::game->stepCount;
+        cache.slots = slots;
+        cache.held.clear();
+        group->collectHeld(cache.held);
+    }
+    return !cache.held.contains(widget);
 }
 
 RT_REGISTER_CLASS(PxUI, "px.ui.PxUI", PxUIGroup) {

@@ -25,13 +25,17 @@ std::optional<std::string> PxUIButton::set_text(const std::optional<std::string>
     if (PxUIText* t = textLabel()) {
         t->set_text(text.value_or(""));
     } else if (text) {
-        auto made = rt::make<PxUIText>(0, 0, get_width(), *text, 8);
-        made->setFormat(std::nullopt, 8, 0x333333, std::string("center"));
-        set_label(made);
-        autoCenterLabel();
-        updateLabelAlpha();
+        makeLabel(*text);
     }
     return text;
+}
+
+void PxUIButton::makeLabel(const std::string& text, const std::string& alignment) {
+    auto made = rt::make<PxUIText>(0, 0, get_width(), text, 8);
+    made->setFormat(std::nullopt, 8, 0x333333, alignment);
+    set_label(made);
+    autoCenterLabel();
+    updateLabelAlpha();
 }
 
 RT_REGISTER_CLASS(PxUIButton, "px.ui.PxUIButton", PxUITypedButton) {

@@ -22,6 +22,8 @@ public:
     // The caption (null without a label); setting one makes the label when there is none.
     std::optional<std::string> get_text() const;
     std::optional<std::string> set_text(const std::optional<std::string>& text);
+    // Gives the button a new caption of the kit's look, as wide as the button, with that alignment.
+    void makeLabel(const std::string& text, const std::string& alignment = "center");
 };
 
 }  // namespace px

@@ -92,19 +92,24 @@ double PxUIDropDownMenuCustom::rowWidth() const {
 rt::Ref<PxUIButton> PxUIDropDownMenuCustom::makeListButton(int32_t index, const std::string& label,
                                                            const std::string& name) {
     rt::WeakRef<PxUIDropDownMenuCustom> self(this);
-    auto row = rt::make<PxUIButton>(0, 0, label, [self, index] {
-        if (PxUIDropDownMenuCustom* d = self.get()) d->onClickItem(index);
-    });
+    // A list of thousands of rows makes each picture and lays out each label as few times as it
+    // can: no kit picture first, the row's pictures sliced straight at its final size (the same
+    // picture as slicing at the header's size and resizing), and the label made left-aligned at
+    // that width.
+    auto row = rt::make<PxUIButton>(
+        0, 0, std::nullopt,
+        [self, index] {
+            if (PxUIDropDownMenuCustom* d = self.get()) d->onClickItem(index);
+        },
+        false);
     row->broadcastToPxUI = false;
     row->name = name;
-    int32_t w = rt::toInt(rowWidth()), h = rt::toInt(rowHeight());
-    row->loadGraphicSlice9(kRowImages, w, h, {{1, 1, 3, 3}});
+    row->loadGraphicSlice9(kRowImages, rt::toInt(rowWidth() - 2), rt::toInt(rowHeight() - 1), {{1, 1, 3, 3}});
     row->up_color = int32_t(0xFF000000);
     row->over_color = int32_t(0xFFFFFFFF);
     row->down_color = int32_t(0xFFFFFFFF);
+    row->makeLabel(label, "left");
     row->resize(rowWidth() - 2, rowHeight() - 1);
-    if (PxUIText* text = row->textLabel()) text->set_alignment(std::string("left"));
-    row->autoCenterLabel();
     // The label does not sink when pressed, and sits two pixels in from the left.
     if (row->labelOffsets.size() > size_t(PxTypedButton::PRESSED)) {
         PxPoint* pressed = row->labelOffsets[size_t(PxTypedButton::PRESSED)].get();

@@ -3,7 +3,8 @@
 // entry, closes the panel and reports the entry's id to `callback` and as the kit event
 // "click_dropdown". While open, the wheel and the Up and Down keys scroll the rows one entry per
 // frame, and a press outside the header and panel closes it. `dropPanel->visible` is the open
-// state. The group owns the header, the panel and the rows.
+// state. A list may be of any length: the panel, 20 pixels a row, is drawn in pieces when long.
+// The group owns the header, the panel and the rows.
 #pragma once
 
 #include <functional>

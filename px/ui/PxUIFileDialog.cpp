@@ -10,6 +10,7 @@
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/ui/PxUI9SliceSprite.h"
+#include "px/ui/PxUIConfirm.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -233,6 +234,16 @@ void PxUIFileDialog::accept() {
     }
     if (isSave() && !fs::is_directory(target.parent_path(), ec)) {
         messageText->set_text("No such folder: " + target.parent_path().string());
+        return;
+    }
+    if (isSave() && fs::exists(target, ec)) {
+        // Saving over a file asks first; No (the choice Enter gives) leaves the dialog open.
+        rt::WeakRef<PxUIFileDialog> self(this);
+        const std::string path = target.string();
+        openSubState(
+            rt::make<PxUIConfirm>("\"" + target.filename().string() + "\" already exists.\nReplace it?", [self, path] {
+                if (PxUIFileDialog* d = self.get()) d->finish({display::FileDialogResult::Kind::Chosen, path, {}});
+            }).get());
         return;
     }
     finish({display::FileDialogResult::Kind::Chosen, target.string(), {}});

@@ -25,6 +25,23 @@ bool PxUIGroup::holds(PxBasic* thing) {
     return holdsBelow(this, thing, 0);
 }
 
+namespace {
+void collectBelow(PxBasic* owner, std::unordered_set<const PxBasic*>& out, int depth) {
+    if (!owner || depth > 32 || !out.insert(owner).second) return;
+    if (auto* button = dynamic_cast<PxTypedButton*>(owner)) {
+        if (button->label) out.insert(button->label.get());
+        return;
+    }
+    auto* group = dynamic_cast<PxSpriteGroup*>(owner);
+    if (!group || !group->group) return;
+    for (int32_t i = 0; i < group->group->slotCount(); ++i) collectBelow(group->group->memberAt(i), out, depth + 1);
+}
+}  // namespace
+
+void PxUIGroup::collectHeld(std::unordered_set<const PxBasic*>& out) {
+    collectBelow(this, out, 0);
+}
+
 RT_REGISTER_CLASS(PxUIGroup, "px.ui.PxUIGroup", PxSpriteGroup) {
     b.constructor<double, double>({0, 0});
     b.field("name", &PxUIGroup::name);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "px/group/PxSpriteGroup.h"
 
@@ -22,6 +23,8 @@ public:
     // Whether `thing` is this group, one of its members, or held below one of them (a nested
     // group's member or a button's label).
     bool holds(PxBasic* thing);
+    // Everything `holds` says yes to, gathered in one walk.
+    void collectHeld(std::unordered_set<const PxBasic*>& out);
 };
 
 }  // namespace px

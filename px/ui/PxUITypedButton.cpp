@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "px/graphics/PxGraphic.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/text/PxText.h"
 #include "px/ui/PxUI.h"
 #include "px/ui/PxUI9SliceSprite.h"
@@ -32,31 +34,62 @@ PxUITypedButton* PxUITypedButton::loadGraphicSlice9(const std::vector<std::strin
     w = std::max(1, w);
     h = std::max(1, h);
     const int states = isToggle ? 6 : 3;
-    auto sheet = rt::make<gfx::BitmapData>(w, h * states, true, 0);
+    // Where each state's picture comes from. The key names all of it, so buttons of one look (the
+    // rows of a long list) paint and decode it once; a source is read only when its frame's place
+    // depends on its size, or when the picture is painted.
+    struct State {
+        const std::string* asset = nullptr;
+        rt::Ref<gfx::BitmapData> source;
+        bool read = false;
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        const std::vector<int32_t>* cut = nullptr;
+    };
+    static const std::vector<int32_t> none;
+    std::vector<State> pictures(static_cast<size_t>(states));
+    auto readSource = [](State& p) {
+        if (p.read) return;
+        p.read = true;
+        p.source = PxUI9SliceSprite::sourceOf(rt::Value(*p.asset));
+        if (p.source && p.sw == 0 && p.sh == 0) {
+            p.sw = p.source->get_width();
+            p.sh = p.source->get_height();
+        }
+    };
+    const bool framed = s.srcW > 0 && s.srcH > 0;
     std::string key = "slice9button:" + std::to_string(w) + "x" + std::to_string(h) + (isToggle ? ":toggle" : "");
     for (int i = 0; i < states; ++i) {
-        const std::string& asset = s.assets[std::min(size_t(i), s.assets.size() - 1)];
-        rt::Ref<gfx::BitmapData> source = PxUI9SliceSprite::sourceOf(rt::Value(asset));
-        key += ":" + asset;
-        if (!source) continue;
-        int sx = 0, sy = 0, sw = source->get_width(), sh = source->get_height();
-        if (s.srcW > 0 && s.srcH > 0) {
-            int columns = std::max(1, sw / s.srcW), count = std::max(1, columns * std::max(1, sh / s.srcH));
+        State& p = pictures[size_t(i)];
+        p.asset = &s.assets[std::min(size_t(i), s.assets.size() - 1)];
+        key += ":" + *p.asset;
+        if (framed) {
+            readSource(p);
+            if (!p.source) continue;
+            int columns = std::max(1, p.sw / s.srcW), count = std::max(1, columns * std::max(1, p.sh / s.srcH));
             int frame = size_t(i) < s.frameIndices.size() ? s.frameIndices[size_t(i)] : (s.assets.size() == 1 ? i : 0);
             frame = std::max(0, frame) % count;
-            sx = (frame % columns) * s.srcW;
-            sy = (frame / columns) * s.srcH;
-            sw = s.srcW;
-            sh = s.srcH;
+            p.sx = (frame % columns) * s.srcW;
+            p.sy = (frame / columns) * s.srcH;
+            p.sw = s.srcW;
+            p.sh = s.srcH;
             key += "#" + std::to_string(frame);
         }
-        static const std::vector<int32_t> none;
-        const std::vector<int32_t>& cut = s.slice9.empty() ? none : s.slice9[std::min(size_t(i), s.slice9.size() - 1)];
-        for (int32_t c : cut) key += "," + std::to_string(c);
-        rt::Ref<gfx::BitmapData> picture = PxUI9SliceSprite::paint(*source, sx, sy, sw, sh, cut, w, h, tile);
-        sheet->copyPixels(*picture, gfx::Rectangle(0, 0, w, h), gfx::Point(0, i * h));
+        p.cut = s.slice9.empty() ? &none : &s.slice9[std::min(size_t(i), s.slice9.size() - 1)];
+        for (int32_t c : *p.cut) key += "," + std::to_string(c);
     }
     if (tile) key += ":tile";
+    rt::Ref<PxGraphic> sheet = BitmapFrontEnd::instance().get(key);
+    if (!sheet) {
+        auto bitmap = rt::make<gfx::BitmapData>(w, h * states, true, 0);
+        for (int i = 0; i < states; ++i) {
+            State& p = pictures[size_t(i)];
+            readSource(p);
+            if (!p.source || !p.cut) continue;
+            rt::Ref<gfx::BitmapData> picture =
+                PxUI9SliceSprite::paint(*p.source, p.sx, p.sy, p.sw, p.sh, *p.cut, w, h, tile);
+            bitmap->copyPixels(*picture, gfx::Rectangle(0, 0, w, h), gfx::Point(0, i * h));
+        }
+        sheet = BitmapFrontEnd::instance().addBitmap(bitmap, false, key);
+    }
     has_toggle = isToggle;
     _slices = std::move(s);
     loadGraphic(rt::Value(static_cast<rt::Object*>(sheet.get())), true, w, h, false, key);

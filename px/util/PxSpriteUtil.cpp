@@ -73,9 +73,10 @@ void PxSpriteUtil::setLineStyle(const Style& lineStyle) {
     if (absent(r, "thickness")) r.set("thickness", rt::Value(1));
     if (absent(r, "pixelHinting")) r.set("pixelHinting", rt::Value(false));
     if (absent(r, "miterLimit")) r.set("miterLimit", rt::Value(3));
-    // Pixel hinting and the scale mode have no meaning for a surface drawn once at its own size.
-    flashGfx().lineStyle(r.get("thickness").asFloat(), rgbOf(color), opacityOf(color), capsOf(r.get("capsStyle")),
-                         jointOf(r.get("jointStyle")), r.get("miterLimit").asFloat());
+    const rt::Value scaleMode = r.get("scaleMode");
+    flashGfx().lineStyle(r.get("thickness").asFloat(), rgbOf(color), opacityOf(color), r.get("pixelHinting").asBool(),
+                         display::lineScaleModeFromString(scaleMode.isString() ? scaleMode.asString() : std::string()),
+                         capsOf(r.get("capsStyle")), jointOf(r.get("jointStyle")), r.get("miterLimit").asFloat());
 }
 
 PxSpriteUtil::Style PxSpriteUtil::getDefaultLineStyle(const Style& lineStyle) {

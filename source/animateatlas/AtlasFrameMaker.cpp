@@ -3,41 +3,31 @@
 
 #include "platform/assets/Assets.h"
 #include "px/graphics/frames/PxFrameCollectionType.h"
-#include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 #include "source/animateatlas/displayobject/SpriteAnimationLibrary.h"
 #include "source/animateatlas/displayobject/SpriteMovieClip.h"
+#include "source/data/AssetName.h"
+#include "source/data/Paths.h"
 
 namespace game {
 
 // ---- lookups
 
-std::function<std::string()> AtlasFrameMaker::currentModDirectory = [] { return std::string(); };
-
-std::function<std::optional<std::string>(const std::string&)> AtlasFrameMaker::findAsset =
-    [](const std::string& path) -> std::optional<std::string> {
-    for (std::string file : {"assets/shared/" + path, "assets/" + path})
-        if (assets::Assets::fileExists(file)) return file;
-    return std::nullopt;
-};
-
 std::function<void(const std::string&, uint32_t)> AtlasFrameMaker::debugText;
 
-std::optional<std::string> AtlasFrameMaker::findFile(const std::string& path) {
-    std::string mod = currentModDirectory ? currentModDirectory() : std::string();
-    if (!mod.empty() && assets::Assets::fileExists("mods/" + mod + "/" + path)) return "mods/" + mod + "/" + path;
-    if (assets::Assets::fileExists("mods/" + path)) return "mods/" + path;
-    return findAsset ? findAsset(path) : std::nullopt;
-}
-
-px::PxGraphic::Ref AtlasFrameMaker::sheetGraphic(const std::string& file) {
-    // Cached under the file, so characters sharing an export share one sheet.
-    if (auto cached = px::BitmapFrontEnd::instance().get(file)) return cached;
-    return px::PxGraphic::fromBitmapData(assets::Assets::bitmapFromFile(file), false, file);
+bool AtlasFrameMaker::hasFile(const std::string& path, assets::AssetType type) {
+    if (!AssetName::isRelative(path)) return false;
+    // The mod folders (the current mod, the global mods, then mods/ itself), then the base assets
+    // and the level libraries, as every other asset is found.
+    if (rt::Files::exists(Paths::modFolders(path))) return true;
+    if (rt::Files::exists(Paths::getPreloadPath(path))) return true;
+    const std::string id = Paths::getPath(path, type);
+    return !id.empty() && assets::Assets::exists(id, type);
 }
 
 // ---- construct
@@ -50,20 +40,21 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::construct(const std::string& ke
         RT_TRACE(text);
     };
     std::string folder = "images/" + key + "/";
-    if (findFile(folder + "spritemap1.json")) {
+    if (hasFile(folder + "spritemap1.json")) {
         report(SEVERAL_SHEETS);
         return nullptr;
     }
     try {
-        auto read = [&](const std::string& name) {
-            auto file = findFile(folder + name);
-            if (!file) rt::throwError(folder + name + " not found");
-            return *file;
+        auto text = [&](const std::string& name) {
+            if (!hasFile(folder + name)) rt::throwError(folder + name + " not found");
+            return Paths::getTextFromFile(folder + name);
         };
-        std::string animation = assets::Assets::readFileText(read("Animation.json"));
-        std::string spritemap = assets::Assets::readFileText(read("spritemap.json"));
-        return bake(animation, spritemap, sheetGraphic(read("spritemap.png")), excludeArray,
-                    noAntialiasing.value_or(false));
+        std::string animation = text("Animation.json");
+        std::string spritemap = text("spritemap.json");
+        if (!hasFile(folder + "spritemap.png", assets::AssetType::IMAGE))
+            rt::throwError(folder + "spritemap.png not found");
+        px::PxGraphic::Ref sheet = Paths::returnGraphic(key + "/spritemap");
+        return bake(animation, spritemap, sheet, excludeArray, noAntialiasing.value_or(false));
     } catch (const std::exception& e) {
         report("Texture atlas \"" + key + "\" not loaded: " + e.what());
         return nullptr;

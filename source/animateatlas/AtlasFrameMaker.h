@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetLibrary.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFramesCollection.h"
 
@@ -30,13 +31,8 @@ public:
     // timeline of huge frames must fail with a message rather than exhaust memory.
     static constexpr int64_t kMaxBakedPixels = int64_t(1) << 28;
 
-    // Where the game's asset paths and play state plug in; the defaults read loose files under
-    // "mods/" and "assets/" with no mod folder and show no on-screen line.
-    // The current mod folder ("" for none).
-    static std::function<std::string()> currentModDirectory;
-    // The file of the base assets that holds `path` ("images/<key>/..."), nullopt when none does.
-    static std::function<std::optional<std::string>(const std::string& path)> findAsset;
-    // An on-screen debug line of the running play state.
+    // Where a refusal is shown besides the trace output: the running play state sets it to its
+    // on-screen debug text; unset, nothing is shown.
     static std::function<void(const std::string& text, uint32_t color)> debugText;
 
     AtlasFrameMaker() = delete;
@@ -58,9 +54,10 @@ public:
 private:
     // getFramesArray drawing at most `budget` more pixels (counted down); raises beyond it.
     static std::vector<px::PxFrame::Ref> bakeRun(SpriteMovieClip& t, const std::string& animation, int64_t& budget);
-    // The file holding `path`: the current mod folder, then "mods/", then the base assets.
-    static std::optional<std::string> findFile(const std::string& path);
-    static px::PxGraphic::Ref sheetGraphic(const std::string& file);
+    // Whether the export file `path` ("images/<key>/...") is found the way the game finds every
+    // asset: the mod folders (the current mod, the global mods, mods/), then the base assets and
+    // the level libraries.
+    static bool hasFile(const std::string& path, assets::AssetType type = assets::AssetType::TEXT);
 };
 
 }  // namespace game

@@ -97,6 +97,7 @@ std::string Character::characterFilePath(const std::string& name) {
     if (onDisk(path)) return path;
     path = "assets/" + relative;
     if (AssetName::isRelative(relative) && onDisk(path)) return path;
+    assets::Assets::note(relative, assets::Assets::Lookup::Fallback);
     return "assets/characters/" + DEFAULT_CHARACTER + ".json";
 }
 

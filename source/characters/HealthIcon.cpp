@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/assets/Assets.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -29,7 +30,10 @@ void HealthIcon::changeIcon(const std::string& name) {
     if (name == character) return;
     std::string image = "icons/" + name;
     if (!Paths::fileExists("images/" + image + ".png", assets::AssetType::IMAGE)) image = "icons/icon-" + name;
-    if (!Paths::fileExists("images/" + image + ".png", assets::AssetType::IMAGE)) image = "icons/icon-face";
+    if (!Paths::fileExists("images/" + image + ".png", assets::AssetType::IMAGE)) {
+        assets::Assets::note("images/" + image + ".png", assets::Assets::Lookup::Fallback);
+        image = "icons/icon-face";
+    }
 
     auto graphic = Paths::image(image);
     if (graphic) {

@@ -13,8 +13,9 @@
 #include "runtime/Bind.h"
 #include "runtime/Trace.h"
 #include "source/data/Achievements.h"
-#include "source/startup/Main.h"
 #include "source/data/PlayerSettings.h"
+#include "source/menus/TitleState.h"
+#include "source/startup/Main.h"
 
 namespace game {
 
@@ -411,12 +412,17 @@ void ClientPrefs::reloadControls() {
     if (PlayerSettings::player1 && PlayerSettings::player1->controls) {
         PlayerSettings::player1->controls->setKeyboardScheme(KeyboardScheme::solo());
     }
-    // A script that removed one of the volume entries leaves the previous keys in place.
-    auto* sound = px::SoundFrontEnd::get();
-    if (!sound) return;
-    if (auto keys = soundKeys("volume_mute")) sound->muteKeys = keys;
-    if (auto keys = soundKeys("volume_down")) sound->volumeDownKeys = keys;
-    if (auto keys = soundKeys("volume_up")) sound->volumeUpKeys = keys;
+    // The title screen's lists are the game's record of the volume keys: the screens that turn
+    // the keys off while typing put these back. A script that removed one of the volume entries
+    // leaves the previous keys in place.
+    if (auto keys = soundKeys("volume_mute")) TitleState::muteKeys = *keys;
+    if (auto keys = soundKeys("volume_down")) TitleState::volumeDownKeys = *keys;
+    if (auto keys = soundKeys("volume_up")) TitleState::volumeUpKeys = *keys;
+    if (auto* sound = px::SoundFrontEnd::get()) {
+        sound->muteKeys = TitleState::muteKeys;
+        sound->volumeDownKeys = TitleState::volumeDownKeys;
+        sound->volumeUpKeys = TitleState::volumeUpKeys;
+    }
 }
 
 void ClientPrefs::saveSettings() {

@@ -85,15 +85,17 @@ void CoolUtil::setWeekDifficulties(const std::string& text) {
 }
 
 int32_t CoolUtil::startingDifficulty(const std::string& remembered) {
-    auto indexOf = [](const std::string& name) {
-        for (int32_t i = 0; i < difficulties->length(); ++i)
-            if (difficulties->get(i).isString() && difficulties->get(i).asString() == name) return i;
+    auto indexIn = [](const rt::Array* list, const std::string& name) {
+        for (int32_t i = 0; list && i < list->length(); ++i)
+            if (list->get(i).isString() && list->get(i).asString() == name) return i;
         return -1;
     };
-    if (int32_t at = indexOf(remembered); at >= 0) return at;
-    // The default's place in this list: its place in the default list would pick another name,
-    // or none, for a week with its own difficulties.
-    return std::max(0, indexOf(defaultDifficulty));
+    if (int32_t at = indexIn(difficulties.get(), remembered); at >= 0) return at;
+    // The default's place is taken from the default list, not from the week's own list: with the
+    // week's list Normal, Hard the menu starts on Hard (Normal's place in Easy, Normal, Hard).
+    if (indexIn(difficulties.get(), defaultDifficulty) >= 0)
+        return std::max(0, indexIn(defaultDifficulties.get(), defaultDifficulty));
+    return 0;
 }
 
 double CoolUtil::boundTo(double value, double min, double max) {

@@ -38,8 +38,9 @@ public:
     static std::vector<std::string> weekDifficulties(const std::string& text);
     // `difficulties` becomes the week's own list, or a copy of the default one.
     static void setWeekDifficulties(const std::string& text);
-    // Where a menu starts in `difficulties`: the remembered name's place, else the default
-    // difficulty's place in this same list, else 0.
+    // Where a menu starts in `difficulties`: the remembered name's place; else, when the list
+    // holds the default difficulty, the default's place in the default list (which may name
+    // another entry, or none, of a week's own list; the menus wrap it on the next change); else 0.
     static int32_t startingDifficulty(const std::string& remembered);
     // min(value, max), then max(that, min); NaN anywhere gives NaN.
     static double boundTo(double value, double min, double max);

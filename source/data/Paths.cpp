@@ -397,6 +397,7 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
         localTrackedAssets.push_back(id);
         return tracked;
     }
+    assets::Assets::note("images/" + key + ".png", assets::Assets::Lookup::Missing);
     RT_TRACE(kMissingImage);
     return nullptr;
 }
@@ -414,6 +415,7 @@ rt::Ref<media::Sound> Paths::returnSound(const std::string& path, const std::str
     auto found = currentTrackedSounds.find(soundKey);
     if (found == currentTrackedSounds.end() || !found->second) {
         if (!onDisk(soundKey)) {
+            assets::Assets::note(soundKey.empty() ? path + "/" + key : soundKey, assets::Assets::Lookup::Missing);
             RT_TRACE("Could not find sound " + path + "/" + key + " (" + soundKey + ")");
             return nullptr;
         }

@@ -29,7 +29,10 @@ std::string chartText(const std::string& key) {
         size_t colon = id.find(':');
         path = colon == std::string::npos ? id : id.substr(colon + 1);
     }
-    if (!rt::Files::isFile(path)) rt::throwError("Could not find the chart " + key);
+    if (!rt::Files::isFile(path)) {
+        assets::Assets::note(key, assets::Assets::Lookup::Missing);
+        rt::throwError("Could not find the chart " + key);
+    }
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) > Song::kMaxChartBytes || ec)
         rt::throwError("Chart " + path + " is too large");

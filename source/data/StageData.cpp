@@ -70,7 +70,11 @@ rt::Value StageData::getStageFile(const std::string& stage) {
     std::string modPath = Paths::modFolders(file);
     std::string assetPath = Paths::getPreloadPath(file);
     std::string path = rt::Files::isFile(modPath) ? modPath : rt::Files::isFile(assetPath) ? assetPath : "";
-    if (path.empty()) return rt::Value();
+    if (path.empty()) {
+        // The callers stand the defaults in for it.
+        assets::Assets::note(file, assets::Assets::Lookup::Fallback);
+        return rt::Value();
+    }
     rt::Value record;
     try {
         record = rt::Json::parse(assets::Assets::readFileText(path));

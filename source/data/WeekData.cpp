@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/assets/Assets.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
@@ -142,14 +143,17 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
     // The built-in order first, from whichever folder supplies each week visibly.
     for (const std::string& name : CoolUtil::coolTextFile("assets/weeks/weekList.txt")) {
         if (!acceptedWeekName(name)) continue;
+        bool found = false;
         for (size_t i = 0; i < folders.size(); ++i) {
             if (weeksLoaded->exists(rt::Value(name))) break;
             WeekFile file = getWeekFile(folders[i] + "weeks/" + name + ".json");
             if (file.isNull()) continue;
+            found = true;
             auto week = rt::make<WeekData>(file, name);
             week->folder = modFolderOf(folders[i], int32_t(i), kFixedFolders);
             if (visible(*week, story)) record(week);
         }
+        if (!found) assets::Assets::note("assets/weeks/" + name + ".json", assets::Assets::Lookup::Missing);
     }
 
     // Then each folder's own weeks: its weekList.txt order, then the rest in listing order.
@@ -159,7 +163,10 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
         for (const std::string& name : CoolUtil::coolTextFile(weeks + "weekList.txt")) {
             if (!acceptedWeekName(name)) continue;
             const std::string path = weeks + name + ".json";
-            if (rt::Files::exists(path)) addWeek(name, path, folders[i], int32_t(i), kFixedFolders, story);
+            if (rt::Files::exists(path))
+                addWeek(name, path, folders[i], int32_t(i), kFixedFolders, story);
+            else
+                assets::Assets::note(path, assets::Assets::Lookup::Missing);
         }
         std::vector<std::string> entries;
         try {

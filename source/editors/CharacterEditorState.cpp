@@ -16,9 +16,9 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/editors/EditorRecord.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -227,6 +227,7 @@ void CharacterEditorState::create() {
 
     if (px::PxG::mouse) px::PxG::mouse->set_visible(true);
     reloadCharacterOptions();
+    changes.mark(characterRecord());
     MusicBeatState::create();
 }
 

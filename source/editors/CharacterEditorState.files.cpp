@@ -10,12 +10,12 @@
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/data/AssetName.h"
-#include "source/stages/BGSprite.h"
-#include "source/data/Paths.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
+#include "source/data/AssetName.h"
+#include "source/data/Paths.h"
 #include "source/editors/CharacterEditorState.h"
 #include "source/editors/EditorRecord.h"
+#include "source/stages/BGSprite.h"
 
 namespace game {
 
@@ -75,6 +75,7 @@ void CharacterEditorState::loadChar(bool isDad, bool blahBlahBlah) {
     reloadCharacterOptions();
     reloadBGs();
     updatePointerPos();
+    changes.mark(characterRecord());
 }
 
 void CharacterEditorState::reloadCharacterImage() {
@@ -204,11 +205,13 @@ std::string CharacterEditorState::characterText() const {
 
 void CharacterEditorState::saveCharacter() {
     EditorFileDialog::save(_file, characterRecord(), daAnim + ".json", handler(&CharacterEditorState::onSaveComplete),
-                           handler(&CharacterEditorState::onSaveCancel), handler(&CharacterEditorState::onSaveError));
+                           handler(&CharacterEditorState::onSaveCancel), handler(&CharacterEditorState::onSaveError),
+                           &changes);
 }
 
 void CharacterEditorState::onSaveComplete(display::FileReference* file) {
     EditorFileDialog::saved(_file, file);
+    changes.saved();
 }
 
 void CharacterEditorState::onSaveCancel(display::FileReference* file) {

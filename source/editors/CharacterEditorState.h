@@ -30,8 +30,9 @@
 #include "px/ui/PxUITabMenu.h"
 #include "source/characters/Character.h"
 #include "source/characters/HealthIcon.h"
-#include "source/menus/MusicBeatState.h"
 #include "source/editors/EditorFileDialog.h"
+#include "source/editors/UnsavedChanges.h"
+#include "source/menus/MusicBeatState.h"
 
 namespace game {
 
@@ -119,6 +120,8 @@ public:
     void onSaveComplete(display::FileReference* file);
     void onSaveCancel(display::FileReference* file);
     void onSaveError(display::FileReference* file);
+    // The character as last loaded or saved; Escape asks before leaving changes behind.
+    UnsavedChanges changes;
 
     // The tabs.
     void addSettingsUI();

@@ -8,10 +8,10 @@
 #include "px/input/keyboard/PxKey.h"
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Number.h"
-#include "source/menus/LoadingState.h"
 #include "source/editors/CharacterEditorState.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
+#include "source/menus/LoadingState.h"
 
 namespace game {
 
@@ -42,7 +42,7 @@ void CharacterEditorState::update(double elapsed) {
     }
 
     // A file dialog shown over the editor takes the keys (its name field is not one of ours).
-    if (typing() || display::FileReference::isDialogOpen()) {
+    if (typing() || display::FileReference::isDialogOpen() || UnsavedChanges::asking(*this)) {
         EditorKeys::volumeKeys(true);
         MusicBeatState::update(elapsed);
         return;
@@ -61,12 +61,17 @@ void CharacterEditorState::update(double elapsed) {
 }
 
 void CharacterEditorState::leave() {
-    if (goToPlayState) {
-        MusicBeatState::switchState(LoadingState::makeScreen("PlayState").get());
-    } else {
-        EditorKeys::backToHub();
-    }
-    if (px::PxG::mouse) px::PxG::mouse->set_visible(false);
+    rt::WeakRef<CharacterEditorState> self(this);
+    changes.leaveOrAsk(*this, characterRecord(), [self] {
+        CharacterEditorState* editor = self.get();
+        if (!editor) return;
+        if (editor->goToPlayState) {
+            MusicBeatState::switchState(LoadingState::makeScreen("PlayState").get());
+        } else {
+            EditorKeys::backToHub();
+        }
+        if (px::PxG::mouse) px::PxG::mouse->set_visible(false);
+    });
 }
 
 void CharacterEditorState::keys(double elapsed) {

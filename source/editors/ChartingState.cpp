@@ -9,11 +9,11 @@
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 #include "runtime/Text.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -283,6 +283,7 @@ void ChartingState::create() {
     add(zoomTxt.get());
 
     updateGrid();
+    changes.mark(chartAsCompared());
     MusicBeatState::create();
 }
 

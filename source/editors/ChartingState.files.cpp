@@ -14,9 +14,9 @@
 #include "runtime/Trace.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/Song.h"
 #include "source/editors/ChartingState.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace game {
 
@@ -37,10 +37,32 @@ std::string ChartingState::chartFileName() const {
                                                     ".json");
 }
 
+rt::Value ChartingState::chartAsCompared() const {
+    const rt::Record* song = chart();
+    if (!song) return _song;
+    // A copy of the record's fields in order, the sections list replaced.
+    auto copy = rt::make<rt::Record>();
+    for (const auto& [key, value] : song->fields()) copy->set(key, value);
+    if (const rt::Array* all = sections()) {
+        int32_t kept = all->length();
+        auto hasNotes = [](const rt::Value& sec) {
+            const rt::Record* r = sec.record();
+            const rt::Array* notes = r ? r->get("sectionNotes").array() : nullptr;
+            return notes && notes->length() > 0;
+        };
+        while (kept > 0 && !hasNotes(all->get(kept - 1))) --kept;
+        auto trimmed = rt::newArray();
+        for (int32_t i = 0; i < kept; ++i) trimmed->push(all->get(i));
+        copy->set("notes", rt::Value(trimmed));
+    }
+    return rt::Value(copy);
+}
+
 void ChartingState::saveLevel() {
     sortEvents(chartEvents());
     const std::string data = rt::Json::stringify(rt::Value(rt::newRecord({{"song", _song}})), "\t");
     if (data.empty()) return;
+    savingChart_ = UnsavedChanges::textOf(chartAsCompared());
     saveThroughDialog(rt::trim(data), chartFileName());
 }
 
@@ -50,6 +72,7 @@ void ChartingState::saveEvents() {
     const rt::Value root(rt::newRecord({{"song", rt::Value(rt::newRecord({{"events", events}}))}}));
     const std::string data = rt::Json::stringify(root, "\t");
     if (data.empty()) return;
+    savingChart_.clear();  // the notes are not in this file
     saveThroughDialog(rt::trim(data), "events.json");
 }
 
@@ -77,6 +100,8 @@ void ChartingState::endSaveDialog() {
 
 void ChartingState::onSaveComplete() {
     endSaveDialog();
+    changes.offered(savingChart_);
+    changes.saved();
     px::PxG::get_log().notice(rt::Value("Successfully saved LEVEL DATA."));
 }
 
@@ -96,6 +121,8 @@ void ChartingState::autosaveSong() {
     const std::string data = rt::Json::stringify(rt::Value(rt::newRecord({{"song", _song}})), "");
     px::PxG::save->data.record()->set("autosave", rt::Value(data));
     px::PxG::save->flush();
+    // The autosave can be loaded back: what it holds is not lost by leaving.
+    changes.mark(chartAsCompared());
 }
 
 void ChartingState::loadJson(const std::string& song) {

@@ -6,16 +6,17 @@
 #include "px/PxG.h"
 #include "px/addons/display/PxGridOverlay.h"
 #include "px/math/PxMath.h"
+#include "px/ui/PxUI9SliceSprite.h"
 #include "px/util/PxSave.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
-#include "source/play/Conductor.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
 #include "source/editors/AttachedPxText.h"
 #include "source/editors/ChartingState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 
@@ -26,16 +27,29 @@ double musicLength() {
     return music ? music->get_length() : 0;
 }
 
-rt::Ref<px::PxSprite> solid(double x, double y, int32_t width, int32_t height, int32_t color) {
+// A plain rectangle: one pixel row of the colour, stretched to the height, so a line or a shade as
+// tall as a long section at a close zoom costs no more than a short one.
+rt::Ref<px::PxSprite> solid(double x, double y, double width, double height, int32_t color) {
     auto sprite = rt::make<px::PxSprite>(x, y);
-    sprite->makeGraphic(std::max(width, 1), std::max(height, 1), color);
+    const int32_t w = std::max(rt::toInt(width), 1);
+    sprite->makeGraphic(w, 1, color);
+    const double h = std::max(height, 1.0);
+    if (h != 1) {
+        sprite->setGraphicSize(w, h);
+        sprite->updateHitbox();
+    }
     return sprite;
 }
 
-// The grid of one section: never shorter than one cell (a chart may hold a section under a beat).
+// The grid of one section: two rows of the checker repeated down to its height (drawn in pieces
+// when tall); never shorter than one cell (a chart may hold a section under a beat).
 rt::Ref<px::PxSprite> sectionGrid(double height) {
     const int32_t size = ChartingState::GRID_SIZE;
-    return px::PxGridOverlay::create(size, size, size * 9, std::max(rt::toInt(height), size));
+    static const rt::Ref<gfx::BitmapData> rows =
+        px::PxGridOverlay::createGrid(size, size, size * 9, size * 2, true, int32_t(0xFFE7E6E6u), int32_t(0xFFD9D5D5u));
+    return rt::make<px::PxUI9SliceSprite>(0, 0, rt::Value(rows),
+                                          rt::make<px::PxRect>(0, 0, size * 9, std::max(height, double(size))),
+                                          std::vector<int32_t>{0, 0, size * 9, size * 2}, false, true);
 }
 
 }  // namespace
@@ -78,17 +92,25 @@ double ChartingState::getSectionBeats(std::optional<int32_t> index) const {
     return 4;
 }
 
+double ChartingState::gridHeightOf(double beats) const {
+    const double height = GRID_SIZE * beats * 4 * zoom();
+    if (std::isfinite(height) && height <= MAX_GRID_HEIGHT) return height;
+    // Only a chart file can ask for this; the grid ends there and the editor goes on.
+    RT_TRACE("A section of " + rt::formatNumber(beats) + " beats is too long to show whole at this zoom");
+    return MAX_GRID_HEIGHT;
+}
+
 void ChartingState::reloadGridLayer() {
     gridLayer->clear();
-    gridBG = sectionGrid(GRID_SIZE * getSectionBeats() * 4 * zoom());
+    gridBG = sectionGrid(rt::truncDouble(gridHeightOf(getSectionBeats())));
 
     if (saveFlagOf("chart_waveformInst") || saveFlagOf("chart_waveformVoices")) updateWaveform();
 
-    int32_t lineHeight = rt::toInt(gridBG->height);
+    double lineHeight = rt::truncDouble(gridBG->height);
     const bool nextShown = sectionStartTime(1) <= musicLength();
     if (nextShown) {
-        nextGridBG = sectionGrid(GRID_SIZE * getSectionBeats(curSec + 1) * 4 * zoom());
-        lineHeight = rt::toInt(gridBG->height + nextGridBG->height);
+        nextGridBG = sectionGrid(rt::truncDouble(gridHeightOf(getSectionBeats(curSec + 1))));
+        lineHeight = rt::truncDouble(gridBG->height + nextGridBG->height);
     } else {
         nextGridBG = solid(0, 0, 1, 1, 0x00000000);
     }
@@ -97,15 +119,14 @@ void ChartingState::reloadGridLayer() {
     gridLayer->add(gridBG.get());
 
     if (nextShown) {
-        auto shade = solid(0, gridBG->height, GRID_SIZE * 9, rt::toInt(nextGridBG->height), int32_t(0xFF000000));
+        auto shade = solid(0, gridBG->height, GRID_SIZE * 9, rt::truncDouble(nextGridBG->height), int32_t(0xFF000000));
         shade->set_alpha(0.4);
         gridLayer->add(shade.get());
     }
     gridLayer->add(solid(gridBG->x + gridBG->width - GRID_SIZE * 4, 0, 2, lineHeight, int32_t(0xFF000000)).get());
     if (vortex) {
         for (int32_t i = 1; i < 4; ++i)
-            gridLayer->add(
-                solid(gridBG->x, curZoom * GRID_SIZE * 4 * i, rt::toInt(gridBG->width), 1, 0x44FF0000).get());
+            gridLayer->add(solid(gridBG->x, curZoom * GRID_SIZE * 4 * i, gridBG->width, 1, 0x44FF0000).get());
     }
     gridLayer->add(solid(gridBG->x + GRID_SIZE, 0, 2, lineHeight, int32_t(0xFF000000)).get());
 
@@ -268,11 +289,13 @@ rt::Ref<Note> ChartingState::setupNoteData(const rt::Ref<rt::Array>& entry, bool
 
 rt::Ref<px::PxSprite> ChartingState::setupSusNote(Note* note) {
     const double z = zoom();
-    int32_t height = rt::floorToInt(
+    double height = std::floor(
         px::PxMath::remapToRange(note->sustainLength, 0, Conductor::stepCrochet * 16, 0, GRID_SIZE * 16 * z) +
         GRID_SIZE * z - GRID_SIZE / 2.0);
-    const int32_t minHeight = rt::toInt(GRID_SIZE * z / 2 + GRID_SIZE / 2.0);
-    height = std::max(std::max(height, minHeight), 1);
+    const double minHeight = rt::truncDouble(GRID_SIZE * z / 2 + GRID_SIZE / 2.0);
+    // A hold from a file may run far past any section: it is drawn to the longest grid.
+    if (std::isnan(height)) height = minHeight;
+    height = std::min(std::max(std::max(height, minHeight), 1.0), MAX_GRID_HEIGHT);
     return solid(note->x + GRID_SIZE * 0.5 - 4, note->y + GRID_SIZE * 0.5, 8, height, int32_t(0xFFFFFFFF));
 }
 

@@ -33,8 +33,9 @@
 #include "px/ui/PxUISlider.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Containers.h"
-#include "source/menus/AttachedSprite.h"
 #include "source/characters/HealthIcon.h"
+#include "source/editors/UnsavedChanges.h"
+#include "source/menus/AttachedSprite.h"
 #include "source/menus/MusicBeatState.h"
 #include "source/play/Note.h"
 #include "source/play/StrumNote.h"
@@ -163,7 +164,11 @@ public:
     static const char* const HELP_TEXT;
 
     // ---- grid, time mapping and note display (ChartingState.grid.cpp)
+    // The tallest grid, hold bar or waveform drawn; only a chart file's section or hold reaches it.
+    static constexpr double MAX_GRID_HEIGHT = 16777216;
     double zoom() const;
+    // The grid height of a section of that many beats at the current zoom, within MAX_GRID_HEIGHT.
+    double gridHeightOf(double beats) const;
     void reloadGridLayer();
     void updateGrid();
     rt::Ref<Note> setupNoteData(const rt::Ref<rt::Array>& entry, bool isNextSection);
@@ -205,6 +210,12 @@ public:
     void saveLevel();
     void saveEvents();
     void autosaveSong();
+    // The chart as last saved, autosaved or opened; Backspace asks before leaving changes behind.
+    // Sections past the last one with notes do not count (every opening adds one).
+    UnsavedChanges changes;
+    rt::Value chartAsCompared() const;
+    // Backspace: the editors' hub and the menu music (asked first when changes are unsaved).
+    void leaveToHub();
     void loadJson(const std::string& song);
     // The Song tab's "Load Autosave": a damaged autosave is left alone, with a log line.
     void loadAutosave();
@@ -237,8 +248,10 @@ public:
     void pasteSection();
     void clearSection();
     void swapSection();
-    // Copies the section `count` places back (ahead when negative) into the current one.
+    // Copies the section `count` places back (ahead when negative) into the current one; at most
+    // MAX_COPIED_EVENTS event copies are made by one pass.
     void copyLastSection(int32_t count);
+    static constexpr int32_t MAX_COPIED_EVENTS = 65536;
     void duetNotes();
     void mirrorNotes();
     // Whether an event entry's time lies in [start, end).
@@ -269,6 +282,8 @@ public:
     void chartingStepperEvent(const std::string& name, double value);
 
     // ---- waveform (ChartingState.waveform.cpp)
+    // The most pixel rows the waveform's bitmap has; a taller grid stretches them.
+    static constexpr int32_t MAX_WAVEFORM_ROWS = 4096;
     // Per-row levels: [0] left, [1] right; [..][0] minimum magnitudes, [..][1] maxima.
     using WaveLevels = std::array<std::array<std::vector<double>, 2>, 2>;
     WaveLevels wavData{{{{{0}, {0}}}, {{{0}, {0}}}}};
@@ -311,6 +326,8 @@ public:
     static bool saveFlagOf(const char* name);
 
 private:
+    // The chart text a save dialog in progress writes ("" for the events-only file).
+    std::string savingChart_;
     // Whether a text field, a stepper's field or an open list has the keyboard (and the volume keys).
     bool typingGuard();
     // The editing keys; false when the editor was left for the hub and the frame must end.

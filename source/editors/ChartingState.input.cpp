@@ -14,16 +14,16 @@
 #include "px/tweens/PxTween.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
+#include "source/data/Paths.h"
+#include "source/data/StageData.h"
+#include "source/editors/ChartingState.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
+#include "source/menus/TitleState.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/StageData.h"
-#include "source/menus/TitleState.h"
-#include "source/editors/ChartingState.h"
 
 namespace game {
 
@@ -341,6 +341,14 @@ void ChartingState::update(double elapsed) {
     MusicBeatState::update(elapsed);
 }
 
+void ChartingState::leaveToHub() {
+    PlayState::chartingMode = false;
+    rt::Ref<px::PxState> hub = LoadingState::makeScreen("editors.MasterEditorMenu");
+    if (hub) MusicBeatState::switchState(hub.get());
+    if (px::SoundFrontEnd* front = MenuAudio::front()) front->playMusic(rt::Value(Paths::music("freakyMenu")));
+    px::PxG::mouse->set_visible(false);
+}
+
 bool ChartingState::editingKeys() {
     if (justPressed(KEY_ESCAPE)) {
         autosaveSong();
@@ -363,11 +371,10 @@ bool ChartingState::editingKeys() {
         if (justPressed(KEY_Q)) changeNoteSustain(-Conductor::stepCrochet);
     }
     if (justPressed(KEY_BACKSPACE)) {
-        PlayState::chartingMode = false;
-        rt::Ref<px::PxState> hub = LoadingState::makeScreen("editors.MasterEditorMenu");
-        if (hub) MusicBeatState::switchState(hub.get());
-        if (px::SoundFrontEnd* front = MenuAudio::front()) front->playMusic(rt::Value(Paths::music("freakyMenu")));
-        px::PxG::mouse->set_visible(false);
+        rt::WeakRef<ChartingState> self(this);
+        changes.leaveOrAsk(*this, chartAsCompared(), [self] {
+            if (ChartingState* editor = self.get()) editor->leaveToHub();
+        });
         return false;
     }
     if (justPressed(KEY_Z) && held(KEY_CONTROL)) undo();

@@ -6,8 +6,9 @@
 #include "px/system/frontEnds/LogFrontEnd.h"
 #include "px/text/PxText.h"
 #include "runtime/Number.h"
-#include "source/play/Conductor.h"
+#include "runtime/Trace.h"
 #include "source/editors/ChartingState.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 
@@ -228,12 +229,20 @@ void ChartingState::copyLastSection(int32_t count) {
         const double end = sectionStartTime(1 - count);
         // A copy landing in the window again is copied again, unless the shift is zero: then every
         // copy would land there and the pass is bounded to the entries present when it starts.
+        // A section of a tiny beat count (only a file has one) would make a copy land in the window
+        // millions of times over: the pass stops at a number of copies no real chart comes near.
         const int32_t initial = events->length();
+        int32_t copies = 0;
         for (int32_t i = 0; i < events->length() && (shift != 0 || i < initial); ++i) {
             const rt::Value event = events->get(i);
-            if (inWindow(event, start, end))
-                events->push(rt::Value(rt::newArray({rt::Value(event.array()->get(0).asFloat() + shift),
-                                                     rt::Value(copySubEntries(event.array()->get(1)))})));
+            if (!inWindow(event, start, end)) continue;
+            if (copies == MAX_COPIED_EVENTS) {
+                RT_TRACE("Copy last section stopped after " + rt::formatInt(MAX_COPIED_EVENTS) + " copies of events");
+                break;
+            }
+            events->push(rt::Value(rt::newArray({rt::Value(event.array()->get(0).asFloat() + shift),
+                                                 rt::Value(copySubEntries(event.array()->get(1)))})));
+            ++copies;
         }
     }
     updateGrid();

@@ -6,9 +6,9 @@
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
 #include "runtime/Number.h"
-#include "source/play/Conductor.h"
-#include "source/menus/MenuAudio.h"
 #include "source/editors/ChartingState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 
@@ -87,10 +87,15 @@ ChartingState::WaveLevels ChartingState::waveformData(const media::PcmData* pcm,
 
 void ChartingState::updateWaveform() {
     if (!waveformSprite || !gridBG) return;
+    // A grid taller than the bitmap's rows gets fewer rows, each stretched over several pixels.
+    const int32_t rowCount = int32_t(std::clamp(rt::truncDouble(gridBG->height), 1.0, double(MAX_WAVEFORM_ROWS)));
     if (waveformPrinted) {
-        waveformSprite->makeGraphic(GRID_SIZE * 8, rt::toInt(gridBG->height), 0x00FFFFFF);
+        // Its own bitmap: the drawing must not reach another sprite's picture of the same size.
+        waveformSprite->makeGraphic(GRID_SIZE * 8, rowCount, 0x00FFFFFF, true);
         if (auto pixels = waveformSprite->get_pixels())
-            pixels->fillRect(gfx::Rectangle(0, 0, gridBG->width, gridBG->height), 0x00FFFFFF);
+            pixels->fillRect(gfx::Rectangle(0, 0, gridBG->width, rowCount), 0x00FFFFFF);
+        waveformSprite->scale->set(1, std::max(gridBG->height, 1.0) / rowCount);
+        waveformSprite->updateHitbox();
     }
     waveformPrinted = false;
     const bool useInst = saveFlagOf("chart_waveformInst");
@@ -101,7 +106,6 @@ void ChartingState::updateWaveform() {
     const int32_t steps = rt::roundToInt(getSectionBeats() * 4);
     const double start = sectionStartTime();
     const double end = start + Conductor::stepCrochet * steps;
-    const int32_t rowCount = rt::toInt(gridBG->height);
     if (useInst)
         if (const media::PcmData* pcm = decodedOf(MenuAudio::music()))
             wavData = waveformData(pcm, start, end, 1, &wavData, rowCount);

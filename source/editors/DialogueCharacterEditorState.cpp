@@ -14,9 +14,9 @@
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "source/data/ClientPrefs.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/editors/EditorRecord.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -130,6 +130,7 @@ void DialogueCharacterEditorState::create() {
     addEditorBox();
     px::PxG::mouse->set_visible(true);
     updateCharTypeBox();
+    changes.mark(character->jsonFile);
     MusicBeatState::create();
 }
 

@@ -21,7 +21,7 @@ void DialogueCharacterEditorState::saveCharacter() {
     EditorFileDialog::save(
         _file, character->jsonFile, EditorFileDialog::nameFromImage(imageInputText->get_text(), true),
         handler(&DialogueCharacterEditorState::onSaveComplete), handler(&DialogueCharacterEditorState::onSaveCancel),
-        handler(&DialogueCharacterEditorState::onSaveError));
+        handler(&DialogueCharacterEditorState::onSaveError), &changes);
 }
 
 void DialogueCharacterEditorState::onLoadComplete(display::FileReference* file) {
@@ -37,6 +37,7 @@ void DialogueCharacterEditorState::onLoadComplete(display::FileReference* file) 
         scaleStepper->set_value(EditorRecord::number(loaded, "scale"));
         xStepper->set_value(EditorRecord::element(loaded, "position", 0));
         yStepper->set_value(EditorRecord::element(loaded, "position", 1));
+        changes.mark(character->jsonFile);
     }
     EditorFileDialog::finish(_file, file);
 }
@@ -51,6 +52,7 @@ void DialogueCharacterEditorState::onLoadError(display::FileReference* file) {
 
 void DialogueCharacterEditorState::onSaveComplete(display::FileReference* file) {
     EditorFileDialog::saved(_file, file);
+    changes.saved();
 }
 
 void DialogueCharacterEditorState::onSaveCancel(display::FileReference* file) {

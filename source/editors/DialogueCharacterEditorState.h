@@ -27,10 +27,11 @@
 #include "px/ui/PxUIInputText.h"
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
-#include "source/play/DialogueBoxOrvix.h"
+#include "source/editors/EditorFileDialog.h"
+#include "source/editors/UnsavedChanges.h"
 #include "source/menus/MusicBeatState.h"
 #include "source/menus/TypedAlphabet.h"
-#include "source/editors/EditorFileDialog.h"
+#include "source/play/DialogueBoxOrvix.h"
 
 namespace game {
 
@@ -82,6 +83,8 @@ public:
     std::string lastTab = "Character";
     bool transitioning = false;
     rt::Ref<display::FileReference> _file;
+    // The portrait file as last loaded or saved; Escape asks before leaving changes behind.
+    UnsavedChanges changes;
 
     void create() override;
     void update(double elapsed) override;

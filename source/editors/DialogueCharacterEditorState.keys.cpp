@@ -28,7 +28,7 @@ void moveOffset(const rt::Value& entry, const char* key, size_t i, int32_t amoun
 
 void DialogueCharacterEditorState::update(double elapsed) {
     // A file dialog shown over the editor takes the keys (its name field is not one of ours).
-    if (transitioning || display::FileReference::isDialogOpen()) {
+    if (transitioning || display::FileReference::isDialogOpen() || UnsavedChanges::asking(*this)) {
         MusicBeatState::update(elapsed);
         return;
     }
@@ -182,8 +182,13 @@ void DialogueCharacterEditorState::expressionKeys() {
 }
 
 void DialogueCharacterEditorState::leave() {
-    EditorKeys::backToHub();
-    transitioning = true;
+    rt::WeakRef<DialogueCharacterEditorState> self(this);
+    changes.leaveOrAsk(*this, character->jsonFile, [self] {
+        if (DialogueCharacterEditorState* editor = self.get()) {
+            EditorKeys::backToHub();
+            editor->transitioning = true;
+        }
+    });
 }
 
 }  // namespace game

@@ -106,6 +106,7 @@ void DialogueEditorState::create() {
     add(daText.get());
 
     changeText();
+    changes.mark(dialogueFile);
     MusicBeatState::create();
 }
 

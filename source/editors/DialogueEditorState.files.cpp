@@ -30,7 +30,8 @@ void DialogueEditorState::loadDialogue() {
 
 void DialogueEditorState::saveDialogue() {
     EditorFileDialog::save(_file, dialogueFile, "dialogue.json", handler(&DialogueEditorState::onSaveComplete),
-                           handler(&DialogueEditorState::onSaveCancel), handler(&DialogueEditorState::onSaveError));
+                           handler(&DialogueEditorState::onSaveCancel), handler(&DialogueEditorState::onSaveError),
+                           &changes);
 }
 
 void DialogueEditorState::onLoadComplete(display::FileReference* file) {
@@ -38,6 +39,7 @@ void DialogueEditorState::onLoadComplete(display::FileReference* file) {
     if (loaded.record()) {
         dialogueFile = loaded;
         changeText();
+        changes.mark(dialogueFile);
     }
     EditorFileDialog::finish(_file, file);
 }
@@ -52,6 +54,7 @@ void DialogueEditorState::onLoadError(display::FileReference* file) {
 
 void DialogueEditorState::onSaveComplete(display::FileReference* file) {
     EditorFileDialog::saved(_file, file);
+    changes.saved();
 }
 
 void DialogueEditorState::onSaveCancel(display::FileReference* file) {

@@ -21,10 +21,11 @@
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Containers.h"
-#include "source/play/DialogueBoxOrvix.h"
+#include "source/editors/EditorFileDialog.h"
+#include "source/editors/UnsavedChanges.h"
 #include "source/menus/MusicBeatState.h"
 #include "source/menus/TypedAlphabet.h"
-#include "source/editors/EditorFileDialog.h"
+#include "source/play/DialogueBoxOrvix.h"
 
 namespace game {
 
@@ -59,6 +60,8 @@ public:
     bool transitioning = false;
     // The open or save dialog in progress, or null.
     rt::Ref<display::FileReference> _file;
+    // The file as last loaded or saved; Escape asks before leaving changes behind.
+    UnsavedChanges changes;
 
     void create() override;
     void update(double elapsed) override;

@@ -9,11 +9,11 @@
 #include "px/input/keyboard/PxKey.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/editors/DialogueEditorState.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -153,7 +153,7 @@ void DialogueEditorState::characterAnimSpeed() {
 
 void DialogueEditorState::update(double elapsed) {
     // A file dialog shown over the editor takes the keys (its name field is not one of ours).
-    if (transitioning || display::FileReference::isDialogOpen()) {
+    if (transitioning || display::FileReference::isDialogOpen() || UnsavedChanges::asking(*this)) {
         MusicBeatState::update(elapsed);
         return;
     }
@@ -236,8 +236,13 @@ void DialogueEditorState::removeOrAddLine() {
 }
 
 void DialogueEditorState::leave() {
-    EditorKeys::backToHub();
-    transitioning = true;
+    rt::WeakRef<DialogueEditorState> self(this);
+    changes.leaveOrAsk(*this, dialogueFile, [self] {
+        if (DialogueEditorState* editor = self.get()) {
+            EditorKeys::backToHub();
+            editor->transitioning = true;
+        }
+    });
 }
 
 }  // namespace game

@@ -68,7 +68,8 @@ rt::Value EditorFileDialog::readChosen(display::FileReference* file, std::initia
 }
 
 void EditorFileDialog::save(rt::Ref<display::FileReference>& slot, const rt::Value& record,
-                            const std::string& proposedName, Handler onComplete, Handler onCancel, Handler onError) {
+                            const std::string& proposedName, Handler onComplete, Handler onCancel, Handler onError,
+                            UnsavedChanges* changes) {
     std::string data;
     try {
         data = rt::Json::stringify(record, "\t");
@@ -77,6 +78,7 @@ void EditorFileDialog::save(rt::Ref<display::FileReference>& slot, const rt::Val
         return;
     }
     if (data.empty()) return;
+    if (changes) changes->offered(data);
     auto file = rt::make<display::FileReference>();
     listen(*file, display::FileReference::COMPLETE, std::move(onComplete), display::FileReference::CANCEL,
            std::move(onCancel), display::FileReference::IO_ERROR, std::move(onError));

@@ -16,6 +16,7 @@
 #include "platform/display/FileReference.h"
 #include "runtime/Containers.h"
 #include "runtime/Value.h"
+#include "source/editors/UnsavedChanges.h"
 
 namespace game {
 
@@ -33,9 +34,11 @@ public:
                                 const std::function<bool(const rt::Record&)>& check = {});
     // Writes `record` as JSON with one tab per level and shows the save dialog proposing
     // `proposedName` on a new reference kept in `slot`, listening for "complete", "cancel" and
-    // "ioError". Nothing happens when the text is empty.
+    // "ioError". Nothing happens when the text is empty. `changes`, when given, hears the text
+    // offered before the dialog opens (a dialog may complete at once), so the editor can take it as
+    // saved once the dialog completes.
     static void save(rt::Ref<display::FileReference>& slot, const rt::Value& record, const std::string& proposedName,
-                     Handler onComplete, Handler onCancel, Handler onError);
+                     Handler onComplete, Handler onCancel, Handler onError, UnsavedChanges* changes = nullptr);
 
     // The handlers' shared endings: the listeners come off the reference and the slot lets go of it
     // (when it still holds that one).

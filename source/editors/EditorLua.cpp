@@ -359,6 +359,8 @@ int EditorLua::dispatch(lua_State* L) {
 // ---- registration -----------------------------------------------------------------------------
 
 RT_REGISTER_CLASS(EditorLua, "editors.EditorLua", rt::Object) {
+    // The test play makes its note-type hosts by this name, with the script's path.
+    b.constructor<std::string>();
     b.property("lua", &EditorLua::get_lua, &EditorLua::set_lua);
     b.method("call", &EditorLua::call);
     b.method("set", &EditorLua::set);

@@ -16,11 +16,11 @@
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Number.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Paths.h"
 #include "source/editors/EditorFileDialog.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -84,6 +84,7 @@ void MenuCharacterEditorState::create() {
     addEditorBox();
     px::PxG::mouse->set_visible(true);
     updateCharTypeBox();
+    changes.mark(characterFile);
     MusicBeatState::create();
 }
 
@@ -263,7 +264,7 @@ void MenuCharacterEditorState::getEvent(const std::string& id, rt::Object* sende
 void MenuCharacterEditorState::update(double elapsed) {
     if (!EditorKeys::typingGuard(blockPressWhileTypingOn)) {
         EditorKeys::volumeKeys(false);
-        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) EditorKeys::backToHub();
+        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) changes.leaveOrAsk(*this, characterFile, EditorKeys::backToHub);
         const int32_t step = EditorKeys::held(px::PxKey::SHIFT) ? 10 : 1;
         struct Arrow {
             int32_t key;
@@ -322,6 +323,7 @@ void MenuCharacterEditorState::onLoadComplete(display::FileReference& file) {
     confirmInputText->set_text(EditorRecord::text(characterFile, "confirm_anim"));
     scaleStepper->set_value(EditorRecord::number(characterFile, "scale"));
     updateOffset();
+    changes.mark(characterFile);
 }
 
 void MenuCharacterEditorState::onLoadCancel(display::FileReference& file) {
@@ -336,11 +338,12 @@ void MenuCharacterEditorState::saveCharacter() {
     EditorFileDialog::save(_file, characterFile, EditorFileDialog::nameFromImage(imageInputText->get_text(), false),
                            handler(this, &MenuCharacterEditorState::onSaveComplete),
                            handler(this, &MenuCharacterEditorState::onSaveCancel),
-                           handler(this, &MenuCharacterEditorState::onSaveError));
+                           handler(this, &MenuCharacterEditorState::onSaveError), &changes);
 }
 
 void MenuCharacterEditorState::onSaveComplete(display::FileReference& file) {
     EditorFileDialog::saved(_file, &file);
+    changes.saved();
 }
 
 void MenuCharacterEditorState::onSaveCancel(display::FileReference& file) {

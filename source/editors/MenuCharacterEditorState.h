@@ -18,6 +18,7 @@
 #include "px/ui/PxUINumericStepper.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Value.h"
+#include "source/editors/UnsavedChanges.h"
 #include "source/menus/MenuCharacter.h"
 #include "source/menus/MusicBeatState.h"
 
@@ -52,6 +53,8 @@ public:
     rt::Ref<px::PxUICheckBox> flipXCheckbox;
     // The load or save dialog in progress.
     rt::Ref<display::FileReference> _file;
+    // The record as last loaded or saved; Escape asks before leaving changes behind.
+    UnsavedChanges changes;
 
     void create() override;
     void update(double elapsed) override;

@@ -19,13 +19,13 @@
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Controls.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/WeekData.h"
 #include "source/editors/EditorKeys.h"
 #include "source/editors/EditorRecord.h"
 #include "source/editors/WeekEditorState.h"
+#include "source/menus/MenuAudio.h"
 
 namespace game {
 
@@ -39,7 +39,9 @@ std::string textAt(const rt::Array& entry, int32_t i) {
 }  // namespace
 
 WeekEditorFreeplayState::WeekEditorFreeplayState(const rt::Value& week)
-    : MusicBeatState(nullptr, nullptr), weekFile(week.isNull() ? WeekData::createWeekFile() : week) {}
+    : MusicBeatState(nullptr, nullptr), weekFile(week.isNull() ? WeekData::createWeekFile() : week) {
+    if (week.isNull()) WeekEditorState::changes.mark(weekFile);
+}
 
 rt::Array* WeekEditorFreeplayState::selectedSong() const {
     rt::Array* songs = EditorRecord::list(weekFile, "songs");
@@ -258,7 +260,8 @@ void WeekEditorFreeplayState::update(double elapsed) {
 
     if (!EditorKeys::typingGuard({iconInputText})) {
         EditorKeys::volumeKeys(false);
-        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) EditorKeys::backToHub();
+        if (EditorKeys::justPressed(px::PxKey::ESCAPE))
+            WeekEditorState::changes.leaveOrAsk(*this, weekFile, EditorKeys::backToHub);
         Controls& controls = *PlayerSettings::player1->controls;
         if (controls.get_UI_UP_P()) changeSelection(-1);
         if (controls.get_UI_DOWN_P()) changeSelection(1);

@@ -24,6 +24,7 @@ namespace game {
 std::string WeekEditorState::weekFileName = "week1";
 rt::Value WeekEditorState::loadedWeek;
 rt::Ref<display::FileReference> WeekEditorState::_file;
+UnsavedChanges WeekEditorState::changes;
 
 namespace {
 
@@ -56,10 +57,12 @@ rt::Array& listField(rt::Record& record, const char* name) {
 
 WeekEditorState::WeekEditorState(const rt::Value& week) : MusicBeatState(nullptr, nullptr) {
     weekFile = WeekData::createWeekFile();
-    if (!week.isNull())
+    if (!week.isNull()) {
         weekFile = week;
-    else
+    } else {
         weekFileName = "week1";
+        changes.mark(weekFile);
+    }
 }
 
 void WeekEditorState::setSongNames(const rt::Value& week, const std::string& songsText) {
@@ -346,7 +349,7 @@ void WeekEditorState::update(double elapsed) {
 
     if (!EditorKeys::typingGuard(blockPressWhileTypingOn)) {
         EditorKeys::volumeKeys(false);
-        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) EditorKeys::backToHub();
+        if (EditorKeys::justPressed(px::PxKey::ESCAPE)) changes.leaveOrAsk(*this, weekFile, EditorKeys::backToHub);
     }
 
     MusicBeatState::update(elapsed);

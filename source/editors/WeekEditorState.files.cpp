@@ -25,6 +25,7 @@ void WeekEditorState::onLoadComplete(display::FileReference& file) {
     // A rejected file leaves the record, the name and the screen as they were.
     if (week.isNull()) return;
     loadedWeek = week;
+    changes.mark(week);
     const std::string& name = file.name;
     weekFileName = name.substr(0, name.size() >= 5 ? name.size() - 5 : 0);
 }
@@ -39,11 +40,12 @@ void WeekEditorState::onLoadError(display::FileReference& file) {
 
 void WeekEditorState::saveWeek(const rt::Value& week) {
     EditorFileDialog::save(_file, week, weekFileName + ".json", handler(onSaveComplete), handler(onSaveCancel),
-                           handler(onSaveError));
+                           handler(onSaveError), &changes);
 }
 
 void WeekEditorState::onSaveComplete(display::FileReference& file) {
     EditorFileDialog::saved(_file, &file);
+    changes.saved();
 }
 
 void WeekEditorState::onSaveCancel(display::FileReference& file) {

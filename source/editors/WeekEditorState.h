@@ -21,6 +21,7 @@
 #include "px/ui/PxUIInputText.h"
 #include "px/ui/PxUITabMenu.h"
 #include "runtime/Value.h"
+#include "source/editors/UnsavedChanges.h"
 #include "source/menus/MenuCharacter.h"
 #include "source/menus/MenuItem.h"
 #include "source/menus/MusicBeatState.h"
@@ -71,6 +72,9 @@ public:
     static rt::Value loadedWeek;
     // The load or save dialog in progress, shared with the free-play page.
     static rt::Ref<display::FileReference> _file;
+    // The week as last loaded or saved (or new), shared with the free-play page: Escape on either
+    // asks before leaving changes behind.
+    static UnsavedChanges changes;
 
     void create() override;
     void update(double elapsed) override;

@@ -55,6 +55,7 @@ std::string MenuCharacter::characterFilePath(const std::string& name) {
     const std::string relative = "images/menucharacters/" + name + ".json";
     if (std::string path = Paths::modFolders(relative); onDisk(path)) return path;
     if (std::string path = Paths::getPreloadPath(relative); onDisk(path)) return path;
+    assets::Assets::note(relative, assets::Assets::Lookup::Fallback);
     return fallback;
 }
 

@@ -9,10 +9,12 @@
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
-#include "source/play/Conductor.h"
-#include "source/menus/CustomFadeTransition.h"
-#include "source/play/PlayStateAccess.h"
+#include "source/data/PlayerSettings.h"
 #include "source/data/SettingsAccess.h"
+#include "source/menus/CustomFadeTransition.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -20,6 +22,11 @@ rt::WeakRef<px::PxCamera> MusicBeatState::camBeat;
 
 MusicBeatState::MusicBeatState(px::TransitionData* transIn, px::TransitionData* transOut)
     : px::PxUIState(transIn, transOut) {}
+
+Controls* MusicBeatState::get_controls() const {
+    PlayerSettings* player = PlayerSettings::player1.get();
+    return player ? player->controls.get() : nullptr;
+}
 
 void MusicBeatState::create() {
     camBeat = dynamic_cast<px::PxCamera*>(px::PxG::camera.get());
@@ -30,6 +37,7 @@ void MusicBeatState::create() {
 }
 
 void MusicBeatState::update(double elapsed) {
+    DiscordClient::flushLog();
     const int32_t oldStep = curStep;
     updateCurStep();
     updateBeat();
@@ -167,6 +175,7 @@ RT_REGISTER_CLASS(MusicBeatState, "MusicBeatState", px::PxUIState) {
     b.field("curBeat", &MusicBeatState::curBeat);
     b.field("curDecStep", &MusicBeatState::curDecStep);
     b.field("curDecBeat", &MusicBeatState::curDecBeat);
+    b.property("controls", &MusicBeatState::get_controls);
     b.method("updateCurStep", &MusicBeatState::updateCurStep);
     b.method("updateBeat", &MusicBeatState::updateBeat);
     b.method("updateSection", &MusicBeatState::updateSection);
@@ -178,6 +187,7 @@ RT_REGISTER_CLASS(MusicBeatState, "MusicBeatState", px::PxUIState) {
     b.staticMethod("switchState", &MusicBeatState::switchState);
     b.staticMethod("resetState", &MusicBeatState::resetState);
     b.staticMethod("getState", &MusicBeatState::getState);
+    b.method("get_controls", &MusicBeatState::get_controls);
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class Controls;
+
 class MusicBeatState : public px::PxUIState {
     RT_CLASS(MusicBeatState)
 public:
@@ -28,9 +30,14 @@ public:
     double curDecStep = 0;
     double curDecBeat = 0;
 
+    // The first player's action set (PlayerSettings.player1's controls); null before the title
+    // screen has made the player.
+    Controls* get_controls() const;
+
     // Fades in unless skipNextTransOut is set (and clears it).
     void create() override;
-    // The counters and their hooks first, then the members and the open sub-state.
+    // The presence client's queued lines, the counters and their hooks, then the members and the
+    // open sub-state.
     void update(double elapsed) override;
     void updateCurStep();
     void updateBeat();

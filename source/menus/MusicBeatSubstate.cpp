@@ -2,11 +2,17 @@
 #include "source/menus/MusicBeatSubstate.h"
 
 #include "runtime/Bind.h"
+#include "source/data/PlayerSettings.h"
 #include "source/menus/MusicBeatState.h"
 
 namespace game {
 
 MusicBeatSubstate::MusicBeatSubstate() : px::PxSubState(0) {}
+
+Controls* MusicBeatSubstate::get_controls() const {
+    PlayerSettings* player = PlayerSettings::player1.get();
+    return player ? player->controls.get() : nullptr;
+}
 
 void MusicBeatSubstate::update(double elapsed) {
     const int32_t oldStep = curStep;
@@ -38,10 +44,12 @@ RT_REGISTER_CLASS(MusicBeatSubstate, "MusicBeatSubstate", px::PxSubState) {
     b.field("curBeat", &MusicBeatSubstate::curBeat);
     b.field("curDecStep", &MusicBeatSubstate::curDecStep);
     b.field("curDecBeat", &MusicBeatSubstate::curDecBeat);
+    b.property("controls", &MusicBeatSubstate::get_controls);
     b.method("updateCurStep", &MusicBeatSubstate::updateCurStep);
     b.method("updateBeat", &MusicBeatSubstate::updateBeat);
     b.method("stepHit", &MusicBeatSubstate::stepHit);
     b.method("beatHit", &MusicBeatSubstate::beatHit);
+    b.method("get_controls", &MusicBeatSubstate::get_controls);
 }
 
 }  // namespace game

@@ -9,6 +9,8 @@
 
 namespace game {
 
+class Controls;
+
 class MusicBeatSubstate : public px::PxSubState {
     RT_CLASS(MusicBeatSubstate)
 public:
@@ -21,6 +23,9 @@ public:
     int32_t curBeat = 0;
     double curDecStep = 0;
     double curDecBeat = 0;
+
+    // The first player's action set, as MusicBeatState::get_controls.
+    Controls* get_controls() const;
 
     void update(double elapsed) override;
     void updateCurStep();

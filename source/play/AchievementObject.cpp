@@ -9,6 +9,7 @@
 #include "runtime/Function.h"
 #include "runtime/Number.h"
 #include "source/data/Achievements.h"
+#include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
 #include "source/data/SettingsAccess.h"
 
@@ -46,8 +47,8 @@ rt::Ref<px::PxTween> fade(AchievementObject* self, double from, double to, std::
 
 AchievementObject::AchievementObject(const std::string& name, const rt::Ref<px::PxCamera>& camera)
     : px::PxTypedSpriteGroup<px::PxSprite>(0, 0) {
-    // The unlock reaches the save here.
-    Achievements::saveUnlockState();
+    // The unlock reaches the save here, with the rest of the settings.
+    ClientPrefs::saveSettings();
 
     const int32_t index = Achievements::getAchievementIndex(name);
     std::string title = name;

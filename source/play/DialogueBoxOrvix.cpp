@@ -80,6 +80,7 @@ void DialogueCharacter::reloadCharacterJson(const std::string& name) {
     candidates.push_back(fallback);
     for (const std::string& path : candidates) {
         if (path.empty() || (path != fallback && !assets::Assets::fileExists(path))) continue;
+        if (path == fallback && name != DEFAULT_CHARACTER) assets::Assets::note(file, assets::Assets::Lookup::Fallback);
         try {
             rt::Value parsed = rt::Json::parse(assets::Assets::readFileText(path));
             if (parsed.record()) {
@@ -249,6 +250,8 @@ DialogueBoxOrvix::DialogueBoxOrvix(const rt::Value& file, const std::optional<st
     daText->set_scaleX(0.7);
     daText->set_scaleY(0.7);
     add(daText.get());
+    // The first line shows at once; its nextDialogueThing call comes before any caller has set one.
+    startNextDialog();
     endConstructionHold();
 }
 
@@ -299,7 +302,6 @@ void DialogueBoxOrvix::spawnCharacters() {
 void DialogueBoxOrvix::startNextDialog() {
     auto list = lines();
     if (!list || currentText < 0 || size_t(currentText) >= list->items.size()) return;
-    dialogueStarted = true;
     rt::Value line = list->items[size_t(currentText)];
     if (!line.record()) {
         // A script may have put something else in the list: show it as an empty line.
@@ -366,7 +368,6 @@ void DialogueBoxOrvix::startNextDialog() {
 void DialogueBoxOrvix::update(double elapsed) {
     if (ignoreThisFrame) {
         ignoreThisFrame = false;
-        if (!dialogueStarted) startNextDialog();
         px::PxSpriteGroup::update(elapsed);
         return;
     }

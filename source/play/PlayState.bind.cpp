@@ -4,7 +4,9 @@
 // the play state cannot run without refuse null as well.
 #include "source/play/PlayState.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
+#include "source/scripting/ScriptSession.h"
 
 namespace game {
 
@@ -95,6 +97,21 @@ void required(Builder& b, const char* name, std::vector<rt::Ref<T>> PlayState::*
         });
 }
 
+// A map of the script session read and written through the play state's name. The loops that
+// freeze and end the scripts' objects walk these maps, so anything but a map is refused.
+template <class Builder>
+void sessionMap(Builder& b, const char* name, rt::Ref<rt::Map> ScriptSession::*member) {
+    b.rawField(
+        name,
+        [member](PlayState& s) { return s.scriptSession ? rt::Value(s.scriptSession.get()->*member) : rt::Value(); },
+        [member, name](PlayState& s, const rt::Value& v) {
+            rt::Map* map = v.map();
+            if (!map) refuseWrite(name, v);
+            s.luaArray();  // makes the session when the state has none yet
+            s.scriptSession.get()->*member = rt::Ref<rt::Map>(map);
+        });
+}
+
 }  // namespace
 
 RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
@@ -102,8 +119,8 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PlayState>()); });
 
     // ---- class-level names
-    b.staticProperty("STRUM_X", [] { return rt::Value(PlayState::STRUM_X); });
-    b.staticProperty("STRUM_X_MIDDLESCROLL", [] { return rt::Value(PlayState::STRUM_X_MIDDLESCROLL); });
+    b.staticField("STRUM_X", &PlayStateAccess::STRUM_X);
+    b.staticField("STRUM_X_MIDDLESCROLL", &PlayStateAccess::STRUM_X_MIDDLESCROLL);
     b.staticField("ratingStuff", &PlayState::ratingStuff);
     b.staticField("curStage", &PlayState::curStage);
     b.staticField("isPixelStage", &PlayStateAccess::isPixelStage);
@@ -121,18 +138,32 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticField("campaignMisses", &PlayState::campaignMisses);
     b.staticField("seenCutscene", &PlayState::seenCutscene);
     b.staticField("deathCounter", &PlayState::deathCounter);
-    b.staticProperty("daPixelZoom", [] { return rt::Value(PlayState::daPixelZoom); });
+    b.staticField("daPixelZoom", &PlayStateAccess::daPixelZoom);
     b.staticProperty(
         "instance", [] { return rt::Value(PlayState::get_instance()); },
         [](const rt::Value& v) { PlayStateAccess::instance = dynamic_cast<PlayState*>(v.object()); });
-    b.staticProperty("lastRating", [] { return rt::Value(PlayState::lastRating.get()); });
-    b.staticProperty("lastCombo", [] { return rt::Value(PlayState::lastCombo.get()); });
-    b.staticProperty("lastScore", [] {
-        auto list = rt::make<rt::Array>();
-        for (const auto& s : PlayState::lastScore)
-            if (px::PxSprite* sprite = s.get()) list->push(rt::Value(sprite));
-        return rt::Value(list);
-    });
+    // The last pop-ups keep only sprites; anything else clears them.
+    b.staticProperty(
+        "lastRating", [] { return rt::Value(PlayState::lastRating.get()); },
+        [](const rt::Value& v) { PlayState::lastRating = dynamic_cast<px::PxSprite*>(v.object()); });
+    b.staticProperty(
+        "lastCombo", [] { return rt::Value(PlayState::lastCombo.get()); },
+        [](const rt::Value& v) { PlayState::lastCombo = dynamic_cast<px::PxSprite*>(v.object()); });
+    b.staticProperty(
+        "lastScore",
+        [] {
+            auto list = rt::make<rt::Array>();
+            for (const auto& s : PlayState::lastScore)
+                if (px::PxSprite* sprite = s.get()) list->push(rt::Value(sprite));
+            return rt::Value(list);
+        },
+        [](const rt::Value& v) {
+            PlayState::lastScore.clear();
+            if (const rt::Array* list = v.array())
+                for (const rt::Value& item : list->items)
+                    if (auto* sprite = dynamic_cast<px::PxSprite*>(item.object()))
+                        PlayState::lastScore.emplace_back(sprite);
+        });
     b.staticField("startOnTime", &PlayState::startOnTime);
 
     // ---- fields, in the record's order
@@ -234,11 +265,22 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
         [](PlayState& s, const rt::Value& v) { s.keysPressed = flagsFrom(v); });
     b.field("boyfriendIdleTime", &PlayState::boyfriendIdleTime);
     flag(b, "boyfriendIdled", &PlayState::boyfriendIdled);
-    b.rawField("luaArray", [](PlayState& s) {
-        auto list = rt::make<rt::Array>();
-        for (const auto& script : s.luaArray()) list->push(rt::Value(script));
-        return rt::Value(list);
-    });
+    b.rawField(
+        "luaArray",
+        [](PlayState& s) {
+            auto list = rt::make<rt::Array>();
+            for (const auto& script : s.luaArray()) list->push(rt::Value(script));
+            return rt::Value(list);
+        },
+        // A round of hooks walks a copy of the list, so a script may replace it from inside one.
+        [](PlayState& s, const rt::Value& v) {
+            const rt::Array* list = v.array();
+            if (!list) rt::throwError("PlayState.luaArray takes a list of scripts");
+            std::vector<rt::Ref<PlayScript>> scripts;
+            for (const rt::Value& item : list->items)
+                if (auto* script = dynamic_cast<PlayScript*>(item.object())) scripts.emplace_back(script);
+            s.luaArray() = std::move(scripts);
+        });
     b.field("luaDebugGroup", &PlayState::luaDebugGroup);
     b.field("introSoundsSuffix", &PlayState::introSoundsSuffix);
     b.field("debugKeysChart", &PlayState::debugKeysChart);
@@ -395,6 +437,7 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("snapCamFollowToPos", &PlayState::snapCamFollowToPos);
     b.method("finishSong", &PlayState::finishSong, {rt::Value(false)});
     b.method("endSong", &PlayState::endSong);
+    b.method("openChartEditor", &PlayState::openChartEditor);
     b.method("KillNotes", &PlayState::KillNotes);
     b.method("cachePopUpScore", &PlayState::cachePopUpScore);
     b.method("popUpScore", &PlayState::popUpScore);
@@ -471,6 +514,21 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     required(b, "timeTxt", &PlayState::timeTxt);
     required(b, "iconP1", &PlayState::iconP1);
     required(b, "iconP2", &PlayState::iconP2);
+
+    // ---- the scripts' objects by tag (kept in the script session, which the names share), the
+    // speech-bubble box, the sub-state and focus overrides and the debug text.
+    sessionMap(b, "modchartTweens", &ScriptSession::modchartTweens);
+    sessionMap(b, "modchartSprites", &ScriptSession::modchartSprites);
+    sessionMap(b, "modchartTimers", &ScriptSession::modchartTimers);
+    sessionMap(b, "modchartSounds", &ScriptSession::modchartSounds);
+    sessionMap(b, "modchartTexts", &ScriptSession::modchartTexts);
+    sessionMap(b, "modchartSaves", &ScriptSession::modchartSaves);
+    b.field("orvixDialogue", &PlayState::orvixDialogue);
+    b.field("debugNum", &PlayState::debugNum);
+    b.method("addTextToDebug", &PlayState::addTextToDebug);
+    b.method("openSubState", &PlayState::openSubState);
+    b.method("onFocus", &PlayState::onFocus);
+    b.method("onFocusLost", &PlayState::onFocusLost);
 }
 
 }  // namespace game

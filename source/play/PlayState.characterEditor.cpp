@@ -3,8 +3,9 @@
 #include "source/play/PlayState.h"
 #include "px/PxG.h"
 #include "px/input/keyboard/PxKeyboard.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/editors/CharacterEditorState.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/startup/Main.h"
 
 namespace game {
 
@@ -14,8 +15,10 @@ void PlayState::characterEditorKey() {
     for (int32_t key : debugKeysCharacter)
         pressed = pressed || px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
     if (!pressed) return;
+    Main::restoreWindowTitle();
     persistentUpdate = false;
     paused = true;
+    cancelMusicFadeTween();
     const rt::Record* chart = PlayStateAccess::SONG.record();
     const rt::Value opponent = chart ? chart->get("player2") : rt::Value();
     MusicBeatState::switchState(

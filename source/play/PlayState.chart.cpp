@@ -1,20 +1,18 @@
 // The play state's way into the chart editor: the chart-editor key and the end of a song played
 // from the editor both leave here for a new editor on the current chart.
 #include "source/play/PlayState.h"
-#include "platform/app/Application.h"
-#include "platform/app/Window.h"
-#include "source/startup/DiscordClient.h"
 #include "source/menus/LoadingState.h"
+#include "source/startup/DiscordClient.h"
 #include "source/startup/Main.h"
 
 namespace game {
 
 void PlayState::openChartEditor() {
     // A song may have renamed the window.
-    if (app::Application* application = app::Application::current())
-        if (app::Window* window = application->window()) window->set_title(Main::title);
+    Main::restoreWindowTitle();
     persistentUpdate = false;
     paused = true;
+    cancelMusicFadeTween();
     if (rt::Ref<px::PxState> editor = LoadingState::makeScreen("editors.ChartingState"))
         MusicBeatState::switchState(editor.get());
     chartingMode = true;

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/app/Application.h"
 #include "platform/app/Event.h"
+#include "platform/app/Window.h"
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
@@ -30,19 +32,21 @@
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
-#include "source/menus/CustomFadeTransition.h"
-#include "source/play/GameOverSubstate.h"
 #include "source/data/Highscore.h"
 #include "source/data/Paths.h"
-#include "source/play/PauseSubState.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
 #include "source/data/StageData.h"
 #include "source/data/WeekData.h"
+#include "source/menus/CustomFadeTransition.h"
+#include "source/play/Conductor.h"
+#include "source/play/GameOverSubstate.h"
+#include "source/play/PauseSubState.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/startup/Main.h"
 
 namespace game {
 
@@ -151,6 +155,9 @@ void PlayState::resetStatics() {
     startOnTime = 0;
     PlayStateAccess::instance = nullptr;
     PlayStateAccess::isPixelStage = false;
+    PlayStateAccess::STRUM_X = 42;
+    PlayStateAccess::STRUM_X_MIDDLESCROLL = -278;
+    PlayStateAccess::daPixelZoom = 6;
     PauseSubState::songName = std::string();
     GameOverSubstate::resetVariables();
     GameOverSubstate::instance = nullptr;
@@ -160,7 +167,12 @@ PlayState* PlayState::get_instance() {
     return dynamic_cast<PlayState*>(PlayStateAccess::instance.get());
 }
 
-PlayState::PlayState(px::TransitionData* transIn, px::TransitionData* transOut) : MusicBeatState(transIn, transOut) {}
+PlayState::PlayState(px::TransitionData* transIn, px::TransitionData* transOut) : MusicBeatState(transIn, transOut) {
+    // The rolling tank's start on its path: the angle first, then the speed, from the shared
+    // generator (a seeded run replays the same tank).
+    tankAngle = px::PxG::random->int_(-90, 45);
+    tankSpeed = px::PxG::random->float_(5, 7);
+}
 
 rt::Ref<rt::Array> PlayState::list(std::initializer_list<rt::Value> values) {
     return rt::newArray(values);
@@ -174,6 +186,10 @@ void PlayState::create() {
     Paths::clearStoredMemory();
     PlayStateAccess::instance = this;
     luaArray();  // the script session, unless a test made it first
+    // A texture atlas the reader refuses says why on the running song's debug text.
+    AtlasFrameMaker::debugText = [](const std::string& text, uint32_t color) {
+        if (PlayState* play = get_instance()) play->addTextToDebug(text, int32_t(color));
+    };
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
     PauseSubState::songName = std::nullopt;
@@ -332,6 +348,7 @@ void PlayState::create() {
         gf->scrollFactor->set(0.95, 0.95);
         gfGroup->add(gf.get());
         startCharacterLua(gf->curCharacter);
+        if (gfName == "pico-speaker" && !ClientPrefs::lowQuality) addRunningSoldiers();
     }
     dad = rt::make<Character>(0, 0, chartField("player2").isString() ? chartField("player2").asString() : "dad");
     startCharacterPos(dad.get(), true);
@@ -352,6 +369,7 @@ void PlayState::create() {
         dad->setPosition(GF_X, GF_Y);
         if (gf) gf->set_visible(false);
     }
+    addOpponentTrail();
 
     rt::Ref<DialogueBox> doof = loadDialogueFiles();
 
@@ -403,6 +421,13 @@ void PlayState::create() {
     if (ClientPrefs::hitsoundVolume > 0) precacheList->set(rt::Value("hitsound"), rt::Value("sound"));
     for (const char* miss : {"missnote1", "missnote2", "missnote3"})
         precacheList->set(rt::Value(miss), rt::Value("sound"));
+    // The pause menu's song and letters, so that pausing does not wait for them.
+    if (PauseSubState::songName)
+        precacheList->set(rt::Value(*PauseSubState::songName), rt::Value("music"));
+    else if (ClientPrefs::pauseMusic != "None")
+        precacheList->set(rt::Value(Paths::formatToSongPath(ClientPrefs::pauseMusic)), rt::Value("music"));
+    precacheList->set(rt::Value("alphabet"), rt::Value("image"));
+    songPresence(detailsText);
 
     if (!ClientPrefs::controllerMode) {
         if (app::EventDispatcher* stage = px::PxStageListeners::currentStage()) {
@@ -430,6 +455,15 @@ void PlayState::create() {
     }
     Paths::clearUnusedMemory();
     CustomFadeTransition::nextCamera = camOther;
+    // The story's two songs put their composers, from their charts, in the window's title (the
+    // menus put it back).
+    if (songPath == "eradication" || songPath == "overload") {
+        const rt::Value composer = chartField("composer");
+        if (app::Application* application = app::Application::current())
+            if (app::Window* window = application->window())
+                window->set_title(std::string(Main::title) + " - Song: " + chartField("song").toString() +
+                                  " - Composers: " + (composer.isString() ? composer.asString() : ""));
+    }
 }
 
 void PlayState::startCharacterPos(Character* character, bool gfCheck) {
@@ -901,6 +935,8 @@ void PlayState::startSong() {
     options.ease = px::PxEase::circOut;
     for (px::PxSprite* part : {static_cast<px::PxSprite*>(timeBar.get()), static_cast<px::PxSprite*>(timeTxt.get())})
         tweenAlpha(part, 1, 0.5, options);
+    if (curStage == "tank") danceTankProps();
+    songPresence(detailsText, songLength);
     setOnLuas("songLength", rt::Value(songLength));
     callOnLuas("onSongStart", list({}));
 }

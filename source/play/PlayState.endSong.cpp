@@ -9,19 +9,19 @@
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "source/data/Achievements.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
+#include "source/data/Highscore.h"
+#include "source/data/Song.h"
+#include "source/data/WeekData.h"
 #include "source/menus/CustomFadeTransition.h"
 #include "source/menus/FreeplayState.h"
-#include "source/data/Highscore.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MenuAudio.h"
 #include "source/menus/PelwickStoryState.h"
+#include "source/menus/StoryMenuState.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayState.internal.h"
-#include "source/data/Song.h"
-#include "source/menus/StoryMenuState.h"
-#include "source/data/WeekData.h"
 
 namespace game {
 
@@ -87,14 +87,10 @@ void PlayState::endSong() {
     set_playbackRate(1);
 
     if (chartingMode) {
-        // The chart editor's key opens it; its operation is found by name once the game has it.
-        if (classInfo()->findMethod("openChartEditor")) {
-            transitioning = true;
-            if (onSongEnded) onSongEnded(*this);
-            rt::callMethod(rt::Value(this), "openChartEditor", rt::Args());
-        } else {
-            RT_TRACE("No chart editor to return to");
-        }
+        // A song played from the chart editor goes back to it.
+        transitioning = true;
+        if (onSongEnded) onSongEnded(*this);
+        openChartEditor();
         return;
     }
 

@@ -28,27 +28,27 @@
 #include "px/ui/PxBar.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Containers.h"
-#include "source/play/AchievementObject.h"
-#include "source/menus/AttachedSprite.h"
-#include "source/stages/BGSprite.h"
-#include "source/stages/BackgroundDancer.h"
-#include "source/stages/BackgroundGirls.h"
 #include "source/characters/Boyfriend.h"
 #include "source/characters/Character.h"
+#include "source/characters/HealthIcon.h"
+#include "source/menus/AttachedSprite.h"
+#include "source/menus/MusicBeatState.h"
+#include "source/play/AchievementObject.h"
 #include "source/play/DialogueBox.h"
 #include "source/play/DialogueBoxOrvix.h"
-#include "source/characters/HealthIcon.h"
-#include "source/menus/MusicBeatState.h"
 #include "source/play/Note.h"
 #include "source/play/NoteSplash.h"
 #include "source/play/PlayScript.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/play/Rating.h"
 #include "source/play/StrumNote.h"
+#include "source/scripting/ScriptSession.h"
+#include "source/stages/BGSprite.h"
+#include "source/stages/BackgroundDancer.h"
+#include "source/stages/BackgroundGirls.h"
 #include "source/stages/TankmenBG.h"
 #include "source/stages/ZudavoGlowGradient.h"
 #include "source/stages/ZudavoGlowParticle.h"
-#include "source/scripting/ScriptSession.h"
 
 namespace game {
 
@@ -65,9 +65,9 @@ class PlayState : public MusicBeatState {
 public:
     // ---- class-level fields (the chart, story mode, difficulty, the running state and the pixel
     // flag live in PlayStateAccess, which the helpers read before a play state exists)
-    static constexpr int32_t STRUM_X = PlayStateAccess::STRUM_X;
-    static constexpr int32_t STRUM_X_MIDDLESCROLL = PlayStateAccess::STRUM_X_MIDDLESCROLL;
-    static constexpr double daPixelZoom = PlayStateAccess::daPixelZoom;
+    static inline int32_t& STRUM_X = PlayStateAccess::STRUM_X;
+    static inline int32_t& STRUM_X_MIDDLESCROLL = PlayStateAccess::STRUM_X_MIDDLESCROLL;
+    static inline double& daPixelZoom = PlayStateAccess::daPixelZoom;
     static rt::Ref<rt::Array> ratingStuff;
     static std::string curStage;
     static rt::Ref<rt::Array> storyPlaylist;
@@ -219,6 +219,8 @@ public:
     bool transitioning = false;
     int32_t lastStepHit = -1;
     int32_t lastBeatHit = -1;
+    // Kept for scripts; the game does not read it.
+    int32_t debugNum = 0;
 
     // ---- engine overrides
     void create() override;
@@ -239,6 +241,9 @@ public:
     void onFocusLost() override;
     // Stops a fade running on the music.
     static void cancelMusicFadeTween();
+    // The presence of this song: `details`, "<song> (<difficulty>)" and the opponent's icon; with
+    // `timeLeft` (milliseconds), also a start now and an end that much later.
+    void songPresence(const std::string& details, std::optional<double> timeLeft = std::nullopt) const;
 
     // ---- set-up
     void generateSong(const std::string& dataPath = "");
@@ -387,15 +392,25 @@ public:
     rt::Ref<BGSprite> tankWatchtower, tankGround;
     rt::Ref<px::PxTypedGroup<TankmenBG>> tankmanRun;
     rt::Ref<px::PxTypedGroup<BGSprite>> foregroundSprites;
-    double tankX = 400, tankSpeed = 6, tankAngle = 0;
+    // The rolling tank: centre of its circular path, speed (degrees a second) and angle; the
+    // constructor draws the angle (a whole number from -90 to 45) and then the speed (5 to 7).
+    double tankX = 400, tankSpeed = 0, tankAngle = 0;
     // Builds the art of `curStage` when it is a built-in stage, before any character exists.
     void buildStage();
     // Puts the props that sit among the characters in their layers (after the groups are added).
     void addStageLayers();
+    // The soldiers running behind the speaker on "tank": one at once, then about one in six of
+    // the speaker chart's shots (only while tankmanRun exists, so a speaker on another stage adds none).
+    void addRunningSoldiers();
+    // The opponent's afterimages on "zovoraVado", behind the opponent.
+    void addOpponentTrail();
     // The stage's part of the beat hook, the frame update and the built-in events.
     void stageBeatHit();
     void stageUpdate(double elapsed);
     void stageEvent(const std::string& eventName, const std::string& value1, const std::string& value2);
+    // The watchtower (full quality only) and the foreground props of "tank" start their dance
+    // (on every beat, and when the song starts).
+    void danceTankProps();
     void fastCarDrive();
     void resetFastCar();
     void trainStart();

@@ -1,8 +1,8 @@
 // PlayState: pausing, the freeze under a sub-state and the resume, window focus and death.
 //
 // Opening any sub-state while `paused` freezes what runs on its own clock (the music and voices,
-// the countdown and end timers, the scroll-speed tween, the characters' colour tweens and the
-// scripts' tweens and timers); closing it undoes the freeze in the same order.
+// the countdown and end timers, the scroll-speed tween, the fast car's timer, the characters'
+// colour tweens and the scripts' tweens and timers); closing it undoes the freeze in the same order.
 #include <functional>
 
 #include "px/PxG.h"
@@ -11,12 +11,12 @@
 #include "px/util/PxTimer.h"
 #include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
-#include "source/startup/DiscordClient.h"
 #include "source/play/GameOverSubstate.h"
-#include "source/startup/Main.h"
 #include "source/play/PauseSubState.h"
 #include "source/play/PlayState.h"
 #include "source/scripting/ScriptSession.h"
+#include "source/startup/DiscordClient.h"
+#include "source/startup/Main.h"
 
 namespace game {
 
@@ -55,17 +55,19 @@ void setScriptClocksActive(ScriptSession* session, bool active) {
     });
 }
 
-// The presence line of this song: "<song> (<difficulty>)" with the opponent's icon; with
-// `timeLeft`, also the time left in the song.
-void showPresence(const PlayState& play, const std::string& details, bool timeLeft = false) {
-    const std::string state = PlayStateAccess::songText("song") + " (" + play.storyDifficultyText + ")";
-    const auto icon = play.iconP2 ? std::optional<std::string>(play.iconP2->getCharacter()) : std::nullopt;
-    if (!timeLeft) return DiscordClient::changePresence(details, state, icon);
-    const double left = play.songLength - Conductor::songPosition - ClientPrefs::noteOffset;
-    DiscordClient::changePresence(details, state, icon, true, left);
+// Milliseconds of the song still to play, as the presence counts them down.
+double timeLeftIn(const PlayState& play) {
+    return play.songLength - Conductor::songPosition - ClientPrefs::noteOffset;
 }
 
 }  // namespace
+
+void PlayState::songPresence(const std::string& details, std::optional<double> timeLeft) const {
+    const std::string state = PlayStateAccess::songText("song") + " (" + storyDifficultyText + ")";
+    const auto icon = iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt;
+    if (!timeLeft) return DiscordClient::changePresence(details, state, icon);
+    DiscordClient::changePresence(details, state, icon, true, *timeLeft);
+}
 
 void PlayState::openPauseMenu() {
     persistentUpdate = false;
@@ -82,7 +84,7 @@ void PlayState::openPauseMenu() {
         y = place->y;
     }
     openSubState(rt::make<PauseSubState>(x, y).get());
-    showPresence(*this, detailsPausedText);
+    songPresence(detailsPausedText);
 }
 
 void PlayState::openSubState(px::PxSubState* subState) {
@@ -94,6 +96,7 @@ void PlayState::openSubState(px::PxSubState* subState) {
         for (px::PxTimer* timer : {startTimer.get(), finishTimer.get()})
             if (timer && !timer->finished) timer->active = false;
         if (songSpeedTween) songSpeedTween->set_active(false);
+        if (carTimer) carTimer->active = false;
         for (Character* character : {static_cast<Character*>(boyfriend.get()), gf.get(), dad.get()})
             if (character) setTweenActive(character->colorTween.get(), false);
         setScriptClocksActive(scriptSession.get(), false);
@@ -107,30 +110,32 @@ void PlayState::closeSubState() {
         for (px::PxTimer* timer : {startTimer.get(), finishTimer.get()})
             if (timer && !timer->finished) timer->active = true;
         if (songSpeedTween) songSpeedTween->set_active(true);
+        // Finished or not: the fast car's timer drops itself when it fires.
+        if (carTimer) carTimer->active = true;
         for (Character* character : {static_cast<Character*>(boyfriend.get()), gf.get(), dad.get()})
             if (character) setTweenActive(character->colorTween.get(), true);
         setScriptClocksActive(scriptSession.get(), true);
         paused = false;
         callOnLuas("onResume", rt::newArray({}));
         if (startTimer && startTimer->finished)
-            showPresence(*this, detailsText, true);
+            songPresence(detailsText, timeLeftIn(*this));
         else
-            showPresence(*this, detailsText);
+            songPresence(detailsText);
     }
     MusicBeatState::closeSubState();
 }
 
 void PlayState::onFocusLost() {
-    if (health > 0 && !paused) showPresence(*this, detailsPausedText);
+    if (health > 0 && !paused) songPresence(detailsPausedText);
     MusicBeatState::onFocusLost();
 }
 
 void PlayState::onFocus() {
     if (health > 0 && !paused) {
         if (Conductor::songPosition > 0)
-            showPresence(*this, detailsText, true);
+            songPresence(detailsText, timeLeftIn(*this));
         else
-            showPresence(*this, detailsText);
+            songPresence(detailsText);
     }
     MusicBeatState::onFocus();
 }
@@ -166,7 +171,7 @@ bool PlayState::doDeathCheck(bool skipHealthCheck) {
     // freezes them as it does under every sub-state opened while paused.
     setScriptClocksActive(scriptSession.get(), true);
     Main::restoreWindowTitle();
-    showPresence(*this, "Game Over - " + detailsText);
+    songPresence("Game Over - " + detailsText);
     isDead = true;
     return true;
 }

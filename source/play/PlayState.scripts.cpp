@@ -109,7 +109,7 @@ rt::Value PlayState::getLuaObject(const std::string& tag, bool text) const {
 void PlayState::addTextToDebug(const std::string& text, int32_t color) {
     // The session draws into luaDebugGroup: it closes the list up as it drops the oldest line, so
     // the group never holds more than its 35 lines.
-    if (scriptSession) scriptSession->addTextToDebug(text, color);
+    if (scriptSession) scriptSession->drawDebugLine(text, color);
 }
 
 rt::Value PlayState::callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops,

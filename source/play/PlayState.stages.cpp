@@ -6,6 +6,7 @@
 
 #include "px/PxCamera.h"
 #include "px/PxG.h"
+#include "px/addons/effects/PxTrail.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
@@ -69,8 +70,6 @@ void PlayState::buildStage() {
         add(s.get());
         return s;
     };
-    tankSpeed = px::PxG::random->float_(5, 7);
-    tankAngle = px::PxG::random->int_(-90, 45);
 
     if (curStage == "stage") {
         put(sprite("stageback", -600, -200, 0.9, 0.9));
@@ -267,13 +266,41 @@ void PlayState::addStageLayers() {
     if (foregroundSprites) add(foregroundSprites.get());
 }
 
+void PlayState::addRunningSoldiers() {
+    if (!tankmanRun) return;
+    auto first = rt::make<TankmenBG>(20, 500, true);
+    first->strumTime = 10;
+    first->resetShit(20, 600, true);
+    tankmanRun->add(first.get());
+    const rt::Ref<rt::Array> shots = TankmenBG::animationNotes;
+    for (int32_t i = 0; shots && i < shots->length(); ++i) {
+        if (px::PxG::random->float_(0, 100) >= 16) continue;
+        const rt::Array* shot = shots->get(i).array();
+        TankmenBG* soldier = tankmanRun->recycle<TankmenBG>([] { return rt::make<TankmenBG>(0, 0, false); });
+        if (!soldier) continue;
+        soldier->strumTime = shot ? shot->get(0).asFloat() : 0;
+        const int32_t y = 200 + px::PxG::random->int_(50, 100);
+        soldier->resetShit(500, y, shot && shot->get(1).asFloat() < 2);
+        tankmanRun->add(soldier);
+    }
+}
+
+void PlayState::addOpponentTrail() {
+    if (curStage != "zovoraVado" || !dad) return;
+    addBehindDad(rt::make<px::PxTrail>(dad, rt::Value(), 4, 24, 0.3, 0.069).get());
+}
+
 // ---- beat hook ----------------------------------------------------------------------------------
+
+void PlayState::danceTankProps() {
+    if (!ClientPrefs::lowQuality && tankWatchtower) tankWatchtower->dance();
+    if (foregroundSprites) foregroundSprites->forEach([](px::PxBasic* b) { static_cast<BGSprite*>(b)->dance(); });
+}
 
 void PlayState::stageBeatHit() {
     const bool low = ClientPrefs::lowQuality;
     if (curStage == "tank") {
-        if (!low && tankWatchtower) tankWatchtower->dance();
-        if (foregroundSprites) foregroundSprites->forEach([](px::PxBasic* b) { static_cast<BGSprite*>(b)->dance(); });
+        danceTankProps();
     } else if (curStage == "school") {
         if (!low && bgGirls) bgGirls->dance();
     } else if (curStage == "mall") {

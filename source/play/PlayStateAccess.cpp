@@ -11,6 +11,9 @@ int32_t PlayStateAccess::storyWeek = 0;
 rt::WeakRef<rt::Object> PlayStateAccess::instance;
 rt::Value PlayStateAccess::SONG;
 bool PlayStateAccess::isPixelStage = false;
+double PlayStateAccess::daPixelZoom = 6;
+int32_t PlayStateAccess::STRUM_X = 42;
+int32_t PlayStateAccess::STRUM_X_MIDDLESCROLL = -278;
 
 void PlayStateAccess::release(const rt::Object* state) {
     if (state && instance.get() == state) instance = nullptr;

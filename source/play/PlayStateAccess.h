@@ -30,11 +30,12 @@ public:
     static rt::Value SONG;
     // The stage draws in the pixel style (PlayState.isPixelStage).
     static bool isPixelStage;
-    // How much larger pixel-style images are drawn (PlayState.daPixelZoom).
-    static constexpr double daPixelZoom = 6;
-    // Left edge of the receptor rows, without and with the middle-scroll setting.
-    static constexpr int32_t STRUM_X = 42;
-    static constexpr int32_t STRUM_X_MIDDLESCROLL = -278;
+    // How much larger pixel-style images are drawn (PlayState.daPixelZoom); 6 at start.
+    static double daPixelZoom;
+    // Left edge of the receptor rows, without and with the middle-scroll setting (42 and -278 at
+    // start). Scripts may move them by name; they keep their values from one song to the next.
+    static int32_t STRUM_X;
+    static int32_t STRUM_X_MIDDLESCROLL;
 
     // A number field of the running play state by name ("playbackRate", "songSpeed"); `fallback`
     // when no play state runs or the field holds no number.

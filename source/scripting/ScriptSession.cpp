@@ -116,6 +116,10 @@ void ScriptSession::addTextToDebug(const std::string& text, int32_t color) {
         rt::callMethod(s, "addTextToDebug", rt::Args(args, 2));
         return;
     }
+    drawDebugLine(text, color);
+}
+
+void ScriptSession::drawDebugLine(const std::string& text, int32_t color) {
     if (!luaDebugGroup) luaDebugGroup = rt::make<px::PxGroup>();
     rt::Array& lines = *luaDebugGroup->members;
     for (auto& line : lines.items) {

@@ -62,6 +62,9 @@ public:
     // A debug line: through the state's own `addTextToDebug` when it has one, else into
     // luaDebugGroup (older lines move 20 pixels down; at most 35 lines).
     void addTextToDebug(const std::string& text, int32_t color);
+    // The line drawn into luaDebugGroup whatever the state has (a state's own addTextToDebug
+    // that keeps its lines in the session calls this).
+    void drawDebugLine(const std::string& text, int32_t color);
     // onDestroy then stop for every script, an empty list, no expression-script host.
     void end();
 

@@ -2,6 +2,7 @@
 #include "source/scripting/XScriptCallbacks.h"
 
 #include "runtime/ClassInfo.h"
+#include "runtime/EnumInfo.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
@@ -34,10 +35,14 @@ void XScriptCallbacks::add(TavrinLua& host) {
         std::string packageName = textOr(a, 1);
         self.initScriptModule();
         try {
-            // Only classes in the registry can be found: nothing else is reachable by name.
+            // Only classes and enums in the registry can be found: nothing else is reachable by name.
             std::string fullName = packageName.empty() ? className : packageName + "." + className;
-            const rt::ClassInfo* cls = rt::ClassInfo::find(fullName);
-            TavrinLua::xscript->interp->setVar(className, cls ? rt::Value::ofClass(cls) : rt::Value());
+            rt::Value bound;
+            if (const rt::ClassInfo* cls = rt::ClassInfo::find(fullName))
+                bound = rt::Value::ofClass(cls);
+            else if (const rt::EnumInfo* en = rt::EnumInfo::find(fullName))
+                bound = rt::Value::ofEnum(en);
+            TavrinLua::xscript->interp->setVar(className, bound);
         } catch (const std::exception& error) {
             report(self, error);
         }

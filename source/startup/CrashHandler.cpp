@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/app/Application.h"
+#include "platform/app/Event.h"
 #include "platform/app/Window.h"
 #include "platform/os/Os.h"
 #include "source/startup/DiscordClient.h"
@@ -68,6 +69,14 @@ std::optional<std::string> CrashHandler::writeReport(const std::string& report, 
         return std::nullopt;
     }
     return path;
+}
+
+app::ListenerId CrashHandler::listen(app::Application& application) {
+    return application.addEventListener(app::UncaughtErrorEvent::UNCAUGHT_ERROR, [](app::Event& e) {
+        auto* error = dynamic_cast<app::UncaughtErrorEvent*>(&e);
+        if (!error) onCrash("unknown error");
+        onCrash(error->value.isNull() ? error->message : error->value.toString(), os::describeStack(error->stack));
+    });
 }
 
 void CrashHandler::onCrash(const std::string& error, const std::vector<StackEntry>& stack) {

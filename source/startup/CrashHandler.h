@@ -9,16 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/EventDispatcher.h"
+#include "platform/os/Os.h"
+
+namespace app {
+class Application;
+}
+
 namespace game {
 
 class CrashHandler {
 public:
-    // One entry of a call stack; an empty file means it carries no source position.
-    struct StackEntry {
-        std::string file;
-        int line = 0;
-        std::string text;  // its text form, printed for entries without a position
-    };
+    // One entry of a call stack; an empty file means it carries no source position (its text
+    // form is then printed instead).
+    using StackEntry = os::StackFrame;
 
     static constexpr const char* kFolder = "./crash/";
     static constexpr const char* kReportRequest =
@@ -40,6 +44,9 @@ public:
 
     // Reports the error and ends the process with exit code 1.
     [[noreturn]] static void onCrash(const std::string& error, const std::vector<StackEntry>& stack = {});
+    // Makes every error that escapes the application's event handling a crash, reported with the
+    // call stack where it was raised. The listener's id.
+    static app::ListenerId listen(app::Application& application);
 };
 
 }  // namespace game

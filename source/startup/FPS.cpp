@@ -9,16 +9,19 @@
 #include "platform/text/TextFormat.h"
 #include "px/math/PxMath.h"
 #include "runtime/Bind.h"
+#include "runtime/Containers.h"
 #include "runtime/Number.h"
 #include "source/data/ClientPrefs.h"
+#include "source/startup/ManifestResources.h"
 
 namespace game {
 
 namespace {
 
+// The overlay font registered at start (ManifestResources); the default font before that.
 std::optional<std::string> overlayFont() {
     for (auto& font : text::Font::enumerateFonts())
-        if (font && font->fontName == "King Divudazodo") return font->fontName;
+        if (font && font->fontName == ManifestResources::kOverlayFontFamily) return font->fontName;
     return std::nullopt;
 }
 
@@ -69,6 +72,35 @@ std::string FPS::formatBytes(double bytes, bool onlyValue, int32_t precision) co
     return out;
 }
 
-RT_REGISTER_CLASS(FPS, "FPS", text::TextField) {}
+RT_REGISTER_CLASS(FPS, "openfl.display.FPS", text::TextField) {
+    b.rawConstructor([](rt::Args a) {
+        auto arg = [&](size_t i, double fallback) {
+            return i < a.size() && !a[i].isNull() ? a[i].asFloat() : fallback;
+        };
+        const uint32_t color = a.size() > 2 && !a[2].isNull() ? uint32_t(a[2].asInt()) : 0x000000;
+        return rt::Ref<rt::Object>(rt::make<FPS>(arg(0, 10), arg(1, 10), color));
+    });
+    b.field("currentFPS", &FPS::currentFPS);
+    b.field("cacheCount", &FPS::cacheCount);
+    b.field("currentTime", &FPS::currentTime);
+    // Copies: the overlay's own lists change only through its frames.
+    b.rawField("times", [](FPS& f) {
+        auto list = rt::make<rt::Array>();
+        for (double t : f.times) list->push(rt::Value(t));
+        return rt::Value(list);
+    });
+    b.rawField("byte_formats", [](FPS& f) {
+        auto rows = rt::make<rt::Array>();
+        for (auto& [unit, divisor] : f.byte_formats) {
+            auto row = rt::make<rt::Array>();
+            row->push(rt::Value(unit));
+            row->push(rt::Value(divisor));
+            rows->push(rt::Value(row));
+        }
+        return rt::Value(rows);
+    });
+    b.method("__enterFrame", &FPS::enterFrame);
+    b.method("formatBytes", &FPS::formatBytes, {rt::Value(false), rt::Value(2)});
+}
 
 }  // namespace game

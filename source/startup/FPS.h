@@ -18,9 +18,6 @@ namespace game {
 class FPS : public text::TextField {
     RT_CLASS(FPS)
 public:
-    // Asset id of the overlay font; the text falls back to the default font when it is missing.
-    static constexpr const char* kFontId = "mods/fonts/KingDivudazodo-lpY0.ttf";
-
     explicit FPS(double x = 10, double y = 10, uint32_t color = 0x000000);
 
     int32_t currentFPS = 0;

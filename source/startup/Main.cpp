@@ -12,8 +12,8 @@
 #include "runtime/Files.h"
 #include "runtime/Number.h"
 #include "source/data/ClientPrefs.h"
-#include "source/startup/CrashHandler.h"
 #include "source/data/Paths.h"
+#include "source/startup/CrashHandler.h"
 
 namespace game {
 
@@ -99,12 +99,7 @@ void Main::setupGame() {
             auto* frame = dynamic_cast<app::FrameEvent*>(&e);
             if (fpsVar && frame) fpsVar->enterFrame(rt::toInt(frame->deltaTime));
         });
-        crashListener_ = application_->addEventListener(app::UncaughtErrorEvent::UNCAUGHT_ERROR, [](app::Event& e) {
-            auto* error = dynamic_cast<app::UncaughtErrorEvent*>(&e);
-            std::string text = "unknown error";
-            if (error) text = error->value.isNull() ? error->message : error->value.toString();
-            CrashHandler::onCrash(text);
-        });
+        crashListener_ = CrashHandler::listen(*application_);
     }
 }
 
@@ -113,6 +108,15 @@ void Main::restoreWindowTitle() {
     if (app::Window* window = application ? application->window() : nullptr) window->set_title(title);
 }
 
-RT_REGISTER_CLASS(Main, "Main", display::Sprite) {}
+RT_REGISTER_CLASS(Main, "Main", display::Sprite) {
+    b.field("gameWidth", &Main::gameWidth);
+    b.field("gameHeight", &Main::gameHeight);
+    b.field("zoom", &Main::zoom);
+    b.field("framerate", &Main::framerate);
+    b.field("skipSplash", &Main::skipSplash);
+    b.field("startFullscreen", &Main::startFullscreen);
+    b.staticProperty("title", [] { return rt::Value(std::string(Main::title)); });
+    b.staticProperty("fpsVar", [] { return rt::Value(Main::fpsVar); });
+}
 
 }  // namespace game

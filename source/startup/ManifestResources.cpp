@@ -1,10 +1,13 @@
 // Start-up registration of the asset libraries.
 #include "source/startup/ManifestResources.h"
 
+#include <filesystem>
+
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/EmbeddedResources.h"
 #include "platform/os/Os.h"
+#include "platform/text/Font.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
@@ -32,6 +35,8 @@ void ManifestResources::init(const rt::Value& config) {
     }
     if (!configured) rootPath = os::executableFolder();
 
+    registerFonts();
+
     // "videos" is an empty library that exists from the start.
     std::string videos = R"({"name": "videos", "assets": []})";
     if (auto embedded = assets::EmbeddedResources::get("manifest/videos.json"))
@@ -48,6 +53,20 @@ void ManifestResources::init(const rt::Value& config) {
             preloadLibraryNames.push_back(name);
         }
     }
+}
+
+void ManifestResources::registerFonts() {
+    // The overlay's font is the one read from a file; without the file a free font stands in
+    // under its name, as it does for the four the program names but does not ship.
+    const std::string overlay = rootPath + kOverlayFontId;
+    std::error_code ec;
+    rt::Ref<text::Font> font;
+    if (std::filesystem::is_regular_file(overlay, ec)) font = text::Font::fromFile(overlay, kOverlayFontId);
+    if (!font) text::Font::standIn(kOverlayFontFamily, kOverlayFontId, "DejaVu Sans");
+    text::Font::standIn("Pixel Arial 11 Bold", "assets/fonts/pixel.otf", "Liberation Sans", true);
+    text::Font::standIn("VCR OSD Mono", "assets/fonts/vcr.ttf", "DejaVu Sans Mono");
+    text::Font::standIn("Nokia Cellphone FC Small", "px/fonts/nokiafc22.ttf", "DejaVu Sans");
+    text::Font::standIn("Monsterrat", "px/fonts/monsterrat.ttf", "DejaVu Sans");
 }
 
 void ManifestResources::loadLibrary(const std::string& name) {

@@ -1,6 +1,6 @@
-// ManifestResources: the asset libraries the program registers at start (statics only). "videos"
-// is built into the program and registered at once; "songs", "shared" and "default" are read from
-// the manifest files in the executable's folder when the preloader loads them by name.
+// ManifestResources: the asset libraries and fonts the program registers at start (statics only).
+// "videos" is built into the program and registered at once; "songs", "shared" and "default" are
+// read from the manifest files in the executable's folder when the preloader loads them by name.
 //
 // Owns nothing itself: registered libraries belong to the asset functions (assets::Assets).
 #pragma once
@@ -27,8 +27,17 @@ public:
     // Library name -> manifest file, recorded by init.
     static std::map<std::string, std::string> libraryPaths;
 
+    // The overlay's font: read from `rootPath` + this id when the file is there.
+    static constexpr const char* kOverlayFontId = "mods/fonts/KingDivudazodo-lpY0.ttf";
+    static constexpr const char* kOverlayFontFamily = "King Divudazodo";
+
     // `config` may be null or a record; its "rootPath" field (text) replaces the executable's folder.
+    // Registers the fonts, the "videos" library and the manifest paths.
     static void init(const rt::Value& config = rt::Value());
+    // The five fonts, in order: the overlay's, the pixel font, the VCR font, the engine's small
+    // and default fonts. Fonts the program does not ship are drawn with free stand-ins under their
+    // own names (the text layer's substitutes).
+    static void registerFonts();
     // Reads the library's manifest (from libraryPaths) and registers it. A missing or broken
     // manifest raises rt::Exception naming the file; the library stays unregistered.
     static void loadLibrary(const std::string& name);

@@ -48,6 +48,7 @@ void PlayStateTest::SetUp() {
     PlayfieldTest::SetUp();
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
+    PlayStateAccess::isStoryMode = false;
     Achievements::reset();
     PlayerSettings::init();
 }
@@ -64,6 +65,8 @@ void PlayStateTest::TearDown() {
     }
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
+    // A story opening sets story mode; the next test starts in free play.
+    PlayStateAccess::isStoryMode = false;
     Highscore::reset();
     Achievements::reset();
     PlayerSettings::reset();

@@ -6,6 +6,7 @@
 
 #include "TreeDump.h"
 #include "runtime/Text.h"
+#include "xscript/Interp.h"
 #include "xscript/Printer.h"
 
 using namespace xscript;
@@ -652,4 +653,34 @@ TEST(ParserModules, Errors) {
     auto decls = p.parseModule("class A<T> { var x; function", "t");
     ASSERT_EQ(decls.size(), 1u);
     EXPECT_EQ(decls[0].classDecl->fields.size(), 4u);
+}
+
+// Operator chains are not nesting: a long flat sum reads and runs, while brackets, blocks and
+// calls still end in a clear error past their depth, and chains inside chains stay bounded.
+TEST(ParserLimits, FlatSumsRunAndDeepNestsAreClearErrors) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    auto runText = [](const std::string& text) -> std::string {
+        return errorText([&] {
+            Parser p;
+            auto interp = rt::make<Interp>();
+            interp->execute(p.parseString(text, "t"));
+        });
+    };
+    {
+        Parser p;
+        auto interp = rt::make<Interp>();
+        EXPECT_EQ(interp->execute(p.parseString(repeat("1 + ", 249) + "1", "t")), rt::Value(250));
+        EXPECT_EQ(interp->execute(p.parseString("x = 2; " + repeat("x * 2 - x + ", 300) + "x", "t")), rt::Value(602));
+    }
+    EXPECT_EQ(runText(repeat("(", 600) + "1" + repeat(")", 600)), "t:1: Nesting too deep");
+    EXPECT_EQ(runText(repeat("f(", 600) + "1" + repeat(")", 600)), "t:1: Nesting too deep");
+    EXPECT_EQ(runText(repeat("{", 600) + "1" + repeat("}", 600)), "t:1: Nesting too deep");
+    // Each bracket holds a chain: the tree would grow past what can be walked.
+    std::string nested = "1";
+    for (int i = 0; i < 300; ++i) nested = "(" + nested + " + " + repeat("1 + ", 20) + "1)";
+    EXPECT_EQ(runText(nested), "t:1: Nesting too deep");
 }

@@ -355,6 +355,22 @@ Look girlLook() {
     return l;
 }
 
+Look vorrelLook() {
+    Look l;
+    l.skin = 0x8FD86A;
+    l.hair = 0x8FD86A;
+    l.top = 0x8C94A8;
+    l.bottom = 0x4A5068;
+    l.shoes = 0x22262E;
+    l.hatColor = 0xFF5A8C;
+    l.hairStyle = Hair::Bald;
+    l.hat = Hat::Antennae;
+    l.held = Held::Mic;
+    l.headSize = 1.3;
+    l.width = 0.9;
+    return l;
+}
+
 // A figure of `look` in the frame, standing at the frame's foot line (or fallen for deaths).
 void figureIn(cairo_t* cr, const Look& look, const Motion& m, double footX, double footY, double height, int facing,
               const Pose* override = nullptr) {
@@ -618,6 +634,9 @@ std::vector<CharacterDef> characters() {
         d.flipX = false;
         add(d);
     }
+
+    // The saucer's pilot, the story's opponent: a big bald head with lit antennae, a flight suit.
+    add(opponent("vorrel", "characters/vorrel", "vorrel", 460, 560, 420, vorrelLook(), {122, 214, 96}, "VORREL"));
 
     // The two trick-or-treaters.
     {
@@ -888,6 +907,7 @@ std::vector<IconDef> icons() {
             {"senpai-angry", {{senpai, 0.5}}, true},
             {"spirit", {{spirit, 0.5}}, true},
             {"tankman", {{tank, 0.5}}},
+            {"vorrel", {{vorrelLook(), 0.5}}},
             {"face", {{face, 0.5}}}};
 }
 

@@ -4,8 +4,9 @@
 //   px/images/ui/button.png      the default button: normal, highlight and pressed frames of 80 x 20
 //   px/sounds/beep.ogg           the volume and log beep
 //   px/sounds/px.ogg             the start-up jingle
-//   classes/...                  the images and text behind the embedded bitmap and byte classes
-//                                (preloader glow and corners, the logo, the virtual input atlas)
+//   classes/...                  the images, text and sound behind the embedded classes (preloader
+//                                glow and corners, the logo, the virtual input atlas, the mouse's
+//                                default cursor, the typing click)
 // Everything is drawn or synthesised here, so the output is the same on every run.
 //
 // Usage: make_engine_assets <repository root>
@@ -129,6 +130,28 @@ rt::Ref<gfx::BitmapData> drawLogoCorners() {
             fx *= fx;
             fy *= fy;
             b->setPixel32(x, y, argb(0.2 * (fx + fy) + 0.35 * fx * fy, 0));
+        }
+    }
+    return b;
+}
+
+// ---- the mouse's default cursor: a 24 x 32 arrow with corners at (0, 0), (23, 23) and (0, 31),
+// a dark outline two pixels wide around a fill that runs from white at the tip to grey further down
+
+rt::Ref<gfx::BitmapData> drawMouseCursor() {
+    auto b = rt::make<gfx::BitmapData>(24, 32, true, 0);
+    constexpr uint32_t outline = 0xFF131C1Bu;
+    auto rightEdge = [](int y) { return y <= 23 ? double(y) : 23.0 * (31 - y) / 8.0; };
+    for (int y = 0; y < 32; ++y) {
+        double edge = rightEdge(y);
+        for (int x = 0; x < 24 && x <= edge; ++x) {
+            bool border = x < 2 || edge - x < 2 || y > 29;
+            if (border) {
+                b->setPixel32(x, y, outline);
+            } else {
+                auto shade = uint32_t(255 - y * 3);
+                b->setPixel32(x, y, 0xFF000000u | shade << 16 | shade << 8 | shade);
+            }
         }
     }
     return b;
@@ -294,6 +317,8 @@ int main(int argc, char** argv) {
         writePng("classes/px_system_GraphicLogo.png", *drawLogo(100));
         writePng("classes/px_system_GraphicVirtualInput.png", *drawVirtualInput());
         writeFile("classes/px_system_VirtualInputData.txt", virtualInputText());
+        writePng("classes/px_input_mouse__PxMouse_GraphicCursor.png", *drawMouseCursor());
+        writeFile("classes/px_addons_text_TypeSound.ogg", tones({{1320, 0.035}}, 0.5));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_engine_assets: %s\n", e.what());
         return 1;

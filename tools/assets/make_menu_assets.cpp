@@ -281,8 +281,9 @@ void storyMenu() {
     ui.write(gImages, "campaign_menu_UI_assets");
 
     const std::pair<const char*, const char*> weeks[] = {
-        {"tutorial", "TUTORIAL"}, {"week1", "WEEK 1"}, {"week2", "WEEK 2"}, {"week3", "WEEK 3"},
-        {"week4", "WEEK 4"},      {"week5", "WEEK 5"}, {"week6", "WEEK 6"}, {"week7", "WEEK 7"}};
+        {"tutorial", "TUTORIAL"}, {"week1", "WEEK 1"}, {"week2", "WEEK 2"},
+        {"week3", "WEEK 3"},      {"week4", "WEEK 4"}, {"week5", "WEEK 5"},
+        {"week6", "WEEK 6"},      {"week7", "WEEK 7"}, {"pelwick", "GLOAM PELWICK"}};
     for (const auto& [file, label] : weeks) {
         art::writeImage(gImages + "/storymenu/" + file + ".png", 520, 100, [&](cairo_t* cr) {
             art::centredText(cr, label, 260, 50, art::fittedSize(cr, label, 72, 490), kWhite, kOutline, 6);
@@ -309,7 +310,7 @@ void storyMenu() {
     const Scene scenes[] = {{"stage", 0x3A2A40, 0x6B4A32, 0},  {"week2", 0x1A1630, 0x2A2A2A, 1},
                             {"zudavo", 0x4E3590, 0x222233, 2}, {"week4", 0xFF9E6B, 0x4A4A55, 3},
                             {"week5", 0x1F2E5A, 0xF2F6FF, 4},  {"school", 0x9FD8FF, 0x7CCB5A, 5},
-                            {"tank", 0xF2C27A, 0xC89A5A, 6}};
+                            {"tank", 0xF2C27A, 0xC89A5A, 6},   {"rooftop", 0x1E1747, 0x2C2838, 7}};
     for (const Scene& s : scenes) {
         art::writeImage(gImages + "/menubackgrounds/menu_" + s.name + ".png", 1280, 386, [&](cairo_t* cr) {
             paint(cr, s.sky);
@@ -349,6 +350,15 @@ void storyMenu() {
                     rect(cr, 1000, 80, 30, 220, 0x6A4A32);
                     rect(cr, 960, 60, 110, 40, 0x6A4A32);
                     disc(cr, 300, 420, 260, 0xD9AE6A);
+                    break;
+                case 7:  // a roof under the saucer, the city's windows below
+                    for (int k = 0; k < 10; ++k) {
+                        double h = 60 + (k * 37) % 90;
+                        rect(cr, k * 130, 300 - h, 110, h, 0x120E26);
+                        rect(cr, k * 130 + 30, 300 - h + 16, 18, 14, 0xFFE45C, 0.8);
+                    }
+                    art::fillPolygon(cr, {{600, 110}, {680, 110}, {760, 300}, {520, 300}}, 0xC8F4FF, 0.25);
+                    saucer(cr, 640, 90, 300, 0x7A7F8C, 0x9FE8FF);
                     break;
             }
         });
@@ -481,6 +491,7 @@ void menuCharacters() {
         {"parents-christmas", "Menu_Parents", "Parents", 0xFFE0CC, 0x2A1F3A, 0xD9262F, 0xF2F2F2, true, false, false, 1},
         {"senpai", "Menu_Senpai", "Senpai", 0xFFD9B3, 0xF2C12E, 0x6A4BB8, 0x2B2B3A, false, false, false, 1},
         {"tankman", "Menu_Tankman", "Tankman", 0xFFD9B3, 0x3A3A2A, 0x6B7A3A, 0x3A3A2A, false, false, false, 1},
+        {"vorrel", "Menu_Vorrel", "Vorrel", 0x8FD86A, 0x8FD86A, 0x8C94A8, 0x4A5068, false, false, false, 1},
     };
     for (const Figure& f : figures) {
         art::Atlas atlas;

@@ -244,6 +244,26 @@ std::vector<Week> baseWeeks() {
     }
     every(w7.songs[2], 5, 8, 0, "Screen Shake", "0.4, 0.01", "0.2, 0.004");
     weeks.push_back(w7);
+
+    // The game's own story, the run its story screen starts: two short songs on the rooftop under
+    // the saucer, its pilot singing against the player.
+    Week story{"pelwick", "Saucer Over Gloam", "Gloam Pelwick", "vorrel", "rooftop", {122, 79, 209}, {}};
+    story.songs.push_back(song("Overload", 160, 62, true, {0, 5, 3, 6}, 0.7, Style::Heavy, 1.8, 91));
+    story.songs.push_back(song("Eradication", 180, 60, true, {0, 6, 5, 4}, 0.8, Style::Heavy, 2.1, 92));
+    cast(story.songs, "bf", "vorrel", "gf", "rooftop");
+    story.songs[0].composer = "Tavrin Holde";
+    story.songs[1].composer = "Tavrin Holde & Dunstan Weir";
+    for (auto& d : story.songs) d.phrases = 3;  // short: the story run plays both in well under a minute
+    every(story.songs[0], 3, 4, 0, "Add Camera Zoom", "0.03", "0.04");
+    every(story.songs[0], 4, 4, 0.75, "Hey!", "bf", "0.6");
+    {
+        SongDef& d = story.songs[1];
+        d.tempoChanges = {{midSection(d), 190}};
+        d.events.push_back({double(midSection(d)), "Change Scroll Speed", "1.2", "1"});
+        every(d, 3, 4, 0.5, "Screen Shake", "0.3, 0.01", "0.2, 0.004");
+        d.events.push_back({double(lastPhraseSection(d)), "Change Scroll Speed", "1", "1"});
+    }
+    weeks.push_back(story);
     return weeks;
 }
 

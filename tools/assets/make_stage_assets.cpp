@@ -1,7 +1,8 @@
-// Writes the nine built-in stages: their stage files (assets/stages/<stage>.json) and every
-// background image and prop sheet the stage set-up, the stage behaviours, the stage props and the
-// stage events load (assets/images/...), with every animation prefix they play. (The intro
-// cutscenes' art comes from make_menu_assets.)
+// Writes the nine built-in stages and the story's rooftop: their stage files (assets/stages/<stage>.json)
+// and every background image and prop sheet the stage set-up, the stage behaviours, the stage props
+// and the stage events load (assets/images/...), with every animation prefix they play; for the
+// rooftop also the stage script that builds it (assets/stages/rooftop.lua). (The intro cutscenes'
+// art comes from make_menu_assets.)
 //
 // Scenery is flat shapes. Sizes follow the set-up's placements: an image placed at (x, y) with
 // scroll factors and a size factor covers the view of a camera that follows the characters, and
@@ -791,6 +792,104 @@ void tank() {
 
 }  // namespace
 
+// ---- "rooftop": the story's roof under the saucer, built by its stage script
+//
+// No set-up in the game knows this stage: its script (stages/rooftop.lua) places the pictures,
+// which are drawn small and scaled up by the script (flat shapes keep their edges).
+
+// The saucer over the roof, 640 by 300: a hull, a glass dome and a ring of lights.
+void saucer(cairo_t* cr) {
+    polygon(cr, {{250, 150}, {390, 150}, {470, 300}, {170, 300}}, 0xC8F4FF, 0.18);  // the light under it
+    ellipse(cr, 320, 110, 140, 100, 0x9FE8FF);
+    ellipse(cr, 290, 80, 40, 26, 0xE8FBFF, 0.7);
+    ellipse(cr, 320, 160, 310, 62, 0x1B1B2F);
+    ellipse(cr, 320, 156, 302, 56, 0x7A7F8C);
+    ellipse(cr, 320, 142, 290, 24, 0x9CA2B0);
+    for (int i = 0; i < 9; ++i) {
+        const double x = 70 + i * 62.5, y = 166 + 14 * std::sin((i - 4) * 0.35);
+        ellipse(cr, x, y, 13, 11, i % 2 ? 0xFFE45C : 0x7CFF5A);
+    }
+}
+
+void rooftop(const std::string& root) {
+    write("rooftop/sky", 800, 450, [](cairo_t* cr) {
+        bands(cr, 800, 450, 0x0E0A26, 0x3E2C78, 8);
+        unsigned seed = 29;
+        auto next = [&seed](unsigned range) {
+            seed = seed * 1103515245u + 12345u;
+            return ((seed >> 16) & 0x7FFF) % range;
+        };
+        for (int k = 0; k < 60; ++k) {
+            const double x = next(800), y = next(300), r = 1 + next(2) * 0.6;
+            ellipse(cr, x, y, r, r, 0xFFF6C8);
+        }
+    });
+    write("rooftop/city", 1000, 300,
+          [](cairo_t* cr) { skyline(cr, 1000, 300, 90, 260, 0x161230, 0xFFE45C, 11, 0.75); });
+    write("rooftop/saucer", 640, 300, saucer);
+    // The beam, from the saucer's belly to the roof: pulsed by the script on each beat.
+    write("rooftop/beam", 200, 400, [](cairo_t* cr) {
+        polygon(cr, {{70, 0}, {130, 0}, {200, 400}, {0, 400}}, 0xC8F4FF, 0.45);
+        polygon(cr, {{88, 0}, {112, 0}, {150, 400}, {50, 400}}, 0xFFFFFF, 0.35);
+    });
+    write("rooftop/roof", 1300, 220, [](cairo_t* cr) {
+        rect(cr, 0, 0, 1300, 220, 0x2C2838);
+        rect(cr, 0, 0, 1300, 12, 0x4A4458);  // the far parapet
+        for (int i = 0; i < 14; ++i) rect(cr, i * 96 + 30, 40 + (i % 3) * 40, 60, 4, 0x24202E);
+        // Vents and a cooling unit along the far edge, clear of where the singers stand.
+        for (double x : {90.0, 1190.0}) {
+            rect(cr, x, 8, 26, 22, 0x5A546A);
+            rect(cr, x - 4, 4, 34, 6, 0x6A647A);
+        }
+        art::roundedRect(cr, 560, 6, 150, 30, 4);
+        art::fillAndOutline(cr, 0x4E485E, 0x1A1624, 2);
+        for (int i = 0; i < 5; ++i) rect(cr, 572 + i * 28, 12, 16, 18, 0x3A3448);
+    });
+    art::writeText(root + "/assets/stages/rooftop.lua",
+                   R"(-- The rooftop under the saucer: a night sky, the city below and the saucer over the roof. Its
+-- beam flares and it rises and sinks with the beat. Written by make_stage_assets.
+local saucerY = 30
+
+function onCreate()
+	makeLuaSprite('rooftopSky', 'rooftop/sky', -800, -450)
+	scaleObject('rooftopSky', 3, 3)
+	setScrollFactor('rooftopSky', 0.1, 0.1)
+	addLuaSprite('rooftopSky', false)
+
+	makeLuaSprite('rooftopCity', 'rooftop/city', -700, 120)
+	scaleObject('rooftopCity', 2, 2)
+	setScrollFactor('rooftopCity', 0.35, 0.35)
+	addLuaSprite('rooftopCity', false)
+
+	makeLuaSprite('rooftopSaucer', 'rooftop/saucer', 200, saucerY)
+	setScrollFactor('rooftopSaucer', 0.6, 0.6)
+	addLuaSprite('rooftopSaucer', false)
+
+	if not lowQuality then
+		makeLuaSprite('rooftopBeam', 'rooftop/beam', 320, saucerY + 170)
+		scaleObject('rooftopBeam', 2, 2)
+		setScrollFactor('rooftopBeam', 0.6, 0.6)
+		setProperty('rooftopBeam.alpha', 0.4)
+		addLuaSprite('rooftopBeam', false)
+	end
+
+	makeLuaSprite('rooftopRoof', 'rooftop/roof', -900, 800)
+	scaleObject('rooftopRoof', 2, 2)
+	addLuaSprite('rooftopRoof', false)
+end
+
+local up = false
+function onBeatHit()
+	up = not up
+	doTweenY('rooftopBob', 'rooftopSaucer', saucerY + (up and -16 or 16), crochet / 1000, 'sineInOut')
+	if not lowQuality then
+		setProperty('rooftopBeam.alpha', 0.75)
+		doTweenAlpha('rooftopBeamFade', 'rooftopBeam', 0.4, crochet / 1000, 'quadOut')
+	end
+end
+)");
+}
+
 int main(int argc, char** argv) {
     return art::runGenerator(argc, argv, "make_stage_assets", [](const std::string& root) {
         gImages = root + "/assets/images";
@@ -805,6 +904,7 @@ int main(int argc, char** argv) {
             {"school", 1.05, true, {970, 70}, {580, 20}, {100, 70}},
             {"zovoraVado", 1.05, true, {970, 70}, {580, 20}, {100, 70}},
             {"tank", 0.9, false, {810, 100}, {400, 40}, {20, 100}},
+            {"rooftop", 0.9, false, {770, 100}, {400, 130}, {100, 100}},
         };
         for (const StageFile& f : files) writeStageFile(root, f);
         theatre();
@@ -814,5 +914,6 @@ int main(int argc, char** argv) {
         mall();
         school();
         tank();
+        rooftop(root);
     });
 }

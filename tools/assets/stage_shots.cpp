@@ -1,7 +1,8 @@
-// Pictures of each built-in stage as the game shows it: the first song of the stage's week opened
-// in free play by the game's own play state (its chart, characters, stage file, built-in stage art
-// and props, heads-up display) in a real window, a few frames after the song's creation. Run it
-// under xvfb-run for no screen. The pictures are for looking at; they are not committed.
+// Pictures of each stage as the game shows it (the built-in ones and the story's scripted
+// rooftop): the first song of the stage's week opened in free play by the game's own play state
+// (its chart, characters, stage file, stage art and props, heads-up display) in a real window, a
+// few frames after the song's creation. Run it under xvfb-run for no screen. The pictures are
+// for looking at; they are not committed.
 //
 // Usage: stage_shots <repository root> <output folder> [shot ...]   (default: all)
 // Writes <output folder>/<shot>.png: one per stage, named after it, and "tank-stress".
@@ -37,7 +38,7 @@ const Shot kShots[] = {
     {"stage", "ded-odadoz"},   {"spooky", "spookeez"},   {"zudavo", "pico"},
     {"limo", "satin-panties"}, {"mall", "cocoa"},        {"mallEvil", "winter-horrorland"},
     {"school", "senpai"},      {"zovoraVado", "thorns"}, {"tank", "ugh"},
-    {"tank-stress", "stress"},
+    {"tank-stress", "stress"}, {"rooftop", "overload"},
 };
 
 // A new play state on the shot's chart, without the fade that would cover its first frames.

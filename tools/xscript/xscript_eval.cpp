@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "xscript/Interp.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     try {
         xscript::Parser parser;
         auto interp = rt::make<xscript::Interp>();
+        // The standard library under its plain names, as a host would bind it.
+        for (const char* name : {"Math", "Std", "StringTools", "String"})
+            interp->setVar(name, rt::Value::ofClass(rt::ClassInfo::find(name)));
         rt::Value result = interp->execute(parser.parseString(source, origin));
         std::printf("%s\n", result.toString().c_str());
         return 0;
@@ -38,6 +42,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", err->toString().c_str());
         else
             std::fprintf(stderr, "Uncaught: %s\n", ex.value().toString().c_str());
+        return 1;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "Uncaught: %s\n", ex.what());
         return 1;
     }
 }

@@ -76,6 +76,39 @@ void PxRuntimeShader::initGL() {
         setSources(processFragmentSource(DEFAULT_FRAGMENT_SOURCE), processVertexSource(DEFAULT_VERTEX_SOURCE));
     }
     PxGraphicsShader::initGL();
+    for (auto& [parameter, list] : sharedLists_) syncFromList(*parameter);
+}
+
+rt::Ref<rt::Array> PxRuntimeShader::sharedList(const gfx::ShaderParameter* p) const {
+    for (const auto& [parameter, list] : sharedLists_)
+        if (parameter.get() == p) return list;
+    return nullptr;
+}
+
+void PxRuntimeShader::share(gfx::ShaderParameter* p, rt::Ref<rt::Array> list) {
+    for (auto it = sharedLists_.begin(); it != sharedLists_.end(); ++it) {
+        if (it->first.get() != p) continue;
+        if (list)
+            it->second = std::move(list);
+        else
+            sharedLists_.erase(it);
+        return;
+    }
+    if (list) sharedLists_.emplace_back(rt::Ref<gfx::ShaderParameter>(p), std::move(list));
+}
+
+void PxRuntimeShader::setScalar(gfx::ShaderParameter& p, double value) {
+    // A new one-element list: a list handed out earlier no longer drives this parameter.
+    share(&p, nullptr);
+    p.setValue({value});
+}
+
+void PxRuntimeShader::syncFromList(gfx::ShaderParameter& p) const {
+    const rt::Ref<rt::Array> list = sharedList(&p);
+    if (!list) return;
+    p.value.resize(list->items.size());
+    for (size_t i = 0; i < list->items.size(); ++i) p.value[i] = list->items[i].asFloat();
+    p.hasValue = true;
 }
 
 bool PxRuntimeShader::thisHasField(const std::string& name) {
@@ -101,6 +134,7 @@ gfx::ShaderParameter* PxRuntimeShader::typed(const std::string& name, Kind kind,
 std::optional<double> PxRuntimeShader::first(const std::string& name, Kind kind, const char* prefix) {
     auto* p = typed(name, kind, prefix);
     if (!p) return std::nullopt;
+    syncFromList(*p);
     if (!p->hasValue || p->value.empty()) {
         RT_TRACE(prefix + name + " not found.");
         return std::nullopt;
@@ -110,7 +144,9 @@ std::optional<double> PxRuntimeShader::first(const std::string& name, Kind kind,
 
 rt::Value PxRuntimeShader::list(const std::string& name, Kind kind, const char* prefix) {
     auto* p = typed(name, kind, prefix);
-    if (!p || !p->hasValue) return rt::Value();
+    if (!p) return rt::Value();
+    if (rt::Ref<rt::Array> shared = sharedList(p)) return rt::Value(shared);
+    if (!p->hasValue) return rt::Value();
     auto a = rt::make<rt::Array>();
     for (double v : p->value) {
         if (kind == Kind::Bool)
@@ -120,6 +156,7 @@ rt::Value PxRuntimeShader::list(const std::string& name, Kind kind, const char* 
         else
             a->items.emplace_back(v);
     }
+    share(p, a);
     return rt::Value(a);
 }
 
@@ -127,13 +164,16 @@ void PxRuntimeShader::setList(const std::string& name, Kind kind, const char* pr
     auto* p = typed(name, kind, prefix);
     if (!p) return;
     if (values.isNull()) {
+        share(p, nullptr);
         p->clearValue();
         return;
     }
-    std::vector<double> out;
-    if (auto* a = values.array())
-        for (const auto& e : a->items) out.push_back(e.asFloat());
-    p->setValue(std::move(out));
+    rt::Array* list = values.array();
+    share(p, rt::Ref<rt::Array>(list));
+    if (list)
+        syncFromList(*p);
+    else
+        p->setValue(std::vector<double>{});
 }
 
 std::optional<bool> PxRuntimeShader::getBool(const std::string& name) {
@@ -157,19 +197,19 @@ rt::Value PxRuntimeShader::getFloatArray(const std::string& name) {
     return list(name, Kind::Float, "[WARN] Shader float[] property ");
 }
 void PxRuntimeShader::setBool(const std::string& name, bool value) {
-    if (auto* p = typed(name, Kind::Bool, "[WARN] Shader bool property ")) p->setValue({value ? 1.0 : 0.0});
+    if (auto* p = typed(name, Kind::Bool, "[WARN] Shader bool property ")) setScalar(*p, value ? 1.0 : 0.0);
 }
 void PxRuntimeShader::setBoolArray(const std::string& name, const rt::Value& values) {
     setList(name, Kind::Bool, "[WARN] Shader bool[] property ", values);
 }
 void PxRuntimeShader::setInt(const std::string& name, int value) {
-    if (auto* p = typed(name, Kind::Int, "[WARN] Shader int property ")) p->setValue({double(value)});
+    if (auto* p = typed(name, Kind::Int, "[WARN] Shader int property ")) setScalar(*p, double(value));
 }
 void PxRuntimeShader::setIntArray(const std::string& name, const rt::Value& values) {
     setList(name, Kind::Int, "[WARN] Shader int[] property ", values);
 }
 void PxRuntimeShader::setFloat(const std::string& name, double value) {
-    if (auto* p = typed(name, Kind::Float, "[WARN] Shader float property ")) p->setValue({value});
+    if (auto* p = typed(name, Kind::Float, "[WARN] Shader float property ")) setScalar(*p, value);
 }
 void PxRuntimeShader::setFloatArray(const std::string& name, const rt::Value& values) {
     setList(name, Kind::Float, "[WARN] Shader float[] property ", values);

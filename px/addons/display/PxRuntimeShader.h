@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "px/graphics/tile/PxGraphicsShader.h"
+#include "runtime/Containers.h"
 #include "runtime/Value.h"
 
 namespace px {
@@ -37,7 +38,8 @@ public:
     static std::string processFragmentSource(const std::string& text);
     static std::string processVertexSource(const std::string& text);
 
-    // Rescans changed texts; after a failed compile, switches to the default texts once.
+    // Rescans changed texts; after a failed compile, switches to the default texts once. Then the
+    // lists shared with scripts are copied into their parameters (every draw prepares the shader here).
     void initGL() override;
 
     bool thisHasField(const std::string& name);
@@ -51,6 +53,8 @@ public:
     std::optional<int> getInt(const std::string& name);
     rt::Value getIntArray(const std::string& name);
     std::optional<double> getFloat(const std::string& name);
+    // The list getters hand out the parameter's list itself and the list setters keep the list
+    // they are given: a script that changes such a list changes what the shader draws with.
     rt::Value getFloatArray(const std::string& name);
     void setBool(const std::string& name, bool value);
     void setBoolArray(const std::string& name, const rt::Value& values);
@@ -73,8 +77,16 @@ private:
     rt::Value list(const std::string& name, Kind kind, const char* prefix);
     void setList(const std::string& name, Kind kind, const char* prefix, const rt::Value& values);
 
+    // The list shared with scripts for that parameter, or null.
+    rt::Ref<rt::Array> sharedList(const gfx::ShaderParameter* p) const;
+    void share(gfx::ShaderParameter* p, rt::Ref<rt::Array> list);
+    void setScalar(gfx::ShaderParameter& p, double value);
+    // The parameter's numbers from its shared list, when it has one (reusing their storage).
+    void syncFromList(gfx::ShaderParameter& p) const;
+
     std::optional<std::vector<std::string>> fieldList_;
     bool fellBack_ = false;
+    std::vector<std::pair<rt::Ref<gfx::ShaderParameter>, rt::Ref<rt::Array>>> sharedLists_;
 };
 
 }  // namespace px

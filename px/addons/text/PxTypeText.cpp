@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "px/PxG.h"
+#include "px/addons/text/TypeSound.h"
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/math/PxRandom.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
@@ -15,7 +16,6 @@
 namespace px {
 
 std::string PxTypeText::helperString;
-std::string PxTypeText::defaultSoundAsset = "assets/sounds/type.ogg";
 
 PxTypeText::PxTypeText(double x, double y, int32_t width, const std::string& text, int32_t size, bool embeddedFont)
     : PxText(x, y, width, std::string(), size, embeddedFont), _finalText(text) {}
@@ -99,7 +99,7 @@ void PxTypeText::insertBreakLines() {
 
 void PxTypeText::loadDefaultSound() {
     if (auto* front = dynamic_cast<SoundFrontEnd*>(PxG::sound.get()))
-        _sound = front->load(rt::Value(defaultSoundAsset));
+        _sound = front->load(rt::Value(rt::Ref<rt::Object>(rt::make<TypeSound>())));
 }
 
 void PxTypeText::stopSounds() {

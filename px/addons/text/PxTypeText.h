@@ -49,8 +49,6 @@ public:
 
     // The one work string every instance assembles its shown text in.
     static std::string helperString;
-    // Where loadDefaultSound finds the built-in typing clip.
-    static std::string defaultSoundAsset;
 
     void start(std::optional<double> delay = std::nullopt, bool forceRestart = false, bool autoErase = false,
                rt::Ref<rt::Array> skipKeys = nullptr, rt::Ref<rt::Function> callback = nullptr);

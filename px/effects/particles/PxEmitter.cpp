@@ -6,9 +6,11 @@
 
 #include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
+#include "px/effects/particles/IPxParticle.h"
 #include "px/math/PxRandom.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
+#include "runtime/Path.h"
 
 namespace px {
 
@@ -57,10 +59,51 @@ double drawNumberRange(const PxRangeBounds& bounds, PxRange& range, bool lives) 
     return start;
 }
 
+// A particle's contract members, found by name, so any sprite class that offers them serves. A
+// range a script replaced by something else is a spare the emitter writes into and nobody reads.
+class ParticleMembers {
+public:
+    explicit ParticleMembers(PxSprite& particle) : self(rt::Ref<rt::Object>(&particle)) {}
+    rt::Value self;
+    // Before the ranges, which may take one.
+    std::vector<rt::Ref<PxRange>> spares;
+    PxRange& velocityRange = range("velocityRange");
+    PxRange& angularVelocityRange = range("angularVelocityRange");
+    PxRange& scaleRange = range("scaleRange");
+    PxRange& alphaRange = range("alphaRange");
+    PxRange& colorRange = range("colorRange");
+    PxRange& dragRange = range("dragRange");
+    PxRange& accelerationRange = range("accelerationRange");
+    PxRange& elasticityRange = range("elasticityRange");
+
+    double lifespan() const { return rt::getField(self, "lifespan", rt::NullMode::Lenient).asFloat(); }
+    void set_lifespan(double v) { rt::setField(self, "lifespan", rt::Value(v), rt::NullMode::Lenient); }
+    bool autoUpdateHitbox() const {
+        rt::Value v = rt::getField(self, "autoUpdateHitbox", rt::NullMode::Lenient);
+        return !v.isNull() && v.asBool();
+    }
+    void set_autoUpdateHitbox(bool v) { rt::setField(self, "autoUpdateHitbox", rt::Value(v), rt::NullMode::Lenient); }
+    void onEmit() { rt::callMethod(self, "onEmit", {}, rt::NullMode::Lenient); }
+
+private:
+    PxRange& range(const char* name) {
+        PxRange* r = rt::getField(self, name, rt::NullMode::Lenient).as<PxRange>();
+        if (r) return *r;
+        spares.push_back(rt::make<PxRange>());
+        return *spares.back();
+    }
+};
+
+// The member as a particle: a sprite whose class fulfils the particle contract.
+PxSprite* asParticle(PxBasic* member) {
+    auto* sprite = dynamic_cast<PxSprite*>(member);
+    return sprite && IPxParticle::implementedBy(*sprite) ? sprite : nullptr;
+}
+
 }  // namespace
 
 PxTypedEmitter::PxTypedEmitter(double x, double y, int32_t size)
-    : PxTypedGroup<PxParticle>(size), particleClass(&PxParticle::staticClassInfo()) {
+    : PxTypedGroup<PxSprite>(size), particleClass(&PxParticle::staticClassInfo()) {
     velocity = rt::make<PxPointRangeBounds>(-100, -100, 100, 100);
     speed = rt::make<PxRangeBounds>(rt::Value(0.0), rt::Value(100.0));
     angularAcceleration = rt::make<PxRangeBounds>(rt::Value(0.0), rt::Value(0.0));
@@ -81,16 +124,16 @@ PxTypedEmitter::PxTypedEmitter(double x, double y, int32_t size)
     set_exists(false);
 }
 
-rt::Ref<PxParticle> PxTypedEmitter::newParticle() const {
+rt::Ref<PxSprite> PxTypedEmitter::newParticle() const {
     if (!particleClass || !particleClass->canConstruct()) return nullptr;
     rt::Ref<rt::Object> made = particleClass->construct({});
-    return rt::Ref<PxParticle>(dynamic_cast<PxParticle*>(made.get()));
+    return rt::Ref<PxSprite>(asParticle(dynamic_cast<PxBasic*>(made.get())));
 }
 
 PxTypedEmitter* PxTypedEmitter::makeParticles(int32_t width, int32_t height, int32_t color, int32_t quantity) {
     set_maxSize(quantity);
     for (int32_t i = 0; i < quantity; ++i) {
-        rt::Ref<PxParticle> particle = newParticle();
+        rt::Ref<PxSprite> particle = newParticle();
         if (!particle) break;
         particle->makeGraphic(width, height, color);
         add(particle.get());
@@ -114,7 +157,7 @@ PxTypedEmitter* PxTypedEmitter::loadParticles(const rt::Value& graphic, int32_t 
 
 void PxTypedEmitter::loadParticle(const rt::Value& graphic, int32_t frameCount, int32_t rotations, bool multiple,
                                   bool autoBuffer) {
-    rt::Ref<PxParticle> particle = newParticle();
+    rt::Ref<PxSprite> particle = newParticle();
     if (!particle) return;
     int32_t frame = -1;
     if (multiple) frame = PxG::random->int_(0, frameCount - 1);
@@ -195,8 +238,8 @@ void PxTypedEmitter::kill() {
     PxGroup::kill();
 }
 
-PxParticle* PxTypedEmitter::emitParticle() {
-    rt::Ref<PxParticle> particle(dynamic_cast<PxParticle*>(PxGroup::recycle(particleClass)));
+PxSprite* PxTypedEmitter::emitParticle() {
+    rt::Ref<PxSprite> particle(asParticle(PxGroup::recycle(particleClass)));
     // No class to make one from, or a member of another kind taken in turn: nothing to emit.
     if (!particle) return nullptr;
     particle->reset(0, 0);
@@ -204,13 +247,15 @@ PxParticle* PxTypedEmitter::emitParticle() {
     particle->set_immovable(immovable);
     particle->set_solid(get_solid());
     particle->set_allowCollisions(allowCollisions);
-    particle->autoUpdateHitbox = autoUpdateHitbox;
+    ParticleMembers p(*particle);
+    p.set_autoUpdateHitbox(autoUpdateHitbox);
 
-    if (lifespan->active) particle->lifespan = pick(*lifespan);
-    const bool lives = particle->lifespan > 0;
+    if (lifespan->active) p.set_lifespan(pick(*lifespan));
+    const double life = p.lifespan();
+    const bool lives = life > 0;
 
     if (velocity->active) {
-        PxRange& range = *particle->velocityRange;
+        PxRange& range = p.velocityRange;
         if (launchMode == PxEmitterMode::CIRCLE) {
             const double a = launchAngle->active ? pick(*launchAngle) : 0;
             const double r = M_PI / 180 * a;
@@ -230,28 +275,28 @@ PxParticle* PxTypedEmitter::emitParticle() {
             particle->velocity->set_y(start->y);
         }
     } else {
-        particle->velocityRange->active = false;
+        p.velocityRange.active = false;
     }
 
-    particle->angularVelocityRange->active = lives;
+    p.angularVelocityRange.active = lives;
     if (!ignoreAngularVelocity) {
         if (angularAcceleration->active) particle->angularAcceleration = pick(*angularAcceleration->start);
         if (angularVelocity->active)
-            particle->angularVelocity = drawNumberRange(*angularVelocity, *particle->angularVelocityRange, true);
+            particle->angularVelocity = drawNumberRange(*angularVelocity, p.angularVelocityRange, true);
         if (angularDrag->active) particle->angularDrag = pick(*angularDrag->start);
         // The range's own flag is the particle's life, whatever the drawn values.
-        particle->angularVelocityRange->active = lives;
+        p.angularVelocityRange.active = lives;
     } else if (angularVelocity->active) {
         const double turn = pick(*angle->end) - pick(*angle->start);
         // Turns through the angle over the particle's own life; no life, no rotation.
-        particle->angularVelocity = particle->lifespan != 0 ? turn / particle->lifespan : 0;
-        particle->angularVelocityRange->active = false;
+        particle->angularVelocity = life != 0 ? turn / life : 0;
+        p.angularVelocityRange.active = false;
     }
 
     if (angle->active) particle->set_angle(pick(*angle->start));
 
     if (scale->active) {
-        PxRange& range = *particle->scaleRange;
+        PxRange& range = p.scaleRange;
         PxPoint* s = PxParticle::pointOf(range.start);
         PxPoint* e = PxParticle::pointOf(range.end);
         PxPoint *sMin = pointBound(scale->start->min), *sMax = pointBound(scale->start->max);
@@ -264,20 +309,20 @@ PxParticle* PxTypedEmitter::emitParticle() {
             range.active = lives && pointsDiffer(*s, *e);
             particle->scale->set_x(s->x);
             particle->scale->set_y(s->y);
-            if (particle->autoUpdateHitbox) particle->updateHitbox();
+            if (p.autoUpdateHitbox()) particle->updateHitbox();
         }
     } else {
-        particle->scaleRange->active = false;
+        p.scaleRange.active = false;
     }
 
     if (alpha->active) {
-        particle->set_alpha(drawNumberRange(*alpha, *particle->alphaRange, lives));
+        particle->set_alpha(drawNumberRange(*alpha, p.alphaRange, lives));
     } else {
-        particle->alphaRange->active = false;
+        p.alphaRange.active = false;
     }
 
     if (color->active) {
-        PxRange& range = *particle->colorRange;
+        PxRange& range = p.colorRange;
         const PxColor start =
             PxG::random->color(PxColor(color->start->min.asInt()), PxColor(color->start->max.asInt()));
         const PxColor end = PxG::random->color(PxColor(color->end->min.asInt()), PxColor(color->end->max.asInt()));
@@ -286,38 +331,38 @@ PxParticle* PxTypedEmitter::emitParticle() {
         range.active = lives && int32_t(start) != int32_t(end);
         particle->set_color(start);
     } else {
-        particle->colorRange->active = false;
+        p.colorRange.active = false;
     }
 
     if (drag->active) {
-        if (PxPoint* s = drawPointRange(*drag, *particle->dragRange, lives)) {
+        if (PxPoint* s = drawPointRange(*drag, p.dragRange, lives)) {
             particle->drag->set_x(s->x);
             particle->drag->set_y(s->y);
         }
     } else {
-        particle->dragRange->active = false;
+        p.dragRange.active = false;
     }
 
     if (acceleration->active) {
-        if (PxPoint* s = drawPointRange(*acceleration, *particle->accelerationRange, lives)) {
+        if (PxPoint* s = drawPointRange(*acceleration, p.accelerationRange, lives)) {
             particle->acceleration->set_x(s->x);
             particle->acceleration->set_y(s->y);
         }
     } else {
-        particle->accelerationRange->active = false;
+        p.accelerationRange.active = false;
     }
 
     if (elasticity->active) {
-        particle->elasticity = drawNumberRange(*elasticity, *particle->elasticityRange, lives);
+        particle->elasticity = drawNumberRange(*elasticity, p.elasticityRange, lives);
     } else {
-        particle->elasticityRange->active = false;
+        p.elasticityRange.active = false;
     }
 
     particle->set_x(pick(x, x + width) - particle->width * 0.5);
     particle->set_y(pick(y, y + height) - particle->height * 0.5);
 
     if (PxAnimation* anim = particle->animation->get_curAnim()) anim->restart();
-    particle->onEmit();
+    p.onEmit();
     return particle.get();
 }
 

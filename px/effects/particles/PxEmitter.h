@@ -18,13 +18,13 @@ namespace px {
 // SQUARE: the launch velocity is drawn per axis from a box; CIRCLE: as a direction and a speed.
 enum class PxEmitterMode { SQUARE, CIRCLE };
 
-class PxTypedEmitter : public PxTypedGroup<PxParticle> {
+class PxTypedEmitter : public PxTypedGroup<PxSprite> {
     RT_CLASS(PxTypedEmitter)
 public:
     explicit PxTypedEmitter(double x = 0, double y = 0, int32_t size = 0);
 
-    // Made (through the class registry, no arguments) whenever a new particle is needed; it must
-    // be PxParticle or a subclass.
+    // Made (through the class registry, no arguments) whenever a new particle is needed: any
+    // sprite class with the particle's members (IPxParticle), PxParticle by default.
     const rt::ClassInfo* particleClass;
     bool emitting = false;
     double frequency = 0.1;
@@ -66,7 +66,7 @@ public:
                                   bool multiple = false, bool autoBuffer = false);
     PxTypedEmitter* start(bool explode = true, double frequency = 0.1, int32_t quantity = 0);
     // One particle now, whatever the state; null when no particle could be had.
-    PxParticle* emitParticle();
+    PxSprite* emitParticle();
     void update(double elapsed) override;
     void kill() override;
     void destroy() override;
@@ -81,7 +81,7 @@ private:
     void emitContinuously(double elapsed);
     void emitParticleContinuously();
     void onFinished();
-    rt::Ref<PxParticle> newParticle() const;
+    rt::Ref<PxSprite> newParticle() const;
     void loadParticle(const rt::Value& graphic, int32_t frameCount, int32_t rotations, bool multiple, bool autoBuffer);
 };
 

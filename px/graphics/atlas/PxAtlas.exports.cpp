@@ -1,10 +1,5 @@
-// PxAtlas: what other code reads of a packed atlas: its frame collection, libGDX atlas text, and
-// the image and text written as files inside a caller's path guard.
-#include <filesystem>
-
+// PxAtlas: what other code reads of a packed atlas: its frame collection and libGDX atlas text.
 #include "px/graphics/atlas/PxAtlas.h"
-#include "runtime/Exception.h"
-#include "runtime/Files.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -54,20 +49,6 @@ std::string PxAtlas::libGdxText(const std::string& page) const {
         line("  index: -1");
     }
     return out;
-}
-
-void PxAtlas::saveFiles(const rt::PathGuard& guard, const std::string& baseName) {
-    std::string imageName = baseName + ".png";
-    std::string textName = baseName + ".atlas";
-    // Both names are checked before either file is written.
-    std::filesystem::path imagePath = guard.require(imageName);
-    std::filesystem::path textPath = guard.require(textName);
-    if (!bitmapData || bitmapData->isDisposed()) rt::throwError("Atlas " + name + " has no image to save");
-    std::vector<uint8_t> png = bitmapData->encodePNG();
-    std::string text = libGdxText(imagePath.filename().string());
-    rt::Files::createDirectory(imagePath.parent_path().string());
-    rt::Files::writeBytes(imagePath.string(), png);
-    rt::Files::writeText(textPath.string(), text);
 }
 
 }  // namespace px

@@ -35,10 +35,6 @@
 #include "runtime/OrderedMap.h"
 #include "runtime/Value.h"
 
-namespace rt {
-class PathGuard;
-}
-
 namespace px {
 
 class PxAtlas : public rt::Object, public IPxDestroyable {
@@ -171,10 +167,6 @@ public:
     PxAtlasFrames::Ref getAtlasFrames();
     // One page of libGDX atlas text whose page line is the atlas name.
     std::string getLibGdxData() const;
-    // Writes "<baseName>.png" (the atlas bitmap) and "<baseName>.atlas" (libGDX text naming that
-    // image) inside the guard's first root. Both names are checked before anything is written: a
-    // refused name raises "Path not allowed: <name>"; an atlas without an image raises too.
-    void saveFiles(const rt::PathGuard& guard, const std::string& baseName);
 
 private:
     // Sizes within the maxima and within what a bitmap can hold.

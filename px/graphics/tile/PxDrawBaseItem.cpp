@@ -3,6 +3,7 @@
 
 #include "px/PxCamera.h"
 #include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/tile/PxGraphicsShader.h"
 #include "runtime/Bind.h"
 
@@ -125,6 +126,13 @@ RT_REGISTER_CLASS(PxDrawBaseItem, "px.graphics.tile.PxDrawBaseItem", rt::Object)
     b.property("numTriangles", &PxDrawBaseItem::get_numTriangles);
     b.method("reset", &PxDrawBaseItem::reset);
     b.method("dispose", &PxDrawBaseItem::dispose);
+    b.rawMethod("addQuad", [](PxDrawBaseItem& item, rt::Args a) {
+        auto* frame = a.size() > 0 ? dynamic_cast<PxFrame*>(a[0].object()) : nullptr;
+        auto* matrix = a.size() > 1 ? dynamic_cast<gfx::Matrix*>(a[1].object()) : nullptr;
+        if (frame && matrix)
+            item.addQuad(*frame, *matrix, a.size() > 2 ? dynamic_cast<gfx::ColorTransform*>(a[2].object()) : nullptr);
+        return rt::Value();
+    });
 }
 
 }  // namespace px

@@ -194,6 +194,19 @@ RT_REGISTER_CLASS(PxDrawTrianglesItem, "px.graphics.tile.PxDrawTrianglesItem", P
     b.readOnly("indicesPosition", &PxDrawTrianglesItem::indicesPosition);
     b.readOnly("colorsPosition", &PxDrawTrianglesItem::colorsPosition);
     b.field("bounds", &PxDrawTrianglesItem::bounds);
+    // Vertices, indices, uv data, then optional colours, position, camera bounds and colour transform.
+    b.rawMethod("addTriangles", [](PxDrawTrianglesItem& item, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        std::optional<std::vector<int32_t>> colors;
+        if (!arg(3).isNull()) colors = rt::fromValue<std::vector<int32_t>>(arg(3));
+        item.addTriangles(rt::fromValue<std::vector<double>>(arg(0)), rt::fromValue<std::vector<int32_t>>(arg(1)),
+                          rt::fromValue<std::vector<double>>(arg(2)), colors ? &*colors : nullptr,
+                          PxPoint::Ref(dynamic_cast<PxPoint*>(arg(4).object())),
+                          PxRect::Ref(dynamic_cast<PxRect*>(arg(5).object())),
+                          dynamic_cast<gfx::ColorTransform*>(arg(6).object()));
+        return rt::Value();
+    });
+    b.method("get_numVertices", &PxDrawTrianglesItem::get_numVertices);
 }
 
 }  // namespace px

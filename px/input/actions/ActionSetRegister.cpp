@@ -180,6 +180,19 @@ RT_REGISTER_CLASS(ActionSetRegister, "px.input.actions.ActionSetRegister", rt::O
     b.method("setActivate", &R::setActivate, {rt::Value(PxInputDeviceID::FIRST_ACTIVE), rt::Value(true)});
     b.staticMethod("cheapChecksum", &R::cheapChecksum);
     b.method("destroy", &R::destroy);
+    // Clears the entries of the list given, in place, as the register does with its own lists.
+    b.rawStaticMethod("clearSetFromArray", [](rt::Args a) {
+        rt::Array* list = a.size() > 1 ? a[1].array() : nullptr;
+        if (!list || a[0].isNull()) return rt::Value();
+        std::vector<int32_t> values = rt::fromValue<std::vector<int32_t>>(a[1]);
+        R::clearSetFromArray(a[0].asInt(), values);
+        for (size_t i = 0; i < values.size(); ++i) list->set(int32_t(i), rt::Value(values[i]));
+        return rt::Value();
+    });
+    b.method("markActiveSets", &R::markActiveSets);
+    b.method("syncDevice", &R::syncDevice);
+    b.method("update", &R::update);
+    b.method("changeSteamControllerActionSet", &R::changeSteamControllerActionSet);
 }
 
 }  // namespace px

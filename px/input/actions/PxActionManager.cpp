@@ -316,6 +316,10 @@ RT_REGISTER_CLASS(PxActionManager, "px.input.actions.PxActionManager", rt::Objec
     });
     b.method("onStateSwitched", &M::onStateSwitched);
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<M>()); });
+    b.method("onDeviceConnected", &PxActionManager::onDeviceConnected);
+    b.method("onSteamConnected", &PxActionManager::onSteamConnected);
+    b.method("updateSteamControllers", &PxActionManager::updateSteamControllers);
+    b.method("onChange", &PxActionManager::onChange);
 }
 
 }  // namespace px

@@ -429,6 +429,11 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
         if (a.size() > 2 && !a[2].isNull()) model = rt::fromValue<PxGamepadModel>(a[2]);
         return rt::make<PxGamepad>(intArg(a), m, model);
     });
+    b.method("get_name", &PxGamepad::get_name);
+    b.method("set_model", &PxGamepad::set_model);
+    b.method("createMappingForModel", &PxGamepad::createMappingForModel);
+    b.method("get_deadZone", &PxGamepad::get_deadZone);
+    b.method("set_deadZone", &PxGamepad::set_deadZone);
 }
 
 }  // namespace px

@@ -279,6 +279,9 @@ RT_REGISTER_CLASS(PxGamepadManager, "px.input.gamepad.PxGamepadManager", rt::Obj
         if (!a.empty() && !a[0].isNull()) name = rt::fromValue<std::string>(a[0]);
         return rt::toValue(M::getModelFromDeviceName(name));
     });
+    b.method("findGamepadIndex", &PxGamepadManager::findGamepadIndex);
+    b.method("addGamepad", &PxGamepadManager::addGamepad);
+    b.method("removeGamepad", &PxGamepadManager::removeGamepad);
 }
 
 }  // namespace px

@@ -18,27 +18,12 @@ namespace px {
 
 // ---- default cursor image
 
-GraphicCursor::GraphicCursor() : gfx::BitmapData(24, 32, true, 0) {
-    // An arrow with corners at (0, 0), (23, 23) and (0, 31): a dark outline two pixels wide
-    // around a fill that runs from white at the tip to grey further down.
-    constexpr uint32_t outline = 0xFF131C1Bu;
-    auto rightEdge = [](int y) { return y <= 23 ? double(y) : 23.0 * (31 - y) / 8.0; };
-    for (int y = 0; y < 32; ++y) {
-        double edge = rightEdge(y);
-        for (int x = 0; x < 24 && x <= edge; ++x) {
-            bool border = x < 2 || edge - x < 2 || y > 29;
-            if (border) {
-                setPixel32(x, y, outline);
-            } else {
-                auto shade = uint32_t(255 - y * 3);
-                setPixel32(x, y, 0xFF000000u | shade << 16 | shade << 8 | shade);
-            }
-        }
-    }
-}
+std::string GraphicCursor::resourceName = "__ASSET__:bitmap_px_input_mouse__PxMouse_GraphicCursor";
 
-RT_REGISTER_CLASS(GraphicCursor, "px.input.mouse._PxMouse.GraphicCursor", gfx::BitmapData) {
+RT_REGISTER_CLASS(GraphicCursor, "px.input.mouse._PxMouse.GraphicCursor", PxEmbeddedBitmap) {
+    b.constructor<int, int, bool, uint32_t>({rt::Value(0), rt::Value(0), rt::Value(true), rt::Value(0xFFFFFFFFu)});
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<GraphicCursor>()); });
+    b.staticField("resourceName", &GraphicCursor::resourceName);
 }
 
 // ---- construction and end

@@ -14,15 +14,20 @@
 #include "px/input/PxPointer.h"
 #include "px/input/PxStageListeners.h"
 #include "px/input/mouse/PxMouseButton.h"
+#include "px/system/PxEmbeddedAssets.h"
 #include "px/system/replay/MouseRecord.h"
 
 namespace px {
 
-// The default cursor image: a 24 x 32 arrow, its tip at the top-left pixel, drawn in code.
-class GraphicCursor : public gfx::BitmapData {
+// The default cursor image, decoded from the picture compiled into the program (a 24 x 32
+// arrow, its tip at the top-left pixel); the size asked for is ignored.
+class GraphicCursor : public PxEmbeddedBitmap {
     RT_CLASS(GraphicCursor)
 public:
-    GraphicCursor();
+    // Read when an image is made; a name without a resource makes an empty image.
+    static std::string resourceName;
+    GraphicCursor(int width = 0, int height = 0, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF)
+        : PxEmbeddedBitmap(resourceName, transparent, fillColor) {}
 };
 
 class PxMouse : public PxPointer, public IPxInputManager {

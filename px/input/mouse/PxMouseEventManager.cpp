@@ -398,6 +398,22 @@ RT_REGISTER_CLASS(PxMouseEventManager, "px.input.mouse.PxMouseEventManager", PxB
         PxMouseEvent* e = eventArg(a, 0);
         return rt::Value(e ? m.checkOverlap(e) : false);
     });
+    b.rawMethod("checkOverlapWithPoint", [](PxMouseEventManager& m, rt::Args a) {
+        PxMouseEvent* e = eventArg(a, 0);
+        auto* point = a.size() > 1 ? dynamic_cast<PxPoint*>(a[1].object()) : nullptr;
+        auto* camera = a.size() > 2 ? dynamic_cast<PxCamera*>(a[2].object()) : nullptr;
+        return rt::Value(e && point ? m.checkOverlapWithPoint(e, rt::Ref<PxPoint>(point), camera) : false);
+    });
+    // Appends the group's registered objects to the list given, as the manager's own walk does.
+    b.rawMethod("traversePxGroup", [](PxMouseEventManager& m, rt::Args a) {
+        auto* group = a.size() > 0 ? dynamic_cast<PxGroup*>(a[0].object()) : nullptr;
+        rt::Array* list = a.size() > 1 ? a[1].array() : nullptr;
+        if (!group || !list) return rt::Value();
+        PxMouseEventManager::Records found;
+        m.traversePxGroup(group, found);
+        for (auto& record : found) list->push(rt::Value(record));
+        return rt::Value();
+    });
     b.rawMethod("sortByMouseChildren", [](PxMouseEventManager&, rt::Args a) {
         PxMouseEvent *x = eventArg(a, 0), *y = eventArg(a, 1);
         return rt::Value(x && y ? PxMouseEventManager::sortByMouseChildren(x, y) : 0);

@@ -1,5 +1,6 @@
 // PxTouchManager: the stage's touch events, reuse of finished touches and the per-step walk.
 #include "px/input/touch/PxTouchManager.h"
+#include "platform/input/TouchEvent.h"
 
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -159,6 +160,14 @@ RT_REGISTER_CLASS(PxTouchManager, "px.input.touch.PxTouchManager", rt::Object) {
     b.method("onFocus", &PxTouchManager::onFocus);
     b.method("onFocusLost", &PxTouchManager::onFocusLost);
     b.method("destroy", &PxTouchManager::destroy);
+    for (auto [name, handle] : {std::pair{"handleTouchBegin", &PxTouchManager::handleTouchBegin},
+                                std::pair{"handleTouchEnd", &PxTouchManager::handleTouchEnd},
+                                std::pair{"handleTouchMove", &PxTouchManager::handleTouchMove}}) {
+        b.rawMethod(name, [handle](PxTouchManager& m, rt::Args a) {
+            if (auto* e = a.empty() ? nullptr : dynamic_cast<app::TouchEvent*>(a[0].object())) (m.*handle)(*e);
+            return rt::Value();
+        });
+    }
 }
 
 }  // namespace px

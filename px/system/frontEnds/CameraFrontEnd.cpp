@@ -219,6 +219,7 @@ RT_REGISTER_CLASS(CameraFrontEnd, "px.system.frontEnds.CameraFrontEnd", rt::Obje
     b.method("render", &CameraFrontEnd::render);
     b.method("unlock", &CameraFrontEnd::unlock);
     b.method("resize", &CameraFrontEnd::resize);
+    b.method("get_bgColor", &CameraFrontEnd::get_bgColor);
 }
 
 }  // namespace px

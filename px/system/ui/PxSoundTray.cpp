@@ -132,6 +132,7 @@ void PxSoundTray::screenCenter() {
 }
 
 RT_REGISTER_CLASS(PxSoundTray, "px.system.ui.PxSoundTray", rt::Object) {
+    b.constructor<>();
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxSoundTray>()); });
     b.field("active", &PxSoundTray::active);
     b.field("sprite", &PxSoundTray::sprite);

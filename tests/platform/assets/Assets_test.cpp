@@ -142,6 +142,50 @@ TEST_F(GameFolder, GettersAndTheirMisses) {
     EXPECT_FALSE(Assets::getFont("assets/data/intro.txt"));
 }
 
+// The watcher hears each load, found or missing (a cache hit too), the stand-ins the game tells
+// it about, and nothing once removed or after a reset; exists stays a silent probe.
+TEST_F(GameFolder, TheWatcherHearsEveryLoadAndEveryStandIn) {
+    std::vector<std::pair<std::string, Assets::Lookup>> heard;
+    Assets::setWatcher([&](const std::string& name, Assets::Lookup outcome) { heard.emplace_back(name, outcome); });
+    using L = Assets::Lookup;
+    EXPECT_TRUE(Assets::exists("assets/data/none.txt") == false);
+    EXPECT_TRUE(heard.empty());
+    Assets::getText("assets/data/intro.txt");
+    EXPECT_THROW(Assets::getText("assets/data/none.txt"), rt::Exception);
+    Assets::getBitmapData("assets/images/ok.png");
+    Assets::getBitmapData("assets/images/ok.png");   // from the cache
+    Assets::getBitmapData("assets/images/bad.png");  // there, but not an image
+    Assets::getSound("assets/sounds/none.ogg");
+    Assets::getFont("assets/fonts/vcr.ttf");
+    // Loose files, named relative to the working folder as the game names them.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root);
+    Assets::setFileRoots({"assets"});
+    Assets::readFileText("assets/data/intro.txt");
+    EXPECT_THROW(Assets::readFileText("assets/data/gone.txt"), std::exception);
+    EXPECT_THROW(Assets::readFileText("../x"), rt::Exception);  // refused: heard as missing
+    fs::current_path(cwd);
+    Assets::note("characters/nobody.json", L::Fallback);
+    const std::vector<std::pair<std::string, L>> expected = {
+        {"assets/data/intro.txt", L::Found},     {"assets/data/none.txt", L::Missing},
+        {"assets/images/ok.png", L::Found},      {"assets/images/ok.png", L::Found},
+        {"assets/images/bad.png", L::Missing},   {"assets/sounds/none.ogg", L::Missing},
+        {"assets/fonts/vcr.ttf", L::Found},      {"assets/data/intro.txt", L::Found},
+        {"assets/data/gone.txt", L::Missing},    {"../x", L::Missing},
+        {"characters/nobody.json", L::Fallback},
+    };
+    EXPECT_EQ(heard, expected);
+
+    heard.clear();
+    Assets::setWatcher(nullptr);
+    Assets::getText("assets/data/intro.txt");
+    Assets::note("x", L::Missing);
+    Assets::setWatcher([&](const std::string& name, Assets::Lookup outcome) { heard.emplace_back(name, outcome); });
+    Assets::reset();
+    Assets::note("y", L::Missing);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(GameFolder, CachesHoldUntilRemoved) {
     auto a = Assets::getBitmapData("assets/images/ok.png");
     EXPECT_EQ(Assets::getBitmapData("assets/images/ok.png"), a);

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "platform/app/Clock.h"
+#include "platform/display/BitmapFilter.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/system/frontEnds/VCRFrontEnd.h"
+#include "px/system/ui/PxSoundTray.h"
+#include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Path.h"
 
 using px::PxG;
 using px::PxGame;
@@ -61,6 +66,24 @@ public:
     void onFocusLost() override { note("focusLost " + name); }
 };
 
+// A tray of the program's own, made by the game from its class name.
+class CountingTray : public px::PxSoundTray {
+    RT_CLASS(CountingTray)
+public:
+    int updates = 0, centred = 0;
+    void update(double elapsedMs) override {
+        ++updates;
+        px::PxSoundTray::update(elapsedMs);
+    }
+    void screenCenter() override {
+        ++centred;
+        px::PxSoundTray::screenCenter();
+    }
+};
+RT_REGISTER_CLASS(CountingTray, "pxtest.CountingTray", px::PxSoundTray) {
+    b.constructor<>();
+}
+
 class FakeInputs : public px::PxInputFrontEndBase {
 public:
     void reset() override { note("inputs.reset"); }
@@ -100,7 +123,8 @@ protected:
     rt::Ref<PxGame> game;
     std::vector<std::string> log;
 
-    void start(int32_t updateRate = 60, int32_t drawRate = 60) {
+    // `beforeCreate` sees the game made but not yet started (a program's set-up).
+    void start(int32_t updateRate = 60, int32_t drawRate = 60, const std::function<void(PxGame&)>& beforeCreate = {}) {
         PxG::clearAll();
         first = rt::make<CountingState>("A");
         auto initial = first;
@@ -113,6 +137,7 @@ protected:
                 return initial;
             },
             updateRate, drawRate, true);
+        if (beforeCreate) beforeCreate(*game);
         game->create();
     }
     // One platform frame of the given length.
@@ -388,4 +413,61 @@ TEST_F(GameFixture, ReplayPauseHoldsTheLoopAndAStepRequestRunsExactlyOneFrame) {
     PxG::vcr->paused = false;
     frame(17);
     EXPECT_EQ(next->steps.size(), 2u);
+}
+
+TEST_F(GameFixture, TheSoundTrayIsMadeFromTheClassTheProgramNames) {
+    struct Case {
+        const char* className;  // null: the default
+        const char* madeClass;  // null: no tray at all
+    } cases[] = {
+        {nullptr, "px.system.ui.PxSoundTray"}, {"pxtest.CountingTray", "pxtest.CountingTray"}, {"px.PxBasic", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className ? c.className : "default");
+        start(60, 60, [&](PxGame& g) {
+            EXPECT_EQ(g.soundTray, nullptr) << "the tray is made when the game starts";
+            if (c.className)
+                rt::setField(rt::Value(rt::Ref<rt::Object>(&g)), "_customSoundTray",
+                             rt::Value::ofClass(rt::ClassInfo::find(c.className)));
+        });
+        rt::Value tray = rt::getField(rt::Value(rt::Ref<rt::Object>(game)), "soundTray");
+        if (!c.madeClass) {
+            EXPECT_TRUE(tray.isNull());
+            frame(20);  // the loop runs without a tray
+            EXPECT_EQ(first->steps.size(), 1u);
+        } else {
+            ASSERT_TRUE(tray.object());
+            EXPECT_EQ(tray.object()->classInfo()->name(), c.madeClass);
+            auto* made = dynamic_cast<px::PxSoundTray*>(tray.object());
+            ASSERT_TRUE(made);
+            EXPECT_EQ(game->getChildAt(game->get_numChildren() - 1), made->sprite.get()) << "drawn above the game";
+        }
+        if (auto* counting = dynamic_cast<CountingTray*>(tray.object())) {
+            EXPECT_EQ(counting->centred, 1) << "centred by the first resize";
+            counting->active = true;
+            frame(20);
+            EXPECT_EQ(counting->updates, 1);
+        }
+        game = nullptr;
+        PxG::clearAll();
+    }
+}
+
+TEST_F(GameFixture, TheLoopsStepsCanBeCalledByName) {
+    start();
+    const rt::Value g{rt::Ref<rt::Object>(game)};
+    const size_t before = first->steps.size();
+    rt::callMethod(g, "step", {});
+    rt::callMethod(g, "step", {});
+    EXPECT_EQ(first->steps.size(), before + 2);
+    rt::callMethod(g, "onFocusLost", {});
+    EXPECT_TRUE(game->_lostFocus);
+    rt::callMethod(g, "onFocus", {});
+    EXPECT_FALSE(game->_lostFocus);
+    auto filters = rt::make<rt::Array>();
+    filters->push(rt::Value(rt::make<display::BitmapFilter>()));
+    filters->push(rt::Value(3));  // not a filter: left out
+    rt::callMethod(g, "setFilters", std::vector<rt::Value>{rt::Value(filters)});
+    EXPECT_EQ(game->_filters.size(), 1u);
+    rt::callMethod(g, "resizeGame", std::vector<rt::Value>{rt::Value(320), rt::Value(200)});
+    EXPECT_EQ(rt::callMethod(g, "getTicks", {}).asInt(), game->getTicks());
 }

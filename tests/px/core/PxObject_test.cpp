@@ -158,6 +158,34 @@ TEST(PxObject, ScreenPositionRoundsBeforeTheScroll) {
     EXPECT_TRUE(o->isOnScreen(cam.get()));
 }
 
+TEST(PxObject, ScreenPositionByNameWritesTheResultPointPlainly) {
+    // A callback point handed in as the result sees x and y written, never its xy callback.
+    auto cam = rt::make<px::PxCamera>(0, 0, 200, 100, 1);
+    cam->scroll->set(10, 4);
+    auto o = obj(15.75, 3.5, 10, 4);
+    int xs = 0, ys = 0, xys = 0;
+    auto point = rt::make<px::PxCallbackPoint>([&](px::PxPoint&) { ++xs; }, [&](px::PxPoint&) { ++ys; },
+                                               [&](px::PxPoint&) { ++xys; });
+    struct Case {
+        bool pixelPerfect;
+        double x, y;
+    } cases[] = {{false, 5.75, -0.5}, {true, 5, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixelPerfect);
+        o->pixelPerfectPosition = c.pixelPerfect;
+        xs = ys = xys = 0;
+        rt::Value r = rt::callMethod(
+            rt::Value(rt::Ref<rt::Object>(o)), "getScreenPosition",
+            std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(point)), rt::Value(rt::Ref<rt::Object>(cam))});
+        EXPECT_EQ(r.object(), point.get());
+        EXPECT_DOUBLE_EQ(point->x, c.x);
+        EXPECT_DOUBLE_EQ(point->y, c.y);
+        EXPECT_EQ(xys, 0);
+        EXPECT_GT(xs, 0);
+        EXPECT_EQ(xs, ys);
+    }
+}
+
 TEST(PxObject, BoundingBoxOnACamera) {
     auto cam = rt::make<px::PxCamera>(0, 0, 200, 100, 1);
     cam->scroll->set(10, 0);

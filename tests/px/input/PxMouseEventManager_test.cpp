@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "InputGame_support.h"
+#include "px/PxCamera.h"
 #include "px/PxObject.h"
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Exception.h"
+#include "runtime/Containers.h"
 #include "runtime/Path.h"
 
 using px::PxG;
@@ -226,4 +228,35 @@ TEST(PxMouseEventRecord, ConstructionKeepsTheCallersButtonsAndTheSprite) {
     EXPECT_TRUE(kept->mouseChildren);
 }
 
+TEST_F(MouseEvents, AScriptWalksAGroupAndTestsAPointByName) {
+    registerBoth();
+    const rt::Value m{rt::Ref<rt::Object>(&manager())};
+    auto found = rt::make<rt::Array>();
+    rt::callMethod(m, "traversePxGroup",
+                   std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(g.state)), rt::Value(found)});
+    ASSERT_EQ(found->length(), 2);
+    auto* first = dynamic_cast<px::PxMouseEvent*>(found->get(0).object());
+    auto* second = dynamic_cast<px::PxMouseEvent*>(found->get(1).object());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->object.get(), a.get()) << "in the group's order";
+    EXPECT_EQ(second->object.get(), b.get());
+
+    const rt::Value camera{rt::Ref<rt::Object>(PxG::camera.get())};
+    struct Case {
+        px::PxMouseEvent* record;
+        double x, y;
+        bool over;
+    } cases[] = {{first, 120, 120, true}, {second, 120, 120, false}, {second, 175, 175, true}, {first, 10, 10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        auto point = px::PxPoint::get(c.x, c.y);
+        rt::Value over = rt::callMethod(
+            m, "checkOverlapWithPoint",
+            std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(c.record)), rt::Value(point), camera});
+        EXPECT_EQ(over.asBool(), c.over);
+        point->put();
+    }
+}
+
 }  // namespace
+

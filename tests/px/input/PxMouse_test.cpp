@@ -7,6 +7,7 @@
 #include "px/PxObject.h"
 #include "px/group/PxGroup.h"
 #include "px/input/PxSwipe.h"
+#include "px/system/PxEmbeddedAssets.h"
 #include "px/system/scaleModes/BaseScaleMode.h"
 #include "runtime/Path.h"
 
@@ -214,6 +215,34 @@ TEST_F(Mouse, LoadTakesBitmapsOnlyFromTheAssetLayerAndOnlyBitmapClasses) {
     EXPECT_EQ(m->_cursor->bitmapData->get_height(), 32);
     m->load(rt::Value(3));
     EXPECT_EQ(m->_cursor->bitmapData->get_width(), 24);
+    m->destroy();
+}
+
+TEST_F(Mouse, TheDefaultCursorIsThePictureCompiledIntoTheProgram) {
+    auto container = rt::make<display::Sprite>();
+    auto m = rt::make<PxMouse>(container);
+    m->load();
+    ASSERT_TRUE(m->_cursor && m->_cursor->bitmapData);
+    gfx::BitmapData& shown = *m->_cursor->bitmapData;
+    auto bytes = px::embeddedResource("__ASSET__:bitmap_px_input_mouse__PxMouse_GraphicCursor");
+    ASSERT_TRUE(bytes) << "the picture is compiled in";
+    auto picture = gfx::BitmapData::fromBytes(bytes->data(), bytes->size(), true);
+    ASSERT_EQ(shown.get_width(), picture->get_width());
+    ASSERT_EQ(shown.get_height(), picture->get_height());
+    for (int y = 0; y < picture->get_height(); ++y)
+        for (int x = 0; x < picture->get_width(); ++x)
+            ASSERT_EQ(shown.getPixel32(x, y), picture->getPixel32(x, y)) << x << "," << y;
+    EXPECT_EQ(shown.getPixel32(0, 0), 0xFF131C1Bu) << "the arrow's tip";
+    EXPECT_EQ(shown.getPixel32(23, 0), 0u);
+
+    // The resource name is read by name and, written, picks another picture.
+    const rt::Value cls = rt::Value::ofClass(rt::ClassInfo::find("px.input.mouse._PxMouse.GraphicCursor"));
+    const rt::Value name = rt::getField(cls, "resourceName");
+    EXPECT_EQ(name.asString(), "__ASSET__:bitmap_px_input_mouse__PxMouse_GraphicCursor");
+    rt::setField(cls, "resourceName", rt::Value("__ASSET__:bitmap_px_system_GraphicLogo"));
+    m->load();
+    EXPECT_EQ(m->_cursor->bitmapData->get_width(), 100) << "the engine logo";
+    rt::setField(cls, "resourceName", name);
     m->destroy();
 }
 

@@ -118,4 +118,54 @@ TEST_F(Touches, DestroyReleasesTheTouchesAndTheStageListeners) {
     EXPECT_FALSE(g.host.stage->hasEventListener(TouchEvent::TOUCH_BEGIN));
 }
 
+// What the system delivers: finger events with positions as fractions of the window.
+void finger(app::Application& application, Uint32 type, SDL_FingerID id, float x, float y, float pressure = 1) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.fingerId = id;
+    ev.tfinger.x = x;
+    ev.tfinger.y = y;
+    ev.tfinger.pressure = pressure;
+    application.handleEvent(ev);
+}
+
+TEST_F(Touches, TheSystemsFingerEventsBecomeTouchesInWindowPixels) {
+    g.application.createWindow(app::WindowAttributes{.title = "touch", .width = 1280, .height = 720});
+    std::vector<rt::Ref<px::PxSwipe>> swipes;
+    g.state->onUpdate = [&] {
+        for (auto& s : PxG::swipes) swipes.push_back(s);
+    };
+    finger(g.application, SDL_FINGERDOWN, 7001, 0.25f, 0.5f, 0.5f);
+    finger(g.application, SDL_FINGERDOWN, 9002, 0.5f, 0.5f);
+    g.step();
+    ASSERT_EQ(touches().list.size(), 2u);
+    PxTouch* first = touches().getByID(0);
+    PxTouch* second = touches().getByID(1);
+    ASSERT_TRUE(first && second) << "each finger gets its own touch point, counted from 0";
+    EXPECT_TRUE(first->get_justPressed());
+    EXPECT_EQ(first->screenX, 320);
+    EXPECT_EQ(first->screenY, 360);
+    EXPECT_EQ(first->pressure, 0.5);
+    EXPECT_EQ(second->screenX, 640);
+
+    finger(g.application, SDL_FINGERMOTION, 7001, 0.5f, 0.25f, 0.75f);
+    g.step();
+    EXPECT_EQ(first->screenX, 640);
+    EXPECT_EQ(first->screenY, 180);
+    EXPECT_EQ(first->pressure, 0.75);
+    EXPECT_TRUE(first->get_pressed());
+
+    finger(g.application, SDL_FINGERUP, 7001, 0.5f, 0.25f, 0);
+    g.step();
+    EXPECT_TRUE(first->get_justReleased());
+    EXPECT_TRUE(second->get_pressed());
+    ASSERT_EQ(swipes.size(), 1u);
+    EXPECT_EQ(swipes[0]->ID, 0);
+
+    // A finger that goes down later is a new touch point.
+    finger(g.application, SDL_FINGERDOWN, 7001, 0.1f, 0.1f);
+    g.step();
+    EXPECT_NE(touches().getByID(2), nullptr);
+}
+
 }  // namespace

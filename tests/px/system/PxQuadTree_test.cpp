@@ -11,6 +11,7 @@
 
 #include "px/PxG.h"
 #include "px/group/PxGroup.h"
+#include "runtime/Path.h"
 
 using px::PxBasic;
 using px::PxObject;
@@ -159,4 +160,21 @@ TEST_F(QuadTreeTest, PxGOverlapRunsAPassOverTheWorldBounds) {
     px::PxG::worldDivisions = savedWorld;
 }
 
+TEST_F(QuadTreeTest, AScriptRunsAPassStepByStepByName) {
+    // Outside a pass the steps have no object to work on and do nothing.
+    rt::Ref<PxQuadTree> root = PxQuadTree::recycle(0, 0, 100, 100);
+    const rt::Value tree{rt::Ref<rt::Object>(root)};
+    EXPECT_NO_THROW(rt::callMethod(tree, "addObject", {}));
+    EXPECT_NO_THROW(rt::callMethod(tree, "addToList", {}));
+    EXPECT_FALSE(rt::callMethod(tree, "overlapNode", {}).asBool());
+
+    // A pass: load, then execute, by name; the pair is reported.
+    auto both = group({object("a", 10, 10, 10, 10), object("b", 15, 15, 10, 10)});
+    rt::callMethod(tree, "load", std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(both))});
+    EXPECT_TRUE(rt::callMethod(tree, "execute", {}).asBool());
+    rt::callMethod(tree, "destroy", {});
+    EXPECT_FALSE(rt::callMethod(tree, "overlapNode", {}).asBool()) << "the pass is over";
+}
+
 }  // namespace
+

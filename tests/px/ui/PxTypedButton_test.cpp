@@ -19,8 +19,10 @@
 #include "px/ui/PxSpriteButton.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
+#include "runtime/Path.h"
 
 using px::PxButton;
+using px::PxG;
 using px::PxTypedButton;
 
 namespace {
@@ -283,4 +285,42 @@ TEST(PxButton, StampOnAtlasMovesTheSheetAndThenTheLabel) {
     }
 }
 
+TEST_F(ButtonTest, AScriptDrivesTheInputStepsAndTheLabelStorageByName) {
+    const rt::Value b{rt::Ref<rt::Object>(button)};
+    // A pointer over the button with a button that went down in this step presses it.
+    g.mouseMove(120, 110);
+    g.mouseButton(true, SDL_BUTTON_LEFT);
+    g.step();
+    button->set_status(PxTypedButton::NORMAL);
+    log.clear();
+    auto* mouse = PxG::mouse.get();
+    const rt::Value left{rt::Ref<rt::Object>(mouse->_leftButton)};
+    auto pressedAt = px::PxPoint::get(120, 110);
+    rt::Value hit = rt::callMethod(
+        b, "checkInput",
+        std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(mouse)), rt::Value(), rt::Value(pressedAt),
+                               rt::Value(rt::Ref<rt::Object>(PxG::camera.get()))});
+    EXPECT_TRUE(hit.asBool()) << "the pointer is over the button";
+    pressedAt->put();
+
+    // updateStatus with an input that went down in this step: pressed, that input remembered.
+    button->set_status(PxTypedButton::NORMAL);
+    rt::callMethod(b, "updateStatus", std::vector<rt::Value>{left});
+    EXPECT_EQ(button->status, PxTypedButton::PRESSED);
+    EXPECT_EQ(button->currentInput.get(), mouse->_leftButton.get());
+
+    // The stage's release while pressed: released over the button.
+    rt::callMethod(b, "onUpEventListener", {});
+    EXPECT_EQ(button->status, PxTypedButton::HIGHLIGHT);
+    EXPECT_EQ(log.back(), "up");
+
+    // The label's own storage takes a sprite without the label setter's placement.
+    auto label = rt::make<px::PxSprite>(5, 7);
+    rt::setField(b, "_spriteLabel", rt::Value(rt::Ref<rt::Object>(label)));
+    EXPECT_EQ(button->label.get(), label.get());
+    EXPECT_EQ(label->x, 5) << "not moved onto the button";
+    EXPECT_EQ(rt::getField(b, "_spriteLabel").object(), label.get());
+}
+
 }  // namespace
+

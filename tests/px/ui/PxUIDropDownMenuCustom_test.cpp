@@ -1,21 +1,23 @@
 // The editors' drop-down list under a scripted mouse and keyboard: its layout, opening and
 // choosing (callback, then event), scrolling limits, the outside press, the automatic direction
-// near the bottom, setData growing and shrinking, selection from code, an empty list, and hiding
-// while open.
+// near the bottom, setData growing and shrinking, selection from code, an empty list, hiding
+// while open, and a list of thousands of entries.
 #include "px/ui/PxUIDropDownMenuCustom.h"
 
 #include "UIGame.h"
 #include "px/PxG.h"
 #include "px/ui/PxUI.h"
+#include "px/ui/PxUI9SliceSprite.h"
 
 using px::PxUIDropDownMenuCustom;
 using Direction = px::PxUIDropDownMenuDropDirection;
 
 namespace {
 
+// "a", "b", ... for short lists; "row 26" and on past the alphabet.
 std::vector<std::string> names(int n) {
     std::vector<std::string> out;
-    for (int i = 0; i < n; ++i) out.push_back(std::string(1, char('a' + i)));
+    for (int i = 0; i < n; ++i) out.push_back(i < 26 ? std::string(1, char('a' + i)) : "row " + std::to_string(i));
     return out;
 }
 
@@ -361,6 +363,30 @@ TEST_F(DropDownTest, HidingWhileOpenKeepsTheListOpen) {
     drop->set_visible(true);
     EXPECT_FALSE(open());
     EXPECT_FALSE(drop->list[0]->visible);
+}
+
+TEST_F(DropDownTest, FiveThousandEntriesOpenScrollAndChoose) {
+    // The panel is 20 pixels a row for every entry: 100,000 pixels, far past any bitmap.
+    make(5000, 100, 100);
+    EXPECT_EQ(drop->dropPanel->get_height(), 100000);
+    EXPECT_TRUE(drop->dropPanel->drawnInPieces());
+    EXPECT_LE(drop->dropPanel->graphic->bitmap->get_height(), px::PxUI9SliceSprite::kWholeSide);
+    clickHeader();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(drop->list[4999]->y, 120 + 4999 * 20);
+    wheel(-1);
+    wheel(-1);
+    tap(SDLK_DOWN);
+    EXPECT_EQ(drop->currentScroll, 3);
+    EXPECT_EQ(drop->list[2]->y, -99999);
+    EXPECT_EQ(drop->list[3]->y, 120);
+    EXPECT_EQ(drop->list[4999]->y, 120 + 4996 * 20);
+    // The row now at the panel's third place is entry 5.
+    click(150, 170);
+    EXPECT_EQ(calls, std::vector<std::string>{"5 header=f closed"});
+    // Relabelled past the alphabet, chosen from code.
+    drop->set_selectedId("4321");
+    EXPECT_EQ(drop->get_selectedLabel(), "row 4321");
 }
 
 TEST(PxUIDropDownMenuCustomStatics, MakeStrIdLabelArray) {

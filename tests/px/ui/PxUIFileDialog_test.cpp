@@ -1,7 +1,8 @@
 // The game's own file dialog, installed as the dialog backend over a scripted mouse and keys:
 // what it lists under a type filter, moving through folders, picking and accepting a file, the
 // messages for what is missing, Enter and Escape, a save written through it (and one refused by a
-// read-only folder), the folder remembered for the next dialog, and a dialog torn down unanswered.
+// read-only folder), saving over a file only after a Yes, the folder remembered for the next dialog,
+// and a dialog torn down unanswered.
 #include "px/ui/PxUIFileDialog.h"
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "UIGame.h"
 #include "platform/display/FileReference.h"
+#include "px/ui/PxUIConfirm.h"
 #include "px/ui/PxUIFileDialogBackend.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +150,46 @@ TEST_F(FileDialogTest, SavesThroughTheDialogAndReportsAFolderItCannotWrite) {
     EXPECT_EQ(events, (std::vector<std::string>{"complete", "ioError"}));
     EXPECT_FALSE(file->lastError.empty());
     fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+TEST_F(FileDialogTest, SavingOverAFileAsksFirstWithNoAsTheDefault) {
+    auto content = [&] {
+        std::ifstream in(dir / "a.json");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto question = [&] { return dynamic_cast<px::PxUIConfirm*>(dialog() ? dialog()->subState.get() : nullptr); };
+    ASSERT_TRUE(file->save("new", "a.json"));
+    g.step();
+    PxUIFileDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+
+    // Enter asks; Enter again takes the chosen answer, No: the dialog stays, the file too.
+    tap(SDLK_RETURN);
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->selected, px::PxUIConfirm::NO);
+    tap(SDLK_RETURN);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(dialog(), d);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(content(), "x");
+
+    // Escape answers No as well.
+    clickButton(d->okButton.get());
+    ASSERT_NE(question(), nullptr);
+    tap(SDLK_ESCAPE);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(dialog(), d) << "the Escape that answered did not also cancel the dialog";
+    EXPECT_EQ(content(), "x");
+
+    // Moving to Yes and taking it replaces the file, once.
+    clickButton(d->okButton.get());
+    ASSERT_NE(question(), nullptr);
+    tap(SDLK_LEFT);
+    EXPECT_EQ(question()->selected, px::PxUIConfirm::YES);
+    tap(SDLK_RETURN);
+    EXPECT_EQ(events, std::vector<std::string>{"complete"});
+    EXPECT_EQ(content(), "new");
+    EXPECT_EQ(dialog(), nullptr);
 }
 
 TEST_F(FileDialogTest, ADialogTornDownUnansweredCancels) {

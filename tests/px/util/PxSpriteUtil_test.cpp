@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Matrix.h"
 #include "px/PxG.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Exception.h"
+#include "runtime/Path.h"
 
 using px::PxSpriteUtil;
 
@@ -104,6 +106,44 @@ TEST_F(SpriteUtilTest, LineCapsReachBeyondTheEndsOnlyWhenTheyShould) {
     auto curve = canvas();
     PxSpriteUtil::drawCurve(curve.get(), 10, 50, 50, -30, 90, 50, int32_t(0xFF00FF00));
     expectPixels(*curve, {{50, 30, 0xFF00FF00}, {50, 5, kClear}}, "filled curve");
+}
+
+TEST_F(SpriteUtilTest, PixelHintingAndScaleModeOfTheLineStyleReachTheStroke) {
+    // By name, as a script draws: a line 2 thick along y 20, drawn stretched 4 times vertically.
+    const rt::Value util = rt::Value::ofClass(rt::ClassInfo::find("px.util.PxSpriteUtil"));
+    struct Case {
+        const char* scaleMode;  // null: absent
+        uint32_t at77;          // three pixels above the stretched line's centre (y 80)
+    } cases[] = {{nullptr, kWhite}, {"normal", kWhite}, {"none", kClear}, {"vertical", kClear}, {"horizontal", kWhite}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scaleMode ? c.scaleMode : "absent");
+        auto s = canvas(100, 120);
+        auto line = style({{"thickness", rt::Value(2)}});
+        if (c.scaleMode) line->set("scaleMode", rt::Value(c.scaleMode));
+        auto draw = style({{"matrix", rt::Value(rt::make<gfx::Matrix>(1, 0, 0, 4, 0, 0))}});
+        rt::callMethod(util, "drawLine",
+                       std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(s)), rt::Value(10), rt::Value(20),
+                                              rt::Value(90), rt::Value(20), rt::Value(line), rt::Value(draw)});
+        expectPixels(*s, {{50, 80, kWhite}, {50, 77, c.at77}, {50, 90, kClear}}, "stretched line");
+    }
+
+    // A 1-pixel line between two pixel rows lands on one row with hinting, on two without.
+    for (bool hinting : {false, true}) {
+        SCOPED_TRACE(hinting);
+        auto s = canvas();
+        auto line = style({{"thickness", rt::Value(1)}, {"pixelHinting", rt::Value(hinting)}});
+        rt::callMethod(util, "drawLine",
+                       std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(s)), rt::Value(0), rt::Value(10.0),
+                                              rt::Value(100), rt::Value(10.0), rt::Value(line)});
+        const uint32_t row10 = s->get_pixels()->getPixel32(50, 10), row9 = s->get_pixels()->getPixel32(50, 9);
+        if (hinting) {
+            EXPECT_EQ(row10, kWhite);
+            EXPECT_EQ(row9, kClear);
+        } else {
+            EXPECT_NE(row10, kWhite) << "half of row 10";
+            EXPECT_NE(row9 >> 24, 0u) << "and half of row 9";
+        }
+    }
 }
 
 TEST_F(SpriteUtilTest, StyleRecordsAreCompletedInPlace) {

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 
+#include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/Trace.h"
 #include "source/animateatlas/AtlasTestExports.h"
+#include "source/data/Paths.h"
 
 using namespace atlas_test;
 using game::AtlasFrameMaker;
@@ -149,6 +152,7 @@ class AtlasFrameMakerFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         oldDir_ = fs::current_path();
+        game::Paths::reset();
         dir_ = fs::temp_directory_path() / ("atlas_frame_maker_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         copyExport("assets/images/char");
@@ -162,7 +166,9 @@ protected:
     }
     void TearDown() override {
         AtlasFrameMaker::debugText = nullptr;
-        AtlasFrameMaker::currentModDirectory = [] { return std::string(); };
+        game::Paths::reset();
+        assets::Assets::reset();
+        px::BitmapFrontEnd::instance().reset();
         fs::current_path(oldDir_);
         assets::Assets::setFileRoots({"assets", "mods"});
         fs::remove_all(dir_);
@@ -171,6 +177,19 @@ protected:
         fs::create_directories(dir_ / to);
         for (auto* f : {"Animation.json", "spritemap.json", "spritemap.png"})
             fs::copy_file(kCharacter + "/" + f, dir_ / to / f, fs::copy_options::overwrite_existing);
+    }
+    // The asset libraries as the game registers them at start: the base assets, and the "shared"
+    // level library when the tree has one. Call again after writing files into them.
+    void scan() {
+        assets::Assets::registerLibrary("default", assets::AssetLibrary::fromManifestText(
+                                                       R"({"name": "default", "rootPath": "assets",
+                               "scan": {"prefix": "assets/", "exclude": ["shared"]}})",
+                                                       "."));
+        if (fs::exists("assets/shared"))
+            assets::Assets::registerLibrary(
+                "shared",
+                assets::AssetLibrary::fromManifestText(
+                    R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})", "."));
     }
     void write(const std::string& file, const std::string& text) {
         fs::create_directories((dir_ / file).parent_path());
@@ -183,6 +202,7 @@ protected:
 };
 
 TEST_F(AtlasFrameMakerFiles, ConstructFindsTheExportAndSharesTheSheet) {
+    scan();
     auto frames = AtlasFrameMaker::construct("char");
     ASSERT_NE(frames, nullptr);
     EXPECT_EQ(frames->get_numFrames(), 5);
@@ -193,13 +213,13 @@ TEST_F(AtlasFrameMakerFiles, ConstructFindsTheExportAndSharesTheSheet) {
     // The current mod folder comes first.
     copyExport("mods/mine/images/char");
     write("mods/mine/images/char/Animation.json", animation(plainTimeline("Main", 1)));
-    AtlasFrameMaker::currentModDirectory = [] { return std::string("mine"); };
+    game::Paths::currentModDirectory = "mine";
     EXPECT_EQ(AtlasFrameMaker::construct("char")->get_numFrames(), 0);
     EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(AtlasFrameMakerFiles, SeveralSheetsMissingFilesAndBrokenExportsGiveNoFrames) {
-    AtlasFrameMaker::currentModDirectory = [] { return std::string("mine"); };
+    game::Paths::currentModDirectory = "mine";
     copyExport("assets/images/split");
     write("assets/images/split/spritemap1.json", "{}");
     copyExport("assets/images/modsplit");
@@ -210,6 +230,7 @@ TEST_F(AtlasFrameMakerFiles, SeveralSheetsMissingFilesAndBrokenExportsGiveNoFram
     write("assets/images/broken/Animation.json", "{\"ANIMATION\": ");
     copyExport("assets/images/nosheet");
     fs::remove(dir_ / "assets/images/nosheet/spritemap.png");
+    scan();
     struct Case {
         const char* key;
         std::string message;
@@ -233,6 +254,33 @@ TEST_F(AtlasFrameMakerFiles, SeveralSheetsMissingFilesAndBrokenExportsGiveNoFram
         ASSERT_EQ(trace.lines().size(), 1u) << c.key;
         EXPECT_NE(trace.lines()[0].find(shown_[0]), std::string::npos) << trace.lines()[0];
     }
+}
+
+// An export is found wherever the game finds any other asset: a global mod's folder (the character
+// loader sees it there) and the level's libraries, each read whole: texts and sheet from the same place.
+TEST_F(AtlasFrameMakerFiles, GlobalModsAndLevelLibrariesHoldExportsToo) {
+    copyExport("mods/globalOne/images/inglobal");
+    copyExport("assets/shared/images/inlevel");
+    write("assets/shared/images/levelsplit/spritemap1.json", "{}");
+    copyExport("assets/shared/images/levelsplit");
+    scan();
+    game::Paths::globalMods = rt::newArray({rt::Value("globalOne")});
+
+    auto global = AtlasFrameMaker::construct("inglobal");
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->get_numFrames(), 5);
+    EXPECT_EQ(px::BitmapFrontEnd::instance().get(std::string("mods/globalOne/images/inglobal/spritemap.png")).get(),
+              global->parent.get());
+
+    EXPECT_EQ(AtlasFrameMaker::construct("inlevel"), nullptr);  // no level chosen: not looked for
+    game::Paths::setCurrentLevel("shared");
+    auto level = AtlasFrameMaker::construct("inlevel");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->get_numFrames(), 5);
+    shown_.clear();
+    EXPECT_EQ(AtlasFrameMaker::construct("levelsplit"), nullptr);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], AtlasFrameMaker::SEVERAL_SHEETS);
 }
 
 TEST(AtlasFrameMaker, BakesThatWouldExhaustMemoryAreRefused) {

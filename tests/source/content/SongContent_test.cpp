@@ -372,7 +372,11 @@ TEST(SongContent, ChartsNameBuiltInStagesAndEvents) {
         std::vector<rt::Value> lists;
         for (const auto& c : s.charts) {
             rt::Record* song = c.root.record()->get("song").record();
-            EXPECT_TRUE(stages.count(song->get("stage").asString())) << song->get("stage").asString();
+            // A stage the game does not build itself ships its stage file and the script that builds it.
+            const std::string stage = song->get("stage").asString();
+            const bool scripted = rt::Files::exists(kAssets + "stages/" + stage + ".json") &&
+                                  rt::Files::exists(kAssets + "stages/" + stage + ".lua");
+            EXPECT_TRUE(stages.count(stage) || scripted) << stage;
             lists.push_back(song->get("events"));
         }
         std::string file = kAssets + "data/" + songPath(s.name) + "/events.json";

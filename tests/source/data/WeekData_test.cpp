@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/assets/Assets.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Trace.h"
@@ -35,6 +36,8 @@ protected:
         fs::current_path(previous_);
     }
     static void resetStatics() {
+        // The loose-file guard resolves its roots in the working folder it first meets.
+        assets::Assets::setFileRoots({"assets", "mods"});
         Paths::reset();
         CoolUtil::reset();
         WeekData::reset();
@@ -211,7 +214,8 @@ TEST_F(WeekDataTest, CurrentWeekAndModFolder) {
 TEST_F(WeekDataTest, TheGamesOwnWeeks) {
     fs::current_path(fs::path(PX_FIXTURES_DIR) / ".." / "..");
     ASSERT_TRUE(fs::is_regular_file("assets/weeks/weekList.txt"));
-    const std::vector<std::string> base = {"tutorial", "week1", "week2", "week3", "week4", "week5", "week6", "week7"};
+    const std::vector<std::string> base = {"tutorial", "week1", "week2", "week3",  "week4",
+                                           "week5",    "week6", "week7", "pelwick"};
     std::vector<std::string> expected = base;
     expected.push_back("exampleweek");
     for (bool story : {true, false}) {

@@ -1,20 +1,30 @@
 // The character editor on the game's own characters (the repository's tree), opened as the editors'
 // hub opens it: "bf" (eleven animations, position [118, 473]), with scripted keys, typed fields and
-// the fake save dialog.
+// the fake save dialog; then over a tree of mod folders of its own: the character list gathered
+// from them, and the side, flip, smoothing and icon-colour widgets clicked with the mouse.
 #include "source/editors/CharacterEditorState.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/Event.h"
 #include "px/PxG.h"
+#include "px/PxGame.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/system/debug/PxDebugIcons.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Files.h"
-#include "source/play/PlayState.h"
+#include "runtime/Json.h"
+#include "source/data/ClientPrefs.h"
+#include "source/data/Paths.h"
 #include "source/editors/EditorRecord.h"
 #include "source/editors/MasterEditorMenu.h"
+#include "source/play/PlayState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 #include "tests/support/FakeFileDialog.h"
 
@@ -291,6 +301,201 @@ TEST_F(CharacterEditorTest, ThePixelBackdropFollowsTheSide) {
     EXPECT_DOUBLE_EQ(piece(1)->x, 300 - 200 - 870);
     EXPECT_DOUBLE_EQ(piece(3)->width, std::trunc(piece(0)->width * 1.4));
     EXPECT_FALSE(piece(2)->antialiasing);
+}
+
+// The repository's own characters and art, under mod folders of the test's own: "mods/characters"
+// (global to every mod), the current mod "ModA" and a mod "ModG" that runs globally.
+class CharacterListTest : public MenuScreensTest {
+protected:
+    fs::path tree;
+
+    void SetUp() override {
+        MenuScreensTest::SetUp();
+        tree = fs::temp_directory_path() / ("px_character_list_" + std::to_string(::getpid()));
+        fs::remove_all(tree);
+        fs::create_directories(tree);
+        fs::create_directory_symlink(repositoryRoot() / "assets", tree / "assets");
+        const std::string dad = rt::Files::readText((repositoryRoot() / "assets/characters/dad.json").string());
+        for (const char* name :
+             {"mods/characters/zed.json", "mods/characters/bf.json", "mods/ModA/characters/alpha.json",
+              "mods/ModA/characters/zed.json", "mods/ModG/characters/glob.json", "mods/ModG/characters/alpha.json"})
+            write(name, dad);
+        // Not characters: another suffix, a capital suffix, a folder named like a file.
+        write("mods/characters/notes.json.bak", dad);
+        write("mods/characters/x.JSON", dad);
+        fs::create_directories(tree / "mods/characters/old.json");
+        write("mods/ModG/pack.json", R"({"runsGlobally": true})");
+        write("modsList.txt", "ModA|1\nModG|1\n");
+        // A health icon of one colour but a white patch, two frames of 150 x 150.
+        auto icon = rt::make<gfx::BitmapData>(300, 150, true, 0xFF123456u);
+        icon->fillRect(gfx::Rectangle(0, 0, 40, 40), 0xFFFFFFFFu);
+        const std::vector<uint8_t> png = icon->encodePNG();
+        fs::create_directories(tree / "mods/images/icons");
+        std::ofstream(tree / "mods/images/icons/icon-solid.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+        enter(tree);
+        Paths::currentModDirectory = "ModA";
+        Paths::pushGlobalMods();
+        editor = rt::make<CharacterEditorState>("bf", false);
+        open(editor);
+    }
+    void TearDown() override {
+        editor = nullptr;
+        Paths::currentModDirectory.clear();
+        MenuScreensTest::TearDown();
+        fs::remove_all(tree);
+    }
+    void write(const std::string& name, const std::string& text) {
+        fs::create_directories((tree / name).parent_path());
+        std::ofstream(tree / name, std::ios::binary) << text;
+    }
+    // A left click at a place of the screen (the tab menus do not scroll).
+    void clickAt(double x, double y) {
+        app::MouseEvent move(app::MouseEvent::MOUSE_MOVE, true, false, x, y);
+        px::PxG::game->host()->events().dispatchEvent(move);
+        step();
+        app::MouseEvent down(app::MouseEvent::MOUSE_DOWN);
+        px::PxG::game->host()->events().dispatchEvent(down);
+        step();
+        app::MouseEvent up(app::MouseEvent::MOUSE_UP);
+        px::PxG::game->host()->events().dispatchEvent(up);
+        step();
+    }
+    void clickBox(px::PxUICheckBox& box) { clickAt(box.box->x + 5, box.box->y + 5); }
+
+    rt::Ref<CharacterEditorState> editor;
+};
+
+TEST_F(CharacterListTest, TheListTakesEachNameOnceFromTheFirstFolderThatHasIt) {
+    const std::vector<std::string> list = editor->characterList;
+    ASSERT_GE(list.size(), 5u);
+    // mods/characters first, then the current mod's, then the game's, then the global mods'.
+    EXPECT_EQ(list[0], "bf");
+    EXPECT_EQ(list[1], "zed");
+    EXPECT_EQ(list[2], "alpha");
+    EXPECT_EQ(list.back(), "glob");
+    for (const char* name : {"bf", "zed", "alpha", "dad", "glob"})
+        EXPECT_EQ(std::count(list.begin(), list.end(), name), 1) << name;
+    for (const char* notOne : {"notes.json", "notes", "x", "old", "pack", "modsList"})
+        EXPECT_EQ(std::count(list.begin(), list.end(), notOne), 0) << notOne;
+    EXPECT_NE(std::find(list.begin(), list.end(), "bf-pixel"), list.end()) << "the game's own characters follow";
+    // The drop-down holds the list with index ids and shows the character being edited.
+    ASSERT_EQ(editor->charDropDown->list.size(), list.size());
+    EXPECT_EQ(editor->charDropDown->get_selectedLabel(), "bf");
+    EXPECT_EQ(editor->charDropDown->getBtnById("2")->get_text(), std::optional<std::string>("alpha"));
+
+    // Chosen from the list (an opponent's file): the side box follows the name, the list is
+    // gathered again.
+    editor->chooseCharacter("1");
+    EXPECT_EQ(editor->daAnim, "zed");
+    EXPECT_FALSE(editor->playableCheckBox->checked);
+    EXPECT_FALSE(editor->char_->isPlayer);
+    EXPECT_EQ(editor->charDropDown->get_selectedLabel(), "zed");
+    EXPECT_EQ(editor->characterList, list);
+}
+
+TEST_F(CharacterListTest, PlayableFlipAndSmoothingBoxesActOnTheCharacterAndItsGhost) {
+    Character& c = *editor->char_;
+    ASSERT_TRUE(editor->playableCheckBox->checked);
+    ASSERT_TRUE(c.isPlayer);
+    const bool startFlip = c.flipX;
+    const bool startOriginal = c.originalFlipX;
+    auto backX = [&] { return dynamic_cast<px::PxSprite*>(editor->bgLayer->members->get(0).object())->x; };
+    EXPECT_DOUBLE_EQ(backX(), 300 - 600 - 670);
+
+    // "Playable Character": the side and the shown flip turn over; the stage and the ghost follow.
+    clickBox(*editor->playableCheckBox);
+    EXPECT_FALSE(editor->playableCheckBox->checked);
+    EXPECT_FALSE(c.isPlayer);
+    EXPECT_EQ(c.flipX, !startFlip);
+    EXPECT_EQ(editor->ghostChar->flipX, c.flipX);
+    EXPECT_EQ(c.originalFlipX, startOriginal) << "the file's flag is not the side";
+    EXPECT_DOUBLE_EQ(backX(), 300 - 600);
+    clickBox(*editor->playableCheckBox);
+    EXPECT_TRUE(c.isPlayer);
+    EXPECT_EQ(c.flipX, startFlip);
+    EXPECT_DOUBLE_EQ(backX(), 300 - 600 - 670);
+
+    // "Flip X" turns the file's flag; while playable the shown flip is its opposite.
+    clickBox(*editor->flipXCheckBox);
+    EXPECT_EQ(c.originalFlipX, !startOriginal);
+    EXPECT_EQ(c.flipX, !c.originalFlipX);
+    EXPECT_EQ(editor->ghostChar->flipX, c.flipX);
+    clickBox(*editor->playableCheckBox);  // as the opponent the shown flip is the flag itself
+    EXPECT_EQ(c.flipX, c.originalFlipX);
+
+    // "No Antialiasing": off while ticked; back to the game's setting when unticked.
+    struct Case {
+        bool global;
+        bool smoothAfterUntick;
+    };
+    for (Case k : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(k.global ? "smoothing on in the settings" : "smoothing off in the settings");
+        ClientPrefs::globalAntialiasing = k.global;
+        clickBox(*editor->noAntialiasingCheckBox);
+        EXPECT_TRUE(editor->noAntialiasingCheckBox->checked);
+        EXPECT_TRUE(c.noAntialiasing);
+        EXPECT_FALSE(c.antialiasing);
+        EXPECT_FALSE(editor->ghostChar->antialiasing);
+        clickBox(*editor->noAntialiasingCheckBox);
+        EXPECT_FALSE(c.noAntialiasing);
+        EXPECT_EQ(c.antialiasing, k.smoothAfterUntick);
+        EXPECT_EQ(editor->ghostChar->antialiasing, c.antialiasing);
+    }
+    ClientPrefs::globalAntialiasing = true;
+}
+
+TEST_F(CharacterListTest, GetIconColorTakesTheIconsMainColourIntoTheBar) {
+    // The icon typed in the field is one colour (0x123456) but for a white patch.
+    editor->healthIconInputText->set_text("solid");
+    editor->getEvent(px::PxUIInputText::CHANGE_EVENT, editor->healthIconInputText.get(), rt::Value("solid"), nullptr);
+    ASSERT_EQ(editor->leHealthIcon->getCharacter(), "solid");
+    const px::PxUIInputText& image = *editor->imageInputText;
+    clickAt(image.x + 210 + 10, image.y + 27 + 8);  // "Get Icon Color", under "Reload Image"
+    EXPECT_DOUBLE_EQ(editor->healthColorStepperR->get_value(), 0x12);
+    EXPECT_DOUBLE_EQ(editor->healthColorStepperG->get_value(), 0x34);
+    EXPECT_DOUBLE_EQ(editor->healthColorStepperB->get_value(), 0x56);
+    EXPECT_EQ(editor->char_->healthColorArray, (std::vector<int32_t>{0x12, 0x34, 0x56}));
+    EXPECT_EQ(editor->healthBarBG->color, int32_t(0xFF123456));
+}
+
+TEST_F(CharacterListTest, AThousandAnimationsAreListedOpenedScrolledAndChosen) {
+    // A character file of 1,000 animations: its list's panel is 20,000 pixels tall.
+    rt::Value file = rt::Json::parse(rt::Files::readText((repositoryRoot() / "assets/characters/dad.json").string()));
+    auto animations = rt::newArray();
+    for (int i = 0; i < 1000; ++i)
+        animations->push(rt::Json::parse("{\"anim\": \"pose" + std::to_string(i) +
+                                         "\", \"name\": \"DAD idle\", \"fps\": 24, \"loop\": false, "
+                                         "\"indices\": [], \"offsets\": [" +
+                                         std::to_string(i) + ", 0]}"));
+    file.record()->set("animations", rt::Value(animations));
+    write("mods/characters/many.json", rt::Json::stringify(file, "\t"));
+    editor = rt::make<CharacterEditorState>("many", false);
+    open(editor);
+    px::PxUIDropDownMenuCustom& list = *editor->animationDropDown;
+    ASSERT_EQ(list.list.size(), 1000u);
+    EXPECT_EQ(editor->ghostDropDown->list.size(), 1001u);
+    EXPECT_EQ(list.dropPanel->height, 20000);
+
+    // On the Animations tab the list opens with a click, the wheel scrolls it, a row is chosen.
+    editor->UI_characterbox->set_selected_tab_id("Animations");
+    step();
+    clickAt(list.x + 30, list.y + 10);
+    ASSERT_TRUE(list.dropPanel->visible);
+    px::PxG::game->draw();
+    for (int i = 0; i < 3; ++i) {
+        app::MouseEvent wheel(app::MouseEvent::MOUSE_WHEEL);
+        wheel.delta = -1;
+        px::PxG::game->host()->events().dispatchEvent(wheel);
+        step();
+    }
+    EXPECT_EQ(list.currentScroll, 3);
+    px::PxG::game->draw();
+    clickAt(list.x + 30, list.dropPanel->y + 10);
+    EXPECT_FALSE(list.dropPanel->visible);
+    EXPECT_EQ(list.get_selectedLabel(), "pose3");
+    EXPECT_EQ(editor->animationInputText->get_text(), "pose3");
 }
 
 }  // namespace

@@ -12,10 +12,11 @@
 #include "px/PxG.h"
 #include "px/util/PxSave.h"
 #include "runtime/Number.h"
-#include "source/play/Conductor.h"
+#include "runtime/Trace.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/editors/ChartingState.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayStateAccess.h"
 #include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
@@ -212,6 +213,24 @@ TEST_F(ChartingTabsTest, CopyLastSectionCounts) {
         EXPECT_EQ(addedEvents, c.eventTimes) << c.name;
         ChartingState::curSec = 0;
     }
+}
+
+TEST_F(ChartingTabsTest, CopyLastSectionIsBoundedForATinySection) {
+    // A section of 0.00001 beats (only a chart file has one) shifts a copy by 0.004 ms: the event at
+    // 0 ms would be copied 400,000 times over before its copies left the 1,600 ms window.
+    setChart({4, 1e-5});
+    ChartingState& e = openEditor();
+    notes(0).push(note(10, 1));
+    events().push(event(0, "A"));
+    goTo(1);
+    rt::TraceCapture trace;
+    e.copyLastSection(1);
+    EXPECT_EQ(notes(1).length(), 1) << "the notes are copied once each";
+    EXPECT_EQ(events().length(), 1 + ChartingState::MAX_COPIED_EVENTS);
+    EXPECT_NEAR(events().get(events().length() - 1).array()->get(0).asFloat(), ChartingState::MAX_COPIED_EVENTS * 0.004,
+                1e-6);
+    ASSERT_EQ(trace.lines().size(), 1u);
+    EXPECT_NE(trace.lines()[0].find("stopped after 65536 copies"), std::string::npos);
 }
 
 TEST_F(ChartingTabsTest, SectionWidgetsFollowTheSectionAndEditIt) {

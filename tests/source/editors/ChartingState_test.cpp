@@ -1,7 +1,9 @@
 // The chart editor headless on the game's own assets: a new chart, the grid's time mapping at
 // chosen zooms, notes placed, selected and deleted with a scripted mouse, the section, snap and
-// zoom keys, the typing guard, the chart and events files through the scripted save dialog, the
-// autosave, and the ways in from free play and the play state.
+// zoom keys, every zoom level on short and long sections with no picture past the bitmap limit,
+// the typing guard, the chart and events files through the scripted save dialog, the autosave,
+// the question before leaving unsaved changes, and the ways in from free play and the play state
+// and back at the end of a song.
 #include "source/editors/ChartingState.h"
 
 #include <gtest/gtest.h>
@@ -13,27 +15,31 @@
 #include <sstream>
 
 #include "platform/app/Event.h"
+#include "platform/gfx/BitmapData.h"
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/animation/PxAnimation.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/ui/PxUI9SliceSprite.h"
+#include "px/ui/PxUIConfirm.h"
 #include "px/ui/PxUINumericStepper.h"
 #include "px/util/PxSave.h"
 #include "runtime/Json.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
+#include "source/editors/AttachedPxText.h"
+#include "source/editors/MasterEditorMenu.h"
 #include "source/menus/FreeplayState.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MenuAudio.h"
+#include "source/menus/TitleState.h"
+#include "source/play/Conductor.h"
+#include "source/play/PauseSubState.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/menus/TitleState.h"
-#include "source/editors/AttachedPxText.h"
-#include "source/editors/MasterEditorMenu.h"
 #include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/menus/MenuScreens_support.h"
 #include "tests/support/FakeFileDialog.h"
@@ -395,6 +401,80 @@ TEST_F(ChartingStateTest, SectionSnapAndZoomKeys) {
     EXPECT_EQ(e.UI_box->get_selected_tab(), 0);
 }
 
+TEST_F(ChartingStateTest, EveryZoomLevelOnShortAndLongSectionsKeepsPicturesWithinTheLimit) {
+    // 200 beats a minute (a beat 300 ms): the 35-second song runs past the second section of every
+    // chart here, so the next section's grid and its shade show as well.
+    struct Case {
+        const char* what;
+        std::vector<double> beats;
+    };
+    const Case cases[] = {
+        {"4-beat sections", {4, 4}},
+        {"6-beat sections", {6, 6}},
+        {"64-beat sections", {64, 64}},
+        {"two 60-beat sections", {60, 60}},
+    };
+    ChartingState::setSaveFlag("chart_waveformInst", true);
+    auto within = [](const px::PxSprite& s) {
+        const gfx::BitmapData* b = s.graphic ? s.graphic->bitmap.get() : nullptr;
+        return !b || (b->get_width() <= gfx::BitmapData::kMaxSide && b->get_height() <= gfx::BitmapData::kMaxSide);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartingState::resetStatics();
+        setTestChart(200, c.beats, {{0, 1, 1200}, {150, 6}});
+        ChartingState& e = openEditor();
+        ASSERT_EQ(Conductor::stepCrochet, 75);
+        for (int i = 0; i < 2; ++i) {
+            press('Z');
+            step();
+        }
+        for (size_t level = 0; level < e.zoomList.size(); ++level) {
+            SCOPED_TRACE(e.zoomTxt->text);
+            ASSERT_EQ(size_t(e.curZoom), level);
+            const double z = e.zoomList[level];
+            EXPECT_EQ(e.gridBG->height, std::trunc(40 * c.beats[0] * 4 * z));
+            EXPECT_EQ(e.nextGridBG->height, std::trunc(40 * c.beats[1] * 4 * z));
+            for (int32_t i = 0; i < e.gridLayer->slotCount(); ++i) {
+                px::PxSprite* piece = e.gridLayer->member(i);
+                if (!piece) continue;
+                EXPECT_TRUE(within(*piece)) << "grid layer member " << i;
+                // The lines beside the lanes run down both grids.
+                if (piece->width == 2) {
+                    EXPECT_EQ(piece->height, e.gridBG->height + e.nextGridBG->height);
+                }
+            }
+            ASSERT_EQ(e.curRenderedSustains->length, 1);
+            EXPECT_TRUE(within(*e.curRenderedSustains->member(0)));
+            EXPECT_EQ(e.curRenderedSustains->member(0)->height, std::floor(40 * z * 1200 / 75 + 40 * z - 20));
+            EXPECT_TRUE(within(*e.waveformSprite));
+            EXPECT_NEAR(e.waveformSprite->height, e.gridBG->height, 1e-6) << "the waveform spans the grid";
+            px::PxG::game->draw();
+            if (level + 1 < e.zoomList.size()) {
+                press('X');
+                step();
+            }
+        }
+        EXPECT_EQ(e.zoomTxt->text, "Zoom: 1 / 24");
+        press('X');  // past the last level nothing changes
+        step();
+        EXPECT_EQ(e.curZoom, 10);
+    }
+}
+
+TEST_F(ChartingStateTest, ASectionTooLongForAnyGridIsCutShortWithAMessage) {
+    setTestChart(100, {1e9, 4});
+    rt::TraceCapture trace;
+    ChartingState& e = openEditor();
+    EXPECT_EQ(e.gridBG->height, ChartingState::MAX_GRID_HEIGHT);
+    bool said = false;
+    for (const std::string& line : trace.lines()) said = said || line.find("too long to show whole") != line.npos;
+    EXPECT_TRUE(said);
+    // The editor goes on: a note can still be placed in the part shown.
+    clickCell(2, 1);
+    EXPECT_EQ(sectionNotes(0).length(), 1);
+}
+
 TEST_F(ChartingStateTest, SnapHighlightAndSnapSeek) {
     setChart(2);
     ChartingState& e = openEditor();
@@ -666,6 +746,98 @@ TEST_F(ChartingStateTest, ThePlayStatesChartKeyOpensTheEditorOnTheSameChart) {
     EXPECT_TRUE(stepUntilState<MasterEditorMenu>());
 }
 
+TEST_F(ChartingStateTest, ASongPlayedFromTheEditorReturnsToItAtItsEndAndOnEndSong) {
+    PlayStateAccess::SONG = LoadingState::loadSongChart("Tutorial", 1);
+    auto first = rt::make<PlayState>();
+    open(first);
+    step(2);
+    px::PxG::fixedTimestep = true;
+    press(55);  // the chart-editor bind: charting mode from here on
+    ASSERT_TRUE(stepUntilState<ChartingState>());
+    first = nullptr;
+    for (const char* way : {"the song runs out", "the pause menu's End Song"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(PlayState::chartingMode);
+        editor = state<ChartingState>();
+        for (int i = 0; i < 120 && editor->subState; ++i) step();
+        step(2);
+        press(ENTER);
+        ASSERT_TRUE(stepUntilState<PlayState>());
+        editor = nullptr;
+        PlayState* song = state<PlayState>();
+        for (int i = 0; i < 600 && song->startingSong; ++i) step();
+        ASSERT_FALSE(song->startingSong);
+        if (std::string(way) == "the song runs out") {
+            // Skipped to its last second, as the pause menu's Skip Time does, with the bot playing.
+            song->cpuControlled = true;
+            const double nearEnd = MenuAudio::music()->get_length() - 1000;
+            song->clearNotesBefore(nearEnd);
+            song->setSongTime(nearEnd);
+        } else {
+            // Practice mode first: ended this early, the notes left would otherwise cost all the health.
+            press(ENTER);
+            step();
+            auto* menu = dynamic_cast<PauseSubState*>(song->subState.get());
+            ASSERT_NE(menu, nullptr);
+            for (const char* item : {"Toggle Practice Mode", "End Song"}) {
+                for (int i = 0; i < 10 && (*menu->menuItems)[size_t(menu->curSelected)] != item; ++i) {
+                    press(DOWN);
+                    step();
+                }
+                ASSERT_EQ((*menu->menuItems)[size_t(menu->curSelected)], item);
+                press(ENTER);
+                step();
+            }
+        }
+        ASSERT_TRUE(stepUntilState<ChartingState>(60 * 5)) << "back in the chart editor";
+        EXPECT_EQ(state<ChartingState>()->chart(), PlayStateAccess::SONG.record());
+    }
+}
+
+TEST_F(ChartingStateTest, BackspaceAsksBeforeLeavingUnsavedChanges) {
+    setChart(2);
+    ChartingState& e = openEditor();
+    auto question = [&] { return dynamic_cast<px::PxUIConfirm*>(e.subState.get()); };
+
+    // A note placed: Backspace asks, and No (Enter's answer) keeps the editor and the note.
+    clickCell(2, 3);
+    ASSERT_EQ(sectionNotes(0).length(), 1);
+    press(8);
+    step();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->selected, px::PxUIConfirm::NO);
+    press(ENTER);
+    step(2);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(px::PxG::get_state(), &e);
+    EXPECT_EQ(sectionNotes(0).length(), 1);
+
+    // Saved to a file: nothing is lost by leaving, so Backspace leaves at once.
+    support::FakeFileDialog dialogs;
+    dialogs.script().chosen((std::filesystem::path(root) / "chart.json").string());
+    e.saveLevel();
+    press(8);
+    step();
+    EXPECT_EQ(question(), nullptr);
+    ASSERT_TRUE(stepUntilState<MasterEditorMenu>());
+}
+
+TEST_F(ChartingStateTest, LeavingUnsavedChangesOnYesGoesToTheHub) {
+    setChart(2);
+    ChartingState& e = openEditor();
+    clickCell(3, 1);
+    press(8);
+    step();
+    auto* question = dynamic_cast<px::PxUIConfirm*>(e.subState.get());
+    ASSERT_NE(question, nullptr);
+    press(LEFT);
+    step();
+    EXPECT_EQ(question->selected, px::PxUIConfirm::YES);
+    press(ENTER);
+    ASSERT_TRUE(stepUntilState<MasterEditorMenu>());
+    EXPECT_FALSE(PlayState::chartingMode);
+}
+
 TEST_F(ChartingStateTest, SongTabListsFieldsAndClearing) {
     setChart(2, {{0, 1}, {300, 5}});
     PlayStateAccess::SONG.record()->get("events").array()->push(eventEntry(600, "Hey!", "", ""));
@@ -679,8 +851,8 @@ TEST_F(ChartingStateTest, SongTabListsFieldsAndClearing) {
     for (const std::string& name : characters) EXPECT_FALSE(name.ends_with("-dead")) << name;
     const std::vector<std::string> stages = e.stageList();
     EXPECT_EQ(std::set<std::string>(stages.begin(), stages.end()),
-              (std::set<std::string>{"limo", "mall", "mallEvil", "school", "spooky", "stage", "tank", "zovoraVado",
-                                     "zudavo"}));
+              (std::set<std::string>{"limo", "mall", "mallEvil", "rooftop", "school", "spooky", "stage", "tank",
+                                     "zovoraVado", "zudavo"}));
 
     // The lists show the chart's fields; a pick stores the name at the entry's index.
     ASSERT_EQ(e.blockPressWhileScrolling.size(), 6u);  // the Song tab's four first, then note type and event

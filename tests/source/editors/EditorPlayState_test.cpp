@@ -1,7 +1,8 @@
 // The chart editor's test play headless on the game's own assets, with the manual clock and
 // scripted keys: presses that hit, stack and miss, the rating windows, the combo digits, passed
-// notes, the opponent's own hits, the voices kept with the music, and Escape back to the editor at
-// the section it left.
+// notes, the opponent's own hits, the voices kept with the music, Escape back to the editor at
+// the section it left, and the example mod's tutorial with its scripted note type, played to its
+// end and back in the editor.
 #include "source/editors/EditorPlayState.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Containers.h"
 #include "source/data/ClientPrefs.h"
+#include "source/data/Paths.h"
+#include "source/data/Song.h"
+#include "source/editors/ChartingState.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/editors/ChartingState.h"
 #include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
@@ -40,6 +43,7 @@ protected:
         ClientPrefs::ghostTapping = ghostTapping_;
         Conductor::safeZoneOffset = safeZone_;
         ChartingState::resetStatics();
+        Paths::currentModDirectory.clear();
         MenuScreensTest::TearDown();
     }
 
@@ -252,6 +256,41 @@ TEST_F(EditorPlayStateTest, EscapeReturnsToTheEditorAtTheSameSection) {
     step(3);
     EXPECT_EQ(ChartingState::curSec, 1);
     EXPECT_EQ(state<ChartingState>()->sectionStartTime(), 2400);
+    EXPECT_FALSE(EditorPlayState::instance.get());
+}
+
+TEST_F(EditorPlayStateTest, TheExampleModsTutorialPlaysWithItsNoteScriptAndReturnsAtTheEnd) {
+    // The mod's tutorial has a "Glow Note" in every section but the first, whose script (a Lua file of
+    // the mod) sets the splash hue of those notes when the test play makes it by its class name.
+    Paths::currentModDirectory = "PelwickExample";
+    PlayStateAccess::SONG = Song::loadFromJson("tutorial", "tutorial");
+    ASSERT_EQ(PlayStateAccess::songText("song"), "Tutorial");
+    auto editor = rt::make<ChartingState>();
+    open(editor);
+    for (int i = 0; i < 120 && editor->subState; ++i) step();
+    step(2);
+    // Section 12 starts at 28.8 s, with a Glow Note at 29.4 s; the song's audio ends at 35.1 s.
+    editor->changeSection(12);
+    press(ESCAPE);
+    ASSERT_TRUE(stepUntilState<EditorPlayState>());
+    play = state<EditorPlayState>();
+    editor = nullptr;
+    EXPECT_EQ(play->startPos, 28800);
+    Note* glow = nullptr;
+    auto look = [&](Note* n) {
+        if (n && n->noteType && *n->noteType == "Glow Note") glow = n;
+    };
+    for (const rt::Ref<Note>& n : play->unspawnNotes) look(n.get());
+    play->notes->forEachAlive([&](px::PxBasic* b) { look(static_cast<Note*>(b)); });
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->strumTime, 29400);
+    EXPECT_DOUBLE_EQ(glow->noteSplashHue, 0.5) << "the note type's script ran";
+    EXPECT_DOUBLE_EQ(glow->noteSplashBrt, 0.2);
+
+    // Played on to the end of the song, the test play hands back to the editor by itself.
+    px::PxG::fixedTimestep = true;
+    ASSERT_TRUE(stepUntilState<ChartingState>(60 * 20));
+    EXPECT_EQ(ChartingState::curSec, 12);
     EXPECT_FALSE(EditorPlayState::instance.get());
 }
 

@@ -1,6 +1,7 @@
 // The editors' hub over a small tree with two mod folders: the editor and mod-folder wraps, the
 // bar's text and Paths.currentModDirectory, the folder that was current staying selected, the
-// row styling, back to the main menu, and accept (an editor missing from the build keeps the hub).
+// row styling, back to the main menu, and accept (each editor opened by its own class name; a
+// label without an editor keeps the hub).
 #include "source/editors/MasterEditorMenu.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@
 
 #include "px/PxG.h"
 #include "runtime/ClassInfo.h"
+#include "source/data/Paths.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
@@ -138,34 +139,54 @@ TEST_F(MasterEditorMenuTest, WithoutModsOnlyTheNullFolderIsThere) {
     }
 }
 
-TEST_F(MasterEditorMenuTest, AcceptOpensTheEditorOrKeepsTheHubWhenItIsNotBuilt) {
-    openHub();
+TEST_F(MasterEditorMenuTest, AcceptOpensEachEditorByItsOwnName) {
+    // The names written out here, not taken from the hub: a misspelt name in the hub's table finds
+    // no class and leaves the hub showing, which fails here.
+    struct Case {
+        const char* label;
+        const char* className;
+    };
+    const Case cases[] = {
+        {"Week Editor", "editors.WeekEditorState"},
+        {"Menu Character Editor", "editors.MenuCharacterEditorState"},
+        {"Dialogue Editor", "editors.DialogueEditorState"},
+        {"Dialogue Portrait Editor", "editors.DialogueCharacterEditorState"},
+        {"Character Editor", "editors.CharacterEditorState"},
+        {"Chart Editor", "editors.ChartingState"},
+    };
+    // The game's own art, which every editor reads.
+    enter(repositoryRoot());
     for (int32_t index = 0; index < 6; ++index) {
-        const std::string cls = MasterEditorMenu::editorClassOf(hub->options[size_t(index)]);
-        if (rt::ClassInfo::find(cls)) continue;  // the hub only stays for missing editors
-        SCOPED_TRACE(cls);
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(MasterEditorMenu::editorClassOf(c.label), c.className);
+        hub = rt::make<MasterEditorMenu>();
+        open(hub);
+        settle();
+        ASSERT_EQ(hub->options[size_t(index)], c.label);
         MenuAudio::playMusic("freakyMenu", 0.7);
-        hub->curSelected = index;
-        press(ENTER);
-        step(40);
-        EXPECT_EQ(px::PxG::get_state(), hub.get());
-        if (px::PxSound* music = MenuAudio::music()) {
-            EXPECT_DOUBLE_EQ(music->get_volume(), 0.7);
-        }
-    }
-    for (int32_t index = 0; index < 6; ++index) {
-        const std::string cls = MasterEditorMenu::editorClassOf(hub->options[size_t(index)]);
-        if (!rt::ClassInfo::find(cls)) continue;
-        SCOPED_TRACE(cls);
-        hub->curSelected = index;
+        for (int32_t i = 0; i < index; ++i) press(DOWN);
+        ASSERT_EQ(hub->curSelected, index);
         press(ENTER);
         if (px::PxSound* music = MenuAudio::music()) {
             EXPECT_DOUBLE_EQ(music->get_volume(), 0);
         }
         for (int i = 0; i < 120 && px::PxG::get_state() == hub.get(); ++i) step();
-        ASSERT_NE(px::PxG::get_state(), hub.get());
-        EXPECT_EQ(px::PxG::get_state()->classInfo()->name(), cls);
-        break;  // one editor opened is enough; the hub is gone now
+        ASSERT_NE(px::PxG::get_state(), hub.get()) << "the editor opened";
+        EXPECT_EQ(px::PxG::get_state()->classInfo()->name(), c.className);
+        step(5);
+    }
+}
+
+TEST_F(MasterEditorMenuTest, ALabelWithoutAnEditorKeepsTheHub) {
+    openHub();
+    MenuAudio::playMusic("freakyMenu", 0.7);
+    hub->options[0] = "No Such Editor";
+    press(ENTER);
+    step(40);
+    EXPECT_EQ(px::PxG::get_state(), hub.get());
+    if (px::PxSound* music = MenuAudio::music()) {
+        EXPECT_DOUBLE_EQ(music->get_volume(), 0.7);
     }
 }
 

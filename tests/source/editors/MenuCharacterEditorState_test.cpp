@@ -5,6 +5,7 @@
 
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/ui/PxUIConfirm.h"
 #include "runtime/Json.h"
 #include "runtime/Trace.h"
 #include "source/editors/EditorFileDialog.h"
@@ -138,7 +139,13 @@ TEST_F(MenuCharacterEditorStateTest, InputsWriteAtOnceAndTheStepperRedraws) {
     EXPECT_EQ(px::PxG::get_state(), editor.get());
     press(ENTER);
     EXPECT_FALSE(editor->idleInputText->get_hasFocus());
+    // The edits above are not saved: Escape asks first, and Yes leaves them behind.
     press(ESCAPE);
+    auto* question = dynamic_cast<px::PxUIConfirm*>(editor->subState.get());
+    ASSERT_NE(question, nullptr);
+    press(LEFT);
+    EXPECT_EQ(question->selected, px::PxUIConfirm::YES);
+    press(ENTER);
     EXPECT_TRUE(stepUntilState<MasterEditorMenu>(120));
 }
 

@@ -44,6 +44,7 @@ protected:
         WeekEditorState::weekFileName = "week1";
         WeekEditorState::loadedWeek = rt::Value();
         WeekEditorState::_file = nullptr;
+        WeekEditorState::changes = UnsavedChanges();
     }
 
     // Writes a file into the scratch folder; returns its path.

@@ -3,6 +3,7 @@
 // the keys, and a week loaded from this page.
 #include "source/editors/WeekEditorFreeplayState.h"
 
+#include "px/ui/PxUIConfirm.h"
 #include "runtime/Json.h"
 #include "source/editors/MasterEditorMenu.h"
 #include "source/editors/WeekEditorState.h"
@@ -137,7 +138,13 @@ TEST_F(WeekEditorFreeplayStateTest, TheIconInputAndTheFlagWriteTheRecord) {
     EXPECT_EQ(px::PxG::get_state(), page.get());
     press(ENTER);
     EXPECT_FALSE(page->iconInputText->get_hasFocus());
+    // The edits above are not saved: Escape asks first, and Yes leaves them behind.
     press(ESCAPE);
+    auto* question = dynamic_cast<px::PxUIConfirm*>(page->subState.get());
+    ASSERT_NE(question, nullptr);
+    press(LEFT);
+    EXPECT_EQ(question->selected, px::PxUIConfirm::YES);
+    press(ENTER);
     EXPECT_TRUE(stepUntilState<MasterEditorMenu>(120));
 }
 

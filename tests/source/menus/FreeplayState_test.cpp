@@ -9,12 +9,12 @@
 #include "runtime/Path.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Highscore.h"
+#include "source/data/Paths.h"
+#include "source/data/StageData.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
-#include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
-#include "source/data/StageData.h"
 #include "source/menus/StoryMenuState.h"
+#include "source/play/PlayStateAccess.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
@@ -73,21 +73,29 @@ TEST_F(FreeplayStateTest, WeekDifficultyTexts) {
     for (const Case& c : table) EXPECT_EQ(FreeplayState::weekDifficulties(c.text), c.names) << c.text;
 }
 
-TEST_F(FreeplayStateTest, TheDefaultDifficultyIsFoundInTheWeeksOwnList) {
+TEST_F(FreeplayStateTest, TheDefaultDifficultysPlaceComesFromTheDefaultList) {
     StoryMenuState::weekCompleted->set(rt::Value("alpha"), rt::Value(true));
     FreeplayState* menu = openFreeplay();
     EXPECT_EQ(difficulty(*menu), "Normal");
-    // A remembered name the next week lacks falls back to the default, looked up in that week's
-    // list ("Normal, Hard": index 0), not in the default list (index 1 would pick "Hard").
+    // A remembered name the next week lacks falls back to the default's place, taken from the
+    // default list (Easy, Normal, Hard: 1) while the week ("Normal, Hard") holds the default:
+    // that place is "Hard" there.
     FreeplayState::lastDifficultyName = "Easy";
     FreeplayState::curSelected = 2;
     press(DOWN);
     ASSERT_EQ(menu->songs[size_t(FreeplayState::curSelected)]->songName, "Gamma");
+    EXPECT_EQ(difficulty(*menu), "Hard");
+    EXPECT_EQ(menu->curDifficulty, 1);
+    // A remembered name the week offers is kept.
+    press(RIGHT);
     EXPECT_EQ(difficulty(*menu), "Normal");
-
-    // "Hard" carries over to a week that offers it and on to one with the default list.
+    press(UP);
+    press(DOWN);
+    EXPECT_EQ(difficulty(*menu), "Normal");
     press(RIGHT);
     EXPECT_EQ(difficulty(*menu), "Hard");
+
+    // "Hard" carries over to a week with the default list.
     press(UP);
     EXPECT_EQ(difficulty(*menu), "Hard");
     EXPECT_EQ(PlayStateAccess::storyDifficulty, 2);

@@ -1,8 +1,10 @@
 // The game's whole front-end flow, headless, driven by keys on the manual clock and logged state
-// by state: title, main menu, free play, a song played to its end, back to free play; then a
-// story week from the story menu through its songs to the game's story screen. The tree is the
-// game's own art, characters and stages (linked) with a week of two short songs of its own
-// (two seconds of silent music each; "Don't Stop!" also checks that the name finds its folders).
+// by state: title, main menu, free play, a song played to its end, back to free play; then the
+// main menu's story entry through its run of two songs and back to the story screen; then a story
+// song left from the pause menu into the week menu, and a week from there through its songs to
+// the story screen. The tree is the game's own art, characters and stages (copied) with two weeks
+// of two short songs of their own (two seconds of silent music each; "Don't Stop!" also checks
+// that the name finds its folders).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,10 +18,12 @@
 #include "platform/media/VorbisEncoder.h"
 #include "px/PxG.h"
 #include "runtime/ClassInfo.h"
+#include "source/data/Paths.h"
 #include "source/menus/FreeplayState.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/PelwickStoryState.h"
+#include "source/play/PauseSubState.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/menus/StoryMenuState.h"
@@ -67,15 +71,21 @@ protected:
         for (const char* folder : {"characters", "images", "music", "shared", "sounds", "stages"})
             fs::copy(repo / "assets" / folder, tree / "assets" / folder, fs::copy_options::recursive);
         fs::copy(repo / "assets/data/introText.txt", tree / "assets/data/introText.txt");
-        writeFile(tree / "assets/weeks/weekList.txt", "flow\n");
+        writeFile(tree / "assets/weeks/weekList.txt", "flow\nstory\n");
         writeFile(tree / "assets/weeks/flow.json",
                   R"({"songs": [["Don't Stop!", "bf", [10, 20, 30]], ["Second Song", "gf", [30, 20, 10]]],
                       "weekCharacters": ["dad", "bf", "gf"], "weekBackground": "stage", "weekBefore": "",
                       "storyName": "Flow", "weekName": "Flow", "startUnlocked": true, "difficulties": ""})");
-        writeFile(tree / "assets/data/dont-stop!/dont-stop!.json", chart("Don't Stop!"));
-        writeFile(tree / "assets/data/second-song/second-song.json", chart("Second Song"));
-        writeOgg(tree / "assets/songs/dont-stop!/Inst.ogg", 2);
-        writeOgg(tree / "assets/songs/second-song/Inst.ogg", 2);
+        // The week of the story screen's run.
+        writeFile(tree / "assets/weeks/story.json",
+                  R"({"songs": [["Overload", "dad", [10, 20, 30]], ["Eradication", "dad", [30, 20, 10]]],
+                      "weekCharacters": ["dad", "bf", "gf"], "weekBackground": "stage", "weekBefore": "flow",
+                      "storyName": "Story", "weekName": "Story", "startUnlocked": true, "difficulties": ""})");
+        for (const char* song : {"Don't Stop!", "Second Song", "Overload", "Eradication"}) {
+            const std::string folder = Paths::formatToSongPath(song);
+            writeFile(tree / "assets/data" / folder / (folder + ".json"), chart(song));
+            writeOgg(tree / "assets/songs" / folder / "Inst.ogg", 2);
+        }
         fs::create_directories(tree / "mods");
         enter(tree);
 
@@ -126,6 +136,7 @@ protected:
         play->onSongEnded = [this](PlayState& ended) {
             hits.push_back(ended.songHits);
             misses.push_back(ended.songMisses);
+            scores.push_back(ended.songScore);
         };
         px::PxState* playing = play;
         for (int i = 0; i < 60 * 20 && px::PxG::get_state() == playing; ++i) run();
@@ -135,7 +146,7 @@ protected:
     fs::path tree;
     std::vector<std::string> log;
     // Per song played, as it ended.
-    std::vector<int32_t> hits, misses;
+    std::vector<int32_t> hits, misses, scores;
 
 private:
     const rt::StaticInfo* warningLeft_ = nullptr;
@@ -157,7 +168,7 @@ TEST_F(GameFlowTest, TitleToASongAndBackToFreePlayThenAStoryWeekToItsEnd) {
     ASSERT_TRUE(runUntil<FreeplayState>(300));
     run(30);
     FreeplayState* freeplay = state<FreeplayState>();
-    ASSERT_EQ(freeplay->songs.size(), 2u);
+    ASSERT_EQ(freeplay->songs.size(), 4u);  // both weeks' songs
     ASSERT_EQ(FreeplayState::curSelected, 0);
     tap(ENTER);
     ASSERT_TRUE(runUntil<PlayState>(300));
@@ -168,8 +179,42 @@ TEST_F(GameFlowTest, TitleToASongAndBackToFreePlayThenAStoryWeekToItsEnd) {
     run(30);
     EXPECT_EQ(FreeplayState::curSelected, 0);  // the menu comes back on the song just played
 
-    // Story mode: the story menu (where a story song's exit leads), its week, its two songs.
-    MusicBeatState::switchState(rt::make<StoryMenuState>().get());
+    // Story mode from the main menu: the game's story screen runs its two songs and comes back,
+    // with the week that lists them completed and both songs in the campaign.
+    tap(ESCAPE);
+    ASSERT_TRUE(runUntil<MainMenuState>(300));
+    run(30);
+    tap(UP);  // the story, above free play
+    tap(ENTER);
+    ASSERT_TRUE(runUntil<PelwickStoryState>(300));
+    run(60);
+    tap(ENTER);
+    ASSERT_TRUE(runUntil<PlayState>(600));
+    EXPECT_TRUE(PlayStateAccess::isStoryMode);
+    EXPECT_EQ(state<PlayState>()->curSong, "Overload");
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd());
+    ASSERT_TRUE(runUntil<PlayState>(300));
+    EXPECT_EQ(state<PlayState>()->curSong, "Eradication");
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd());
+    ASSERT_TRUE(runUntil<PelwickStoryState>(300));
+    EXPECT_TRUE(StoryMenuState::isWeekCompleted("story"));
+    EXPECT_FALSE(StoryMenuState::isWeekCompleted("flow"));
+    EXPECT_EQ(PlayState::campaignMisses, 4);
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_EQ(PlayState::campaignScore, scores[1] + scores[2]);
+
+    // Leaving a story song from the pause menu opens the week menu; its first week plays through
+    // and leads back to the story screen.
+    run(60);
+    tap(ENTER);
+    ASSERT_TRUE(runUntil<PlayState>(600));
+    run(30);
+    tap(ENTER);  // pause
+    run(10);
+    auto* pause = dynamic_cast<PauseSubState*>(px::PxG::get_state()->subState.get());
+    ASSERT_TRUE(pause);
+    for (int i = 0; i < 8 && (*pause->menuItems)[size_t(pause->curSelected)] != "Exit to menu"; ++i) tap(DOWN);
+    tap(ENTER);
     ASSERT_TRUE(runUntil<StoryMenuState>(300));
     run(30);
     tap(ENTER);
@@ -184,13 +229,14 @@ TEST_F(GameFlowTest, TitleToASongAndBackToFreePlayThenAStoryWeekToItsEnd) {
     ASSERT_TRUE(runUntil<PelwickStoryState>(300));
     EXPECT_TRUE(StoryMenuState::isWeekCompleted("flow"));
 
-    const std::vector<std::string> expected = {"TitleState", "MainMenuState", "FreeplayState",
-                                               "PlayState",  "FreeplayState", "StoryMenuState",
-                                               "PlayState",  "PlayState",     "PelwickStoryState"};
+    const std::vector<std::string> expected = {
+        "TitleState",    "MainMenuState",     "FreeplayState", "PlayState", "FreeplayState",
+        "MainMenuState", "PelwickStoryState", "PlayState",     "PlayState", "PelwickStoryState",
+        "PlayState",     "StoryMenuState",    "PlayState",     "PlayState", "PelwickStoryState"};
     EXPECT_EQ(log, expected);
     // Nobody pressed a lane: each chart's two notes went by as misses.
-    EXPECT_EQ(hits, (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(misses, (std::vector<int32_t>{2, 2, 2}));
+    EXPECT_EQ(hits, (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(misses, (std::vector<int32_t>{2, 2, 2, 2, 2}));
 }
 
 }  // namespace

@@ -6,25 +6,26 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/media/AudioSystem.h"
+#include "px/input/keyboard/PxKey.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
-#include "source/menus/FlashingState.h"
-#include "source/menus/FreeplayState.h"
 #include "source/data/Highscore.h"
-#include "source/menus/MainMenuState.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayState.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/SettingsAccess.h"
 #include "source/data/StageData.h"
+#include "source/data/WeekData.h"
+#include "source/menus/FlashingState.h"
+#include "source/menus/FreeplayState.h"
+#include "source/menus/MainMenuState.h"
 #include "source/menus/StoryMenuState.h"
 #include "source/menus/TitleState.h"
-#include "source/data/WeekData.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayState.h"
+#include "source/play/PlayStateAccess.h"
 #include "tests/source/MenuSounds_support.h"
 
 namespace game::testing {
@@ -53,6 +54,9 @@ void resetScreens() {
     FlashingState::leftState = false;
     TitleState::closedState = false;
     TitleState::playJingle = false;
+    TitleState::muteKeys = {px::PxKey::NUMPADZERO, px::PxKey::ZERO};
+    TitleState::volumeDownKeys = {px::PxKey::NUMPADMINUS, px::PxKey::MINUS};
+    TitleState::volumeUpKeys = {px::PxKey::NUMPADPLUS, px::PxKey::PLUS};
     MainMenuState::curSelected = 0;
     FreeplayState::curSelected = 0;
     FreeplayState::lastDifficultyName.clear();

@@ -5,12 +5,16 @@
 
 #include "px/util/PxSave.h"
 #include "runtime/Json.h"
-#include "source/play/Conductor.h"
+#include "source/data/PlayerSettings.h"
+#include "source/data/SettingsAccess.h"
 #include "source/menus/CustomFadeTransition.h"
 #include "source/menus/MusicBeatState.h"
+#include "source/menus/MusicBeatSubstate.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/SettingsAccess.h"
 #include "tests/px/addons/transition/TransitionGame.h"
+#include "xscript/Interp.h"
+#include "xscript/Parser.h"
 
 using game::Conductor;
 using game::CustomFadeTransition;
@@ -255,6 +259,35 @@ TEST(MusicBeatState, ResetStateFadesOutToAFreshInstance) {
     EXPECT_NE(dynamic_cast<MusicBeatState*>(now), nullptr);
     f.game.step(5);
     EXPECT_EQ(f.game.state(), now);
+}
+
+// Screens and overlays hand scripts the first player's action set by name, whichever player
+// the title screen made last; before there is one they give null.
+TEST(MusicBeatState, ControlsByNameAreTheFirstPlayersSet) {
+    auto screen = rt::make<MusicBeatState>();
+    auto overlay = rt::make<game::MusicBeatSubstate>();
+    xscript::Interp in;
+    in.setVar("screen", rt::Value(screen));
+    in.setVar("overlay", rt::Value(overlay));
+    xscript::Parser parser;
+    auto read = [&] { return in.execute(parser.parseString("[screen.controls, overlay.controls]")); };
+    const auto savedPlayer = game::PlayerSettings::player1;
+
+    game::PlayerSettings::player1 = nullptr;
+    rt::Value none = read();
+    EXPECT_TRUE(none.array()->get(0).isNull());
+    EXPECT_TRUE(none.array()->get(1).isNull());
+
+    for (int round = 0; round < 2; ++round) {
+        game::PlayerSettings::player1 = rt::make<game::PlayerSettings>(round, game::KeyboardScheme::solo());
+        rt::Value both = read();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(both.array()->get(i).object(), game::PlayerSettings::player1->controls.get()) << round;
+    }
+    // Read-only: a script cannot swap the player's set out.
+    EXPECT_ANY_THROW(in.execute(parser.parseString("screen.controls = null")));
+    EXPECT_NE(screen->get_controls(), nullptr);
+    game::PlayerSettings::player1 = savedPlayer;
 }
 
 TEST(CustomFadeTransition, CurtainCoversTheZoomedOutView) {

@@ -11,14 +11,14 @@
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Path.h"
 #include "source/data/CoolUtil.h"
-#include "source/menus/GameplayChangersSubstate.h"
 #include "source/data/Highscore.h"
+#include "source/data/WeekData.h"
+#include "source/menus/GameplayChangersSubstate.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuCharacter.h"
 #include "source/menus/MenuItem.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/WeekData.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
@@ -130,11 +130,16 @@ TEST_F(StoryMenuStateTest, DifficultiesFollowEachWeeksOwnList) {
     press(RIGHT);
     EXPECT_EQ(difficulty(*menu), "Easy");
 
-    // "Easy" is not in beta's "Normal, Hard": the default is found in beta's own list.
+    // "Easy" is not in beta's "Normal, Hard": beta holds the default, whose place is taken from
+    // the default list (Easy, Normal, Hard: 1), which is "Hard" in beta's list.
     press(DOWN);
     EXPECT_EQ(difficulties(), (std::vector<std::string>{"Normal", "Hard"}));
+    EXPECT_EQ(difficulty(*menu), "Hard");
+    EXPECT_EQ(menu->curDifficulty, 1);
+    // "Normal" remembered is kept.
+    StoryMenuState::lastDifficultyName = "Normal";
+    menu->changeWeek();
     EXPECT_EQ(difficulty(*menu), "Normal");
-    EXPECT_EQ(menu->curDifficulty, 0);
     // A remembered name the week offers is kept.
     StoryMenuState::lastDifficultyName = "Hard";
     menu->changeWeek();

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "px/system/frontEnds/SoundFrontEnd.h"
 #include "source/data/ClientPrefs.h"
+#include "source/editors/EditorKeys.h"
+#include "source/menus/TitleState.h"
 #include "tests/source/options/OptionsScreens_support.h"
 
 namespace game::testing {
@@ -119,6 +122,33 @@ TEST_F(ControlsSubStateTest, ResetCopiesTheDefaultsSoALaterRebindLeavesThem) {
     press(KEY_S);
     EXPECT_EQ(bind("note_left"), "[83,37]");
     EXPECT_EQ(ClientPrefs::defaultKeys->find(rt::Value("note_left"))->toString(), "[65,37]");
+}
+
+// A rebound volume key is the game's volume key from the moment the page closes: the title
+// screen's lists, which the editors hand the sound front end again every frame they are not
+// typing, take it as well as the front end itself.
+TEST_F(ControlsSubStateTest, ReboundVolumeKeysReachTheEditorsWithoutAReload) {
+    constexpr int32_t KEY_I = 73;
+    ASSERT_TRUE(openControls());
+    ControlsSubState::curSelected = 19;  // "Up" under VOLUME
+    page->changeSelection(0);
+    press(ENTER);
+    press(KEY_I);
+    ASSERT_EQ(bind("volume_up"), "[73,187]");
+    press(ESCAPE);
+    ASSERT_TRUE(pageClosed());
+
+    const std::vector<int32_t> rebound{KEY_I, 187};
+    EXPECT_EQ(TitleState::volumeUpKeys, rebound);
+    px::SoundFrontEnd* sound = px::SoundFrontEnd::get();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->volumeUpKeys, rebound);
+    // An editor turns the keys off while a text box has focus and back on after it.
+    EditorKeys::volumeKeys(true);
+    EXPECT_EQ(sound->volumeUpKeys, std::vector<int32_t>{});
+    EditorKeys::volumeKeys(false);
+    EXPECT_EQ(sound->volumeUpKeys, rebound);
+    EXPECT_EQ(sound->volumeDownKeys, (std::vector<int32_t>{109, 189}));
 }
 
 TEST_F(ControlsSubStateTest, AcceptIsIgnoredInTheFirstFiveFrames) {

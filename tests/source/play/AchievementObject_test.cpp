@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include "source/SaveFolder_support.h"
 #include "px/PxBasic.h"
 #include "px/PxCamera.h"
 #include "px/PxG.h"
@@ -15,9 +14,11 @@
 #include "px/text/PxText.h"
 #include "px/tweens/PxTweenManager.h"
 #include "runtime/Trace.h"
+#include "source/SaveFolder_support.h"
 #include "source/data/Achievements.h"
-#include "source/menus/AttachedAchievement.h"
+#include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
+#include "source/menus/AttachedAchievement.h"
 
 namespace game {
 namespace {
@@ -63,12 +64,22 @@ private:
 
 TEST_F(AchievementPopUpTest, LayoutCamerasAndTheSave) {
     Achievements::unlockAchievement("hype");
+    // Settings changed since the last save go into it with the unlock.
+    ClientPrefs::downScroll = true;
+    ClientPrefs::noteOffset = 25;
     rt::TraceCapture trace;
     auto popUp = rt::make<AchievementObject>("hype");
-    // Building it saved the unlock state.
-    rt::Map* saved = px::PxG::save->data.record()->get("achievementsMap").map();
+    // Building it saved the settings, the unlock state among them, and wrote them to disk.
+    rebind();
+    const rt::Record* data = px::PxG::save->data.record();
+    ASSERT_TRUE(data);
+    rt::Map* saved = data->get("achievementsMap").map();
+    ClientPrefs::downScroll = false;
+    ClientPrefs::noteOffset = 0;
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get(rt::Value("hype")), rt::Value(true));
+    EXPECT_EQ(data->get("downScroll"), rt::Value(true));
+    EXPECT_EQ(data->get("noteOffset"), rt::Value(25));
 
     ASSERT_EQ(popUp->get_members()->length(), 4);
     px::PxSprite* backdrop = member(*popUp, 0);

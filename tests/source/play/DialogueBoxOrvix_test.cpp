@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "source/MenuTree_support.h"
 #include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
+#include "source/MenuTree_support.h"
 #include "source/data/ClientPrefs.h"
 
 namespace game {
@@ -48,17 +48,26 @@ protected:
     bool finishedCleanly = false;
 };
 
-TEST_F(DialogueBoxOrvixTest, FirstLineStartsAfterTheCallbacksAreSet) {
+TEST_F(DialogueBoxOrvixTest, FirstLineShowsAtConstructionBeforeTheCallbacksAreSet) {
     auto box = open();
-    EXPECT_EQ(box->currentText, 0);
-    EXPECT_FALSE(box->box->visible);
-
-    accept(*box);  // the first update starts the first line and ignores accept
-    EXPECT_EQ(next, 1);
+    // The first line is up and typing as soon as the box exists; its next-line call went
+    // nowhere, since no caller could have set one yet.
     EXPECT_EQ(box->currentText, 1);
     EXPECT_TRUE(box->box->visible);
+    EXPECT_EQ(box->daText->text, "hi");
+    EXPECT_EQ(next, 0);
+    EXPECT_FALSE(box->dialogueStarted);
+
+    accept(*box);  // the first update only updates the members and ignores accept
+    EXPECT_EQ(next, 0);
+    EXPECT_EQ(box->currentText, 1);
+    EXPECT_FALSE(box->ignoreThisFrame);
     EXPECT_EQ(skipped, 0);
     EXPECT_EQ(soundsPlayed("dialogueClose"), 0);
+    // The second update acts on accept: the line is still typing, so it is finished at once.
+    accept(*box);
+    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(next, 0);
 
     // Veil, portraits, bubble, text: the drawing order.
     auto members = box->get_members();
@@ -118,7 +127,7 @@ TEST_F(DialogueBoxOrvixTest, LinesTakeTheirDefaultsAndBubbles) {
     EXPECT_EQ(bubble(*box), "center-angry");
     EXPECT_EQ(box->box->offset->x, 50);
     EXPECT_EQ(box->box->offset->y, 40);
-    EXPECT_EQ(next, 4);
+    EXPECT_EQ(next, 3);  // lines 2 to 4; the first one showed before the callback was set
 }
 
 TEST_F(DialogueBoxOrvixTest, PortraitsEnterAndLeave) {

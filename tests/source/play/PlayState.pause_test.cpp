@@ -9,9 +9,11 @@
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/tweens/PxTween.h"
 #include "px/tweens/misc/VarTween.h"
+#include "px/util/PxTimer.h"
 #include "source/play/Conductor.h"
 #include "source/play/GameOverSubstate.h"
 #include "source/play/PauseSubState.h"
+#include "source/startup/DiscordClient.h"
 #include "tests/source/PlayStateOverlays_support.h"
 
 namespace game::testing {
@@ -215,6 +217,83 @@ TEST_F(PlayStatePauseTest, CancelMusicFadeTween) {
     PlayState::cancelMusicFadeTween();
     EXPECT_EQ(music->fadeTween, nullptr);
     EXPECT_FALSE(fade->active);
+}
+
+// The fast car's reset waits on a timer of its own: a pause holds it, so the car does not come
+// back (and race again) while the song stands still.
+TEST_F(PlayStatePauseTest, PausingHoldsTheFastCarsTimer) {
+    setChart({});
+    chart->set("stage", rt::Value("limo"));
+    PlayState& s = open();
+    runTo(-1500);
+    s.fastCarDrive();
+    rt::Ref<px::PxTimer> timer = s.carTimer;
+    ASSERT_TRUE(timer);
+    tapKey(ENTER);
+    ASSERT_NE(overlay<PauseSubState>(), nullptr);
+    const double x = s.fastCar->x;
+    EXPECT_FALSE(timer->active);
+    for (int i = 0; i < 180; ++i) harness->frame(16);  // 2.9 s, longer than the car's 2 s
+    EXPECT_FALSE(s.fastCarCanDrive);
+    EXPECT_EQ(s.carTimer, timer);
+    EXPECT_EQ(s.fastCar->x, x);
+
+    tapKey(ENTER);  // "Resume"
+    harness->frame(16);
+    EXPECT_TRUE(timer->active);
+    for (int i = 0; i < 100; ++i) harness->frame(16);
+    EXPECT_FALSE(s.fastCarCanDrive);  // 1.6 s of racing since the pause
+    for (int i = 0; i < 40; ++i) harness->frame(16);
+    EXPECT_TRUE(s.fastCarCanDrive);
+    EXPECT_EQ(s.fastCar->x, -12600);
+}
+
+// What the presence shows from the song's creation to its pause, resume and a lost focus.
+TEST_F(PlayStatePauseTest, PresenceFollowsTheSong) {
+    DiscordClient::reset();
+    withSongFiles(20, 20);
+    setChart({});
+    PlayState& s = open();
+    auto presence = [] {
+        EXPECT_TRUE(DiscordClient::lastPresence);
+        return DiscordClient::lastPresence.value_or(presence::Activity{});
+    };
+    // Created: the song and its difficulty, the opponent's icon, no times.
+    presence::Activity created = presence();
+    EXPECT_EQ(created.details, "Freeplay");
+    EXPECT_EQ(created.state, std::optional<std::string>("Test (" + s.storyDifficultyText + ")"));
+    EXPECT_EQ(created.smallImageKey, std::optional<std::string>(s.iconP2->getCharacter()));
+    EXPECT_EQ(created.largeImageKey, "logo");
+    EXPECT_EQ(created.startTimestamp, 0);
+    EXPECT_EQ(created.endTimestamp, 0);
+
+    // Started: now, ending when the instrumental does.
+    runTo(0);
+    ASSERT_FALSE(s.startingSong);
+    presence::Activity started = presence();
+    EXPECT_EQ(started.details, "Freeplay");
+    EXPECT_GT(started.startTimestamp, 0);
+    EXPECT_NEAR(double(started.endTimestamp - started.startTimestamp), 20, 1);
+
+    runTo(5000);
+    tapKey(ENTER);
+    presence::Activity paused = presence();
+    EXPECT_EQ(paused.details, "Paused - Freeplay");
+    EXPECT_EQ(paused.endTimestamp, 0);
+    // Focus changes while paused leave the presence alone.
+    s.onFocusLost();
+    s.onFocus();
+    EXPECT_EQ(presence().details, "Paused - Freeplay");
+
+    tapKey(ENTER);  // "Resume": the time left
+    harness->frame(16);
+    presence::Activity resumed = presence();
+    EXPECT_EQ(resumed.details, "Freeplay");
+    EXPECT_NEAR(double(resumed.endTimestamp - resumed.startTimestamp), 15, 1);
+    s.onFocusLost();
+    EXPECT_EQ(presence().details, "Paused - Freeplay");
+    EXPECT_EQ(presence().startTimestamp, 0);
+    DiscordClient::reset();
 }
 
 }  // namespace

@@ -84,4 +84,32 @@ TEST_F(PlayStateDialogueTest, DialogueEntryOpensOnceAndAnEmptyFileGoesOnAtOnce) 
     EXPECT_EQ(script->argsOf("onSkipDialogue").at(0)->get(0).asInt(), 2);
 }
 
+// The speech-bubble box shows its first line as it is built, before the play state hooks its
+// next-line callback: scripts hear of the lines after the first, counted from 1.
+TEST_F(PlayStateDialogueTest, ScriptsHearOfEachLineAfterTheFirst) {
+    setChart({});
+    PlayState& s = open();
+    auto script = rt::make<RecordingScript>("watch", "", rt::Value());
+    s.luaArray().push_back(script);
+    auto line = [](const char* text) {
+        return rt::Value(rt::newRecord({{"portrait", rt::Value("nobody")}, {"text", rt::Value(text)}}));
+    };
+    s.startDialogue(rt::Value(rt::newRecord({{"dialogue", rt::Value(rt::newArray({line("one"), line("two")}))}})));
+    ASSERT_TRUE(s.orvixDialogue);
+    for (int i = 0; i < 5; ++i) harness->frame(16);
+    EXPECT_TRUE(script->argsOf("onNextDialogue").empty());
+    EXPECT_EQ(s.dialogueCount, 0);
+
+    constexpr int32_t SPACE = 32;  // accept, and not a pause key
+    s.orvixDialogue->daText->finishText();
+    harness->key(true, SPACE);
+    harness->frame(16);
+    harness->key(false, SPACE);
+    harness->frame(16);
+    const auto next = script->argsOf("onNextDialogue");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0]->get(0).asInt(), 1);
+    EXPECT_EQ(s.orvixDialogue->daText->text, "two");
+}
+
 }  // namespace

@@ -10,15 +10,15 @@
 #include "runtime/Containers.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
-#include "source/menus/FreeplayState.h"
 #include "source/data/Highscore.h"
+#include "source/data/SettingsAccess.h"
+#include "source/data/WeekData.h"
+#include "source/menus/FreeplayState.h"
 #include "source/menus/PelwickStoryState.h"
+#include "source/menus/StoryMenuState.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/SettingsAccess.h"
-#include "source/menus/StoryMenuState.h"
-#include "source/data/WeekData.h"
 #include "tests/source/PlayState_support.h"
 
 using game::Achievements;
@@ -88,6 +88,32 @@ TEST_F(PlayStateEndSongTest, FreePlayGoesBackToTheList) {
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(Highscore::getScore("Test", PlayStateAccess::storyDifficulty), 1234);
     EXPECT_NE(dynamic_cast<game::FreeplayState*>(nextScreen()), nullptr);
+}
+
+// A song played from the chart editor saves a valid score and goes back to the editor, on the
+// same chart, whatever story week was running; the story's playlist and totals stay as they were.
+TEST_F(PlayStateEndSongTest, ASongFromTheChartEditorGoesBackToIt) {
+    setChart({});
+    chart->set("validScore", rt::Value(true));
+    PlayStateAccess::isStoryMode = true;
+    PlayState::storyPlaylist = rt::newArray({rt::Value("Test"), rt::Value("second")});
+    PlayState::chartingMode = true;
+    PlayState& s = openWatched();
+    s.set_playbackRate(1.5);
+    s.songScore = 640;
+    s.endSong();
+    EXPECT_TRUE(s.transitioning);
+    EXPECT_TRUE(s.paused);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(s.playbackRate, 1);
+    EXPECT_EQ(Highscore::getScore("Test", PlayStateAccess::storyDifficulty), 640);
+    EXPECT_EQ(PlayState::storyPlaylist->length(), 2);
+    EXPECT_EQ(PlayState::campaignScore, 0);
+    EXPECT_TRUE(PlayState::chartingMode);
+    px::PxState* next = nextScreen();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->classInfo()->name(), "editors.ChartingState");
+    EXPECT_EQ(PlayStateAccess::songText("song"), "Test");
 }
 
 TEST_F(PlayStateEndSongTest, AStoryWeekGoesOnToItsNextSong) {

@@ -4,16 +4,27 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "px/PxG.h"
 #include "px/addons/transition/PxTransitionableState.h"
+#include "px/animation/PxAnimation.h"
+#include "px/animation/PxAnimationController.h"
+#include "px/text/PxText.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/Paths.h"
 #include "source/play/PlayState.h"
+#include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
+#include "source/scripting/XScript.h"
 #include "tests/source/PlayState_support.h"
+#include "xscript/Interp.h"
 
 using game::Paths;
 using game::PlayScript;
@@ -162,6 +173,194 @@ function report() local text = table.concat(log, ', ') log = {} return text end
     EXPECT_EQ(report(), "onKeyRelease 0");
     runTo(2000 + 351);
     EXPECT_EQ(report(), "onRecalculateRating, onUpdateScore true, noteMiss 1");
+}
+
+}  // namespace
+
+namespace {
+
+// The names the play state answers to: its fields, its operations and its class-level names.
+// clang-format off
+const char* const kFields[] = {
+    "isCameraOnForcedPos", "boyfriendMap", "dadMap", "gfMap", "variables", "modchartTweens", "modchartSprites",
+    "modchartTimers", "modchartSounds", "modchartTexts", "modchartSaves", "BF_X", "BF_Y", "DAD_X", "DAD_Y", "GF_X",
+    "GF_Y", "songSpeedTween", "songSpeed", "songSpeedType", "noteKillOffset", "playbackRate", "boyfriendGroup",
+    "dadGroup", "gfGroup", "spawnTime", "vocals", "dad", "gf", "boyfriend", "notes", "unspawnNotes", "eventNotes",
+    "strumLine", "camFollow", "camFollowPos", "strumLineNotes", "opponentStrums", "playerStrums", "grpNoteSplashes",
+    "camZooming", "camZoomingMult", "camZoomingDecay", "curSong", "gfSpeed", "health", "combo", "healthBarBG",
+    "healthBar", "songPercent", "timeBarBG", "timeBar", "ratingsData", "sicks", "goods", "bads", "shits",
+    "generatedMusic", "endingSong", "startingSong", "updateTime", "healthGain", "healthLoss", "instakillOnMiss",
+    "cpuControlled", "practiceMode", "botplaySine", "botplayTxt", "iconP1", "iconP2", "camHUD", "camGame",
+    "camOther", "cameraSpeed", "dialogue", "dialogueJson", "dedodadozBlack", "dedodadozLight", "dedodadozSmokes",
+    "halloweenBG", "halloweenWhite", "zudavoLightsColors", "zudavoWindow", "zudavoStreet", "zudavoTrain",
+    "blammedLightsBlack", "zudavoWindowEvent", "trainSound", "zudavoGlowGradient", "zudavoGlowParticles",
+    "limoKillingState", "limo", "limoMetalPole", "limoLight", "limoCorpse", "limoCorpseTwo", "bgLimo",
+    "grpLimoParticles", "grpLimoDancers", "fastCar", "upperBoppers", "bottomBoppers", "santa", "heyTimer", "bgGirls",
+    "bgGhouls", "tankWatchtower", "tankGround", "tankmanRun", "foregroundSprites", "songScore", "songHits",
+    "songMisses", "scoreTxt", "timeTxt", "scoreTxtTween", "defaultCamZoom", "singAnimations", "inCutscene",
+    "skipCountdown", "songLength", "boyfriendCameraOffset", "opponentCameraOffset", "girlfriendCameraOffset",
+    "storyDifficultyText", "detailsText", "detailsPausedText", "keysPressed", "boyfriendIdleTime", "boyfriendIdled",
+    "luaArray", "luaDebugGroup", "introSoundsSuffix", "debugKeysChart", "debugKeysCharacter", "keysArray",
+    "controlArray", "precacheList", "runtimeShaders", "dialogueCount", "orvixDialogue", "startTimer", "finishTimer",
+    "countdownReady", "countdownSet", "countdownGo", "previousFrameTime", "lastReportedPlayheadPosition", "songTime",
+    "debugNum", "noteTypeMap", "eventPushedMap", "skipArrowStartTween", "paused", "canReset", "startedCountdown",
+    "canPause", "limoSpeed", "isDead", "cameraTwn", "transitioning", "achievementObj", "totalPlayed",
+    "totalNotesHit", "showCombo", "showComboNum", "showRating", "strumsBlocked", "fastCarCanDrive", "carTimer",
+    "trainMoving", "trainFrameTiming", "trainCars", "trainFinishing", "trainCooldown", "startedMoving", "tankX",
+    "tankSpeed", "tankAngle", "lastStepHit", "lightningStrikeBeat", "lightningOffset", "lastBeatHit", "ratingName",
+    "ratingPercent", "ratingFC", "curLight", "curLightEvent"
+};
+const char* const kMethods[] = {
+    "create", "createRuntimeShader", "initLuaShader", "set_songSpeed", "set_playbackRate", "addTextToDebug",
+    "reloadHealthBarColors", "addCharacterToList", "startCharacterLua", "getLuaObject", "startCharacterPos",
+    "startVideo", "startAndEnd", "startDialogue", "schoolIntro", "tankIntro", "cacheCountdown", "startCountdown",
+    "addBehindGF", "addBehindBF", "addBehindDad", "clearNotesBefore", "updateScore", "setSongTime",
+    "startNextDialogue", "skipDialogue", "startSong", "generateSong", "eventPushed", "eventNoteEarlyTrigger",
+    "sortByShit", "sortByTime", "generateStaticArrows", "openSubState", "closeSubState", "onFocus", "onFocusLost",
+    "resyncVocals", "update", "openPauseMenu", "doDeathCheck", "checkEventNote", "getControl", "triggerEventNote",
+    "moveCameraSection", "moveCamera", "tweenCamIn", "snapCamFollowToPos", "finishSong", "endSong",
+    "startAchievement", "achievementEnd", "KillNotes", "cachePopUpScore", "popUpScore", "onKeyPress", "sortHitNotes",
+    "onKeyRelease", "getKeyFromEvent", "keyShit", "parseKeys", "noteMiss", "noteMissPress", "opponentNoteHit",
+    "goodNoteHit", "spawnNoteSplashOnNote", "spawnNoteSplash", "resetFastCar", "fastCarDrive", "trainStart",
+    "updateTrainPos", "trainReset", "lightningStrikeShit", "killHenchmen", "resetLimoKill", "moveTank", "destroy",
+    "stepHit", "beatHit", "sectionHit", "callOnLuas", "setOnLuas", "StrumPlayAnim", "RecalculateRating",
+    "checkForAchievement"
+};
+const char* const kStatics[] = {
+    "STRUM_X", "STRUM_X_MIDDLESCROLL", "ratingStuff", "curStage", "isPixelStage", "SONG", "isStoryMode", "storyWeek",
+    "storyPlaylist", "storyDifficulty", "prevCamFollow", "prevCamFollowPos", "changedDifficulty", "chartingMode",
+    "campaignScore", "campaignMisses", "seenCutscene", "deathCounter", "daPixelZoom", "instance", "lastRating",
+    "lastCombo", "lastScore", "startOnTime", "cancelMusicFadeTween"
+};
+// clang-format on
+
+std::string luaList(const char* name, const char* const* items, size_t count) {
+    std::string out = std::string(name) + " = {";
+    for (size_t i = 0; i < count; ++i) out += std::string(i ? ", " : "") + "'" + items[i] + "'";
+    return out + "}\n";
+}
+
+// A mod's script walks every name through the expression language: each field and class-level
+// name is read and written back (a name the state does not know cannot be written), each
+// operation is read as a callable. The names that made it are collected in the interpreter.
+TEST_F(PlayStateScriptsTest, EveryNameOfThePlayStateIsReachableFromAScript) {
+    inOwnFolder();
+    setChart({});
+    std::string script = luaList("fields", kFields, std::size(kFields)) +
+                         luaList("methods", kMethods, std::size(kMethods)) +
+                         luaList("statics", kStatics, std::size(kStatics));
+    script += R"(
+function onCreatePost()
+    runScriptCode('reached = [];')
+    for _, n in ipairs(fields) do
+        runScriptCode('game.' .. n .. ' = game.' .. n .. '; reached.push("' .. n .. '");')
+    end
+    for _, n in ipairs(methods) do
+        runScriptCode('if (game.' .. n .. ' != null) reached.push("' .. n .. '");')
+    end
+    for _, n in ipairs(statics) do
+        if n == 'cancelMusicFadeTween' then
+            runScriptCode('if (PlayState.' .. n .. ' != null) reached.push("PlayState.' .. n .. '");')
+        else
+            runScriptCode('PlayState.' .. n .. ' = PlayState.' .. n .. '; reached.push("PlayState.' .. n .. '");')
+        end
+    end
+end
+)";
+    writeFile("mods/scripts/names.lua", script);
+    PlayState& s = open();
+    ASSERT_EQ(s.luaArray().size(), 1u);
+    ASSERT_TRUE(TavrinLua::xscript);
+    const rt::Array* reached = TavrinLua::xscript->interp->getVar("reached").array();
+    ASSERT_TRUE(reached);
+    std::set<std::string> got;
+    for (const rt::Value& name : reached->items) got.insert(name.toString());
+    std::string missing;
+    for (const char* name : kFields) missing += got.count(name) ? "" : std::string(" ") + name;
+    for (const char* name : kMethods) missing += got.count(name) ? "" : std::string(" ") + name;
+    for (const char* name : kStatics)
+        missing += got.count(std::string("PlayState.") + name) ? "" : std::string(" ") + name;
+    EXPECT_EQ(missing, "");
+    EXPECT_EQ(got.size(), std::size(kFields) + std::size(kMethods) + std::size(kStatics));
+}
+
+// The class-level layout values are the scripts' to move: the next song's rows start there.
+TEST_F(PlayStateScriptsTest, StrumPositionsWrittenByNameMoveTheNextSong) {
+    setChart({});
+    const rt::Value play = rt::resolveClass("PlayState");
+    rt::setField(play, "STRUM_X", rt::Value(100));
+    rt::setField(play, "daPixelZoom", rt::Value(3));
+    EXPECT_EQ(rt::getField(play, "STRUM_X"), rt::Value(100));
+    EXPECT_EQ(rt::getField(play, "daPixelZoom").asFloat(), 3);
+    PlayState& s = open();
+    EXPECT_EQ(s.strumLine->x, 100);
+    EXPECT_EQ(s.opponentStrums->member(0)->x, 150);
+    EXPECT_EQ(s.playerStrums->member(0)->x, 790);
+}
+
+// The scripts' objects by tag are the session's maps, shared under the play state's names; a
+// value that is not a map is refused, so the loops over them never meet something else.
+TEST_F(PlayStateScriptsTest, ScriptObjectMapsAreTheSessionsOwn) {
+    setChart({});
+    PlayState& s = open();
+    const rt::Value self(&s);
+    const char* maps[] = {"modchartTweens", "modchartSprites", "modchartTimers",
+                          "modchartSounds", "modchartTexts",   "modchartSaves"};
+    for (const char* name : maps) {
+        SCOPED_TRACE(name);
+        rt::Value read = rt::getField(self, name);
+        ASSERT_TRUE(read.map());
+        auto replaced = rt::make<rt::Map>();
+        rt::setField(self, name, rt::Value(replaced));
+        EXPECT_EQ(rt::getField(self, name).map(), replaced.get());
+        EXPECT_THROW(rt::setField(self, name, rt::Value(1)), rt::Exception);
+        EXPECT_THROW(rt::setField(self, name, rt::Value()), rt::Exception);
+        EXPECT_EQ(rt::getField(self, name).map(), replaced.get());
+    }
+    EXPECT_EQ(rt::getField(self, "modchartTweens").map(), s.scriptSession->modchartTweens.get());
+}
+
+}  // namespace
+
+namespace {
+
+// A texture-atlas character shipped by a global mod: found and read where the character file
+// was found, so it has its frames; an export the reader refuses says so on the song's debug text.
+TEST_F(PlayStateScriptsTest, AtlasCharactersOfGlobalModsLoadAndRefusalsShowOnTheDebugText) {
+    inOwnFolder();
+    setChart({});
+    const std::filesystem::path atlas = std::filesystem::path(PX_FIXTURES_DIR) / "animateatlas" / "character";
+    std::filesystem::create_directories("mods/globalOne/images/atlasguy");
+    for (const char* file : {"Animation.json", "spritemap.json", "spritemap.png"})
+        std::filesystem::copy_file(atlas / file, std::filesystem::path("mods/globalOne/images/atlasguy") / file);
+    const std::string character = R"({"image": "IMAGE", "scale": 1, "position": [0, 0], "camera_position": [0, 0],
+        "healthicon": "dad", "sing_duration": 4, "flip_x": false, "no_antialiasing": false,
+        "healthbar_colors": [1, 2, 3], "animations": [{"anim": "idle", "name": "idle", "fps": 24, "loop": false,
+        "indices": [], "offsets": [0, 0]}, {"anim": "singLEFT", "name": "sing", "fps": 24, "loop": false,
+        "indices": [], "offsets": [0, 0]}]})";
+    auto withImage = [&](const std::string& image) {
+        std::string text = character;
+        return text.replace(text.find("IMAGE"), 5, image);
+    };
+    writeFile("mods/globalOne/characters/atlasguy.json", withImage("atlasguy"));
+    writeFile("mods/characters/splitguy.json", withImage("splitguy"));
+    writeFile("mods/images/splitguy/Animation.json", "{}");
+    writeFile("mods/images/splitguy/spritemap1.json", "{}");
+    Paths::globalMods = rt::newArray({rt::Value("globalOne")});
+    chart->set("player2", rt::Value("atlasguy"));
+    chart->set("gfVersion", rt::Value("splitguy"));
+    PlayState& s = open();
+    Paths::globalMods = rt::make<rt::Array>();
+    ASSERT_TRUE(s.dad && s.dad->frames);
+    EXPECT_EQ(s.dad->frames->get_numFrames(), 5);
+    EXPECT_TRUE(s.dad->animation->getByName("singLEFT"));
+    // The refused export's red line is on the song's debug text.
+    bool shown = false;
+    for (const rt::Value& line : s.luaDebugGroup->members->items) {
+        auto* text = line.as<px::PxText>();
+        if (text && text->text == game::AtlasFrameMaker::SEVERAL_SHEETS) shown = (text->color & 0xFFFFFF) == 0xFF0000;
+    }
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

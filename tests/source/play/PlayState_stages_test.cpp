@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "px/PxG.h"
+#include "px/addons/effects/PxTrail.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/math/PxRandom.h"
 #include "runtime/Containers.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
@@ -530,6 +532,134 @@ TEST_F(PlayStateStagesTest, BoppersDanceOnTheBeatWithTheGameArt) {
         s.curBeat = 2;
         s.stageBeatHit();
         EXPECT_EQ(direction(), before);
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+TEST_F(PlayStateStagesTest, TheTankPropsDanceWhenTheSongStarts) {
+    onGameAssets();
+    for (bool low : {false, true}) {
+        SCOPED_TRACE(low ? "low quality" : "full quality");
+        ClientPrefs::lowQuality = low;
+        setChart({});
+        chart->set("stage", rt::Value("tank"));
+        PlayState& s = open();
+        std::vector<px::PxSprite*> props;
+        for (int32_t i = 0; i < s.foregroundSprites->slotCount(); ++i) props.push_back(s.foregroundSprites->member(i));
+        ASSERT_FALSE(props.empty());
+        EXPECT_EQ(s.tankWatchtower != nullptr, !low);
+        if (s.tankWatchtower) props.push_back(s.tankWatchtower.get());
+        for (px::PxSprite* prop : props) {
+            prop->animation->update(10);
+            ASSERT_TRUE(playedOut(*prop));
+        }
+        runTo(0);  // the frame that starts the song (no beat of the song has come yet)
+        ASSERT_FALSE(s.startingSong);
+        for (px::PxSprite* prop : props) EXPECT_FALSE(playedOut(*prop));
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+// The rolling tank's start: the constructor draws the angle (a whole number) and then the speed
+// from the shared generator, so a seeded run replays them.
+TEST_F(PlayStateStagesTest, TheTankStartsAtAnAngleAndSpeedDrawnAtConstruction) {
+    const int32_t savedSeed = px::PxG::random->get_currentSeed();
+    for (int32_t seed : {1, 77, 4096, 123456}) {
+        px::PxG::random->set_initialSeed(seed);
+        px::PxRandom same(seed);
+        const double angle = same.int_(-90, 45);
+        const double speed = same.float_(5, 7);
+        auto play = rt::make<PlayState>();
+        EXPECT_EQ(play->tankAngle, angle) << seed;
+        EXPECT_EQ(play->tankSpeed, speed) << seed;
+        EXPECT_EQ(play->tankAngle, std::trunc(play->tankAngle));
+        EXPECT_GE(play->tankAngle, -90);
+        EXPECT_LE(play->tankAngle, 45);
+        EXPECT_GE(play->tankSpeed, 5);
+        EXPECT_LE(play->tankSpeed, 7);
+    }
+    px::PxG::random->set_currentSeed(savedSeed);
+}
+
+// Behind "stress" the speaker's chart sends soldiers running: the first at once, then about one
+// for every six of its shots, each reaching its mark at its shot's time; none in low quality and
+// none for another girlfriend.
+TEST_F(PlayStateStagesTest, SoldiersRunBehindTheSpeakerOnStress) {
+    onGameAssets();
+    struct Case {
+        bool lowQuality;
+        const char* gfVersion;  // null: the song's own choice (the speaker)
+        bool soldiers;
+    } cases[] = {{false, nullptr, true}, {true, nullptr, false}, {false, "gf-tankmen", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gfVersion ? c.gfVersion : "speaker") + (c.lowQuality ? ", low quality" : ""));
+        ClientPrefs::lowQuality = c.lowQuality;
+        px::PxG::random->set_initialSeed(2024);
+        setChart({});
+        chart->set("song", rt::Value("Stress"));
+        chart->set("stage", rt::Value("tank"));
+        if (c.gfVersion) chart->set("gfVersion", rt::Value(c.gfVersion));
+        PlayState& s = open();
+        ASSERT_TRUE(s.tankmanRun);
+        if (!c.soldiers) {
+            EXPECT_EQ(s.tankmanRun->length, 0);
+        } else {
+            ASSERT_EQ(s.gf->curCharacter, "pico-speaker");
+            const rt::Array& shots = *s.gf->animationNotes;
+            ASSERT_GT(shots.length(), 40);
+            auto* first = s.tankmanRun->member(0);
+            ASSERT_TRUE(first);
+            // Their x follows the song position from their first update; their rows stay.
+            EXPECT_EQ(first->strumTime, 10);
+            EXPECT_EQ(first->y, 600);
+            EXPECT_TRUE(first->goingRight);
+            const int32_t more = s.tankmanRun->length - 1;
+            EXPECT_GT(more, shots.length() / 20);
+            EXPECT_LT(more, shots.length() / 3);
+            for (int32_t i = 1; i < s.tankmanRun->length; ++i) {
+                game::TankmenBG* soldier = s.tankmanRun->member(i);
+                ASSERT_TRUE(soldier);
+                EXPECT_GE(soldier->y, 250);
+                EXPECT_LE(soldier->y, 300);
+                const rt::Array* shot = nullptr;
+                for (const rt::Value& entry : shots.items)
+                    if (entry.array() && entry.array()->get(0).asFloat() == soldier->strumTime) shot = entry.array();
+                ASSERT_TRUE(shot) << soldier->strumTime;
+                EXPECT_EQ(soldier->goingRight, shot->get(1).asFloat() < 2);
+            }
+        }
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+// On "zovoraVado" the opponent drags four fading copies of itself, drawn just behind it.
+TEST_F(PlayStateStagesTest, TheOpponentLeavesATrailOnTheEvilSchool) {
+    for (const char* stage : {"zovoraVado", "school"}) {
+        SCOPED_TRACE(stage);
+        setChart({});
+        chart->set("stage", rt::Value(stage));
+        PlayState& s = open();
+        px::PxTrail* trail = nullptr;
+        int32_t at = -1;
+        for (int32_t i = 0; i < s.members->length(); ++i)
+            if (auto* t = dynamic_cast<px::PxTrail*>(s.memberAt(i))) {
+                trail = t;
+                at = i;
+            }
+        if (std::string(stage) == "school") {
+            EXPECT_EQ(trail, nullptr);
+        } else {
+            ASSERT_NE(trail, nullptr);
+            EXPECT_EQ(trail->target.get(), s.dad.get());
+            EXPECT_EQ(trail->get_members()->length(), 4);
+            EXPECT_EQ(trail->delay, 24);
+            EXPECT_DOUBLE_EQ(trail->member(0)->alpha, 0.3);
+            EXPECT_NEAR(trail->member(3)->alpha, 0.3 - 3 * 0.069, 1e-9);
+            EXPECT_EQ(at + 1, layer(s, s.dadGroup.get()));
+        }
         harness.reset();
         state = nullptr;
     }

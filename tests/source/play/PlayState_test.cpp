@@ -5,16 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/tweens/PxTween.h"
 #include "runtime/Containers.h"
 #include "runtime/Path.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
 #include "source/data/Highscore.h"
+#include "source/editors/CharacterEditorState.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/editors/CharacterEditorState.h"
+#include "source/startup/Main.h"
 #include "tests/source/PlayState_support.h"
 
 using game::ClientPrefs;
@@ -57,6 +62,28 @@ TEST_F(PlayStateTest, CreationSetsUpTheSongAndCountsIn) {
     EXPECT_FALSE(s.startingSong);
 }
 
+// Creation preloads what the pause menu shows at once: its song (the setting's, by song path;
+// none for "None") and the letters of its entries.
+TEST_F(PlayStateTest, CreationPreloadsThePauseSongAndItsLetters) {
+    const struct {
+        const char* setting;
+        const char* music;  // null: no song preloaded
+    } cases[] = {{"Tea Time", "tea-time"}, {"Breakfast", "breakfast"}, {"None", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ClientPrefs::pauseMusic = c.setting;
+        setChart({});
+        PlayState& s = open();
+        EXPECT_EQ(s.precacheList->get(rt::Value("alphabet")), rt::Value("image"));
+        std::vector<std::string> music;
+        for (const auto& [key, kind] : s.precacheList->entries())
+            if (kind == rt::Value("music")) music.push_back(key.toString());
+        EXPECT_EQ(music, c.music ? std::vector<std::string>{c.music} : std::vector<std::string>{});
+        harness.reset();
+        state = nullptr;
+    }
+}
+
 TEST_F(PlayStateTest, TheCharacterEditorKeyOpensTheEditorOnTheOpponent) {
     setChart({{1000, 0}});
     open();
@@ -73,6 +100,52 @@ TEST_F(PlayStateTest, TheCharacterEditorKeyOpensTheEditorOnTheOpponent) {
     EXPECT_TRUE(editor->goToPlayState);
     EXPECT_FALSE(editor->playableCheckBox->checked);
     EXPECT_FALSE(editor->char_->isPlayer);
+}
+
+// The game's own two story songs name their composers in the window's title; either editor key
+// puts the game's title back and stops a music fade that would go on into the editor.
+TEST_F(PlayStateTest, StorySongsTitleTheWindowAndTheEditorKeysRestoreIt) {
+    app::Application application(
+        {}, app::ApplicationOptions{.headless = true, .messageBoxes = false, .gameControllers = false, .audio = false});
+    app::WindowAttributes attributes;
+    attributes.title = game::Main::title;
+    attributes.opengl = false;
+    app::Window& window = application.createWindow(attributes);
+    const std::string title = game::Main::title;
+    struct Case {
+        const char* song;
+        const char* composer;  // the chart's credit
+        std::string shown;
+        int32_t editorKey;  // "debug_1" opens the chart editor, "debug_2" the character editor
+    } cases[] = {
+        {"Overload", "Tavrin Holde", title + " - Song: Overload - Composers: Tavrin Holde", 56},
+        {"Eradication", "Tavrin Holde & Dunstan Weir",
+         title + " - Song: Eradication - Composers: Tavrin Holde & Dunstan Weir", 55},
+        {"Tutorial", "Someone Else", title, 56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song);
+        window.set_title(title);
+        setChart({});
+        chart->set("song", rt::Value(c.song));
+        chart->set("composer", rt::Value(c.composer));
+        open();
+        EXPECT_EQ(window.get_title(), c.shown);
+        px::SoundFrontEnd* front = px::SoundFrontEnd::get();
+        if (!front->music) front->music = rt::make<px::PxSound>();
+        front->music->fadeIn(5, 0, 1);
+        rt::Ref<px::PxTween> fade = front->music->fadeTween;
+        ASSERT_TRUE(fade);
+        harness->key(true, c.editorKey);
+        harness->frame(16);
+        harness->key(false, c.editorKey);
+        EXPECT_EQ(window.get_title(), title);
+        EXPECT_TRUE(state->paused);
+        EXPECT_FALSE(fade->active);
+        EXPECT_EQ(front->music->fadeTween, nullptr);
+        harness.reset();
+        state = nullptr;
+    }
 }
 
 TEST_F(PlayStateTest, HitsAtChosenOffsetsGiveTheirRatings) {
@@ -429,6 +502,62 @@ TEST_F(PlayStateTest, ASeekPastTheVoicesLeavesThemAlone) {
     EXPECT_NEAR(s.vocals->get_time(), before, 20);
     s.setSongTime(-100);
     EXPECT_EQ(Conductor::songPosition, 0);
+}
+
+// The step hook puts the song back on the instrumental when either track has drifted more than
+// 20 ms (times the rate) from the song position; the voices count only when the chart has some.
+TEST_F(PlayStateTest, StepsResyncTheTracksOnlyPastTheDriftAllowance) {
+    withSongFiles(20, 20);
+    struct Case {
+        double rate;
+        bool needsVoices;
+        double musicDrift, voicesDrift;  // song position minus each track's time
+        bool resync;
+    } cases[] = {
+        {1, true, 25, 0, true},   {1, true, 20, 0, false},    {1, true, -21, 0, true},
+        {1, true, 0, 25, true},   {1, false, 0, 100, false},  {1.5, true, 25, 0, false},
+        {1.5, true, 31, 0, true}, {1.5, true, 0, -29, false}, {0.5, true, 11, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate << ", music " << c.musicDrift << ", voices "
+                                        << c.voicesDrift << (c.needsVoices ? "" : ", no voices"));
+        setChart({});
+        chart->set("needsVoices", rt::Value(c.needsVoices));
+        PlayState& s = open();
+        runTo(100);
+        px::PxSound* music = px::SoundFrontEnd::get()->music.get();
+        ASSERT_TRUE(music && music->_sound);
+        ASSERT_EQ(bool(s.vocals->_sound), c.needsVoices);  // a chart without voices loads none
+        s.set_playbackRate(c.rate);
+        music->set_time(10000);
+        if (s.vocals->_sound) s.vocals->set_time(10000 + c.musicDrift - c.voicesDrift);
+        Conductor::songPosition = 10000 + c.musicDrift;
+        s.stepHit();
+        EXPECT_NEAR(Conductor::songPosition, c.resync ? 10000 : 10000 + c.musicDrift, 1e-9);
+        if (c.resync) EXPECT_NEAR(s.vocals->get_time(), 10000, 1);
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+// The hit window follows the rate: the same real time, more song time at a faster rate. A
+// property write by name runs the rate's setter; a plain write only stores.
+TEST_F(PlayStateTest, TheSafeZoneWidensWithThePlaybackRate) {
+    setChart({});
+    PlayState& s = open();
+    const struct {
+        double safeFrames, rate, window;
+    } cases[] = {{10, 1, 1000.0 / 6}, {10, 1.5, 250}, {10, 0.5, 1000.0 / 12}, {5, 2, 1000.0 / 6}};
+    for (const auto& c : cases) {
+        ClientPrefs::safeFrames = c.safeFrames;
+        rt::setField(rt::Value(&s), "playbackRate", rt::Value(c.rate), rt::NullMode::Strict);
+        EXPECT_NEAR(Conductor::safeZoneOffset, c.window, 1e-9) << c.safeFrames << " frames at " << c.rate;
+        EXPECT_EQ(px::PxAnimationController::globalSpeed, c.rate);
+    }
+    const double window = Conductor::safeZoneOffset;
+    rt::setField(rt::Value(&s), "playbackRate", rt::Value(3), rt::NullMode::Strict, true);
+    EXPECT_EQ(s.playbackRate, 3);
+    EXPECT_EQ(Conductor::safeZoneOffset, window);
 }
 
 TEST_F(PlayStateTest, CreationHoldsTheSongBeforeItsStartWithoutDividing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runtime/Path.h"
 #include "source/scripting/XScript.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
@@ -68,4 +69,69 @@ TEST_F(XScriptCallbacksTest, ANewSessionGetsAFreshInterpreter) {
     run("runScriptCode('seen = kept;')", "fresh");
     EXPECT_NE(TavrinLua::xscript, old);
     EXPECT_TRUE(shown("Unknown variable: kept"));
+}
+
+// What everyday texts call, run from Lua: the preset StringTools, Math and Std bound by name,
+// text and array members; results land in the shared interpreter's variables.
+TEST_F(XScriptCallbacksTest, TextsCallTheStandardLibrary) {
+    struct Case {
+        const char* code;
+        rt::Value result;
+    };
+    const Case cases[] = {
+        {"StringTools.trim(\" a \") + StringTools.lpad(\"5\", \"0\", 3)", rt::Value("a005")},
+        {"\"a,b,c\".split(\",\").length", rt::Value(3)},
+        {"\"héllo\".substr(-3, 2) + \"héllo\".charAt(1) + \"x\".toUpperCase()", rt::Value("lléX")},
+        {"[3, 1, 2].indexOf(2) + \"hello\".lastIndexOf(\"l\")", rt::Value(5)},
+        {"(function() { var a = [3, 1, 2]; a.sort(function(x, y) return x - y); "
+         "return a.map(function(x) return x * 10).join(\",\"); })()",
+         rt::Value("10,20,30")},
+        {"Math.floor(Math.max(2.5, 7.9)) + Std.parseInt(\"4\")", rt::Value(11)},
+        {"Std.string([1, 2].slice(1).concat([3]))", rt::Value("[2,3]")},
+    };
+    run("addScriptLibrary('Math')\naddScriptLibrary('Std')", "libs");
+    auto& interp = *TavrinLua::xscript->interp;
+    for (const Case& c : cases) {
+        state->debugLines.clear();
+        run(std::string("runScriptCode('result = ") + c.code + ";')", "calls");
+        EXPECT_TRUE(state->debugLines.empty()) << c.code << ": " << state->debugLines[0];
+        EXPECT_EQ(interp.getVar("result"), c.result) << c.code << " gave " << interp.getVar("result").toString();
+    }
+}
+
+// The expression interpreter's own classes and enumerations bound by name from Lua, and the
+// host's `variables` map: writes through it reach the texts and back.
+TEST_F(XScriptCallbacksTest, InterpreterClassesByNameAndSharedVariables) {
+    run(R"(
+        addScriptLibrary('Parser', 'xscript')
+        addScriptLibrary('Interp', 'xscript')
+        addScriptLibrary('Tools', 'xscript')
+        addScriptLibrary('ExprDef', 'xscript')
+        addScriptLibrary('Const', 'xscript')
+        runScriptCode('var p = new Parser(); var i = new Interp(); var pos = p.parseString("x"); ' ..
+                      'var e = Tools.mk(ExprDef.EBinop("*", Tools.mk(ExprDef.EConst(Const.CInt(6)), pos), ' ..
+                      'Tools.mk(ExprDef.EConst(Const.CInt(7)), pos)), pos); built = i.execute(e);')
+        runScriptCode('var sum = 0; for (d in new Parser().parseModule("package a.b;")) sum += 1; decls = sum;')
+    )");
+    EXPECT_TRUE(state->debugLines.empty()) << state->debugLines[0];
+    auto& interp = *TavrinLua::xscript->interp;
+    EXPECT_EQ(interp.getVar("built"), rt::Value(42));
+    EXPECT_EQ(interp.getVar("decls"), rt::Value(1));
+    // XScript.variables is the interpreter's own map.
+    rt::Value host(TavrinLua::xscript);
+    rt::getField(host, "variables").map()->set(rt::Value("fromHost"), rt::Value(4));
+    run("runScriptCode('doubled = fromHost * 2;')", "shared");
+    EXPECT_EQ(rt::getField(host, "variables").map()->get(rt::Value("doubled")), rt::Value(8));
+}
+
+// A long flat sum runs; a bracket nest past the limit is reported, and the game goes on.
+TEST_F(XScriptCallbacksTest, LongSumsRunAndDeepNestsAreReported) {
+    std::string sum = "1";
+    for (int i = 0; i < 249; ++i) sum += " + 1";
+    std::string nest = std::string(600, '(') + "1" + std::string(600, ')');
+    auto script =
+        run("runScriptCode('total = " + sum + ";')\nrunScriptCode('deep = " + nest + ";')\nafter = true", "limits");
+    EXPECT_EQ(TavrinLua::xscript->interp->getVar("total"), rt::Value(250));
+    EXPECT_EQ(global(*script, "after"), rt::Value(true));
+    EXPECT_TRUE(shown("xscript:1: Nesting too deep"));
 }

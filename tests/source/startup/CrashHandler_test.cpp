@@ -9,7 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include "platform/app/Application.h"
+#include "runtime/Exception.h"
 
 namespace game {
 namespace {
@@ -32,9 +36,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Runs the handler in a child whose working folder is `root`, with its output in
-    // root/out.txt and a message box that writes its caption to root/box.txt. The exit code.
-    int crashInChild(const std::string& error) {
+    // Runs `body` in a child whose working folder is `root`, with its output in root/out.txt and a
+    // message box that writes its caption to root/box.txt. The exit code (91: the body returned).
+    int inChild(const std::function<void()>& body) {
         std::fflush(stdout);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -44,11 +48,17 @@ protected:
             CrashHandler::showMessage = [](const std::string& caption, const std::string& text) {
                 std::ofstream("box.txt") << caption << "|" << text;
             };
-            CrashHandler::onCrash(error, {{"source/play/PlayState.cpp", 12, ""}, {"", 0, "native frame"}});
+            body();
+            ::_exit(91);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int crashInChild(const std::string& error) {
+        return inChild([&] {
+            CrashHandler::onCrash(error, {{"source/play/PlayState.cpp", 12, ""}, {"", 0, "native frame"}});
+        });
     }
 
     std::string root;
@@ -99,6 +109,39 @@ TEST_F(CrashHandlerTest, UnwritableCrashFolderStillShowsTheReportAndExitsWithOne
     EXPECT_EQ(crashInChild("disk trouble"), 1);
     EXPECT_NE(readFile(root + "/out.txt").find("Uncaught Error: disk trouble"), std::string::npos);
     EXPECT_NE(readFile(root + "/box.txt").find("Uncaught Error: disk trouble"), std::string::npos);
+}
+
+// An error raised in a frame of a running application, as the game's code raises one.
+constexpr int kThrowLine = __LINE__ + 2;
+[[noreturn]] void failInAFrame() {
+    rt::throwError("Null Object Reference");
+}
+
+TEST_F(CrashHandlerTest, AnErrorEscapingAFrameIsReportedWithTheStackWhereItWasRaised) {
+    const int code = inChild([] {
+        app::ManualClock clock;
+        app::Application application({{"company", "PelwickTests"}, {"file", "Crash"}},
+                                     app::ApplicationOptions{.headless = true, .messageBoxes = false, .clock = &clock});
+        CrashHandler::listen(application);
+        application.addEventListener(app::FrameEvent::UPDATE, [](app::Event&) { failInAFrame(); });
+        application.stepFrame(17);
+    });
+    ASSERT_EQ(code, 1) << "the handler never returns";
+    std::vector<fs::path> reports;
+    for (auto& e : fs::directory_iterator(root + "/crash")) reports.push_back(e.path());
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = readFile(reports[0]);
+    // One "file (line N)" line per positioned frame, the raising function among them, then the error.
+    EXPECT_NE(report.find("CrashHandler_test.cpp (line " + std::to_string(kThrowLine) + ")\n"), std::string::npos)
+        << report;
+    const size_t error = report.find("\n\nUncaught Error: Null Object Reference\n");
+    ASSERT_NE(error, std::string::npos) << report;
+    EXPECT_GT(error, 0u) << "stack lines come first";
+    std::istringstream lines(report.substr(0, error));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find(" (line "), std::string::npos) << line;
+        EXPECT_EQ(line.back(), ')') << line;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/Containers.h"
+#include "runtime/Path.h"
 #include "source/data/ClientPrefs.h"
 
 namespace game {
@@ -82,6 +84,38 @@ TEST_F(FPSTest, MissingMemoryFigureIsShownAsUnknown) {
     fps = rt::make<FPS>();
     fps->enterFrame(16);
     EXPECT_EQ(fps->get_text().find("memory:  ?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(FPSByName, AScriptMakesTheOverlayReadsItsFieldsAndCallsItsOperations) {
+    const rt::ClassInfo* cls = rt::ClassInfo::find("openfl.display.FPS");
+    ASSERT_TRUE(cls);
+    rt::Value fps = cls->construct(std::vector<rt::Value>{rt::Value(10), rt::Value(3), rt::Value(0xFFFFFF)});
+    fps.as<FPS>()->memoryBytes = [] { return std::optional<uint64_t>(1536); };
+    EXPECT_EQ(rt::getField(fps, "x").asFloat(), 10);
+    EXPECT_EQ(rt::getField(fps, "currentFPS").asInt(), 0);
+
+    rt::callMethod(fps, "__enterFrame", std::vector<rt::Value>{rt::Value(16)});
+    rt::callMethod(fps, "__enterFrame", std::vector<rt::Value>{rt::Value(20)});
+    EXPECT_EQ(rt::getField(fps, "currentFPS").asInt(), 2);
+    EXPECT_EQ(rt::getField(fps, "cacheCount").asInt(), 2);
+    EXPECT_EQ(rt::getField(fps, "currentTime").asFloat(), 36);
+    EXPECT_EQ(rt::getField(fps, "times").toString(), "[16,36]");
+    rt::Value units = rt::getField(fps, "byte_formats");
+    ASSERT_TRUE(units.isArray());
+    EXPECT_EQ(units.toString(),
+              "[[$bytesbytes,1],[$byteskb,1024],[$bytesmb,1048576],[$bytesgb,1073741824],"
+              "[$bytestb,1099511627776]]");
+    EXPECT_EQ(rt::callMethod(fps, "formatBytes", std::vector<rt::Value>{rt::Value(1536)}).asString(), "1.5kb");
+    EXPECT_EQ(rt::callMethod(fps, "formatBytes", std::vector<rt::Value>{rt::Value(1536), rt::Value(true)}).asString(),
+              "1.5");
+    rt::setField(fps, "currentFPS", rt::Value(7));
+    EXPECT_EQ(fps.as<FPS>()->currentFPS, 7);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "runtime/Path.h"
+
 namespace game {
 namespace {
 
@@ -26,6 +28,22 @@ TEST(MainTest, FitKeepsTheTighterAxisAndGrowsTheOther) {
         EXPECT_EQ(document->gameWidth, c.width) << c.stageWidth << "x" << c.stageHeight;
         EXPECT_EQ(document->gameHeight, c.height) << c.stageWidth << "x" << c.stageHeight;
     }
+}
+
+TEST(MainTest, ScriptsReadTheDocumentsSettingsAndTheOverlayByName) {
+    auto document = rt::make<Main>(px::PxGame::StateFactory{});
+    const rt::Value d{rt::Ref<rt::Object>(document)};
+    EXPECT_EQ(rt::getField(d, "gameWidth").asInt(), 1280);
+    EXPECT_EQ(rt::getField(d, "zoom").asFloat(), -1);
+    EXPECT_EQ(rt::getField(d, "framerate").asInt(), 60);
+    EXPECT_TRUE(rt::getField(d, "skipSplash").asBool());
+    const rt::Value cls = rt::Value::ofClass(rt::ClassInfo::find("Main"));
+    EXPECT_EQ(rt::getField(cls, "title").asString(), "Morvel Klast Tavrin': Gloam Pelwick");
+    auto overlay = rt::make<FPS>();
+    auto saved = Main::fpsVar;
+    Main::fpsVar = overlay;
+    EXPECT_EQ(rt::getField(cls, "fpsVar").object(), overlay.get());
+    Main::fpsVar = saved;
 }
 
 }  // namespace

@@ -256,6 +256,14 @@ void drawHead(cairo_t* cr, const Look& look, const Pose& pose, double cx, double
             cairo_restore(cr);
             fillAndOutline(cr, look.hatColor, look.outline, edge);
             break;
+        case Hat::Antennae:
+            // Two stalks leaning apart, each ending in a lit bulb.
+            for (double side : {-1.0, 1.0}) {
+                const double baseX = cx + side * r * 0.35, tipX = cx + side * r * 0.75;
+                limb(cr, baseX, cy - r * 0.85, tipX, cy - r * 1.55, r * 0.1, look.skin, look.outline, edge * 0.5);
+                disc(cr, tipX, cy - r * 1.6, r * 0.18, r * 0.18, look.hatColor, look.outline, edge * 0.6);
+            }
+            break;
         default:
             break;
     }

@@ -10,7 +10,7 @@ namespace art {
 enum class Hair { Spiky, Long, Short, Bald, Bun };
 enum class Eyes { Open, Closed, Wide, Dead, Angry };
 enum class Mouth { Smile, Sing, Frown, Shout, Line };
-enum class Hat { None, Cap, Santa, Beret, Pumpkin, Skull };
+enum class Hat { None, Cap, Santa, Beret, Pumpkin, Skull, Antennae };
 enum class Held { None, Mic, Gun };
 
 struct Look {

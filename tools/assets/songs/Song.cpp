@@ -179,6 +179,7 @@ rt::Ref<rt::Record> chartRecord(const SongDef& def, rt::Ref<rt::Array> sections,
     song->set("arrowSkin", rt::Value(""));
     song->set("splashSkin", rt::Value("noteSplashes"));
     song->set("validScore", rt::Value(true));
+    if (!def.composer.empty()) song->set("composer", rt::Value(def.composer));
     return song;
 }
 

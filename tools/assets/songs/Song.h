@@ -31,6 +31,7 @@ struct SongDef {
     uint64_t seed = 1;
     Style style = Style::Pop;
     std::string player1 = "bf", player2 = "dad", gfVersion = "gf", stage = "stage";
+    std::string composer;  // the chart's composer credit; none when empty
     double speed = 1;
     std::vector<ChartEvent> events;
     bool eventsFile = false;       // the events go to events.json instead of the charts

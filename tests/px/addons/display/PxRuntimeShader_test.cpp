@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "px/addons/display/PxRuntimeShader.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
+#include "runtime/Path.h"
 #include "runtime/Trace.h"
 
 using px::PxRuntimeShader;
@@ -137,4 +139,61 @@ TEST(PxRuntimeShader, TypedAccessorsWarnAndGoOn) {
     EXPECT_TRUE(s->thisHasField("setFloat"));
     EXPECT_TRUE(s->thisHasField("alpha"));
     EXPECT_FALSE(s->thisHasField("nothing"));
+}
+
+// The list accessors share their list with the script: a list handed in or out and changed later
+// is what the shader draws with (copied in when a draw prepares the shader), and each getter call
+// gives the same list. A scalar setter starts a list of its own.
+TEST(PxRuntimeShader, ListAccessorsShareTheirListWithTheScript) {
+    auto s = rt::make<PxRuntimeShader>(
+        std::string("#pragma header\nuniform float amounts;\nuniform int counts;\nuniform bool flags;\n"));
+    const rt::Value self(s);
+    auto call = [&](const char* method, std::initializer_list<rt::Value> args) {
+        std::vector<rt::Value> list(args);
+        return rt::callMethod(self, method, rt::Args(list.data(), list.size()));
+    };
+    struct Case {
+        const char* setter;
+        const char* getter;
+        const char* name;
+        rt::Value first, changed;
+        double drawn;
+    } cases[] = {
+        {"setFloatArray", "getFloatArray", "amounts", rt::Value(0.25), rt::Value(0.75), 0.75},
+        {"setIntArray", "getIntArray", "counts", rt::Value(2), rt::Value(9), 9},
+        {"setBoolArray", "getBoolArray", "flags", rt::Value(false), rt::Value(true), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::ShaderParameter* p = s->parameter(c.name);
+        ASSERT_TRUE(p);
+        auto given = rt::newArray({c.first, c.first});
+        call(c.setter, {rt::Value(c.name), rt::Value(given)});
+        EXPECT_EQ(call(c.getter, {rt::Value(c.name)}).array(), given.get());
+        given->set(1, c.changed);
+        s->initGL();
+        ASSERT_EQ(p->value.size(), 2u);
+        EXPECT_EQ(p->value[1], c.drawn);
+        // A list handed out is shared the same way, and is the same list every time.
+        rt::Value out = call(c.getter, {rt::Value(c.name)});
+        ASSERT_TRUE(out.array());
+        out.array()->push(c.changed);
+        s->initGL();
+        EXPECT_EQ(p->value.size(), 3u);
+        EXPECT_EQ(call(c.getter, {rt::Value(c.name)}).array(), out.array());
+    }
+    // A scalar write replaces the shared list: later edits of the old list no longer count.
+    rt::Value old = call("getFloatArray", {rt::Value("amounts")});
+    s->setFloat("amounts", 0.5);
+    old.array()->set(0, rt::Value(9.0));
+    s->initGL();
+    EXPECT_EQ(s->getFloat("amounts"), 0.5);
+    EXPECT_NE(call("getFloatArray", {rt::Value("amounts")}).array(), old.array());
+    // The getter reads an edit of the shared list before any draw.
+    rt::Value fresh = call("getFloatArray", {rt::Value("amounts")});
+    fresh.array()->set(0, rt::Value(0.125));
+    EXPECT_EQ(s->getFloat("amounts"), 0.125);
+    // Null forgets the list and the value.
+    call("setFloatArray", {rt::Value("amounts"), rt::Value()});
+    EXPECT_TRUE(call("getFloatArray", {rt::Value("amounts")}).isNull());
 }

@@ -8,15 +8,98 @@
 #include <cmath>
 #include <vector>
 
+#include "px/IPxBasic.h"
+#include "px/IPxSprite.h"
 #include "px/PxG.h"
+#include "px/effects/particles/IPxParticle.h"
+#include "px/input/IPxInput.h"
+#include "px/input/IPxInputManager.h"
+#include "px/input/PxInput.h"
+#include "px/input/keyboard/PxKeyboard.h"
 #include "px/math/PxRandom.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "px/util/helpers/PxRange.h"
+#include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Path.h"
+#include "xscript/Interp.h"
+#include "xscript/Parser.h"
 
 using px::PxEmitterMode;
 using px::PxParticle;
 using px::PxTypedEmitter;
 
 namespace {
+
+// A sprite that is no PxParticle but offers the particle's members by name.
+class Spark : public px::PxSprite {
+    RT_CLASS(Spark)
+public:
+    double lifespan = 0, age = 0, percent = 0;
+    bool autoUpdateHitbox = false;
+    rt::Ref<px::PxRange> ranges[8];
+    int emits = 0;
+    Spark() {
+        for (auto& r : ranges) r = rt::make<px::PxRange>(rt::Value(0.0), rt::Value(0.0));
+        ranges[0]->set(rt::Value(px::PxPoint::get()), rt::Value(px::PxPoint::get()));
+        set_exists(false);
+    }
+    void onEmit() { ++emits; }
+};
+RT_REGISTER_CLASS(Spark, "pxtest.Spark", px::PxSprite) {
+    b.constructor<>();
+    b.field("lifespan", &Spark::lifespan);
+    b.field("age", &Spark::age);
+    b.field("percent", &Spark::percent);
+    b.field("autoUpdateHitbox", &Spark::autoUpdateHitbox);
+    static const char* names[] = {"velocityRange", "angularVelocityRange", "scaleRange",     "alphaRange", "colorRange",
+                                  "dragRange",     "accelerationRange",    "elasticityRange"};
+    for (int i = 0; i < 8; ++i) b.rawField(names[i], [i](Spark& s) { return rt::Value(s.ranges[i]); });
+    b.method("onEmit", &Spark::onEmit);
+}
+
+// A class made at run time, as a script host makes one: its members live in a record and its
+// instances are plain sprites that report the made class.
+class ScriptedSprite : public px::PxSprite {
+public:
+    const rt::ClassInfo* cls = nullptr;
+    rt::Ref<rt::Record> members = rt::make<rt::Record>();
+    const rt::ClassInfo* classInfo() const override { return cls; }
+};
+const rt::ClassInfo& scriptedSparkClass() {
+    static rt::ClassInfo info("pxtest.ScriptedSpark", &px::PxSprite::staticClassInfo(), nullptr);
+    static bool made = false;
+    if (made) return info;
+    made = true;
+    auto slot = [](rt::Object& o) -> rt::Record& { return *static_cast<ScriptedSprite&>(o).members; };
+    for (const char* name : px::IPxParticle::fields) {
+        std::string n = name;
+        info.addField({n,
+                       [slot, n](rt::Object& o) { return slot(o).get(n); },
+                       [slot, n](rt::Object& o, const rt::Value& v) { slot(o).set(n, v); },
+                       {}});
+    }
+    info.addMethod({"onEmit", [slot](rt::Object& o, rt::Args) {
+                        rt::Record& r = slot(o);
+                        r.set("emits", rt::Value(r.get("emits").asInt() + 1));
+                        return rt::Value();
+                    }});
+    info.setConstructor([](rt::Args) {
+        auto s = rt::make<ScriptedSprite>();
+        s->cls = &info;
+        for (const char* name : px::IPxParticle::fields) s->members->set(name, rt::Value(0.0));
+        // Point ranges hold points, the others numbers, as the particle's own do.
+        for (const char* name : {"velocityRange", "scaleRange", "dragRange", "accelerationRange"})
+            s->members->set(
+                name, rt::Value(rt::make<px::PxRange>(rt::Value(px::PxPoint::get()), rt::Value(px::PxPoint::get()))));
+        for (const char* name : {"angularVelocityRange", "alphaRange", "colorRange", "elasticityRange"})
+            s->members->set(name, rt::Value(rt::make<px::PxRange>(rt::Value(0.0), rt::Value(0.0))));
+        s->members->set("emits", rt::Value(0));
+        s->set_exists(false);
+        return rt::Ref<rt::Object>(s);
+    });
+    return info;
+}
 
 class EmitterTest : public ::testing::Test {
 protected:
@@ -82,7 +165,7 @@ std::vector<Snapshot> spray(PxEmitterMode mode) {
     e->update(0);
     std::vector<Snapshot> out;
     for (int i = 0; i < e->slotCount(); ++i) {
-        PxParticle* p = e->member(i);
+        auto* p = dynamic_cast<PxParticle*>(e->member(i));
         auto* ve = PxParticle::pointOf(p->velocityRange->end);
         out.push_back({p->x, p->y, p->velocity->x, p->velocity->y, ve->x, ve->y, p->lifespan, p->angle,
                        p->angularVelocity, p->scale->x, p->scale->y, p->alpha, p->color});
@@ -116,7 +199,7 @@ TEST_F(EmitterTest, LaunchModesConsumeTheirValues) {
     // Defaults and a zero-sized rectangle: CIRCLE draws angle, start speed, end speed.
     auto e = emitter();
     int32_t before = px::PxG::random->get_currentSeed();
-    PxParticle* p = e->emitParticle();
+    auto* p = dynamic_cast<PxParticle*>(e->emitParticle());
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(consumed(before), 3);
     EXPECT_EQ(p->lifespan, 3);
@@ -131,7 +214,7 @@ TEST_F(EmitterTest, LaunchModesConsumeTheirValues) {
     // SQUARE: four values, launched with the start pair.
     e->launchMode = PxEmitterMode::SQUARE;
     before = px::PxG::random->get_currentSeed();
-    p = e->emitParticle();
+    p = dynamic_cast<PxParticle*>(e->emitParticle());
     EXPECT_EQ(consumed(before), 4);
     auto* start = PxParticle::pointOf(p->velocityRange->start);
     EXPECT_EQ(p->velocity->x, start->x);
@@ -143,7 +226,7 @@ TEST_F(EmitterTest, LaunchModesConsumeTheirValues) {
     e->scale->set(1, 1, 2, 2);
     e->keepScaleRatio = true;
     before = px::PxG::random->get_currentSeed();
-    p = e->emitParticle();
+    p = dynamic_cast<PxParticle*>(e->emitParticle());
     EXPECT_EQ(consumed(before), 2);
     EXPECT_EQ(p->scale->x, p->scale->y);
     EXPECT_FALSE(p->velocityRange->active);
@@ -191,7 +274,7 @@ TEST_F(EmitterTest, KillsItselfOnceTheLongestLifeHasPassed) {
     for (int i = 0; i < 20; ++i) forever->update(0.5);
     EXPECT_TRUE(forever->exists);
     EXPECT_EQ(living(*forever), 10);
-    EXPECT_FALSE(forever->member(0)->velocityRange->active);
+    EXPECT_FALSE(dynamic_cast<PxParticle*>(forever->member(0))->velocityRange->active);
 }
 
 TEST_F(EmitterTest, ContinuousEmission) {
@@ -223,7 +306,7 @@ TEST_F(EmitterTest, ContinuousEmission) {
     auto full = emitter(5);
     full->start(false, 0);
     for (int i = 0; i < 5; ++i) full->update(0.01);
-    PxParticle* first = full->member(0);
+    px::PxSprite* first = full->member(0);
     first->x = -999;
     full->update(0.01);
     EXPECT_NE(first->x, -999);
@@ -256,12 +339,12 @@ TEST_F(EmitterTest, AngularVelocityFromTheAngles) {
     e->ignoreAngularVelocity = true;
     e->angle->set(rt::Value(0.0), rt::Value(0.0), rt::Value(90.0), rt::Value(90.0));
     e->lifespan->set(rt::Value(2.0), rt::Value(2.0));
-    PxParticle* p = e->emitParticle();
+    auto* p = dynamic_cast<PxParticle*>(e->emitParticle());
     EXPECT_DOUBLE_EQ(p->angularVelocity, 45);
     EXPECT_FALSE(p->angularVelocityRange->active);
 
     e->lifespan->set(rt::Value(0.0), rt::Value(0.0));
-    p = e->emitParticle();
+    p = dynamic_cast<PxParticle*>(e->emitParticle());
     EXPECT_EQ(p->angularVelocity, 0);  // no life, no rotation (and no division by zero)
 }
 
@@ -278,7 +361,7 @@ TEST_F(EmitterTest, FocusSolidAndCopiedSettings) {
     e->set_solid(true);
     EXPECT_EQ(e->allowCollisions, 0x1111);
     e->immovable = true;
-    PxParticle* p = e->emitParticle();
+    auto* p = dynamic_cast<PxParticle*>(e->emitParticle());
     EXPECT_EQ(p->allowCollisions, 0x1111);
     EXPECT_TRUE(p->immovable);
     e->set_solid(false);
@@ -290,3 +373,95 @@ TEST_F(EmitterTest, FocusSolidAndCopiedSettings) {
 }
 
 }  // namespace
+
+TEST_F(EmitterTest, AnyClassWithTheParticleMembersIsEmittedByName) {
+    struct Case {
+        const rt::ClassInfo* cls;
+    } cases[] = {{&Spark::staticClassInfo()}, {&scriptedSparkClass()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls->name());
+        // A script's steps: make the emitter, name the class, make particles, start, update.
+        rt::Value e = rt::ClassInfo::find("px.effects.particles.PxTypedEmitter")
+                          ->construct(std::vector<rt::Value>{rt::Value(100.0), rt::Value(50.0)});
+        rt::setField(e, "particleClass", rt::Value::ofClass(c.cls));
+        rt::callMethod(e, "makeParticles", std::vector<rt::Value>{rt::Value(4), rt::Value(4)});
+        rt::callMethod(e, "start", std::vector<rt::Value>{rt::Value(true), rt::Value(0.1), rt::Value(3)});
+        rt::callMethod(e, "update", std::vector<rt::Value>{rt::Value(0.01)});
+        auto& emitter = *e.as<PxTypedEmitter>();
+        ASSERT_EQ(emitter.slotCount(), 50);
+        EXPECT_EQ(living(emitter), 3);
+        int emits = 0;
+        for (int i = 0; i < emitter.slotCount(); ++i) {
+            rt::Value particle{rt::Ref<rt::Object>(emitter.member(i))};
+            EXPECT_EQ(particle.object()->classInfo(), c.cls);
+            EXPECT_TRUE(rt::ClassInfo::isInstance(particle.object(), px::IPxParticle::interfaceInfo()));
+            if (!emitter.member(i)->exists) continue;
+            EXPECT_EQ(rt::getField(particle, "lifespan").asFloat(), 3) << "the emitter's lifespan bounds";
+            auto* speed = rt::getField(particle, "velocityRange").as<px::PxRange>();
+            ASSERT_TRUE(speed);
+            EXPECT_TRUE(speed->active) << "the start and end speeds were drawn";
+            auto* alpha = rt::getField(particle, "alphaRange").as<px::PxRange>();
+            EXPECT_FALSE(alpha->active) << "alpha 1 to 1 does not change";
+            if (auto* spark = dynamic_cast<Spark*>(emitter.member(i))) emits += spark->emits;
+            if (auto* scripted = dynamic_cast<ScriptedSprite*>(emitter.member(i)))
+                emits += scripted->members->get("emits").asInt();
+        }
+        EXPECT_EQ(emits, 3) << "onEmit once per emitted particle";
+        rt::callMethod(e, "destroy", {});
+    }
+}
+
+TEST(EngineInterfaces, RegisteredByNameWithTheirTypeTests) {
+    auto sprite = rt::make<px::PxSprite>();
+    auto particle = rt::make<PxParticle>();
+    auto input = rt::make<px::PxInput>(rt::Value(0));
+    auto keys = rt::make<px::PxKeyboard>();
+    rt::Ref<rt::Object> spark = scriptedSparkClass().construct({});
+    struct Case {
+        const char* name;
+        const char* extends;  // null: none
+        std::vector<rt::Object*> implementers, others;
+    } cases[] = {
+        {"px.util.IPxDestroyable", nullptr, {sprite.get(), keys.get()}, {input.get()}},
+        {"px.IPxBasic", nullptr, {sprite.get(), particle.get()}, {input.get(), keys.get()}},
+        {"px.IPxSprite", "px.IPxBasic", {particle.get(), spark.get()}, {sprite.get(), keys.get()}},
+        {"px.effects.particles.IPxParticle", "px.IPxSprite", {particle.get(), spark.get()}, {sprite.get()}},
+        {"px.input.IPxInput", nullptr, {input.get()}, {sprite.get(), keys.get()}},
+        {"px.input.IPxInputManager", "px.util.IPxDestroyable", {keys.get()}, {input.get(), sprite.get()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rt::ClassInfo* cls = rt::ClassInfo::find(c.name);
+        ASSERT_TRUE(cls);
+        EXPECT_TRUE(cls->isInterface());
+        EXPECT_FALSE(cls->canConstruct());
+        if (c.extends) EXPECT_TRUE(cls->isSubclassOf(*rt::ClassInfo::find(c.extends)));
+        for (rt::Object* o : c.implementers) EXPECT_TRUE(rt::ClassInfo::isInstance(o, *cls)) << o->classInfo()->name();
+        for (rt::Object* o : c.others) EXPECT_FALSE(rt::ClassInfo::isInstance(o, *cls)) << o->classInfo()->name();
+        EXPECT_FALSE(rt::ClassInfo::isInstance(nullptr, *cls));
+    }
+    particle->destroy();
+    sprite->destroy();
+    keys->destroy();
+}
+
+TEST(EngineInterfaces, AScriptTestsValuesForThemByName) {
+    auto interp = rt::make<xscript::Interp>();
+    interp->setVar("Std", rt::Value::ofClass(rt::ClassInfo::find("Std")));
+    for (const char* name : {"px.IPxSprite", "px.effects.particles.IPxParticle", "px.input.IPxInput"}) {
+        const std::string dotted = name;
+        interp->setVar(dotted.substr(dotted.rfind('.') + 1), rt::Value::ofClass(rt::ClassInfo::find(name)));
+    }
+    auto particle = rt::make<PxParticle>();
+    auto sprite = rt::make<px::PxSprite>();
+    interp->setVar("particle", rt::Value(rt::Ref<rt::Object>(particle)));
+    interp->setVar("sprite", rt::Value(rt::Ref<rt::Object>(sprite)));
+    interp->setVar("key", rt::Value(rt::make<px::PxInput>(rt::Value(0))));
+    xscript::Parser parser;
+    rt::Value result = interp->execute(parser.parseString(
+        "[Std.isOfType(particle, IPxParticle), Std.isOfType(particle, IPxSprite), Std.isOfType(sprite, IPxSprite), "
+        "Std.isOfType(sprite, IPxParticle), Std.isOfType(key, IPxInput), Std.isOfType(sprite, IPxInput)]"));
+    EXPECT_EQ(result.toString(), "[true,true,false,false,true,false]");
+    particle->destroy();
+    sprite->destroy();
+}

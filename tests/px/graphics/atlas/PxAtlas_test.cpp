@@ -491,35 +491,14 @@ TEST_F(PxAtlasTest, ScriptsMakeAndFillAnAtlasByName) {
     EXPECT_TRUE(rt::callMethod(rt::Value(empty), "addNode", none).isNull());
 }
 
-class PxAtlasFilesTest : public PxAtlasTest {
-protected:
-    void SetUp() override {
-        PxAtlasTest::SetUp();
-        base_ = std::filesystem::temp_directory_path() /
-                ("px_atlas_export_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(base_ / "allowed");
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(base_);
-        PxAtlasTest::TearDown();
-    }
-    std::filesystem::path base_;
-};
-
-TEST_F(PxAtlasFilesTest, SavedFilesReadBackAsTheSameFrames) {
+TEST_F(PxAtlasTest, LibGdxTextReadsBackAsTheSameFrames) {
     auto a = atlas("hud");
     add(*a, coordBitmap(50, 30), "btn");
     add(*a, coordBitmap(20, 70), "bar");
-    rt::PathGuard guard({base_ / "allowed"});
-    a->saveFiles(guard, "packed/hud");
+    std::string text = a->getLibGdxData();
+    EXPECT_EQ(text.rfind("\nhud\n", 0), 0u);
 
-    std::string dir = (base_ / "allowed" / "packed").string();
-    EXPECT_EQ(rt::Files::listDirectory(dir), (std::vector<std::string>{"hud.atlas", "hud.png"}));
-    auto image = gfx::BitmapData::fromFile(dir + "/hud.png");
-    std::string text = rt::Files::readText(dir + "/hud.atlas");
-    EXPECT_EQ(text.rfind("\nhud.png\n", 0), 0u);
-
+    auto image = a->bitmapData;
     auto graphic = cache().addBitmap(image, false, "loaded");
     auto frames = px::PxAtlasFrames::fromLibGdx(rt::Value(graphic), text);
     ASSERT_TRUE(frames);
@@ -536,31 +515,6 @@ TEST_F(PxAtlasFilesTest, SavedFilesReadBackAsTheSameFrames) {
             for (int x = 0; x < node->get_width() - 1; ++x)
                 ASSERT_EQ(image->getPixel32(node->get_x() + x, node->get_y() + y), coord(x, y));
     }
-}
-
-TEST_F(PxAtlasFilesTest, NamesOutsideTheGuardAreRefusedBeforeAnythingIsWritten) {
-    auto a = atlas("hud");
-    add(*a, solid(8, 8, 0xFF0000FF), "btn");
-    rt::PathGuard guard({base_ / "allowed"});
-    std::filesystem::create_directories(base_ / "elsewhere");
-    const std::string refused[] = {
-        "../hud",
-        "../elsewhere/hud",
-        (base_ / "elsewhere" / "hud").string(),
-        "sub/../../hud",
-    };
-    for (const std::string& name : refused) {
-        SCOPED_TRACE(name);
-        EXPECT_THROW(a->saveFiles(guard, name), rt::Exception);
-    }
-    EXPECT_TRUE(rt::Files::listDirectory((base_ / "allowed").string()).empty());
-    EXPECT_TRUE(rt::Files::listDirectory((base_ / "elsewhere").string()).empty());
-    EXPECT_EQ(rt::Files::listDirectory(base_.string()), (std::vector<std::string>{"allowed", "elsewhere"}));
-
-    // An atlas without an image has nothing to save.
-    auto empty = atlas("empty");
-    EXPECT_THROW(empty->saveFiles(guard, "empty"), rt::Exception);
-    EXPECT_TRUE(rt::Files::listDirectory((base_ / "allowed").string()).empty());
 }
 
 }  // namespace

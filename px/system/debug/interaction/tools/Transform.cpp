@@ -285,14 +285,14 @@ void Transform::draw() {
 }
 
 void Transform::drawTargetAreaOutline(display::Graphics& gfx) {
-    gfx.lineStyle(0.9, kFrameColor, 1.0, display::CapsStyle::SQUARE);
+    gfx.lineStyle(0.9, kFrameColor, 1.0, false, display::LineScaleMode::NORMAL, display::CapsStyle::SQUARE);
     gfx.moveTo(_markers[0]->x, _markers[0]->y);
     for (size_t i = 0; i < 4; ++i) gfx.lineTo(_markers[i]->x, _markers[i]->y);
     gfx.lineTo(_markers[0]->x, _markers[0]->y);
 }
 
 void Transform::drawMarkers(display::Graphics& gfx) {
-    gfx.lineStyle(0.9, kFrameColor, 1.0, display::CapsStyle::SQUARE);
+    gfx.lineStyle(0.9, kFrameColor, 1.0, false, display::LineScaleMode::NORMAL, display::CapsStyle::SQUARE);
     gfx.beginFill(kFrameColor, 1.0);
     gfx.drawCircle(_markers[0]->x, _markers[0]->y, 2.7);
     const double half = MARKER_SIZE / 2;

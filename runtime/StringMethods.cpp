@@ -1,0 +1,127 @@
+#include "runtime/StringMethods.h"
+
+#include <algorithm>
+
+#include "runtime/Bind.h"
+#include "runtime/Text.h"
+
+namespace rt {
+
+namespace {
+
+// Code points before byte offset `bytes`.
+int32_t charsBefore(std::string_view s, size_t bytes) {
+    return int32_t(utf8Length(s.substr(0, bytes)));
+}
+
+const std::string& textOf(Object& o) {
+    return static_cast<StringData&>(o).text;
+}
+
+Value arg(Args a, size_t i) {
+    return i < a.size() ? a[i] : Value();
+}
+
+std::optional<int32_t> optInt(Args a, size_t i) {
+    if (i >= a.size() || a[i].isNull()) return std::nullopt;
+    return a[i].asInt();
+}
+
+// Text arguments as the runtime shows any value: null as "null".
+std::string textArg(Args a, size_t i) {
+    return arg(a, i).toString();
+}
+
+}  // namespace
+
+int32_t StringMethods::length(std::string_view s) {
+    return int32_t(utf8Length(s));
+}
+
+std::string StringMethods::charAt(std::string_view s, int32_t index) {
+    if (index < 0) return {};
+    return utf8Sub(s, size_t(index), 1);
+}
+
+std::optional<int32_t> StringMethods::charCodeAt(std::string_view s, int32_t index) {
+    if (index < 0) return std::nullopt;
+    int32_t c = utf8CodeAt(s, size_t(index));
+    if (c < 0) return std::nullopt;
+    return c;
+}
+
+int32_t StringMethods::indexOf(std::string_view s, std::string_view sub, std::optional<int32_t> start) {
+    int32_t from = std::max(0, start.value_or(0));
+    int32_t n = length(s);
+    if (from > n) return sub.empty() ? n : -1;
+    size_t p = s.find(sub, utf8Offset(s, size_t(from)));
+    return p == std::string_view::npos ? -1 : charsBefore(s, p);
+}
+
+int32_t StringMethods::lastIndexOf(std::string_view s, std::string_view sub, std::optional<int32_t> start) {
+    int32_t n = length(s);
+    int32_t from = start ? std::min(*start, n) : n;
+    if (from < 0) return -1;
+    size_t p = s.rfind(sub, utf8Offset(s, size_t(from)));
+    return p == std::string_view::npos ? -1 : charsBefore(s, p);
+}
+
+std::vector<std::string> StringMethods::split(std::string_view s, std::string_view delimiter) {
+    return rt::split(s, delimiter);
+}
+
+std::string StringMethods::substr(std::string_view s, int32_t pos, std::optional<int32_t> len) {
+    int64_t n = length(s);
+    int64_t p = pos;
+    if (p < 0) p = std::max<int64_t>(0, n + p);
+    int64_t l = len ? int64_t(*len) : n - p;
+    if (l < 0) l = n + l - p;
+    if (p + l > n) l = n - p;
+    if (p >= n || l <= 0) return {};
+    return utf8Sub(s, size_t(p), long(l));
+}
+
+std::string StringMethods::substring(std::string_view s, int32_t start, std::optional<int32_t> end) {
+    int32_t n = length(s);
+    int32_t a = std::clamp(start, 0, n);
+    int32_t b = end ? std::clamp(*end, 0, n) : n;
+    if (a > b) std::swap(a, b);
+    return utf8Sub(s, size_t(a), long(b - a));
+}
+
+std::string StringMethods::fromCharCode(int32_t code) {
+    std::string r;
+    // Outside the code point range the replacement character stands in.
+    utf8Append(r, code < 0 || code > 0x10FFFF ? 0xFFFD : uint32_t(code));
+    return r;
+}
+
+const ClassInfo& StringMethods::classInfo() {
+    static ClassInfo info("String", &Object::staticClassInfo(), [](ClassInfo& ci) {
+        ClassBuilder<Object> b(ci);
+        b.rawField("length", [](Object& o) { return Value(length(textOf(o))); });
+        b.rawMethod("charAt", [](Object& o, Args a) { return Value(charAt(textOf(o), arg(a, 0).asInt())); });
+        b.rawMethod("charCodeAt", [](Object& o, Args a) { return toValue(charCodeAt(textOf(o), arg(a, 0).asInt())); });
+        b.rawMethod("indexOf",
+                    [](Object& o, Args a) { return Value(indexOf(textOf(o), textArg(a, 0), optInt(a, 1))); });
+        b.rawMethod("lastIndexOf",
+                    [](Object& o, Args a) { return Value(lastIndexOf(textOf(o), textArg(a, 0), optInt(a, 1))); });
+        b.rawMethod("split", [](Object& o, Args a) { return toValue(split(textOf(o), textArg(a, 0))); });
+        b.rawMethod("substr",
+                    [](Object& o, Args a) { return Value(substr(textOf(o), arg(a, 0).asInt(), optInt(a, 1))); });
+        b.rawMethod("substring",
+                    [](Object& o, Args a) { return Value(substring(textOf(o), arg(a, 0).asInt(), optInt(a, 1))); });
+        b.rawMethod("toUpperCase", [](Object& o, Args) { return Value(toUpperAscii(textOf(o))); });
+        b.rawMethod("toLowerCase", [](Object& o, Args) { return Value(toLowerAscii(textOf(o))); });
+        b.rawMethod("toString", [](Object& o, Args) { return Value(Ref<StringData>(&static_cast<StringData&>(o))); });
+        b.staticMethod("fromCharCode", &StringMethods::fromCharCode);
+        // `new String(x)` gives the text of x, as the runtime shows it.
+        b.rawConstructor(
+            [](Args a) -> Ref<Object> { return make<StringData>(a.empty() ? std::string() : a[0].toString()); });
+    });
+    return info;
+}
+
+[[maybe_unused]] static const ClassInfo& stringClassRegistrar = StringMethods::classInfo();
+
+}  // namespace rt

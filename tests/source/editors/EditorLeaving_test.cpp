@@ -1,0 +1,186 @@
+// Leaving an editor with Escape on the game's own art, for every editor that leaves that way:
+// straight to the hub when nothing changed since it opened, a question (No by default) when a
+// change is not saved, straight again once the change is saved through the file dialog, and to
+// the hub on Yes. And saving over a file through the game's own dialog, which asks first.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/display/FileReference.h"
+#include "px/ui/PxUIConfirm.h"
+#include "px/ui/PxUIFileDialog.h"
+#include "px/ui/PxUIFileDialogBackend.h"
+#include "source/editors/CharacterEditorState.h"
+#include "source/editors/DialogueCharacterEditorState.h"
+#include "source/editors/DialogueEditorState.h"
+#include "source/editors/MasterEditorMenu.h"
+#include "source/editors/MenuCharacterEditorState.h"
+#include "source/editors/WeekEditorFreeplayState.h"
+#include "source/editors/WeekEditorState.h"
+#include "tests/source/editors/MenuEditors_support.h"
+
+namespace game::testing {
+namespace {
+
+constexpr int32_t RIGHT_KEY = 39;
+
+class EditorLeavingTest : public MenuEditorsTest {
+protected:
+    struct Editor {
+        const char* what;
+        std::function<rt::Ref<MusicBeatState>()> make;
+        // One change made the way a user makes it.
+        std::function<void(EditorLeavingTest&, MusicBeatState&)> edit;
+        // Its save button's action (the dialog answers with a file of the scratch folder).
+        std::function<void(MusicBeatState&)> save;
+    };
+    static std::vector<Editor> editors() {
+        return {
+            {"week editor", [] { return rt::make<WeekEditorState>(); },
+             [](EditorLeavingTest&, MusicBeatState& s) {
+                 auto& e = static_cast<WeekEditorState&>(s);
+                 typeInto(e, *e.songsInputText, "One, Two");
+             },
+             [](MusicBeatState& s) { WeekEditorState::saveWeek(static_cast<WeekEditorState&>(s).weekFile); }},
+            {"week editor's free-play page", [] { return rt::make<WeekEditorFreeplayState>(); },
+             [](EditorLeavingTest&, MusicBeatState& s) {
+                 auto& e = static_cast<WeekEditorFreeplayState&>(s);
+                 typeInto(e, *e.iconInputText, "pico");
+             },
+             [](MusicBeatState& s) { WeekEditorState::saveWeek(static_cast<WeekEditorFreeplayState&>(s).weekFile); }},
+            {"menu character editor", [] { return rt::make<MenuCharacterEditorState>(); },
+             [](EditorLeavingTest&, MusicBeatState& s) {
+                 auto& e = static_cast<MenuCharacterEditorState&>(s);
+                 typeInto(e, *e.idleInputText, "M Pico Idle");
+             },
+             [](MusicBeatState& s) { static_cast<MenuCharacterEditorState&>(s).saveCharacter(); }},
+            {"dialogue editor", [] { return rt::make<DialogueEditorState>(); },
+             [](EditorLeavingTest&, MusicBeatState& s) {
+                 auto& e = static_cast<DialogueEditorState&>(s);
+                 typeInto(e, *e.lineInputText, "A line of my own.");
+             },
+             [](MusicBeatState& s) { static_cast<DialogueEditorState&>(s).saveDialogue(); }},
+            {"dialogue portrait editor", [] { return rt::make<DialogueCharacterEditorState>(); },
+             [](EditorLeavingTest&, MusicBeatState& s) {
+                 auto& e = static_cast<DialogueCharacterEditorState&>(s);
+                 typeInto(e, *e.imageInputText, "dialogue/pico");
+             },
+             [](MusicBeatState& s) { static_cast<DialogueCharacterEditorState&>(s).saveCharacter(); }},
+            {"character editor", [] { return rt::make<CharacterEditorState>("bf", false); },
+             [](EditorLeavingTest& t, MusicBeatState&) { t.press(RIGHT_KEY); },  // moves the offset
+             [](MusicBeatState& s) { static_cast<CharacterEditorState&>(s).saveCharacter(); }},
+        };
+    }
+    static px::PxUIConfirm* question(MusicBeatState& s) { return dynamic_cast<px::PxUIConfirm*>(s.subState.get()); }
+    // Escape, then a few frames.
+    void escape() {
+        press(ESCAPE);
+        step(2);
+    }
+};
+
+TEST_F(EditorLeavingTest, NothingChangedLeavesAtOnce) {
+    for (const Editor& e : editors()) {
+        SCOPED_TRACE(e.what);
+        rt::Ref<MusicBeatState> editor = e.make();
+        openEditor(editor);
+        step(5);
+        escape();
+        EXPECT_EQ(question(*editor), nullptr);
+        EXPECT_TRUE(stepUntilState<MasterEditorMenu>(60));
+    }
+}
+
+TEST_F(EditorLeavingTest, AnUnsavedChangeAsksUntilItIsSaved) {
+    for (const Editor& e : editors()) {
+        SCOPED_TRACE(e.what);
+        rt::Ref<MusicBeatState> editor = e.make();
+        openEditor(editor);
+        e.edit(*this, *editor);
+        step();
+
+        // Escape asks; Enter takes No, the default, and the editor stays with the change.
+        escape();
+        ASSERT_NE(question(*editor), nullptr);
+        EXPECT_EQ(question(*editor)->selected, px::PxUIConfirm::NO);
+        EXPECT_EQ(px::PxG::get_state(), editor.get());
+        press(ENTER);
+        step(2);
+        EXPECT_EQ(question(*editor), nullptr);
+        step(30);
+        EXPECT_EQ(px::PxG::get_state(), editor.get());
+
+        // Escape asks again, and Escape there is No as well.
+        escape();
+        ASSERT_NE(question(*editor), nullptr);
+        escape();
+        EXPECT_EQ(question(*editor), nullptr);
+        EXPECT_EQ(px::PxG::get_state(), editor.get());
+
+        // Saved: Escape leaves at once.
+        dialogs.script().chosen((scratch / "saved.json").string());
+        e.save(*editor);
+        step();
+        escape();
+        EXPECT_EQ(question(*editor), nullptr);
+        EXPECT_TRUE(stepUntilState<MasterEditorMenu>(60));
+    }
+}
+
+TEST_F(EditorLeavingTest, YesLeavesTheChangeBehind) {
+    for (const Editor& e : editors()) {
+        SCOPED_TRACE(e.what);
+        rt::Ref<MusicBeatState> editor = e.make();
+        openEditor(editor);
+        e.edit(*this, *editor);
+        step();
+        escape();
+        ASSERT_NE(question(*editor), nullptr);
+        press(RIGHT_KEY);
+        step();
+        EXPECT_EQ(question(*editor)->selected, px::PxUIConfirm::YES);
+        press(ENTER);
+        EXPECT_TRUE(stepUntilState<MasterEditorMenu>(60));
+    }
+}
+
+TEST_F(EditorLeavingTest, SavingOverAFileThroughTheGameDialogAsksFirst) {
+    const std::string path = writeFile("week.json", "old");
+    auto previous = display::FileReference::setBackend(
+        std::make_shared<px::PxUIFileDialogBackend>([this] { return scratch.string(); }));
+    auto editor = rt::make<WeekEditorState>();
+    openEditor(editor);
+    typeInto(*editor, *editor->songsInputText, "One, Two");
+    WeekEditorState::saveWeek(editor->weekFile);  // the "Save Week" button
+    step();
+    auto* dialog = dynamic_cast<px::PxUIFileDialog*>(editor->subState.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameInput->get_text(), "week1.json");
+    dialog->nameInput->set_text("week.json");
+    auto question = [&] { return dynamic_cast<px::PxUIConfirm*>(dialog->subState.get()); };
+
+    press(ENTER);
+    step();
+    ASSERT_NE(question(), nullptr) << "the file is there: asked first";
+    press(ENTER);  // No, the default
+    step(2);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(editor->subState.get(), dialog) << "the dialog stays for another name";
+    EXPECT_EQ(readFile(path), "old");
+
+    press(ENTER);
+    step();
+    ASSERT_NE(question(), nullptr);
+    press(LEFT);
+    press(ENTER);  // Yes
+    step(2);
+    EXPECT_EQ(editor->subState.get(), nullptr);
+    EXPECT_NE(readFile(path).find("\"One\""), std::string::npos) << readFile(path);
+    // What was saved is what the editor has: Escape leaves at once.
+    press(ESCAPE);
+    EXPECT_TRUE(stepUntilState<MasterEditorMenu>(60));
+    display::FileReference::setBackend(previous);
+}
+
+}  // namespace
+}  // namespace game::testing
