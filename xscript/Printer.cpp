@@ -149,6 +149,21 @@ bool isIdentifier(const std::string& s) {
     return true;
 }
 
+// The loop of a block the parser made from "[for (x in a) f(x)]": a temporary array declared,
+// filled by the loop, then given; null for any other block.
+const Expr* comprehensionLoop(const Expr* e) {
+    if (e->kind != D::EBlock || e->items.size() != 3) return nullptr;
+    const Expr* decl = e->items[0].get();
+    const Expr* loop = e->items[1].get();
+    const Expr* result = e->items[2].get();
+    if (!decl || !loop || !result || decl->kind != D::EVar || !rt::startsWith(decl->name, "__a_") || decl->type ||
+        !decl->a || decl->a->kind != D::EArrayDecl || !decl->a->items.empty())
+        return nullptr;
+    if (result->kind != D::EIdent || result->name != decl->name) return nullptr;
+    if (loop->kind != D::EFor && loop->kind != D::EWhile && loop->kind != D::EDoWhile) return nullptr;
+    return loop;
+}
+
 // A callee printed without parentheses reads back as the same callee.
 bool bareCallee(const Expr* e) {
     if (!e) return true;
@@ -164,8 +179,9 @@ bool bareCallee(const Expr* e) {
         case D::EObject:
         case D::ECheckType:
             return true;
+        // A comprehension prints in brackets.
         case D::EBlock:
-            return false;
+            return comprehensionLoop(e) != nullptr;
         // "var f()", "x--()" and "break()" call what stands before the parenthesis.
         case D::EBreak:
         case D::EContinue:
@@ -469,17 +485,10 @@ void Printer::expr(const Expr* e) {
 // The parser writes "[for (x in a) f(x)]" as a block that fills a temporary array; printing it
 // back in the bracket form keeps it readable and lets it carry a field access or a call.
 bool Printer::comprehension(const Expr* e) {
-    if (e->items.size() != 3) return false;
-    const Expr* decl = e->items[0].get();
-    const Expr* loop = e->items[1].get();
-    const Expr* result = e->items[2].get();
-    if (!decl || !loop || !result || decl->kind != D::EVar || !rt::startsWith(decl->name, "__a_") || decl->type ||
-        !decl->a || decl->a->kind != D::EArrayDecl || !decl->a->items.empty())
-        return false;
-    if (result->kind != D::EIdent || result->name != decl->name) return false;
-    if (loop->kind != D::EFor && loop->kind != D::EWhile && loop->kind != D::EDoWhile) return false;
+    const Expr* loop = comprehensionLoop(e);
+    if (!loop) return false;
     std::string outer = std::move(compr_);
-    compr_ = decl->name;
+    compr_ = e->items[0]->name;
     buf += '[';
     enclosed(loop);
     buf += ']';

@@ -201,7 +201,7 @@ TEST(Printer, PrintThenParseGivesTheSameTree) {
         {"0xFFFFFFFF + 2; 0xFFFFFFFF.x; a * 0xFFFFFFFF + 2; - 0xFFFFFFFF + 2; 0xFFFFFFFF ? 1 : 2", None},
         {"0xFFFFFFFF(1)[2]++; f(0xFFFFFFFF, 0x80000000); x = -5; y = 0x80000000", None},
         {"0 .sort(); 1.5 .x; 2e3 .y", None},
-        {"var a(1); x--(2); c ? break(3) : continue(4)", None},
+        {"var a(1); x--(2); c ? break(3) : continue(4); [for (x in a) x](1)", None},
         {"if (a) return; else b; function f() return;", None},
         {"function f() return;", None},
         {"var h : (a:Int, ?b, c) -> Void", Types},
