@@ -12,7 +12,6 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxFramesCollection.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
-#include "source/data/Paths.h"
 
 namespace {
 
@@ -29,8 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = std::string(fuzz::kModPath) + "images/fuzzatlas/";
     static const bool sheet = [&] {
         fuzz::writePng(folder + "spritemap.png", 128, 128);
-        // As the game's start-up plugs it in: exports are looked up in the current mod folder.
-        game::AtlasFrameMaker::currentModDirectory = [] { return game::Paths::currentModDirectory; };
         return true;
     }();
     (void)sheet;
