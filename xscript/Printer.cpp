@@ -1,5 +1,6 @@
 #include "xscript/Printer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -140,6 +141,10 @@ std::string floatText(double f) {
     text = rt::replaceAll(text, "e+", "e");
     if (text.find_first_of(".e") == std::string::npos && std::fabs(f) < 2147483648.0) text += ".0";
     return text;
+}
+
+bool isFunction(const CType* t) {
+    return t && t->kind == CTypeKind::CTFun;
 }
 
 bool isIdentifier(const std::string& s) {
@@ -542,6 +547,17 @@ void Printer::type(const CType* t) {
                 buf += ")->";
             } else if (t->params.empty()) {
                 buf += "Void -> ";
+            } else if (t->params.size() > 1 &&
+                       (isFunction(t->t.get()) || std::any_of(t->params.begin(), t->params.end(),
+                                                              [](const CTypeRef& a) { return isFunction(a.get()); }))) {
+                // "A -> B -> C" reads as one function of two arguments: arguments or a result
+                // that are functions themselves keep the list form "(A, B -> C) -> D".
+                buf += '(';
+                for (size_t i = 0; i < t->params.size(); ++i) {
+                    if (i > 0) buf += ", ";
+                    type(t->params[i].get());
+                }
+                buf += ") -> ";
             } else {
                 for (const CTypeRef& a : t->params) {
                     type(a.get());

@@ -205,6 +205,8 @@ TEST(Printer, PrintThenParseGivesTheSameTree) {
         {"if (a) return; else b; function f() return;", None},
         {"function f() return;", None},
         {"var h : (a:Int, ?b, c) -> Void", Types},
+        // Function types as arguments or result of a function type of several arguments.
+        {"var f : (A, B -> Int) -> Void; var g : (A -> B, C) -> D; var h : (A, B) -> C -> D", Types},
     };
     for (const Case& c : programs) {
         ExprRef first = parse(c.text, c.flags);
