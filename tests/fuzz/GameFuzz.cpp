@@ -179,6 +179,9 @@ Game::Game(px::PxGame::StateFactory first) {
 }
 
 Game::~Game() {
+    // Left as the game leaves a screen: destroyed, so what it holds is let go (a bar holds its
+    // parent screen until then).
+    if (px::PxState* state = harness_->state()) state->destroy();
     harness_.reset();
 }
 

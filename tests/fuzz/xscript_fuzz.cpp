@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "runtime/Exception.h"
@@ -91,6 +92,27 @@ ExprRef bounded(const ExprRef& e) {
     return copy;
 }
 
+// The language writes a function type without arguments as "Void -> R", which reads back as a
+// function of one Void argument: the tree takes that spelling before it is compared.
+void spellVoid(const xscript::CTypeRef& t) {
+    if (!t) return;
+    if (t->kind == xscript::CTypeKind::CTFun && t->params.empty())
+        t->params.push_back(xscript::CType::path({"Void"}, std::nullopt));
+    for (const auto& p : t->params) spellVoid(p);
+    for (const auto& f : t->fields) spellVoid(f.t);
+    spellVoid(t->t);
+}
+
+void spellVoid(const ExprRef& e) {
+    if (!e) return;
+    spellVoid(e->type);
+    for (const auto& arg : e->args) {
+        spellVoid(arg.t);
+        spellVoid(arg.value);
+    }
+    xscript::Tools::iter(*e, [](const ExprRef& child) { spellVoid(child); });
+}
+
 [[noreturn]] void finding(const char* what, const std::string& text, const std::string& printed) {
     std::fprintf(stderr, "%s\nscript:\n%s\nprinted:\n%s\n", what, text.c_str(), printed.c_str());
     std::abort();
@@ -138,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const rt::Exception& error) {
         finding(("The printed script does not parse: " + error.value().toString()).c_str(), text, printed);
     }
+    spellVoid(tree);
     if (!xscript::sameTree(tree.get(), again.get()))
         finding("The printed script parses to another tree", text, printed);
 
