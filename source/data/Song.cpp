@@ -1,6 +1,8 @@
 // Chart loading and legacy conversion.
 #include "source/data/Song.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/assets/Assets.h"
@@ -12,9 +14,9 @@
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "source/data/AssetName.h"
-#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
 #include "source/data/StageData.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 
@@ -80,6 +82,14 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
     }
     onLoadJson(record);
     return record;
+}
+
+int32_t Song::sustainPieces(double sustainLength, double stepCrochet, int64_t& budget) {
+    const double steps = stepCrochet > 0 ? std::floor(sustainLength / stepCrochet) : 0;
+    if (!(steps >= 1) || budget <= 0) return 0;
+    const int64_t pieces = std::min<int64_t>(int64_t(std::min(steps, double(Conductor::kMaxSectionSteps))) + 1, budget);
+    budget -= pieces;
+    return int32_t(pieces);
 }
 
 void Song::checkChart(const rt::Value& song) {

@@ -41,6 +41,14 @@ public:
     // Bounds against broken or hostile charts (a real chart is far smaller).
     static constexpr size_t kMaxChartBytes = size_t(64) << 20;
     static constexpr int64_t kMaxNotes = 2000000;
+    // Hold pieces built for one chart at most (each is a note of its own): one long hold, or many,
+    // must not exhaust memory. Holds past the budget are cut short, the later ones to bare taps.
+    static constexpr int64_t kMaxSustainPieces = int64_t(1) << 14;
+
+    // The pieces to build for a hold of `sustainLength` ms at `stepCrochet` ms a step: one a step
+    // and one more for a hold of at least a step, none for a shorter one, at most what `budget`
+    // (counted down) has left.
+    static int32_t sustainPieces(double sustainLength, double stepCrochet, int64_t& budget);
 
     // The chart data/<folder>/<name>.json (both names formatted); also chooses the stage folder
     // unless the name is "events".

@@ -22,13 +22,14 @@
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
+#include "source/data/Paths.h"
+#include "source/data/Song.h"
+#include "source/editors/ChartingState.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.internal.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/editors/ChartingState.h"
 
 namespace game {
 
@@ -225,6 +226,7 @@ void EditorPlayState::makeNotes() {
     const double stepCrochet = Conductor::stepCrochet;
     const double speed2 = px::PxMath::roundDecimal(chartField("speed").asFloat(), 2);
     const rt::Array* typeList = ChartingState::noteTypeList.get();
+    int64_t piecesLeft = Song::kMaxSustainPieces;
     auto shift = [](Note& n) {
         if (n.mustPress) {
             n.set_x(n.x + px::PxG::width / 2.0);
@@ -262,18 +264,15 @@ void EditorPlayState::makeNotes() {
             head->scrollFactor->set(0, 0);
             unspawnNotes.push_back(head);
 
-            const double steps = stepCrochet > 0 ? std::floor(head->sustainLength / stepCrochet) : 0;
-            if (steps > 0) {
-                const int32_t n = rt::toInt(std::min(steps, double(Conductor::kMaxSectionSteps)));
-                for (int32_t k = 0; k <= n; ++k) {
-                    auto piece =
-                        rt::make<Note>(time + stepCrochet * k + stepCrochet / speed2, lane, unspawnNotes.back(), true);
-                    piece->mustPress = mustPress;
-                    piece->set_noteType(head->noteType);
-                    piece->scrollFactor->set(0, 0);
-                    unspawnNotes.push_back(piece);
-                    shift(*piece);
-                }
+            const int32_t pieces = Song::sustainPieces(head->sustainLength, stepCrochet, piecesLeft);
+            for (int32_t k = 0; k < pieces; ++k) {
+                auto piece =
+                    rt::make<Note>(time + stepCrochet * k + stepCrochet / speed2, lane, unspawnNotes.back(), true);
+                piece->mustPress = mustPress;
+                piece->set_noteType(head->noteType);
+                piece->scrollFactor->set(0, 0);
+                unspawnNotes.push_back(piece);
+                shift(*piece);
             }
             shift(*head);
             if (noteTypeMap) noteTypeMap->emplace(head->noteType.value_or(""), true);

@@ -668,6 +668,7 @@ void PlayState::generateSong(const std::string&) {
 
     const double speed2 = px::PxMath::roundDecimal(songSpeed, 2);
     const double stepCrochet = Conductor::stepCrochet;
+    int64_t piecesLeft = Song::kMaxSustainPieces;
     if (const rt::Array* sections = chartField("notes").array()) {
         for (const rt::Value& section : sections->items) {
             const rt::Array* entries = recordField(section, "sectionNotes").array();
@@ -712,21 +713,18 @@ void PlayState::generateSong(const std::string&) {
                         if (n.noteData > 1) n.set_x(n.x + px::PxG::width / 2.0 + 25);
                     }
                 };
-                const double pieces = stepCrochet > 0 ? std::floor(head->sustainLength / stepCrochet) : 0;
-                if (pieces >= 1) {
-                    const int32_t count = rt::toInt(std::min(pieces, double(Conductor::kMaxSectionSteps)));
-                    for (int32_t i = 0; i <= count; ++i) {
-                        auto piece =
-                            rt::make<Note>(t + stepCrochet * i + stepCrochet / speed2, lane, unspawnNotes.back(), true);
-                        piece->mustPress = mustPress;
-                        piece->gfNote = gfSection && raw < 4;
-                        piece->set_noteType(head->noteType);
-                        piece->scrollFactor->set(0, 0);
-                        head->tail.push_back(piece.get());
-                        piece->parent = head;
-                        unspawnNotes.push_back(piece);
-                        place(*piece);
-                    }
+                const int32_t count = Song::sustainPieces(head->sustainLength, stepCrochet, piecesLeft);
+                for (int32_t i = 0; i < count; ++i) {
+                    auto piece =
+                        rt::make<Note>(t + stepCrochet * i + stepCrochet / speed2, lane, unspawnNotes.back(), true);
+                    piece->mustPress = mustPress;
+                    piece->gfNote = gfSection && raw < 4;
+                    piece->set_noteType(head->noteType);
+                    piece->scrollFactor->set(0, 0);
+                    head->tail.push_back(piece.get());
+                    piece->parent = head;
+                    unspawnNotes.push_back(piece);
+                    place(*piece);
                 }
                 place(*head);
                 noteTypeMap->set(rt::Value(head->noteType.value_or("")), rt::Value(true));
