@@ -1,6 +1,7 @@
 // LuaValue: conversions between Lua values and game values.
 #include "source/scripting/LuaValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -59,7 +60,9 @@ class Reader {
 public:
     Reader(lua_State* L, TavrinLua* host) : L_(L), host_(host) {}
 
-    rt::Value read(int index, int depth) {
+    // `height` is set to the tables nested in the value, itself included (0 for other values).
+    rt::Value read(int index, int depth, int& height) {
+        height = 0;
         if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L_) + index + 1;
         switch (lua_type(L_, index)) {
             case LUA_TBOOLEAN:
@@ -74,7 +77,7 @@ public:
                 return rt::Value(std::string_view(s, len));
             }
             case LUA_TTABLE:
-                return table(index, depth);
+                return table(index, depth, height);
             case LUA_TFUNCTION: {
                 if (!host_) return {};
                 lua_pushvalue(L_, index);
@@ -86,22 +89,28 @@ public:
     }
 
 private:
-    rt::Value table(int index, int depth) {
+    rt::Value table(int index, int depth, int& height) {
         const void* id = lua_topointer(L_, index);
         if (open_.count(id)) rt::throwError("A table that holds itself cannot be passed to the game");
-        if (auto it = done_.find(id); it != done_.end()) return it->second;
-        if (depth >= LuaValue::kMaxDepth || !lua_checkstack(L_, 4))
-            rt::throwError("Tables nested more than " + std::to_string(LuaValue::kMaxDepth) +
-                           " deep cannot be passed to the game");
+        // A table met again counts at its new depth too: what the game takes goes back whole.
+        if (auto it = done_.find(id); it != done_.end()) {
+            height = it->second.height;
+            if (depth + height > LuaValue::kMaxDepth) tooDeep();
+            return it->second.value;
+        }
+        if (depth >= LuaValue::kMaxDepth || !lua_checkstack(L_, 4)) tooDeep();
         open_.insert(id);
         rt::Value result;
+        height = 1;
+        int inner = 0;
         size_t count = 0;
         if (isSequence(L_, index, count)) {
             auto array = rt::make<rt::Array>();
             array->items.reserve(count);
             for (size_t i = 1; i <= count; ++i) {
                 lua_rawgeti(L_, index, int(i));
-                array->items.push_back(read(-1, depth + 1));
+                array->items.push_back(read(-1, depth + 1, inner));
+                height = std::max(height, inner + 1);
                 lua_pop(L_, 1);
             }
             result = rt::Value(array);
@@ -113,23 +122,36 @@ private:
                 if (keyType == LUA_TSTRING) {
                     size_t len = 0;
                     const char* k = lua_tolstring(L_, -2, &len);
-                    record->set(std::string_view(k, len), read(-1, depth + 1));
+                    record->set(std::string_view(k, len), read(-1, depth + 1, inner));
                 } else if (keyType == LUA_TNUMBER) {
                     // Not lua_tostring: it would turn the key itself into a string mid-walk.
-                    record->set(rt::formatNumber(lua_tonumber(L_, -2)), read(-1, depth + 1));
+                    record->set(rt::formatNumber(lua_tonumber(L_, -2)), read(-1, depth + 1, inner));
+                } else {
+                    inner = 0;
                 }
+                height = std::max(height, inner + 1);
                 lua_pop(L_, 1);
             }
             result = rt::Value(record);
         }
         open_.erase(id);
-        done_.emplace(id, result);
+        done_.emplace(id, Converted{result, height});
         return result;
     }
 
+    [[noreturn]] static void tooDeep() {
+        rt::throwError("Tables nested more than " + std::to_string(LuaValue::kMaxDepth) +
+                       " deep cannot be passed to the game");
+    }
+
+    struct Converted {
+        rt::Value value;
+        int height;
+    };
+
     lua_State* L_;
     TavrinLua* host_;
-    std::unordered_map<const void*, rt::Value> done_;
+    std::unordered_map<const void*, Converted> done_;
     std::unordered_set<const void*> open_;
 };
 
@@ -203,7 +225,8 @@ private:
 
 rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host) {
     Reader reader(L, host);
-    return reader.read(index, 0);
+    int height = 0;
+    return reader.read(index, 0, height);
 }
 
 void LuaValue::push(lua_State* L, const rt::Value& value) {

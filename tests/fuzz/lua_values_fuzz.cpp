@@ -206,8 +206,9 @@ using Seen = std::set<std::pair<const void*, const void*>>;
 
 // Equal as game values: numbers by value (NaN equal to NaN, -0 to 0; with `asText`, as their
 // text, the 15 significant digits a save file keeps of a float), records by field names whatever
-// their order, shared lists compared once.
-bool same(const rt::Value& a, const rt::Value& b, Seen& seen, bool asText) {
+// their order, shared lists compared once. On a difference `where` is the path to it.
+bool same(const rt::Value& a, const rt::Value& b, Seen& seen, bool asText, std::string& where) {
+    where = ": " + a.toString() + " became " + b.toString();
     if (a.isNumber() || b.isNumber()) {
         if (!a.isNumber() || !b.isNumber()) return false;
         const double x = a.asFloat(), y = b.asFloat();
@@ -221,8 +222,12 @@ bool same(const rt::Value& a, const rt::Value& b, Seen& seen, bool asText) {
         const rt::Array* y = b.array();
         if (!y || x->length() != y->length()) return false;
         if (!seen.insert({x, y}).second) return true;
-        for (int32_t i = 0; i < x->length(); ++i)
-            if (!same(x->get(i), y->get(i), seen, asText)) return false;
+        for (int32_t i = 0; i < x->length(); ++i) {
+            if (!same(x->get(i), y->get(i), seen, asText, where)) {
+                where = "[" + std::to_string(i) + "]" + where;
+                return false;
+            }
+        }
         return true;
     }
     if (const rt::Record* x = a.record()) {
@@ -231,7 +236,10 @@ bool same(const rt::Value& a, const rt::Value& b, Seen& seen, bool asText) {
         if (!seen.insert({x, y}).second) return true;
         for (const auto& [name, field] : x->fields()) {
             const rt::Value* other = y->find(name);
-            if (!other || !same(field, *other, seen, asText)) return false;
+            if (!other || !same(field, *other, seen, asText, where)) {
+                where = "." + name + where;
+                return false;
+            }
         }
         return true;
     }
@@ -267,15 +275,17 @@ bool callback(lua_State* L, const char* name, Args args) {
     return true;
 }
 
-[[noreturn]] void lost(const char* way, const rt::Value& sent, const rt::Value& arrived) {
-    std::fprintf(stderr, "A value changed on its way through %s:\nsent    %s\narrived %s\n", way,
-                 sent.toString().c_str(), arrived.toString().c_str());
+[[noreturn]] void lost(const char* way, const rt::Value& sent, const rt::Value& arrived,
+                       const std::string& where = "") {
+    std::fprintf(stderr, "A value changed on its way through %s (at %s):\nsent    %s\narrived %s\n", way,
+                 where.c_str(), sent.toString().c_str(), arrived.toString().c_str());
     std::abort();
 }
 
 void expectSame(const char* way, const rt::Value& sent, const rt::Value& arrived, bool asText = false) {
     Seen seen;
-    if (!same(sent, arrived, seen, asText)) lost(way, sent, arrived);
+    std::string where;
+    if (!same(sent, arrived, seen, asText, where)) lost(way, sent, arrived, where.empty() ? "the top" : where);
 }
 
 }  // namespace
