@@ -4,10 +4,19 @@
 // time the run goes: the song time covered over the wall time of the run, the median of the
 // repetitions. Goal: at least 20x. The skins and characters come from the tests' play-field
 // fixture.
+//
+// Events: the same run over a chart of one note and many events that all fire in its first two
+// seconds, with 0, 25,000 and 100,000 events, interleaved. The figures are the cost of one event
+// at each size (the run's time over the run without events, per event) and their ratio, the
+// median of the repetitions. Goal: "per_event_ratio" near 1 (event handling grows with the count;
+// a cost growing with the square of the count would read about 4).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "runtime/Containers.h"
 #include "source/startup/ManifestResources.h"
@@ -43,13 +52,69 @@ rt::Value denseChart() {
                                     {"events", rt::Value(rt::make<rt::Array>())}}));
 }
 
-void BM_PlayDenseChart(benchmark::State& state) {
+// A chart of one note and `count` events spread over its first two seconds.
+rt::Value eventChart(int count) {
+    auto events = rt::make<rt::Array>();
+    for (int i = 0; i < count; ++i) {
+        auto event = rt::newArray({rt::Value("Custom"), rt::Value(std::to_string(i)), rt::Value("")});
+        events->push(
+            rt::Value(rt::newArray({rt::Value(2000.0 * i / count), rt::Value(rt::newArray({rt::Value(event)}))})));
+    }
+    auto notes = rt::newArray({rt::Value(rt::newArray({rt::Value(kFirstNote), rt::Value(0), rt::Value(0)}))});
+    auto section = rt::newRecord({{"sectionNotes", rt::Value(notes)}, {"mustHitSection", rt::Value(true)}});
+    return rt::Value(rt::newRecord({{"song", rt::Value("Events")},
+                                    {"bpm", rt::Value(150)},
+                                    {"speed", rt::Value(2.5)},
+                                    {"needsVoices", rt::Value(false)},
+                                    {"player1", rt::Value("bf")},
+                                    {"player2", rt::Value("dad")},
+                                    {"notes", rt::Value(rt::newArray({rt::Value(section)}))},
+                                    {"events", rt::Value(events)}}));
+}
+
+// The play-field fixture as the working folder, its libraries loaded; the previous folder.
+std::filesystem::path enterFixture() {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(PX_SOURCE_DIR) / "tests" / "fixtures" / "playfield");
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("."));
     game::ManifestResources::init(rt::Value(config));
     for (const auto& name : game::ManifestResources::preloadLibraryNames) game::ManifestResources::loadLibrary(name);
+    return previous;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_PlayManyEvents(benchmark::State& state) {
+    const auto previous = enterFixture();
+    constexpr int kSizes[] = {0, 25000, 100000};
+    std::vector<double> small, large;
+    for (auto _ : state) {
+        double ms[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const rt::Value chart = eventChart(kSizes[k]);
+            play::HeadlessPlay run(16, true);
+            const auto start = std::chrono::steady_clock::now();
+            run.play(chart, 3000);
+            ms[k] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime((ms[0] + ms[1] + ms[2]) / 1000);
+        small.push_back((ms[1] - ms[0]) * 1e6 / kSizes[1]);
+        large.push_back((ms[2] - ms[0]) * 1e6 / kSizes[2]);
+    }
+    const double perSmall = median(small), perLarge = median(large);
+    state.counters["ns_per_event_25k"] = perSmall;
+    state.counters["ns_per_event_100k"] = perLarge;
+    state.counters["per_event_ratio"] = perSmall > 0 ? perLarge / perSmall : 0;
+    std::filesystem::current_path(previous);
+}
+BENCHMARK(BM_PlayManyEvents)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlayDenseChart(benchmark::State& state) {
+    const auto previous = enterFixture();
 
     const double lastNote = kFirstNote + kSpacing * (kNotes - 1);
     const double limit = lastNote + 1000;

@@ -12,6 +12,8 @@ function(px_add_layer name folder)
     endif()
     add_library(${name} STATIC ${sources} ${anchor})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    px_precompile(${name} ${name})
+    px_unity(${name})
 endfunction()
 
 # Links layers whole (see above), with the same feature everywhere so CMake can merge them.

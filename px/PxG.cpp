@@ -401,7 +401,7 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticProperty("watch", [] { return rt::Value(PxG::watch); });
     b.staticProperty("debugger", [] { return rt::Value(PxG::debugger); });
     b.staticProperty("save", [] { return rt::Value(static_cast<rt::Object*>(PxG::save.get())); });
-    b.staticMethod("addChildBelowMouse", &PxG::addChildBelowMouse);
+    b.staticMethod("addChildBelowMouse", &PxG::addChildBelowMouse, {rt::Value(0)});
     b.staticMethod("removeChild", &PxG::removeChild);
     b.staticProperty("inputs", [] { return rt::Value(static_cast<rt::Object*>(PxG::inputs.get())); });
     b.staticProperty("keys", [] { return rt::Value(static_cast<rt::Object*>(PxG::keys.get())); });
@@ -420,7 +420,7 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
         auto notify = a.size() > 2 ? rt::fromValue<PxG::NotifyCallback>(a[2]) : PxG::NotifyCallback();
         return rt::Value(PxG::collide(arg(0), arg(1), notify));
     });
-    b.staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap);
+    b.staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap, {rt::Value(255), rt::Value()});
     b.staticMethod("resetGame", &PxG::resetGame);
     b.staticMethod("switchState", &PxG::switchState);
     b.staticMethod("resetState", &PxG::resetState);

@@ -37,7 +37,7 @@ double clamp01(double v) {
     return v < 0 ? 0 : v > 1 ? 1 : v;
 }
 
-PxCameraBase* cameraOr(PxCameraBase* camera) {
+PxCameraBase* spriteCameraOr(PxCameraBase* camera) {
     return camera ? camera : PxG::camera.get();
 }
 
@@ -698,7 +698,7 @@ rt::Ref<PxPoint> PxSprite::transformScreenToPixels(const rt::Ref<PxPoint>& scree
 
 rt::Ref<PxPoint> PxSprite::transformWorldToPixels(const rt::Ref<PxPoint>& worldPoint, PxCameraBase* camera,
                                                   rt::Ref<PxPoint> result) {
-    camera = cameraOr(camera);
+    camera = spriteCameraOr(camera);
     double wx = worldPoint ? worldPoint->x : 0, wy = worldPoint ? worldPoint->y : 0;
     if (camera) {
         wx -= camera->get_scrollX();
@@ -764,7 +764,7 @@ bool PxSprite::isSimpleRenderBlit(PxCameraBase* camera) {
 }
 
 bool PxSprite::isOnScreen(PxCameraBase* camera) {
-    camera = cameraOr(camera);
+    camera = spriteCameraOr(camera);
     if (!camera || destroyed()) return false;
     ScreenBox b = screenBox(camera);
     return camera->containsPoint(b.x, b.y, b.w, b.h);
@@ -814,7 +814,7 @@ PxSprite::ScreenBox PxSprite::screenBox(PxCameraBase* camera) {
 rt::Ref<PxRect> PxSprite::getScreenBounds(rt::Ref<PxRect> result, PxCameraBase* camera) {
     if (!result) result = PxRect::get();
     if (destroyed()) return result;
-    camera = cameraOr(camera);
+    camera = spriteCameraOr(camera);
     if (_scaledOrigin) _scaledOrigin->set(origin->x * scale->x, origin->y * scale->y);
     ScreenBox b = screenBox(camera);
     result->set(b.x, b.y, b.w, b.h);

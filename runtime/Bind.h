@@ -116,7 +116,8 @@ template <class E>
 struct Conv<E, std::enable_if_t<std::is_enum_v<E>>> {
     static E from(const Value& v) {
         if (auto e = v.enumValue()) {
-            if (e->type != &EnumTraits<E>::info()) throwError("Invalid argument: expected " + EnumTraits<E>::info().name());
+            if (e->type != &EnumTraits<E>::info())
+                throwError("Invalid argument: expected " + EnumTraits<E>::info().name());
             return static_cast<E>(e->index);
         }
         if (v.isNumber()) return static_cast<E>(v.asInt());
@@ -140,7 +141,7 @@ struct Conv<std::function<R(A...)>> {
     static Value to(const std::function<R(A...)>& f) {
         if (!f) return Value();
         return Value(makeFunction([f](Args args) -> Value {
-            auto call = [&]<size_t... I>(std::index_sequence<I...>) -> Value {
+            auto call = [&]<size_t... I>(std::index_sequence<I...>)->Value {
                 if constexpr (std::is_void_v<R>) {
                     f(Conv<std::decay_t<A>>::from(I < args.size() ? args[I] : Value())...);
                     return Value();
@@ -167,33 +168,29 @@ T fromValue(const Value& v) {
 
 namespace detail {
 
-// The argument at i: a given non-null value, else the default for it, else null.
-inline const Value& pick(Args args, size_t i, size_t nParams, const std::vector<Value>& defaults) {
-    static const Value none;
-    if (i < args.size() && !args[i].isNull()) return args[i];
-    size_t firstDefault = nParams - defaults.size();
-    if (i >= firstDefault) return defaults[i - firstDefault];
-    if (i < args.size()) return args[i];
-    return none;
-}
-
 template <class... A>
 struct TypeList {};
 
 template <class R, class F, class... A, size_t... I>
-Value invokeImpl(F& f, Args args, const std::vector<Value>& defaults, TypeList<A...>, std::index_sequence<I...>) {
+Value invokeImpl(F& f, Args args, const Signature& sig, TypeList<A...>, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
-        f(Conv<Bare<A>>::from(pick(args, I, sizeof...(A), defaults))...);
+        f(Conv<Bare<A>>::from(sig.argument(args, I))...);
         return Value();
     } else {
-        return Conv<Bare<R>>::to(f(Conv<Bare<A>>::from(pick(args, I, sizeof...(A), defaults))...));
+        return Conv<Bare<R>>::to(f(Conv<Bare<A>>::from(sig.argument(args, I))...));
     }
 }
 
 // Calls f with the arguments converted to the parameter types A... (R is its result type).
 template <class R, class... A, class F>
-Value invoke(F& f, Args args, const std::vector<Value>& defaults) {
-    return invokeImpl<R>(f, args, defaults, TypeList<A...>{}, std::index_sequence_for<A...>{});
+Value invoke(F& f, Args args, const Signature& sig) {
+    return invokeImpl<R>(f, args, sig, TypeList<A...>{}, std::index_sequence_for<A...>{});
+}
+
+// The signature of a registration over the parameter types A... with trailing defaults.
+template <class... A>
+Signature signatureOf(std::vector<Value> defaults) {
+    return Signature{int32_t(sizeof...(A)), std::move(defaults)};
 }
 
 template <class C>
@@ -203,12 +200,10 @@ C& self(Object& o) {
 
 }  // namespace detail
 
-// Wraps a free function as a function value with trailing defaults.
+// Wraps a free function as a function value filling its parameters by `sig`.
 template <class R, class... A>
-std::function<Value(Args)> wrapFunction(R (*fn)(A...), std::vector<Value> defaults = {}) {
-    return [fn, defaults = std::move(defaults)](Args args) mutable {
-        return detail::invoke<R, A...>(fn, args, defaults);
-    };
+std::function<Value(Args)> wrapFunction(R (*fn)(A...), Signature sig) {
+    return [fn, sig = std::move(sig)](Args args) mutable { return detail::invoke<R, A...>(fn, args, sig); };
 }
 
 template <class C>
@@ -220,8 +215,10 @@ public:
     // A public data member: reads it, writes it (both writes store).
     template <class T, class Owner>
     ClassBuilder& field(const char* name, T Owner::*member) {
-        info_.addField({name, [member](Object& o) { return toValue(detail::self<C>(o).*member); },
-                        [member](Object& o, const Value& v) { detail::self<C>(o).*member = fromValue<T>(v); }, {}});
+        info_.addField({name,
+                        [member](Object& o) { return toValue(detail::self<C>(o).*member); },
+                        [member](Object& o, const Value& v) { detail::self<C>(o).*member = fromValue<T>(v); },
+                        {}});
         return *this;
     }
     // A read-only data member.
@@ -247,7 +244,8 @@ public:
         return *this;
     }
     // A field with hand-written accessors.
-    ClassBuilder& rawField(const char* name, std::function<Value(C&)> get, std::function<void(C&, const Value&)> set = {}) {
+    ClassBuilder& rawField(const char* name, std::function<Value(C&)> get,
+                           std::function<void(C&, const Value&)> set = {}) {
         FieldInfo f{name, [get](Object& o) { return get(detail::self<C>(o)); }, {}, {}};
         if (set) f.set = [set](Object& o, const Value& v) { set(detail::self<C>(o), v); };
         info_.addField(std::move(f));
@@ -265,7 +263,7 @@ public:
     }
     // A method written over the raw argument list.
     ClassBuilder& rawMethod(const char* name, std::function<Value(C&, Args)> fn) {
-        info_.addMethod({name, [fn](Object& o, Args a) { return fn(detail::self<C>(o), a); }, &info_});
+        info_.addMethod({name, [fn](Object& o, Args a) { return fn(detail::self<C>(o), a); }, &info_, {}});
         return *this;
     }
 
@@ -275,15 +273,20 @@ public:
         info_.addStatic({name, [var] { return toValue(*var); }, [var](const Value& v) { *var = fromValue<T>(v); }});
         return *this;
     }
-    ClassBuilder& staticProperty(const char* name, std::function<Value()> get, std::function<void(const Value&)> set = {}) {
+    // A read-only static that always reads the same value (a class's named constants).
+    ClassBuilder& staticConstant(const char* name, Value v) {
+        return staticProperty(name, [v] { return v; });
+    }
+    ClassBuilder& staticProperty(const char* name, std::function<Value()> get,
+                                 std::function<void(const Value&)> set = {}) {
         info_.addStatic({name, std::move(get), std::move(set)});
         return *this;
     }
     template <class R, class... A>
     ClassBuilder& staticMethod(const char* name, R (*fn)(A...), std::vector<Value> defaults = {}) {
-        info_.addStaticFunction(name, make<StaticFunction>(reinterpret_cast<const void*>(fn),
-                                                           wrapFunction(fn, std::move(defaults)),
-                                                           info_.name() + "." + name));
+        Signature sig = detail::signatureOf<A...>(std::move(defaults));
+        info_.addStaticFunction(name, make<StaticFunction>(reinterpret_cast<const void*>(fn), wrapFunction(fn, sig),
+                                                           info_.name() + "." + name, sig));
         return *this;
     }
     ClassBuilder& rawStaticMethod(const char* name, std::function<Value(Args)> fn) {
@@ -295,12 +298,16 @@ public:
     // Constructor over the given parameter types, with trailing defaults.
     template <class... A>
     ClassBuilder& constructor(std::vector<Value> defaults = {}) {
-        info_.setConstructor([defaults = std::move(defaults)](Args args) -> Ref<Object> {
-            auto fn = &makeOne<A...>;
-            Value v = detail::invoke<Ref<C>, A...>(fn, args, defaults);
-            return Ref<Object>(v.object());
-        });
-        if constexpr (std::is_default_constructible_v<C>) info_.setEmptyConstructor([] { return Ref<Object>(new C()); });
+        Signature sig = detail::signatureOf<A...>(std::move(defaults));
+        info_.setConstructor(
+            [sig](Args args) -> Ref<Object> {
+                auto fn = &makeOne<A...>;
+                Value v = detail::invoke<Ref<C>, A...>(fn, args, sig);
+                return Ref<Object>(v.object());
+            },
+            sig);
+        if constexpr (std::is_default_constructible_v<C>)
+            info_.setEmptyConstructor([] { return Ref<Object>(new C()); });
         return *this;
     }
     ClassBuilder& rawConstructor(std::function<Ref<Object>(Args)> fn) {
@@ -334,13 +341,16 @@ private:
 
     template <class R, class... A, class F>
     ClassBuilder& addMethod(const char* name, F fn, std::vector<Value> defaults) {
+        Signature sig = detail::signatureOf<A...>(std::move(defaults));
         info_.addMethod({name,
-                         [fn, defaults = std::move(defaults)](Object& o, Args args) {
+                         [fn, sig](Object& o, Args args) {
                              C& self = detail::self<C>(o);
-                             auto call = [&](auto&&... a) -> decltype(auto) { return (self.*fn)(std::forward<decltype(a)>(a)...); };
-                             return detail::invoke<R, A...>(call, args, defaults);
+                             auto call = [&](auto&&... a) -> decltype(auto) {
+                                 return (self.*fn)(std::forward<decltype(a)>(a)...);
+                             };
+                             return detail::invoke<R, A...>(call, args, sig);
                          },
-                         &info_});
+                         &info_, sig});
         return *this;
     }
 

@@ -115,7 +115,9 @@ const ClassInfo* ClassInfo::find(std::string_view n) {
     return it == r.end() ? nullptr : it->second;
 }
 
-void ClassInfo::addAlias(std::string alias, const ClassInfo& cls) { registry()[std::move(alias)] = &cls; }
+void ClassInfo::addAlias(std::string alias, const ClassInfo& cls) {
+    registry()[std::move(alias)] = &cls;
+}
 
 std::vector<const ClassInfo*> ClassInfo::all() {
     std::vector<const ClassInfo*> v;
@@ -138,6 +140,16 @@ void ClassInfo::addMethod(MethodInfo m) {
 void ClassInfo::addStatic(StaticInfo s) {
     std::string n = s.name;
     statics_.set(n, std::move(s));
+}
+
+const Signature& ClassInfo::constructorSignature() const {
+    ensureBuilt();
+    return ctorSignature_;
+}
+
+const std::vector<Value>& ClassInfo::staticFunctions() const {
+    ensureBuilt();
+    return staticFunctions_;
 }
 
 void ClassInfo::addStaticFunction(std::string name, Ref<Function> fn) {

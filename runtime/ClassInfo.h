@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/Function.h"
 #include "runtime/OrderedMap.h"
 #include "runtime/Value.h"
 
@@ -30,6 +31,7 @@ struct MethodInfo {
     std::string name;
     std::function<Value(Object&, Args)> call;
     const class ClassInfo* owner = nullptr;
+    Signature signature;
 };
 
 struct StaticInfo {
@@ -63,7 +65,7 @@ public:
     const FieldInfo* findField(std::string_view name) const;
     const MethodInfo* findMethod(std::string_view name) const;
     const StaticInfo* findStatic(std::string_view name) const;
-    std::vector<std::string> fieldNames() const;   // instance fields, own then inherited
+    std::vector<std::string> fieldNames() const;  // instance fields, own then inherited
     std::vector<std::string> methodNames() const;
     std::vector<std::string> staticNames() const;  // own statics only
 
@@ -84,7 +86,13 @@ public:
     void addStatic(StaticInfo s);
     // Static functions are stored as fixed function values so two reads compare equal.
     void addStaticFunction(std::string name, Ref<Function> fn);
-    void setConstructor(std::function<Ref<Object>(Args)> c) { ctor_ = std::move(c); }
+    void setConstructor(std::function<Ref<Object>(Args)> c, Signature signature = {}) {
+        ctor_ = std::move(c);
+        ctorSignature_ = std::move(signature);
+    }
+    const Signature& constructorSignature() const;
+    // The static functions, as function values, own ones only.
+    const std::vector<Value>& staticFunctions() const;
     void setEmptyConstructor(std::function<Ref<Object>()> c) { emptyCtor_ = std::move(c); }
 
 private:
@@ -101,6 +109,7 @@ private:
     mutable OrderedMap<std::string, StaticInfo, StringHash, StringEq> statics_;
     std::vector<Value> staticFunctions_;
     std::function<Ref<Object>(Args)> ctor_;
+    Signature ctorSignature_;
     std::function<Ref<Object>()> emptyCtor_;
     InstanceTest implementedBy_ = nullptr;
 };
@@ -114,23 +123,27 @@ private:
 
 // In a class body, first thing: makes the class describe itself by name.
 //   class PxPoint : public rt::Object { RT_CLASS(PxPoint) public: ... };
-#define RT_CLASS(Self)                                                       \
-public:                                                                      \
-    static const ::rt::ClassInfo& staticClassInfo();                         \
-    const ::rt::ClassInfo* classInfo() const override { return &staticClassInfo(); }
+#define RT_CLASS(Self)                                  \
+public:                                                 \
+    static const ::rt::ClassInfo& staticClassInfo();    \
+    const ::rt::ClassInfo* classInfo() const override { \
+        return &staticClassInfo();                      \
+    }
 
 // In the class's .cpp, inside its namespace, followed by the body that describes it:
 //   RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", rt::Object) { b.field("x", &PxPoint::x); }
 // `b` is an rt::ClassBuilder<Self> (include runtime/Bind.h).
-#define RT_REGISTER_CLASS(Self, dottedName, Super)                                                 \
-    static void RT_CONCAT(rt_describe_, __LINE__)(::rt::ClassBuilder<Self> & b);                    \
+#define RT_REGISTER_CLASS(Self, dottedName, Super) RT_REGISTER_CLASS_AS(Self, dottedName, Super, __COUNTER__)
+// The helpers are numbered by a counter, not the line, so files built together in one unit never clash.
+#define RT_REGISTER_CLASS_AS(Self, dottedName, Super, id)                                                 \
+    static void RT_CONCAT(rt_describe_, id)(::rt::ClassBuilder<Self> & b);                    \
     const ::rt::ClassInfo& Self::staticClassInfo() {                                               \
         static ::rt::ClassInfo info(dottedName, &Super::staticClassInfo(), [](::rt::ClassInfo& ci) { \
             ::rt::ClassBuilder<Self> b(ci);                                                         \
-            RT_CONCAT(rt_describe_, __LINE__)(b);                                                   \
+            RT_CONCAT(rt_describe_, id)(b);                                                   \
         });                                                                                         \
         return info;                                                                                \
     }                                                                                               \
-    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(rt_registrar_, __LINE__) =             \
+    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(rt_registrar_, id) =             \
         Self::staticClassInfo();                                                                    \
-    static void RT_CONCAT(rt_describe_, __LINE__)(::rt::ClassBuilder<Self> & b)
+    static void RT_CONCAT(rt_describe_, id)(::rt::ClassBuilder<Self> & b)

@@ -1,14 +1,66 @@
 #include "runtime/Containers.h"
 
+#include <atomic>
+
 #include "runtime/ArrayMethods.h"
 #include "runtime/Bind.h"
 
 namespace rt {
 
+uint64_t ValueList::firstChange() noexcept {
+    // Lists may be made off the main thread (a background reader's JSON).
+    // 0 is no list's count, so a reader can start from it.
+    static std::atomic<uint64_t> next{uint64_t(1) << 32};
+    return next.fetch_add(uint64_t(1) << 32, std::memory_order_relaxed);
+}
+
 void Array::set(int64_t i, Value v) {
     if (i < 0) return;
-    if (size_t(i) >= items.size()) items.resize(size_t(i) + 1);
+    if (size_t(i) >= items.size()) {
+        if (i >= kMaxIndexedLength)
+            throwError("Array index out of range: " + std::to_string(i) + " (an index write grows an array to " +
+                       std::to_string(kMaxIndexedLength) + " elements at most)");
+        items.resize(size_t(i) + 1);
+    }
     items[size_t(i)] = std::move(v);
+}
+
+namespace {
+void visitValue(const Value& v, Object::TraceVisit visit, void* context) {
+    if (const Object* o = v.object()) visit(o, context);
+}
+}  // namespace
+
+void Array::traceRefs(TraceVisit visit, void* context) const {
+    for (const Value& v : items) visitValue(v, visit, context);
+}
+
+void Array::dropRefs() {
+    std::vector<Value> held;
+    held.swap(items);  // empty before the values go, in case their destructors look here
+}
+
+void Record::traceRefs(TraceVisit visit, void* context) const {
+    for (const auto& [k, v] : fields_) visitValue(v, visit, context);
+}
+
+void Record::dropRefs() {
+    OrderedMap<std::string, Value, StringHash, StringEq> held;
+    std::swap(held, fields_);
+}
+
+void Map::traceRefs(TraceVisit visit, void* context) const {
+    // The ordered map keeps each key twice, in its entry list and in its index.
+    for (const auto& [k, v] : entries_) {
+        visitValue(k, visit, context);
+        visitValue(k, visit, context);
+        visitValue(v, visit, context);
+    }
+}
+
+void Map::dropRefs() {
+    OrderedMap<Value, Value, ValueHash, ValueKeyEq> held;
+    std::swap(held, entries_);
 }
 
 Value Array::pop() {
@@ -58,7 +110,9 @@ bool ValueKeyEq::operator()(const Value& a, const Value& b) const noexcept {
     return a == b;
 }
 
-Ref<Array> newArray(std::initializer_list<Value> items) { return make<Array>(std::vector<Value>(items)); }
+Ref<Array> newArray(std::initializer_list<Value> items) {
+    return make<Array>(std::vector<Value>(items));
+}
 
 Ref<Record> newRecord(std::initializer_list<std::pair<std::string_view, Value>> fields) {
     auto r = make<Record>();
@@ -67,7 +121,9 @@ Ref<Record> newRecord(std::initializer_list<std::pair<std::string_view, Value>> 
 }
 
 // Scripts reach the containers' members by name like any class's.
-static Value arrayGet(Array& a, Args args) { return a.get(args.empty() ? 0 : args[0].asInt()); }
+static Value arrayGet(Array& a, Args args) {
+    return a.get(args.empty() ? 0 : args[0].asInt());
+}
 
 const ClassInfo* Array::classInfo() const {
     static ClassInfo info("Array", &Object::staticClassInfo(), [](ClassInfo& ci) {
@@ -91,7 +147,8 @@ const ClassInfo* Array::classInfo() const {
         b.rawMethod("indexOf", [](Array& a, Args args) {
             return Value(a.indexOf(args.empty() ? Value() : args[0], args.size() > 1 ? args[1].asInt() : 0));
         });
-        b.rawMethod("contains", [](Array& a, Args args) { return Value(a.contains(args.empty() ? Value() : args[0])); });
+        b.rawMethod("contains",
+                    [](Array& a, Args args) { return Value(a.contains(args.empty() ? Value() : args[0])); });
         b.rawMethod("copy", [](Array& a, Args) { return Value(a.copy()); });
         b.rawMethod("join", [](Array& a, Args args) {
             return Value(joinValues(a.items, args.empty() ? std::string() : args[0].toString()));

@@ -7,7 +7,7 @@
 namespace rt {
 
 namespace {
-std::map<std::string, const EnumInfo*, std::less<>>& registry() {
+std::map<std::string, const EnumInfo*, std::less<>>& enumRegistry() {
     static std::map<std::string, const EnumInfo*, std::less<>> r;
     return r;
 }
@@ -31,7 +31,7 @@ EnumInfo::EnumInfo(std::string name, std::vector<Constructor> constructors)
     simple_.resize(constructors_.size());
     for (size_t i = 0; i < constructors_.size(); ++i)
         if (constructors_[i].arity == 0) simple_[i] = make<EnumValue>(this, int32_t(i), std::vector<Value>{});
-    registry()[name_] = this;
+    enumRegistry()[name_] = this;
 }
 
 int32_t EnumInfo::indexOf(std::string_view n) const {
@@ -63,14 +63,14 @@ const Ref<EnumValue>& EnumInfo::simple(int32_t i) const {
 }
 
 const EnumInfo* EnumInfo::find(std::string_view n) {
-    auto& r = registry();
+    auto& r = enumRegistry();
     auto it = r.find(n);
     return it == r.end() ? nullptr : it->second;
 }
 
 std::vector<const EnumInfo*> EnumInfo::all() {
     std::vector<const EnumInfo*> v;
-    for (auto& [k, e] : registry()) v.push_back(e);
+    for (auto& [k, e] : enumRegistry()) v.push_back(e);
     return v;
 }
 

@@ -78,7 +78,7 @@ struct EnumTraits;
         }();                                                                             \
         return i;                                                                        \
     }                                                                                    \
-    static const rt::EnumInfo& RT_CONCAT(rt_enum_registrar_, __LINE__) = rt::EnumTraits<E>::info()
+    static const rt::EnumInfo& RT_CONCAT(rt_enum_registrar_, __COUNTER__) = rt::EnumTraits<E>::info()
 
 #ifndef RT_CONCAT
 #define RT_CONCAT_(a, b) a##b

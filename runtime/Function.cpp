@@ -1,5 +1,7 @@
 #include "runtime/Function.h"
 
+#include <algorithm>
+
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 
@@ -10,12 +12,38 @@ const ClassInfo* Function::classInfo() const {
     return &info;
 }
 
+const Value& Signature::argument(Args args, size_t i) const {
+    static const Value none;
+    if (i < args.size() && !args[i].isNull()) return args[i];
+    size_t firstDefault = size_t(arity) - defaults.size();
+    if (arity >= 0 && i >= firstDefault && i < size_t(arity)) return defaults[i - firstDefault];
+    if (i < args.size()) return args[i];
+    return none;
+}
+
+std::vector<Value> Signature::fill(Args args) const {
+    std::vector<Value> out;
+    for (size_t i = 0; i < size_t(std::max(arity, 0)); ++i) out.push_back(argument(args, i));
+    return out;
+}
+
 bool StaticFunction::equals(const Function& other) const {
     auto* o = dynamic_cast<const StaticFunction*>(&other);
     return o && o->identity_ == identity_;
 }
 
-Value BoundMethod::call(Args args) { return method_->call(*self_, args); }
+Value BoundMethod::call(Args args) {
+    if (!self_) throwError(kNullObjectReference);  // emptied by the cycle collector
+    return method_->call(*self_, args);
+}
+
+void BoundMethod::traceRefs(TraceVisit visit, void* context) const {
+    if (self_) visit(self_.get(), context);
+}
+
+void BoundMethod::dropRefs() {
+    Ref<Object> held = std::move(self_);
+}
 
 bool BoundMethod::equals(const Function& other) const {
     auto* o = dynamic_cast<const BoundMethod*>(&other);
@@ -26,7 +54,9 @@ size_t BoundMethod::hashCode() const noexcept {
     return std::hash<const void*>{}(self_.get()) ^ (std::hash<const void*>{}(method_) << 1);
 }
 
-std::string BoundMethod::name() const { return method_->name; }
+std::string BoundMethod::name() const {
+    return method_->name;
+}
 
 Value callValue(const Value& fn, Args args) {
     if (!fn.isFunction()) throwError(kNullFunctionPointer);

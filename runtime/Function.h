@@ -4,12 +4,28 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "runtime/Cycles.h"
 #include "runtime/Value.h"
 
 namespace rt {
 
 struct MethodInfo;
+
+// How a function registered over C++ parameter types fills them: how many it takes and the
+// values of the trailing ones that have C++ defaults. An argument left out or null takes its
+// default, so a script that leaves trailing arguments out gets what a C++ caller would.
+struct Signature {
+    int32_t arity = -1;           // -1: written over the raw argument list, no parameters known
+    std::vector<Value> defaults;  // for the last defaults.size() parameters
+
+    // The value parameter i receives: the argument when given and not null, else its default,
+    // else the argument (null) or null.
+    const Value& argument(Args args, size_t i) const;
+    // Every parameter's value for a call with `args` (what the C++ function is given).
+    std::vector<Value> fill(Args args) const;
+};
 
 class Function : public Object {
 public:
@@ -45,12 +61,17 @@ private:
 class StaticFunction final : public Function {
 public:
     // A null identity makes the function its own identity.
-    StaticFunction(const void* identity, std::function<Value(Args)> fn, std::string name)
-        : identity_(identity ? identity : this), fn_(std::move(fn)), name_(std::move(name)) {}
+    StaticFunction(const void* identity, std::function<Value(Args)> fn, std::string name, Signature signature = {})
+        : signature(std::move(signature)),
+          identity_(identity ? identity : this),
+          fn_(std::move(fn)),
+          name_(std::move(name)) {}
     Value call(Args args) override { return fn_(args); }
     bool equals(const Function& other) const override;
     size_t hashCode() const noexcept override { return std::hash<const void*>{}(identity_); }
     std::string name() const override { return name_; }
+
+    const Signature signature;
 
 private:
     const void* identity_;
@@ -58,7 +79,8 @@ private:
     std::string name_;
 };
 
-// A method bound to an object; equal to another binding of the same (object, method).
+// A method bound to an object; equal to another binding of the same (object, method). Traced:
+// a list that holds one of its own methods is a cycle.
 class BoundMethod final : public Function {
 public:
     BoundMethod(Ref<Object> self, const MethodInfo* method) : self_(std::move(self)), method_(method) {}
@@ -68,10 +90,14 @@ public:
     std::string name() const override;
     Object* self() const noexcept { return self_.get(); }
     const MethodInfo* method() const noexcept { return method_; }
+    const TraceLink* traceLink() const noexcept override { return &link_; }
+    void traceRefs(TraceVisit visit, void* context) const override;
+    void dropRefs() override;
 
 private:
     Ref<Object> self_;
     const MethodInfo* method_;
+    TraceLink link_{*this};
 };
 
 inline Ref<Function> makeFunction(std::function<Value(Args)> fn, std::string name = "<function>") {

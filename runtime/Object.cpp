@@ -3,6 +3,7 @@
 #include <cassert>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/ClassInfo.h"
 
@@ -26,23 +27,54 @@ WeakTable& weakTable() {
 }  // namespace
 
 Object::~Object() {
-    if (kindBits_ & kHasWeakBlock) {
-        WeakTable& t = weakTable();
-        std::lock_guard<std::mutex> hold(t.lock);
-        auto it = t.blocks.find(this);
-        if (it != t.blocks.end()) {
-            WeakBlock* block = it->second;
-            t.blocks.erase(it);
-            block->target = nullptr;
-            if (block->weakCount == 0) delete block;
-        }
+    detachWeakBlock();
+}
+
+void Object::detachWeakBlock() const noexcept {
+    if (!(kindBits_ & kHasWeakBlock)) return;
+    kindBits_ &= uint8_t(~kHasWeakBlock);
+    WeakTable& t = weakTable();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto it = t.blocks.find(this);
+    if (it != t.blocks.end()) {
+        WeakBlock* block = it->second;
+        t.blocks.erase(it);
+        block->target = nullptr;
+        if (block->weakCount == 0) delete block;
     }
 }
+
+namespace {
+// Releasing a value releases what it holds from inside its destructor, so a long chain (a list
+// nested 200,000 deep) would recurse once per link. Past kMaxDisposeNesting nested deletions,
+// objects wait in a list instead, and the outermost deletion frees them one by one: the stack
+// stays bounded whatever the shape. Ordinary objects, far shallower, die in the usual order.
+constexpr int32_t kMaxDisposeNesting = 64;
+thread_local int32_t disposeNesting = 0;
+// Plain pointer to a vector that is never freed: objects may die during thread-local destruction.
+thread_local std::vector<const Object*>* waitingDisposal = nullptr;
+}  // namespace
 
 void Object::dispose() const noexcept {
     // A reference taken and dropped while the destructors run must not delete a second time.
     refCount_ = 1 << 30;
+    if (disposeNesting >= kMaxDisposeNesting) {
+        // Dead already for weak references: they read null from now on, not when the turn comes.
+        detachWeakBlock();
+        if (!waitingDisposal) waitingDisposal = new std::vector<const Object*>();
+        waitingDisposal->push_back(this);
+        return;
+    }
+    ++disposeNesting;
     delete this;
+    if (disposeNesting == 1 && waitingDisposal) {
+        while (!waitingDisposal->empty()) {
+            const Object* next = waitingDisposal->back();
+            waitingDisposal->pop_back();
+            delete next;
+        }
+    }
+    --disposeNesting;
 }
 
 void Object::embedIn(const Object& owner) noexcept {
@@ -61,6 +93,10 @@ WeakBlock* Object::weakBlock() const {
     }
     return block;
 }
+
+void Object::traceRefs(TraceVisit, void*) const {}
+
+void Object::dropRefs() {}
 
 const ClassInfo* Object::classInfo() const {
     return &staticClassInfo();

@@ -12,6 +12,7 @@
 namespace rt {
 
 class ClassInfo;
+class TraceLink;
 template <class T>
 class Ref;
 
@@ -65,6 +66,15 @@ public:
     // virtual call (each layer documents the bits it uses).
     uint8_t familyTags() const noexcept { return familyTags_; }
 
+    // For the cycle collector (runtime/Cycles.h). An object that can hold values in a cycle
+    // returns its TraceLink, lists every strong reference it holds to another object once per
+    // reference (a value held twice is listed twice; listing one it does not hold would free a
+    // live object), and drops them all when found unreachable.
+    using TraceVisit = void (*)(const Object* child, void* context);
+    virtual const TraceLink* traceLink() const noexcept { return nullptr; }
+    virtual void traceRefs(TraceVisit visit, void* context) const;
+    virtual void dropRefs();
+
 protected:
     void setValueKind(Type t) noexcept { kindBits_ = uint8_t((kindBits_ & ~kKindMask) | uint8_t(t)); }
     void addFamilyTag(uint8_t tag) noexcept { familyTags_ |= tag; }
@@ -89,6 +99,8 @@ private:
     static constexpr uint8_t kHasWeakBlock = 0x10;
 
     void dispose() const noexcept;
+    // Clears the weak block, if any: weak references read null from then on.
+    void detachWeakBlock() const noexcept;
 
     mutable int32_t refCount_ = 0;
     // The value kind (low four bits), kHasWeakBlock and the spare bits.

@@ -23,14 +23,14 @@ bool keptByEscape(unsigned char c) {
            c == '(' || c == ')' || c == '*' || c == '-' || c == '.' || c == '_';
 }
 
-struct DepthGuard {
-    explicit DepthGuard(int& d) : depth(d) {
+struct SerializeDepthGuard {
+    explicit SerializeDepthGuard(int& d) : depth(d) {
         if (++depth > Serializer::MAX_DEPTH) {
             --depth;
             throwError("Cannot serialize: data nested too deeply");
         }
     }
-    ~DepthGuard() { --depth; }
+    ~SerializeDepthGuard() { --depth; }
     int& depth;
 };
 
@@ -173,7 +173,7 @@ void Serializer::serialize(const Value& v) {
             break;
     }
 
-    DepthGuard guard(depth_);
+    SerializeDepthGuard guard(depth_);
     Object* obj = v.object();
     if (v.isEnumValue()) {
         // Numbered after its arguments, as the reader enters it into its cache.

@@ -71,14 +71,14 @@ const std::array<uint8_t, 256>& codes() {
     return table;
 }
 
-struct DepthGuard {
-    explicit DepthGuard(int& d) : depth(d) {
+struct UnserializeDepthGuard {
+    explicit UnserializeDepthGuard(int& d) : depth(d) {
         if (++depth > Unserializer::MAX_DEPTH) {
             --depth;
             throwError("Invalid data: nested too deeply");
         }
     }
-    ~DepthGuard() { --depth; }
+    ~UnserializeDepthGuard() { --depth; }
     int& depth;
 };
 
@@ -160,7 +160,7 @@ void Unserializer::countValues(int64_t n) {
 }
 
 Value Unserializer::unserialize() {
-    DepthGuard guard(depth_);
+    UnserializeDepthGuard guard(depth_);
     const int64_t start = expanded_;
     countValues(1);
     if (atEnd()) invalidChar();

@@ -1,7 +1,9 @@
 #include "runtime/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
@@ -116,12 +118,25 @@ std::string Value::toString() const {
 
 namespace {
 
-// Guards against self-containing containers printing forever.
-thread_local int printDepth = 0;
-struct DepthGuard {
-    DepthGuard() { ++printDepth; }
-    ~DepthGuard() { --printDepth; }
+// Text of nested values is bounded three ways: a value met again inside itself prints "..."
+// (a list that holds itself), nesting past kMaxPrintDepth prints "...", and one text lists at
+// most kMaxPrintedElements elements in all, so values that share parts (a list holding the
+// same list twice, twenty times over) cannot take exponential time.
+constexpr int kMaxPrintDepth = 16;
+constexpr int64_t kMaxPrintedElements = int64_t(1) << 22;
+thread_local std::vector<const Object*> printing;
+thread_local int64_t printBudget = 0;
+struct PrintGuard {
+    explicit PrintGuard(const Object* o) {
+        if (printing.empty()) printBudget = kMaxPrintedElements;
+        printing.push_back(o);
+    }
+    ~PrintGuard() { printing.pop_back(); }
 };
+// False once the text has listed its share of elements.
+bool spend() {
+    return --printBudget >= 0;
+}
 
 }  // namespace
 
@@ -137,11 +152,11 @@ void Value::appendTo(std::string& out) const {
         case Type::Function: out += "<function>"; return;
         default: break;
     }
-    if (printDepth > 16) {
+    if (printing.size() > size_t(kMaxPrintDepth) || std::find(printing.begin(), printing.end(), u_.o) != printing.end()) {
         out += "...";
         return;
     }
-    DepthGuard guard;
+    PrintGuard guard(u_.o);
     switch (type_) {
         case Type::Array: {
             out += '[';
@@ -149,6 +164,10 @@ void Value::appendTo(std::string& out) const {
             for (auto& v : array()->items) {
                 if (!first) out += ',';
                 first = false;
+                if (!spend()) {
+                    out += "...";
+                    break;
+                }
                 v.appendTo(out);
             }
             out += ']';
@@ -165,6 +184,10 @@ void Value::appendTo(std::string& out) const {
             for (auto& [k, v] : f) {
                 if (!first) out += ", ";
                 first = false;
+                if (!spend()) {
+                    out += "...";
+                    break;
+                }
                 out += k;
                 out += " : ";
                 v.appendTo(out);
@@ -178,6 +201,10 @@ void Value::appendTo(std::string& out) const {
             for (auto& [k, v] : map()->entries()) {
                 if (!first) out += ", ";
                 first = false;
+                if (!spend()) {
+                    out += "...";
+                    break;
+                }
                 k.appendTo(out);
                 out += " => ";
                 v.appendTo(out);
@@ -192,6 +219,10 @@ void Value::appendTo(std::string& out) const {
                 out += '(';
                 for (size_t i = 0; i < e->args.size(); ++i) {
                     if (i) out += ',';
+                    if (!spend()) {
+                        out += "...";
+                        break;
+                    }
                     e->args[i].appendTo(out);
                 }
                 out += ')';

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -170,6 +171,17 @@ private:
 };
 
 using Args = std::span<const Value>;
+
+// The i-th argument of a call, or null when the call passed fewer.
+inline const Value& argAt(Args args, size_t i) {
+    static const Value none;
+    return i < args.size() ? args[i] : none;
+}
+
+// Whether an optional argument was given a value other than null.
+inline bool isGiven(const std::optional<Value>& v) {
+    return v && !v->isNull();
+}
 
 // Text of a value list joined with `sep` (each element by toString()).
 std::string joinValues(Args values, std::string_view sep);

@@ -79,6 +79,15 @@ const std::string& symbolName(int32_t sym) {
 // Evaluation levels reserved by the runs and calls in progress, over every interpreter (they
 // share the C++ stack).
 int32_t gNesting = 0;
+// Script trys whose body is in progress, over every interpreter.
+int32_t gTries = 0;
+// The nesting allowed: kMaxNesting, or less inside the catch of a stack overflow.
+int32_t gNestingLimit = Interp::kMaxNesting;
+
+bool isTooDeep(const rt::Exception& ex) {
+    const Error* err = Error::of(ex);
+    return err && err->e.kind == ErrorKind::ECustom && err->e.text == Interp::kTooDeep;
+}
 
 [[noreturn]] void throwText(const char* text) {
     throw rt::Exception(Value(text));
@@ -359,6 +368,27 @@ std::string ScriptFunction::name() const {
     return node_->name.empty() ? std::string("<function>") : node_->name;
 }
 
+void ScriptFunction::traceRefs(TraceVisit visit, void* context) const {
+    for (const Interp::Slot& s : captured_) {
+        if (const rt::Object* o = s.v.object()) visit(o, context);
+        if (s.cell) visit(s.cell.get(), context);
+    }
+}
+
+void ScriptFunction::dropRefs() {
+    std::vector<Interp::Slot> held;
+    held.swap(captured_);
+}
+
+void LocalRef::traceRefs(TraceVisit visit, void* context) const {
+    if (const rt::Object* o = r.object()) visit(o, context);
+}
+
+void LocalRef::dropRefs() {
+    Value held = std::move(r);
+    r = Value();
+}
+
 // ---- the interpreter: state ------------------------------------------------------------------
 
 // Reserves the evaluation levels a run or call may use (the depth of its tree, plus one for the
@@ -368,7 +398,7 @@ class Interp::Nesting {
 public:
     Nesting(const Interp& in, int32_t levels) : levels_(levels) {
         gNesting += levels;
-        if (gNesting > kMaxNesting) {
+        if (gNesting > gNestingLimit) {
             gNesting -= levels;
             in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
         }
@@ -421,7 +451,17 @@ Interp::Interp() {
     resetVariables();
 }
 
-Interp::~Interp() = default;
+Interp::~Interp() {
+    // What the script made and left in cycles (a list holding itself, a closure held by the
+    // variable it captured) is freed with its interpreter, not at the next collection.
+    vars_ = nullptr;
+    binops_ = nullptr;
+    globalCache_.clear();
+    stack_.clear();
+    returnValue = Value();
+    root_ = nullptr;
+    rt::CycleCollector::collect();
+}
 
 void Interp::resetVariables() {
     vars_ = rt::make<rt::Map>(rt::Map::KeyKind::String);
@@ -951,6 +991,7 @@ Value Interp::evalIndex(const Expr* e) {
 }
 
 Value Interp::evalArrayDecl(const Expr* e) {
+    collectCyclesIfDue();
     const auto& items = e->items;
     bool isMapLiteral = !items.empty() && items[0]->kind == ExprDef::EBinop && items[0]->op == Op::Arrow;
     if (!isMapLiteral) {
@@ -1011,18 +1052,35 @@ Value Interp::evalTry(const Expr* e) {
         ~TryState() { in.inTry = saved; }
     } state{*this, inTry};
     inTry = true;
+    struct Active {
+        int32_t ordinal = ++gTries;
+        ~Active() { --gTries; }
+    };
     Value caught;
-    try {
-        Value v = expr(e->a.get());
-        if (stop_ != Stop::None) return v;
-        restore(m);
-        return v;
-    } catch (const rt::Exception& ex) {
-        caught = ex.value();
+    bool tooDeep = false;
+    {
+        Active active;
+        try {
+            Value v = expr(e->a.get());
+            if (stop_ != Stop::None) return v;
+            restore(m);
+            return v;
+        } catch (const rt::Exception& ex) {
+            tooDeep = isTooDeep(ex);
+            if (tooDeep && active.ordinal != 1) throw;
+            caught = ex.value();
+        }
     }
     inTry = state.saved;
     restore(m);
     declare(symOf(e), std::move(caught));
+    // The catch of a stack overflow may nest only a little deeper than its try: enough for a
+    // fallback, not for starting the same recursion over.
+    struct Limit {
+        int32_t saved = gNestingLimit;
+        ~Limit() { gNestingLimit = saved; }
+    } limit;
+    if (tooDeep) gNestingLimit = std::min(gNestingLimit, gNesting + kCatchHeadroom);
     Value v = expr(e->b.get());
     if (stop_ != Stop::None) return v;
     restore(m);
@@ -1043,6 +1101,7 @@ Value Interp::evalSwitch(const Expr* e) {
 }
 
 Value Interp::evalObject(const Expr* e) {
+    collectCyclesIfDue();
     Value obj(rt::make<rt::Record>());
     for (const ObjectField& f : e->fields) {
         Value v = expr(f.e.get());
@@ -1314,6 +1373,7 @@ Value Interp::makeIterator(Value v) {
 // ---- function values and calls ---------------------------------------------------------------
 
 Value Interp::makeFunction(const Expr* e) {
+    collectCyclesIfDue();
     // The captured scope shares the variables' storage: each variable in sight moves into a
     // cell that this scope and the function both hold. Only the names the body can look up are
     // taken: the others could never be read through it, and holding them would tie every value
@@ -1364,6 +1424,7 @@ Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
     const Expr* body = fn.node_->a.get();
     Nesting nesting(*this, body ? evalDepth(body) + 1 : 1);
     CallFrame frame(*this, fn);
+    collectCyclesIfDue();
     if (given == declared) {
         for (size_t i = 0; i < declared; ++i) stack_.push_back(Slot{fn.argSyms_[i], args[i], {}});
     } else {

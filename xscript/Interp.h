@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/ClassInfo.h"
+#include "runtime/Cycles.h"
 #include "runtime/Function.h"
 #include "runtime/Value.h"
 #include "xscript/Error.h"
@@ -24,11 +25,20 @@ class Map;
 namespace xscript {
 
 // The storage of one local variable, shared by the scope that declared it and every closure made
-// while it was visible, so an assignment in either is seen by the other.
+// while it was visible, so an assignment in either is seen by the other. Traced: a variable that
+// holds a closure which captured it is a cycle (a recursive local function, a lambda stored in
+// the variable it reads), freed by the runtime's cycle collector.
 class LocalRef final : public rt::Object {
     RT_CLASS(LocalRef)
 public:
     rt::Value r;
+
+    const rt::TraceLink* traceLink() const noexcept override { return &link_; }
+    void traceRefs(TraceVisit visit, void* context) const override;
+    void dropRefs() override;
+
+private:
+    rt::TraceLink link_{*this};
 };
 
 // Where a trace call stands: the origin and line of the node being evaluated, and the trace's
@@ -50,8 +60,11 @@ public:
     // limit; past it they raise kTooDeep instead of exhausting the C++ stack. At the limit the
     // deepest recursions measured (plain, through the host, through methods, with nested calls)
     // use at most 2.3 MB of stack in the sanitized debug build, well inside the main thread's
-    // 8 MB; an optimised build needs far less.
+    // 8 MB; an optimised build needs far less. Only the outermost script try in progress
+    // catches kTooDeep, and its catch may nest only kCatchHeadroom levels deeper than the try:
+    // a catch that recursed again would reach the limit again, and again, without end.
     static constexpr int32_t kMaxNesting = 3000;
+    static constexpr int32_t kCatchHeadroom = kMaxNesting / 8;
     static constexpr const char* kTooDeep = "Stack overflow";
 
     Interp();
@@ -176,6 +189,11 @@ private:
     // Runs a loop body once; false when the loop must end (break, return).
     bool runBody(const Expr* body);
     rt::Value callFunction(ScriptFunction& fn, rt::Args args);
+    // Calls and the nodes that make containers and closures are the collector's safe points:
+    // every value in use there is held by a scope, a caller's locals or the call's frame.
+    static void collectCyclesIfDue() {
+        if (rt::CycleCollector::due()) rt::CycleCollector::collect();
+    }
     rt::Value trace(rt::Args args);
 
     void setGlobal(int32_t sym, rt::Value v);
@@ -211,6 +229,9 @@ public:
     ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp::Slot> captured);
     rt::Value call(rt::Args args) override;
     std::string name() const override;
+    const rt::TraceLink* traceLink() const noexcept override { return &link_; }
+    void traceRefs(TraceVisit visit, void* context) const override;
+    void dropRefs() override;
 
 private:
     friend class Interp;
@@ -219,6 +240,7 @@ private:
     std::vector<int32_t> argSyms_;
     std::vector<Interp::Slot> captured_;
     int32_t minArgs_ = 0;
+    rt::TraceLink link_{*this};
 };
 
 // The range of the "..." operator: the integers from min up to max (excluded).

@@ -48,7 +48,8 @@ void Bitmap::drawContent(gfx::BitmapData& target, const gfx::DrawContext& ctx) {
 }
 
 RT_REGISTER_CLASS(Bitmap, "openfl.display.Bitmap", DisplayObject) {
-    b.constructor<rt::Ref<gfx::BitmapData>, PixelSnapping, bool>({rt::Value(), rt::Value(), false});
+    b.constructor<rt::Ref<gfx::BitmapData>, PixelSnapping, bool>(
+        {rt::Value(), rt::toValue(PixelSnapping::AUTO), false});
     b.field("bitmapData", &Bitmap::bitmapData);
     b.field("smoothing", &Bitmap::smoothing);
     b.field("pixelSnapping", &Bitmap::pixelSnapping);

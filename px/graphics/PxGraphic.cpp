@@ -15,9 +15,9 @@
 namespace px {
 
 bool PxGraphic::defaultPersist = false;
-std::function<rt::Ref<PxFramesCollection>(PxGraphic&, const PxRect::Ref&)> PxGraphic::imageFrameFactory;
-std::function<rt::Ref<PxFramesCollection>(PxGraphic&)> PxGraphic::atlasFramesFinder;
-std::function<rt::Ref<rt::Object>()> PxGraphic::shaderFactory;
+rt::Ref<PxFramesCollection> (*PxGraphic::imageFrameFactory)(PxGraphic&, const PxRect::Ref&) = nullptr;
+rt::Ref<PxFramesCollection> (*PxGraphic::atlasFramesFinder)(PxGraphic&) = nullptr;
+rt::Ref<rt::Object> (*PxGraphic::shaderFactory)() = nullptr;
 
 namespace {
 

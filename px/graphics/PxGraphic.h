@@ -61,13 +61,15 @@ public:
 
     static bool defaultPersist;
 
-    // Seams filled in by the collection and shader classes built over this one; each stays empty
-    // until its class registers itself at start-up.
+    // Seams filled in by the collection and shader classes built over this one; each stays null
+    // until its class registers itself at start-up. Plain function pointers: they are set while
+    // other files' statics are initialised, and a pointer needs no initialisation of its own that
+    // could run after that and empty it again.
     // The graphic's single-image collection for a region (null region = the whole bitmap).
-    static std::function<rt::Ref<PxFramesCollection>(PxGraphic&, const PxRect::Ref&)> imageFrameFactory;
+    static rt::Ref<PxFramesCollection> (*imageFrameFactory)(PxGraphic&, const PxRect::Ref&);
     // The graphic's atlas collection without a border.
-    static std::function<rt::Ref<PxFramesCollection>(PxGraphic&)> atlasFramesFinder;
-    static std::function<rt::Ref<rt::Object>()> shaderFactory;
+    static rt::Ref<PxFramesCollection> (*atlasFramesFinder)(PxGraphic&);
+    static rt::Ref<rt::Object> (*shaderFactory)();
 
     PxGraphic(std::optional<std::string> key, rt::Ref<gfx::BitmapData> bitmap,
               std::optional<bool> persist = std::nullopt);

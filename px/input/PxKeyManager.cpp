@@ -158,7 +158,7 @@ namespace {
 rt::Array* arrayArg(rt::Args a, size_t i) {
     return i < a.size() ? a[i].array() : nullptr;
 }
-int32_t intArg(rt::Args a, size_t i) {
+int32_t keyIntArg(rt::Args a, size_t i) {
     return i < a.size() ? codeOf(a[i]) : 0;
 }
 app::KeyboardEvent* eventArg(rt::Args a, size_t i) {
@@ -195,15 +195,15 @@ RT_REGISTER_CLASS(PxKeyManager, "px.input.PxKeyManager", rt::Object) {
     b.method("firstJustPressed", &PxKeyManager::firstJustPressed);
     b.method("firstJustReleased", &PxKeyManager::firstJustReleased);
     b.rawMethod("checkStatus",
-                [](PxKeyManager& m, rt::Args a) { return rt::Value(m.checkStatus(intArg(a, 0), intArg(a, 1))); });
+                [](PxKeyManager& m, rt::Args a) { return rt::Value(m.checkStatus(keyIntArg(a, 0), keyIntArg(a, 1))); });
     b.rawMethod("checkStatusUnsafe",
-                [](PxKeyManager& m, rt::Args a) { return rt::Value(m.checkStatusUnsafe(intArg(a, 0), intArg(a, 1))); });
+                [](PxKeyManager& m, rt::Args a) { return rt::Value(m.checkStatusUnsafe(keyIntArg(a, 0), keyIntArg(a, 1))); });
     b.rawMethod("getIsDown", [](PxKeyManager& m, rt::Args) { return rt::toValue(m.getIsDown()); });
     b.method("destroy", &PxKeyManager::destroy);
     b.method("reset", &PxKeyManager::reset);
     b.method("update", &PxKeyManager::update);
     b.rawMethod("checkKeyArrayState", [](PxKeyManager& m, rt::Args a) {
-        return rt::Value(m.checkKeyArrayState(arrayArg(a, 0), intArg(a, 1)));
+        return rt::Value(m.checkKeyArrayState(arrayArg(a, 0), keyIntArg(a, 1)));
     });
     b.rawMethod("onKeyUp", [](PxKeyManager& m, rt::Args a) {
         if (auto* e = eventArg(a, 0)) m.onKeyUp(*e);
@@ -214,7 +214,7 @@ RT_REGISTER_CLASS(PxKeyManager, "px.input.PxKeyManager", rt::Object) {
         return rt::Value();
     });
     b.rawMethod("handlePreventDefaultKeys", [](PxKeyManager& m, rt::Args a) {
-        if (auto* e = eventArg(a, 1)) m.handlePreventDefaultKeys(intArg(a, 0), *e);
+        if (auto* e = eventArg(a, 1)) m.handlePreventDefaultKeys(keyIntArg(a, 0), *e);
         return rt::Value();
     });
     b.rawMethod("inKeyArray", [](PxKeyManager& m, rt::Args a) {
@@ -226,13 +226,13 @@ RT_REGISTER_CLASS(PxKeyManager, "px.input.PxKeyManager", rt::Object) {
         return rt::Value(e ? m.resolveKeyCode(*e) : 0);
     });
     b.rawMethod("updateKeyStates", [](PxKeyManager& m, rt::Args a) {
-        m.updateKeyStates(intArg(a, 0), a.size() > 1 && a[1].asBool());
+        m.updateKeyStates(keyIntArg(a, 0), a.size() > 1 && a[1].asBool());
         return rt::Value();
     });
     b.method("onFocus", &PxKeyManager::onFocus);
     b.method("onFocusLost", &PxKeyManager::onFocusLost);
     b.rawMethod("getKey", [](PxKeyManager& m, rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(m.getKey(intArg(a, 0))));
+        return rt::Value(static_cast<rt::Object*>(m.getKey(keyIntArg(a, 0))));
     });
 }
 

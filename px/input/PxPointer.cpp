@@ -119,7 +119,7 @@ namespace {
 PxCamera* cameraArg(rt::Args a, size_t i) {
     return i < a.size() ? dynamic_cast<PxCamera*>(a[i].object()) : nullptr;
 }
-rt::Ref<PxPoint> pointArg(rt::Args a, size_t i) {
+rt::Ref<PxPoint> pointerPointArg(rt::Args a, size_t i) {
     return rt::Ref<PxPoint>(i < a.size() ? dynamic_cast<PxPoint*>(a[i].object()) : nullptr);
 }
 
@@ -134,15 +134,15 @@ RT_REGISTER_CLASS(PxPointer, "px.input.PxPointer", rt::Object) {
     b.field("_globalScreenY", &PxPointer::_globalScreenY);
     b.staticField("_cachedPoint", &PxPointer::_cachedPoint);
     b.rawMethod("getScreenPosition", [](PxPointer& p, rt::Args a) {
-        return rt::Value(p.getScreenPosition(cameraArg(a, 0), pointArg(a, 1)));
+        return rt::Value(p.getScreenPosition(cameraArg(a, 0), pointerPointArg(a, 1)));
     });
     b.rawMethod("getWorldPosition", [](PxPointer& p, rt::Args a) {
-        return rt::Value(p.getWorldPosition(cameraArg(a, 0), pointArg(a, 1)));
+        return rt::Value(p.getWorldPosition(cameraArg(a, 0), pointerPointArg(a, 1)));
     });
     b.rawMethod("getPositionInCameraView", [](PxPointer& p, rt::Args a) {
-        return rt::Value(p.getPositionInCameraView(cameraArg(a, 0), pointArg(a, 1)));
+        return rt::Value(p.getPositionInCameraView(cameraArg(a, 0), pointerPointArg(a, 1)));
     });
-    b.rawMethod("getPosition", [](PxPointer& p, rt::Args a) { return rt::Value(p.getPosition(pointArg(a, 0))); });
+    b.rawMethod("getPosition", [](PxPointer& p, rt::Args a) { return rt::Value(p.getPosition(pointerPointArg(a, 0))); });
     b.rawMethod("overlaps", [](PxPointer& p, rt::Args a) {
         auto* target = a.empty() ? nullptr : dynamic_cast<PxBasic*>(a[0].object());
         return rt::Value(p.overlaps(target, cameraArg(a, 1)));

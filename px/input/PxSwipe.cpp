@@ -7,6 +7,7 @@
 #include "px/PxGame.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
+#include "runtime/Deref.h"
 
 namespace px {
 
@@ -22,12 +23,14 @@ PxSwipe::PxSwipe(int32_t ID, rt::Ref<PxPoint> startPosition, rt::Ref<PxPoint> en
       _endTimeInTicks(ticksNow()) {}
 
 double PxSwipe::get_distance() const {
-    double dx = startPosition->x - endPosition->x, dy = startPosition->y - endPosition->y;
+    const PxPoint &start = rt::deref(startPosition.get()), &end = rt::deref(endPosition.get());
+    double dx = start.x - end.x, dy = start.y - end.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
 double PxSwipe::get_radians() const {
-    return std::atan2(endPosition->y - startPosition->y, endPosition->x - startPosition->x);
+    const PxPoint &start = rt::deref(startPosition.get()), &end = rt::deref(endPosition.get());
+    return std::atan2(end.y - start.y, end.x - start.x);
 }
 
 double PxSwipe::get_degrees() const {

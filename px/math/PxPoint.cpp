@@ -660,9 +660,6 @@ const gfx::Point& flash(const rt::Value& v) {
     if (!p) rt::throwError(rt::kNullObjectReference);
     return *p;
 }
-rt::Value argAt(rt::Args a, size_t i) {
-    return i < a.size() ? a[i] : rt::Value();
-}
 }  // namespace
 
 RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", PxBasePoint) {
@@ -681,7 +678,7 @@ RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", PxBasePoint) {
     b.method("negate", &PxPoint::negate).method("zero", &PxPoint::zero);
     b.method("floor", &PxPoint::floor).method("ceil", &PxPoint::ceil).method("round", &PxPoint::round);
     b.method("copyFrom", &PxPoint::copyFrom);
-    b.rawMethod("copyFromFlash", [](PxPoint& p, rt::Args a) { return rt::Value(p.copyFromFlash(flash(argAt(a, 0)))); });
+    b.rawMethod("copyFromFlash", [](PxPoint& p, rt::Args a) { return rt::Value(p.copyFromFlash(flash(rt::argAt(a, 0)))); });
     b.method("addNew", &PxPoint::addNew).method("subtractNew", &PxPoint::subtractNew);
     b.method("scaleNew", &PxPoint::scaleNew).method("negateNew", &PxPoint::negateNew);
     b.method("clone", &PxPoint::clone, {rt::Value()}).method("copyTo", &PxPoint::copyTo, {rt::Value()});
@@ -693,19 +690,19 @@ RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", PxBasePoint) {
     b.staticMethod("plusEqualOp", &PxPoint::plusEqualOp).staticMethod("minusEqualOp", &PxPoint::minusEqualOp);
     b.staticMethod("scaleEqualOp", &PxPoint::scaleEqualOp);
     b.rawStaticMethod("plusFlashOp", [](rt::Args a) {
-        return rt::Value(PxPoint::plusFlashOp(rt::fromValue<PxPoint::Ref>(argAt(a, 0)), flash(argAt(a, 1))));
+        return rt::Value(PxPoint::plusFlashOp(rt::fromValue<PxPoint::Ref>(rt::argAt(a, 0)), flash(rt::argAt(a, 1))));
     });
     b.rawStaticMethod("minusFlashOp", [](rt::Args a) {
-        return rt::Value(PxPoint::minusFlashOp(rt::fromValue<PxPoint::Ref>(argAt(a, 0)), flash(argAt(a, 1))));
+        return rt::Value(PxPoint::minusFlashOp(rt::fromValue<PxPoint::Ref>(rt::argAt(a, 0)), flash(rt::argAt(a, 1))));
     });
     b.rawStaticMethod("minusFlashOp2", [](rt::Args a) {
-        return rt::Value(PxPoint::minusFlashOp2(flash(argAt(a, 0)), rt::fromValue<PxPoint::Ref>(argAt(a, 1))));
+        return rt::Value(PxPoint::minusFlashOp2(flash(rt::argAt(a, 0)), rt::fromValue<PxPoint::Ref>(rt::argAt(a, 1))));
     });
     b.rawStaticMethod("plusEqualFlashOp", [](rt::Args a) {
-        return rt::Value(PxPoint::plusEqualFlashOp(rt::fromValue<PxPoint::Ref>(argAt(a, 0)), flash(argAt(a, 1))));
+        return rt::Value(PxPoint::plusEqualFlashOp(rt::fromValue<PxPoint::Ref>(rt::argAt(a, 0)), flash(rt::argAt(a, 1))));
     });
     b.rawStaticMethod("minusEqualFlashOp", [](rt::Args a) {
-        return rt::Value(PxPoint::minusEqualFlashOp(rt::fromValue<PxPoint::Ref>(argAt(a, 0)), flash(argAt(a, 1))));
+        return rt::Value(PxPoint::minusEqualFlashOp(rt::fromValue<PxPoint::Ref>(rt::argAt(a, 0)), flash(rt::argAt(a, 1))));
     });
 
     b.method("inCoords", &PxPoint::inCoords).method("inRect", &PxPoint::inRect);
@@ -752,7 +749,7 @@ RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", PxBasePoint) {
     b.method("radiansBetween", &PxPoint::radiansBetween).method("degreesBetween", &PxPoint::degreesBetween);
     b.method("angleBetween", &PxPoint::angleBetween);
     b.rawMethod("transform", [](PxPoint& p, rt::Args a) {
-        auto* m = argAt(a, 0).as<gfx::Matrix>();
+        auto* m = rt::argAt(a, 0).as<gfx::Matrix>();
         if (!m) rt::throwError(rt::kNullObjectReference);
         return rt::Value(p.transform(*m));
     });

@@ -5,6 +5,7 @@
 
 #include "px/group/PxGroup.h"
 #include "runtime/Bind.h"
+#include "runtime/Deref.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -41,9 +42,10 @@ void hullOf(PxObject* o, double& hx, double& hy, double& hw, double& hh) {
     hh = o->get_height() + std::abs(o->y - ly);
 }
 
-// Appends an object to a list given by its tail.
+// Appends an object to a list given by its tail. A destroyed node has no lists: a script that
+// keeps using one gets the null-reference error.
 void append(rt::Ref<PxLinkedList>& tail, PxObject* object) {
-    if (tail->object) {
+    if (rt::deref(tail.get()).object) {
         rt::Ref<PxLinkedList> node = PxLinkedList::recycle();
         tail->next = node;
         tail = std::move(node);
@@ -76,12 +78,18 @@ PxQuadTree::~PxQuadTree() {
     unlinkTrees(next);
 }
 
+void PxQuadTree::requireLive(const PxQuadTree& node) {
+    if (node.cached_ || !node._headA || !node._headB) rt::throwError(rt::kNullObjectReference);
+}
+
 rt::Ref<PxQuadTree> PxQuadTree::recycle(double x, double y, double width, double height, PxQuadTree* parent) {
+    if (parent) requireLive(*parent);
     rt::Ref<PxQuadTree>& head = _cachedTreesHead();
     if (!head) return rt::make<PxQuadTree>(x, y, width, height, parent);
     rt::Ref<PxQuadTree> node = head;
     head = std::move(node->next);
     --_NUM_CACHED_QUAD_TREES;
+    node->cached_ = false;
     node->reset(x, y, width, height, parent);
     return node;
 }
@@ -96,6 +104,8 @@ void PxQuadTree::clearCache() {
 }
 
 void PxQuadTree::reset(double x, double y, double width, double height, PxQuadTree* parent) {
+    if (cached_) rt::throwError(rt::kNullObjectReference);
+    if (parent) requireLive(*parent);
     exists = true;
     set(x, y, width, height);
     _headA = _tailA = PxLinkedList::recycle();
@@ -215,7 +225,7 @@ void PxQuadTree::addToList() {
 
 bool PxQuadTree::execute() {
     bool processed = false;
-    if (_headA->object) {
+    if (rt::deref(_headA.get()).object) {
         for (PxLinkedList* node = _headA.get(); node; node = node->next.get()) {
             pass.object = node->object.get();
             pass.iterator = pass.useBothLists ? _headB.get() : node->next.get();
@@ -273,8 +283,9 @@ void PxQuadTree::destroy() {
     pass.notifyCallback = nullptr;
     pass.process = nullptr;
     pass.notify = nullptr;
-    if (exists) {
-        exists = false;
+    exists = false;
+    if (!cached_) {
+        cached_ = true;
         next = std::move(_cachedTreesHead());
         _cachedTreesHead() = rt::Ref<PxQuadTree>(this);
         ++_NUM_CACHED_QUAD_TREES;

@@ -62,6 +62,12 @@ public:
     void destroy() override;
 
 private:
+    // Set while the node sits in the class-wide stack: a script that kept it past destroy may
+    // not reset it, destroy it again or make it a parent (the stack would link to itself).
+    bool cached_ = false;
+    // Raises the null-reference error for a node in the stack or without lists.
+    static void requireLive(const PxQuadTree& node);
+
     void addMember(PxBasic* objectOrGroup, int depth);
     void placeObject(PxObject* object);
     // The child over a quadrant, made on demand with this node's lists.

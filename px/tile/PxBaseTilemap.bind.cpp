@@ -9,11 +9,7 @@ namespace px {
 
 namespace {
 
-rt::Value arg(rt::Args a, size_t i) {
-    return i < a.size() ? a[i] : rt::Value();
-}
-
-int32_t intArg(rt::Args a, size_t i, int32_t otherwise) {
+int32_t tilemapIntArg(rt::Args a, size_t i, int32_t otherwise) {
     return i < a.size() && !a[i].isNull() ? a[i].asInt() : otherwise;
 }
 
@@ -56,13 +52,13 @@ RT_REGISTER_CLASS(PxBaseTilemap, "px.tile.PxBaseTilemap", PxObject) {
              {rt::Value(0), rt::Value(0), none, rt::Value(0), rt::Value(1), rt::Value(1)});
     b.rawMethod("loadMapFromGraphic", [](T& t, rt::Args a) {
         std::optional<std::vector<PxColor>> colors;
-        if (rt::Array* list = arg(a, 3).array()) {
+        if (rt::Array* list = rt::argAt(a, 3).array()) {
             colors.emplace();
             for (const rt::Value& c : list->items) colors->push_back(PxColor(c.asInt()));
         }
-        t.loadMapFromGraphic(arg(a, 0), arg(a, 1).asBool(), intArg(a, 2, 1), colors, arg(a, 4), intArg(a, 5, 0),
-                             intArg(a, 6, 0), rt::fromValue<Mode>(arg(a, 7)), intArg(a, 8, 0), intArg(a, 9, 1),
-                             intArg(a, 10, 1));
+        t.loadMapFromGraphic(rt::argAt(a, 0), rt::argAt(a, 1).asBool(), tilemapIntArg(a, 2, 1), colors, rt::argAt(a, 4), tilemapIntArg(a, 5, 0),
+                             tilemapIntArg(a, 6, 0), rt::fromValue<Mode>(rt::argAt(a, 7)), tilemapIntArg(a, 8, 0), tilemapIntArg(a, 9, 1),
+                             tilemapIntArg(a, 10, 1));
         return rt::Value(rt::Ref<rt::Object>(&t));
     });
     b.method("loadMapHelper", &T::loadMapHelper,
@@ -80,13 +76,13 @@ RT_REGISTER_CLASS(PxBaseTilemap, "px.tile.PxBaseTilemap", PxObject) {
     b.method("getTileCollisions", &T::getTileCollisions);
     b.method("getTileInstances", &T::getTileInstances);
     b.rawMethod("getData",
-                [](T& t, rt::Args a) { return rt::toValue(arg(a, 0).asBool() ? t.getSimpleData() : t.getData()); });
+                [](T& t, rt::Args a) { return rt::toValue(rt::argAt(a, 0).asBool() ? t.getSimpleData() : t.getData()); });
     b.method("getBounds", &T::getBounds, {none});
     b.method("setTile", &T::setTile, {rt::Value(true)});
     b.method("setTileByIndex", &T::setTileByIndex, {rt::Value(true)});
     b.rawMethod("setTileProperties", [](T& t, rt::Args a) {
-        t.setTileProperties(intArg(a, 0, 0), intArg(a, 1, PxSide::ANY), rt::Conv<PxTile::Callback>::from(arg(a, 2)),
-                            arg(a, 3).classValue(), intArg(a, 4, 1));
+        t.setTileProperties(tilemapIntArg(a, 0, 0), tilemapIntArg(a, 1, PxSide::ANY), rt::Conv<PxTile::Callback>::from(rt::argAt(a, 2)),
+                            rt::argAt(a, 3).classValue(), tilemapIntArg(a, 4, 1));
         return rt::Value();
     });
     b.method("tilemapOverlapsCallback", &T::tilemapOverlapsCallback);
@@ -111,10 +107,10 @@ RT_REGISTER_CLASS(PxBaseTilemap, "px.tile.PxBaseTilemap", PxObject) {
     b.method("ray", &T::ray, {none});
     b.method("rayStep", &T::rayStep, {none, rt::Value(1.0)});
     b.rawMethod("overlapsWithCallback", [](T& t, rt::Args a) {
-        auto* object = dynamic_cast<PxObject*>(arg(a, 0).object());
-        auto callback = rt::Conv<std::function<bool(PxObject*, PxObject*)>>::from(arg(a, 1));
-        auto* position = dynamic_cast<PxPoint*>(arg(a, 3).object());
-        return rt::Value(t.overlapsWithCallback(object, callback, arg(a, 2).asBool(), position));
+        auto* object = dynamic_cast<PxObject*>(rt::argAt(a, 0).object());
+        auto callback = rt::Conv<std::function<bool(PxObject*, PxObject*)>>::from(rt::argAt(a, 1));
+        auto* position = dynamic_cast<PxPoint*>(rt::argAt(a, 3).object());
+        return rt::Value(t.overlapsWithCallback(object, callback, rt::argAt(a, 2).asBool(), position));
     });
     b.method("setDirty", &T::setDirty, {rt::Value(true)});
 }
@@ -134,7 +130,7 @@ RT_REGISTER_CLASS(PxTypedPathfinder, "px.path.PxTypedPathfinder", rt::Object) {
     b.method("isComplete", &P::isComplete);
     b.method("isTileSolved", &P::isTileSolved);
     b.rawMethod("getNeighbors", [](P& p, rt::Args a) {
-        return rt::toValue(p.getNeighbors(dynamic_cast<PxTypedPathfinderData*>(arg(a, 0).object()), intArg(a, 1, 0)));
+        return rt::toValue(p.getNeighbors(dynamic_cast<PxTypedPathfinderData*>(rt::argAt(a, 0).object()), tilemapIntArg(a, 1, 0)));
     });
     b.method("getDistance", &P::getDistance);
     b.method("getPathPointsFromIndices", &P::getPathPointsFromIndices);

@@ -375,15 +375,11 @@ void PxTween::completeTweensOf(const rt::Value& object, const std::vector<std::s
 
 namespace {
 
-const rt::Value& arg(rt::Args a, size_t i) {
-    static const rt::Value none;
-    return i < a.size() ? a[i] : none;
-}
 double numArg(rt::Args a, size_t i, double fallback) {
-    return arg(a, i).isNull() ? fallback : arg(a, i).asFloat();
+    return rt::argAt(a, i).isNull() ? fallback : rt::argAt(a, i).asFloat();
 }
 bool boolArg(rt::Args a, size_t i, bool fallback) {
-    return arg(a, i).isNull() ? fallback : arg(a, i).asBool();
+    return rt::argAt(a, i).isNull() ? fallback : rt::argAt(a, i).asBool();
 }
 // The points of a path from scripts: null (none) or an array of objects with an x and a y, read
 // by name, so records serve as well as points. A null entry raises.
@@ -405,8 +401,8 @@ rt::Value out(PxTween* t) {
 }
 // Field paths from scripts: an array of strings or null.
 std::optional<std::vector<std::string>> pathsArg(rt::Args a, size_t i) {
-    if (arg(a, i).isNull()) return std::nullopt;
-    return rt::fromValue<std::vector<std::string>>(arg(a, i));
+    if (rt::argAt(a, i).isNull()) return std::nullopt;
+    return rt::fromValue<std::vector<std::string>>(rt::argAt(a, i));
 }
 
 }  // namespace
@@ -414,51 +410,51 @@ std::optional<std::vector<std::string>> pathsArg(rt::Args a, size_t i) {
 // Shared by the manager's bindings: the script forms of the creation operations.
 rt::Value scriptCreateTween(PxTweenManager& m, std::string_view kind, rt::Args a) {
     if (kind == "tween") {
-        return out(m.tween(arg(a, 0), arg(a, 1), numArg(a, 2, 1), TweenOptions::fromValue(arg(a, 3))));
+        return out(m.tween(rt::argAt(a, 0), rt::argAt(a, 1), numArg(a, 2, 1), TweenOptions::fromValue(rt::argAt(a, 3))));
     }
     if (kind == "num") {
-        auto fn = rt::fromValue<std::function<void(double)>>(arg(a, 4));
-        return out(m.num(numArg(a, 0, 0), numArg(a, 1, 0), numArg(a, 2, 1), TweenOptions::fromValue(arg(a, 3)), fn));
+        auto fn = rt::fromValue<std::function<void(double)>>(rt::argAt(a, 4));
+        return out(m.num(numArg(a, 0, 0), numArg(a, 1, 0), numArg(a, 2, 1), TweenOptions::fromValue(rt::argAt(a, 3)), fn));
     }
     if (kind == "angle") {
-        return out(m.angle(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 1),
-                           TweenOptions::fromValue(arg(a, 4))));
+        return out(m.angle(rt::argAt(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 1),
+                           TweenOptions::fromValue(rt::argAt(a, 4))));
     }
     if (kind == "color") {
-        return out(m.color(arg(a, 0).as<PxObject>(), numArg(a, 1, 1), PxColor(arg(a, 2).asInt()),
-                           PxColor(arg(a, 3).asInt()), TweenOptions::fromValue(arg(a, 4))));
+        return out(m.color(rt::argAt(a, 0).as<PxObject>(), numArg(a, 1, 1), PxColor(rt::argAt(a, 2).asInt()),
+                           PxColor(rt::argAt(a, 3).asInt()), TweenOptions::fromValue(rt::argAt(a, 4))));
     }
     if (kind == "shake") {
-        int32_t axes = arg(a, 3).isNull() ? 0x11 : arg(a, 3).asInt();
-        return out(m.shake(arg(a, 0).as<PxObject>(), numArg(a, 1, 0.05), numArg(a, 2, 1), axes,
-                           TweenOptions::fromValue(arg(a, 4))));
+        int32_t axes = rt::argAt(a, 3).isNull() ? 0x11 : rt::argAt(a, 3).asInt();
+        return out(m.shake(rt::argAt(a, 0).as<PxObject>(), numArg(a, 1, 0.05), numArg(a, 2, 1), axes,
+                           TweenOptions::fromValue(rt::argAt(a, 4))));
     }
     if (kind == "linearMotion") {
-        return out(m.linearMotion(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
+        return out(m.linearMotion(rt::argAt(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
                                   numArg(a, 4, 0), numArg(a, 5, 1), boolArg(a, 6, true),
-                                  TweenOptions::fromValue(arg(a, 7))));
+                                  TweenOptions::fromValue(rt::argAt(a, 7))));
     }
     if (kind == "quadMotion") {
-        return out(m.quadMotion(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
+        return out(m.quadMotion(rt::argAt(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
                                 numArg(a, 4, 0), numArg(a, 5, 0), numArg(a, 6, 0), numArg(a, 7, 1), boolArg(a, 8, true),
-                                TweenOptions::fromValue(arg(a, 9))));
+                                TweenOptions::fromValue(rt::argAt(a, 9))));
     }
     if (kind == "cubicMotion") {
-        return out(m.cubicMotion(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
+        return out(m.cubicMotion(rt::argAt(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
                                  numArg(a, 4, 0), numArg(a, 5, 0), numArg(a, 6, 0), numArg(a, 7, 0), numArg(a, 8, 0),
-                                 numArg(a, 9, 1), TweenOptions::fromValue(arg(a, 10))));
+                                 numArg(a, 9, 1), TweenOptions::fromValue(rt::argAt(a, 10))));
     }
     if (kind == "circularMotion") {
-        return out(m.circularMotion(arg(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
+        return out(m.circularMotion(rt::argAt(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 0),
                                     numArg(a, 4, 0), boolArg(a, 5, false), numArg(a, 6, 1), boolArg(a, 7, true),
-                                    TweenOptions::fromValue(arg(a, 8))));
+                                    TweenOptions::fromValue(rt::argAt(a, 8))));
     }
     if (kind == "linearPath" || kind == "quadPath") {
-        std::vector<rt::Ref<PxPoint>> points = pointsArg(arg(a, 1));
+        std::vector<rt::Ref<PxPoint>> points = pointsArg(rt::argAt(a, 1));
         double durationOrSpeed = numArg(a, 2, 1);
         bool useDuration = boolArg(a, 3, true);
-        TweenOptions options = TweenOptions::fromValue(arg(a, 4));
-        auto* object = arg(a, 0).as<PxObject>();
+        TweenOptions options = TweenOptions::fromValue(rt::argAt(a, 4));
+        auto* object = rt::argAt(a, 0).as<PxObject>();
         if (kind == "linearPath") return out(m.linearPath(object, points, durationOrSpeed, useDuration, options));
         return out(m.quadPath(object, points, durationOrSpeed, useDuration, options));
     }
@@ -467,7 +463,7 @@ rt::Value scriptCreateTween(PxTweenManager& m, std::string_view kind, rt::Args a
 
 RT_REGISTER_CLASS(PxTween, "px.tweens.PxTween", rt::Object) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
-        return rt::make<PxTween>(TweenOptions::fromValue(arg(a, 0)), arg(a, 1).as<PxTweenManager>());
+        return rt::make<PxTween>(TweenOptions::fromValue(rt::argAt(a, 0)), rt::argAt(a, 1).as<PxTweenManager>());
     });
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxTween>()); });
     b.field("manager", &PxTween::manager);
@@ -516,16 +512,16 @@ RT_REGISTER_CLASS(PxTween, "px.tweens.PxTween", rt::Object) {
     b.method("restart", &PxTween::restart);
     b.method("destroy", &PxTween::destroy);
     b.rawMethod("isTweenOf", [](PxTween& t, rt::Args a) {
-        if (arg(a, 1).isNull()) return rt::Value(t.isTweenOf(arg(a, 0)));
-        std::string field = arg(a, 1).asString();
-        return rt::Value(t.isTweenOf(arg(a, 0), &field));
+        if (rt::argAt(a, 1).isNull()) return rt::Value(t.isTweenOf(rt::argAt(a, 0)));
+        std::string field = rt::argAt(a, 1).asString();
+        return rt::Value(t.isTweenOf(rt::argAt(a, 0), &field));
     });
-    b.rawMethod("then", [](PxTween& t, rt::Args a) { return out(t.then(arg(a, 0).as<PxTween>())); });
-    b.rawMethod("addChainedTween", [](PxTween& t, rt::Args a) { return out(t.then(arg(a, 0).as<PxTween>())); });
+    b.rawMethod("then", [](PxTween& t, rt::Args a) { return out(t.then(rt::argAt(a, 0).as<PxTween>())); });
+    b.rawMethod("addChainedTween", [](PxTween& t, rt::Args a) { return out(t.then(rt::argAt(a, 0).as<PxTween>())); });
     b.rawMethod("wait", [](PxTween& t, rt::Args a) { return out(t.wait(numArg(a, 0, 0))); });
     b.rawMethod("setDelays", [](PxTween& t, rt::Args a) {
         auto opt = [&](size_t i) {
-            return arg(a, i).isNull() ? std::nullopt : std::optional<double>(arg(a, i).asFloat());
+            return rt::argAt(a, i).isNull() ? std::nullopt : std::optional<double>(rt::argAt(a, i).asFloat());
         };
         return out(t.setDelays(opt(0), opt(1)));
     });
@@ -549,12 +545,12 @@ RT_REGISTER_CLASS(PxTween, "px.tweens.PxTween", rt::Object) {
     }
     b.rawStaticMethod("cancelTweensOf", [](rt::Args a) {
         auto paths = pathsArg(a, 1);
-        global().cancelTweensOf(arg(a, 0), paths ? &*paths : nullptr);
+        global().cancelTweensOf(rt::argAt(a, 0), paths ? &*paths : nullptr);
         return rt::Value();
     });
     b.rawStaticMethod("completeTweensOf", [](rt::Args a) {
         auto paths = pathsArg(a, 1);
-        global().completeTweensOf(arg(a, 0), paths ? &*paths : nullptr);
+        global().completeTweensOf(rt::argAt(a, 0), paths ? &*paths : nullptr);
         return rt::Value();
     });
 }

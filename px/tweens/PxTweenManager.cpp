@@ -290,11 +290,6 @@ QuadPath* PxTweenManager::quadPath(PxObject* object, const std::vector<rt::Ref<P
 
 namespace {
 
-const rt::Value& arg(rt::Args a, size_t i) {
-    static const rt::Value none;
-    return i < a.size() ? a[i] : none;
-}
-
 std::function<void(PxTween&)> tweenFn(const rt::Value& v) {
     if (!v.isFunction()) rt::throwError(rt::kNullFunctionPointer);
     rt::Ref<rt::Function> fn(v.function());
@@ -304,9 +299,9 @@ std::function<void(PxTween&)> tweenFn(const rt::Value& v) {
     };
 }
 
-std::optional<std::vector<std::string>> pathsArg(rt::Args a, size_t i) {
-    if (arg(a, i).isNull()) return std::nullopt;
-    return rt::fromValue<std::vector<std::string>>(arg(a, i));
+std::optional<std::vector<std::string>> managerPathsArg(rt::Args a, size_t i) {
+    if (rt::argAt(a, i).isNull()) return std::nullopt;
+    return rt::fromValue<std::vector<std::string>>(rt::argAt(a, i));
 }
 
 }  // namespace
@@ -315,31 +310,31 @@ RT_REGISTER_CLASS(PxTweenManager, "px.tweens.PxTweenManager", PxBasic) {
     b.rawConstructor([](rt::Args) -> rt::Ref<rt::Object> { return rt::make<PxTweenManager>(); });
     b.rawField("_tweens", [](PxTweenManager& m) { return rt::toValue(m._tweens); });
     b.rawMethod("add", [](PxTweenManager& m, rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(m.addTween(arg(a, 0).as<PxTween>(), arg(a, 1).asBool())));
+        return rt::Value(static_cast<rt::Object*>(m.addTween(rt::argAt(a, 0).as<PxTween>(), rt::argAt(a, 1).asBool())));
     });
     b.rawMethod("remove", [](PxTweenManager& m, rt::Args a) {
-        bool destroy = arg(a, 1).isNull() ? true : arg(a, 1).asBool();
-        return rt::Value(m.remove(arg(a, 0).as<PxTween>(), destroy));
+        bool destroy = rt::argAt(a, 1).isNull() ? true : rt::argAt(a, 1).asBool();
+        return rt::Value(m.remove(rt::argAt(a, 0).as<PxTween>(), destroy));
     });
     b.method("clear", &PxTweenManager::clear);
     b.method("completeAll", &PxTweenManager::completeAll);
     b.rawMethod("forEach", [](PxTweenManager& m, rt::Args a) {
-        m.forEach(tweenFn(arg(a, 0)));
+        m.forEach(tweenFn(rt::argAt(a, 0)));
         return rt::Value();
     });
     b.rawMethod("forEachTweensOf", [](PxTweenManager& m, rt::Args a) {
-        auto paths = pathsArg(a, 1);
-        m.forEachTweensOf(arg(a, 0), paths ? &*paths : nullptr, tweenFn(arg(a, 2)));
+        auto paths = managerPathsArg(a, 1);
+        m.forEachTweensOf(rt::argAt(a, 0), paths ? &*paths : nullptr, tweenFn(rt::argAt(a, 2)));
         return rt::Value();
     });
     b.rawMethod("cancelTweensOf", [](PxTweenManager& m, rt::Args a) {
-        auto paths = pathsArg(a, 1);
-        m.cancelTweensOf(arg(a, 0), paths ? &*paths : nullptr);
+        auto paths = managerPathsArg(a, 1);
+        m.cancelTweensOf(rt::argAt(a, 0), paths ? &*paths : nullptr);
         return rt::Value();
     });
     b.rawMethod("completeTweensOf", [](PxTweenManager& m, rt::Args a) {
-        auto paths = pathsArg(a, 1);
-        m.completeTweensOf(arg(a, 0), paths ? &*paths : nullptr);
+        auto paths = managerPathsArg(a, 1);
+        m.completeTweensOf(rt::argAt(a, 0), paths ? &*paths : nullptr);
         return rt::Value();
     });
     for (const char* kind : kScriptTweenKinds) {

@@ -6,13 +6,6 @@
 
 namespace px {
 
-namespace {
-template <class C>
-void constant(rt::ClassBuilder<C>& b, const char* name, int32_t v) {
-    b.staticProperty(name, [v] { return rt::Value(v); });
-}
-}  // namespace
-
 int32_t PxAxes::fromString(const std::optional<std::string>& text) {
     if (!text) return NONE;
     std::string t = rt::toLowerAscii(*text);
@@ -39,10 +32,10 @@ std::optional<std::string> PxAxes::toString(int32_t axes) {
 }
 
 RT_REGISTER_CLASS(PxAxes, "px.util.PxAxes", rt::Object) {
-    constant(b, "X", PxAxes::X);
-    constant(b, "Y", PxAxes::Y);
-    constant(b, "XY", PxAxes::XY);
-    constant(b, "NONE", PxAxes::NONE);
+    b.staticConstant("X", PxAxes::X);
+    b.staticConstant("Y", PxAxes::Y);
+    b.staticConstant("XY", PxAxes::XY);
+    b.staticConstant("NONE", PxAxes::NONE);
     b.staticMethod("fromString", &PxAxes::fromString);
     b.staticMethod("fromBools", &PxAxes::fromBools);
     b.staticMethod("x", &PxAxes::x).staticMethod("y", &PxAxes::y);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/Bind.h"
+#include "runtime/Deref.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -12,11 +13,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-template <class T>
-T& checked(T* p) {
-    if (!p) rt::throwError("Null Object Reference");
-    return *p;
-}
 
 // v truncated and held to lo..hi; NaN gives lo.
 int32_t clampTrunc(double v, int32_t lo, int32_t hi) {
@@ -40,10 +36,10 @@ int32_t PxBitmapDataUtil::mergeColorComponent(int32_t source, int32_t dest, int3
 
 void PxBitmapDataUtil::merge(gfx::BitmapData* source, gfx::Rectangle* rect, gfx::BitmapData* dest, gfx::Point* point,
                              int32_t red, int32_t green, int32_t blue, int32_t alpha) {
-    gfx::BitmapData& src = checked(source);
-    gfx::BitmapData& dst = checked(dest);
-    gfx::Rectangle& r = checked(rect);
-    gfx::Point& p = checked(point);
+    gfx::BitmapData& src = rt::deref(source);
+    gfx::BitmapData& dst = rt::deref(dest);
+    gfx::Rectangle& r = rt::deref(rect);
+    gfx::Point& p = rt::deref(point);
     double sw = src.get_width(), sh = src.get_height(), dw = dst.get_width(), dh = dst.get_height();
     if (p.x >= dw || p.y >= dh || r.x >= sw || r.y >= sh || r.x + r.width <= 0 || r.y + r.height <= 0) return;
     while (r.x + r.width > sw || r.y + r.height > sh || r.x < 0 || r.y < 0 || p.x < 0 || p.y < 0) {
@@ -98,8 +94,8 @@ int32_t PxBitmapDataUtil::getDiff(int32_t a, int32_t b) {
 }
 
 rt::Value PxBitmapDataUtil::compare(gfx::BitmapData* bitmap1, gfx::BitmapData* bitmap2) {
-    gfx::BitmapData& a = checked(bitmap1);
-    gfx::BitmapData& b = checked(bitmap2);
+    gfx::BitmapData& a = rt::deref(bitmap1);
+    gfx::BitmapData& b = rt::deref(bitmap2);
     if (&a == &b) return rt::Value(0);
     if (a.get_width() != b.get_width()) return rt::Value(-3);
     if (a.get_height() != b.get_height()) return rt::Value(-4);
@@ -124,14 +120,14 @@ rt::Value PxBitmapDataUtil::compare(gfx::BitmapData* bitmap1, gfx::BitmapData* b
 }
 
 double PxBitmapDataUtil::getMemorySize(gfx::BitmapData* bitmap) {
-    gfx::BitmapData& b = checked(bitmap);
+    gfx::BitmapData& b = rt::deref(bitmap);
     return double(rt::wrapMul(rt::wrapMul(b.get_width(), b.get_height()), 4));
 }
 
 std::optional<std::vector<rt::Ref<PxPoint>>> PxBitmapDataUtil::replaceColor(gfx::BitmapData* bitmap, int32_t color,
                                                                             int32_t newColor, bool fetchPositions,
                                                                             const rt::Ref<PxRect>& area) {
-    gfx::BitmapData& b = checked(bitmap);
+    gfx::BitmapData& b = rt::deref(bitmap);
     std::optional<std::vector<rt::Ref<PxPoint>>> positions;
     if (fetchPositions) positions.emplace();
     int32_t x0 = 0, y0 = 0, x1 = b.get_width(), y1 = b.get_height();
@@ -164,7 +160,7 @@ rt::Ref<gfx::BitmapData> PxBitmapDataUtil::addSpacesAndBorders(gfx::BitmapData* 
                                                                const rt::Ref<PxPoint>& spacing,
                                                                const rt::Ref<PxPoint>& border,
                                                                const rt::Ref<PxRect>& region) {
-    gfx::BitmapData& b = checked(bitmap);
+    gfx::BitmapData& b = rt::deref(bitmap);
     rt::Ref<PxRect> area = region ? region : PxRect::get(0, 0, b.get_width(), b.get_height());
     int32_t frameW = rt::toInt(area->width), frameH = rt::toInt(area->height);
     if (frameSize) {
@@ -198,7 +194,7 @@ rt::Ref<gfx::BitmapData> PxBitmapDataUtil::addSpacesAndBorders(gfx::BitmapData* 
 gfx::BitmapData* PxBitmapDataUtil::copyBorderPixels(gfx::BitmapData* bitmap, int32_t frameW, int32_t frameH,
                                                     int32_t spaceX, int32_t spaceY, int32_t borderX, int32_t borderY,
                                                     int32_t columns, int32_t rows) {
-    gfx::BitmapData& b = checked(bitmap);
+    gfx::BitmapData& b = rt::deref(bitmap);
     b.lock();
     gfx::Rectangle column(0, 0, 1, b.get_height());
     gfx::Point at(0, 0);
@@ -232,7 +228,7 @@ gfx::BitmapData* PxBitmapDataUtil::copyBorderPixels(gfx::BitmapData* bitmap, int
 
 rt::Ref<gfx::BitmapData> PxBitmapDataUtil::generateRotations(gfx::BitmapData* brush, int32_t rotations,
                                                              bool antiAliasing, bool autoBuffer) {
-    gfx::BitmapData& src = checked(brush);
+    gfx::BitmapData& src = rt::deref(brush);
     if (rotations < 1) rotations = 1;
     int32_t cell = std::max(src.get_width(), src.get_height());
     if (autoBuffer) cell = rt::toInt(cell * 1.5);

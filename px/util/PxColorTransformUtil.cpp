@@ -1,20 +1,13 @@
 #include "px/util/PxColorTransformUtil.h"
 
 #include "runtime/Bind.h"
+#include "runtime/Deref.h"
 
 namespace px {
 
-namespace {
-template <class T>
-T& checked(T* transform) {
-    if (!transform) rt::throwError("Null Object Reference");
-    return *transform;
-}
-}  // namespace
-
 gfx::ColorTransform* PxColorTransformUtil::setMultipliers(gfx::ColorTransform* transform, double red, double green,
                                                           double blue, double alpha) {
-    auto& t = checked(transform);
+    auto& t = rt::deref(transform);
     t.redMultiplier = red;
     t.greenMultiplier = green;
     t.blueMultiplier = blue;
@@ -24,7 +17,7 @@ gfx::ColorTransform* PxColorTransformUtil::setMultipliers(gfx::ColorTransform* t
 
 gfx::ColorTransform* PxColorTransformUtil::setOffsets(gfx::ColorTransform* transform, double red, double green,
                                                       double blue, double alpha) {
-    auto& t = checked(transform);
+    auto& t = rt::deref(transform);
     t.redOffset = red;
     t.greenOffset = green;
     t.blueOffset = blue;
@@ -33,7 +26,7 @@ gfx::ColorTransform* PxColorTransformUtil::setOffsets(gfx::ColorTransform* trans
 }
 
 bool PxColorTransformUtil::hasRGBMultipliers(const gfx::ColorTransform* transform) {
-    auto& t = checked(transform);
+    auto& t = rt::deref(transform);
     return t.redMultiplier != 1 || t.greenMultiplier != 1 || t.blueMultiplier != 1;
 }
 
@@ -42,7 +35,7 @@ bool PxColorTransformUtil::hasRGBAMultipliers(const gfx::ColorTransform* transfo
 }
 
 bool PxColorTransformUtil::hasRGBOffsets(const gfx::ColorTransform* transform) {
-    auto& t = checked(transform);
+    auto& t = rt::deref(transform);
     return t.redOffset != 0 || t.greenOffset != 0 || t.blueOffset != 0;
 }
 

@@ -5,13 +5,6 @@
 
 namespace px {
 
-namespace {
-template <class C>
-void constant(rt::ClassBuilder<C>& b, const char* name, int32_t v) {
-    b.staticProperty(name, [v] { return rt::Value(v); });
-}
-}  // namespace
-
 std::optional<std::string> PxDirection::toString(int32_t direction) {
     switch (direction) {
         case LEFT:
@@ -28,10 +21,10 @@ std::optional<std::string> PxDirection::toString(int32_t direction) {
 }
 
 RT_REGISTER_CLASS(PxDirection, "px.util.PxDirection", rt::Object) {
-    constant(b, "LEFT", PxDirection::LEFT);
-    constant(b, "RIGHT", PxDirection::RIGHT);
-    constant(b, "UP", PxDirection::UP);
-    constant(b, "DOWN", PxDirection::DOWN);
+    b.staticConstant("LEFT", PxDirection::LEFT);
+    b.staticConstant("RIGHT", PxDirection::RIGHT);
+    b.staticConstant("UP", PxDirection::UP);
+    b.staticConstant("DOWN", PxDirection::DOWN);
     b.staticMethod("toString", &PxDirection::toString);
 }
 

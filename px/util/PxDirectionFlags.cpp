@@ -7,13 +7,6 @@
 
 namespace px {
 
-namespace {
-template <class C>
-void constant(rt::ClassBuilder<C>& b, const char* name, int32_t v) {
-    b.staticProperty(name, [v] { return rt::Value(v); });
-}
-}  // namespace
-
 int32_t PxDirectionFlags::fromBools(bool left, bool right, bool up, bool down) {
     return (left ? LEFT : 0) | (right ? RIGHT : 0) | (up ? UP : 0) | (down ? DOWN : 0);
 }
@@ -56,15 +49,15 @@ std::string PxDirectionFlags::toString(int32_t set) {
 }
 
 RT_REGISTER_CLASS(PxDirectionFlags, "px.util.PxDirectionFlags", rt::Object) {
-    constant(b, "LEFT", PxDirectionFlags::LEFT);
-    constant(b, "RIGHT", PxDirectionFlags::RIGHT);
-    constant(b, "UP", PxDirectionFlags::UP);
-    constant(b, "DOWN", PxDirectionFlags::DOWN);
-    constant(b, "NONE", PxDirectionFlags::NONE);
-    constant(b, "CEILING", PxDirectionFlags::CEILING);
-    constant(b, "FLOOR", PxDirectionFlags::FLOOR);
-    constant(b, "WALL", PxDirectionFlags::WALL);
-    constant(b, "ANY", PxDirectionFlags::ANY);
+    b.staticConstant("LEFT", PxDirectionFlags::LEFT);
+    b.staticConstant("RIGHT", PxDirectionFlags::RIGHT);
+    b.staticConstant("UP", PxDirectionFlags::UP);
+    b.staticConstant("DOWN", PxDirectionFlags::DOWN);
+    b.staticConstant("NONE", PxDirectionFlags::NONE);
+    b.staticConstant("CEILING", PxDirectionFlags::CEILING);
+    b.staticConstant("FLOOR", PxDirectionFlags::FLOOR);
+    b.staticConstant("WALL", PxDirectionFlags::WALL);
+    b.staticConstant("ANY", PxDirectionFlags::ANY);
     b.staticMethod("has", &PxDirectionFlags::has).staticMethod("hasAny", &PxDirectionFlags::hasAny);
     b.staticMethod("with", &PxDirectionFlags::with).staticMethod("without", &PxDirectionFlags::without);
     b.staticMethod("fromBools", &PxDirectionFlags::fromBools);

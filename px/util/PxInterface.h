@@ -13,4 +13,4 @@
             +[](const ::rt::Object& o) { return dynamic_cast<const Iface*>(&o) != nullptr; }); \
         return info;                                                                           \
     }                                                                                          \
-    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(px_interface_, __LINE__) = Iface::interfaceInfo()
+    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(px_interface_, __COUNTER__) = Iface::interfaceInfo()

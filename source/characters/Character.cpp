@@ -17,14 +17,14 @@
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/AssetName.h"
-#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/SettingsAccess.h"
 #include "source/data/Song.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayStateAccess.h"
 #include "source/stages/TankmenBG.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {
 
@@ -213,6 +213,9 @@ void Character::update(double elapsed) {
         }
 
         if (curCharacter == "pico-speaker") {
+            // A script may have put anything in the list: what is not a [time, shot] pair is dropped.
+            while (animationNotes->length() > 0 && !animationNotes->get(0).array())
+                animationNotes->items.erase(animationNotes->items.begin());
             if (animationNotes->length() > 0 &&
                 Conductor::songPosition > animationNotes->get(0).array()->get(0).asFloat()) {
                 int32_t shot = animationNotes->get(0).array()->get(1).asInt() > 2 ? 3 : 1;
@@ -347,7 +350,14 @@ RT_REGISTER_CLASS(Character, "Character", px::PxSprite) {
     b.field("holdTimer", &Character::holdTimer);
     b.field("heyTimer", &Character::heyTimer);
     b.field("specialAnim", &Character::specialAnim);
-    b.field("animationNotes", &Character::animationNotes);
+    // The speaker reads the list every frame: a write of null is refused.
+    b.rawField(
+        "animationNotes", [](Character& c) { return rt::Value(c.animationNotes); },
+        [](Character& c, const rt::Value& v) {
+            auto notes = rt::fromValue<rt::Ref<rt::Array>>(v);
+            if (!notes) rt::throwError(rt::kNullObjectReference);
+            c.animationNotes = std::move(notes);
+        });
     b.field("stunned", &Character::stunned);
     b.field("singDuration", &Character::singDuration);
     b.field("idleSuffix", &Character::idleSuffix);

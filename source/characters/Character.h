@@ -44,6 +44,9 @@ public:
     rt::Value animationsArray;
     std::vector<double> positionArray{0, 0};
     std::vector<double> cameraPosition{0, 0};
+    // An entry of positionArray, cameraPosition or another such pair: 0 where a script left the
+    // list shorter.
+    static double pairEntry(const std::vector<double>& pair, size_t i) { return i < pair.size() ? pair[i] : 0; }
     bool hasMissAnimations = false;
     std::string imageFile;
     double jsonScale = 1;

@@ -148,8 +148,12 @@ int32_t CoolUtil::dominantColor(px::PxSprite* sprite) {
 }
 
 std::vector<int32_t> CoolUtil::numberArray(int32_t max, std::optional<int32_t> min) {
+    const int64_t from = min.value_or(0);
+    if (int64_t(max) - from > rt::Array::kMaxIndexedLength)
+        rt::throwError("numberArray: " + std::to_string(int64_t(max) - from) + " numbers asked, at most " +
+                       std::to_string(rt::Array::kMaxIndexedLength));
     std::vector<int32_t> out;
-    for (int32_t i = min.value_or(0); i < max; ++i) out.push_back(i);
+    for (int64_t i = from; i < max; ++i) out.push_back(int32_t(i));
     return out;
 }
 

@@ -51,7 +51,8 @@ public:
     // The most frequent colour (ARGB) in the sprite's frame-sized top-left area, transparent
     // black left out and opaque black never preferred; opaque black when nothing else is there.
     static int32_t dominantColor(px::PxSprite* sprite);
-    // min, min + 1, ..., max - 1.
+    // min, min + 1, ..., max - 1; raises when that is more numbers than an array may be grown to
+    // by an index write (rt::Array::kMaxIndexedLength).
     static std::vector<int32_t> numberArray(int32_t max, std::optional<int32_t> min = std::nullopt);
     static void precacheSound(const std::string& sound, const std::optional<std::string>& library = std::nullopt);
     static void precacheMusic(const std::string& sound, const std::optional<std::string>& library = std::nullopt);

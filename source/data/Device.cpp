@@ -11,7 +11,7 @@ const rt::EnumInfo& Device::info() {
 }
 
 namespace {
-[[maybe_unused]] const rt::EnumInfo& registered = Device::info();
+[[maybe_unused]] const rt::EnumInfo& deviceEnum = Device::info();
 }
 
 rt::Value Device::toValue() const {

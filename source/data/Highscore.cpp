@@ -1,6 +1,8 @@
 // Best scores and ratings, kept in the default save.
 #include "source/data/Highscore.h"
 
+#include <algorithm>
+
 #include "px/PxG.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
@@ -105,8 +107,9 @@ void Highscore::setRating(const std::string& key, double rating) {
 
 double Highscore::floorDecimal(double value, int32_t decimals) {
     if (decimals < 1) return rt::floorToInt(value);
+    // Past 10^308 the scale is infinite and stays so: more steps would change nothing.
     double scale = 1.0;
-    for (int32_t i = 0; i < decimals; ++i) scale *= 10.0;
+    for (int32_t i = 0; i < std::min(decimals, 400); ++i) scale *= 10.0;
     return rt::floorToInt(value * scale) / scale;
 }
 

@@ -9,7 +9,7 @@ const rt::EnumInfo& KeyboardScheme::info() {
 }
 
 namespace {
-[[maybe_unused]] const rt::EnumInfo& registered = KeyboardScheme::info();
+[[maybe_unused]] const rt::EnumInfo& keyboardSchemeEnum = KeyboardScheme::info();
 }
 
 rt::Value KeyboardScheme::toValue() const {

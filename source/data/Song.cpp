@@ -1,9 +1,9 @@
 // Chart loading and legacy conversion.
 #include "source/data/Song.h"
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "platform/assets/Assets.h"
 #include "runtime/Bind.h"
@@ -11,9 +11,12 @@
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
+#include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
+#include "runtime/Trace.h"
 #include "source/data/AssetName.h"
+#include "source/data/ChartCensus.h"
 #include "source/data/Paths.h"
 #include "source/data/StageData.h"
 #include "source/play/Conductor.h"
@@ -47,16 +50,22 @@ rt::Array& arrayField(const rt::Value& record, const char* field, const std::str
     return *v.array();
 }
 
-// Sections and notes must be lists, and the chart not absurdly large.
+// Sections and notes must be lists, and every note's time a number within the bound (a note at
+// 1e308 ms would hold a song open for ever).
 void checkShape(const rt::Value& song) {
     rt::Array& sections = arrayField(song, "notes", "the chart");
-    int64_t notes = 0;
     for (int32_t i = 0; i < sections.length(); ++i) {
         std::string where = "section " + std::to_string(i);
         rt::Value section = sections.get(i);
         if (!section.isRecord()) rt::throwError("Chart refused: " + where + " is not an object");
-        notes += arrayField(section, "sectionNotes", where).length();
-        if (notes > Song::kMaxNotes) rt::throwError("Chart refused: more than 2,000,000 notes");
+        for (const rt::Value& note : arrayField(section, "sectionNotes", where).items) {
+            const rt::Array* entry = note.array();
+            const rt::Value time = entry ? entry->get(0) : rt::Value();
+            if (time.isNumber() && !(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs)) {
+                rt::throwError("Chart refused: a note of " + where + " lies at " + rt::formatNumber(time.asFloat()) +
+                               " ms, beyond the two hours a song may last");
+            }
+        }
     }
 }
 
@@ -84,22 +93,59 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
     return record;
 }
 
-int32_t Song::sustainPieces(double sustainLength, double stepCrochet, int64_t& budget) {
-    const double steps = stepCrochet > 0 ? std::floor(sustainLength / stepCrochet) : 0;
-    if (!(steps >= 1) || budget <= 0) return 0;
-    const int64_t pieces = std::min<int64_t>(int64_t(std::min(steps, double(Conductor::kMaxSectionSteps))) + 1, budget);
-    budget -= pieces;
-    return int32_t(pieces);
+void Song::checkChart(const rt::Value& song) {
+    Conductor::chartBpm(song);
+    checkShape(song);
+    checkSpeed(song);
 }
 
-void Song::checkChart(const rt::Value& song) {
-    double bpm = rt::getField(song, "bpm", rt::NullMode::Lenient).asFloat();
-    if (!Conductor::isUsableBpm(bpm)) rt::throwError("Chart refused: its tempo (\"bpm\") must be a positive number");
-    checkShape(song);
+double Song::checkSpeed(const rt::Value& song) {
+    rt::Value speed = rt::getField(song, "speed", rt::NullMode::Lenient);
+    if (speed.isNumber() && std::isfinite(speed.asFloat()) && speed.asFloat() > 0) return speed.asFloat();
+    RT_TRACE("Chart speed " + speed.toString() + " is not a positive number: the notes scroll at speed 1");
+    rt::setField(song, "speed", rt::Value(1.0));
+    return 1;
+}
+
+double Song::holdPieces(double sustain, double stepCrochet) {
+    if (!(stepCrochet > 0)) return 0;
+    const double steps = std::floor(sustain / stepCrochet);
+    return steps >= 1 ? steps + 1 : 0;
+}
+
+int32_t Song::noteLane(double raw) {
+    if (!std::isfinite(raw)) return -1;
+    const int32_t lane = rt::toInt(std::fmod(raw, 4.0));
+    return lane < 0 ? -1 : lane;
+}
+
+double Song::countNotes(const rt::Value& song, double stepCrochet) {
+    double total = 0;
+    const rt::Array* sections = rt::getField(song, "notes", rt::NullMode::Lenient).array();
+    if (!sections) return 0;
+    for (const rt::Value& section : sections->items) {
+        const rt::Array* notes = rt::getField(section, "sectionNotes", rt::NullMode::Lenient).array();
+        if (!notes) continue;
+        for (const rt::Value& note : notes->items) {
+            const rt::Array* entry = note.array();
+            if (!entry || !entry->get(0).isNumber() || !entry->get(1).isNumber()) continue;
+            if (noteLane(entry->get(1).asFloat()) < 0) continue;
+            const rt::Value hold = entry->get(2);
+            total += 1 + (hold.isNumber() ? holdPieces(hold.asFloat(), stepCrochet) : 0);
+        }
+    }
+    return total;
+}
+
+void Song::checkNoteCount(double total) {
+    if (total <= double(kMaxNotes)) return;
+    rt::throwError("Chart refused: its notes and hold pieces (" + rt::formatNumber(std::floor(total)) +
+                   ") pass the bound of " + std::to_string(kMaxNotes));
 }
 
 rt::Value Song::parseJSONshit(const std::string& rawJson) {
     if (rawJson.size() > kMaxChartBytes) rt::throwError("Chart refused: the text is too large");
+    ChartCensus::check(rawJson);
     rt::Value root = rt::Json::parse(rawJson);
     rt::Value song = rt::getField(root, "song", rt::NullMode::Lenient);
     if (!song.isRecord()) rt::throwError("Chart refused: no \"song\" object at its root");
@@ -126,19 +172,21 @@ void Song::onLoadJson(const rt::Value& songJson) {
         rt::Value section = sections.get(i);
         if (!section.isRecord()) rt::throwError("Chart refused: " + where + " is not an object");
         rt::Array& notes = arrayField(section, "sectionNotes", where);
-        for (size_t n = 0; n < notes.items.size();) {
-            const rt::Array* note = notes.items[n].array();
+        // One pass that keeps the notes in place and moves the event notes out, in order.
+        std::vector<rt::Value> kept;
+        kept.reserve(notes.items.size());
+        for (const rt::Value& entry : notes.items) {
+            const rt::Array* note = entry.array();
             if (!note) rt::throwError("Chart refused: a note of " + where + " is not a list");
             rt::Value lane = note->get(1);
             if (lane.isNumber() && lane.asFloat() < 0) {
                 auto inner = rt::newArray({note->get(2), note->get(3), note->get(4)});
-                auto entry = rt::newArray({note->get(0), rt::Value(rt::newArray({rt::Value(inner)}))});
-                events->push(rt::Value(entry));
-                notes.items.erase(notes.items.begin() + std::ptrdiff_t(n));
+                events->push(rt::Value(rt::newArray({note->get(0), rt::Value(rt::newArray({rt::Value(inner)}))})));
             } else {
-                ++n;
+                kept.push_back(entry);
             }
         }
+        notes.items = std::move(kept);
     }
 }
 

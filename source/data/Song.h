@@ -4,8 +4,10 @@
 // older layouts up to date (the girlfriend's key, event notes moved into "events").
 //
 // Names become one folder and one file name through Paths.formatToSongPath and AssetName; a name
-// that does not, a chart text that is too large or holds too many notes, a chart without a usable
-// tempo and sections or notes that are not arrays are refused with an rt::Exception that says why.
+// that does not, a chart text that is too large or holds too many values or notes (counted by
+// ChartCensus before the values are built), a chart without a usable tempo, with a note beyond the
+// time bound, or whose sections or notes are not arrays are refused with an rt::Exception that says
+// why.
 #pragma once
 
 #include <cstdint>
@@ -38,25 +40,41 @@ public:
     Song() = default;
     Song(std::string song, rt::Value notes, double bpm) : song(std::move(song)), notes(std::move(notes)), bpm(bpm) {}
 
-    // Bounds against broken or hostile charts (a real chart is far smaller).
+    // Bounds against broken or hostile charts. Every note and hold piece becomes a sprite of about
+    // 15 KB, so the note bound keeps a song's notes near 1.5 GB; the value bound keeps the parsed
+    // record under 500 MB more (a chart at both bounds peaks at about 2 GB) and still admits a
+    // chart of 500,000 events. A real chart has a few thousand notes and holds and some tens of
+    // thousands of values; even eight lanes held through a ten-minute song at 200 beats per minute
+    // make 64,000 pieces. No song lasts two hours.
     static constexpr size_t kMaxChartBytes = size_t(64) << 20;
-    static constexpr int64_t kMaxNotes = 2000000;
-    // Hold pieces built for one chart at most (each is a note of its own): one long hold, or many,
-    // must not exhaust memory. Holds past the budget are cut short, the later ones to bare taps.
-    static constexpr int64_t kMaxSustainPieces = int64_t(1) << 14;
+    static constexpr int64_t kMaxValues = 4000000;
+    static constexpr int64_t kMaxNotes = 100000;  // notes and their hold pieces together
+    static constexpr double kMaxNoteTimeMs = 2 * 60 * 60 * 1000;
 
-    // The pieces to build for a hold of `sustainLength` ms at `stepCrochet` ms a step: one a step
-    // and one more for a hold of at least a step, none for a shorter one, at most what `budget`
-    // (counted down) has left.
-    static int32_t sustainPieces(double sustainLength, double stepCrochet, int64_t& budget);
+    // The pieces a hold of `sustain` ms makes behind its note at a step of `stepCrochet` ms: none
+    // for a hold shorter than a step, else one per whole step and one more.
+    static double holdPieces(double sustain, double stepCrochet);
+    // The lane (0 to 3) of a note entry's raw lane, as the play state reads it (the whole part of
+    // the remainder of raw / 4); -1 when it names none (not finite, or a remainder of -1 or below:
+    // an old event note).
+    static int32_t noteLane(double raw);
+    // The notes and hold pieces the chart's record makes at a step of `stepCrochet` ms: every note
+    // entry that is a list whose time is a number and whose lane gives a noteLane.
+    static double countNotes(const rt::Value& song, double stepCrochet);
+    // Refuses (rt::Exception) a count of notes and hold pieces above kMaxNotes.
+    static void checkNoteCount(double total);
+    // The chart's scroll speed; a "speed" that is not a positive number is replaced by 1 in the
+    // record, with a trace line, so notes still arrive.
+    static double checkSpeed(const rt::Value& song);
 
     // The chart data/<folder>/<name>.json (both names formatted); also chooses the stage folder
     // unless the name is "events".
     static rt::Value loadFromJson(const std::string& jsonInput, const std::string& folder = "");
     // The text's "song" record, with "validScore" set to true.
     static rt::Value parseJSONshit(const std::string& rawJson);
-    // Refuses (rt::Exception) a chart record without a usable tempo, or whose sections or notes
-    // are not lists: what every chart read from a file must pass before the game uses it.
+    // Refuses (rt::Exception) a chart record without a usable tempo, whose sections or notes are
+    // not lists, or with a note outside the time bound, and mends its speed (checkSpeed): what
+    // every chart read from a file must pass before the game uses it.
     static void checkChart(const rt::Value& song);
     // Converts an older record in place.
     static void onLoadJson(const rt::Value& songJson);

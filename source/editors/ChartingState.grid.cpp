@@ -22,7 +22,7 @@ namespace game {
 
 namespace {
 
-double musicLength() {
+double songLength() {
     px::PxSound* music = MenuAudio::music();
     return music ? music->get_length() : 0;
 }
@@ -107,7 +107,7 @@ void ChartingState::reloadGridLayer() {
     if (saveFlagOf("chart_waveformInst") || saveFlagOf("chart_waveformVoices")) updateWaveform();
 
     double lineHeight = rt::truncDouble(gridBG->height);
-    const bool nextShown = sectionStartTime(1) <= musicLength();
+    const bool nextShown = sectionStartTime(1) <= songLength();
     if (nextShown) {
         nextGridBG = sectionGrid(rt::truncDouble(gridHeightOf(getSectionBeats(curSec + 1))));
         lineHeight = rt::truncDouble(gridBG->height + nextGridBG->height);
@@ -133,7 +133,7 @@ void ChartingState::reloadGridLayer() {
     updateGrid();
 
     lastSecBeats = getSectionBeats();
-    lastSecBeatsNext = sectionStartTime(1) > musicLength() ? 0 : getSectionBeats(curSec + 1);
+    lastSecBeatsNext = sectionStartTime(1) > songLength() ? 0 : getSectionBeats(curSec + 1);
 }
 
 bool ChartingState::saveFlagOf(const char* name) {

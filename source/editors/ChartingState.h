@@ -326,6 +326,8 @@ public:
     static bool saveFlagOf(const char* name);
 
 private:
+    // A box that exists and is checked.
+    static bool ticked(const rt::Ref<px::PxUICheckBox>& box) { return box && box->get_checked(); }
     // The chart text a save dialog in progress writes ("" for the events-only file).
     std::string savingChart_;
     // Whether a text field, a stepper's field or an open list has the keyboard (and the volume keys).

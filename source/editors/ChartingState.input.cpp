@@ -63,10 +63,6 @@ void pauseMusicAt(double time) {
     }
 }
 
-bool ticked(const rt::Ref<px::PxUICheckBox>& box) {
-    return box && box->get_checked();
-}
-
 // The lane of the chart entry behind a grid note: the right half swaps with the section's side.
 int32_t laneOf(const Note& note, bool mustHitSection) {
     return note.noteData > -1 && note.mustPress != mustHitSection ? note.noteData + 4 : note.noteData;

@@ -31,10 +31,6 @@ rt::Array* notesOf(rt::Record* sec) {
     return sec->get("sectionNotes").array();
 }
 
-bool ticked(const rt::Ref<px::PxUICheckBox>& box) {
-    return box && box->get_checked();
-}
-
 }  // namespace
 
 bool ChartingState::inWindow(const rt::Value& entry, double start, double end) {

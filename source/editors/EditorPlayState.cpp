@@ -19,8 +19,10 @@
 #include "px/util/PxColor.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
+#include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
@@ -99,9 +101,7 @@ void EditorPlayState::create() {
 
     grpNoteSplashes = rt::make<px::PxTypedGroup<NoteSplash>>();
     add(grpNoteSplashes.get());
-    auto splash = rt::make<NoteSplash>(100, 100, 0);
-    grpNoteSplashes->add(splash.get());
-    splash->set_alpha(0);
+    NoteSplash::addWarmUp(*grpNoteSplashes);
 
     vocals = rt::make<px::PxSound>();
     if (chartField("needsVoices").asBool())
@@ -224,9 +224,16 @@ void EditorPlayState::makeNotes() {
     const rt::Array* sections = chartField("notes").array();
     if (!sections) return;
     const double stepCrochet = Conductor::stepCrochet;
+    // Counted against the bound as the play state counts a chart: one edited past it plays
+    // without its notes.
+    try {
+        Song::checkNoteCount(Song::countNotes(PlayStateAccess::SONG, stepCrochet));
+    } catch (const rt::Exception& e) {
+        RT_TRACE(e.value().toString() + ": the song plays without them");
+        return;
+    }
     const double speed2 = px::PxMath::roundDecimal(chartField("speed").asFloat(), 2);
     const rt::Array* typeList = ChartingState::noteTypeList.get();
-    int64_t piecesLeft = Song::kMaxSustainPieces;
     auto shift = [](Note& n) {
         if (n.mustPress) {
             n.set_x(n.x + px::PxG::width / 2.0);
@@ -264,10 +271,10 @@ void EditorPlayState::makeNotes() {
             head->scrollFactor->set(0, 0);
             unspawnNotes.push_back(head);
 
-            const int32_t pieces = Song::sustainPieces(head->sustainLength, stepCrochet, piecesLeft);
-            for (int32_t k = 0; k < pieces; ++k) {
-                auto piece =
-                    rt::make<Note>(time + stepCrochet * k + stepCrochet / speed2, lane, unspawnNotes.back(), true);
+            const auto pieces = int64_t(Song::holdPieces(head->sustainLength, stepCrochet));
+            for (int64_t k = 0; k < pieces; ++k) {
+                auto piece = rt::make<Note>(time + stepCrochet * double(k) + stepCrochet / speed2, lane,
+                                            unspawnNotes.back(), true);
                 piece->mustPress = mustPress;
                 piece->set_noteType(head->noteType);
                 piece->scrollFactor->set(0, 0);

@@ -284,25 +284,7 @@ void EditorPlayState::spawnNoteSplashOnNote(Note* note) {
 }
 
 void EditorPlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-    std::optional<std::string> skin = std::string(NoteSplash::DEFAULT_SKIN);
-    const rt::Value chartSkin = chartField("splashSkin");
-    if (chartSkin.isString() && !chartSkin.asString().empty()) skin = chartSkin.asString();
-    double hsb[3] = {0, 0, 0};
-    if (const rt::Array* hsv = ClientPrefs::arrowHSV.get(); hsv && hsv->length() > 0) {
-        const int32_t lane = ((data % 4) + 4) % 4;
-        if (const rt::Array* row = lane < hsv->length() ? hsv->get(lane).array() : nullptr)
-            for (int32_t i = 0; i < 3 && i < row->length(); ++i) hsb[i] = row->get(i).asFloat();
-    }
-    double hue = hsb[0] / 360, sat = hsb[1] / 100, brt = hsb[2] / 100;
-    if (note) {
-        skin = note->noteSplashTexture;
-        hue = note->noteSplashHue;
-        sat = note->noteSplashSat;
-        brt = note->noteSplashBrt;
-    }
-    NoteSplash* splash = grpNoteSplashes->recycle<NoteSplash>([] { return rt::make<NoteSplash>(); });
-    splash->setupNoteSplash(x, y, data, skin, hue, sat, brt);
-    grpNoteSplashes->add(splash);
+    NoteSplash::spawnInto(*grpNoteSplashes, x, y, data, note, chartField("splashSkin"));
 }
 
 void EditorPlayState::StrumPlayAnim(bool isDad, int32_t id, double time) {

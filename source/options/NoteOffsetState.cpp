@@ -17,6 +17,7 @@
 #include "source/stages/BGSprite.h"
 #include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
+#include "source/play/PlayCameras.h"
 #include "source/data/Controls.h"
 #include "source/menus/CustomFadeTransition.h"
 #include "source/menus/MenuAudio.h"
@@ -33,10 +34,6 @@ constexpr int32_t KEY_SHIFT = 16, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KE
 
 bool justPressed(int32_t key) {
     return px::PxG::keys->checkStatus(key, px::InputState::JUST_PRESSED);
-}
-
-int32_t roundHalfUp(double value) {
-    return rt::toInt(std::floor(value + 0.5));
 }
 
 // A text of the HUD in the screen's font.
@@ -83,18 +80,10 @@ void NoteOffsetState::setComboOffset(int32_t i, int32_t value) {
 }
 
 void NoteOffsetState::create() {
-    camGame = rt::make<px::PxCamera>();
-    camHUD = rt::make<px::PxCamera>();
-    camOther = rt::make<px::PxCamera>();
-    camHUD->bgColor &= 0x00FFFFFF;
-    camOther->bgColor &= 0x00FFFFFF;
-    if (auto* cameras = dynamic_cast<px::CameraFrontEnd*>(px::PxG::cameras.get())) {
-        cameras->reset(camGame.get());
-        cameras->add(camHUD.get(), false);
-        cameras->add(camOther.get(), false);
-        cameras->setDefaultDrawTarget(camGame.get(), true);
-    }
-    CustomFadeTransition::nextCamera = camOther;
+    PlayCameras cams = setUpPlayCameras();
+    camGame = cams.game;
+    camHUD = cams.hud;
+    camOther = cams.other;
     camGame->scroll->set(120, 130);
 
     persistentUpdate = true;
@@ -261,7 +250,7 @@ void NoteOffsetState::updateMode() {
 }
 
 void NoteOffsetState::updateNoteDelay() {
-    ClientPrefs::noteOffset = roundHalfUp(barPercent);
+    ClientPrefs::noteOffset = rt::roundToInt(barPercent);
     timeTxt->set_text("Current offset: " + std::to_string(rt::toInt(std::floor(barPercent))) + " ms");
 }
 
@@ -324,8 +313,8 @@ void NoteOffsetState::updateDrag() {
     } else if (holdingObjectType && mouse.get_justMoved()) {
         rt::Ref<px::PxPoint> at = mouse.getScreenPosition(camHUD.get());
         const int32_t i = *holdingObjectType ? 2 : 0;
-        setComboOffset(i, roundHalfUp(at->x - startMousePos->x + startComboOffset->x));
-        setComboOffset(i + 1, -roundHalfUp(at->y - startMousePos->y - startComboOffset->y));
+        setComboOffset(i, rt::roundToInt(at->x - startMousePos->x + startComboOffset->x));
+        setComboOffset(i + 1, -rt::roundToInt(at->y - startMousePos->y - startComboOffset->y));
         repositionCombo();
     }
 }

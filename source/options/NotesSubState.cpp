@@ -28,10 +28,6 @@ int32_t limitOf(int32_t column) {
     return column == 0 ? 180 : 100;
 }
 
-int32_t roundHalfUp(double value) {
-    return rt::toInt(std::floor(value + 0.5));
-}
-
 }  // namespace
 
 NotesSubState::NotesSubState() {
@@ -155,13 +151,13 @@ void NotesSubState::changeType(int32_t change) {
 void NotesSubState::updateValue(double change) {
     curValue += change;
     const int32_t limit = limitOf(typeSelected);
-    const int32_t first = roundHalfUp(curValue);
+    const int32_t first = rt::roundToInt(curValue);
     // The clamp tests the rounded value, so curValue may keep a fraction past the limit.
     if (first < -limit)
         curValue = -limit;
     else if (first > limit)
         curValue = limit;
-    const int32_t rounded = roundHalfUp(curValue);
+    const int32_t rounded = rt::roundToInt(curValue);
     storeValue(curSelected, typeSelected, rounded);
     applyShader(curSelected, typeSelected, rounded);
     showValue(curSelected, typeSelected, rounded);

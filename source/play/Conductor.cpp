@@ -12,9 +12,9 @@
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "source/data/SettingsAccess.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/play/Rating.h"
-#include "source/data/SettingsAccess.h"
 
 namespace game {
 
@@ -80,7 +80,7 @@ BpmChangeEntry BpmChangeEntry::fromValue(const rt::Value& v) {
 // -- tempo
 
 bool Conductor::isUsableBpm(double tempo) {
-    return std::isfinite(tempo) && tempo > 0;
+    return tempo >= kMinBpm && tempo <= kMaxBpm;
 }
 
 double Conductor::calculateCrochet(double tempo) {
@@ -89,7 +89,8 @@ double Conductor::calculateCrochet(double tempo) {
 
 bool Conductor::changeBPM(double newBpm) {
     if (!isUsableBpm(newBpm)) {
-        RT_TRACE("Ignored tempo " + rt::formatNumber(newBpm) + ": a tempo must be a positive number");
+        RT_TRACE("Ignored tempo " + rt::formatNumber(newBpm) + ": a tempo must be a number from " +
+                 rt::formatNumber(kMinBpm) + " to " + rt::formatNumber(kMaxBpm));
         return false;
     }
     bpm = newBpm;
@@ -100,12 +101,17 @@ bool Conductor::changeBPM(double newBpm) {
 
 // -- tempo map
 
-void Conductor::mapBPMChanges(const rt::Value& song) {
-    double tempo = number(song, "bpm");
-    if (!isUsableBpm(tempo)) {
-        rt::throwError("Chart refused: its tempo (\"bpm\") must be a positive number, not " +
-                       rt::getField(song, "bpm", rt::NullMode::Lenient).toString());
+double Conductor::chartBpm(const rt::Value& song) {
+    const rt::Value tempo = rt::getField(song, "bpm", rt::NullMode::Lenient);
+    if (!tempo.isNumber() || !isUsableBpm(tempo.asFloat())) {
+        rt::throwError("Chart refused: its tempo (\"bpm\") must be a number from " + rt::formatNumber(kMinBpm) +
+                       " to " + rt::formatNumber(kMaxBpm) + ", not " + tempo.toString());
     }
+    return tempo.asFloat();
+}
+
+void Conductor::mapBPMChanges(const rt::Value& song) {
+    double tempo = chartBpm(song);
     bpmChangeMap.clear();
     int64_t steps = 0;
     double time = 0;

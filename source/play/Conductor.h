@@ -2,9 +2,10 @@
 // song position that the screens playing music write, the tempo map of the current chart, and the
 // conversions between milliseconds and steps or beats. Also judges a hit's timing into a grade.
 //
-// A tempo that is absent, zero, negative or not finite would freeze the clock: changeBPM refuses it
-// and mapBPMChanges skips such a change (both with a trace line); a chart whose own tempo is such a
-// value is refused with an error.
+// A tempo outside kMinBpm..kMaxBpm (absent, zero, negative, not finite, or absurd) would freeze the
+// clock or make it run through billions of steps: changeBPM refuses it and mapBPMChanges skips such
+// a change (both with a trace line); a chart whose own tempo is such a value is refused with an
+// error.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,10 @@ class Conductor : public rt::Object {
 public:
     // Longest section the map measures, in steps (a bound against broken charts).
     static constexpr int32_t kMaxSectionSteps = 1 << 16;
+    // Usable tempos. At 1 beat per minute the countdown alone lasts five minutes; at 10,000 a step
+    // lasts 1.5 ms. Real songs keep well inside (about 50 to 400).
+    static constexpr double kMinBpm = 1;
+    static constexpr double kMaxBpm = 10000;
 
     static double bpm;
     static double crochet;      // ms per beat
@@ -52,6 +57,8 @@ public:
     static double calculateCrochet(double tempo);
     // False (and a trace line) for a tempo that is not usable; the clock keeps its tempo.
     static bool changeBPM(double newBpm);
+    // The chart's "bpm"; raises rt::Exception when it is not a usable tempo.
+    static double chartBpm(const rt::Value& song);
     // Raises rt::Exception for a chart without a usable "bpm".
     static void mapBPMChanges(const rt::Value& song);
     static BpmChangeEntry getBPMFromSeconds(double time);

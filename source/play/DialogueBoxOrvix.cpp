@@ -344,7 +344,13 @@ void DialogueBoxOrvix::startNextDialog() {
     lastCharacter = speaker;
     lastBoxType = type;
 
-    daText->set_text(textOf(line, "text"));
+    std::string words = textOf(line, "text");
+    if (rt::utf8Length(words) > kMaxLineLength) {
+        RT_TRACE("Dialogue line " + std::to_string(currentText) + " is longer than " + std::to_string(kMaxLineLength) +
+                 " characters: the rest is left out");
+        words = rt::utf8Sub(words, 0, long(kMaxLineLength));
+    }
+    daText->set_text(words);
     const std::string sound = textOf(line, "sound");
     daText->sound = rt::trim(sound).empty() ? "dialogue" : sound;
     daText->set_y(DEFAULT_TEXT_Y);

@@ -70,6 +70,9 @@ public:
     static int32_t DEFAULT_TEXT_X;  // 175
     static int32_t DEFAULT_TEXT_Y;  // 432
     static int32_t LONG_TEXT_ADD;   // 24
+    // Longest line shown, in characters; the rest of a longer one is left out (with a trace line).
+    // Every character is a sprite, and the bubble shows about a hundred.
+    static constexpr size_t kMaxLineLength = 1000;
 
     // The parsed dialogue file: a record whose "dialogue" holds at least one line record.
     explicit DialogueBoxOrvix(const rt::Value& dialogueList, const std::optional<std::string>& song = std::nullopt);

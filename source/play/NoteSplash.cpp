@@ -8,6 +8,7 @@
 #include "px/math/PxRandom.h"
 #include "runtime/Bind.h"
 #include "source/play/Note.h"
+#include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/data/SettingsAccess.h"
@@ -27,6 +28,34 @@ NoteSplash::NoteSplash(double x, double y, int32_t note) : px::PxSprite(x, y) {
 std::string NoteSplash::chartSkin() {
     std::string skin = PlayStateAccess::songText("splashSkin");
     return skin.empty() ? std::string(DEFAULT_SKIN) : skin;
+}
+
+void NoteSplash::addWarmUp(px::PxTypedGroup<NoteSplash>& group) {
+    auto splash = rt::make<NoteSplash>(100, 100, 0);
+    group.add(splash.get());
+    splash->set_alpha(0);
+}
+
+void NoteSplash::spawnInto(px::PxTypedGroup<NoteSplash>& group, double x, double y, int32_t data, Note* note,
+                           const rt::Value& skinName) {
+    std::optional<std::string> skin = std::string(DEFAULT_SKIN);
+    if (skinName.isString() && !skinName.asString().empty()) skin = skinName.asString();
+    double hsb[3] = {0, 0, 0};
+    if (const rt::Array* hsv = ClientPrefs::arrowHSV.get(); hsv && hsv->length() > 0) {
+        const int32_t lane = ((data % 4) + 4) % 4;
+        if (const rt::Array* row = lane < hsv->length() ? hsv->get(lane).array() : nullptr)
+            for (int32_t i = 0; i < 3 && i < row->length(); ++i) hsb[i] = row->get(i).asFloat();
+    }
+    double hue = hsb[0] / 360, sat = hsb[1] / 100, brt = hsb[2] / 100;
+    if (note) {
+        skin = note->noteSplashTexture;
+        hue = note->noteSplashHue;
+        sat = note->noteSplashSat;
+        brt = note->noteSplashBrt;
+    }
+    NoteSplash* splash = group.recycle<NoteSplash>([] { return rt::make<NoteSplash>(); });
+    splash->setupNoteSplash(x, y, data, skin, hue, sat, brt);
+    group.add(splash);
 }
 
 void NoteSplash::setupNoteSplash(double px_, double py, int32_t note, const std::optional<std::string>& texture,

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "px/PxSprite.h"
+#include "px/group/PxGroup.h"
 #include "source/play/ColorSwap.h"
 
 namespace game {
+
+class Note;
 
 class NoteSplash : public px::PxSprite {
     RT_CLASS(NoteSplash)
@@ -31,6 +34,14 @@ public:
 
     // The chart's splash skin, or the default one.
     static std::string chartSkin();
+
+    // Adds an invisible splash to a new group, so the first hit's splash finds its frames loaded.
+    static void addWarmUp(px::PxTypedGroup<NoteSplash>& group);
+    // Starts a splash from `group` (a dead one reused) at x, y for lane `data`: `skinName` (the chart's
+    // splash skin; empty for the default) tinted by the player's colours for the lane, or the
+    // note's own splash texture and colours when a note is given.
+    static void spawnInto(px::PxTypedGroup<NoteSplash>& group, double x, double y, int32_t data, Note* note,
+                          const rt::Value& skinName);
 };
 
 }  // namespace game

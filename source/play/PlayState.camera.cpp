@@ -12,14 +12,6 @@ namespace game {
 
 using namespace playstate;
 
-namespace {
-
-double entry(const std::vector<double>& list, size_t i) {
-    return i < list.size() ? list[i] : 0;
-}
-
-}  // namespace
-
 void PlayState::moveCameraSection() {
     const rt::Array* sections = chartField("notes").array();
     if (!sections || curSection < 0 || curSection >= sections->length() || !camFollow) return;
@@ -27,8 +19,9 @@ void PlayState::moveCameraSection() {
     if (section.isNull()) return;
     if (gf && recordField(section, "gfSection").asBool()) {
         auto mid = gf->getMidpoint();
-        camFollow->set(mid->x + entry(gf->cameraPosition, 0) + entry(girlfriendCameraOffset, 0),
-                       mid->y + entry(gf->cameraPosition, 1) + entry(girlfriendCameraOffset, 1));
+        camFollow->set(
+            mid->x + Character::pairEntry(gf->cameraPosition, 0) + Character::pairEntry(girlfriendCameraOffset, 0),
+            mid->y + Character::pairEntry(gf->cameraPosition, 1) + Character::pairEntry(girlfriendCameraOffset, 1));
         tweenCamIn();
         callOnLuas("onMoveCamera", list({rt::Value("gf")}));
         return;
@@ -43,16 +36,21 @@ void PlayState::moveCamera(bool isDad) {
     if (isDad) {
         if (!dad) return;
         auto mid = dad->getMidpoint();
-        camFollow->set(mid->x + 150 + entry(dad->cameraPosition, 0) + entry(opponentCameraOffset, 0),
-                       mid->y - 100 + entry(dad->cameraPosition, 1) + entry(opponentCameraOffset, 1));
+        camFollow->set(
+            mid->x + 150 + Character::pairEntry(dad->cameraPosition, 0) + Character::pairEntry(opponentCameraOffset, 0),
+            mid->y - 100 + Character::pairEntry(dad->cameraPosition, 1) +
+                Character::pairEntry(opponentCameraOffset, 1));
         tweenCamIn();
         return;
     }
     if (!boyfriend) return;
     auto mid = boyfriend->getMidpoint();
     // The character file's horizontal offset points the other way for the player.
-    camFollow->set(mid->x - 100 - (entry(boyfriend->cameraPosition, 0) - entry(boyfriendCameraOffset, 0)),
-                   mid->y - 100 + entry(boyfriend->cameraPosition, 1) + entry(boyfriendCameraOffset, 1));
+    camFollow->set(
+        mid->x - 100 -
+            (Character::pairEntry(boyfriend->cameraPosition, 0) - Character::pairEntry(boyfriendCameraOffset, 0)),
+        mid->y - 100 + Character::pairEntry(boyfriend->cameraPosition, 1) +
+            Character::pairEntry(boyfriendCameraOffset, 1));
     if (Paths::formatToSongPath(chartField("song").toString()) == "tutorial" && !cameraTwn && camGame &&
         camGame->zoom != 1)
         zoomCameraTo(1);

@@ -1,10 +1,21 @@
 // PlayState: the characters a song may switch to, built in advance per role and kept by name.
 #include "source/play/PlayState.h"
 
+#include <string>
+
+#include "runtime/Trace.h"
+
 namespace game {
 
 void PlayState::addCharacterToList(const std::string& newCharacter, int32_t type) {
     const rt::Value key(newCharacter);
+    rt::Map* roles[] = {boyfriendMap.get(), dadMap.get(), gfMap.get()};
+    if (type >= 0 && type < 3 && roles[type] && !roles[type]->exists(key) &&
+        roles[type]->size() >= kMaxCharactersPerRole) {
+        RT_TRACE("Character " + newCharacter + " not loaded: its role already holds " +
+                 std::to_string(kMaxCharactersPerRole) + " characters");
+        return;
+    }
     rt::Ref<Character> made;
     switch (type) {
         case 0:

@@ -43,6 +43,7 @@
 #include "source/data/WeekData.h"
 #include "source/menus/CustomFadeTransition.h"
 #include "source/play/Conductor.h"
+#include "source/play/PlayCameras.h"
 #include "source/play/GameOverSubstate.h"
 #include "source/play/PauseSubState.h"
 #include "source/play/PlayStateAccess.h"
@@ -222,19 +223,11 @@ void PlayState::create() {
     practiceMode = gameplayFlag("practice");
     cpuControlled = gameplayFlag("botplay");
 
-    camGame = rt::make<px::PxCamera>();
-    camHUD = rt::make<px::PxCamera>();
-    camOther = rt::make<px::PxCamera>();
-    camHUD->bgColor &= 0x00FFFFFF;
-    camOther->bgColor &= 0x00FFFFFF;
-    if (auto* cameras = dynamic_cast<px::CameraFrontEnd*>(px::PxG::cameras.get())) {
-        cameras->reset(camGame.get());
-        cameras->add(camHUD.get(), false);
-        cameras->add(camOther.get(), false);
-        cameras->setDefaultDrawTarget(camGame.get(), true);
-    }
+    PlayCameras cams = setUpPlayCameras();
+    camGame = cams.game;
+    camHUD = cams.hud;
+    camOther = cams.other;
     grpNoteSplashes = rt::make<px::PxTypedGroup<NoteSplash>>();
-    CustomFadeTransition::nextCamera = camOther;
     persistentUpdate = true;
     persistentDraw = true;
 
@@ -359,11 +352,12 @@ void PlayState::create() {
     boyfriendGroup->add(boyfriend.get());
     startCharacterLua(boyfriend->curCharacter);
 
-    double camX = girlfriendCameraOffset[0], camY = girlfriendCameraOffset[1];
+    double camX = Character::pairEntry(girlfriendCameraOffset, 0),
+           camY = Character::pairEntry(girlfriendCameraOffset, 1);
     if (gf) {
         auto mid = gf->getMidpoint();
-        camX += mid->x + gf->cameraPosition[0];
-        camY += mid->y + gf->cameraPosition[1];
+        camX += mid->x + Character::pairEntry(gf->cameraPosition, 0);
+        camY += mid->y + Character::pairEntry(gf->cameraPosition, 1);
     }
     if (startsWith(dad->curCharacter, "gf")) {
         dad->setPosition(GF_X, GF_Y);
@@ -473,8 +467,8 @@ void PlayState::startCharacterPos(Character* character, bool gfCheck) {
         character->scrollFactor->set(0.95, 0.95);
         character->danceEveryNumBeats = 2;
     }
-    character->set_x(character->x + character->positionArray[0]);
-    character->set_y(character->y + character->positionArray[1]);
+    character->set_x(character->x + Character::pairEntry(character->positionArray, 0));
+    character->set_y(character->y + Character::pairEntry(character->positionArray, 1));
 }
 
 void PlayState::destroy() {
@@ -548,9 +542,7 @@ void PlayState::createHudFirstHalf() {
         timeTxt->set_size(24);
         timeTxt->set_y(timeTxt->y + 3);
     }
-    auto splash = rt::make<NoteSplash>(100, 100, 0);
-    grpNoteSplashes->add(splash.get());
-    splash->set_alpha(0);
+    NoteSplash::addWarmUp(*grpNoteSplashes);
 
     opponentStrums = rt::make<px::PxTypedGroup<StrumNote>>();
     playerStrums = rt::make<px::PxTypedGroup<StrumNote>>();
@@ -634,8 +626,9 @@ void PlayState::generateSong(const std::string&) {
     rt::Value type = ClientPrefs::getGameplaySetting("scrolltype", rt::Value("multiplicative"));
     songSpeedType = type.isString() ? type.asString() : "multiplicative";
     const double scrollSpeed = gameplayNumber("scrollspeed", 1);
+    const double chartSpeed = Song::checkSpeed(PlayStateAccess::SONG);
     if (songSpeedType == "multiplicative")
-        set_songSpeed(chartField("speed").asFloat() * scrollSpeed);
+        set_songSpeed(chartSpeed * scrollSpeed);
     else if (songSpeedType == "constant")
         set_songSpeed(scrollSpeed);
 
@@ -668,8 +661,16 @@ void PlayState::generateSong(const std::string&) {
 
     const double speed2 = px::PxMath::roundDecimal(songSpeed, 2);
     const double stepCrochet = Conductor::stepCrochet;
-    int64_t piecesLeft = Song::kMaxSustainPieces;
-    if (const rt::Array* sections = chartField("notes").array()) {
+    // Charts read from files were counted against the bound already; one built elsewhere (a
+    // script, the editor) is counted here.
+    const rt::Array* sections = chartField("notes").array();
+    try {
+        Song::checkNoteCount(Song::countNotes(PlayStateAccess::SONG, stepCrochet));
+    } catch (const rt::Exception& e) {
+        RT_TRACE(e.value().toString() + ": the song plays without them");
+        sections = nullptr;
+    }
+    if (sections) {
         for (const rt::Value& section : sections->items) {
             const rt::Array* entries = recordField(section, "sectionNotes").array();
             if (!entries) continue;
@@ -680,8 +681,8 @@ void PlayState::generateSong(const std::string&) {
                 if (!e || e->length() < 2 || !e->get(0).isNumber() || !e->get(1).isNumber()) continue;
                 const double t = e->get(0).asFloat();
                 const double raw = e->get(1).asFloat();
-                const int32_t lane = rt::toInt(std::fmod(raw, 4.0));
-                if (lane < 0 || !std::isfinite(raw)) {
+                const int32_t lane = Song::noteLane(raw);
+                if (lane < 0) {
                     // What the chart loader did not recognise as an old event entry names no lane.
                     RT_TRACE("Skipped a note without a lane at " + rt::formatNumber(t) + " ms: " + entry.toString());
                     continue;
@@ -713,10 +714,10 @@ void PlayState::generateSong(const std::string&) {
                         if (n.noteData > 1) n.set_x(n.x + px::PxG::width / 2.0 + 25);
                     }
                 };
-                const int32_t count = Song::sustainPieces(head->sustainLength, stepCrochet, piecesLeft);
-                for (int32_t i = 0; i < count; ++i) {
-                    auto piece =
-                        rt::make<Note>(t + stepCrochet * i + stepCrochet / speed2, lane, unspawnNotes.back(), true);
+                const auto count = int64_t(Song::holdPieces(head->sustainLength, stepCrochet));
+                for (int64_t i = 0; i < count; ++i) {
+                    auto piece = rt::make<Note>(t + stepCrochet * double(i) + stepCrochet / speed2, lane,
+                                                unspawnNotes.back(), true);
                     piece->mustPress = mustPress;
                     piece->gfNote = gfSection && raw < 4;
                     piece->set_noteType(head->noteType);
@@ -1611,27 +1612,7 @@ void PlayState::spawnNoteSplashOnNote(Note* note) {
 }
 
 void PlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-    std::optional<std::string> skin = std::string(NoteSplash::DEFAULT_SKIN);
-    rt::Value chartSkin = chartField("splashSkin");
-    if (chartSkin.isString() && !chartSkin.asString().empty()) skin = chartSkin.asString();
-    double hue = 0, sat = 0, brt = 0;
-    const rt::Array* hsv = ClientPrefs::arrowHSV.get();
-    if (hsv && data >= 0 && data < hsv->length()) {
-        if (const rt::Array* row = hsv->get(data).array(); row && row->length() >= 3) {
-            hue = row->get(0).asFloat() / 360;
-            sat = row->get(1).asFloat() / 100;
-            brt = row->get(2).asFloat() / 100;
-        }
-        if (note) {
-            skin = note->noteSplashTexture;
-            hue = note->noteSplashHue;
-            sat = note->noteSplashSat;
-            brt = note->noteSplashBrt;
-        }
-    }
-    NoteSplash* splash = grpNoteSplashes->recycle<NoteSplash>([] { return rt::make<NoteSplash>(); });
-    splash->setupNoteSplash(x, y, data, skin, hue, sat, brt);
-    grpNoteSplashes->add(splash);
+    NoteSplash::spawnInto(*grpNoteSplashes, x, y, data, note, chartField("splashSkin"));
 }
 
 void PlayState::StrumPlayAnim(bool isDad, int32_t id, double time) {

@@ -106,13 +106,16 @@ void PlayState::endStorySong() {
     campaignMisses += songMisses;
     if (storyPlaylist->length() > 0) storyPlaylist->items.erase(storyPlaylist->items.begin());
 
-    if (storyPlaylist->length() == 0) {
+    auto backToStoryMenu = [this] {
         WeekData::loadTheFirstEnabledMod();
         MenuAudio::playMusic("freakyMenu", 1);
         cancelMusicFade();
         if (px::PxTransitionableState::skipNextTransIn) CustomFadeTransition::nextCamera = nullptr;
         if (onSongEnded) onSongEnded(*this);
         MusicBeatState::switchState(rt::make<PelwickStoryState>().get());
+    };
+    if (storyPlaylist->length() == 0) {
+        backToStoryMenu();
         if (!practiceUsed()) {
             const int32_t week = PlayStateAccess::storyWeek;
             if (WeekData::weeksList && week >= 0 && week < WeekData::weeksList->length())
@@ -133,6 +136,18 @@ void PlayState::endStorySong() {
     const std::string next = storyPlaylist->get(0).toString();
     RT_TRACE("LOADING NEXT SONG");
     RT_TRACE(Paths::formatToSongPath(next) + suffix);
+    // Without its chart the week cannot go on: playing the current chart again would pass for the
+    // next song.
+    rt::Value nextChart;
+    try {
+        nextChart = Song::loadFromJson(next + suffix, next);
+    } catch (const rt::Exception& e) {
+        RT_TRACE("Could not load the next song " + next + suffix + ": " + e.value().toString() +
+                 "; back to the story menu");
+        backToStoryMenu();
+        changedDifficulty = false;
+        return;
+    }
     const bool lightsOut = Paths::formatToSongPath(chartField("song").toString()) == "eggnog";
     if (lightsOut) {
         auto black = rt::make<px::PxSprite>(-px::PxG::width * px::PxCamera::defaultZoom,
@@ -149,11 +164,7 @@ void PlayState::endStorySong() {
     // objects go with it.
     prevCamFollow = rt::make<px::PxPoint>(camFollow->x, camFollow->y);
     prevCamFollowPos = rt::make<px::PxObject>(camFollowPos->x, camFollowPos->y, 1, 1);
-    try {
-        PlayStateAccess::SONG = Song::loadFromJson(next + suffix, next);
-    } catch (const rt::Exception& e) {
-        RT_TRACE("Could not load the next song " + next + suffix + ": " + e.value().toString());
-    }
+    PlayStateAccess::SONG = nextChart;
     if (px::PxSound* m = music()) m->stop();
 
     auto goOn = [this] {

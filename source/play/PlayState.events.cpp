@@ -91,8 +91,8 @@ void PlayState::eventPushed(const EventNote& event) {
 void PlayState::checkEventNote() {
     // A hook run by an event may change the queue: read it anew on every turn.
     while (!eventNotes.empty() && eventNotes.front().strumTime <= Conductor::songPosition) {
-        EventNote event = eventNotes.front();
-        eventNotes.erase(eventNotes.begin());
+        EventNote event = std::move(eventNotes.front());
+        eventNotes.pop_front();
         triggerEventNote(event.event, event.value1.value_or(""), event.value2.value_or(""));
     }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -128,7 +129,7 @@ public:
     double noteKillOffset = 350;
     rt::Ref<px::PxTypedGroup<Note>> notes;
     std::vector<rt::Ref<Note>> unspawnNotes;
-    std::vector<EventNote> eventNotes;
+    std::deque<EventNote> eventNotes;  // due events leave from the front
     bool generatedMusic = false;
     bool startingSong = false;
     bool endingSong = false;
@@ -329,8 +330,14 @@ public:
     rt::Ref<rt::Map> dadMap = rt::make<rt::Map>();
     rt::Ref<rt::Map> gfMap = rt::make<rt::Map>();
     // Builds the character for role 0 (player), 1 (opponent) or 2 (girlfriend) once, almost
-    // invisible in its group, with its script running; other roles do nothing.
+    // invisible in its group, with its script running; other roles do nothing. A role holds at
+    // most kMaxCharactersPerRole characters: past that a name is not built (a trace line says
+    // so) and a change to it does nothing.
     void addCharacterToList(const std::string& newCharacter, int32_t type);
+    // Every character stays built, drawn and scripted for the whole song, so a chart changing to
+    // 100,000 names would build them all (about 30 KB and a script search each). A real song
+    // changes among a handful.
+    static constexpr size_t kMaxCharactersPerRole = 32;
     // The character slot an event's value names: "gf"/"girlfriend" 2, "dad"/"opponent" 1, else
     // the value's leading whole number (0 when none). Preloading and the swap read it alike.
     static int32_t characterSlot(const std::string& value);
@@ -356,12 +363,22 @@ public:
     rt::Ref<px::PxTypedGroup<ZudavoGlowParticle>> zudavoGlowParticles;
     // "Dedodadoz Spotlight" with its light number (1 on, 2 or 3 move, else off).
     void dedodadozSpotlight(int32_t light);
-    // "Zudavo Glow" with its light number (0 off, 1 on or next colour, 2 particle burst).
+    // "Zudavo Glow" with its light number (0 off, 1 on or next colour, 2 particle burst). A burst
+    // is left out when it would put more than kMaxGlowParticles particles in the air.
     void zudavoGlow(int32_t light);
+    // A burst is up to 36 particles that live about two seconds; even a burst on every beat of a
+    // 400 beats per minute song keeps under 600 in the air. Without a bound a chart of 100,000
+    // bursts would put millions in one group.
+    static constexpr int32_t kMaxGlowParticles = 600;
     // When the chart is read: a fresh set of the props "Dedodadoz Spotlight" or "Zudavo Glow"
-    // light (each such event makes one; the fields keep the last). Nothing on a stage that lacks
-    // the smoke group or the zudavo street the props go with.
+    // light (each such event makes one; the fields keep the last), for the first
+    // kMaxStagePropSets events of each name only. Nothing on a stage that lacks the smoke group or
+    // the zudavo street the props go with.
     void prepareStageEvent(const std::string& eventName);
+    // Every set is a few sprites (the spotlight's adds two clouds to the smoke group) that stay for
+    // the whole song, so a chart of 100,000 such events would make hundreds of thousands of them.
+    // The game's own songs have nine of either.
+    static constexpr int32_t kMaxStagePropSets = 64;
 
     // ---- built-in stages (PlayState.stages.cpp): the art of the nine stages named in the game,
     // and the props that move, flash or react. Null on every other stage.
@@ -500,6 +517,7 @@ private:
     static rt::Ref<rt::Array> list(std::initializer_list<rt::Value> values);
 
     int32_t countdownCounter_ = 0;
+    int32_t spotlightSets_ = 0, glowSets_ = 0;  // prop sets made by prepareStageEvent
     std::vector<app::ListenerId> keyListeners_;
     rt::WeakRef<app::EventDispatcher> keyStage_;
 };

@@ -53,7 +53,8 @@ rt::Ref<BGSprite> smoke(double x, double speedMin, double speedMax) {
 void PlayState::prepareStageEvent(const std::string& eventName) {
     const int32_t w = px::PxG::width, h = px::PxG::height;
     if (eventName == "Dedodadoz Spotlight") {
-        if (!dedodadozSmokes) return;
+        if (!dedodadozSmokes || spotlightSets_ >= kMaxStagePropSets) return;
+        ++spotlightSets_;
         dedodadozBlack = rt::make<BGSprite>(std::nullopt, -800, -400, 0, 0);
         dedodadozBlack->makeGraphic(w * 2, h * 2, int32_t(0xFF000000u));
         dedodadozBlack->set_alpha(0.25);
@@ -73,8 +74,10 @@ void PlayState::prepareStageEvent(const std::string& eventName) {
         right->flipX = true;
         dedodadozSmokes->add(right.get());
     } else if (eventName == "Zudavo Glow") {
+        if (glowSets_ >= kMaxStagePropSets) return;
         const int32_t street = zudavoWindow ? indexIn(*this, zudavoStreet.get()) : -1;
         if (street < 0) return;
+        ++glowSets_;
         blammedLightsBlack = rt::make<px::PxSprite>(w * -0.5, h * -0.5);
         blammedLightsBlack->makeGraphic(w * 2, h * 2, int32_t(0xFF000000u));
         blammedLightsBlack->set_visible(false);
@@ -187,8 +190,9 @@ void PlayState::zudavoGlow(int32_t light) {
             return;
         }
         case 2: {
-            if (!ClientPrefs::lowQuality) {
-                const int32_t n = px::PxG::random->int_(8, 12);
+            // The burst's size is drawn first, so a burst left out draws what a burst made would.
+            const int32_t n = ClientPrefs::lowQuality ? 0 : px::PxG::random->int_(8, 12);
+            if (n > 0 && zudavoGlowParticles->slotCount() + 3 * n <= kMaxGlowParticles) {
                 const double width = 2000.0 / n;
                 const bool known = curLightEvent >= 0 && curLightEvent < int32_t(zudavoLightsColors.size());
                 const int32_t color = known ? zudavoLightsColors[size_t(curLightEvent)] : 0;

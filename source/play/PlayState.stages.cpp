@@ -345,10 +345,13 @@ void PlayState::stageUpdate(double elapsed) {
         }
         if (zudavoWindow) zudavoWindow->set_alpha(zudavoWindow->alpha - Conductor::crochet / 1000 * elapsed * 1.5);
         if (zudavoGlowParticles) {
+            // A particle's opacity stops at 0, never below: the faded ones are the ones gone.
+            // Kept, they would pile up, one burst after another, for the rest of the song.
             rt::Array* members = zudavoGlowParticles->members.get();
             for (int32_t i = members ? members->length() - 1 : -1; i >= 0; --i) {
                 auto* particle = zudavoGlowParticles->member(i);
-                if (particle && particle->alpha < 0) {
+                if (particle && particle->lifeTime <= 0 && particle->alpha <= 0) {
+                    rt::Ref<ZudavoGlowParticle> keep(particle);  // the group held the last reference
                     particle->kill();
                     zudavoGlowParticles->remove(particle, true);
                     particle->destroy();

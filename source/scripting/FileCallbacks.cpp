@@ -8,6 +8,7 @@
 #include "runtime/Text.h"
 #include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
+#include "source/scripting/LuaLookup.h"
 #include "source/scripting/ScriptFiles.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
@@ -18,7 +19,7 @@ using namespace luaargs;
 
 namespace {
 
-constexpr int32_t kRed = int32_t(0xFFFF0000);
+using lualookup::kRed;
 
 px::PxSave* boundSave(TavrinLua& self, const std::string& name) {
     return self.session().modchartSaves->get(rt::Value(name)).as<px::PxSave>();

@@ -11,6 +11,7 @@
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "source/scripting/LuaArgs.h"
+#include "source/scripting/LuaLookup.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
 
@@ -20,7 +21,7 @@ using namespace luaargs;
 
 namespace {
 
-constexpr int32_t kRed = int32_t(0xFFFF0000);
+using lualookup::kRed;
 
 // The container a group callback works on: a field of the game instance, or a path walk.
 rt::Value groupContainer(const std::string& object) {

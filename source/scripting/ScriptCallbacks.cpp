@@ -11,6 +11,7 @@ extern "C" {
 #include "runtime/Text.h"
 #include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
+#include "source/scripting/LuaLookup.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaValue.h"
 #include "source/scripting/ScriptSession.h"
@@ -23,7 +24,7 @@ using namespace luaargs;
 
 namespace {
 
-constexpr int32_t kRed = int32_t(0xFFFF0000);
+using lualookup::kRed;
 
 rt::Ref<TavrinLua> firstRunning(ScriptSession& session, const std::string& path) {
     for (auto& script : session.luaArray)

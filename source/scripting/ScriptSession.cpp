@@ -69,6 +69,11 @@ rt::Ref<rt::Map> ScriptSession::variables() const {
     return stateVariables_ ? stateVariables_ : ownVariables_;
 }
 
+rt::Ref<rt::Map> ScriptSession::currentVariables() {
+    ScriptSession* session = current();
+    return session ? session->variables() : rt::make<rt::Map>();
+}
+
 rt::Value ScriptSession::getLuaObject(const std::string& tag, bool includeTexts) const {
     // Empty maps are passed over without making a key: most paths name no tag at all.
     rt::Ref<rt::Map> vars = variables();
@@ -159,7 +164,7 @@ RT_REGISTER_CLASS(ScriptSession, "ScriptSession", rt::Object) {
     b.field("modchartTimers", &ScriptSession::modchartTimers);
     b.field("modchartSounds", &ScriptSession::modchartSounds);
     b.field("runtimeShaders", &ScriptSession::runtimeShaders);
-    b.method("callOnLuas", &ScriptSession::callOnLuas);
+    b.method("callOnLuas", &ScriptSession::callOnLuas, {rt::Value(true), rt::Value()});
     b.method("setOnLuas", &ScriptSession::setOnLuas);
     b.method("addTextToDebug", &ScriptSession::addTextToDebug);
 }

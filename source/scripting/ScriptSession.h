@@ -49,6 +49,8 @@ public:
     rt::Value state() const;
     // The state's `variables` map when it has one (read once per state), else the session's own.
     rt::Ref<rt::Map> variables() const;
+    // The current session's `variables`; with no session, an empty map that keeps nothing.
+    static rt::Ref<rt::Map> currentVariables();
     // The script sprite or text of that tag, or a sprite stored in `variables`; else null.
     rt::Value getLuaObject(const std::string& tag, bool includeTexts = true) const;
 

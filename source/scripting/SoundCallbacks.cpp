@@ -20,20 +20,20 @@ px::PxSound* music() {
     return sound ? sound->music.get() : nullptr;
 }
 
-px::PxSound* tagged(TavrinLua& host, const std::string& tag) {
+px::PxSound* soundByTag(TavrinLua& host, const std::string& tag) {
     return host.session().modchartSounds->get(rt::Value(tag)).as<px::PxSound>();
 }
 
 // No tag (absent or empty) means the music; a tag not in use means nothing.
 px::PxSound* target(TavrinLua& host, const std::optional<std::string>& tag) {
     if (!tag || tag->empty()) return music();
-    return tagged(host, *tag);
+    return soundByTag(host, *tag);
 }
 
 // Stop, pause and resume act only on tags of two characters or more.
 px::PxSound* longTagged(TavrinLua& host, const std::optional<std::string>& tag) {
     if (!tag || tag->size() < 2) return nullptr;
-    return tagged(host, *tag);
+    return soundByTag(host, *tag);
 }
 
 void playSound(TavrinLua& host, const std::string& name, double volume, const std::optional<std::string>& tag) {
@@ -116,12 +116,12 @@ void SoundCallbacks::add(TavrinLua& host) {
     });
     host.addCallback("getSoundTime", 1, [](TavrinLua& self, rt::Args a) {
         std::optional<std::string> tag = text(a, 0);
-        px::PxSound* sound = tag && !tag->empty() ? tagged(self, *tag) : nullptr;
+        px::PxSound* sound = tag && !tag->empty() ? soundByTag(self, *tag) : nullptr;
         return rt::Value(sound ? sound->get_time() : 0.0);
     });
     host.addCallback("setSoundTime", 2, [](TavrinLua& self, rt::Args a) {
         std::optional<std::string> tag = text(a, 0);
-        px::PxSound* sound = tag && !tag->empty() ? tagged(self, *tag) : nullptr;
+        px::PxSound* sound = tag && !tag->empty() ? soundByTag(self, *tag) : nullptr;
         if (!sound) return rt::Value();
         bool wasPlaying = sound->get_playing();
         sound->pause();

@@ -37,6 +37,7 @@ extern "C" {
 #include "source/scripting/FileCallbacks.h"
 #include "source/scripting/InputCallbacks.h"
 #include "source/scripting/LoadingCallbacks.h"
+#include "source/scripting/LuaLookup.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaStateHandle.h"
 #include "source/scripting/LuaValue.h"
@@ -70,7 +71,7 @@ std::function<void(const std::string&, const std::string&)> TavrinLua::showAlert
 
 namespace {
 
-constexpr int32_t kRed = int32_t(0xFFFF0000);
+using lualookup::kRed;
 
 // Raised by a callback's own argument check; its text reaches the script as it is.
 class BadArgument : public std::runtime_error {
@@ -138,11 +139,6 @@ PathPart cutPart(const std::string& text) {
     return part;
 }
 
-rt::Ref<rt::Map> sessionVariables() {
-    ScriptSession* session = ScriptSession::current();
-    return session ? session->variables() : rt::make<rt::Map>();
-}
-
 // An index read: an element of a list, null outside it or on anything else; null raises.
 rt::Value readIndex(const rt::Value& value, int32_t index) {
     if (value.isNull()) rt::throwError("Null Object Reference");
@@ -152,7 +148,7 @@ rt::Value readIndex(const rt::Value& value, int32_t index) {
 
 // The value a part with indexes starts from: the `variables` entry of its name when there is one.
 rt::Value startValue(const rt::Value& target, const std::string& name) {
-    rt::Ref<rt::Map> vars = sessionVariables();
+    rt::Ref<rt::Map> vars = ScriptSession::currentVariables();
     if (vars->exists(rt::Value(name))) return vars->get(rt::Value(name));
     return rt::getField(target, name, rt::NullMode::Lenient);
 }
@@ -464,7 +460,7 @@ rt::Value TavrinLua::getInstance() {
 
 rt::Value TavrinLua::getVarInArray(const rt::Value& target, const std::string& name) {
     if (name.find('[') == std::string::npos) {
-        rt::Ref<rt::Map> vars = sessionVariables();
+        rt::Ref<rt::Map> vars = ScriptSession::currentVariables();
         if (vars->size() != 0) {
             rt::Value v = vars->get(rt::Value(name));
             if (!v.isNull()) return v;
@@ -480,7 +476,7 @@ rt::Value TavrinLua::getVarInArray(const rt::Value& target, const std::string& n
 rt::Value TavrinLua::setVarInArray(const rt::Value& target, const std::string& name, const rt::Value& value) {
     PathPart part = cutPart(name);
     if (part.indexes.empty()) {
-        rt::Ref<rt::Map> vars = sessionVariables();
+        rt::Ref<rt::Map> vars = ScriptSession::currentVariables();
         if (vars->size() != 0 && vars->exists(rt::Value(name))) {
             vars->set(rt::Value(name), value);
         } else if (!target.isNull()) {

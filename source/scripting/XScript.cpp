@@ -35,11 +35,6 @@ constexpr const char* kPresetClasses[][2] = {
     {"StringTools", "StringTools"},
 };
 
-rt::Ref<rt::Map> sessionVariables() {
-    ScriptSession* session = ScriptSession::current();
-    return session ? session->variables() : rt::make<rt::Map>();
-}
-
 std::string argText(rt::Args a, size_t i) {
     return i < a.size() ? a[i].toString() : std::string("null");
 }
@@ -62,18 +57,18 @@ XScript::XScript() : interp(rt::make<xscript::Interp>()) {
     }
     interp->setVar("setVar", rt::Value(rt::makeFunction(
                                  [](rt::Args a) {
-                                     sessionVariables()->set(rt::Value(argText(a, 0)),
+                                     ScriptSession::currentVariables()->set(rt::Value(argText(a, 0)),
                                                              a.size() > 1 ? a[1] : rt::Value());
                                      return rt::Value();
                                  },
                                  "setVar")));
     interp->setVar("getVar",
                    rt::Value(rt::makeFunction(
-                       [](rt::Args a) { return sessionVariables()->get(rt::Value(argText(a, 0))); }, "getVar")));
+                       [](rt::Args a) { return ScriptSession::currentVariables()->get(rt::Value(argText(a, 0))); }, "getVar")));
     interp->setVar(
         "removeVar",
         rt::Value(rt::makeFunction(
-            [](rt::Args a) { return rt::Value(sessionVariables()->remove(rt::Value(argText(a, 0)))); }, "removeVar")));
+            [](rt::Args a) { return rt::Value(ScriptSession::currentVariables()->remove(rt::Value(argText(a, 0)))); }, "removeVar")));
 }
 
 rt::Value XScript::execute(const std::string& code) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/Cycles.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "xscript/Expr.h"
@@ -120,13 +121,6 @@ void spellVoid(const ExprRef& e) {
 
 }  // namespace
 
-// Values a script links into a cycle (a list that holds itself, a function kept in a variable it
-// captured) are never freed: objects count their references and no collector looks for cycles.
-// Leaks from running a script are therefore expected; those of parsing and printing are not.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:xscript::Interp::execute\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     unsigned options = 0;
@@ -180,5 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const OutOfSteps&) {
     }
     interp->resetVariables();
+    interp = nullptr;
+    // As a host does at its safe points: what the script linked into cycles is freed.
+    rt::CycleCollector::collect();
     return 0;
 }

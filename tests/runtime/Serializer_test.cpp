@@ -14,6 +14,7 @@
 #include "runtime/Containers.h"
 #include "runtime/Date.h"
 #include "runtime/Exception.h"
+#include "tests/support/ErrorOf.h"
 #include "runtime/Json.h"
 #include "runtime/Serializer.h"
 #include "runtime/Unserializer.h"
@@ -41,6 +42,7 @@ const rt::EnumInfo& shapeEnum() {
 }  // namespace serial_sample
 
 using rt::Value;
+using testsupport::errorOf;
 
 namespace {
 
@@ -52,15 +54,6 @@ Value map(rt::Map::KeyKind kind, std::initializer_list<std::pair<Value, Value>> 
     auto m = rt::make<rt::Map>(kind);
     for (auto& [k, v] : entries) m->set(k, v);
     return Value(m);
-}
-
-std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const rt::Exception& e) {
-        return e.value().toString();
-    }
-    return "<no error>";
 }
 
 struct Case {
@@ -255,8 +248,8 @@ TEST(Serializer, ReaderErrorsKeepTheirTexts) {
         EXPECT_EQ(errorOf([&] { rt::Unserializer::run(c.text); }), c.error);
     }
     // An unknown constructor or a wrong argument count fails in the enum's own creation.
-    EXPECT_NE(errorOf([] { rt::Unserializer::run("wy19:sample.serial.Shapey4:Oval:0"); }), "<no error>");
-    EXPECT_NE(errorOf([] { rt::Unserializer::run("wy19:sample.serial.Shapey6:Circle:0"); }), "<no error>");
+    EXPECT_NE(errorOf([] { rt::Unserializer::run("wy19:sample.serial.Shapey4:Oval:0"); }), "");
+    EXPECT_NE(errorOf([] { rt::Unserializer::run("wy19:sample.serial.Shapey6:Circle:0"); }), "");
 }
 
 TEST(Serializer, ClassInstancesOnlyThroughTheAllowList) {

@@ -8,6 +8,7 @@
 
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
+#include "runtime/Cycles.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Number.h"
@@ -474,5 +475,113 @@ TEST(Interp, EvaluateKeepsTheScopeBetweenTreesAndLeavesNoStopBehind) {
     EXPECT_EQ(thrown("alias"), "EUnknownVariable:alias");
 }
 
+// A caught stack overflow ends the run instead of starting the recursion over from every level
+// (2^depth tries), and a catch that only falls back still works.
+TEST(InterpTest, ACaughtStackOverflowCannotRecurseWithoutEnd) {
+    runTable({
+        {"function f(n) { try { return f(n + 1); } catch (e : Dynamic) { return f(n + 1); } } f(0)",
+         "error: xscript:1: Stack overflow"},
+        {"function f(n) { try { return f(n + 1); } catch (e : Dynamic) { try return f(n + 1) catch (e2 : Dynamic) "
+         "return f(n + 1); } } f(0)",
+         "error: xscript:1: Stack overflow"},
+        // Only the outermost try in progress catches it.
+        {"function r(n) return r(n + 1); function g() return try r(0) catch (e : Dynamic) 'inner'; "
+         "try g() catch (e : Dynamic) 'outer'",
+         "\"outer\""},
+        // Its catch may still call a few levels down.
+        {"function r(n) return 1 + r(n + 1); function d(n) return n == 0 ? 0 : 1 + d(n - 1); "
+         "try r(0) catch (e : Dynamic) d(30)",
+         "30"},
+        // Other errors are caught where they happen, as before.
+        {"function g() return try throw 'x' catch (e : Dynamic) 'inner'; try g() catch (e : Dynamic) 'outer'",
+         "\"inner\""},
+    });
+    // Afterwards the full depth is available again.
+    auto in = rt::make<Interp>();
+    run(*in, "function f(n) { try { return f(n + 1); } catch (e : Dynamic) { return f(n + 1); } } f(0)");
+    EXPECT_EQ(run(*in, "function d(n) return n == 0 ? 0 : 1 + d(n - 1); d(300)"), "300");
+}
+
+TEST(InterpTest, IndexWritesFarPastTheEndAreRefused) {
+    runTable({
+        {"var a = []; a[2147483647] = 1; a.length",
+         "throw: Array index out of range: 2147483647 (an index write grows an array to 4194304 elements at most)"},
+        {"var a = []; a[50000000] = 1; a.length",
+         "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
+        {"var a = []; a[50000000] += 1; a.length",
+         "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
+        {"var a = []; a[50000000]++; a.length",
+         "throw: Array index out of range: 50000000 (an index write grows an array to 4194304 elements at most)"},
+        {"var a = []; try a[50000000] = 1 catch (e : Dynamic) a.length", "0"},
+        {"var a = []; a[1000] = 1; a.length", "1001"},
+    });
+}
+
+// Release and text of values far deeper than the C++ stack, built by a script.
+TEST(InterpTest, DeeplyNestedValuesAreReleasedAndPrinted) {
+    runTable({
+        {"var a = []; for (i in 0...200000) a = [a]; 1", "1"},
+        {"var o = {}; for (i in 0...200000) o = {next: o}; 1", "1"},
+        {"var f = function() return 0; for (i in 0...200000) { var g = f; f = function() return g; } 1", "1"},
+        {"var a = []; for (i in 0...100) a = [a]; ('' + a).length", "37"},
+    });
+}
+
+// Cycles a script makes go with its interpreter, and a long run keeps only a bounded amount of
+// them alive: the leak checker and the weak references below see them freed.
+TEST(InterpTest, CyclesMadeByScriptsDoNotOutliveThem) {
+    struct Case {
+        const char* src;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"var a = []; a.push(a); watch(a); '' + a", "\"[...]\""},
+        {"var o = {}; o.me = o; watch(o); '' + o", "\"{ me : ... }\""},
+        {"var a = []; var b = [a]; a.push(b); watch(a); watch(b); a.length", "1"},
+        {"var f = null; f = function(n) return n == 0 ? 0 : n + f(n - 1); watch(f); f(4)", "10"},
+        {"function outer() { function inner(n) return n == 0 ? 0 : n + inner(n - 1); watch(inner); "
+         "return inner(4); } outer() + outer()",
+         "20"},
+        {"var o = {}; o.f = function() return o; watch(o); o.f() == o", "true"},
+        {"var m = ['x' => 1]; m.set('me', m); watch(m); m.exists('me')", "true"},
+        {"var a = []; var p = a.push; a.push(p); watch(a); watch(p); a.length", "1"},
+        // Recursion through the list library's map.
+        {"var f = null; f = function(n) return n == 0 ? [] : [n].map(function(x) return f(x - 1)); watch(f); "
+         "'' + f(3)",
+         "\"[[[[]]]]\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<rt::WeakRef<rt::Object>> watched;
+        {
+            auto in = rt::make<Interp>();
+            in->setVar("watch", rt::Value(rt::makeFunction([&watched](rt::Args a) {
+                           watched.emplace_back(a[0].object());
+                           return rt::Value();
+                       })));
+            EXPECT_EQ(run(*in, c.src), c.result) << c.src;
+            for (auto& w : watched) EXPECT_TRUE(w.get()) << "freed while the interpreter lives: " << c.src;
+        }
+        for (auto& w : watched) EXPECT_FALSE(w.get()) << "outlived its interpreter: " << c.src;
+    }
+}
+
+TEST(InterpTest, ALocalFunctionCallingItselfHoldsMemoryFlat) {
+    auto in = rt::make<Interp>();
+    std::vector<rt::WeakRef<rt::Object>> made;
+    in->setVar("watch", rt::Value(rt::makeFunction([&made](rt::Args a) {
+                   made.emplace_back(a[0].object());
+                   return rt::Value();
+               })));
+    const int calls = 4 * int(rt::CycleCollector::kMinBatch);
+    EXPECT_EQ(run(*in,
+                  "function outer() { function inner(n) return n == 0 ? 0 : n + inner(n - 1); watch(inner); "
+                  "return inner(4); } var s = 0; for (i in 0..." +
+                      std::to_string(calls) + ") s += outer(); s"),
+              std::to_string(10 * calls));
+    size_t alive = 0;
+    for (auto& w : made) alive += w.get() != nullptr;
+    // At most about one batch of garbage waits for the next collection; a leak keeps them all.
+    EXPECT_LT(alive, rt::CycleCollector::kMinBatch);
+}
 }  // namespace
 }  // namespace xscript

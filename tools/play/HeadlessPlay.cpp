@@ -15,6 +15,12 @@
 
 namespace play {
 
+namespace {
+
+constexpr int64_t kWaitMs = 60000;
+
+}  // namespace
+
 HeadlessPlay::HeadlessPlay(int32_t stepMs, bool botplay)
     : stepMs_(std::max(1, stepMs)), botplay_(botplay), stage_(rt::make<app::EventDispatcher>()) {}
 
@@ -55,10 +61,15 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
         for (const auto& n : state->unspawnNotes) lastNote = std::max(lastNote, n->strumTime);
         result.notesTotal = int32_t(state->unspawnNotes.size()) + std::max(0, state->notes->countLiving());
         const double limit = limitMs > 0 ? limitMs : lastNote + 10000;
-        while (!state->transitioning && !state->isDead && game::Conductor::songPosition < limit) {
+        // Nobody presses a key here: a run that something holds still for a minute (a dialogue
+        // box or a cutscene waiting for one) stops.
+        int64_t stillMs = 0;
+        while (!state->transitioning && !state->isDead && game::Conductor::songPosition < limit && stillMs < kWaitMs) {
+            const double before = game::Conductor::songPosition;
             now_ += stepMs_;
             game->onEnterFrame();
             ++result.frames;
+            stillMs = game::Conductor::songPosition == before ? stillMs + stepMs_ : 0;
         }
         result.ended = state->transitioning;
         result.songMs = game::Conductor::songPosition;

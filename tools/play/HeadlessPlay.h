@@ -37,7 +37,8 @@ public:
     HeadlessPlay& operator=(const HeadlessPlay&) = delete;
 
     // Plays the chart record (the "song" record of a chart file) until its end, or until the song
-    // position passes `limitMs` (0: the last note plus 10 s).
+    // position passes `limitMs` (0: the last note plus 10 s), or until the song position has stood
+    // still for a minute of frames (a run held by a dialogue that waits for a key stops).
     PlayResult play(const rt::Value& chart, double limitMs = 0);
 
     app::EventDispatcher& events() override { return *stage_; }

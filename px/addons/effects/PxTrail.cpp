@@ -21,7 +21,7 @@ PxTrail::PxTrail(rt::Ref<PxSprite> target_, const rt::Value& graphic, int32_t le
 
 void PxTrail::recordPoint(std::vector<rt::Ref<PxPoint>>& list, double x, double y) {
     rt::Ref<PxPoint> p;
-    if (!list.empty() && list.size() >= size_t(_trailLength)) {
+    if (!list.empty() && list.size() >= historyLength()) {
         p = list.back();
         list.pop_back();
     } else {
@@ -96,17 +96,18 @@ void PxTrail::clearHistories() {
 
 void PxTrail::resetTrail() {
     clearHistories();
-    for (int32_t i = 0; i < _trailLength; ++i)
+    for (int32_t i = 0; i < std::min(_trailLength, get_length()); ++i)
         if (PxSprite* s = member(i)) s->exists = false;
 }
 
 void PxTrail::changeGraphic(const rt::Value& graphic) {
     _graphic = graphic;
-    for (int32_t i = 0; i < _trailLength; ++i)
+    for (int32_t i = 0; i < std::min(_trailLength, get_length()); ++i)
         if (PxSprite* s = member(i)) s->loadGraphic(graphic);
 }
 
 void PxTrail::increaseLength(int32_t amount) {
+    amount = std::min(amount, kMaxLength - std::clamp(_trailLength, 0, kMaxLength));
     if (amount <= 0) return;
     _trailLength += amount;
     for (int32_t i = 0; i < amount; ++i) {
@@ -155,8 +156,7 @@ RT_REGISTER_CLASS(PxTrail, "px.addons.effects.PxTrail", PxSpriteGroup) {
         if (a.size() >= 2)
             if (auto* list = a[0].array()) {
                 list->items.insert(list->items.begin(), a[1]);
-                if (list->items.size() > size_t(std::max(0, t._trailLength)))
-                    list->items.resize(size_t(std::max(0, t._trailLength)));
+                if (list->items.size() > t.historyLength()) list->items.resize(t.historyLength());
             }
         return rt::Value();
     });

@@ -3,6 +3,7 @@
 // sprites, histories and pooled points; it shares the target, its animations and the graphic.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "px/animation/PxAnimation.h"
@@ -46,11 +47,16 @@ public:
     void changeGraphic(const rt::Value& graphic);
     void increaseLength(int32_t amount);
     void changeValuesEnabled(bool angle, bool x = true, bool y = true, bool scale = true);
+    // Trails are a handful of sprites; a length from a script counts up to this many, so neither
+    // the sprites nor the histories can take unbounded memory or work.
+    static constexpr int32_t kMaxLength = 1024;
+    // The length the histories keep: _trailLength within 0 and kMaxLength.
+    size_t historyLength() const { return size_t(std::clamp(_trailLength, 0, kMaxLength)); }
     // Puts value first and cuts the list to the trail's length.
     template <class T>
     void cacheValue(std::vector<T>& list, T value) {
         list.insert(list.begin(), std::move(value));
-        if (list.size() > size_t(std::max(0, _trailLength))) list.resize(size_t(std::max(0, _trailLength)));
+        if (list.size() > historyLength()) list.resize(historyLength());
     }
 
 private:

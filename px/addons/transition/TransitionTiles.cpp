@@ -29,15 +29,29 @@ TransitionTiles::TransitionTiles(TransitionData* data) : TransitionEffect(data) 
     }
     const rt::Record& tile = *data->tileData.record();
     // A tile size below one pixel would make the grid unbounded.
-    const double tileW = std::max(1.0, tileNumber(tile, "width", 32));
-    const double tileH = std::max(1.0, tileNumber(tile, "height", 32));
+    double tileW = std::max(1.0, tileNumber(tile, "width", 32));
+    double tileH = std::max(1.0, tileNumber(tile, "height", 32));
     const double frameRate = tileNumber(tile, "frameRate", 40);
     const rt::Value asset = tile.get("asset");
     const PxRect& region = *data->region;
     const double dx = data->direction->x, dy = data->direction->y;
 
-    const int32_t nx = rt::toInt(std::ceil(region.width / tileW));
-    const int32_t ny = rt::toInt(std::ceil(region.height / tileH));
+    // Tiles along each side (none for an empty or broken region). A grid past kMaxTiles (a huge
+    // region, tiny tiles) gets larger tiles instead, as few as fit: one sprite per tile.
+    auto tilesAlong = [](double length, double size) {
+        const double n = std::ceil(length / size);
+        return n > 0 ? n : 0.0;  // NaN too
+    };
+    double nxd = tilesAlong(region.width, tileW), nyd = tilesAlong(region.height, tileH);
+    while (nxd * nyd > kMaxTiles) {
+        tileW *= 2;
+        tileH *= 2;
+        nxd = tilesAlong(region.width, tileW);
+        nyd = tilesAlong(region.height, tileH);
+    }
+    // Tiles too large for pixel sizes only come from absurd regions: no grid.
+    const bool sane = tileW < double(1 << 30) && tileH < double(1 << 30);
+    const int32_t nx = sane ? int32_t(nxd) : 0, ny = sane ? int32_t(nyd) : 0;
     const double d = data->duration / std::max(std::max(nx, ny), 1);
     const double xd = d * std::abs(dx);
     const double yd = d * std::abs(dy);

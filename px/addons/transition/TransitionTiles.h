@@ -15,6 +15,10 @@ public:
     // Settings without tile data get a default record (no asset, 32 x 32) written into them.
     explicit TransitionTiles(TransitionData* data);
 
+    // The most tiles a grid has (the screen in the default 32-pixel tiles is 920, in 12-pixel
+    // tiles 6,420); settings asking more get tiles spaced wider.
+    static constexpr int32_t kMaxTiles = 1 << 13;
+
     // The tiles in creation order: row by row, each row from its start column.
     rt::Ref<PxTypedSpriteGroup<PxTransitionSprite>> _grpSprites;
 

@@ -9,6 +9,7 @@
 #include "px/effects/particles/IPxParticle.h"
 #include "px/math/PxRandom.h"
 #include "runtime/Bind.h"
+#include "runtime/Deref.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 
@@ -367,7 +368,7 @@ PxSprite* PxTypedEmitter::emitParticle() {
 }
 
 void PxTypedEmitter::focusOn(PxObject* object) {
-    object->getMidpoint(_point);
+    rt::deref(object).getMidpoint(_point);
     x = _point->x - (rt::toInt(width) >> 1);
     y = _point->y - (rt::toInt(height) >> 1);
 }

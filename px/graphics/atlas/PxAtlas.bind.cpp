@@ -22,7 +22,7 @@ rt::Ref<gfx::BitmapData> bitmapArg(const rt::Value& v) {
     return rt::Ref<gfx::BitmapData>(v.as<gfx::BitmapData>());
 }
 
-PxPoint::Ref pointArg(rt::Args a, size_t i) {
+PxPoint::Ref atlasPointArg(rt::Args a, size_t i) {
     return PxPoint::Ref(arg(a, i).as<PxPoint>());
 }
 
@@ -50,7 +50,7 @@ RT_REGISTER_CLASS(PxAtlas, "px.graphics.atlas.PxAtlas", rt::Object) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
         rt::Value border = arg(a, 2);
         return rt::make<PxAtlas>(arg(a, 0).toString(), arg(a, 1).asBool(), border.isNull() ? 1 : border.asInt(),
-                                 arg(a, 3).asBool(), pointArg(a, 4), pointArg(a, 5));
+                                 arg(a, 3).asBool(), atlasPointArg(a, 4), atlasPointArg(a, 5));
     });
     b.emptyConstructor([] { return rt::Ref<rt::Object>(rt::make<PxAtlas>()); });
     b.staticProperty("defaultMinSize", [] { return rt::Value(PxAtlas::get_defaultMinSize()); });
@@ -157,8 +157,8 @@ RT_REGISTER_CLASS(PxAtlas, "px.graphics.atlas.PxAtlas", rt::Object) {
         return rt::Value(at.bitmapSorter(recordOf(arg(a, 0)), recordOf(arg(a, 1))));
     });
     b.rawMethod("addNodeWithSpacesAndBorders", [](PxAtlas& at, rt::Args a) {
-        return rt::Value(at.addNodeWithSpacesAndBorders(arg(a, 0), keyArg(arg(a, 1)), pointArg(a, 2), pointArg(a, 3),
-                                                        pointArg(a, 4), PxRect::Ref(arg(a, 5).as<PxRect>())));
+        return rt::Value(at.addNodeWithSpacesAndBorders(arg(a, 0), keyArg(arg(a, 1)), atlasPointArg(a, 2), atlasPointArg(a, 3),
+                                                        atlasPointArg(a, 4), PxRect::Ref(arg(a, 5).as<PxRect>())));
     });
     b.method("getAtlasFrames", &PxAtlas::getAtlasFrames);
     b.method("getLibGdxData", &PxAtlas::getLibGdxData);

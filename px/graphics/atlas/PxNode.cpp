@@ -85,12 +85,8 @@ void PxNode::destroy() {
 
 namespace {
 
-rt::Value arg(rt::Args a, size_t i) {
-    return i < a.size() ? a[i] : rt::Value();
-}
-
-PxPoint::Ref pointArg(rt::Args a, size_t i) {
-    return PxPoint::Ref(arg(a, i).as<PxPoint>());
+PxPoint::Ref nodePointArg(rt::Args a, size_t i) {
+    return PxPoint::Ref(rt::argAt(a, i).as<PxPoint>());
 }
 
 }  // namespace
@@ -98,9 +94,9 @@ PxPoint::Ref pointArg(rt::Args a, size_t i) {
 RT_REGISTER_CLASS(PxNode, "px.graphics.atlas.PxNode", rt::Object) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
         std::optional<std::string> key;
-        if (!arg(a, 3).isNull()) key = arg(a, 3).toString();
-        return rt::make<PxNode>(PxRect::Ref(arg(a, 0).as<PxRect>()), arg(a, 1).as<PxAtlas>(), arg(a, 2).asBool(), key,
-                                arg(a, 4).asBool());
+        if (!rt::argAt(a, 3).isNull()) key = rt::argAt(a, 3).toString();
+        return rt::make<PxNode>(PxRect::Ref(rt::argAt(a, 0).as<PxRect>()), rt::argAt(a, 1).as<PxAtlas>(), rt::argAt(a, 2).asBool(), key,
+                                rt::argAt(a, 4).asBool());
     });
     b.field("left", &PxNode::left);
     b.field("right", &PxNode::right);
@@ -119,7 +115,7 @@ RT_REGISTER_CLASS(PxNode, "px.graphics.atlas.PxNode", rt::Object) {
     b.method("canPlace", &PxNode::canPlace);
     b.method("getImageFrame", &PxNode::getImageFrame);
     b.rawMethod("getTileFrames", [](PxNode& n, rt::Args a) {
-        return rt::Value(n.getTileFrames(pointArg(a, 0), pointArg(a, 1), pointArg(a, 2)));
+        return rt::Value(n.getTileFrames(nodePointArg(a, 0), nodePointArg(a, 1), nodePointArg(a, 2)));
     });
     b.method("destroy", &PxNode::destroy);
 }

@@ -211,15 +211,11 @@ const bool kFinderInstalled = [] {
     return true;
 }();
 
-rt::Value arg(rt::Args a, size_t i) {
-    return i < a.size() ? a[i] : rt::Value();
-}
-
 }  // namespace
 
 RT_REGISTER_CLASS(PxAtlasFrames, "px.graphics.frames.PxAtlasFrames", PxFramesCollection) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
-        return rt::make<PxAtlasFrames>(arg(a, 0).as<PxGraphic>(), PxPoint::Ref(arg(a, 1).as<PxPoint>()));
+        return rt::make<PxAtlasFrames>(rt::argAt(a, 0).as<PxGraphic>(), PxPoint::Ref(rt::argAt(a, 1).as<PxPoint>()));
     });
     b.rawField("usedGraphics", [](PxAtlasFrames& f) {
         auto list = rt::make<rt::Array>();
@@ -228,31 +224,31 @@ RT_REGISTER_CLASS(PxAtlasFrames, "px.graphics.frames.PxAtlasFrames", PxFramesCol
         return rt::Value(list);
     });
     b.rawStaticMethod("findFrame", [](rt::Args a) {
-        return rt::Value(PxAtlasFrames::findFrame(arg(a, 0).as<PxGraphic>(), PxPoint::Ref(arg(a, 1).as<PxPoint>())));
+        return rt::Value(PxAtlasFrames::findFrame(rt::argAt(a, 0).as<PxGraphic>(), PxPoint::Ref(rt::argAt(a, 1).as<PxPoint>())));
     });
     b.rawStaticMethod("fromSparrow",
-                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromSparrow(arg(a, 0), arg(a, 1))); });
+                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromSparrow(rt::argAt(a, 0), rt::argAt(a, 1))); });
     b.rawStaticMethod("fromTexturePackerXml",
-                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromTexturePackerXml(arg(a, 0), arg(a, 1))); });
+                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromTexturePackerXml(rt::argAt(a, 0), rt::argAt(a, 1))); });
     b.rawStaticMethod("fromTexturePackerJson", [](rt::Args a) {
-        return rt::Value(PxAtlasFrames::fromTexturePackerJson(arg(a, 0), arg(a, 1), arg(a, 2).asBool()));
+        return rt::Value(PxAtlasFrames::fromTexturePackerJson(rt::argAt(a, 0), rt::argAt(a, 1), rt::argAt(a, 2).asBool()));
     });
     b.rawStaticMethod("fromAseprite",
-                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromAseprite(arg(a, 0), arg(a, 1))); });
+                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromAseprite(rt::argAt(a, 0), rt::argAt(a, 1))); });
     b.rawStaticMethod("fromSpriteSheetPacker",
-                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromSpriteSheetPacker(arg(a, 0), arg(a, 1))); });
+                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromSpriteSheetPacker(rt::argAt(a, 0), rt::argAt(a, 1))); });
     b.rawStaticMethod("fromLibGdx",
-                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromLibGdx(arg(a, 0), arg(a, 1))); });
+                      [](rt::Args a) { return rt::Value(PxAtlasFrames::fromLibGdx(rt::argAt(a, 0), rt::argAt(a, 1))); });
     b.rawStaticMethod("texturePackerHelper", [](rt::Args a) {
-        auto* frames = arg(a, 2).as<PxAtlasFrames>();
+        auto* frames = rt::argAt(a, 2).as<PxAtlasFrames>();
         if (!frames) rt::throwError(rt::kNullObjectReference);
         std::optional<std::string> name;
-        if (!arg(a, 0).isNull()) name = rt::Conv<std::string>::from(arg(a, 0));
-        PxAtlasFrames::texturePackerHelper(name, arg(a, 1), *frames, arg(a, 3).asBool());
+        if (!rt::argAt(a, 0).isNull()) name = rt::Conv<std::string>::from(rt::argAt(a, 0));
+        PxAtlasFrames::texturePackerHelper(name, rt::argAt(a, 1), *frames, rt::argAt(a, 3).asBool());
         return rt::Value();
     });
     b.rawStaticMethod("getDimensions", [](rt::Args a) {
-        PxAtlasLineDimensions d = PxAtlasFrameList::getDimensions(arg(a, 0).asString());
+        PxAtlasLineDimensions d = PxAtlasFrameList::getDimensions(rt::argAt(a, 0).asString());
         auto r = rt::make<rt::Record>();
         r->set("x", d.x ? rt::Value(*d.x) : rt::Value());
         r->set("y", d.y ? rt::Value(*d.y) : rt::Value());
@@ -260,13 +256,13 @@ RT_REGISTER_CLASS(PxAtlasFrames, "px.graphics.frames.PxAtlasFrames", PxFramesCol
     });
     b.rawMethod("addAtlas", [](PxAtlasFrames& f, rt::Args a) {
         return rt::Value(PxAtlasFrames::Ref(
-            f.addAtlas(PxFramesCollection::Ref(arg(a, 0).as<PxFramesCollection>()), arg(a, 1).asBool())));
+            f.addAtlas(PxFramesCollection::Ref(rt::argAt(a, 0).as<PxFramesCollection>()), rt::argAt(a, 1).asBool())));
     });
     b.rawMethod("concat", [](PxAtlasFrames& f, rt::Args a) {
-        return rt::Value(f.concat(PxFramesCollection::Ref(arg(a, 0).as<PxFramesCollection>()), arg(a, 1).asBool()));
+        return rt::Value(f.concat(PxFramesCollection::Ref(rt::argAt(a, 0).as<PxFramesCollection>()), rt::argAt(a, 1).asBool()));
     });
     b.rawMethod("addBorder", [](PxAtlasFrames& f, rt::Args a) {
-        return rt::Value(f.addBorder(PxPoint::Ref(arg(a, 0).as<PxPoint>())));
+        return rt::Value(f.addBorder(PxPoint::Ref(rt::argAt(a, 0).as<PxPoint>())));
     });
     b.method("destroy", &PxAtlasFrames::destroy);
 }

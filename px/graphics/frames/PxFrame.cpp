@@ -400,7 +400,7 @@ rt::Value matrixValue(const PxFrame::Matrix6& m) {
     for (double v : m) arr->push(rt::Value(v));
     return rt::Value(arr);
 }
-const gfx::Point* pointArg(rt::Args a, size_t i) {
+const gfx::Point* framePointArg(rt::Args a, size_t i) {
     return i < a.size() ? a[i].as<gfx::Point>() : nullptr;
 }
 rt::Ref<gfx::BitmapData> bitmapArg(rt::Args a, size_t i) {
@@ -409,7 +409,7 @@ rt::Ref<gfx::BitmapData> bitmapArg(rt::Args a, size_t i) {
 bool boolArg(rt::Args a, size_t i) {
     return i < a.size() && a[i].asBool();
 }
-int32_t intArg(rt::Args a, size_t i) {
+int32_t frameIntArg(rt::Args a, size_t i) {
     return i < a.size() ? a[i].asInt() : 0;
 }
 PxMatrix& matrixArg(rt::Args a) {
@@ -422,7 +422,7 @@ PxMatrix& matrixArg(rt::Args a) {
 RT_REGISTER_CLASS(PxFrame, "px.graphics.frames.PxFrame", rt::Object) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
         auto* g = a.empty() ? nullptr : a[0].as<PxGraphic>();
-        return rt::make<PxFrame>(g, intArg(a, 1), boolArg(a, 2), boolArg(a, 3), a.size() > 4 ? a[4].asFloat() : 0.0);
+        return rt::make<PxFrame>(g, frameIntArg(a, 1), boolArg(a, 2), boolArg(a, 3), a.size() > 4 ? a[4].asFloat() : 0.0);
     });
     b.field("name", &PxFrame::name);
     b.property("frame", &PxFrame::frame, &PxFrame::get_frame, &PxFrame::set_frame);
@@ -443,26 +443,26 @@ RT_REGISTER_CLASS(PxFrame, "px.graphics.frames.PxFrame", rt::Object) {
     });
     b.rawMethod("rotateAndFlip", [](PxFrame& f, rt::Args a) {
         PxMatrix& m = matrixArg(a);
-        return rt::Value(&f.rotateAndFlip(m, intArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
+        return rt::Value(&f.rotateAndFlip(m, frameIntArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
     });
     b.rawMethod("prepareTransformedBlitMatrix", [](PxFrame& f, rt::Args a) {
         PxMatrix& m = matrixArg(a);
-        return rt::Value(&f.prepareTransformedBlitMatrix(m, intArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
+        return rt::Value(&f.prepareTransformedBlitMatrix(m, frameIntArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
     });
     b.rawMethod("prepareMatrix", [](PxFrame& f, rt::Args a) {
         PxMatrix& m = matrixArg(a);
-        return rt::Value(&f.prepareMatrix(m, intArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
+        return rt::Value(&f.prepareMatrix(m, frameIntArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
     });
     b.rawMethod("fillBlitMatrix", [](PxFrame& f, rt::Args a) { return rt::Value(&f.fillBlitMatrix(matrixArg(a))); });
     b.rawMethod("checkInputBitmap", [](PxFrame& f, rt::Args a) {
         return rt::Value(
-            f.checkInputBitmap(bitmapArg(a, 0), pointArg(a, 1), intArg(a, 2), boolArg(a, 3), boolArg(a, 4)));
+            f.checkInputBitmap(bitmapArg(a, 0), framePointArg(a, 1), frameIntArg(a, 2), boolArg(a, 3), boolArg(a, 4)));
     });
     b.rawMethod("paint", [](PxFrame& f, rt::Args a) {
-        return rt::Value(f.paint(bitmapArg(a, 0), pointArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
+        return rt::Value(f.paint(bitmapArg(a, 0), framePointArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
     });
     b.rawMethod("paintRotatedAndFlipped", [](PxFrame& f, rt::Args a) {
-        return rt::Value(f.paintRotatedAndFlipped(bitmapArg(a, 0), pointArg(a, 1), intArg(a, 2), boolArg(a, 3),
+        return rt::Value(f.paintRotatedAndFlipped(bitmapArg(a, 0), framePointArg(a, 1), frameIntArg(a, 2), boolArg(a, 3),
                                                   boolArg(a, 4), boolArg(a, 5), boolArg(a, 6)));
     });
     b.rawMethod("getDrawFrameRect", [](PxFrame& f, rt::Args a) {
@@ -482,7 +482,7 @@ RT_REGISTER_CLASS(PxFrame, "px.graphics.frames.PxFrame", rt::Object) {
         if (!arr) rt::throwError(rt::kNullObjectReference);
         std::vector<PxFrame::Ref> frames;
         for (auto& v : arr->items) frames.emplace_back(v.as<PxFrame>());
-        PxFrame::sort(frames, intArg(a, 1), intArg(a, 2));
+        PxFrame::sort(frames, frameIntArg(a, 1), frameIntArg(a, 2));
         for (size_t i = 0; i < frames.size(); ++i) arr->items[i] = rt::Value(frames[i]);
         return rt::Value();
     });
@@ -490,7 +490,7 @@ RT_REGISTER_CLASS(PxFrame, "px.graphics.frames.PxFrame", rt::Object) {
         auto* f1 = a.size() > 0 ? a[0].as<PxFrame>() : nullptr;
         auto* f2 = a.size() > 1 ? a[1].as<PxFrame>() : nullptr;
         if (!f1 || !f2) rt::throwError(rt::kNullObjectReference);
-        return rt::Value(PxFrame::sortByName(*f1, *f2, intArg(a, 2), intArg(a, 3)));
+        return rt::Value(PxFrame::sortByName(*f1, *f2, frameIntArg(a, 2), frameIntArg(a, 3)));
     });
 }
 

@@ -13,7 +13,7 @@ namespace px {
 
 namespace {
 
-bool near(double a, double b) {
+bool nearlyEqual(double a, double b) {
     return std::fabs(a - b) <= PxMath::EPSILON;
 }
 
@@ -147,10 +147,10 @@ bool PxImageFrame::equals(const PxRect::Ref& rect, const PxPoint::Ref& border) c
     PxFrame::Ref f = get_frame();
     if (!f || !f->frame || !rect) return false;
     const PxRect& r = *f->frame;
-    if (!near(r.x, rect->x) || !near(r.y, rect->y) || !near(r.width, rect->width) || !near(r.height, rect->height))
+    if (!nearlyEqual(r.x, rect->x) || !nearlyEqual(r.y, rect->y) || !nearlyEqual(r.width, rect->width) || !nearlyEqual(r.height, rect->height))
         return false;
     double bx = border ? border->x : 0, by = border ? border->y : 0;
-    return this->border && near(this->border->x, bx) && near(this->border->y, by);
+    return this->border && nearlyEqual(this->border->x, bx) && nearlyEqual(this->border->y, by);
 }
 
 PxFramesCollection::Ref PxImageFrame::addBorder(const PxPoint::Ref& border) {
@@ -185,52 +185,49 @@ const bool kFactoryInstalled = [] {
     return true;
 }();
 
-rt::Value arg(rt::Args a, size_t i) {
-    return i < a.size() ? a[i] : rt::Value();
+PxRect::Ref imageRectArg(rt::Args a, size_t i) {
+    return PxRect::Ref(rt::argAt(a, i).as<PxRect>());
 }
-PxRect::Ref rectArg(rt::Args a, size_t i) {
-    return PxRect::Ref(arg(a, i).as<PxRect>());
-}
-PxPoint::Ref pointArg(rt::Args a, size_t i) {
-    return PxPoint::Ref(arg(a, i).as<PxPoint>());
+PxPoint::Ref imagePointArg(rt::Args a, size_t i) {
+    return PxPoint::Ref(rt::argAt(a, i).as<PxPoint>());
 }
 
 }  // namespace
 
 RT_REGISTER_CLASS(PxImageFrame, "px.graphics.frames.PxImageFrame", PxFramesCollection) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
-        return rt::make<PxImageFrame>(arg(a, 0).as<PxGraphic>(), pointArg(a, 1));
+        return rt::make<PxImageFrame>(rt::argAt(a, 0).as<PxGraphic>(), imagePointArg(a, 1));
     });
     b.property("frame", &PxImageFrame::get_frame);
     b.method("get_frame", &PxImageFrame::get_frame);
     b.rawMethod("equals",
-                [](PxImageFrame& f, rt::Args a) { return rt::Value(f.equals(rectArg(a, 0), pointArg(a, 1))); });
-    b.rawMethod("addBorder", [](PxImageFrame& f, rt::Args a) { return rt::Value(f.addBorder(pointArg(a, 0))); });
+                [](PxImageFrame& f, rt::Args a) { return rt::Value(f.equals(imageRectArg(a, 0), imagePointArg(a, 1))); });
+    b.rawMethod("addBorder", [](PxImageFrame& f, rt::Args a) { return rt::Value(f.addBorder(imagePointArg(a, 0))); });
     b.method("destroy", &PxImageFrame::destroy);
-    b.rawStaticMethod("fromImage", [](rt::Args a) { return rt::Value(PxImageFrame::fromImage(arg(a, 0))); });
+    b.rawStaticMethod("fromImage", [](rt::Args a) { return rt::Value(PxImageFrame::fromImage(rt::argAt(a, 0))); });
     b.rawStaticMethod("fromRectangle",
-                      [](rt::Args a) { return rt::Value(PxImageFrame::fromRectangle(arg(a, 0), rectArg(a, 1))); });
+                      [](rt::Args a) { return rt::Value(PxImageFrame::fromRectangle(rt::argAt(a, 0), imageRectArg(a, 1))); });
     b.rawStaticMethod("fromGraphic", [](rt::Args a) {
-        return rt::Value(PxImageFrame::fromGraphic(arg(a, 0).as<PxGraphic>(), rectArg(a, 1)));
+        return rt::Value(PxImageFrame::fromGraphic(rt::argAt(a, 0).as<PxGraphic>(), imageRectArg(a, 1)));
     });
     b.rawStaticMethod("fromFrame", [](rt::Args a) {
-        return rt::Value(PxImageFrame::fromFrame(PxFrame::Ref(arg(a, 0).as<PxFrame>())));
+        return rt::Value(PxImageFrame::fromFrame(PxFrame::Ref(rt::argAt(a, 0).as<PxFrame>())));
     });
     b.rawStaticMethod("fromEmptyFrame", [](rt::Args a) {
-        return rt::Value(PxImageFrame::fromEmptyFrame(arg(a, 0).as<PxGraphic>(), rectArg(a, 1)));
+        return rt::Value(PxImageFrame::fromEmptyFrame(rt::argAt(a, 0).as<PxGraphic>(), imageRectArg(a, 1)));
     });
     b.rawStaticMethod("fromBitmapAddSpacesAndBorders", [](rt::Args a) {
-        return rt::Value(PxImageFrame::fromBitmapAddSpacesAndBorders(arg(a, 0), pointArg(a, 1), rectArg(a, 2)));
+        return rt::Value(PxImageFrame::fromBitmapAddSpacesAndBorders(rt::argAt(a, 0), imagePointArg(a, 1), imageRectArg(a, 2)));
     });
     b.rawStaticMethod("fromFrameAddSpacesAndBorders", [](rt::Args a) {
         return rt::Value(
-            PxImageFrame::fromFrameAddSpacesAndBorders(PxFrame::Ref(arg(a, 0).as<PxFrame>()), pointArg(a, 1)));
+            PxImageFrame::fromFrameAddSpacesAndBorders(PxFrame::Ref(rt::argAt(a, 0).as<PxFrame>()), imagePointArg(a, 1)));
     });
     b.rawStaticMethod("findFrame", [](rt::Args a) {
-        return rt::Value(PxImageFrame::findFrame(arg(a, 0).as<PxGraphic>(), rectArg(a, 1), pointArg(a, 2)));
+        return rt::Value(PxImageFrame::findFrame(rt::argAt(a, 0).as<PxGraphic>(), imageRectArg(a, 1), imagePointArg(a, 2)));
     });
     b.rawStaticMethod("findEmptyFrame", [](rt::Args a) {
-        return rt::Value(PxImageFrame::findEmptyFrame(arg(a, 0).as<PxGraphic>(), rectArg(a, 1)));
+        return rt::Value(PxImageFrame::findEmptyFrame(rt::argAt(a, 0).as<PxGraphic>(), imageRectArg(a, 1)));
     });
 }
 

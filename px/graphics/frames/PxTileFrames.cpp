@@ -18,11 +18,11 @@ namespace px {
 namespace {
 constexpr double kEpsilon = 1e-7;
 
-bool near(double a, double b) {
+bool tileNear(double a, double b) {
     return std::fabs(a - b) <= kEpsilon;
 }
 bool samePoint(const PxPoint* p, double x, double y) {
-    return p && near(p->x, x) && near(p->y, y);
+    return p && tileNear(p->x, x) && tileNear(p->y, y);
 }
 
 // An integer of a coordinate (truncated, as the grid arithmetic reads them).
@@ -135,8 +135,8 @@ PxTileFrames::Ref PxTileFrames::fromFrames(const std::vector<PxFrame::Ref>& fram
     const PxFrame& first = *frames.front();
     PxGraphic* graphic = first.parent.get();
     for (auto& f : frames) {
-        if (f->parent.get() != graphic || !near(f->sourceSize->x, first.sourceSize->x) ||
-            !near(f->sourceSize->y, first.sourceSize->y)) {
+        if (f->parent.get() != graphic || !tileNear(f->sourceSize->x, first.sourceSize->x) ||
+            !tileNear(f->sourceSize->y, first.sourceSize->y)) {
             return nullptr;
         }
     }
@@ -297,8 +297,8 @@ bool PxTileFrames::equals(const PxPoint::Ref& size, const PxRect::Ref& regionArg
         rh = g ? g->height : 0;
     }
     if (atlasFrame.get() != frameArg.get()) return false;
-    if (!region || !near(region->x, rx) || !near(region->y, ry) || !near(region->width, rw) ||
-        !near(region->height, rh)) {
+    if (!region || !tileNear(region->x, rx) || !tileNear(region->y, ry) || !tileNear(region->width, rw) ||
+        !tileNear(region->height, rh)) {
         return false;
     }
     if (!samePoint(tileSize.get(), size->x, size->y)) return false;
@@ -422,12 +422,9 @@ template <class T>
 rt::Ref<T> refArg(rt::Args a, size_t i) {
     return rt::Ref<T>(i < a.size() ? a[i].as<T>() : nullptr);
 }
-rt::Value arg(rt::Args a, size_t i) {
-    return i < a.size() ? a[i] : rt::Value();
-}
 std::vector<rt::Value> valuesArg(rt::Args a, size_t i) {
     std::vector<rt::Value> out;
-    if (auto* arr = arg(a, i).array()) out.assign(arr->items.begin(), arr->items.end());
+    if (auto* arr = rt::argAt(a, i).array()) out.assign(arr->items.begin(), arr->items.end());
     return out;
 }
 }  // namespace
@@ -445,7 +442,7 @@ RT_REGISTER_CLASS(PxTileFrames, "px.graphics.frames.PxTileFrames", PxFramesColle
     });
     b.rawStaticMethod("fromRectangle", [](rt::Args a) {
         return rt::Value(
-            PxTileFrames::fromRectangle(arg(a, 0), refArg<PxPoint>(a, 1), refArg<PxRect>(a, 2), refArg<PxPoint>(a, 3)));
+            PxTileFrames::fromRectangle(rt::argAt(a, 0), refArg<PxPoint>(a, 1), refArg<PxRect>(a, 2), refArg<PxPoint>(a, 3)));
     });
     b.rawStaticMethod("fromFrame", [](rt::Args a) {
         return rt::Value(PxTileFrames::fromFrame(refArg<PxFrame>(a, 0), refArg<PxPoint>(a, 1), refArg<PxPoint>(a, 2)));
@@ -456,11 +453,11 @@ RT_REGISTER_CLASS(PxTileFrames, "px.graphics.frames.PxTileFrames", PxFramesColle
         return rt::Value(PxTileFrames::fromFrames(frames));
     });
     b.rawStaticMethod("fromAtlasByPrefix", [](rt::Args a) {
-        return rt::Value(PxTileFrames::fromAtlasByPrefix(refArg<PxFramesCollection>(a, 0).get(), arg(a, 1).toString()));
+        return rt::Value(PxTileFrames::fromAtlasByPrefix(refArg<PxFramesCollection>(a, 0).get(), rt::argAt(a, 1).toString()));
     });
     b.rawStaticMethod("fromBitmapAddSpacesAndBorders", [](rt::Args a) {
         return rt::Value(PxTileFrames::fromBitmapAddSpacesAndBorders(
-            arg(a, 0), refArg<PxPoint>(a, 1), refArg<PxPoint>(a, 2), refArg<PxPoint>(a, 3), refArg<PxRect>(a, 4)));
+            rt::argAt(a, 0), refArg<PxPoint>(a, 1), refArg<PxPoint>(a, 2), refArg<PxPoint>(a, 3), refArg<PxRect>(a, 4)));
     });
     b.rawStaticMethod("fromFrameAddSpacesAndBorders", [](rt::Args a) {
         return rt::Value(PxTileFrames::fromFrameAddSpacesAndBorders(refArg<PxFrame>(a, 0), refArg<PxPoint>(a, 1),

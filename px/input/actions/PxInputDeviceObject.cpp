@@ -15,7 +15,8 @@ RT_REGISTER_CLASS(PxInputDeviceObject, "px.input.actions.PxInputDeviceObject", r
     b.field("id", &O::id);
     b.field("model", &O::model);
     b.method("toString", &O::toString);
-    b.constructor<PxInputDevice, int32_t, std::string>({rt::Value(0), rt::Value("")});
+    b.constructor<PxInputDevice, int32_t, std::string>(
+        {rt::toValue(PxInputDevice::UNKNOWN), rt::Value(0), rt::Value("")});
 }
 
 }  // namespace px

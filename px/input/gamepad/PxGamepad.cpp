@@ -303,11 +303,11 @@ void PxGamepad::handleAxisMoveSub(const PxGamepadAnalogStick* stick, int32_t axi
 
 namespace {
 
-int32_t intArg(rt::Args a, size_t i = 0, int32_t fallback = 0) {
+int32_t gamepadIntArg(rt::Args a, size_t i = 0, int32_t fallback = 0) {
     return a.size() > i && !a[i].isNull() ? a[i].asInt() : fallback;
 }
 
-PxGamepadAnalogStick* stickArg(rt::Args a, size_t i = 0) {
+PxGamepadAnalogStick* gamepadStickArg(rt::Args a, size_t i = 0) {
     return a.size() > i ? dynamic_cast<PxGamepadAnalogStick*>(a[i].object()) : nullptr;
 }
 
@@ -363,10 +363,10 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     b.method("destroy", &G::destroy);
     b.method("toString", &G::toString);
     b.rawMethod("getButton",
-                [](G& g, rt::Args a) { return rt::Value(static_cast<rt::Object*>(g.getButton(intArg(a, 0, -1)))); });
-    b.rawMethod("checkStatus", [](G& g, rt::Args a) { return rt::Value(g.checkStatus(intArg(a), intArg(a, 1))); });
+                [](G& g, rt::Args a) { return rt::Value(static_cast<rt::Object*>(g.getButton(gamepadIntArg(a, 0, -1)))); });
+    b.rawMethod("checkStatus", [](G& g, rt::Args a) { return rt::Value(g.checkStatus(gamepadIntArg(a), gamepadIntArg(a, 1))); });
     b.rawMethod("checkStatusRaw",
-                [](G& g, rt::Args a) { return rt::Value(g.checkStatusRaw(intArg(a), intArg(a, 1))); });
+                [](G& g, rt::Args a) { return rt::Value(g.checkStatusRaw(gamepadIntArg(a), gamepadIntArg(a, 1))); });
     auto arrayQuery = [&b](const char* name, int32_t state, bool raw) {
         b.rawMethod(name, [state, raw](G& g, rt::Args a) {
             auto codes = codesArg(a);
@@ -382,14 +382,14 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     arrayQuery("anyJustReleasedRaw", InputState::JUST_RELEASED, true);
     b.rawMethod("checkButtonArrayState", [](G& g, rt::Args a) {
         auto codes = codesArg(a);
-        return rt::Value(g.checkButtonArrayState(codes ? &*codes : nullptr, intArg(a, 1)));
+        return rt::Value(g.checkButtonArrayState(codes ? &*codes : nullptr, gamepadIntArg(a, 1)));
     });
     b.rawMethod("checkButtonArrayStateRaw", [](G& g, rt::Args a) {
         auto codes = codesArg(a);
-        return rt::Value(g.checkButtonArrayStateRaw(codes ? &*codes : nullptr, intArg(a, 1)));
+        return rt::Value(g.checkButtonArrayStateRaw(codes ? &*codes : nullptr, gamepadIntArg(a, 1)));
     });
     b.rawMethod("anyButton",
-                [](G& g, rt::Args a) { return rt::Value(g.anyButton(intArg(a, 0, InputState::PRESSED))); });
+                [](G& g, rt::Args a) { return rt::Value(g.anyButton(gamepadIntArg(a, 0, InputState::PRESSED))); });
     b.method("anyInput", &G::anyInput);
     b.method("firstPressedID", &G::firstPressedID);
     b.method("firstJustPressedID", &G::firstJustPressedID);
@@ -397,37 +397,37 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     b.method("firstPressedRawID", &G::firstPressedRawID);
     b.method("firstJustPressedRawID", &G::firstJustPressedRawID);
     b.method("firstJustReleasedRawID", &G::firstJustReleasedRawID);
-    b.rawMethod("getInputLabel", [](G& g, rt::Args a) { return labelValue(g.getInputLabel(intArg(a))); });
+    b.rawMethod("getInputLabel", [](G& g, rt::Args a) { return labelValue(g.getInputLabel(gamepadIntArg(a))); });
     b.method("getAxisValue", &G::getAxisValue);
     b.method("getAxisRaw", &G::getAxisRaw);
     b.method("getAxis", &G::getAxis);
     b.method("getAnalogAxisValueIndependent", &G::getAnalogAxisValueIndependent);
     b.rawMethod("getAnalogAxisValueCircular",
-                [](G& g, rt::Args a) { return rt::Value(g.getAnalogAxisValueCircular(stickArg(a), intArg(a, 1))); });
-    b.rawMethod("getAnalogXAxisValue", [](G& g, rt::Args a) { return rt::Value(g.getAnalogXAxisValue(stickArg(a))); });
-    b.rawMethod("getAnalogYAxisValue", [](G& g, rt::Args a) { return rt::Value(g.getAnalogYAxisValue(stickArg(a))); });
-    b.rawMethod("getXAxisRaw", [](G& g, rt::Args a) { return rt::Value(g.getXAxisRaw(stickArg(a))); });
-    b.rawMethod("getYAxisRaw", [](G& g, rt::Args a) { return rt::Value(g.getYAxisRaw(stickArg(a))); });
+                [](G& g, rt::Args a) { return rt::Value(g.getAnalogAxisValueCircular(gamepadStickArg(a), gamepadIntArg(a, 1))); });
+    b.rawMethod("getAnalogXAxisValue", [](G& g, rt::Args a) { return rt::Value(g.getAnalogXAxisValue(gamepadStickArg(a))); });
+    b.rawMethod("getAnalogYAxisValue", [](G& g, rt::Args a) { return rt::Value(g.getAnalogYAxisValue(gamepadStickArg(a))); });
+    b.rawMethod("getXAxisRaw", [](G& g, rt::Args a) { return rt::Value(g.getXAxisRaw(gamepadStickArg(a))); });
+    b.rawMethod("getYAxisRaw", [](G& g, rt::Args a) { return rt::Value(g.getYAxisRaw(gamepadStickArg(a))); });
     b.method("getXAxis", &G::getXAxis);
     b.method("getYAxis", &G::getYAxis);
-    b.rawMethod("getAnalogAxes", [](G& g, rt::Args a) { return rt::Value(g.getAnalogAxes(intArg(a))); });
+    b.rawMethod("getAnalogAxes", [](G& g, rt::Args a) { return rt::Value(g.getAnalogAxes(gamepadIntArg(a))); });
     b.method("applyAxisFlip", &G::applyAxisFlip);
     b.method("isAxisForAnalogStick", &G::isAxisForAnalogStick);
     b.rawMethod("getAnalogStickByAxis", [](G& g, rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(g.getAnalogStickByAxis(intArg(a))));
+        return rt::Value(static_cast<rt::Object*>(g.getAnalogStickByAxis(gamepadIntArg(a))));
     });
     b.method("handleAxisMove", &G::handleAxisMove);
     b.rawMethod("handleAxisMoveSub", [](G& g, rt::Args a) {
         double sign = a.size() > 4 && !a[4].isNull() ? rt::fromValue<double>(a[4]) : 1.0;
         auto num = [&](size_t i) { return a.size() > i && !a[i].isNull() ? rt::fromValue<double>(a[i]) : 0.0; };
-        g.handleAxisMoveSub(stickArg(a), intArg(a, 1), num(2), num(3), sign);
+        g.handleAxisMoveSub(gamepadStickArg(a), gamepadIntArg(a, 1), num(2), num(3), sign);
         return rt::Value();
     });
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
         auto* m = a.size() > 1 ? dynamic_cast<PxGamepadManager*>(a[1].object()) : nullptr;
         std::optional<PxGamepadModel> model;
         if (a.size() > 2 && !a[2].isNull()) model = rt::fromValue<PxGamepadModel>(a[2]);
-        return rt::make<PxGamepad>(intArg(a), m, model);
+        return rt::make<PxGamepad>(gamepadIntArg(a), m, model);
     });
     b.method("get_name", &PxGamepad::get_name);
     b.method("set_model", &PxGamepad::set_model);

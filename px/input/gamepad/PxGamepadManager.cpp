@@ -210,11 +210,11 @@ void PxGamepadManager::destroy() {
 
 namespace {
 
-int32_t intArg(rt::Args a, size_t i = 0, int32_t fallback = 0) {
+int32_t managerIntArg(rt::Args a, size_t i = 0, int32_t fallback = 0) {
     return a.size() > i && !a[i].isNull() ? a[i].asInt() : fallback;
 }
 
-PxGamepadAnalogStick* stickArg(rt::Args a) {
+PxGamepadAnalogStick* managerStickArg(rt::Args a) {
     return a.empty() ? nullptr : dynamic_cast<PxGamepadAnalogStick*>(a[0].object());
 }
 
@@ -237,15 +237,15 @@ RT_REGISTER_CLASS(PxGamepadManager, "px.input.gamepad.PxGamepadManager", rt::Obj
     b.property("numActiveGamepads", &M::get_numActiveGamepads);
     b.method("get_numActiveGamepads", &M::get_numActiveGamepads);
     b.rawMethod("getByID",
-                [](M& m, rt::Args a) { return rt::Value(static_cast<rt::Object*>(m.getByID(intArg(a, 0, -1)))); });
+                [](M& m, rt::Args a) { return rt::Value(static_cast<rt::Object*>(m.getByID(managerIntArg(a, 0, -1)))); });
     b.rawMethod("removeByID", [](M& m, rt::Args a) {
-        m.removeByID(intArg(a, 0, -1));
+        m.removeByID(managerIntArg(a, 0, -1));
         return rt::Value();
     });
     b.rawMethod("createByID", [](M& m, rt::Args a) {
         std::optional<PxGamepadModel> model;
         if (a.size() > 1 && !a[1].isNull()) model = rt::fromValue<PxGamepadModel>(a[1]);
-        return rt::Value(static_cast<rt::Object*>(m.createByID(intArg(a, 0, -1), model)));
+        return rt::Value(static_cast<rt::Object*>(m.createByID(managerIntArg(a, 0, -1), model)));
     });
     b.rawMethod("getActiveGamepadIDs", [](M& m, rt::Args a) {
         std::vector<rt::Value> ids;
@@ -261,14 +261,14 @@ RT_REGISTER_CLASS(PxGamepadManager, "px.input.gamepad.PxGamepadManager", rt::Obj
     b.rawMethod("getFirstActiveGamepad",
                 [](M& m, rt::Args) { return rt::Value(static_cast<rt::Object*>(m.getFirstActiveGamepad())); });
     b.rawMethod("anyButton",
-                [](M& m, rt::Args a) { return rt::Value(m.anyButton(intArg(a, 0, InputState::PRESSED))); });
+                [](M& m, rt::Args a) { return rt::Value(m.anyButton(managerIntArg(a, 0, InputState::PRESSED))); });
     b.method("anyInput", &M::anyInput);
     b.method("anyPressed", &M::anyPressed);
     b.method("anyJustPressed", &M::anyJustPressed);
     b.method("anyJustReleased", &M::anyJustReleased);
     b.method("anyHasState", &M::anyHasState);
-    b.rawMethod("anyMovedXAxis", [](M& m, rt::Args a) { return rt::Value(m.anyMovedXAxis(stickArg(a))); });
-    b.rawMethod("anyMovedYAxis", [](M& m, rt::Args a) { return rt::Value(m.anyMovedYAxis(stickArg(a))); });
+    b.rawMethod("anyMovedXAxis", [](M& m, rt::Args a) { return rt::Value(m.anyMovedXAxis(managerStickArg(a))); });
+    b.rawMethod("anyMovedYAxis", [](M& m, rt::Args a) { return rt::Value(m.anyMovedYAxis(managerStickArg(a))); });
     b.method("destroy", &M::destroy);
     b.method("reset", &M::reset);
     b.method("update", &M::update);

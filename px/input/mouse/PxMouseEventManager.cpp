@@ -310,10 +310,10 @@ namespace {
 
 using Callback = PxMouseEventManager::Callback;
 
-PxObject* objectArg(rt::Args a, size_t i) {
+PxObject* mouseObjectArg(rt::Args a, size_t i) {
     return i < a.size() ? dynamic_cast<PxObject*>(a[i].object()) : nullptr;
 }
-Callback callbackArg(rt::Args a, size_t i) {
+Callback mouseCallbackArg(rt::Args a, size_t i) {
     return i < a.size() ? rt::fromValue<Callback>(a[i]) : Callback();
 }
 bool flagArg(rt::Args a, size_t i, bool absent) {
@@ -353,7 +353,7 @@ RT_REGISTER_CLASS(PxMouseEventManager, "px.input.mouse.PxMouseEventManager", PxB
         });
     b.field("maxDoubleClickDelay", &PxMouseEventManager::maxDoubleClickDelay);
     b.rawMethod("add", [](PxMouseEventManager& m, rt::Args a) {
-        PxObject* o = m.add(objectArg(a, 0), callbackArg(a, 1), callbackArg(a, 2), callbackArg(a, 3), callbackArg(a, 4),
+        PxObject* o = m.add(mouseObjectArg(a, 0), mouseCallbackArg(a, 1), mouseCallbackArg(a, 2), mouseCallbackArg(a, 3), mouseCallbackArg(a, 4),
                             flagArg(a, 5, false), flagArg(a, 6, true), flagArg(a, 7, true),
                             rt::Ref<rt::Array>(a.size() > 8 ? a[8].array() : nullptr));
         return rt::Value(static_cast<rt::Object*>(o));
@@ -363,12 +363,12 @@ RT_REGISTER_CLASS(PxMouseEventManager, "px.input.mouse.PxMouseEventManager", PxB
         return rt::Value(static_cast<rt::Object*>(e ? m.addEvent(rt::Ref<PxMouseEvent>(e)) : nullptr));
     });
     b.rawMethod("remove", [](PxMouseEventManager& m, rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(m.remove(objectArg(a, 0))));
+        return rt::Value(static_cast<rt::Object*>(m.remove(mouseObjectArg(a, 0))));
     });
     for (const auto& [name, setter] : kSetters) {
         Setter set = setter;
         b.rawMethod(name, [set](PxMouseEventManager& m, rt::Args a) {
-            (m.*set)(objectArg(a, 0), callbackArg(a, 1));
+            (m.*set)(mouseObjectArg(a, 0), mouseCallbackArg(a, 1));
             return rt::Value();
         });
     }
@@ -376,22 +376,22 @@ RT_REGISTER_CLASS(PxMouseEventManager, "px.input.mouse.PxMouseEventManager", PxB
     b.method("reorder", &PxMouseEventManager::reorder);
     b.method("clearRegistry", &PxMouseEventManager::clearRegistry);
     b.rawMethod("get", [](PxMouseEventManager& m, rt::Args a) {
-        return rt::Value(static_cast<rt::Object*>(m.get(objectArg(a, 0))));
+        return rt::Value(static_cast<rt::Object*>(m.get(mouseObjectArg(a, 0))));
     });
     b.rawMethod("setObjectMouseEnabled", [](PxMouseEventManager& m, rt::Args a) {
-        m.setObjectMouseEnabled(objectArg(a, 0), flagArg(a, 1, false));
+        m.setObjectMouseEnabled(mouseObjectArg(a, 0), flagArg(a, 1, false));
         return rt::Value();
     });
     b.rawMethod("isObjectMouseEnabled",
-                [](PxMouseEventManager& m, rt::Args a) { return rt::Value(m.isObjectMouseEnabled(objectArg(a, 0))); });
+                [](PxMouseEventManager& m, rt::Args a) { return rt::Value(m.isObjectMouseEnabled(mouseObjectArg(a, 0))); });
     b.rawMethod("setObjectMouseChildren", [](PxMouseEventManager& m, rt::Args a) {
-        m.setObjectMouseChildren(objectArg(a, 0), flagArg(a, 1, false));
+        m.setObjectMouseChildren(mouseObjectArg(a, 0), flagArg(a, 1, false));
         return rt::Value();
     });
     b.rawMethod("isObjectMouseChildren",
-                [](PxMouseEventManager& m, rt::Args a) { return rt::Value(m.isObjectMouseChildren(objectArg(a, 0))); });
+                [](PxMouseEventManager& m, rt::Args a) { return rt::Value(m.isObjectMouseChildren(mouseObjectArg(a, 0))); });
     b.rawMethod("setObjectMouseButtons", [](PxMouseEventManager& m, rt::Args a) {
-        m.setObjectMouseButtons(objectArg(a, 0), rt::Ref<rt::Array>(a.size() > 1 ? a[1].array() : nullptr));
+        m.setObjectMouseButtons(mouseObjectArg(a, 0), rt::Ref<rt::Array>(a.size() > 1 ? a[1].array() : nullptr));
         return rt::Value();
     });
     b.rawMethod("checkOverlap", [](PxMouseEventManager& m, rt::Args a) {

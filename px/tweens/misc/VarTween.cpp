@@ -16,7 +16,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // What a tween accepts as an object: instances, records, maps, arrays, strings and classes.
-bool isObject(const rt::Value& v) {
+bool isObjectValue(const rt::Value& v) {
     switch (v.type()) {
         case rt::Type::Instance:
         case rt::Type::Record:
@@ -104,7 +104,7 @@ VarTween* VarTween::tween(const rt::Value& object, const rt::Value& properties, 
 }
 
 void VarTween::initializeVars() {
-    if (!isObject(_properties)) {
+    if (!isObjectValue(_properties)) {
         rt::throwError("Unsupported properties container - use an object containing key/value pairs.");
     }
     rt::Value root = _object.get();
@@ -115,7 +115,7 @@ void VarTween::initializeVars() {
         while ((dot = path.find('.', begin)) != std::string::npos) {
             std::string component = path.substr(begin, dot - begin);
             target = target.isNull() ? rt::Value() : rt::getField(target, component, rt::NullMode::Lenient);
-            if (!isObject(target)) {
+            if (!isObjectValue(target)) {
                 rt::throwError("The object does not have the property " + quoted(component) + " in " + quoted(path));
             }
             begin = dot + 1;

@@ -6,19 +6,13 @@
 
 namespace px {
 
-namespace {
-bool given(const std::optional<rt::Value>& v) {
-    return v && !v->isNull();
-}
-}  // namespace
-
 PxBounds::PxBounds(rt::Value s, std::optional<rt::Value> e) {
     set(std::move(s), std::move(e));
 }
 
 PxBounds* PxBounds::set(rt::Value s, std::optional<rt::Value> e) {
     min = std::move(s);
-    max = given(e) ? *e : min;
+    max = rt::isGiven(e) ? *e : min;
     return this;
 }
 

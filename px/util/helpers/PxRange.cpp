@@ -6,19 +6,13 @@
 
 namespace px {
 
-namespace {
-bool given(const std::optional<rt::Value>& v) {
-    return v && !v->isNull();
-}
-}  // namespace
-
 PxRange::PxRange(rt::Value s, std::optional<rt::Value> e) {
     set(std::move(s), std::move(e));
 }
 
 PxRange* PxRange::set(rt::Value s, std::optional<rt::Value> e) {
     start = std::move(s);
-    end = given(e) ? *e : start;
+    end = rt::isGiven(e) ? *e : start;
     return this;
 }
 

@@ -6,22 +6,16 @@
 
 namespace px {
 
-namespace {
-bool given(const std::optional<rt::Value>& v) {
-    return v && !v->isNull();
-}
-}  // namespace
-
 PxRangeBounds::PxRangeBounds(rt::Value startMin, Opt startMax, Opt endMin, Opt endMax) {
-    start = rt::make<PxBounds>(startMin, given(startMax) ? startMax : Opt(startMin));
-    end = rt::make<PxBounds>(given(endMin) ? *endMin : startMin, given(endMax) ? *endMax : start->max);
+    start = rt::make<PxBounds>(startMin, rt::isGiven(startMax) ? startMax : Opt(startMin));
+    end = rt::make<PxBounds>(rt::isGiven(endMin) ? *endMin : startMin, rt::isGiven(endMax) ? *endMax : start->max);
 }
 
 PxRangeBounds* PxRangeBounds::set(rt::Value startMin, Opt startMax, Opt endMin, Opt endMax) {
     start->min = std::move(startMin);
-    start->max = given(startMax) ? *startMax : start->min;
-    end->min = given(endMin) ? *endMin : start->min;
-    end->max = given(endMax) ? *endMax : given(endMin) ? end->min : start->max;
+    start->max = rt::isGiven(startMax) ? *startMax : start->min;
+    end->min = rt::isGiven(endMin) ? *endMin : start->min;
+    end->max = rt::isGiven(endMax) ? *endMax : rt::isGiven(endMin) ? end->min : start->max;
     return this;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "px/math/PxPoint.h"
+#include "runtime/Path.h"
+#include "tests/support/ErrorOf.h"
 
 using px::PxPoint;
 using px::PxSwipe;
@@ -35,4 +37,15 @@ TEST(PxSwipe, PrintsItsFiguresRounded) {
     s->_endTimeInTicks = 250;
     EXPECT_EQ(s->toString(),
               "(ID: 0 | start: (x: 10 | y: 20) | end: (x: 110 | y: 20) | distance: 100 | degrees: 0 | duration: 0.25)");
+}
+
+TEST(PxSwipe, APointSetToNullIsTheNullReferenceError) {
+    for (const char* point : {"startPosition", "endPosition"}) {
+        rt::Value swipe(rt::make<PxSwipe>(0, rt::make<PxPoint>(0, 0), rt::make<PxPoint>(3, 4), 0));
+        rt::setField(swipe, point, rt::Value());
+        for (const char* figure : {"distance", "angle", "degrees", "radians"})
+            EXPECT_EQ(testsupport::errorOf([&] { rt::getField(swipe, figure); }), rt::kNullObjectReference)
+                << point << " " << figure;
+        EXPECT_EQ(testsupport::errorOf([&] { rt::callMethod(swipe, "toString", {}); }), rt::kNullObjectReference);
+    }
 }

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
 #include "px/PxG.h"
 #include "px/group/PxGroup.h"
 #include "runtime/Path.h"
+#include "tests/support/ErrorOf.h"
 
 using px::PxBasic;
 using px::PxObject;
@@ -160,6 +162,58 @@ TEST_F(QuadTreeTest, PxGOverlapRunsAPassOverTheWorldBounds) {
     px::PxG::worldDivisions = savedWorld;
 }
 
+// A script that keeps a node past destroy and goes on using it gets the null-reference error.
+TEST_F(QuadTreeTest, ANodeUsedAfterDestroyRaisesTheNullReferenceError) {
+    auto a = object("a", 10, 10, 5, 5);
+    auto b = object("b", 12, 12, 5, 5);
+    struct Case {
+        const char* name;
+        std::function<void(const rt::Value& tree)> use;
+    };
+    const Case cases[] = {
+        {"execute", [](const rt::Value& t) { rt::callMethod(t, "execute", {}); }},
+        {"add",
+         [&](const rt::Value& t) {
+             rt::callMethod(t, "add", std::vector<rt::Value>{rt::Value(a), rt::Value(0)});
+         }},
+        {"load",
+         [&](const rt::Value& t) {
+             rt::callMethod(t, "load", std::vector<rt::Value>{rt::Value(a), rt::Value(b)});
+         }},
+        {"reset",
+         [](const rt::Value& t) {
+             rt::callMethod(t, "reset",
+                            std::vector<rt::Value>{rt::Value(0), rt::Value(0), rt::Value(10), rt::Value(10)});
+         }},
+        {"child of it",
+         [](const rt::Value& t) {
+             rt::callMethod(rt::resolveClass("px.system.PxQuadTree"), "recycle",
+                            std::vector<rt::Value>{rt::Value(0), rt::Value(0), rt::Value(50), rt::Value(50), t});
+         }},
+    };
+    PxQuadTree::divisions = 2;
+    for (const Case& c : cases) {
+        rt::Value tree =
+            rt::callMethod(rt::resolveClass("px.system.PxQuadTree"), "recycle",
+                           std::vector<rt::Value>{rt::Value(0), rt::Value(0), rt::Value(100), rt::Value(100)});
+        rt::callMethod(tree, "destroy", {});
+        EXPECT_EQ(testsupport::errorOf([&] { c.use(tree); }), rt::kNullObjectReference) << c.name;
+    }
+    // A second destroy (after a script revived the flag) does not stack the node twice: the
+    // stack stays a list, and a pass still reports the pair.
+    rt::Value tree = rt::callMethod(rt::resolveClass("px.system.PxQuadTree"), "recycle",
+                                    std::vector<rt::Value>{rt::Value(0), rt::Value(0), rt::Value(100), rt::Value(100)});
+    rt::callMethod(tree, "destroy", {});
+    rt::setField(tree, "exists", rt::Value(true));
+    rt::callMethod(tree, "destroy", {});
+    auto first = PxQuadTree::recycle(0, 0, 10, 10), second = PxQuadTree::recycle(0, 0, 10, 10);
+    EXPECT_NE(first.get(), second.get());
+    first->destroy();
+    second->destroy();
+    EXPECT_TRUE(pass(a, b));
+    PxQuadTree::clearCache();
+}
+
 TEST_F(QuadTreeTest, AScriptRunsAPassStepByStepByName) {
     // Outside a pass the steps have no object to work on and do nothing.
     rt::Ref<PxQuadTree> root = PxQuadTree::recycle(0, 0, 100, 100);
@@ -177,4 +231,3 @@ TEST_F(QuadTreeTest, AScriptRunsAPassStepByStepByName) {
 }
 
 }  // namespace
-

@@ -2,6 +2,8 @@
 // scaled sprites; camera walls.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <optional>
 
 #include "px/util/PxCollision.h"
@@ -13,6 +15,7 @@
 #include "px/PxG.h"
 #include "px/tile/PxTileblock.h"
 #include "px/util/PxBitmapDataPool.h"
+#include "runtime/Path.h"
 
 using px::PxCollision;
 using px::PxPoint;
@@ -118,6 +121,13 @@ TEST_F(CollisionSprites, GlobalEntryPointAsksForFullOpacityByDefault) {
     EXPECT_TRUE(PxCollision::pixelPerfectCheck(a.get(), half.get()));
     EXPECT_FALSE(px::PxG::pixelPerfectOverlap(a.get(), half.get()));
     EXPECT_TRUE(px::PxG::pixelPerfectOverlap(a.get(), half.get(), 0x80));
+    // By name, as scripts call it, the left-out tolerance is the same full opacity.
+    const rt::Value pxg = rt::resolveClass("px.PxG");
+    EXPECT_FALSE(
+        rt::callMethod(pxg, "pixelPerfectOverlap", std::vector<rt::Value>{rt::Value(a), rt::Value(half)}).asBool());
+    EXPECT_TRUE(rt::callMethod(pxg, "pixelPerfectOverlap",
+                               std::vector<rt::Value>{rt::Value(a), rt::Value(half), rt::Value(0x80)})
+                    .asBool());
     auto b = solidSprite(10, 10);
     b->setPosition(9, 9);
     EXPECT_TRUE(px::PxG::pixelPerfectOverlap(a.get(), b.get()));

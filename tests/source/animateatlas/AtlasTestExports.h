@@ -11,6 +11,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Json.h"
 #include "source/animateatlas/displayobject/SpriteAnimationLibrary.h"
+#include "tests/support/ErrorOf.h"
 
 namespace atlas_test {
 
@@ -60,15 +61,7 @@ inline std::string animation(const std::string& main, const std::vector<std::str
            (metadata.empty() ? "" : R"(, "metadata": )" + metadata) + "}";
 }
 
-// The message of the rt::Exception the call raises; "" when it raises none.
-inline std::string errorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const rt::Exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using testsupport::errorOf;
 
 inline rt::Ref<gfx::BitmapData> sheet() {
     return gfx::BitmapData::fromFile(kFixtureDir + "/character/spritemap.png");

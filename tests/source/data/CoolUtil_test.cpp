@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
-#include "source/ModTree_support.h"
 #include "platform/os/Os.h"
 #include "px/PxSprite.h"
+#include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "source/ModTree_support.h"
 #include "source/play/PlayStateAccess.h"
+#include "tests/support/ErrorOf.h"
 
 namespace game {
 namespace {
@@ -37,6 +41,18 @@ TEST(CoolUtilTest, NumberArrayCountsFromMinimumToBelowMaximum) {
     EXPECT_EQ(CoolUtil::numberArray(5), (std::vector<int32_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(CoolUtil::numberArray(5, 2), (std::vector<int32_t>{2, 3, 4}));
     EXPECT_TRUE(CoolUtil::numberArray(3, 5).empty());
+    // By name, a range past what an array may hold is an error, not gigabytes.
+    const rt::Value cool = rt::resolveClass("CoolUtil");
+    EXPECT_EQ(rt::callMethod(cool, "numberArray", std::vector<rt::Value>{rt::Value(3), rt::Value(1)}).toString(),
+              "[1,2]");
+    EXPECT_EQ(testsupport::errorOf([&] {
+                  rt::callMethod(cool, "numberArray",
+                                 std::vector<rt::Value>{rt::Value(2147483647), rt::Value(-2147483647 - 1)});
+              }).rfind("numberArray: 4294967295 numbers asked", 0),
+              0u);
+    EXPECT_EQ(
+        rt::callMethod(cool, "numberArray", std::vector<rt::Value>{rt::Value(-5), rt::Value(2147483647)}).toString(),
+        "[]");
 }
 
 TEST(CoolUtilTest, DifficultySuffixesAndNames) {

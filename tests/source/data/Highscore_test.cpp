@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "source/SaveFolder_support.h"
+#include <vector>
+
 #include "px/PxG.h"
+#include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "source/SaveFolder_support.h"
 #include "source/data/CoolUtil.h"
 
 namespace game {
@@ -120,3 +123,21 @@ TEST_F(HighscoreTest, FloorDecimal) {
 
 }  // namespace
 }  // namespace game
+
+TEST(Highscore, FloorDecimalTakesBoundedWorkForAnyDecimals) {
+    const rt::Value highscore = rt::resolveClass("Highscore");
+    struct Case {
+        double value;
+        int32_t decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {12.3456, 2, 12.34}, {12.3456, 0, 12}, {-1.25, 1, -1.3}, {0.5, 2147483647, 0}, {0, 400, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(
+            rt::callMethod(highscore, "floorDecimal", std::vector<rt::Value>{rt::Value(c.value), rt::Value(c.decimals)})
+                .asFloat(),
+            c.expected)
+            << c.decimals;
+}

@@ -4,18 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
+#include "source/ModTree_support.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Json.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
-#include "source/ModTree_support.h"
 #include "source/data/Paths.h"
 #include "source/data/StageData.h"
-#include "source/play/Conductor.h"
 
 namespace game {
 namespace {
@@ -129,36 +125,6 @@ TEST(SongClassTest, ScriptsMakeSongsAndSectionsByName) {
     EXPECT_EQ(rt::getField(section, "sectionBeats"), rt::Value(4.0));
     ASSERT_EQ(trace.lines().size(), 1u);
     EXPECT_NE(trace.lines()[0].find("test created section: 4"), std::string::npos);
-}
-
-// A hold gets a piece a step and one more, none when shorter than a step or unreadable, at most
-// the per-hold cap and what the chart's budget has left.
-TEST(SongClassTest, HoldPiecesStayInsideTheBudget) {
-    struct Case {
-        double sustain, step;
-        int64_t budget;
-        int32_t pieces;
-        int64_t left;
-    };
-    const double inf = std::numeric_limits<double>::infinity();
-    const Case cases[] = {
-        {0, 125, 100, 0, 100},
-        {124.9, 125, 100, 0, 100},
-        {125, 125, 100, 2, 98},
-        {1000, 125, 100, 9, 91},
-        {1000, 125, 5, 5, 0},
-        {1000, 125, 0, 0, 0},
-        {1000, 0, 100, 0, 100},
-        {-500, 125, 100, 0, 100},
-        {std::nan(""), 125, 100, 0, 100},
-        {inf, 125, 1 << 20, Conductor::kMaxSectionSteps + 1, (1 << 20) - Conductor::kMaxSectionSteps - 1},
-        {1e300, 1e-300, Song::kMaxSustainPieces, int32_t(Song::kMaxSustainPieces), 0},
-    };
-    for (const Case& c : cases) {
-        int64_t budget = c.budget;
-        EXPECT_EQ(Song::sustainPieces(c.sustain, c.step, budget), c.pieces) << c.sustain << " / " << c.step;
-        EXPECT_EQ(budget, c.left) << c.sustain << " / " << c.step;
-    }
 }
 
 }  // namespace

@@ -48,12 +48,17 @@ TEST_F(ConductorTest, StartValuesAndTempoChanges) {
     EXPECT_EQ(Conductor::calculateCrochet(120), 500);
 
     rt::TraceCapture trace;
-    for (double bad : {0.0, -120.0, double(NAN), double(INFINITY)}) {
-        EXPECT_FALSE(Conductor::changeBPM(bad));
+    const double bads[] = {0.0, -120.0, double(NAN), double(INFINITY), 1e308, 1e-300, 0.5, 10001};
+    for (double bad : bads) {
+        EXPECT_FALSE(Conductor::changeBPM(bad)) << bad;
         EXPECT_EQ(Conductor::bpm, 150);
         EXPECT_EQ(Conductor::stepCrochet, 100);
     }
-    EXPECT_EQ(trace.lines().size(), 4u);
+    EXPECT_EQ(trace.lines().size(), std::size(bads));
+    // The bounds themselves are tempos.
+    EXPECT_TRUE(Conductor::changeBPM(Conductor::kMinBpm));
+    EXPECT_TRUE(Conductor::changeBPM(Conductor::kMaxBpm));
+    Conductor::changeBPM(150);
     // A write by name is a plain store.
     rt::setPath(rt::resolveClass("Conductor"), "bpm", rt::Value(200.0));
     EXPECT_EQ(Conductor::bpm, 200);
@@ -132,14 +137,16 @@ TEST_F(ConductorTest, SectionLengthsRoundHalfUp) {
 
 TEST_F(ConductorTest, UnusableTemposNeverFreezeTheClock) {
     rt::TraceCapture trace;
-    // Zero, negative and missing tempos of a change are skipped; the song's length stays finite.
-    Conductor::mapBPMChanges(chart(100, {"4@0", "4@-5", "4@null", "4@200"}));
+    // Zero, negative, missing and absurd tempos of a change are skipped; the song's length stays
+    // finite and its steps few.
+    Conductor::mapBPMChanges(chart(100, {"4@0", "4@-5", "4@null", "4@1e308", "4@1e-300", "4@200"}));
     ASSERT_EQ(Conductor::bpmChangeMap.size(), 1u);
-    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 48);
-    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[0].songTime, 48 * 150);
-    EXPECT_GE(trace.lines().size(), 3u);
-    for (const char* text : {R"({"bpm": 0, "notes": []})", R"({"bpm": -1, "notes": []})", R"({"notes": []})",
-                             R"({"bpm": "fast", "notes": []})"}) {
+    EXPECT_EQ(Conductor::bpmChangeMap[0].stepTime, 80);
+    EXPECT_DOUBLE_EQ(Conductor::bpmChangeMap[0].songTime, 80 * 150);
+    EXPECT_GE(trace.lines().size(), 5u);
+    for (const char* text :
+         {R"({"bpm": 0, "notes": []})", R"({"bpm": -1, "notes": []})", R"({"notes": []})",
+          R"({"bpm": "fast", "notes": []})", R"({"bpm": 1e308, "notes": []})", R"({"bpm": 1e-300, "notes": []})"}) {
         EXPECT_THROW(Conductor::mapBPMChanges(rt::Json::parse(text)), rt::Exception) << text;
     }
     // Absurd section lengths are bounded, so step counts never wrap.

@@ -7,6 +7,9 @@
 #include "px/PxG.h"
 #include "px/PxSprite.h"
 #include "runtime/Containers.h"
+#include "runtime/Json.h"
+#include "runtime/Trace.h"
+#include "source/play/DialogueBoxOrvix.h"
 #include "source/play/PlayState.h"
 #include "tests/source/PlayState_support.h"
 
@@ -110,6 +113,46 @@ TEST_F(PlayStateDialogueTest, ScriptsHearOfEachLineAfterTheFirst) {
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next[0]->get(0).asInt(), 1);
     EXPECT_EQ(s.orvixDialogue->daText->text, "two");
+}
+
+}  // namespace
+
+namespace {
+
+void pressAccept(transitiontest::TransitionGame& game) {
+    game.key(true, 32);
+    game.frame(16);
+    game.key(false, 32);
+}
+
+TEST_F(PlayStateDialogueTest, AHugeLineShowsItsStartAndTheConversationGoesOn) {
+    // A line of 100,000 letters (a sprite each) cut to what a bubble can hold, then the ordinary
+    // close and the countdown. The game's own bubble and portraits.
+    setChart({});
+    onGameAssets();
+    const std::string text =
+        std::string(game::DialogueBoxOrvix::kMaxLineLength - 1, 'a') + "\u00e9" + "bcdef" + std::string(100000, 'z');
+    rt::Value dialogue =
+        rt::Json::parse(R"({"dialogue": [{"portrait": "bf", "text": ")" + text + R"(", "speed": 0.05}]})");
+    PlayState& s = open();
+    auto script = rt::make<RecordingScript>("watch", "", rt::Value());
+    s.luaArray().push_back(script);
+    rt::TraceCapture trace;
+    s.startDialogue(dialogue);
+    ASSERT_TRUE(s.orvixDialogue);
+    harness->frame(16);
+    rt::Ref<game::TypedAlphabet> shownText = s.orvixDialogue->daText;
+    ASSERT_TRUE(shownText);
+    // Whole characters: the cut falls after the accented letter, not inside it.
+    EXPECT_EQ(shownText->text, std::string(game::DialogueBoxOrvix::kMaxLineLength - 1, 'a') + "\u00e9");
+    bool said = false;
+    for (const std::string& line : trace.lines()) said = said || line.find("the rest is left out") != std::string::npos;
+    EXPECT_TRUE(said);
+    pressAccept(*harness);  // the typing is finished at once
+    pressAccept(*harness);  // the box closes
+    harness->frameUntil([&] { return !s.orvixDialogue; }, 16, 200);
+    EXPECT_FALSE(s.orvixDialogue);
+    EXPECT_EQ(countdowns(*script), 1u);
 }
 
 }  // namespace

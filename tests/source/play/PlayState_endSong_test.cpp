@@ -2,12 +2,14 @@
 // week, the story screen at the week's end, or free play.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "px/PxG.h"
 #include "px/addons/transition/PxTransitionableState.h"
 #include "runtime/Containers.h"
+#include "runtime/Trace.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Highscore.h"
@@ -147,6 +149,41 @@ TEST_F(PlayStateEndSongTest, AStoryWeekGoesOnToItsNextSong) {
     EXPECT_EQ(next->camFollow->y, 22);
     EXPECT_EQ(next->camFollowPos.get(), carriedPos.get());
     EXPECT_FALSE(PlayState::prevCamFollow);
+}
+
+TEST_F(PlayStateEndSongTest, AWeekWhoseNextChartCannotBeReadGoesBackToTheStoryScreen) {
+    struct Case {
+        const char* what;
+        const char* chart;  // the next song's chart file, or null for none
+    } cases[] = {{"missing", nullptr}, {"broken", R"({"song": {"song": "second", "bpm": 0, "notes": []}})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inOwnFolder();
+        std::filesystem::remove_all("assets/data/second");
+        if (c.chart) writeFile("assets/data/second/second.json", c.chart);
+        setChart({});
+        chart->set("validScore", rt::Value(true));
+        PlayStateAccess::isStoryMode = true;
+        PlayStateAccess::storyWeek = 0;
+        game::WeekData::weeksList = rt::newArray({rt::Value("week1")});
+        game::StoryMenuState::weekCompleted = rt::make<rt::Map>();
+        PlayState::storyPlaylist = rt::newArray({rt::Value("Test"), rt::Value("second")});
+        PlayState& s = openWatched();
+        rt::TraceCapture trace;
+        s.endSong();
+        bool said = false;
+        for (const std::string& line : trace.lines())
+            said = said || (line.find("Could not load the next song second") != std::string::npos &&
+                            line.find("back to the story menu") != std::string::npos);
+        EXPECT_TRUE(said);
+        // Not the same song again, and the week is not done.
+        EXPECT_EQ(PlayStateAccess::songText("song"), "Test");
+        EXPECT_FALSE(game::StoryMenuState::weekCompleted->exists(rt::Value("week1")));
+        EXPECT_EQ(ended, 1);
+        EXPECT_NE(dynamic_cast<game::PelwickStoryState*>(nextScreen()), nullptr);
+        harness.reset();
+        ended = 0;
+    }
 }
 
 TEST_F(PlayStateEndSongTest, TheLastSongOfAWeekMarksItDoneAndOpensTheStoryScreen) {

@@ -10,6 +10,7 @@
 #include "px/util/PxColor.h"
 #include "runtime/Containers.h"
 #include "runtime/Path.h"
+#include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
@@ -252,6 +253,58 @@ TEST_F(PlayStateEventsTest, PreloadingBuildsEachCharacterOncePerRole) {
     // The opponent is placed by its file's offset, absolutely (it was added before placing).
     auto* dad = s.dadMap->get(rt::Value("puppet")).as<game::Character>();
     EXPECT_EQ(dad->x, s.DAD_X);
+}
+
+TEST_F(PlayStateEventsTest, AChartOfManyCharacterChangesBuildsABoundedCast) {
+    // A hundred changes of the opponent, each to a new name: the role fills up to its bound, the
+    // later names are neither built nor shown, and the song goes on.
+    constexpr int32_t kChanges = 100;
+    std::vector<ChartEvent> changes;
+    for (int32_t i = 0; i < kChanges; ++i)
+        changes.push_back(
+            {500.0 + i, {rt::Value("Change Character"), rt::Value("dad"), rt::Value("c" + std::to_string(i))}});
+    setChart({{1000, 0}});
+    setEvents(*chart, changes);
+    rt::TraceCapture trace;
+    PlayState& s = open();
+    EXPECT_EQ(s.dadMap->size(), PlayState::kMaxCharactersPerRole);
+    // The chart's own opponent takes a place when the role keeps it by name.
+    const int32_t lastBuilt = int32_t(PlayState::kMaxCharactersPerRole) - (s.dadMap->exists(rt::Value("dad")) ? 2 : 1);
+    ASSERT_TRUE(s.dadMap->exists(rt::Value("c" + std::to_string(lastBuilt))));
+    EXPECT_FALSE(s.dadMap->exists(rt::Value("c" + std::to_string(lastBuilt + 1))));
+    bool said = false;
+    for (const std::string& line : trace.lines())
+        said = said || line.find("Character c" + std::to_string(lastBuilt + 1) + " not loaded") != std::string::npos;
+    EXPECT_TRUE(said);
+    runTo(1100);
+    EXPECT_EQ(s.dad.get(), s.dadMap->get(rt::Value("c" + std::to_string(lastBuilt))).as<game::Character>());
+    EXPECT_EQ(s.dadMap->size(), PlayState::kMaxCharactersPerRole);
+    EXPECT_EQ(s.songMisses, 0);
+    // A role that is full still takes a name it holds.
+    s.triggerEventNote("Change Character", "dad", "c0");
+    EXPECT_EQ(s.dad.get(), s.dadMap->get(rt::Value("c0")).as<game::Character>());
+}
+
+TEST_F(PlayStateEventsTest, ManyGlowBurstsKeepABoundedSwarm) {
+    // Two hundred bursts at once on the glow's own stage: bursts stop short of the bound, and
+    // start again once those particles have faded.
+    ClientPrefs::lowQuality = false;
+    std::vector<ChartEvent> bursts = {{100, {rt::Value("Zudavo Glow"), rt::Value("1"), rt::Value("")}}};
+    for (int32_t i = 0; i < 200; ++i)
+        bursts.push_back({150, {rt::Value("Zudavo Glow"), rt::Value("2"), rt::Value("")}});
+    setChart({});
+    chart->set("stage", rt::Value("zudavo"));
+    setEvents(*chart, bursts);
+    PlayState& s = open();
+    ASSERT_TRUE(s.zudavoGlowParticles);
+    runTo(200);
+    EXPECT_LE(s.zudavoGlowParticles->slotCount(), PlayState::kMaxGlowParticles);
+    EXPECT_GT(s.zudavoGlowParticles->slotCount(), PlayState::kMaxGlowParticles - 36);
+    runTo(3000);
+    EXPECT_EQ(s.zudavoGlowParticles->slotCount(), 0);
+    s.triggerEventNote("Zudavo Glow", "2", "");
+    EXPECT_GE(s.zudavoGlowParticles->slotCount(), 24);
+    EXPECT_LE(s.zudavoGlowParticles->slotCount(), 36);
 }
 
 TEST_F(PlayStateEventsTest, LayeringPutsAnObjectRightBehindAGroup) {

@@ -365,6 +365,34 @@ TEST_F(PlayStateStagesTest, GlowPropsGoBetweenTheCityAndTheStreet) {
     EXPECT_GE(s.curLightEvent, 0);
 }
 
+TEST_F(PlayStateStagesTest, AChartFullOfLightEventsMakesABoundedNumberOfPropSets) {
+    // Each event makes its own set of props up to the bound; a thousand events make no more, and
+    // all of them still reach the queue.
+    struct Case {
+        const char* stage;
+        const char* event;
+    } cases[] = {{"stage", "Dedodadoz Spotlight"}, {"zudavo", "Zudavo Glow"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        setChart({});
+        chart->set("stage", rt::Value(c.stage));
+        setEvents(*chart, std::vector<std::string>(1000, c.event));
+        PlayState& s = open();
+        int32_t blacks = 0;
+        for (int32_t i = 0; i < s.members->length(); ++i) {
+            auto* sprite = dynamic_cast<px::PxSprite*>(s.memberAt(i));
+            blacks += sprite && sprite->width == px::PxG::width * 2 && sprite->height == px::PxG::height * 2 ? 1 : 0;
+        }
+        EXPECT_EQ(blacks, PlayState::kMaxStagePropSets);
+        if (s.dedodadozSmokes) {
+            EXPECT_EQ(s.dedodadozSmokes->get_length(), 2 * PlayState::kMaxStagePropSets);
+        }
+        EXPECT_EQ(s.eventNotes.size(), 1000u);
+        harness.reset();
+        state = nullptr;
+    }
+}
+
 TEST_F(PlayStateStagesTest, StageEventPropsNeedTheirStageAndFlashingSoftensTheGlow) {
     struct Case {
         const char* stage;

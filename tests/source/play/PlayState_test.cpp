@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "runtime/Path.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Highscore.h"
-#include "source/data/Song.h"
 #include "source/editors/CharacterEditorState.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
@@ -324,24 +322,6 @@ TEST_F(PlayStateTest, ChartLanesTypesAndHolds) {
     EXPECT_NEAR(all[6]->strumTime, 1600 + 125 / 1.23, 1e-9);
     EXPECT_NEAR(all[7]->strumTime, 1600 + 125 + 125 / 1.23, 1e-9);
     EXPECT_EQ(all[6]->parent.get(), all[5].get());
-}
-
-// A chart's holds build at most the budget of pieces between them: the first hold whole, the
-// next cut where the budget ends, later ones bare heads. A chart of a few huge holds used to
-// build hundreds of thousands of notes.
-TEST_F(PlayStateTest, HoldsBuildNoMorePiecesThanTheBudget) {
-    constexpr int64_t kFirst = 10000;  // pieces of a hold of that many steps of 125 ms, plus one
-    setChart({{1000, 0, kFirst * 125.0}, {1100, 1, 1e9}, {1200, 2, 1e9}});
-    PlayState& s = open();
-
-    std::vector<rt::Ref<Note>> all(s.unspawnNotes.begin(), s.unspawnNotes.end());
-    s.notes->forEach([&](px::PxBasic* b) { all.push_back(static_cast<Note*>(b)); });
-    std::map<int32_t, int64_t> pieces, heads;
-    for (const auto& n : all) ++(n->isSustainNote ? pieces : heads)[n->noteData];
-    const std::map<int32_t, int64_t> oneHeadEach{{0, 1}, {1, 1}, {2, 1}};
-    const std::map<int32_t, int64_t> budgetUsed{{0, kFirst + 1}, {1, game::Song::kMaxSustainPieces - kFirst - 1}};
-    EXPECT_EQ(heads, oneHeadEach);
-    EXPECT_EQ(pieces, budgetUsed);
 }
 
 TEST_F(PlayStateTest, SongWithoutInstrumentalKeepsAnEmptyTimeBar) {

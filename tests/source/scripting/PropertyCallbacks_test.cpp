@@ -112,6 +112,8 @@ TEST_F(PropertyCallbacksTest, MistakesBecomeCallbackErrors) {
         {"setProperty('boyfriend.noSuchField', 1)", "CALLBACK ERROR! Invalid field:noSuchField"},
         {"getProperty('noSuchField[0]')", "CALLBACK ERROR! Null Object Reference"},
         {"setPropertyFromClass('Conductor', 'noSuchStatic', 1)", "CALLBACK ERROR! Invalid field:noSuchStatic"},
+        {"setProperty('unspawnNotes[2000000000]', 1)", "CALLBACK ERROR! Array index out of range: 2000000000"},
+        {"setProperty('unspawnNotes[0][2000000000]', 1)", "CALLBACK ERROR! Array index out of range: 2000000000"},
     };
     for (const Case& c : cases) {
         auto script = run(std::string("ok, err = pcall(function() ") + c.call + " end)", "mistake");

@@ -135,3 +135,50 @@ TEST_F(XScriptCallbacksTest, LongSumsRunAndDeepNestsAreReported) {
     EXPECT_EQ(global(*script, "after"), rt::Value(true));
     EXPECT_TRUE(shown("xscript:1: Nesting too deep"));
 }
+
+// Values nested far deeper than the C++ stack, made by one line of script, are released.
+TEST_F(XScriptCallbacksTest, DeeplyNestedValuesAreReleased) {
+    auto script =
+        run("runScriptCode('var a = []; for (i in 0...200000) a = [a]; kept = a; a = null;')\n"
+            "runScriptCode('kept = null;')\nafter = true");
+    EXPECT_EQ(global(*script, "after"), rt::Value(true));
+    EXPECT_TRUE(state->debugLines.empty()) << state->debugLines[0];
+}
+
+TEST_F(XScriptCallbacksTest, AWriteFarPastTheEndOfAListIsAnError) {
+    auto script = run("runScriptCode('var a = []; a[2147483647] = 1;')\nafter = true", "far");
+    EXPECT_EQ(global(*script, "after"), rt::Value(true));
+    EXPECT_TRUE(shown("mods/scripts/far.lua:onCreate - Array index out of range: 2147483647"));
+}
+
+// Cycles a text makes go with the session's interpreter (and with the leak checker's blessing).
+TEST_F(XScriptCallbacksTest, CyclesMadeByTextsGoWithTheSession) {
+    run(R"(
+        runScriptCode('var a = []; a.push(a); self = a; text = "" + a;')
+        runScriptCode('var o = {}; o.me = o; record = o;')
+        runScriptCode('var f = null; f = function(n) return n == 0 ? 0 : f(n - 1); lambda = f; f(3);')
+    )");
+    auto& interp = *TavrinLua::xscript->interp;
+    EXPECT_EQ(interp.getVar("text"), rt::Value("[...]"));
+    std::vector<rt::WeakRef<rt::Object>> made;
+    for (const char* name : {"self", "record", "lambda"}) made.emplace_back(interp.getVar(name).object());
+    for (auto& w : made) EXPECT_TRUE(w.get());
+    session->end();
+    session = rt::make<game::ScriptSession>(state.get());
+    for (auto& w : made) EXPECT_FALSE(w.get());
+}
+
+// A text that leaves trailing arguments out gets the engine's C++ defaults: the pixel overlap
+// asks for full opacity, so a half-transparent sprite does not count as touching.
+TEST_F(XScriptCallbacksTest, LeftOutArgumentsTakeTheEnginesDefaults) {
+    run(R"(
+        runScriptCode('var a = new PxSprite(); a.makeGraphic(10, 10, 0xFFFFFFFF, true); ' ..
+            'var b = new PxSprite(5, 5); b.makeGraphic(10, 10, 0x80FFFFFF, true); ' ..
+            'byDefault = PxG.pixelPerfectOverlap(a, b); given = PxG.pixelPerfectOverlap(a, b, 0x80); ' ..
+            'a.destroy(); b.destroy();')
+    )");
+    EXPECT_TRUE(state->debugLines.empty()) << state->debugLines[0];
+    auto& interp = *TavrinLua::xscript->interp;
+    EXPECT_EQ(interp.getVar("byDefault"), rt::Value(false));
+    EXPECT_EQ(interp.getVar("given"), rt::Value(true));
+}

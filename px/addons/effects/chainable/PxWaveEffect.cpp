@@ -87,7 +87,8 @@ void PxWaveEffect::destroy() {
 
 RT_REGISTER_CLASS(PxWaveEffect, "px.addons.effects.chainable.PxWaveEffect", rt::Object) {
     b.constructor<PxWaveMode, int32_t, double, double, int32_t, PxWaveDirection, double>(
-        {rt::Value(), rt::Value(10), rt::Value(0.5), rt::Value(3.0), rt::Value(5), rt::Value(), rt::Value(0.0)});
+        {rt::toValue(PxWaveMode::ALL), rt::Value(10), rt::Value(0.5), rt::Value(3.0), rt::Value(5),
+         rt::toValue(PxWaveDirection::HORIZONTAL), rt::Value(0.0)});
     b.field("active", &PxWaveEffect::active).field("offset", &PxWaveEffect::offset);
     b.field("mode", &PxWaveEffect::mode).field("speed", &PxWaveEffect::speed);
     b.field("center", &PxWaveEffect::center).field("direction", &PxWaveEffect::direction);

@@ -9,29 +9,28 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = LogitechID;
 
-const PxGamepadMapping::Row kRows[] = {
-    {T::LOGITECH, ID::GUIDE},
-    {T::ONE, ID::X},
-    {T::TWO, ID::A},
-    {T::THREE, ID::B},
-    {T::FOUR, ID::Y},
-    {T::FIVE, ID::LEFT_SHOULDER},
-    {T::SIX, ID::RIGHT_SHOULDER},
-    {T::SEVEN, ID::LEFT_TRIGGER},
-    {T::EIGHT, ID::RIGHT_TRIGGER},
-    {T::NINE, ID::BACK},
-    {T::TEN, ID::START},
-    {T::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
-    {T::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
-    {T::DPAD_UP, ID::DPAD_UP},
-    {T::DPAD_DOWN, ID::DPAD_DOWN},
-    {T::DPAD_LEFT, ID::DPAD_LEFT},
-    {T::DPAD_RIGHT, ID::DPAD_RIGHT},
+const PxGamepadMapping::Row kLogitechRows[] = {
+    {LogitechID::LOGITECH, ID::GUIDE},
+    {LogitechID::ONE, ID::X},
+    {LogitechID::TWO, ID::A},
+    {LogitechID::THREE, ID::B},
+    {LogitechID::FOUR, ID::Y},
+    {LogitechID::FIVE, ID::LEFT_SHOULDER},
+    {LogitechID::SIX, ID::RIGHT_SHOULDER},
+    {LogitechID::SEVEN, ID::LEFT_TRIGGER},
+    {LogitechID::EIGHT, ID::RIGHT_TRIGGER},
+    {LogitechID::NINE, ID::BACK},
+    {LogitechID::TEN, ID::START},
+    {LogitechID::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
+    {LogitechID::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
+    {LogitechID::DPAD_UP, ID::DPAD_UP},
+    {LogitechID::DPAD_DOWN, ID::DPAD_DOWN},
+    {LogitechID::DPAD_LEFT, ID::DPAD_LEFT},
+    {LogitechID::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-const PxGamepadMapping::Label kLabels[] = {
+const PxGamepadMapping::Label kLogitechLabels[] = {
     {ID::A, "2"},
     {ID::B, "3"},
     {ID::X, "1"},
@@ -49,10 +48,10 @@ const PxGamepadMapping::Label kLabels[] = {
 
 LogitechMapping::LogitechMapping()
     : PxTableMapping(
-          {.rows = kRows, .labels = kLabels, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
+          {.rows = kLogitechRows, .labels = kLogitechLabels, .left = &LogitechID::LEFT_ANALOG_STICK, .right = &LogitechID::RIGHT_ANALOG_STICK}) {}
 
 const char* LogitechMapping::ownLabel(int32_t id) {
-    return labelFromRows(kLabels, id);
+    return labelFromRows(kLogitechLabels, id);
 }
 
 RT_REGISTER_CLASS(LogitechMapping, "px.input.gamepad.mappings.LogitechMapping", PxTableMapping) {

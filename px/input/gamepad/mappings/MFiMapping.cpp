@@ -9,32 +9,31 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = MFiID;
 
-const PxGamepadMapping::Row kRows[] = {
-    {T::LEFT_TRIGGER, ID::LEFT_TRIGGER, false},
-    {T::RIGHT_TRIGGER, ID::RIGHT_TRIGGER, false},
-    {T::A, ID::A},
-    {T::B, ID::B},
-    {T::X, ID::X},
-    {T::Y, ID::Y},
-    {T::BACK, ID::BACK},
-    {T::GUIDE, ID::GUIDE},
-    {T::START, ID::START},
-    {T::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
-    {T::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
-    {T::LB, ID::LEFT_SHOULDER},
-    {T::RB, ID::RIGHT_SHOULDER},
-    {T::DPAD_UP, ID::DPAD_UP},
-    {T::DPAD_DOWN, ID::DPAD_DOWN},
-    {T::DPAD_LEFT, ID::DPAD_LEFT},
-    {T::DPAD_RIGHT, ID::DPAD_RIGHT},
+const PxGamepadMapping::Row kMFiRows[] = {
+    {MFiID::LEFT_TRIGGER, ID::LEFT_TRIGGER, false},
+    {MFiID::RIGHT_TRIGGER, ID::RIGHT_TRIGGER, false},
+    {MFiID::A, ID::A},
+    {MFiID::B, ID::B},
+    {MFiID::X, ID::X},
+    {MFiID::Y, ID::Y},
+    {MFiID::BACK, ID::BACK},
+    {MFiID::GUIDE, ID::GUIDE},
+    {MFiID::START, ID::START},
+    {MFiID::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
+    {MFiID::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
+    {MFiID::LB, ID::LEFT_SHOULDER},
+    {MFiID::RB, ID::RIGHT_SHOULDER},
+    {MFiID::DPAD_UP, ID::DPAD_UP},
+    {MFiID::DPAD_DOWN, ID::DPAD_DOWN},
+    {MFiID::DPAD_LEFT, ID::DPAD_LEFT},
+    {MFiID::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
 }  // namespace
 
 MFiMapping::MFiMapping()
-    : PxTableMapping({.rows = kRows, .labels = {}, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
+    : PxTableMapping({.rows = kMFiRows, .labels = {}, .left = &MFiID::LEFT_ANALOG_STICK, .right = &MFiID::RIGHT_ANALOG_STICK}) {}
 
 RT_REGISTER_CLASS(MFiMapping, "px.input.gamepad.mappings.MFiMapping", PxTableMapping) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<MFiMapping>(a); });

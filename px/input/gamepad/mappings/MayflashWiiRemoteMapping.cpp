@@ -9,58 +9,57 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = MayflashWiiRemoteID;
 
 // One table per attachment. With the remote alone its d-pad arrives as two axes whose digital
 // directions (22 to 25) are the d-pad buttons; the Nunchuk's pointer axes only answer getRawID.
 struct MayflashTables {
     using R = PxGamepadMapping::Row;
     static constexpr R remote[] = {
-        {T::REMOTE_ONE, ID::X},
-        {T::REMOTE_TWO, ID::Y},
-        {T::REMOTE_A, ID::A},
-        {T::REMOTE_B, ID::B},
-        {T::REMOTE_MINUS, ID::BACK},
-        {T::REMOTE_PLUS, ID::START},
-        {T::REMOTE_HOME, ID::GUIDE},
-        {T::REMOTE_DPAD_UP, ID::DPAD_UP},
-        {T::REMOTE_DPAD_DOWN, ID::DPAD_DOWN},
-        {T::REMOTE_DPAD_LEFT, ID::DPAD_LEFT},
-        {T::REMOTE_DPAD_RIGHT, ID::DPAD_RIGHT},
+        {MayflashWiiRemoteID::REMOTE_ONE, ID::X},
+        {MayflashWiiRemoteID::REMOTE_TWO, ID::Y},
+        {MayflashWiiRemoteID::REMOTE_A, ID::A},
+        {MayflashWiiRemoteID::REMOTE_B, ID::B},
+        {MayflashWiiRemoteID::REMOTE_MINUS, ID::BACK},
+        {MayflashWiiRemoteID::REMOTE_PLUS, ID::START},
+        {MayflashWiiRemoteID::REMOTE_HOME, ID::GUIDE},
+        {MayflashWiiRemoteID::REMOTE_DPAD_UP, ID::DPAD_UP},
+        {MayflashWiiRemoteID::REMOTE_DPAD_DOWN, ID::DPAD_DOWN},
+        {MayflashWiiRemoteID::REMOTE_DPAD_LEFT, ID::DPAD_LEFT},
+        {MayflashWiiRemoteID::REMOTE_DPAD_RIGHT, ID::DPAD_RIGHT},
     };
     static constexpr R nunchuk[] = {
-        {T::NUNCHUK_POINTER_X, ID::POINTER_X, false},
-        {T::NUNCHUK_POINTER_Y, ID::POINTER_Y, false},
-        {T::NUNCHUK_DPAD_UP, ID::DPAD_UP},
-        {T::NUNCHUK_DPAD_DOWN, ID::DPAD_DOWN},
-        {T::NUNCHUK_DPAD_LEFT, ID::DPAD_LEFT},
-        {T::NUNCHUK_DPAD_RIGHT, ID::DPAD_RIGHT},
-        {T::NUNCHUK_ONE, ID::X},
-        {T::NUNCHUK_TWO, ID::Y},
-        {T::NUNCHUK_A, ID::A},
-        {T::NUNCHUK_B, ID::B},
-        {T::NUNCHUK_MINUS, ID::BACK},
-        {T::NUNCHUK_PLUS, ID::START},
-        {T::NUNCHUK_Z, ID::LEFT_TRIGGER},
-        {T::NUNCHUK_C, ID::LEFT_SHOULDER},
-        {T::NUNCHUK_HOME, ID::GUIDE},
+        {MayflashWiiRemoteID::NUNCHUK_POINTER_X, ID::POINTER_X, false},
+        {MayflashWiiRemoteID::NUNCHUK_POINTER_Y, ID::POINTER_Y, false},
+        {MayflashWiiRemoteID::NUNCHUK_DPAD_UP, ID::DPAD_UP},
+        {MayflashWiiRemoteID::NUNCHUK_DPAD_DOWN, ID::DPAD_DOWN},
+        {MayflashWiiRemoteID::NUNCHUK_DPAD_LEFT, ID::DPAD_LEFT},
+        {MayflashWiiRemoteID::NUNCHUK_DPAD_RIGHT, ID::DPAD_RIGHT},
+        {MayflashWiiRemoteID::NUNCHUK_ONE, ID::X},
+        {MayflashWiiRemoteID::NUNCHUK_TWO, ID::Y},
+        {MayflashWiiRemoteID::NUNCHUK_A, ID::A},
+        {MayflashWiiRemoteID::NUNCHUK_B, ID::B},
+        {MayflashWiiRemoteID::NUNCHUK_MINUS, ID::BACK},
+        {MayflashWiiRemoteID::NUNCHUK_PLUS, ID::START},
+        {MayflashWiiRemoteID::NUNCHUK_Z, ID::LEFT_TRIGGER},
+        {MayflashWiiRemoteID::NUNCHUK_C, ID::LEFT_SHOULDER},
+        {MayflashWiiRemoteID::NUNCHUK_HOME, ID::GUIDE},
     };
     static constexpr R classic[] = {
-        {T::CLASSIC_DPAD_UP, ID::DPAD_UP},
-        {T::CLASSIC_DPAD_DOWN, ID::DPAD_DOWN},
-        {T::CLASSIC_DPAD_LEFT, ID::DPAD_LEFT},
-        {T::CLASSIC_DPAD_RIGHT, ID::DPAD_RIGHT},
-        {T::CLASSIC_Y, ID::X},
-        {T::CLASSIC_X, ID::Y},
-        {T::CLASSIC_B, ID::A},
-        {T::CLASSIC_A, ID::B},
-        {T::CLASSIC_L, ID::LEFT_TRIGGER},
-        {T::CLASSIC_R, ID::RIGHT_TRIGGER},
-        {T::CLASSIC_ZL, ID::LEFT_SHOULDER},
-        {T::CLASSIC_ZR, ID::RIGHT_SHOULDER},
-        {T::CLASSIC_SELECT, ID::BACK},
-        {T::CLASSIC_START, ID::START},
-        {T::CLASSIC_HOME, ID::GUIDE},
+        {MayflashWiiRemoteID::CLASSIC_DPAD_UP, ID::DPAD_UP},
+        {MayflashWiiRemoteID::CLASSIC_DPAD_DOWN, ID::DPAD_DOWN},
+        {MayflashWiiRemoteID::CLASSIC_DPAD_LEFT, ID::DPAD_LEFT},
+        {MayflashWiiRemoteID::CLASSIC_DPAD_RIGHT, ID::DPAD_RIGHT},
+        {MayflashWiiRemoteID::CLASSIC_Y, ID::X},
+        {MayflashWiiRemoteID::CLASSIC_X, ID::Y},
+        {MayflashWiiRemoteID::CLASSIC_B, ID::A},
+        {MayflashWiiRemoteID::CLASSIC_A, ID::B},
+        {MayflashWiiRemoteID::CLASSIC_L, ID::LEFT_TRIGGER},
+        {MayflashWiiRemoteID::CLASSIC_R, ID::RIGHT_TRIGGER},
+        {MayflashWiiRemoteID::CLASSIC_ZL, ID::LEFT_SHOULDER},
+        {MayflashWiiRemoteID::CLASSIC_ZR, ID::RIGHT_SHOULDER},
+        {MayflashWiiRemoteID::CLASSIC_SELECT, ID::BACK},
+        {MayflashWiiRemoteID::CLASSIC_START, ID::START},
+        {MayflashWiiRemoteID::CLASSIC_HOME, ID::GUIDE},
     };
 };
 
@@ -76,7 +75,7 @@ int32_t MayflashWiiRemoteMapping::getIDDefault(int32_t rawID) const {
 
 int32_t MayflashWiiRemoteMapping::getIDNunchuk(int32_t rawID) const {
     int32_t id = idFromRows(MayflashTables::nunchuk, rawID);
-    return id != ID::NONE ? id : stickDirectionID(rawID, T::LEFT_ANALOG_STICK.get(), nullptr);
+    return id != ID::NONE ? id : stickDirectionID(rawID, MayflashWiiRemoteID::LEFT_ANALOG_STICK.get(), nullptr);
 }
 
 int32_t MayflashWiiRemoteMapping::getIDClassicController(int32_t rawID) const {
@@ -88,24 +87,24 @@ int32_t MayflashWiiRemoteMapping::getRawDefault(int32_t id) const {
 }
 
 int32_t MayflashWiiRemoteMapping::getRawNunchuk(int32_t id) const {
-    return rawFromTable(MayflashTables::nunchuk, id, T::LEFT_ANALOG_STICK.get(), nullptr);
+    return rawFromTable(MayflashTables::nunchuk, id, MayflashWiiRemoteID::LEFT_ANALOG_STICK.get(), nullptr);
 }
 
 int32_t MayflashWiiRemoteMapping::getRawClassicController(int32_t id) const {
     // The Classic Controller's ONE and TWO have no control behind them on this adapter.
-    return rawFromTable(MayflashTables::classic, id, T::LEFT_ANALOG_STICK.get(), T::RIGHT_ANALOG_STICK.get());
+    return rawFromTable(MayflashTables::classic, id, MayflashWiiRemoteID::LEFT_ANALOG_STICK.get(), MayflashWiiRemoteID::RIGHT_ANALOG_STICK.get());
 }
 
 PxGamepadAnalogStick* MayflashWiiRemoteMapping::remoteDpad() const {
-    return T::REMOTE_DPAD.get();
+    return MayflashWiiRemoteID::REMOTE_DPAD.get();
 }
 
 PxGamepadAnalogStick* MayflashWiiRemoteMapping::leftAnalogStick() const {
-    return T::LEFT_ANALOG_STICK.get();
+    return MayflashWiiRemoteID::LEFT_ANALOG_STICK.get();
 }
 
 PxGamepadAnalogStick* MayflashWiiRemoteMapping::rightAnalogStick() const {
-    return T::RIGHT_ANALOG_STICK.get();
+    return MayflashWiiRemoteID::RIGHT_ANALOG_STICK.get();
 }
 
 RT_REGISTER_CLASS(MayflashWiiRemoteMapping, "px.input.gamepad.mappings.MayflashWiiRemoteMapping",

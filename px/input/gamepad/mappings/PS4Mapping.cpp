@@ -9,29 +9,28 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = PS4ID;
 
-const PxGamepadMapping::Row kRows[] = {
-    {T::L2, ID::LEFT_TRIGGER, false},
-    {T::R2, ID::RIGHT_TRIGGER, false},
-    {T::X, ID::A},
-    {T::CIRCLE, ID::B},
-    {T::SQUARE, ID::X},
-    {T::TRIANGLE, ID::Y},
-    {T::SHARE, ID::BACK},
-    {T::PS, ID::GUIDE},
-    {T::OPTIONS, ID::START},
-    {T::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
-    {T::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
-    {T::L1, ID::LEFT_SHOULDER},
-    {T::R1, ID::RIGHT_SHOULDER},
-    {T::DPAD_UP, ID::DPAD_UP},
-    {T::DPAD_DOWN, ID::DPAD_DOWN},
-    {T::DPAD_LEFT, ID::DPAD_LEFT},
-    {T::DPAD_RIGHT, ID::DPAD_RIGHT},
+const PxGamepadMapping::Row kPS4Rows[] = {
+    {PS4ID::L2, ID::LEFT_TRIGGER, false},
+    {PS4ID::R2, ID::RIGHT_TRIGGER, false},
+    {PS4ID::X, ID::A},
+    {PS4ID::CIRCLE, ID::B},
+    {PS4ID::SQUARE, ID::X},
+    {PS4ID::TRIANGLE, ID::Y},
+    {PS4ID::SHARE, ID::BACK},
+    {PS4ID::PS, ID::GUIDE},
+    {PS4ID::OPTIONS, ID::START},
+    {PS4ID::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
+    {PS4ID::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
+    {PS4ID::L1, ID::LEFT_SHOULDER},
+    {PS4ID::R1, ID::RIGHT_SHOULDER},
+    {PS4ID::DPAD_UP, ID::DPAD_UP},
+    {PS4ID::DPAD_DOWN, ID::DPAD_DOWN},
+    {PS4ID::DPAD_LEFT, ID::DPAD_LEFT},
+    {PS4ID::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-const PxGamepadMapping::Label kLabels[] = {
+const PxGamepadMapping::Label kPS4Labels[] = {
     {ID::A, "x"},
     {ID::B, "circle"},
     {ID::X, "square"},
@@ -48,10 +47,10 @@ const PxGamepadMapping::Label kLabels[] = {
 }  // namespace
 
 PS4Mapping::PS4Mapping()
-    : PxTableMapping({.rows = kRows,
-                      .labels = kLabels,
-                      .left = &T::LEFT_ANALOG_STICK,
-                      .right = &T::RIGHT_ANALOG_STICK,
+    : PxTableMapping({.rows = kPS4Rows,
+                      .labels = kPS4Labels,
+                      .left = &PS4ID::LEFT_ANALOG_STICK,
+                      .right = &PS4ID::RIGHT_ANALOG_STICK,
                       .motion = true,
                       .pointer = true}) {}
 

@@ -9,24 +9,23 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = PSVitaID;
 
-const PxGamepadMapping::Row kRows[] = {
-    {T::X, ID::A},
-    {T::CIRCLE, ID::B},
-    {T::SQUARE, ID::X},
-    {T::TRIANGLE, ID::Y},
-    {T::SELECT, ID::BACK},
-    {T::START, ID::START},
-    {T::L, ID::LEFT_SHOULDER},
-    {T::R, ID::RIGHT_SHOULDER},
-    {T::DPAD_UP, ID::DPAD_UP},
-    {T::DPAD_DOWN, ID::DPAD_DOWN},
-    {T::DPAD_LEFT, ID::DPAD_LEFT},
-    {T::DPAD_RIGHT, ID::DPAD_RIGHT},
+const PxGamepadMapping::Row kPSVitaRows[] = {
+    {PSVitaID::X, ID::A},
+    {PSVitaID::CIRCLE, ID::B},
+    {PSVitaID::SQUARE, ID::X},
+    {PSVitaID::TRIANGLE, ID::Y},
+    {PSVitaID::SELECT, ID::BACK},
+    {PSVitaID::START, ID::START},
+    {PSVitaID::L, ID::LEFT_SHOULDER},
+    {PSVitaID::R, ID::RIGHT_SHOULDER},
+    {PSVitaID::DPAD_UP, ID::DPAD_UP},
+    {PSVitaID::DPAD_DOWN, ID::DPAD_DOWN},
+    {PSVitaID::DPAD_LEFT, ID::DPAD_LEFT},
+    {PSVitaID::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
-const PxGamepadMapping::Label kLabels[] = {
+const PxGamepadMapping::Label kPSVitaLabels[] = {
     {ID::A, "x"},         {ID::B, "circle"},         {ID::X, "square"},
     {ID::Y, "triangle"},  {ID::LEFT_SHOULDER, "l1"}, {ID::RIGHT_SHOULDER, "r1"},
     {ID::BACK, "select"}, {ID::LEFT_TRIGGER, "l2"},  {ID::RIGHT_TRIGGER, "r2"},
@@ -36,11 +35,11 @@ const PxGamepadMapping::Label kLabels[] = {
 
 PSVitaMapping::PSVitaMapping()
     : PxTableMapping(
-          {.rows = kRows, .labels = kLabels, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
+          {.rows = kPSVitaRows, .labels = kPSVitaLabels, .left = &PSVitaID::LEFT_ANALOG_STICK, .right = &PSVitaID::RIGHT_ANALOG_STICK}) {}
 
 bool PSVitaMapping::isAxisFlipped(int32_t axisID) const {
-    const PxGamepadAnalogStick* left = T::LEFT_ANALOG_STICK.get();
-    const PxGamepadAnalogStick* right = T::RIGHT_ANALOG_STICK.get();
+    const PxGamepadAnalogStick* left = PSVitaID::LEFT_ANALOG_STICK.get();
+    const PxGamepadAnalogStick* right = PSVitaID::RIGHT_ANALOG_STICK.get();
     return (left && axisID == left->y) || (right && axisID == right->y);
 }
 

@@ -192,7 +192,7 @@ rt::Value labelValue(const char* label) {
     return label ? rt::Value(label) : rt::Value();
 }
 
-int32_t intArg(rt::Args a, size_t i = 0) {
+int32_t mappingIntArg(rt::Args a, size_t i = 0) {
     return a.size() > i && !a[i].isNull() ? a[i].asInt() : 0;
 }
 
@@ -201,7 +201,7 @@ PxGamepadAttachment attachmentArg(const rt::Value& v) {
     return v.isNull() ? PxGamepadAttachment::NONE : rt::fromValue<PxGamepadAttachment>(v);
 }
 
-rt::Ref<PxGamepadAnalogStick> stickArg(const rt::Value& v) {
+rt::Ref<PxGamepadAnalogStick> mappingStickArg(const rt::Value& v) {
     return rt::Ref<PxGamepadAnalogStick>(dynamic_cast<PxGamepadAnalogStick*>(v.object()));
 }
 
@@ -218,21 +218,21 @@ RT_REGISTER_CLASS(PxGamepadMapping, "px.input.gamepad.mappings.PxGamepadMapping"
     b.field("supportsPointer", &M::supportsPointer);
     b.rawField(
         "leftStick", [](M& m) { return rt::Value(m.leftStick); },
-        [](M& m, const rt::Value& v) { m.leftStick = stickArg(v); });
+        [](M& m, const rt::Value& v) { m.leftStick = mappingStickArg(v); });
     b.rawField(
         "rightStick", [](M& m) { return rt::Value(m.rightStick); },
-        [](M& m, const rt::Value& v) { m.rightStick = stickArg(v); });
+        [](M& m, const rt::Value& v) { m.rightStick = mappingStickArg(v); });
     b.info().addField({"attachment", [](rt::Object& o) { return rt::toValue(static_cast<M&>(o).attachment); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<M&>(o).set_attachment(attachmentArg(v)); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<M&>(o).attachment = attachmentArg(v); }});
     b.field("manufacturer", &M::manufacturer);
     b.rawMethod("getAnalogStick",
-                [](M& m, rt::Args a) { return rt::Value(static_cast<rt::Object*>(m.getAnalogStick(intArg(a)))); });
-    b.rawMethod("getID", [](M& m, rt::Args a) { return rt::Value(m.getID(intArg(a))); });
-    b.rawMethod("getRawID", [](M& m, rt::Args a) { return rt::Value(m.getRawID(intArg(a))); });
-    b.rawMethod("getInputLabel", [](M& m, rt::Args a) { return labelValue(m.getInputLabel(intArg(a))); });
-    b.rawMethod("isAxisFlipped", [](M& m, rt::Args a) { return rt::Value(m.isAxisFlipped(intArg(a))); });
-    b.rawMethod("isAxisForMotion", [](M& m, rt::Args a) { return rt::Value(m.isAxisForMotion(intArg(a))); });
+                [](M& m, rt::Args a) { return rt::Value(static_cast<rt::Object*>(m.getAnalogStick(mappingIntArg(a)))); });
+    b.rawMethod("getID", [](M& m, rt::Args a) { return rt::Value(m.getID(mappingIntArg(a))); });
+    b.rawMethod("getRawID", [](M& m, rt::Args a) { return rt::Value(m.getRawID(mappingIntArg(a))); });
+    b.rawMethod("getInputLabel", [](M& m, rt::Args a) { return labelValue(m.getInputLabel(mappingIntArg(a))); });
+    b.rawMethod("isAxisFlipped", [](M& m, rt::Args a) { return rt::Value(m.isAxisFlipped(mappingIntArg(a))); });
+    b.rawMethod("isAxisForMotion", [](M& m, rt::Args a) { return rt::Value(m.isAxisForMotion(mappingIntArg(a))); });
     b.rawMethod("set_attachment", [](M& m, rt::Args a) {
         return rt::toValue(m.set_attachment(attachmentArg(a.empty() ? rt::Value() : a[0])));
     });

@@ -9,22 +9,21 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = SwitchJoyconLeftID;
 
-const PxGamepadMapping::Row kRows[] = {
-    {T::ZL, ID::LEFT_TRIGGER},
-    {T::DOWN, ID::A},
-    {T::RIGHT, ID::B},
-    {T::LEFT, ID::X},
-    {T::UP, ID::Y},
-    {T::L, ID::EXTRA_0},
-    {T::MINUS, ID::START},
-    {T::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
-    {T::SL, ID::LEFT_SHOULDER},
-    {T::SR, ID::RIGHT_SHOULDER},
+const PxGamepadMapping::Row kSwitchJoyconLeftRows[] = {
+    {SwitchJoyconLeftID::ZL, ID::LEFT_TRIGGER},
+    {SwitchJoyconLeftID::DOWN, ID::A},
+    {SwitchJoyconLeftID::RIGHT, ID::B},
+    {SwitchJoyconLeftID::LEFT, ID::X},
+    {SwitchJoyconLeftID::UP, ID::Y},
+    {SwitchJoyconLeftID::L, ID::EXTRA_0},
+    {SwitchJoyconLeftID::MINUS, ID::START},
+    {SwitchJoyconLeftID::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
+    {SwitchJoyconLeftID::SL, ID::LEFT_SHOULDER},
+    {SwitchJoyconLeftID::SR, ID::RIGHT_SHOULDER},
 };
 
-const PxGamepadMapping::Label kLabels[] = {
+const PxGamepadMapping::Label kSwitchJoyconLeftLabels[] = {
     {ID::A, "down"},      {ID::B, "right"},          {ID::X, "left"},
     {ID::Y, "up"},        {ID::LEFT_SHOULDER, "sl"}, {ID::RIGHT_SHOULDER, "sr"},
     {ID::START, "minus"}, {ID::LEFT_TRIGGER, "zl"},  {ID::EXTRA_0, "l"},
@@ -33,9 +32,9 @@ const PxGamepadMapping::Label kLabels[] = {
 }  // namespace
 
 SwitchJoyconLeftMapping::SwitchJoyconLeftMapping()
-    : PxTableMapping({.rows = kRows,
-                      .labels = kLabels,
-                      .left = &T::LEFT_ANALOG_STICK,
+    : PxTableMapping({.rows = kSwitchJoyconLeftRows,
+                      .labels = kSwitchJoyconLeftLabels,
+                      .left = &SwitchJoyconLeftID::LEFT_ANALOG_STICK,
                       .right = nullptr,
                       .motion = true,
                       .pointer = false}) {}

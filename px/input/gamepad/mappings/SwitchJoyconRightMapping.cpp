@@ -9,23 +9,22 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = SwitchJoyconRightID;
 
-const PxGamepadMapping::Row kRows[] = {
-    {T::ZR, ID::RIGHT_TRIGGER},
-    {T::A, ID::A},
-    {T::X, ID::B},
-    {T::B, ID::X},
-    {T::Y, ID::Y},
-    {T::R, ID::EXTRA_0},
-    {T::HOME, ID::GUIDE},
-    {T::PLUS, ID::START},
-    {T::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
-    {T::SL, ID::LEFT_SHOULDER},
-    {T::SR, ID::RIGHT_SHOULDER},
+const PxGamepadMapping::Row kSwitchJoyconRightRows[] = {
+    {SwitchJoyconRightID::ZR, ID::RIGHT_TRIGGER},
+    {SwitchJoyconRightID::A, ID::A},
+    {SwitchJoyconRightID::X, ID::B},
+    {SwitchJoyconRightID::B, ID::X},
+    {SwitchJoyconRightID::Y, ID::Y},
+    {SwitchJoyconRightID::R, ID::EXTRA_0},
+    {SwitchJoyconRightID::HOME, ID::GUIDE},
+    {SwitchJoyconRightID::PLUS, ID::START},
+    {SwitchJoyconRightID::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
+    {SwitchJoyconRightID::SL, ID::LEFT_SHOULDER},
+    {SwitchJoyconRightID::SR, ID::RIGHT_SHOULDER},
 };
 
-const PxGamepadMapping::Label kLabels[] = {
+const PxGamepadMapping::Label kSwitchJoyconRightLabels[] = {
     {ID::A, "a"},
     {ID::B, "x"},
     {ID::X, "b"},
@@ -41,9 +40,9 @@ const PxGamepadMapping::Label kLabels[] = {
 }  // namespace
 
 SwitchJoyconRightMapping::SwitchJoyconRightMapping()
-    : PxTableMapping({.rows = kRows,
-                      .labels = kLabels,
-                      .left = &T::LEFT_ANALOG_STICK,
+    : PxTableMapping({.rows = kSwitchJoyconRightRows,
+                      .labels = kSwitchJoyconRightLabels,
+                      .left = &SwitchJoyconRightID::LEFT_ANALOG_STICK,
                       .right = nullptr,
                       .motion = true,
                       .pointer = false}) {}

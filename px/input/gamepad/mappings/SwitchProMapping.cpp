@@ -9,30 +9,29 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = SwitchProID;
 
-const PxGamepadMapping::Row kRows[] = {
-    {T::ZL, ID::LEFT_TRIGGER},
-    {T::ZR, ID::RIGHT_TRIGGER},
-    {T::B, ID::A},
-    {T::A, ID::B},
-    {T::Y, ID::X},
-    {T::X, ID::Y},
-    {T::MINUS, ID::BACK},
-    {T::HOME, ID::GUIDE},
-    {T::PLUS, ID::START},
-    {T::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
-    {T::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
-    {T::L, ID::LEFT_SHOULDER},
-    {T::R, ID::RIGHT_SHOULDER},
-    {T::DPAD_UP, ID::DPAD_UP},
-    {T::DPAD_DOWN, ID::DPAD_DOWN},
-    {T::DPAD_LEFT, ID::DPAD_LEFT},
-    {T::DPAD_RIGHT, ID::DPAD_RIGHT},
-    {T::CAPTURE, ID::EXTRA_0},
+const PxGamepadMapping::Row kSwitchProRows[] = {
+    {SwitchProID::ZL, ID::LEFT_TRIGGER},
+    {SwitchProID::ZR, ID::RIGHT_TRIGGER},
+    {SwitchProID::B, ID::A},
+    {SwitchProID::A, ID::B},
+    {SwitchProID::Y, ID::X},
+    {SwitchProID::X, ID::Y},
+    {SwitchProID::MINUS, ID::BACK},
+    {SwitchProID::HOME, ID::GUIDE},
+    {SwitchProID::PLUS, ID::START},
+    {SwitchProID::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
+    {SwitchProID::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
+    {SwitchProID::L, ID::LEFT_SHOULDER},
+    {SwitchProID::R, ID::RIGHT_SHOULDER},
+    {SwitchProID::DPAD_UP, ID::DPAD_UP},
+    {SwitchProID::DPAD_DOWN, ID::DPAD_DOWN},
+    {SwitchProID::DPAD_LEFT, ID::DPAD_LEFT},
+    {SwitchProID::DPAD_RIGHT, ID::DPAD_RIGHT},
+    {SwitchProID::CAPTURE, ID::EXTRA_0},
 };
 
-const PxGamepadMapping::Label kLabels[] = {
+const PxGamepadMapping::Label kSwitchProLabels[] = {
     {ID::LEFT_TRIGGER, "zl"},
     {ID::RIGHT_TRIGGER, "zr"},
     {ID::A, "b"},
@@ -50,10 +49,10 @@ const PxGamepadMapping::Label kLabels[] = {
 }  // namespace
 
 SwitchProMapping::SwitchProMapping()
-    : PxTableMapping({.rows = kRows,
-                      .labels = kLabels,
-                      .left = &T::LEFT_ANALOG_STICK,
-                      .right = &T::RIGHT_ANALOG_STICK,
+    : PxTableMapping({.rows = kSwitchProRows,
+                      .labels = kSwitchProLabels,
+                      .left = &SwitchProID::LEFT_ANALOG_STICK,
+                      .right = &SwitchProID::RIGHT_ANALOG_STICK,
                       .motion = true,
                       .pointer = false}) {}
 

@@ -9,62 +9,61 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = WiiRemoteID;
 
 // One table per attachment. The tilt axes only answer getRawID: an axis is never reported as the
 // first pressed input.
 struct WiiRemoteTables {
     using R = PxGamepadMapping::Row;
     static constexpr R remote[] = {
-        {T::REMOTE_ONE, ID::X},
-        {T::REMOTE_TWO, ID::Y},
-        {T::REMOTE_A, ID::A},
-        {T::REMOTE_B, ID::B},
-        {T::REMOTE_PLUS, ID::START},
-        {T::REMOTE_MINUS, ID::BACK},
-        {T::REMOTE_HOME, ID::GUIDE},
-        {T::REMOTE_DPAD_UP, ID::DPAD_UP},
-        {T::REMOTE_DPAD_DOWN, ID::DPAD_DOWN},
-        {T::REMOTE_DPAD_LEFT, ID::DPAD_LEFT},
-        {T::REMOTE_DPAD_RIGHT, ID::DPAD_RIGHT},
-        {T::REMOTE_TILT_PITCH, ID::TILT_PITCH, false},
-        {T::REMOTE_TILT_ROLL, ID::TILT_ROLL, false},
+        {WiiRemoteID::REMOTE_ONE, ID::X},
+        {WiiRemoteID::REMOTE_TWO, ID::Y},
+        {WiiRemoteID::REMOTE_A, ID::A},
+        {WiiRemoteID::REMOTE_B, ID::B},
+        {WiiRemoteID::REMOTE_PLUS, ID::START},
+        {WiiRemoteID::REMOTE_MINUS, ID::BACK},
+        {WiiRemoteID::REMOTE_HOME, ID::GUIDE},
+        {WiiRemoteID::REMOTE_DPAD_UP, ID::DPAD_UP},
+        {WiiRemoteID::REMOTE_DPAD_DOWN, ID::DPAD_DOWN},
+        {WiiRemoteID::REMOTE_DPAD_LEFT, ID::DPAD_LEFT},
+        {WiiRemoteID::REMOTE_DPAD_RIGHT, ID::DPAD_RIGHT},
+        {WiiRemoteID::REMOTE_TILT_PITCH, ID::TILT_PITCH, false},
+        {WiiRemoteID::REMOTE_TILT_ROLL, ID::TILT_ROLL, false},
     };
     static constexpr R nunchuk[] = {
-        {T::NUNCHUK_DPAD_UP, ID::DPAD_UP},
-        {T::NUNCHUK_DPAD_DOWN, ID::DPAD_DOWN},
-        {T::NUNCHUK_DPAD_LEFT, ID::DPAD_LEFT},
-        {T::NUNCHUK_DPAD_RIGHT, ID::DPAD_RIGHT},
-        {T::NUNCHUK_A, ID::A},
-        {T::NUNCHUK_B, ID::B},
-        {T::NUNCHUK_C, ID::LEFT_SHOULDER},
-        {T::NUNCHUK_Z, ID::LEFT_TRIGGER},
-        {T::NUNCHUK_ONE, ID::X},
-        {T::NUNCHUK_TWO, ID::Y},
-        {T::NUNCHUK_PLUS, ID::START},
-        {T::NUNCHUK_MINUS, ID::BACK},
-        {T::NUNCHUK_HOME, ID::GUIDE},
-        {T::NUNCHUK_TILT_PITCH, ID::TILT_PITCH, false},
-        {T::NUNCHUK_TILT_ROLL, ID::TILT_ROLL, false},
+        {WiiRemoteID::NUNCHUK_DPAD_UP, ID::DPAD_UP},
+        {WiiRemoteID::NUNCHUK_DPAD_DOWN, ID::DPAD_DOWN},
+        {WiiRemoteID::NUNCHUK_DPAD_LEFT, ID::DPAD_LEFT},
+        {WiiRemoteID::NUNCHUK_DPAD_RIGHT, ID::DPAD_RIGHT},
+        {WiiRemoteID::NUNCHUK_A, ID::A},
+        {WiiRemoteID::NUNCHUK_B, ID::B},
+        {WiiRemoteID::NUNCHUK_C, ID::LEFT_SHOULDER},
+        {WiiRemoteID::NUNCHUK_Z, ID::LEFT_TRIGGER},
+        {WiiRemoteID::NUNCHUK_ONE, ID::X},
+        {WiiRemoteID::NUNCHUK_TWO, ID::Y},
+        {WiiRemoteID::NUNCHUK_PLUS, ID::START},
+        {WiiRemoteID::NUNCHUK_MINUS, ID::BACK},
+        {WiiRemoteID::NUNCHUK_HOME, ID::GUIDE},
+        {WiiRemoteID::NUNCHUK_TILT_PITCH, ID::TILT_PITCH, false},
+        {WiiRemoteID::NUNCHUK_TILT_ROLL, ID::TILT_ROLL, false},
     };
     static constexpr R classic[] = {
-        {T::CLASSIC_DPAD_UP, ID::DPAD_UP},
-        {T::CLASSIC_DPAD_DOWN, ID::DPAD_DOWN},
-        {T::CLASSIC_DPAD_LEFT, ID::DPAD_LEFT},
-        {T::CLASSIC_DPAD_RIGHT, ID::DPAD_RIGHT},
-        {T::CLASSIC_A, ID::B},
-        {T::CLASSIC_B, ID::A},
-        {T::CLASSIC_Y, ID::X},
-        {T::CLASSIC_X, ID::Y},
-        {T::CLASSIC_L, ID::LEFT_TRIGGER},
-        {T::CLASSIC_R, ID::RIGHT_TRIGGER},
-        {T::CLASSIC_ZL, ID::LEFT_SHOULDER},
-        {T::CLASSIC_ZR, ID::RIGHT_SHOULDER},
-        {T::CLASSIC_START, ID::START},
-        {T::CLASSIC_SELECT, ID::BACK},
-        {T::CLASSIC_HOME, ID::GUIDE},
-        {T::CLASSIC_ONE, ID::EXTRA_0},
-        {T::CLASSIC_TWO, ID::EXTRA_1},
+        {WiiRemoteID::CLASSIC_DPAD_UP, ID::DPAD_UP},
+        {WiiRemoteID::CLASSIC_DPAD_DOWN, ID::DPAD_DOWN},
+        {WiiRemoteID::CLASSIC_DPAD_LEFT, ID::DPAD_LEFT},
+        {WiiRemoteID::CLASSIC_DPAD_RIGHT, ID::DPAD_RIGHT},
+        {WiiRemoteID::CLASSIC_A, ID::B},
+        {WiiRemoteID::CLASSIC_B, ID::A},
+        {WiiRemoteID::CLASSIC_Y, ID::X},
+        {WiiRemoteID::CLASSIC_X, ID::Y},
+        {WiiRemoteID::CLASSIC_L, ID::LEFT_TRIGGER},
+        {WiiRemoteID::CLASSIC_R, ID::RIGHT_TRIGGER},
+        {WiiRemoteID::CLASSIC_ZL, ID::LEFT_SHOULDER},
+        {WiiRemoteID::CLASSIC_ZR, ID::RIGHT_SHOULDER},
+        {WiiRemoteID::CLASSIC_START, ID::START},
+        {WiiRemoteID::CLASSIC_SELECT, ID::BACK},
+        {WiiRemoteID::CLASSIC_HOME, ID::GUIDE},
+        {WiiRemoteID::CLASSIC_ONE, ID::EXTRA_0},
+        {WiiRemoteID::CLASSIC_TWO, ID::EXTRA_1},
     };
 };
 
@@ -94,23 +93,23 @@ int32_t WiiRemoteMapping::getRawDefault(int32_t id) const {
 }
 
 int32_t WiiRemoteMapping::getRawNunchuk(int32_t id) const {
-    return rawFromTable(WiiRemoteTables::nunchuk, id, T::LEFT_ANALOG_STICK.get(), nullptr);
+    return rawFromTable(WiiRemoteTables::nunchuk, id, WiiRemoteID::LEFT_ANALOG_STICK.get(), nullptr);
 }
 
 int32_t WiiRemoteMapping::getRawClassicController(int32_t id) const {
-    return rawFromTable(WiiRemoteTables::classic, id, T::LEFT_ANALOG_STICK.get(), T::RIGHT_ANALOG_STICK.get());
+    return rawFromTable(WiiRemoteTables::classic, id, WiiRemoteID::LEFT_ANALOG_STICK.get(), WiiRemoteID::RIGHT_ANALOG_STICK.get());
 }
 
 bool WiiRemoteMapping::isAxisFlipped(int32_t axisID) const {
-    return axisID == T::REMOTE_NULL_AXIS;
+    return axisID == WiiRemoteID::REMOTE_NULL_AXIS;
 }
 
 bool WiiRemoteMapping::isAxisForMotion(int32_t axisID) const {
     switch (attachment) {
         case PxGamepadAttachment::NONE:
-            return axisID == T::REMOTE_TILT_PITCH || axisID == T::REMOTE_TILT_ROLL;
+            return axisID == WiiRemoteID::REMOTE_TILT_PITCH || axisID == WiiRemoteID::REMOTE_TILT_ROLL;
         case PxGamepadAttachment::WII_NUNCHUCK:
-            return axisID == T::NUNCHUK_TILT_PITCH || axisID == T::NUNCHUK_TILT_ROLL;
+            return axisID == WiiRemoteID::NUNCHUK_TILT_PITCH || axisID == WiiRemoteID::NUNCHUK_TILT_ROLL;
         default:
             return false;
     }
@@ -176,34 +175,34 @@ rt::Value labelValue(const char* label) {
     return label ? rt::Value(label) : rt::Value();
 }
 
-int32_t intArg(rt::Args a, size_t i = 0) {
+int32_t wiiIntArg(rt::Args a, size_t i = 0) {
     return a.size() > i && !a[i].isNull() ? a[i].asInt() : 0;
 }
 
 }  // namespace
 
 PxGamepadAnalogStick* WiiRemoteMapping::remoteDpad() const {
-    return T::REMOTE_DPAD.get();
+    return WiiRemoteID::REMOTE_DPAD.get();
 }
 
 PxGamepadAnalogStick* WiiRemoteMapping::leftAnalogStick() const {
-    return T::LEFT_ANALOG_STICK.get();
+    return WiiRemoteID::LEFT_ANALOG_STICK.get();
 }
 
 PxGamepadAnalogStick* WiiRemoteMapping::rightAnalogStick() const {
-    return T::RIGHT_ANALOG_STICK.get();
+    return WiiRemoteID::RIGHT_ANALOG_STICK.get();
 }
 
 RT_REGISTER_CLASS(WiiRemoteMapping, "px.input.gamepad.mappings.WiiRemoteMapping", WiiAttachmentMapping) {
     using M = WiiRemoteMapping;
     b.rawStaticMethod("getWiiInputLabel", [](rt::Args a) {
         auto at = a.size() > 1 && !a[1].isNull() ? rt::fromValue<PxGamepadAttachment>(a[1]) : PxGamepadAttachment::NONE;
-        return labelValue(M::getWiiInputLabel(intArg(a), at));
+        return labelValue(M::getWiiInputLabel(wiiIntArg(a), at));
     });
-    b.rawStaticMethod("getLabelDefault", [](rt::Args a) { return labelValue(M::getLabelDefault(intArg(a))); });
-    b.rawStaticMethod("getLabelNunchuk", [](rt::Args a) { return labelValue(M::getLabelNunchuk(intArg(a))); });
+    b.rawStaticMethod("getLabelDefault", [](rt::Args a) { return labelValue(M::getLabelDefault(wiiIntArg(a))); });
+    b.rawStaticMethod("getLabelNunchuk", [](rt::Args a) { return labelValue(M::getLabelNunchuk(wiiIntArg(a))); });
     b.rawStaticMethod("getLabelClassicController",
-                      [](rt::Args a) { return labelValue(M::getLabelClassicController(intArg(a))); });
+                      [](rt::Args a) { return labelValue(M::getLabelClassicController(wiiIntArg(a))); });
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> { return PxGamepadMapping::createByName<M>(a); });
 }
 

@@ -9,32 +9,31 @@ namespace px {
 namespace {
 
 using ID = PxGamepadInputID;
-using T = XInputID;
 
-const PxGamepadMapping::Row kRows[] = {
-    {T::GUIDE, ID::GUIDE},
-    {T::LEFT_TRIGGER, ID::LEFT_TRIGGER},
-    {T::RIGHT_TRIGGER, ID::RIGHT_TRIGGER},
-    {T::A, ID::A},
-    {T::B, ID::B},
-    {T::X, ID::X},
-    {T::Y, ID::Y},
-    {T::BACK, ID::BACK},
-    {T::START, ID::START},
-    {T::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
-    {T::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
-    {T::LB, ID::LEFT_SHOULDER},
-    {T::RB, ID::RIGHT_SHOULDER},
-    {T::DPAD_UP, ID::DPAD_UP},
-    {T::DPAD_DOWN, ID::DPAD_DOWN},
-    {T::DPAD_LEFT, ID::DPAD_LEFT},
-    {T::DPAD_RIGHT, ID::DPAD_RIGHT},
+const PxGamepadMapping::Row kXInputRows[] = {
+    {XInputID::GUIDE, ID::GUIDE},
+    {XInputID::LEFT_TRIGGER, ID::LEFT_TRIGGER},
+    {XInputID::RIGHT_TRIGGER, ID::RIGHT_TRIGGER},
+    {XInputID::A, ID::A},
+    {XInputID::B, ID::B},
+    {XInputID::X, ID::X},
+    {XInputID::Y, ID::Y},
+    {XInputID::BACK, ID::BACK},
+    {XInputID::START, ID::START},
+    {XInputID::LEFT_STICK_CLICK, ID::LEFT_STICK_CLICK},
+    {XInputID::RIGHT_STICK_CLICK, ID::RIGHT_STICK_CLICK},
+    {XInputID::LB, ID::LEFT_SHOULDER},
+    {XInputID::RB, ID::RIGHT_SHOULDER},
+    {XInputID::DPAD_UP, ID::DPAD_UP},
+    {XInputID::DPAD_DOWN, ID::DPAD_DOWN},
+    {XInputID::DPAD_LEFT, ID::DPAD_LEFT},
+    {XInputID::DPAD_RIGHT, ID::DPAD_RIGHT},
 };
 
 }  // namespace
 
 XInputMapping::XInputMapping()
-    : PxTableMapping({.rows = kRows, .labels = {}, .left = &T::LEFT_ANALOG_STICK, .right = &T::RIGHT_ANALOG_STICK}) {}
+    : PxTableMapping({.rows = kXInputRows, .labels = {}, .left = &XInputID::LEFT_ANALOG_STICK, .right = &XInputID::RIGHT_ANALOG_STICK}) {}
 
 RT_REGISTER_CLASS(XInputMapping, "px.input.gamepad.mappings.XInputMapping", PxTableMapping) {
     b.rawConstructor(

@@ -2,9 +2,13 @@
 // point reuse once the history is full, reset and a graphic of the trail's own.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "px/PxG.h"
 #include "px/addons/effects/PxTrail.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "runtime/Containers.h"
+#include "runtime/Path.h"
 
 using px::PxTrail;
 
@@ -102,4 +106,34 @@ TEST_F(PxTrailTest, OwnGraphicStopsFrameRecording) {
     EXPECT_EQ(trail->_recentFrames.size(), 1u);
     EXPECT_EQ(trail->_recentPositions.size(), 2u);
     EXPECT_EQ(trail->member(0)->frameWidth, 4);
+}
+
+// Lengths from a script are bounded: the sprites, the histories and the loops over them.
+TEST_F(PxTrailTest, LengthsFromScriptsAreBounded) {
+    const rt::ClassInfo* cls = rt::ClassInfo::find("px.addons.effects.PxTrail");
+    ASSERT_NE(cls, nullptr);
+    rt::Value v = rt::Value(
+        cls->construct(std::vector<rt::Value>{rt::Value(target), rt::Value(), rt::Value(2000000000), rt::Value(0)}));
+    auto* trail = v.as<PxTrail>();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->_trailLength, PxTrail::kMaxLength);
+    EXPECT_EQ(trail->get_length(), PxTrail::kMaxLength);
+    rt::callMethod(v, "increaseLength", std::vector<rt::Value>{rt::Value(1000)});
+    EXPECT_EQ(trail->get_length(), PxTrail::kMaxLength);
+    struct Case {
+        int32_t length;
+        size_t kept;
+    };
+    const Case cases[] = {{2000000000, size_t(PxTrail::kMaxLength)}, {-5, 0}, {3, 3}};
+    for (const Case& c : cases) {
+        rt::setField(v, "_trailLength", rt::Value(c.length));
+        rt::callMethod(v, "resetTrail", {});
+        for (int i = 0; i < PxTrail::kMaxLength + 10; ++i) trail->update(0.1);
+        EXPECT_LE(trail->_recentPositions.size(), c.kept) << c.length;
+        EXPECT_LE(trail->_recentAngles.size(), c.kept) << c.length;
+        auto list = rt::newArray({rt::Value(1), rt::Value(2), rt::Value(3), rt::Value(4)});
+        rt::callMethod(v, "cacheValue", std::vector<rt::Value>{rt::Value(list), rt::Value(0)});
+        EXPECT_EQ(size_t(list->length()), std::min<size_t>(c.kept, 5)) << c.length;
+    }
+    rt::callMethod(v, "destroy", {});
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "px/addons/transition/TransitionTiles.h"
+#include "runtime/Containers.h"
 #include "tests/px/addons/transition/TransitionGame.h"
 
 using px::PxTransitionSprite;
@@ -72,6 +73,43 @@ TEST(TransitionTiles, MissingTileDataIsFilledInTheSettings) {
     EXPECT_EQ(data->tileData.record(), tile);
     first->destroy();
     second->destroy();
+}
+
+// Tiny tiles or a huge region give larger tiles, never more than kMaxTiles of them; the grid still
+// covers the region.
+TEST(TransitionTiles, TileCountsAreBounded) {
+    Fixture f;
+    struct Case {
+        double tile;
+        double regionW, regionH;
+    } cases[] = {
+        {1, 400, 400},
+        {0.001, 200, 100},
+        {32, 1e300, 10},
+        {32, 1e300, 1e300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tile << " " << c.regionW << "x" << c.regionH);
+        auto data = tiles(1, 1, 0);
+        data->tileData = rt::Value(rt::newRecord({{"width", rt::Value(c.tile)}, {"height", rt::Value(c.tile)}}));
+        data->region = rt::make<px::PxRect>(0, 0, c.regionW, c.regionH);
+        auto effect = rt::make<TransitionTiles>(data.get());
+        const int32_t n = effect->_grpSprites->get_length();
+        EXPECT_LE(n, TransitionTiles::kMaxTiles);
+        if (c.regionW < 1e100) {
+            // Tiles spaced wider still reach across the region.
+            ASSERT_GT(n, 1);
+            PxTransitionSprite *first = effect->_grpSprites->member(0), *second = effect->_grpSprites->member(1);
+            PxTransitionSprite* last = effect->_grpSprites->member(n - 1);
+            const double step = second->x - first->x;
+            EXPECT_GT(step, 1);
+            EXPECT_GE(last->x + step, c.regionW);
+            EXPECT_GE(last->y + step, c.regionH);
+        } else {
+            EXPECT_EQ(n, 0);
+        }
+        effect->destroy();
+    }
 }
 
 TEST(TransitionTiles, FinishesOnlyWhenEveryTileHasSettled) {

@@ -22,6 +22,7 @@
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Path.h"
+#include "tests/support/ErrorOf.h"
 #include "xscript/Interp.h"
 #include "xscript/Parser.h"
 
@@ -370,6 +371,16 @@ TEST_F(EmitterTest, FocusSolidAndCopiedSettings) {
     // Reachable by name.
     EXPECT_NE(rt::ClassInfo::find("px.effects.particles.PxTypedEmitter"), nullptr);
     EXPECT_NE(rt::ClassInfo::find("px.effects.particles.PxParticle"), nullptr);
+}
+
+TEST_F(EmitterTest, FocusOnNullIsTheNullReferenceError) {
+    auto e = emitter();
+    e->setPosition(3, 4);
+    EXPECT_EQ(
+        testsupport::errorOf([&] { rt::callMethod(rt::Value(e), "focusOn", std::vector<rt::Value>{rt::Value()}); }),
+        rt::kNullObjectReference);
+    EXPECT_EQ(e->x, 3);
+    EXPECT_EQ(e->y, 4);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "tests/px/tweens/TweenSprite_support.h"
+#include "tests/support/ErrorOf.h"
 
 using px::PxTween;
 using px::PxTweenManager;
 using px::TweenOptions;
 using px::VarTween;
 using pxtest::TweenSprite;
+using testsupport::errorOf;
 
 namespace {
 
@@ -30,15 +32,6 @@ class VarTweenTest : public ::testing::Test {
 protected:
     rt::Ref<PxTweenManager> manager = rt::make<PxTweenManager>(nullptr);
     rt::Ref<TweenSprite> sprite = rt::make<TweenSprite>(20, 0);
-
-    std::string errorOf(const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const rt::Exception& e) {
-            return e.what();
-        }
-        return "";
-    }
 };
 
 TEST_F(VarTweenTest, MovesFieldsFromTheirStartToTheTarget) {
