@@ -23,7 +23,7 @@ PxGroup::PxGroup(int32_t size) : members(rt::make<rt::Array>()) {
 
 PxBasic* PxGroup::memberAt(int32_t i) const {
     if (!members || i < 0 || i >= members->length()) return nullptr;
-    rt::Object* o = slots()[size_t(i)].object();
+    rt::Object* o = members->items[size_t(i)].object();
     return isBasic(o) ? static_cast<PxBasic*>(o) : nullptr;
 }
 
@@ -35,9 +35,8 @@ void PxGroup::destroy() {
     if (_memberRemoved) _memberRemoved->destroy();
     if (rt::Ref<rt::Array> list = members) {
         // Walks the list it started with, so a member's destroy cannot pull it away.
-        const rt::ValueList& slots = list->items;
         for (int32_t i = 0; i < length && i < list->length(); ++i) {
-            rt::Object* o = slots[size_t(i)].object();
+            rt::Object* o = list->items[size_t(i)].object();
             if (isBasic(o)) {
                 rt::Ref<PxBasic> keep(static_cast<PxBasic*>(o));
                 keep->destroy();
@@ -45,7 +44,6 @@ void PxGroup::destroy() {
         }
         members = nullptr;
     }
-    index_ = SlotIndex();
 }
 
 void PxGroup::kill() {
@@ -61,9 +59,8 @@ void PxGroup::revive() {
 void PxGroup::update(double elapsed) {
     rt::Ref<rt::Array> list = members;  // a member may destroy the group while it runs
     if (!list) return;
-    const rt::ValueList& slots = list->items;
     for (int32_t i = 0; i < length && i < list->length(); ++i) {
-        rt::Object* o = slots[size_t(i)].object();
+        rt::Object* o = list->items[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
         if (m->exists && m->active) {
@@ -79,7 +76,7 @@ void PxGroup::draw() {
     if (own) defaultCameras() = own;
     // The list is read again on every step: a member's draw may replace or destroy it.
     for (int32_t i = 0; members && i < members->length(); ++i) {
-        rt::Object* o = slots()[size_t(i)].object();
+        rt::Object* o = members->items[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
         if (!m->exists || !m->visible) continue;
@@ -97,23 +94,24 @@ PxBasic* PxGroup::add(PxBasic* member) {
         return nullptr;
     }
     if (!members) return nullptr;  // destroyed: nothing can be held any more
-    SlotIndex& index = slotIndex();
-    if (index.objects.count(member)) return member;
     rt::Value v(static_cast<rt::Object*>(member));
-    if (!index.empty.empty()) {
-        int32_t slot = *index.empty.begin();
-        index.empty.erase(index.empty.begin());
-        members->items[size_t(slot)] = v;
-        indexFilled(slot, member);
-        indexSynced();
-        if (slot >= length) length = slot + 1;
+    // One pass finds both a copy already held and the first free slot: building a large group
+    // stays a pointer scan per add.
+    int32_t index = -1;
+    const rt::Object* self = v.object();
+    const std::vector<rt::Value>& items = members->items;
+    for (size_t i = 0, n = items.size(); i < n; ++i) {
+        if (items[i].object() == self) return member;
+        if (index < 0 && items[i].isNull()) index = int32_t(i);
+    }
+    if (index != -1) {
+        members->items[size_t(index)] = v;
+        if (index >= length) length = index + 1;
         dispatchAdded(member);
         return member;
     }
     if (maxSize > 0 && length >= maxSize) return member;
     members->push(v);
-    indexFilled(members->length() - 1, member);
-    indexSynced();
     ++length;
     dispatchAdded(member);
     return member;
@@ -125,26 +123,19 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
         return nullptr;
     }
     if (!members) return nullptr;
-    SlotIndex& index = slotIndex();
-    if (index.objects.count(member)) return member;
     rt::Value v(static_cast<rt::Object*>(member));
+    if (members->indexOf(v) >= 0) return member;
     // A position from a failed search (-1) would otherwise lose the member: it counts as 0.
     if (position < 0) position = 0;
-    if (position < length && index.empty.count(position)) {
-        index.empty.erase(position);
+    if (position < length && position < members->length() && members->items[size_t(position)].isNull()) {
         members->items[size_t(position)] = v;
-        indexFilled(position, member);
-        indexSynced();
         dispatchAdded(member);
         return member;
     }
     if (maxSize > 0 && length >= maxSize) return member;
     if (position >= members->length()) {
         members->push(v);
-        indexFilled(members->length() - 1, member);
-        indexSynced();
     } else {
-        // Every later slot moves: the index is rebuilt when next needed.
         members->items.insert(members->items.begin() + position, v);
     }
     ++length;
@@ -154,23 +145,14 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
 
 PxBasic* PxGroup::remove(PxBasic* member, bool splice) {
     if (!members) return nullptr;
-    int32_t slot = indexOf(member);
-    if (slot < 0) return nullptr;
+    int32_t index = members->indexOf(rt::Value(static_cast<rt::Object*>(member)));
+    if (index < 0) return nullptr;
     rt::Ref<PxBasic> keep(member);  // the slot may have held the last reference
     if (splice) {
-        // Every later slot moves: the index is rebuilt when next needed.
-        members->items.erase(members->items.begin() + slot);
+        members->items.erase(members->items.begin() + index);
         --length;
     } else {
-        members->items[size_t(slot)] = rt::Value();
-        if (!member) {
-            indexSynced();  // an empty slot emptied again
-        } else if (auto found = index_.objects.find(member); found->second.count == 1) {
-            // (With a second copy of the member in the list, the index is rebuilt when next needed.)
-            index_.objects.erase(found);
-            index_.empty.insert(slot);
-            indexSynced();
-        }
+        members->items[size_t(index)] = rt::Value();
     }
     dispatchRemoved(member);
     return member;
@@ -178,71 +160,13 @@ PxBasic* PxGroup::remove(PxBasic* member, bool splice) {
 
 PxBasic* PxGroup::replace(PxBasic* oldMember, PxBasic* newMember) {
     if (!members) return nullptr;
-    int32_t slot = indexOf(oldMember);
-    if (slot < 0) return nullptr;
+    int32_t index = members->indexOf(rt::Value(static_cast<rt::Object*>(oldMember)));
+    if (index < 0) return nullptr;
     rt::Ref<PxBasic> keep(oldMember);
-    members->items[size_t(slot)] = rt::Value(static_cast<rt::Object*>(newMember));
-    SlotIndex& index = index_;
-    bool exact = true;
-    if (!oldMember) {
-        index.empty.erase(slot);
-    } else if (auto found = index.objects.find(oldMember); found->second.count == 1) {
-        index.objects.erase(found);
-    } else {
-        exact = false;  // a second copy sits in an unknown slot: rebuilt when next needed
-    }
-    if (exact) {
-        if (!newMember) {
-            index.empty.insert(slot);
-        } else if (auto found = index.objects.find(newMember); found != index.objects.end()) {
-            found->second.slot = std::min(found->second.slot, slot);
-            ++found->second.count;
-        } else {
-            index.objects.emplace(newMember, SlotIndex::Where{slot, 1});
-        }
-        indexSynced();
-    }
+    members->items[size_t(index)] = rt::Value(static_cast<rt::Object*>(newMember));
     dispatchRemoved(oldMember);
     dispatchAdded(newMember);
     return newMember;
-}
-
-int32_t PxGroup::indexOf(const rt::Object* object) const {
-    if (!members) return -1;
-    SlotIndex& index = slotIndex();
-    // Null finds the first empty slot, as a search of the list for null does.
-    if (!object) return index.empty.empty() ? -1 : *index.empty.begin();
-    auto found = index.objects.find(object);
-    return found == index.objects.end() ? -1 : found->second.slot;
-}
-
-PxGroup::SlotIndex& PxGroup::slotIndex() const {
-    SlotIndex& index = index_;
-    if (members && index.list == members.get() && index.changes == members->items.changes()) return index;
-    index.list = members.get();
-    index.objects.clear();
-    index.empty.clear();
-    if (!members) return index;
-    const rt::ValueList& slots = members->items;
-    index.objects.reserve(slots.size());
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i].isNull()) {
-            index.empty.insert(int32_t(i));
-        } else if (const rt::Object* o = slots[i].object()) {
-            auto [at, fresh] = index.objects.try_emplace(o, SlotIndex::Where{int32_t(i), 1});
-            if (!fresh) ++at->second.count;
-        }
-    }
-    indexSynced();
-    return index;
-}
-
-void PxGroup::indexFilled(int32_t slot, const rt::Object* object) const {
-    if (object) {
-        index_.objects.emplace(object, SlotIndex::Where{slot, 1});
-    } else {
-        index_.empty.insert(slot);
-    }
 }
 
 PxBasic* PxGroup::recycleWith(const std::function<PxBasic*()>& find, const std::function<rt::Ref<PxBasic>()>& create,
@@ -384,7 +308,10 @@ PxBasic* PxGroup::getFirstAvailable(const rt::ClassInfo* cls, bool force) {
 }
 
 int32_t PxGroup::getFirstNull() const {
-    return indexOf(nullptr);
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        if (members->items[size_t(i)].isNull()) return i;
+    }
+    return -1;
 }
 
 PxBasic* PxGroup::getFirstExisting() const {
@@ -569,8 +496,7 @@ bool PxTypedGroupIterator::hasNext() {
     while (_cursor < _length) {
         PxBasic* m = nullptr;
         if (_groupMembers && _cursor < _groupMembers->length()) {
-            const rt::ValueList& slots = _groupMembers->items;
-            rt::Object* o = slots[size_t(_cursor)].object();
+            rt::Object* o = _groupMembers->items[size_t(_cursor)].object();
             if (isBasic(o)) m = static_cast<PxBasic*>(o);
         }
         if (m && (!_filter || _filter(m))) break;
@@ -581,14 +507,13 @@ bool PxTypedGroupIterator::hasNext() {
 
 PxBasic* PxTypedGroupIterator::next() {
     if (!hasNext()) return nullptr;
-    const rt::ValueList& slots = _groupMembers->items;
-    return static_cast<PxBasic*>(slots[size_t(_cursor++)].object());
+    return static_cast<PxBasic*>(_groupMembers->items[size_t(_cursor++)].object());
 }
 
 rt::Value PxTypedGroupKeyValueIterator::next() {
     if (!hasNext()) return rt::Value();
     int32_t i = cursor++;
-    return rt::Value(rt::newRecord({{"key", rt::Value(i)}, {"value", members->get(i)}}));
+    return rt::Value(rt::newRecord({{"key", rt::Value(i)}, {"value", members->items[size_t(i)]}}));
 }
 
 // ---- access by name ---------------------------------------------------------------------------

@@ -9,9 +9,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "px/PxBasic.h"
@@ -52,11 +50,6 @@ public:
     PxBasic* memberAt(int32_t i) const;
     // The current size of the member array (0 once destroyed).
     int32_t slotCount() const { return members ? members->length() : 0; }
-    // The first slot holding the object (the first empty slot for null), or -1 (also once
-    // destroyed). Constant time: see SlotIndex.
-    int32_t indexOf(const rt::Object* object) const;
-    // The member slots for reading (reads through this count as no change of the list).
-    const rt::ValueList& slots() const { return members->items; }
 
     void destroy() override;
     void kill() override;
@@ -149,30 +142,6 @@ protected:
     rt::Ref<PxSignal1> _memberRemoved;
 
 private:
-    // Where each object of the member array sits and which slots are empty, so that adding,
-    // inserting, removing and replacing never walk the list. It describes the list as it was when
-    // the list's change count read `changes` (a count no other list state shares, see
-    // rt::ValueList): the group's own writes bring it up to date as they go; any other change (a
-    // script's write, a sort, a splice, another list put in `members`) shows in the count, and
-    // the next look-up rebuilds the index from the list.
-    struct SlotIndex {
-        struct Where {
-            int32_t slot;   // the first slot holding the object
-            int32_t count;  // how many slots hold it (a script may store one object twice)
-        };
-        const rt::Array* list = nullptr;
-        uint64_t changes = 0;
-        std::unordered_map<const rt::Object*, Where> objects;
-        std::set<int32_t> empty;
-    };
-    // The index of the current member array, rebuilt when it is out of date.
-    SlotIndex& slotIndex() const;
-    // After the group's own write, kept in the index: the index is up to date again.
-    void indexSynced() const { index_.changes = index_.list->items.changes(); }
-    // Records an object (or null) now held in a slot the index had as empty or new.
-    void indexFilled(int32_t slot, const rt::Object* object) const;
-    mutable SlotIndex index_;
-
     template <class Admit>
     void forEachIf(const Visitor& fn, bool recurse, Admit admit, void (PxGroup::*self)(const Visitor&, bool));
     std::vector<rt::Value> sortScratch_;

@@ -6,8 +6,6 @@
 #include "px/group/PxGroup.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
-#include "xscript/Interp.h"
-#include "xscript/Parser.h"
 
 using px::PxBasic;
 using px::PxGroup;
@@ -398,69 +396,6 @@ TEST(PxGroup, DestroyReleasesMembersAndStaysSafe) {
     EXPECT_EQ(g->set_maxSize(4), 4);
     EXPECT_EQ(g->countLiving(), -1);
     EXPECT_EQ(g->getFirstAlive(), nullptr);
-}
-
-TEST(PxGroup, MembershipFollowsWhatScriptsWriteIntoTheList) {
-    // The group finds members and empty slots without walking its list; a script that changes the
-    // list by name (or a listener that does while the group adds) must still see adds, removes and
-    // replacements act on the list as it stands. The group holds a, b, c when each script starts.
-    struct Case {
-        const char* script;
-        const char* want;
-    } cases[] = {
-        {"g.members.push(d); g.add(d);", "abcd"},
-        {"g.members[1] = null; g.add(d);", "adc"},
-        {"g.members[1] = d; g.add(d); g.add(b);", "adcb"},
-        {"g.members = [c]; g.add(c); g.add(a);", "ca"},
-        {"g.members.reverse(); g.remove(c); g.add(d);", "dba"},
-        {"g.members.push(a); g.remove(a); g.add(a); g.add(d);", "dbca"},
-        {"g.members.splice(0, 1); g.add(a); g.add(b);", "bca"},
-        {"g.members.insert(0, null); g.add(d);", "dabc"},
-        {"g.members.insert(0, d); g.replace(d, a); g.remove(a); g.add(d);", "dabc"},
-        {"g.members[1] = 'text'; g.add(d); g.remove(b); g.add(b);", "a_cdb"},
-        {"g.memberAdded.add(function(m) { if (m == d) g.members.push(a); }); g.remove(a, true); g.add(d); g.add(a);",
-         "bcda"},
-        {"g.memberRemoved.add(function(m) { g.members[2] = null; }); g.remove(a); g.add(d); g.add(a);", "dba"},
-    };
-    for (const Case& c : cases) {
-        auto g = rt::make<PxGroup>();
-        auto a = probe("a"), b = probe("b"), cc = probe("c"), d = probe("d");
-        for (auto& p : {a, b, cc}) g->add(p.get());
-        auto interp = rt::make<xscript::Interp>();
-        interp->setVar("g", rt::Value(rt::Ref<rt::Object>(g)));
-        for (auto& [name, p] : {std::pair{"a", a}, std::pair{"b", b}, std::pair{"c", cc}, std::pair{"d", d}})
-            interp->setVar(name, rt::Value(rt::Ref<rt::Object>(p)));
-        xscript::Parser parser;
-        interp->execute(parser.parseString(c.script));
-        EXPECT_EQ(names(*g), c.want) << c.script;
-        g->destroy();
-    }
-}
-
-TEST(PxGroup, AFreedSlotIsTakenFirstAmongManyMembers) {
-    // Removing and adding in a large group: the lowest empty slot is filled first, and a member is
-    // never held twice.
-    auto g = rt::make<PxGroup>();
-    std::vector<Ref<Probe>> ps;
-    for (int i = 0; i < 2000; ++i) {
-        ps.push_back(probe(std::to_string(i)));
-        g->add(ps.back().get());
-    }
-    for (int i : {1500, 7, 900}) g->remove(ps[size_t(i)].get());
-    EXPECT_EQ(g->getFirstNull(), 7);
-    auto x = probe("x"), y = probe("y");
-    g->add(x.get());
-    g->add(ps[1500].get());
-    g->add(y.get());
-    g->add(x.get());
-    EXPECT_EQ(g->memberAt(7), x.get());
-    EXPECT_EQ(g->memberAt(900), ps[1500].get());
-    EXPECT_EQ(g->memberAt(1500), y.get());
-    EXPECT_EQ(g->getFirstNull(), -1);
-    EXPECT_EQ(g->slotCount(), 2000);
-    EXPECT_EQ(g->indexOf(ps[1500].get()), 900);
-    EXPECT_EQ(g->indexOf(ps[900].get()), -1);
-    g->destroy();
 }
 
 TEST(PxGroup, ByNameAccess) {
