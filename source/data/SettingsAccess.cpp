@@ -1,4 +1,4 @@
-// Settings read by the classes that come before the settings store.
+// Settings by name: the settings store's fields first, a record of the rest.
 #include "source/data/SettingsAccess.h"
 
 #include "source/data/ClientPrefs.h"

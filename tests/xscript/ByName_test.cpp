@@ -4,21 +4,19 @@
 
 #include <string>
 
+#include "ScriptCases.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/EnumInfo.h"
-#include "runtime/Exception.h"
-#include "xscript/Interp.h"
-#include "xscript/Parser.h"
 
 namespace {
 
-std::string run(const std::string& code) {
-    auto interp = rt::make<xscript::Interp>();
-    interp->setVar("Std", rt::Value::ofClass(rt::ClassInfo::find("Std")));
+// The names these scripts use: the interpreter's classes and enumerations by their dotted names.
+void bindTree(xscript::Interp& interp) {
+    interp.setVar("Std", rt::Value::ofClass(rt::ClassInfo::find("Std")));
     for (const char* name : {"Parser", "Printer", "Tools", "Error", "Interp"}) {
         const rt::ClassInfo* cls = rt::ClassInfo::find(std::string("xscript.") + name);
         EXPECT_TRUE(cls) << name;
-        interp->setVar(name, rt::Value::ofClass(cls));
+        interp.setVar(name, rt::Value::ofClass(cls));
     }
     for (const char* name :
          {"xscript.ExprDef", "xscript.Const", "xscript.Token", "xscript._Interp.Stop", "xscript.ModuleDecl",
@@ -26,20 +24,11 @@ std::string run(const std::string& code) {
         const rt::EnumInfo* e = rt::EnumInfo::find(name);
         EXPECT_TRUE(e) << name;
         std::string plain(name);
-        interp->setVar(plain.substr(plain.rfind('.') + 1), rt::Value::ofEnum(e));
-    }
-    try {
-        xscript::Parser p;
-        return interp->execute(p.parseString(code)).toString();
-    } catch (const rt::Exception& ex) {
-        return std::string("error: ") + ex.what();
+        interp.setVar(plain.substr(plain.rfind('.') + 1), rt::Value::ofEnum(e));
     }
 }
 
-struct Case {
-    const char* code;
-    const char* result;
-};
+using xstest::Case;
 
 }  // namespace
 
@@ -114,7 +103,7 @@ TEST(ByName, ParserPrinterToolsAndError) {
         {"try new Parser().parseString('1 +* 2') catch (e:Dynamic) [e.e, e.line, e.origin]",
          "[EUnexpected(*),1,xscript]"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run(c.code), c.result) << c.code;
+    xstest::checkCases(cases, bindTree);
 }
 
 TEST(ByName, Interpreter) {
@@ -181,7 +170,7 @@ TEST(ByName, Interpreter) {
         {"var p = new Parser(); p.resumeErrors = true; new Interp().expr(p.parseString('if ('))",
          "error: Invalid argument: EIf lacks a part it needs"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run(c.code), c.result) << c.code;
+    xstest::checkCases(cases, bindTree);
 }
 
 TEST(ByName, EnumerationsConstructAndMatch) {
@@ -207,5 +196,5 @@ TEST(ByName, EnumerationsConstructAndMatch) {
         {"ExprDef.EIdent()", "error: Constructor EIdent of xscript.ExprDef takes 1 arguments, got 0"},
         {"ExprDef.ENope", "error: Invalid field:ENope"},
     };
-    for (const Case& c : cases) EXPECT_EQ(run(c.code), c.result) << c.code;
+    xstest::checkCases(cases, bindTree);
 }

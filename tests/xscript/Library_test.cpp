@@ -4,37 +4,21 @@
 
 #include <string>
 
+#include "ScriptCases.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/Exception.h"
-#include "xscript/Interp.h"
-#include "xscript/Parser.h"
 
 namespace {
 
-// The value of a script's text as the runtime shows it, or "error: <text>".
-std::string run(const std::string& code) {
-    auto interp = rt::make<xscript::Interp>();
+// The names these scripts use: the library's classes.
+void bindLibrary(xscript::Interp& interp) {
     for (const char* name : {"Math", "Std", "StringTools", "String"}) {
         const rt::ClassInfo* cls = rt::ClassInfo::find(name);
         EXPECT_TRUE(cls) << name;
-        interp->setVar(name, rt::Value::ofClass(cls));
-    }
-    try {
-        xscript::Parser p;
-        return interp->execute(p.parseString(code)).toString();
-    } catch (const rt::Exception& ex) {
-        return std::string("error: ") + ex.what();
+        interp.setVar(name, rt::Value::ofClass(cls));
     }
 }
 
-struct Case {
-    const char* code;
-    const char* result;
-};
-
-void check(const Case* begin, const Case* end) {
-    for (const Case* c = begin; c != end; ++c) EXPECT_EQ(run(c->code), c->result) << c->code;
-}
+using xstest::Case;
 
 }  // namespace
 
@@ -56,7 +40,7 @@ TEST(Library, TextMembersCountCodePoints) {
         {"String.fromCharCode(233) + String.fromCharCode(65)", "éA"},
         {"'x'.nope", "error: Invalid field:nope"},
     };
-    check(std::begin(cases), std::end(cases));
+    xstest::checkCases(cases, bindLibrary);
 }
 
 TEST(Library, ArrayMembers) {
@@ -86,7 +70,7 @@ TEST(Library, ArrayMembers) {
         {"var it = [7].iterator(); [it.hasNext(), it.next(), it.hasNext()]", "[true,7,false]"},
         {"[1, 2].toString()", "[1,2]"},
     };
-    check(std::begin(cases), std::end(cases));
+    xstest::checkCases(cases, bindLibrary);
 }
 
 // Callbacks that fight the array they run over leave it whole and end.
@@ -100,10 +84,11 @@ TEST(Library, CallbacksCannotBreakTheArray) {
         {"[1].map(null)", "error: Null Function Pointer"},
         {"[1].concat(5)", "error: Invalid argument: expected an array, got 5"},
     };
-    check(std::begin(cases), std::end(cases));
+    xstest::checkCases(cases, bindLibrary);
     // An inconsistent comparison over many items still sorts without reading outside the array.
-    EXPECT_EQ(run("var a = []; for (i in 0...500) a.push(i % 7); "
-                  "var n = 0; a.sort(function(x, y) return (n++ % 3) - 1); a.length"),
+    EXPECT_EQ(xstest::runScript("var a = []; for (i in 0...500) a.push(i % 7); "
+                                "var n = 0; a.sort(function(x, y) return (n++ % 3) - 1); a.length",
+                                bindLibrary),
               "500");
 }
 
@@ -139,5 +124,5 @@ TEST(Library, MathStdAndStringTools) {
         {"var s = 'xxxxxxxxxx'; for (i in 0...20) s += s; StringTools.replace(s, 'x', s).length",
          "error: Text too long: the replacement would exceed 67108864 bytes"},
     };
-    check(std::begin(cases), std::end(cases));
+    xstest::checkCases(cases, bindLibrary);
 }

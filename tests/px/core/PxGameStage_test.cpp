@@ -63,10 +63,13 @@ TEST(PxGameOnStage, BuildsItsDisplayTreeAndFollowsTheStageThroughTheScaleMode) {
 
 TEST(PxGameOnStage, AHeadlessRunLeavesTheDeviceClosedAndTheMusicKeepsTimeByTheClock) {
     media::AudioSystem::close();
+    // Without a device a channel's position follows the audio clock: here the game's, installed
+    // before the run starts its music (which it does as it is made). Set after, the music would
+    // start by the process's steady time and be read by the manual one: its time then depends on
+    // how long the process has run.
+    media::AudioSystem::setClock([] { return app::currentClock().now(); });
     StageGame run;
     EXPECT_EQ(media::AudioSystem::backend(), media::AudioBackend::None);
-    // Without a device a channel's position follows the audio clock: here the game's.
-    media::AudioSystem::setClock([&run] { return run.clock.now(); });
     run.frames(2);
     auto* sound = px::SoundFrontEnd::get();
     ASSERT_TRUE(sound && sound->music);

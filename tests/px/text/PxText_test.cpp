@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../FreshBitmapCache.h"
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
 #include "px/graphics/atlas/PxAtlas.h"
@@ -36,17 +37,12 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 
 class PxTextTest : public ::testing::Test {
 protected:
+    pxtest::FreshBitmapCache bitmaps_;
     void SetUp() override {
-        savedBitmap_ = px::PxG::bitmap;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
         px::PxG::renderTile = true;
         px::PxG::renderBlit = false;
     }
-    void TearDown() override {
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::bitmap = savedBitmap_;
-        px::PxG::renderTile = false;
-    }
+    void TearDown() override { px::PxG::renderTile = false; }
 
     // A text in the monospaced font, so widths follow from the character count.
     static rt::Ref<PxText> mono(const std::string& s, double fieldWidth = 0, int size = 16) {
@@ -65,9 +61,6 @@ protected:
         t->set_bold(true);
         return t;
     }
-
-private:
-    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
 rt::Ref<PxTextFormat> red() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../FreshBitmapCache.h"
 #include "../camera/CameraFixture.h"
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
@@ -32,14 +33,9 @@ constexpr uint32_t kFilled = 0xFF00F400u;
 
 class PxBarTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedBitmap_ = px::PxG::bitmap;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
-        tile();
-    }
+    pxtest::FreshBitmapCache bitmaps_;
+    void SetUp() override { tile(); }
     void TearDown() override {
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::bitmap = savedBitmap_;
         px::PxG::renderTile = false;
         px::PxG::renderBlit = false;
     }
@@ -55,9 +51,6 @@ protected:
         return rt::make<PxBar>(0, 0, dir, w, h, rt::Value(), "", min, max);
     }
     static px::PxGraphic::Ref cached(const std::string& key) { return px::BitmapFrontEnd::instance().get(key); }
-
-private:
-    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
 std::string thrownText(const std::function<void()>& fn) {
@@ -408,16 +401,10 @@ namespace {
 
 class PxBarDrawTest : public cameratest::CameraFixture {
 protected:
+    pxtest::FreshBitmapCache bitmaps_;
     void SetUp() override {
         CameraFixture::SetUp();
-        savedBitmap_ = px::PxG::bitmap;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
         cam = rt::make<px::PxCamera>();
-    }
-    void TearDown() override {
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::bitmap = savedBitmap_;
-        CameraFixture::TearDown();
     }
     // (graphic, quad width) of every quad the bar puts on the camera.
     std::vector<std::pair<px::PxGraphic*, double>> drawn(PxBar& b) {
@@ -437,9 +424,6 @@ protected:
         return out;
     }
     rt::Ref<px::PxCamera> cam;
-
-private:
-    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
 TEST_F(PxBarDrawTest, TheFilledPartIsDrawnOnlyFromOnePercent) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "../FreshBitmapCache.h"
 #include "../camera/CameraFixture.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/tile/PxDrawQuadsItem.h"
@@ -33,16 +34,10 @@ rt::Ref<gfx::BitmapData> source(bool rowsDiffer) {
 
 class NineSliceTest : public cameratest::CameraFixture {
 protected:
+    pxtest::FreshBitmapCache bitmaps_;
     void SetUp() override {
         CameraFixture::SetUp();
-        savedBitmap_ = px::PxG::bitmap;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
         cam = rt::make<px::PxCamera>();
-    }
-    void TearDown() override {
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::bitmap = savedBitmap_;
-        CameraFixture::TearDown();
     }
     struct Quad {
         const gfx::BitmapData* bitmap;
@@ -69,9 +64,6 @@ protected:
         return out;
     }
     rt::Ref<px::PxCamera> cam;
-
-private:
-    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
 TEST_F(NineSliceTest, AnySizeKeepsASmallPictureAndMeasuresWhole) {

@@ -243,7 +243,17 @@ TEST_F(PlayStatePauseTest, PausingHoldsTheFastCarsTimer) {
     EXPECT_TRUE(timer->active);
     for (int i = 0; i < 100; ++i) harness->frame(16);
     EXPECT_FALSE(s.fastCarCanDrive);  // 1.6 s of racing since the pause
-    for (int i = 0; i < 40; ++i) harness->frame(16);
+    EXPECT_FALSE(timer->finished);
+    // The car is back 2 s after the resume. Watched frame by frame: a beat right after may send it
+    // racing again (a one-in-ten chance per beat), which would hide the reset at the end.
+    bool reset = false;
+    for (int i = 0; i < 40 && !reset; ++i) {
+        harness->frame(16);
+        reset = timer->finished;
+    }
+    EXPECT_TRUE(reset);
+    EXPECT_NE(s.carTimer, timer);
+    if (s.carTimer) return;  // racing again already
     EXPECT_TRUE(s.fastCarCanDrive);
     EXPECT_EQ(s.fastCar->x, -12600);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../FreshBitmapCache.h"
 #include "px/camera/CameraFixture.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Path.h"
@@ -14,16 +15,7 @@ namespace {
 
 class PxTrailAreaTest : public cameratest::CameraFixture {
 protected:
-    void SetUp() override {
-        CameraFixture::SetUp();
-        savedBitmap_ = px::PxG::bitmap;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
-    }
-    void TearDown() override {
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::bitmap = savedBitmap_;
-        CameraFixture::TearDown();
-    }
+    pxtest::FreshBitmapCache bitmaps_;
     // A 4 by 4 opaque square sprite at (x, y).
     static rt::Ref<px::PxSprite> square(double x, double y, uint32_t color = 0xFFFF0000u) {
         auto s = rt::make<px::PxSprite>(x, y);
@@ -31,9 +23,6 @@ protected:
         return s;
     }
     static uint32_t alphaAt(const PxTrailArea& area, int x, int y) { return area._areaPixels->getPixel32(x, y) >> 24; }
-
-private:
-    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "../../FreshBitmapCache.h"
 #include "px/PxG.h"
 #include "px/addons/effects/PxTrail.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
@@ -16,21 +17,13 @@ namespace {
 
 class PxTrailTest : public ::testing::Test {
 protected:
+    pxtest::FreshBitmapCache bitmaps_;
     void SetUp() override {
-        savedBitmap_ = px::PxG::bitmap;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
         target = rt::make<px::PxSprite>(0, 0);
         target->makeGraphic(10, 10, int32_t(0xFFFF0000u));
         target->offset->set(1, 2);
     }
-    void TearDown() override {
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::bitmap = savedBitmap_;
-    }
     rt::Ref<px::PxSprite> target;
-
-private:
-    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../../FreshBitmapCache.h"
 #include "px/IPxBasic.h"
 #include "px/IPxSprite.h"
 #include "px/PxG.h"
@@ -104,16 +105,12 @@ const rt::ClassInfo& scriptedSparkClass() {
 
 class EmitterTest : public ::testing::Test {
 protected:
+    pxtest::FreshBitmapCache bitmaps_;
     void SetUp() override {
-        savedBitmap_ = px::PxG::bitmap;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
         savedSeed_ = px::PxG::random->get_currentSeed();
         px::PxG::random->set_currentSeed(1234);
     }
-    void TearDown() override {
-        px::PxG::random->set_currentSeed(savedSeed_);
-        px::PxG::bitmap = savedBitmap_;
-    }
+    void TearDown() override { px::PxG::random->set_currentSeed(savedSeed_); }
 
     static rt::Ref<PxTypedEmitter> emitter(int32_t quantity = 10) {
         auto e = rt::make<PxTypedEmitter>(100, 50);
@@ -138,9 +135,6 @@ protected:
     }
 
     int32_t savedSeed_ = 0;
-
-private:
-    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
 struct Snapshot {

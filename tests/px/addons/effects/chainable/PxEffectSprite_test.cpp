@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../FreshBitmapCache.h"
 #include "px/addons/effects/chainable/PxWaveEffect.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
@@ -19,20 +20,14 @@ namespace {
 
 class PxEffectSpriteTest : public cameratest::CameraFixture {
 protected:
+    pxtest::FreshBitmapCache bitmaps_;
     void SetUp() override {
         CameraFixture::SetUp();
-        savedBitmap_ = px::PxG::bitmap;
-        px::PxG::bitmap = rt::make<px::BitmapFrontEnd>();
         // A 6 by 4 target: a white column at x = 0 on a clear ground.
         auto bitmap = rt::make<gfx::BitmapData>(6, 4, true, 0);
         bitmap->fillRect(gfx::Rectangle(0, 0, 1, 4), 0xFFFFFFFFu);
         target = rt::make<px::PxSprite>(300, 300);
         target->loadGraphic(rt::Value(bitmap));
-    }
-    void TearDown() override {
-        px::BitmapFrontEnd::instance().reset();
-        px::PxG::bitmap = savedBitmap_;
-        CameraFixture::TearDown();
     }
     static rt::Ref<rt::Array> chain(std::initializer_list<rt::Ref<PxWaveEffect>> effects) {
         auto list = rt::make<rt::Array>();
@@ -40,9 +35,6 @@ protected:
         return list;
     }
     rt::Ref<px::PxSprite> target;
-
-private:
-    rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
 }  // namespace
