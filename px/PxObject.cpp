@@ -139,14 +139,19 @@ void PxObject::updateMotion(double elapsed) {
 rt::Ref<PxPoint> PxObject::getScreenPosition(rt::Ref<PxPoint> result, PxCameraBase* camera) {
     if (!result) result = PxPoint::get();
     camera = cameraOr(camera);
-    // Plain point writes: a callback point passed in sees its coordinate callbacks, never its xy one.
-    result->setXY(x, y);
-    if (pixelPerfectPosition) result->setXY(floorInt(result->x), floorInt(result->y));
+    double px = x, py = y;
+    if (pixelPerfectPosition) {
+        px = floorInt(px);
+        py = floorInt(py);
+    }
     // Without a camera there is no scroll to take off.
     if (camera && scrollFactor) {
-        result->setXY(result->x - camera->get_scrollX() * scrollFactor->x,
-                      result->y - camera->get_scrollY() * scrollFactor->y);
+        px -= camera->get_scrollX() * scrollFactor->x;
+        py -= camera->get_scrollY() * scrollFactor->y;
     }
+    // Plain point writes of the result: a callback point passed in sees its coordinate callbacks,
+    // never its xy one.
+    result->setXY(px, py);
     return result;
 }
 

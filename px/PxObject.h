@@ -64,30 +64,45 @@ public:
 
     PxObject(double x = 0, double y = 0, double width = 0, double height = 0);
 
+    // ---- What every step and every draw read, kept together so that a frame of many objects
+    // touches a few neighbouring cache lines per object; the rarely used settings follow.
     double x = 0;
     double y = 0;
     double angle = 0;
-
-    rt::MemberRef<PxPoint> scrollFactor;
-    bool pixelPerfectPosition = true;
-    // Unset: the camera decides.
-    std::optional<bool> pixelPerfectRender;
-    bool moves = true;
-    int32_t touching = PxSide::NONE;
-    int32_t wasTouching = PxSide::NONE;
-    rt::Ref<PxPathBase> path;
+    double angularVelocity = 0;
+    double angularAcceleration = 0;
+    double angularDrag = 0;
+    double maxAngular = 10000;
     rt::MemberRef<PxPoint> velocity;
     rt::MemberRef<PxPoint> acceleration;
     rt::MemberRef<PxPoint> drag;
     rt::MemberRef<PxPoint> maxVelocity;
     rt::MemberRef<PxPoint> last;
-    double angularVelocity = 0;
-    double angularAcceleration = 0;
-    double angularDrag = 0;
-    double maxAngular = 10000;
+    rt::MemberRef<PxPoint> scrollFactor;
     // Scratch helpers for screen positions and bounds.
     rt::MemberRef<PxPoint> _point;
     rt::MemberRef<PxRect> _rect;
+    rt::Ref<PxPathBase> path;
+    // Unset: the camera decides.
+    std::optional<bool> pixelPerfectRender;
+    bool pixelPerfectPosition = true;
+    bool moves = true;
+    int32_t touching = PxSide::NONE;
+    int32_t wasTouching = PxSide::NONE;
+
+private:
+    // The helpers, stored inside the object (see rt::Object::embedIn) unless a script replaces
+    // them; the ones a step reads first.
+    PxPoint _inVelocity;
+    PxPoint _inAcceleration;
+    PxPoint _inDrag;
+    PxPoint _inMaxVelocity;
+    PxPoint _inLast;
+    PxPoint _inScrollFactor;
+    PxPoint _inPoint;
+
+public:
+    // ---- The rest: size, collision and health.
     double width = 0;
     double height = 0;
     bool immovable = false;
@@ -99,14 +114,6 @@ public:
     int32_t collisionYDrag = PxCollisionDrag::DRAG_NEVER;
 
 private:
-    // The helpers, stored inside the object (see rt::Object::embedIn) unless a script replaces them.
-    PxPoint _inScrollFactor;
-    PxPoint _inVelocity;
-    PxPoint _inAcceleration;
-    PxPoint _inDrag;
-    PxPoint _inMaxVelocity;
-    PxPoint _inLast;
-    PxPoint _inPoint;
     PxRect _inRect;
 
 public:

@@ -53,29 +53,15 @@ public:
     explicit PxSprite(double x = 0, double y = 0, const rt::Value& graphic = rt::Value());
     ~PxSprite() override;
 
-    // The current frame, one of `frames`; change it through set_frame.
-    rt::Ref<PxFrame> frame;
-    rt::Ref<PxFramesCollection> frames;
-    // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
-    rt::Ref<PxGraphic> _frameGraphic;
-    // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
-    rt::Ref<PxRect> clipRect;
-    bool useFramePixels = true;
-    bool antialiasing = defaultAntialiasing;
-    bool flipX = false;
-    bool flipY = false;
-    // No value is normal blending.
-    std::optional<gfx::BlendMode> blend;
-    bool dirty = true;
-    bool _frameIsCopy = false;
-    // _halfSize and _flashRect hold the frame size (see resetFrameSize).
-    bool _sizeHelpersSet = false;
-    bool _angleChanged = true;
+    // ---- What every step and every draw read, kept together after the object's own (see
+    // PxObject); the rarely used fields follow the helpers.
+    rt::MemberRef<PxAnimationController> animation;
     // What is drawn: the current frame itself, or a private copy of it when it is clipped or
     // painted into (`_frameIsCopy`).
     rt::Ref<PxFrame> _frame;
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
+    // The current frame, one of `frames`; change it through set_frame.
+    rt::Ref<PxFrame> frame;
+    rt::Ref<PxFramesCollection> frames;
     double alpha = 1.0;
     rt::MemberRef<PxPoint> origin;
     rt::MemberRef<PxPoint> offset;
@@ -83,11 +69,27 @@ public:
     rt::MemberRef<gfx::ColorTransform> colorTransform;
     // Null leaves the choice to the camera's draw item (the graphic's default shader).
     rt::Ref<PxGraphicsShader> shader;
-    rt::MemberRef<PxAnimationController> animation;
+    // In the frame's source-size coordinates; the caller's rectangle is kept by reference.
+    rt::Ref<PxRect> clipRect;
+    // Tile mode with useFramePixels: a graphic over framePixels whose frame is drawn instead.
+    rt::Ref<PxGraphic> _frameGraphic;
     // Step in degrees of a pre-rotated sheet; above 0 the frames already show the angle.
     double bakedRotationAngle = 0;
     double _sinAngle = 0;
     double _cosAngle = 1.0;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    // No value is normal blending.
+    std::optional<gfx::BlendMode> blend;
+    bool antialiasing = defaultAntialiasing;
+    bool flipX = false;
+    bool flipY = false;
+    bool dirty = true;
+    bool _angleChanged = true;
+    bool useFramePixels = true;
+    bool _frameIsCopy = false;
+    // _halfSize and _flashRect hold the frame size (see resetFrameSize).
+    bool _sizeHelpersSet = false;
 
 private:
     // The angle the bounds were last turned by, in degrees within [0, 360), and its sine and
@@ -96,14 +98,22 @@ private:
     double _boundsDegrees = 0;
     double _boundsCos = 1;
     double _boundsSin = 0;
+    // The helpers a frame reads, stored inside the sprite (see rt::Object::embedIn) unless a
+    // script replaces them. The controller is only for the first set-up: a later one gets a fresh
+    // controller, as a destroyed one cannot be reused.
+    PxAnimationController _inAnimation{this, true};
+    PxPoint _inOrigin;
+    PxPoint _inOffset;
+    PxPoint _inScale;
+    gfx::ColorTransform _inColorTransform;
+    bool _inAnimationUsed = false;
 
 public:
+    // ---- The rest.
     // The current frame's pixels with flips (and the colour transform when useColorTransform)
     // baked in; made on demand in tile mode.
     rt::Ref<gfx::BitmapData> framePixels;
     bool useColorTransform = false;
-
-public:
     rt::Ref<PxGraphic> graphic;
     int32_t facing = 0x0010;  // RIGHT
     // Only the red, green and blue bytes tint; the alpha byte is kept as given.
@@ -250,15 +260,7 @@ private:
     bool showFrame(const rt::Ref<PxFrame>& value);
     rt::Ref<PxFrame> ownFrameCopy() const;
 
-    // The helpers, stored inside the sprite (see rt::Object::embedIn) unless a script replaces
-    // them. The controller is only for the first set-up: a later one gets a fresh controller, as
-    // a destroyed one cannot be reused.
-    PxAnimationController _inAnimation{this};
-    bool _inAnimationUsed = false;
-    PxPoint _inOrigin;
-    PxPoint _inOffset;
-    PxPoint _inScale;
-    gfx::ColorTransform _inColorTransform;
+    // The rarely used helpers, stored inside the sprite as the ones above.
     gfx::Point _inFlashPoint;
     PxPoint _inHalfSize;
     PxPoint _inScaledOrigin;

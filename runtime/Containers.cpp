@@ -1,9 +1,18 @@
 #include "runtime/Containers.h"
 
+#include <atomic>
+
 #include "runtime/ArrayMethods.h"
 #include "runtime/Bind.h"
 
 namespace rt {
+
+uint64_t ValueList::firstChange() noexcept {
+    // Lists may be made off the main thread (a background reader's JSON).
+    // 0 is no list's count, so a reader can start from it.
+    static std::atomic<uint64_t> next{uint64_t(1) << 32};
+    return next.fetch_add(uint64_t(1) << 32, std::memory_order_relaxed);
+}
 
 void Array::set(int64_t i, Value v) {
     if (i < 0) return;
@@ -101,7 +110,9 @@ bool ValueKeyEq::operator()(const Value& a, const Value& b) const noexcept {
     return a == b;
 }
 
-Ref<Array> newArray(std::initializer_list<Value> items) { return make<Array>(std::vector<Value>(items)); }
+Ref<Array> newArray(std::initializer_list<Value> items) {
+    return make<Array>(std::vector<Value>(items));
+}
 
 Ref<Record> newRecord(std::initializer_list<std::pair<std::string_view, Value>> fields) {
     auto r = make<Record>();
@@ -110,7 +121,9 @@ Ref<Record> newRecord(std::initializer_list<std::pair<std::string_view, Value>> 
 }
 
 // Scripts reach the containers' members by name like any class's.
-static Value arrayGet(Array& a, Args args) { return a.get(args.empty() ? 0 : args[0].asInt()); }
+static Value arrayGet(Array& a, Args args) {
+    return a.get(args.empty() ? 0 : args[0].asInt());
+}
 
 const ClassInfo* Array::classInfo() const {
     static ClassInfo info("Array", &Object::staticClassInfo(), [](ClassInfo& ci) {
@@ -134,7 +147,8 @@ const ClassInfo* Array::classInfo() const {
         b.rawMethod("indexOf", [](Array& a, Args args) {
             return Value(a.indexOf(args.empty() ? Value() : args[0], args.size() > 1 ? args[1].asInt() : 0));
         });
-        b.rawMethod("contains", [](Array& a, Args args) { return Value(a.contains(args.empty() ? Value() : args[0])); });
+        b.rawMethod("contains",
+                    [](Array& a, Args args) { return Value(a.contains(args.empty() ? Value() : args[0])); });
         b.rawMethod("copy", [](Array& a, Args) { return Value(a.copy()); });
         b.rawMethod("join", [](Array& a, Args args) {
             return Value(joinValues(a.items, args.empty() ? std::string() : args[0].toString()));

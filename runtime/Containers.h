@@ -1,9 +1,12 @@
 // The runtime's shared containers: Array (a list of values), Record (an anonymous object with
 // ordered, addable fields) and Map (string, int, object or enum keys). Held by Ref and shared
 // by reference, as scripts expect; each is traced, so cycles among them are collected
-// (runtime/Cycles.h).
+// (runtime/Cycles.h). ValueList is the Array's storage: a vector of values that counts the
+// chances it gave anyone to change it.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -14,6 +17,147 @@
 #include "runtime/Value.h"
 
 namespace rt {
+
+// The values of an Array: a std::vector of values whose every way to change it (a write through
+// a mutable element, iterator or reference, an insertion, an erase, an assignment) first moves
+// changes() on. Reads through a const list move nothing. An owner that keeps something derived
+// from a list it shares with scripts (a group's index of its member slots, an animation's frame
+// read from its frame list) compares changes() with what it saw then to learn that someone else
+// may have changed the list, without every writer knowing about it. The count is conservative: a
+// mutable read counts too.
+//
+// Each list starts counting at a value of its own (a fresh range of 2^32 per list), so one
+// reading of changes() tells one state of one list from any other list's, even a later list
+// made at the same address.
+class ValueList {
+public:
+    using Vector = std::vector<Value>;
+    using value_type = Value;
+    using size_type = size_t;
+    using difference_type = ptrdiff_t;
+    using reference = Value&;
+    using const_reference = const Value&;
+    using iterator = Vector::iterator;
+    using const_iterator = Vector::const_iterator;
+    using reverse_iterator = Vector::reverse_iterator;
+    using const_reverse_iterator = Vector::const_reverse_iterator;
+
+    ValueList() = default;
+    ValueList(Vector v) : v_(std::move(v)) {}
+    ValueList(std::initializer_list<Value> v) : v_(v) {}
+    explicit ValueList(size_t n, const Value& v = Value()) : v_(n, v) {}
+    template <class It>
+    ValueList(It first, It last) : v_(first, last) {}
+    // A copy is a list of its own.
+    ValueList(const ValueList& o) : v_(o.v_) {}
+    ValueList(ValueList&& o) noexcept : v_(std::move(o.v_)) { ++o.changes_; }
+    ValueList& operator=(const ValueList& o) { return assignVector(o.v_); }
+    ValueList& operator=(ValueList&& o) noexcept {
+        ++o.changes_;
+        return assignVector(std::move(o.v_));
+    }
+    ValueList& operator=(const Vector& v) { return assignVector(v); }
+    ValueList& operator=(Vector&& v) { return assignVector(std::move(v)); }
+    ValueList& operator=(std::initializer_list<Value> v) { return assignVector(Vector(v)); }
+
+    // How many times the list was offered for change.
+    uint64_t changes() const noexcept { return changes_; }
+
+    // ---- reads
+    size_t size() const noexcept { return v_.size(); }
+    bool empty() const noexcept { return v_.empty(); }
+    size_t capacity() const noexcept { return v_.capacity(); }
+    size_t max_size() const noexcept { return v_.max_size(); }
+    const Value& operator[](size_t i) const { return v_[i]; }
+    const Value& at(size_t i) const { return v_.at(i); }
+    const Value& front() const { return v_.front(); }
+    const Value& back() const { return v_.back(); }
+    const Value* data() const noexcept { return v_.data(); }
+    const_iterator begin() const noexcept { return v_.begin(); }
+    const_iterator end() const noexcept { return v_.end(); }
+    const_iterator cbegin() const noexcept { return v_.cbegin(); }
+    const_iterator cend() const noexcept { return v_.cend(); }
+    const_reverse_iterator rbegin() const noexcept { return v_.rbegin(); }
+    const_reverse_iterator rend() const noexcept { return v_.rend(); }
+    const Vector& vector() const noexcept { return v_; }
+    operator const Vector&() const noexcept { return v_; }
+    friend bool operator==(const ValueList& a, const ValueList& b) { return a.v_ == b.v_; }
+
+    // ---- changes (each counts, then acts as std::vector's)
+    Value& operator[](size_t i) { return touched()[i]; }
+    Value& at(size_t i) { return touched().at(i); }
+    Value& front() { return touched().front(); }
+    Value& back() { return touched().back(); }
+    Value* data() noexcept { return touched().data(); }
+    iterator begin() noexcept { return touched().begin(); }
+    iterator end() noexcept { return touched().end(); }
+    reverse_iterator rbegin() noexcept { return touched().rbegin(); }
+    reverse_iterator rend() noexcept { return touched().rend(); }
+    Vector& vector() noexcept { return touched(); }
+    operator Vector&() noexcept { return touched(); }
+    void push_back(const Value& v) { touched().push_back(v); }
+    void push_back(Value&& v) { touched().push_back(std::move(v)); }
+    template <class... A>
+    Value& emplace_back(A&&... a) {
+        return touched().emplace_back(std::forward<A>(a)...);
+    }
+    void pop_back() { touched().pop_back(); }
+    template <class... A>
+    iterator insert(const_iterator pos, A&&... a) {
+        ++changes_;
+        return v_.insert(pos, std::forward<A>(a)...);
+    }
+    iterator insert(const_iterator pos, std::initializer_list<Value> list) {
+        ++changes_;
+        return v_.insert(pos, list);
+    }
+    template <class... A>
+    iterator emplace(const_iterator pos, A&&... a) {
+        ++changes_;
+        return v_.emplace(pos, std::forward<A>(a)...);
+    }
+    iterator erase(const_iterator pos) {
+        ++changes_;
+        return v_.erase(pos);
+    }
+    iterator erase(const_iterator first, const_iterator last) {
+        ++changes_;
+        return v_.erase(first, last);
+    }
+    void clear() noexcept { touched().clear(); }
+    void resize(size_t n) { touched().resize(n); }
+    void resize(size_t n, const Value& v) { touched().resize(n, v); }
+    template <class... A>
+    void assign(A&&... a) {
+        touched().assign(std::forward<A>(a)...);
+    }
+    void swap(Vector& o) noexcept { touched().swap(o); }
+    void swap(ValueList& o) noexcept {
+        ++o.changes_;
+        touched().swap(o.v_);
+    }
+    // Room only: the values stay as they are.
+    void reserve(size_t n) { v_.reserve(n); }
+    void shrink_to_fit() { v_.shrink_to_fit(); }
+
+private:
+    Vector& touched() noexcept {
+        ++changes_;
+        return v_;
+    }
+    template <class V>
+    ValueList& assignVector(V&& v) {
+        ++changes_;
+        v_ = std::forward<V>(v);
+        return *this;
+    }
+
+    // The first count of a new list.
+    static uint64_t firstChange() noexcept;
+
+    Vector v_;
+    uint64_t changes_ = firstChange();
+};
 
 class Array final : public Object {
 public:
@@ -30,7 +174,7 @@ public:
     // time are not bounded here.
     static constexpr int64_t kMaxIndexedLength = int64_t(1) << 22;
 
-    std::vector<Value> items;
+    ValueList items;
 
     int32_t length() const noexcept { return static_cast<int32_t>(items.size()); }
     // Reads outside the array give null.

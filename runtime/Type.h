@@ -5,7 +5,22 @@
 
 namespace rt {
 
-enum class Type : uint8_t { Null, Bool, Int, Float, String, Array, Record, Map, Instance, Class, Enum, EnumValue, Function };
+// The kinds held through a counted object come last, from String on (see Value::isHeap).
+enum class Type : uint8_t {
+    Null,
+    Bool,
+    Int,
+    Float,
+    Class,
+    Enum,
+    String,
+    Array,
+    Record,
+    Map,
+    Instance,
+    EnumValue,
+    Function
+};
 
 const char* typeName(Type t);
 

@@ -15,19 +15,32 @@ namespace rt {
 
 const char* typeName(Type t) {
     switch (t) {
-        case Type::Null: return "Null";
-        case Type::Bool: return "Bool";
-        case Type::Int: return "Int";
-        case Type::Float: return "Float";
-        case Type::String: return "String";
-        case Type::Array: return "Array";
-        case Type::Record: return "Object";
-        case Type::Map: return "Map";
-        case Type::Instance: return "Instance";
-        case Type::Class: return "Class";
-        case Type::Enum: return "Enum";
-        case Type::EnumValue: return "EnumValue";
-        case Type::Function: return "Function";
+        case Type::Null:
+            return "Null";
+        case Type::Bool:
+            return "Bool";
+        case Type::Int:
+            return "Int";
+        case Type::Float:
+            return "Float";
+        case Type::String:
+            return "String";
+        case Type::Array:
+            return "Array";
+        case Type::Record:
+            return "Object";
+        case Type::Map:
+            return "Map";
+        case Type::Instance:
+            return "Instance";
+        case Type::Class:
+            return "Class";
+        case Type::Enum:
+            return "Enum";
+        case Type::EnumValue:
+            return "EnumValue";
+        case Type::Function:
+            return "Function";
     }
     return "?";
 }
@@ -77,31 +90,31 @@ Value Value::ofEnum(const EnumInfo* e) noexcept {
     return v;
 }
 
-double Value::asFloat() const noexcept {
-    switch (type_) {
-        case Type::Int: return u_.i;
-        case Type::Float: return u_.f;
-        case Type::Bool: return u_.b ? 1 : 0;
-        default: return 0;
-    }
-}
-
 int32_t Value::asInt() const noexcept {
     switch (type_) {
-        case Type::Int: return u_.i;
-        case Type::Float: return toInt(u_.f);
-        case Type::Bool: return u_.b ? 1 : 0;
-        default: return 0;
+        case Type::Int:
+            return u_.i;
+        case Type::Float:
+            return toInt(u_.f);
+        case Type::Bool:
+            return u_.b ? 1 : 0;
+        default:
+            return 0;
     }
 }
 
 bool Value::asBool() const noexcept {
     switch (type_) {
-        case Type::Bool: return u_.b;
-        case Type::Int: return u_.i != 0;
-        case Type::Float: return u_.f != 0 && !std::isnan(u_.f);
-        case Type::Null: return false;
-        default: return true;
+        case Type::Bool:
+            return u_.b;
+        case Type::Int:
+            return u_.i != 0;
+        case Type::Float:
+            return u_.f != 0 && !std::isnan(u_.f);
+        case Type::Null:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -142,17 +155,35 @@ bool spend() {
 
 void Value::appendTo(std::string& out) const {
     switch (type_) {
-        case Type::Null: out += "null"; return;
-        case Type::Bool: out += u_.b ? "true" : "false"; return;
-        case Type::Int: out += std::to_string(u_.i); return;
-        case Type::Float: appendNumber(out, u_.f); return;
-        case Type::String: out += static_cast<StringData*>(u_.o)->text; return;
-        case Type::Class: out += u_.c->name(); return;
-        case Type::Enum: out += u_.e->name(); return;
-        case Type::Function: out += "<function>"; return;
-        default: break;
+        case Type::Null:
+            out += "null";
+            return;
+        case Type::Bool:
+            out += u_.b ? "true" : "false";
+            return;
+        case Type::Int:
+            out += std::to_string(u_.i);
+            return;
+        case Type::Float:
+            appendNumber(out, u_.f);
+            return;
+        case Type::String:
+            out += static_cast<StringData*>(u_.o)->text;
+            return;
+        case Type::Class:
+            out += u_.c->name();
+            return;
+        case Type::Enum:
+            out += u_.e->name();
+            return;
+        case Type::Function:
+            out += "<function>";
+            return;
+        default:
+            break;
     }
-    if (printing.size() > size_t(kMaxPrintDepth) || std::find(printing.begin(), printing.end(), u_.o) != printing.end()) {
+    if (printing.size() > size_t(kMaxPrintDepth) ||
+        std::find(printing.begin(), printing.end(), u_.o) != printing.end()) {
         out += "...";
         return;
     }
@@ -242,24 +273,33 @@ void Value::appendTo(std::string& out) const {
             out += "Object";
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
 bool operator==(const Value& a, const Value& b) noexcept {
     if (a.type_ == b.type_) {
         switch (a.type_) {
-            case Type::Null: return true;
-            case Type::Bool: return a.u_.b == b.u_.b;
-            case Type::Int: return a.u_.i == b.u_.i;
-            case Type::Float: return a.u_.f == b.u_.f;
+            case Type::Null:
+                return true;
+            case Type::Bool:
+                return a.u_.b == b.u_.b;
+            case Type::Int:
+                return a.u_.i == b.u_.i;
+            case Type::Float:
+                return a.u_.f == b.u_.f;
             case Type::String:
                 return a.u_.o == b.u_.o ||
                        static_cast<StringData*>(a.u_.o)->text == static_cast<StringData*>(b.u_.o)->text;
-            case Type::Class: return a.u_.c == b.u_.c;
-            case Type::Enum: return a.u_.e == b.u_.e;
-            case Type::Function: return a.u_.o == b.u_.o || a.function()->equals(*b.function());
-            default: return a.u_.o == b.u_.o;
+            case Type::Class:
+                return a.u_.c == b.u_.c;
+            case Type::Enum:
+                return a.u_.e == b.u_.e;
+            case Type::Function:
+                return a.u_.o == b.u_.o || a.function()->equals(*b.function());
+            default:
+                return a.u_.o == b.u_.o;
         }
     }
     if (a.isNumber() && b.isNumber()) return a.asFloat() == b.asFloat();
@@ -268,21 +308,30 @@ bool operator==(const Value& a, const Value& b) noexcept {
 
 size_t Value::hash() const noexcept {
     switch (type_) {
-        case Type::Null: return 0;
-        case Type::Bool: return u_.b ? 1 : 2;
-        case Type::Int: return std::hash<double>{}(double(u_.i));
-        case Type::Float: return std::hash<double>{}(u_.f);
-        case Type::String: return std::hash<std::string_view>{}(static_cast<StringData*>(u_.o)->text);
-        case Type::Class: return std::hash<const void*>{}(u_.c);
-        case Type::Enum: return std::hash<const void*>{}(u_.e);
-        case Type::Function: return function()->hashCode();
+        case Type::Null:
+            return 0;
+        case Type::Bool:
+            return u_.b ? 1 : 2;
+        case Type::Int:
+            return std::hash<double>{}(double(u_.i));
+        case Type::Float:
+            return std::hash<double>{}(u_.f);
+        case Type::String:
+            return std::hash<std::string_view>{}(static_cast<StringData*>(u_.o)->text);
+        case Type::Class:
+            return std::hash<const void*>{}(u_.c);
+        case Type::Enum:
+            return std::hash<const void*>{}(u_.e);
+        case Type::Function:
+            return function()->hashCode();
         case Type::EnumValue: {
             auto* e = enumValue();
             size_t h = std::hash<const void*>{}(e->type) ^ (size_t(e->index) * 0x9E3779B97F4A7C15ull);
             for (auto& a : e->args) h = h * 31 + a.hash();
             return h;
         }
-        default: return std::hash<const void*>{}(u_.o);
+        default:
+            return std::hash<const void*>{}(u_.o);
     }
 }
 

@@ -39,7 +39,8 @@ public:
     Value(int32_t i) noexcept : type_(Type::Int) { u_.i = i; }
     Value(double f) noexcept : type_(Type::Float) { u_.f = f; }
     // Other integer widths: Int when they fit in 32 bits, else Float.
-    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, int32_t>, int> = 0>
+    template <class I, std::enable_if_t<
+                           std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, int32_t>, int> = 0>
     Value(I i) noexcept {
         if (static_cast<long double>(i) >= INT32_MIN && static_cast<long double>(i) <= INT32_MAX) {
             type_ = Type::Int;
@@ -70,6 +71,7 @@ public:
     static Value ofClass(const ClassInfo* c) noexcept;
     static Value ofEnum(const EnumInfo* e) noexcept;
 
+    // Copying and dropping a number or a null is a few stores: only a counted object's count moves.
     Value(const Value& o) noexcept : type_(o.type_), u_(o.u_) {
         if (isHeap()) u_.o->retain();
     }
@@ -109,7 +111,7 @@ public:
     bool isEnumValue() const noexcept { return type_ == Type::EnumValue; }
     bool isFunction() const noexcept { return type_ == Type::Function; }
     // Any kind held through a counted object (strings, containers, instances, functions).
-    bool isHeap() const noexcept { return type_ >= Type::String && type_ != Type::Class && type_ != Type::Enum; }
+    bool isHeap() const noexcept { return type_ >= Type::String; }
 
     // Unchecked reads of the kind the value holds (check the kind first).
     bool boolValue() const noexcept { return u_.b; }
@@ -117,7 +119,18 @@ public:
     double floatValue() const noexcept { return u_.f; }
 
     // Converting reads. Numbers: Int and Float both; Bool gives 0/1; anything else 0.
-    double asFloat() const noexcept;
+    double asFloat() const noexcept {
+        switch (type_) {
+            case Type::Int:
+                return u_.i;
+            case Type::Float:
+                return u_.f;
+            case Type::Bool:
+                return u_.b ? 1 : 0;
+            default:
+                return 0;
+        }
+    }
     // Float is truncated with the runtime's rule; Bool gives 0/1; anything else 0.
     int32_t asInt() const noexcept;
     // Bool as is; numbers are true when not 0; null false; other values true.

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "runtime/Bind.h"
@@ -62,7 +63,7 @@ const std::vector<int32_t>& usedNames(const Expr* fn) {
 
 // The longest chain of nodes evaluating e can enter before it calls a function: a function
 // literal's body runs only when called, so it counts as a leaf here.
-int32_t evalDepth(const Expr* e) {
+inline int32_t evalDepth(const Expr* e) {
     if (e->evalDepth < 0) {
         int32_t deepest = 0;
         if (e->kind != ExprDef::EFunction)
@@ -203,33 +204,9 @@ Value order(Op op, const Value& a, const Value& b) {
     }
 }
 
-// The operators that take two evaluated values.
-Value apply(Op op, const Value& a, const Value& b) {
+// The operators on anything but two numbers, and the rarer operators on numbers.
+Value applyGeneral(Op op, const Value& a, const Value& b) {
     bool ints = a.isInt() && b.isInt();
-    if (ints) {
-        // The commonest case first: two Ints.
-        int32_t x = a.intValue(), y = b.intValue();
-        switch (op) {
-            case Op::Add:
-                return ofWide(int64_t(x) + y);
-            case Op::Sub:
-                return ofWide(int64_t(x) - y);
-            case Op::Lt:
-                return Value(x < y);
-            case Op::LtEq:
-                return Value(x <= y);
-            case Op::Gt:
-                return Value(x > y);
-            case Op::GtEq:
-                return Value(x >= y);
-            case Op::Eq:
-                return Value(x == y);
-            case Op::NotEq:
-                return Value(x != y);
-            default:
-                break;
-        }
-    }
     switch (op) {
         case Op::Add:
             return add(a, b);
@@ -272,6 +249,63 @@ Value apply(Op op, const Value& a, const Value& b) {
     }
 }
 
+// The operators that take two evaluated values. Numbers, by far the commonest operands, are
+// worked out first, with the same results the general rules give.
+Value apply(Op op, const Value& a, const Value& b) {
+    if (a.isInt() && b.isInt()) {
+        int32_t x = a.intValue(), y = b.intValue();
+        switch (op) {
+            case Op::Add:
+                return ofWide(int64_t(x) + y);
+            case Op::Sub:
+                return ofWide(int64_t(x) - y);
+            case Op::Lt:
+                return Value(x < y);
+            case Op::LtEq:
+                return Value(x <= y);
+            case Op::Gt:
+                return Value(x > y);
+            case Op::GtEq:
+                return Value(x >= y);
+            case Op::Eq:
+                return Value(x == y);
+            case Op::NotEq:
+                return Value(x != y);
+            default:
+                break;
+        }
+    } else if (a.isNumber() && b.isNumber()) {
+        // At least one Float: the sum, difference, product and quotient of the two as Floats; a
+        // comparison with NaN holds only for "!=".
+        double x = a.asFloat(), y = b.asFloat();
+        switch (op) {
+            case Op::Add:
+                return Value(x + y);
+            case Op::Sub:
+                return Value(x - y);
+            case Op::Mul:
+                return Value(x * y);
+            case Op::Div:
+                return Value(x / y);
+            case Op::Lt:
+                return Value(x < y);
+            case Op::LtEq:
+                return Value(x <= y);
+            case Op::Gt:
+                return Value(x > y);
+            case Op::GtEq:
+                return Value(x >= y);
+            case Op::Eq:
+                return Value(x == y);
+            case Op::NotEq:
+                return Value(x != y);
+            default:
+                break;
+        }
+    }
+    return applyGeneral(op, a, b);
+}
+
 // The value operation of a compound assignment.
 Op baseOp(Op op) {
     switch (op) {
@@ -302,18 +336,30 @@ Op baseOp(Op op) {
     }
 }
 
-// Evaluated call arguments: a few inline, more on the heap.
+// Evaluated call arguments: a few inline, more on the heap. Only the values given are made.
 class ArgList {
 public:
     explicit ArgList(size_t n) : n_(n) {
-        if (n > small_.size()) big_.resize(n);
+        if (n > kInline) {
+            big_.resize(n);
+        } else {
+            std::uninitialized_default_construct_n(small(), n);
+        }
     }
-    Value& operator[](size_t i) { return n_ > small_.size() ? big_[i] : small_[i]; }
-    rt::Args span() const { return rt::Args(n_ > small_.size() ? big_.data() : small_.data(), n_); }
+    ~ArgList() {
+        if (n_ <= kInline) std::destroy_n(small(), n_);
+    }
+    ArgList(const ArgList&) = delete;
+    ArgList& operator=(const ArgList&) = delete;
+    Value& operator[](size_t i) { return n_ > kInline ? big_[i] : small()[i]; }
+    rt::Args span() { return rt::Args(n_ > kInline ? big_.data() : small(), n_); }
 
 private:
+    static constexpr size_t kInline = 4;
+    Value* small() { return std::launder(reinterpret_cast<Value*>(storage_)); }
+
     size_t n_;
-    std::array<Value, 4> small_;
+    alignas(Value) unsigned char storage_[kInline * sizeof(Value)];
     std::vector<Value> big_;
 };
 
@@ -398,16 +444,17 @@ class Interp::Nesting {
 public:
     Nesting(const Interp& in, int32_t levels) : levels_(levels) {
         gNesting += levels;
-        if (gNesting > gNestingLimit) {
-            gNesting -= levels;
-            in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
-        }
+        if (gNesting > gNestingLimit) tooDeep(in, levels);
     }
     ~Nesting() { gNesting -= levels_; }
     Nesting(const Nesting&) = delete;
     Nesting& operator=(const Nesting&) = delete;
 
 private:
+    [[noreturn]] static void tooDeep(const Interp& in, int32_t levels) {
+        gNesting -= levels;
+        in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
+    }
     int32_t levels_;
 };
 
@@ -428,7 +475,7 @@ public:
         ++in.depth;
     }
     ~CallFrame() {
-        in_.stack_.erase(in_.stack_.begin() + ptrdiff_t(top_), in_.stack_.end());
+        in_.restore(top_);
         in_.base_ = base_;
         in_.captured_ = captured_;
         in_.depth = depth_;
@@ -506,6 +553,10 @@ TracePos Interp::posInfos() const {
     return pos;
 }
 
+void Interp::unknownVariable(const std::string& name) const {
+    error(ErrorDef::of(ErrorKind::EUnknownVariable, name));
+}
+
 void Interp::error(ErrorDef e) const {
     if (!cur_) Error::raise(std::move(e), 0, 0, "xscript", 0);
     Error::raise(std::move(e), cur_->pmin, cur_->pmax, cur_->origin(), cur_->line);
@@ -513,10 +564,13 @@ void Interp::error(ErrorDef e) const {
 
 // ---- scopes ----------------------------------------------------------------------------------
 
-Value* Interp::findLocal(int32_t sym) {
-    for (size_t i = stack_.size(); i-- > base_;) {
-        Slot& s = stack_[i];
-        if (s.sym == sym) return s.cell ? &s.cell->r : &s.v;
+inline Value* Interp::findLocal(int32_t sym) {
+    if (size_t(sym) < newest_.size()) {
+        int32_t i = newest_[size_t(sym)];
+        if (i >= int32_t(base_) && size_t(i) < stack_.size()) {
+            Slot& s = stack_[size_t(i)];
+            if (s.sym == sym) return s.cell ? &s.cell->r : &s.v;
+        }
     }
     if (captured_) {
         for (size_t i = captured_->size(); i-- > 0;) {
@@ -559,7 +613,7 @@ void Interp::setGlobal(int32_t sym, Value v) {
 Value Interp::resolveSym(int32_t sym, const std::string& name) {
     if (Value* v = findLocal(sym)) return *v;
     if (Value* v = findGlobal(sym)) return *v;
-    error(ErrorDef::of(ErrorKind::EUnknownVariable, name));
+    unknownVariable(name);
 }
 
 Value Interp::resolve(const std::string& name) {
@@ -575,11 +629,21 @@ void Interp::writeVar(int32_t sym, Value v) {
 }
 
 void Interp::declare(int32_t sym, Value v) {
-    stack_.push_back(Slot{sym, std::move(v), {}});
+    push(sym, std::move(v));
 }
 
-void Interp::restore(size_t mark) {
-    if (mark < stack_.size()) stack_.erase(stack_.begin() + ptrdiff_t(mark), stack_.end());
+inline void Interp::push(int32_t sym, Value v, rt::Ref<LocalRef> cell) {
+    const size_t name = size_t(sym);
+    if (name >= newest_.size()) newest_.resize(name + 1, -1);
+    int32_t& newest = newest_[name];
+    stack_.emplace_back(sym, std::move(v), std::move(cell), newest);
+    newest = int32_t(stack_.size() - 1);
+}
+
+inline void Interp::restore(size_t mark) {
+    if (mark >= stack_.size()) return;
+    for (size_t i = stack_.size(); i-- > mark;) newest_[size_t(stack_[i].sym)] = stack_[i].shadowed;
+    stack_.erase(stack_.begin() + ptrdiff_t(mark), stack_.end());
 }
 
 // ---- running ---------------------------------------------------------------------------------
@@ -597,6 +661,7 @@ Value Interp::execute(const ExprRef& e) {
         const Expr* cur;
         ExprRef root;
         ~Saved() {
+            in.restore(0);
             in.stack_ = std::move(stack);
             in.base_ = base;
             in.captured_ = captured;
@@ -819,7 +884,7 @@ inline const Value* Interp::leaf(const Expr* e) {
         int32_t sym = symOf(e);
         if (Value* v = findLocal(sym)) return v;
         if (Value* v = findGlobal(sym)) return v;
-        error(ErrorDef::of(ErrorKind::EUnknownVariable, e->name));
+        unknownVariable(e->name);
     }
     if (e->kind == ExprDef::EConst) {
         cur_ = e;
@@ -1177,31 +1242,33 @@ Value Interp::assign(const Expr* left, const Expr* right) {
     }
 }
 
+// A compound assignment to a name. With a name or constant on the right nothing can move the
+// variable in between, so it is updated in place.
+Value Interp::assignOpToName(Op op, const Expr* left, const Expr* right) {
+    int32_t sym = symOf(left);
+    if (right->kind == ExprDef::EIdent || right->kind == ExprDef::EConst) {
+        cur_ = left;
+        Value* l = findLocal(sym);
+        if (!l) l = findGlobal(sym);
+        if (!l) unknownVariable(left->name);
+        const Value* r = leaf(right);
+        *l = apply(op, *l, *r);
+        return *l;
+    }
+    Value lv = operand(left);
+    Value rv = expr(right);
+    if (stop_ != Stop::None) return Value();
+    Value v = apply(op, lv, rv);
+    writeVar(sym, v);
+    return v;
+}
+
 Value Interp::evalAssignOp(const Expr* e) {
     Op op = baseOp(e->op);
     const Expr* left = e->a.get();
     switch (left->kind) {
-        case ExprDef::EIdent: {
-            // With a name or constant on the right nothing can move the variable in between,
-            // so it is updated in place.
-            int32_t sym = symOf(left);
-            const Expr* right = e->b.get();
-            if (right->kind == ExprDef::EIdent || right->kind == ExprDef::EConst) {
-                cur_ = left;
-                Value* l = findLocal(sym);
-                if (!l) l = findGlobal(sym);
-                if (!l) error(ErrorDef::of(ErrorKind::EUnknownVariable, left->name));
-                const Value* r = leaf(right);
-                *l = apply(op, *l, *r);
-                return *l;
-            }
-            Value lv = operand(left);
-            Value rv = expr(e->b.get());
-            if (stop_ != Stop::None) return Value();
-            Value v = apply(op, lv, rv);
-            writeVar(sym, v);
-            return v;
-        }
+        case ExprDef::EIdent:
+            return assignOpToName(op, left, e->b.get());
         case ExprDef::EField: {
             Value target = expr(left->a.get());
             if (stop_ != Stop::None) return Value();
@@ -1320,10 +1387,10 @@ void Interp::forLoop(const Expr* e) {
     declare(symOf(e), Value());
     const size_t slot = stack_.size() - 1;
     // Each iteration binds a fresh variable: a closure made in the body keeps its own.
-    auto bind = [&](Value v) {
+    auto bind = [this, slot](const Value& v) {
         Slot& s = stack_[slot];
-        s.cell = nullptr;
-        s.v = std::move(v);
+        if (s.cell) s.cell = nullptr;
+        s.v = v;
     };
     // The runtime's own collections and ranges are walked directly; anything else goes through
     // its hasNext and next.
@@ -1333,8 +1400,9 @@ void Interp::forLoop(const Expr* e) {
             if (!runBody(e->b.get())) break;
         }
     } else if (rt::Array* arr = iterable.array()) {
-        for (size_t i = 0; i < arr->items.size(); ++i) {
-            bind(arr->items[i]);
+        const rt::ValueList& values = arr->items;  // read: the list counts no change
+        for (size_t i = 0; i < values.size(); ++i) {
+            bind(values[i]);
             if (!runBody(e->b.get())) break;
         }
     } else if (rt::Map* map = iterable.map()) {
@@ -1405,28 +1473,30 @@ Value Interp::makeFunction(const Expr* e) {
             // A local named function: its body reaches it by name through the same cell.
             auto cell = rt::make<LocalRef>();
             cell->r = fv;
-            stack_.push_back(Slot{sym, Value(), cell});
+            push(sym, Value(), cell);
             if (isUsed(sym)) fn->captured_.push_back(Slot{sym, Value(), cell});
         }
     }
     return fv;
 }
 
+void Interp::tooFewArguments(const ScriptFunction& fn, size_t given) const {
+    std::string message =
+        "Invalid number of parameters. Got " + std::to_string(given) + ", required " + std::to_string(fn.minArgs_);
+    if (!fn.node_->name.empty()) message += " for function '" + fn.node_->name + "'";
+    error(ErrorDef::of(ErrorKind::ECustom, message));
+}
+
 Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
     const size_t declared = fn.argSyms_.size();
     const size_t given = args.size();
-    if (given < size_t(fn.minArgs_)) {
-        std::string message =
-            "Invalid number of parameters. Got " + std::to_string(given) + ", required " + std::to_string(fn.minArgs_);
-        if (!fn.node_->name.empty()) message += " for function '" + fn.node_->name + "'";
-        error(ErrorDef::of(ErrorKind::ECustom, message));
-    }
+    if (given < size_t(fn.minArgs_)) tooFewArguments(fn, given);
     const Expr* body = fn.node_->a.get();
     Nesting nesting(*this, body ? evalDepth(body) + 1 : 1);
     CallFrame frame(*this, fn);
     collectCyclesIfDue();
     if (given == declared) {
-        for (size_t i = 0; i < declared; ++i) stack_.push_back(Slot{fn.argSyms_[i], args[i], {}});
+        for (size_t i = 0; i < declared; ++i) push(fn.argSyms_[i], args[i]);
     } else {
         // Optional arguments take values only while there are more values than mandatory
         // arguments; values left over are dropped.
@@ -1438,7 +1508,7 @@ Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
                 if (fn.node_->args[i].opt) --surplus;
                 if (pos < given) v = args[pos++];
             }
-            stack_.push_back(Slot{fn.argSyms_[i], std::move(v), {}});
+            push(fn.argSyms_[i], std::move(v));
         }
     }
     return exprReturn(body);
@@ -1574,8 +1644,7 @@ struct InterpByName {
         in.restore(in.base_);
         if (!v.isMap()) return;
         for (const auto& [k, x] : v.map()->entries())
-            if (LocalRef* cell = x.as<LocalRef>())
-                in.stack_.push_back(Interp::Slot{symbolOf(k.toString()), Value(), rt::Ref<LocalRef>(cell)});
+            if (LocalRef* cell = x.as<LocalRef>()) in.push(symbolOf(k.toString()), Value(), rt::Ref<LocalRef>(cell));
     }
 
     static Value declared(Interp& in) {

@@ -139,7 +139,11 @@ private:
     // The operations scripts reach by name (registration in Interp.cpp).
     friend struct InterpByName;
     struct Slot {
+        Slot(int32_t sym, rt::Value v, rt::Ref<LocalRef> cell = {}, int32_t shadowed = -1)
+            : sym(sym), shadowed(shadowed), v(std::move(v)), cell(std::move(cell)) {}
         int32_t sym;
+        // On the stack: the slot of the same name this one hides (-1 for none), see newest_.
+        int32_t shadowed = -1;
         rt::Value v;
         rt::Ref<LocalRef> cell;  // set once a closure captured the variable; then the value lives there
     };
@@ -152,6 +156,9 @@ private:
     rt::Value resolveSym(int32_t sym, const std::string& name);
     void writeVar(int32_t sym, rt::Value v);
     void declare(int32_t sym, rt::Value v);
+    // Puts a slot on the stack, the newest of its name.
+    void push(int32_t sym, rt::Value v, rt::Ref<LocalRef> cell = {});
+    // Drops the slots from `mark` up; the names they hid are found again.
     void restore(size_t mark);
     size_t mark() const { return stack_.size(); }
 
@@ -182,6 +189,9 @@ private:
     rt::Value makeFunction(const Expr* e);
     rt::Value assign(const Expr* left, const Expr* right);
     rt::Value evalAssignOp(const Expr* e);
+    rt::Value assignOpToName(Op op, const Expr* left, const Expr* right);
+    // Throws the unknown-variable error for the name (kept apart from the look-ups that raise it).
+    [[noreturn]] void unknownVariable(const std::string& name) const;
     rt::Value increment(const Expr* operand, bool prefix, int32_t delta);
     void whileLoop(const Expr* cond, const Expr* body);
     void doWhileLoop(const Expr* cond, const Expr* body);
@@ -189,6 +199,7 @@ private:
     // Runs a loop body once; false when the loop must end (break, return).
     bool runBody(const Expr* body);
     rt::Value callFunction(ScriptFunction& fn, rt::Args args);
+    [[noreturn]] void tooFewArguments(const ScriptFunction& fn, size_t given) const;
     // Calls and the nodes that make containers and closures are the collector's safe points:
     // every value in use there is held by a scope, a caller's locals or the call's frame.
     static void collectCyclesIfDue() {
@@ -210,6 +221,11 @@ private:
     // Locals of the run or call in progress from base_ up, newest last; a block, loop or try
     // drops what it declared by cutting the stack back to its mark.
     std::vector<Slot> stack_;
+    // Per name number, the stack position of the newest slot of that name (-1: none), each slot
+    // keeping the one it hides, so a name finds its local without searching the stack. An entry
+    // counts only when it lies in the call in progress (from base_ up) and names that slot: a
+    // nested run starts on a stack of its own.
+    std::vector<int32_t> newest_;
     size_t base_ = 0;
     // The variables the running function captured, searched after its own locals.
     const std::vector<Slot>* captured_ = nullptr;

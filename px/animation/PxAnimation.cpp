@@ -54,8 +54,20 @@ double PxAnimation::set_delay(double value) {
 
 int32_t PxAnimation::frameIndexAt(int32_t frameNumber) const {
     if (!frames || frameNumber < 0 || frameNumber >= frames->length()) return 0;
-    const rt::Value& v = frames->items[size_t(frameNumber)];
+    const rt::ValueList& list = frames->items;  // a read: the list's change count stays
+    const rt::Value& v = list[size_t(frameNumber)];
     return v.isInt() ? v.intValue() : v.asInt();  // lists of Int are the rule; others convert
+}
+
+int32_t PxAnimation::currentFrameIndex() const {
+    if (!frames) return 0;
+    uint64_t changes = frames->items.changes();
+    if (changes != _readChanges || curFrame != _readFrame) {
+        _readIndex = frameIndexAt(curFrame);
+        _readChanges = changes;
+        _readFrame = curFrame;
+    }
+    return _readIndex;
 }
 
 bool PxAnimation::writeFrame(int32_t frame) {
@@ -72,7 +84,7 @@ bool PxAnimation::writeFrame(int32_t frame) {
         curFrame = frame;
     }
     // Shows the frame on the sprite when this animation is its parent's current one.
-    set_curIndex(frameIndexAt(curFrame));
+    set_curIndex(currentFrameIndex());
     return finished && !wasFinished;
 }
 
@@ -146,7 +158,7 @@ void PxAnimation::reverse() {
 
 double PxAnimation::getCurrentFrameDuration() const {
     PxAnimationController* controller = get_parent();
-    double own = controller ? controller->getFrameDuration(frameIndexAt(curFrame)) : 0;
+    double own = controller ? controller->getFrameDuration(currentFrameIndex()) : 0;
     return own > 0 ? own : frameDuration;
 }
 

@@ -24,10 +24,26 @@ class PxAnimation : public PxBaseAnimation {
 public:
     using Ref = rt::Ref<PxAnimation>;
 
+private:
+    // The list of an animation defined from frame indices alone (nobody else holds it at first).
+    // Its count of changes is read on every update (see currentFrameIndex): it sits with the
+    // fields an update reads.
+    rt::Array _ownFrames;
+
+public:
     // Position in `frames` of the frame shown; written through set_curFrame.
     int32_t curFrame = 0;
     // The frame indices: a list shared with whoever gave it, or the animation's own (_ownFrames).
     rt::MemberRef<rt::Array> frames;
+
+private:
+    // The frame index last read from `frames` (see currentFrameIndex): the list's change count
+    // and the frame number it was read at.
+    mutable uint64_t _readChanges = 0;
+    mutable int32_t _readFrame = 0;
+    mutable int32_t _readIndex = 0;
+
+public:
     double _frameTimer = 0;
     double timeScale = 1;
     // Seconds per frame for frames without a duration of their own.
@@ -71,6 +87,10 @@ public:
     double getCurrentFrameDuration() const;
     // The frame index at a frame number of `frames`; 0 outside the list.
     int32_t frameIndexAt(int32_t frameNumber) const;
+    // frameIndexAt(curFrame). Every update needs it and the list's values live in a block of
+    // their own, so the last reading is kept while the list shows no change and the frame number
+    // is the same.
+    int32_t currentFrameIndex() const;
 
     void update(double elapsed) override;
     void destroy() override;
@@ -83,9 +103,6 @@ private:
     // the animation finish.
     bool writeFrame(int32_t frame);
     void announceFinish(PxAnimationController* controller);
-
-    // The list of an animation defined from frame indices alone (nobody else holds it at first).
-    rt::Array _ownFrames;
 };
 
 }  // namespace px

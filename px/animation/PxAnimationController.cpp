@@ -64,10 +64,9 @@ rt::Ref<rt::Array> arrayOf(const std::vector<int32_t>& values) {
 
 // ---- Life cycle
 
-PxAnimationController::PxAnimationController(IPxAnimatedSprite* sprite)
-    : _sprite(sprite), _animations(std::make_unique<AnimationMap>()) {
-    rt::Object* object = dynamic_cast<rt::Object*>(sprite);
-    _spriteObject = object;
+PxAnimationController::PxAnimationController(IPxAnimatedSprite* sprite, bool insideSprite)
+    : _sprite(sprite), _animations(std::make_unique<AnimationMap>()), _insideSprite(insideSprite && sprite) {
+    if (!_insideSprite) _spriteObject = dynamic_cast<rt::Object*>(sprite);
 }
 
 PxAnimationController::~PxAnimationController() = default;
@@ -78,6 +77,7 @@ void PxAnimationController::destroy() {
     callback = nullptr;
     _sprite = nullptr;
     _spriteObject = nullptr;
+    _insideSprite = false;
 }
 
 void PxAnimationController::destroyAnimations() {

@@ -58,8 +58,10 @@ public:
     // Scales the elapsed time of every controller that follows it (the song's playback rate).
     static double globalSpeed;
 
-    // The sprite must also be an rt::Object (see IPxAnimatedSprite).
-    explicit PxAnimationController(IPxAnimatedSprite* sprite);
+    // The sprite must also be an rt::Object (see IPxAnimatedSprite). insideSprite: the controller
+    // is stored inside that sprite (the sprite's own first controller) and shares its count, so
+    // the sprite is there for as long as the controller: no watch on it is needed.
+    explicit PxAnimationController(IPxAnimatedSprite* sprite, bool insideSprite = false);
     ~PxAnimationController() override;
 
     // ---- Life cycle
@@ -155,7 +157,7 @@ public:
     // Whether the animation is the one playing (what a base animation asks before it shows a frame).
     bool isCurrent(const PxBaseAnimation* animation) const;
     // The sprite, or null once it is gone or the controller was destroyed.
-    IPxAnimatedSprite* sprite() const { return _spriteObject ? _sprite : nullptr; }
+    IPxAnimatedSprite* sprite() const { return _insideSprite || _spriteObject ? _sprite : nullptr; }
     // The sprite's frame collection, or null.
     PxFramesCollection* spriteFrames() const;
 
@@ -165,7 +167,9 @@ private:
                bool flipY, bool ownList);
     void addList(const std::string& name, const rt::Ref<rt::Array>& frames, bool ownList, double frameRate, bool looped,
                  bool flipX, bool flipY);
+    // Watches the sprite of a controller kept outside it.
     rt::WeakRef<rt::Object> _spriteObject;
+    bool _insideSprite = false;
 };
 
 }  // namespace px

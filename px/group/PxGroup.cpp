@@ -1,7 +1,9 @@
 // PxGroup: members, recycling, walks, searches and the stable sort.
 #include "px/group/PxGroup.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "px/PxG.h"
 #include "runtime/Bind.h"
@@ -19,11 +21,12 @@ bool isBasic(rt::Object* o) {
 PxGroup::PxGroup(int32_t size) : members(rt::make<rt::Array>()) {
     set_maxSize(size);
     pxType = PxType::GROUP;
+    rebuildIndex();
 }
 
 PxBasic* PxGroup::memberAt(int32_t i) const {
     if (!members || i < 0 || i >= members->length()) return nullptr;
-    rt::Object* o = members->items[size_t(i)].object();
+    rt::Object* o = slots()[size_t(i)].object();
     return isBasic(o) ? static_cast<PxBasic*>(o) : nullptr;
 }
 
@@ -35,8 +38,9 @@ void PxGroup::destroy() {
     if (_memberRemoved) _memberRemoved->destroy();
     if (rt::Ref<rt::Array> list = members) {
         // Walks the list it started with, so a member's destroy cannot pull it away.
+        const rt::ValueList& slots = list->items;
         for (int32_t i = 0; i < length && i < list->length(); ++i) {
-            rt::Object* o = list->items[size_t(i)].object();
+            rt::Object* o = slots[size_t(i)].object();
             if (isBasic(o)) {
                 rt::Ref<PxBasic> keep(static_cast<PxBasic*>(o));
                 keep->destroy();
@@ -44,6 +48,7 @@ void PxGroup::destroy() {
         }
         members = nullptr;
     }
+    index_ = SlotIndex();
 }
 
 void PxGroup::kill() {
@@ -59,8 +64,9 @@ void PxGroup::revive() {
 void PxGroup::update(double elapsed) {
     rt::Ref<rt::Array> list = members;  // a member may destroy the group while it runs
     if (!list) return;
+    const rt::ValueList& slots = list->items;
     for (int32_t i = 0; i < length && i < list->length(); ++i) {
-        rt::Object* o = list->items[size_t(i)].object();
+        rt::Object* o = slots[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
         if (m->exists && m->active) {
@@ -76,7 +82,7 @@ void PxGroup::draw() {
     if (own) defaultCameras() = own;
     // The list is read again on every step: a member's draw may replace or destroy it.
     for (int32_t i = 0; members && i < members->length(); ++i) {
-        rt::Object* o = members->items[size_t(i)].object();
+        rt::Object* o = slots()[size_t(i)].object();
         if (!isBasic(o)) continue;
         auto* m = static_cast<PxBasic*>(o);
         if (!m->exists || !m->visible) continue;
@@ -94,24 +100,29 @@ PxBasic* PxGroup::add(PxBasic* member) {
         return nullptr;
     }
     if (!members) return nullptr;  // destroyed: nothing can be held any more
-    rt::Value v(static_cast<rt::Object*>(member));
-    // One pass finds both a copy already held and the first free slot: building a large group
-    // stays a pointer scan per add.
-    int32_t index = -1;
-    const rt::Object* self = v.object();
-    const std::vector<rt::Value>& items = members->items;
-    for (size_t i = 0, n = items.size(); i < n; ++i) {
-        if (items[i].object() == self) return member;
-        if (index < 0 && items[i].isNull()) index = int32_t(i);
-    }
-    if (index != -1) {
-        members->items[size_t(index)] = v;
-        if (index >= length) length = index + 1;
+    const bool ready = indexReady();
+    SlotIndex::Objects::iterator entry;
+    if (!newEntry(member, ready, entry)) return member;
+    const rt::Value v(static_cast<rt::Object*>(member));
+    if (const int32_t slot = slotOf(nullptr, ready); slot >= 0) {
+        members->items[size_t(slot)] = v;
+        if (ready) {
+            entry->second = {1, slot};
+            --index_.empty;
+            index_.emptyFrom = slot + 1;  // it was the first empty slot
+        }
+        indexSynced(ready);
+        if (slot >= length) length = slot + 1;
         dispatchAdded(member);
         return member;
     }
-    if (maxSize > 0 && length >= maxSize) return member;
+    if (maxSize > 0 && length >= maxSize) {
+        if (ready) index_.objects.erase(entry);
+        return member;
+    }
     members->push(v);
+    if (ready) entry->second = {1, members->length() - 1};
+    indexSynced(ready);
     ++length;
     dispatchAdded(member);
     return member;
@@ -123,21 +134,32 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
         return nullptr;
     }
     if (!members) return nullptr;
-    rt::Value v(static_cast<rt::Object*>(member));
-    if (members->indexOf(v) >= 0) return member;
+    const bool ready = indexReady();
+    SlotIndex::Objects::iterator entry;
+    if (!newEntry(member, ready, entry)) return member;
+    const rt::Value v(static_cast<rt::Object*>(member));
     // A position from a failed search (-1) would otherwise lose the member: it counts as 0.
     if (position < 0) position = 0;
-    if (position < length && position < members->length() && members->items[size_t(position)].isNull()) {
+    if (position < length && position < members->length() && slots()[size_t(position)].isNull()) {
         members->items[size_t(position)] = v;
+        if (ready) {
+            entry->second = {1, position};
+            --index_.empty;
+        }
+        indexSynced(ready);
         dispatchAdded(member);
         return member;
     }
-    if (maxSize > 0 && length >= maxSize) return member;
-    if (position >= members->length()) {
-        members->push(v);
-    } else {
-        members->items.insert(members->items.begin() + position, v);
+    if (maxSize > 0 && length >= maxSize) {
+        if (ready) index_.objects.erase(entry);
+        return member;
     }
+    position = std::min(position, members->length());
+    // Later slots move up one; a member's remembered slot stays a good place to start a search,
+    // and no slot below the first empty one becomes empty.
+    members->items.insert(members->items.begin() + position, v);
+    if (ready) entry->second = {1, position};
+    indexSynced(ready);
     ++length;
     dispatchAdded(member);
     return member;
@@ -145,28 +167,164 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
 
 PxBasic* PxGroup::remove(PxBasic* member, bool splice) {
     if (!members) return nullptr;
-    int32_t index = members->indexOf(rt::Value(static_cast<rt::Object*>(member)));
-    if (index < 0) return nullptr;
-    rt::Ref<PxBasic> keep(member);  // the slot may have held the last reference
-    if (splice) {
-        members->items.erase(members->items.begin() + index);
-        --length;
-    } else {
-        members->items[size_t(index)] = rt::Value();
+    const bool ready = indexReady();
+    SlotIndex::Objects::iterator entry;
+    const int32_t slot = slotOf(member, ready, &entry);
+    if (slot < 0) {
+        indexSynced(ready);
+        return nullptr;
     }
+    rt::Ref<PxBasic> keep(member);  // the slot may have held the last reference
+    if (ready) {
+        // The slot's value goes: a member's entry counts one copy fewer, or an empty slot goes.
+        if (!member) {
+            --index_.empty;
+        } else if (--entry->second.count == 0) {
+            index_.objects.erase(entry);
+        }
+    }
+    if (splice) {
+        members->items.erase(members->items.begin() + slot);
+        --length;
+        if (ready) index_.emptyFrom = std::min(index_.emptyFrom, slot);  // a later empty slot moved down
+    } else {
+        members->items[size_t(slot)] = rt::Value();
+        if (ready) indexCount(rt::Value(), slot, +1);
+    }
+    indexSynced(ready);
     dispatchRemoved(member);
     return member;
 }
 
 PxBasic* PxGroup::replace(PxBasic* oldMember, PxBasic* newMember) {
     if (!members) return nullptr;
-    int32_t index = members->indexOf(rt::Value(static_cast<rt::Object*>(oldMember)));
-    if (index < 0) return nullptr;
+    const bool ready = indexReady();
+    const int32_t slot = slotOf(oldMember, ready);
+    if (slot < 0) {
+        indexSynced(ready);
+        return nullptr;
+    }
     rt::Ref<PxBasic> keep(oldMember);
-    members->items[size_t(index)] = rt::Value(static_cast<rt::Object*>(newMember));
+    const rt::Value was = slots()[size_t(slot)];
+    const rt::Value now(static_cast<rt::Object*>(newMember));
+    members->items[size_t(slot)] = now;
+    if (ready) {
+        indexCount(was, slot, -1);
+        indexCount(now, slot, +1);
+    }
+    indexSynced(ready);
     dispatchRemoved(oldMember);
     dispatchAdded(newMember);
     return newMember;
+}
+
+int32_t PxGroup::indexOf(const rt::Object* object) const {
+    if (!members) return -1;
+    const bool ready = indexReady();
+    const int32_t slot = slotOf(object, ready);
+    indexSynced(ready);
+    return slot;
+}
+
+bool PxGroup::holds(const rt::Object* object) const {
+    if (!members || !object) return false;
+    const bool ready = indexReady();
+    const bool held = ready ? index_.objects.count(object) != 0 : slotOf(object, false) >= 0;
+    indexSynced(ready);
+    return held;
+}
+
+bool PxGroup::indexReady() const {
+    SlotIndex& index = index_;
+    if (!members) return false;
+    const uint64_t now = members->items.changes();
+    if (index.list == members.get() && index.changes == now) return true;
+    // Changed by other hands: count the group's operations while nobody else touches the list.
+    index.quiet = index.seen == now ? index.quiet + 1 : 0;
+    if (index.quiet < kQuietRebuild) return false;
+    rebuildIndex();
+    return true;
+}
+
+void PxGroup::indexSynced(bool ready) const {
+    if (!members) return;
+    (ready ? index_.changes : index_.seen) = members->items.changes();
+}
+
+bool PxGroup::newEntry(const rt::Object* object, bool ready, SlotIndex::Objects::iterator& entry) const {
+    if (!ready) return slotOf(object, false) < 0;
+    bool fresh;
+    std::tie(entry, fresh) = index_.objects.try_emplace(object, SlotIndex::Held{0, 0});
+    return fresh;
+}
+
+int32_t PxGroup::slotOf(const rt::Object* object, bool ready, SlotIndex::Objects::iterator* entry) const {
+    const rt::ValueList& list = slots();
+    const int32_t n = int32_t(list.size());
+    auto at = [&](int32_t i) { return object ? list[size_t(i)].object() == object : list[size_t(i)].isNull(); };
+    auto firstFrom = [&](int32_t i) {
+        for (; i < n; ++i)
+            if (at(i)) return i;
+        return int32_t(-1);
+    };
+    if (!ready) return firstFrom(0);
+    SlotIndex& index = index_;
+    if (!object) {
+        if (index.empty == 0) return -1;
+        const int32_t slot = firstFrom(std::min(index.emptyFrom, n));
+        if (slot >= 0) index.emptyFrom = slot;
+        return slot;
+    }
+    auto found = index.objects.find(object);
+    if (found == index.objects.end()) return -1;
+    SlotIndex::Held& held = found->second;
+    int32_t slot = -1;
+    if (held.count > 1) {
+        slot = firstFrom(0);  // the first of its copies
+    } else {
+        // The only copy: outward from where it was last seen, as far as inserts and splices
+        // elsewhere moved it.
+        const int32_t from = std::clamp(held.near, 0, std::max(n - 1, 0));
+        for (int32_t d = 0; slot < 0 && (from - d >= 0 || from + d < n); ++d) {
+            if (from + d < n && at(from + d)) {
+                slot = from + d;
+            } else if (d > 0 && from - d >= 0 && at(from - d)) {
+                slot = from - d;
+            }
+        }
+    }
+    if (slot >= 0) held.near = slot;
+    if (entry) *entry = found;
+    return slot;
+}
+
+void PxGroup::indexCount(const rt::Value& v, int32_t slot, int32_t delta) const {
+    SlotIndex& index = index_;
+    if (v.isNull()) {
+        index.empty += delta;
+        if (delta > 0) index.emptyFrom = std::min(index.emptyFrom, slot);
+    } else if (const rt::Object* o = v.object()) {
+        if (delta > 0) {
+            auto [at, fresh] = index.objects.try_emplace(o, SlotIndex::Held{0, slot});
+            at->second.count += delta;
+        } else if (auto at = index.objects.find(o); at != index.objects.end() && (at->second.count += delta) <= 0) {
+            index.objects.erase(at);
+        }
+    }
+}
+
+void PxGroup::rebuildIndex() const {
+    SlotIndex& index = index_;
+    index.list = members.get();
+    index.objects.clear();
+    index.empty = 0;
+    index.emptyFrom = 0;
+    index.quiet = 0;
+    if (!members) return;
+    const rt::ValueList& list = slots();
+    index.objects.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) indexCount(list[i], int32_t(i), +1);
+    index.changes = list.changes();
 }
 
 PxBasic* PxGroup::recycleWith(const std::function<PxBasic*()>& find, const std::function<rt::Ref<PxBasic>()>& create,
@@ -221,7 +379,9 @@ void PxGroup::clear() {
             }
         }
     }
+    if (!members) return;  // a listener destroyed the group
     members->items.clear();
+    rebuildIndex();
 }
 
 int32_t PxGroup::set_maxSize(int32_t size) {
@@ -308,10 +468,7 @@ PxBasic* PxGroup::getFirstAvailable(const rt::ClassInfo* cls, bool force) {
 }
 
 int32_t PxGroup::getFirstNull() const {
-    for (int32_t i = 0; i < slotCount(); ++i) {
-        if (members->items[size_t(i)].isNull()) return i;
-    }
-    return -1;
+    return indexOf(nullptr);
 }
 
 PxBasic* PxGroup::getFirstExisting() const {
@@ -440,7 +597,10 @@ void PxGroup::sort(const Compare& fn, int32_t order) {
     if (!members || !fn) return;
     // Sorts a copy and writes it back: a comparison that changes the group, or one that is not
     // consistent, can reorder members but never lose one or read past the list.
-    std::vector<rt::Value> items = members->items;
+    std::vector<rt::Value> items = slots().vector();
+    const bool ready = indexReady();
+    const rt::Array* list = members.get();
+    const uint64_t changesBefore = members->items.changes();
     std::vector<rt::Value>& tmp = sortScratch_;
     tmp.resize(items.size());
     auto before = [&](const rt::Value& a, const rt::Value& b) {
@@ -462,7 +622,13 @@ void PxGroup::sort(const Compare& fn, int32_t order) {
         items.swap(tmp);
     }
     tmp.assign(tmp.size(), rt::Value());  // drop the extra references, keep the capacity
-    if (members) members->items = std::move(items);
+    if (!members) return;
+    // The same values in another order, when no comparison changed the list: the index still
+    // counts them right (remembered slots are only where searches start).
+    const bool same = ready && members.get() == list && members->items.changes() == changesBefore;
+    members->items = std::move(items);
+    if (same) index_.emptyFrom = 0;
+    indexSynced(same);
 }
 
 // ---- iterators --------------------------------------------------------------------------------
@@ -496,7 +662,8 @@ bool PxTypedGroupIterator::hasNext() {
     while (_cursor < _length) {
         PxBasic* m = nullptr;
         if (_groupMembers && _cursor < _groupMembers->length()) {
-            rt::Object* o = _groupMembers->items[size_t(_cursor)].object();
+            const rt::ValueList& slots = _groupMembers->items;
+            rt::Object* o = slots[size_t(_cursor)].object();
             if (isBasic(o)) m = static_cast<PxBasic*>(o);
         }
         if (m && (!_filter || _filter(m))) break;
@@ -507,13 +674,14 @@ bool PxTypedGroupIterator::hasNext() {
 
 PxBasic* PxTypedGroupIterator::next() {
     if (!hasNext()) return nullptr;
-    return static_cast<PxBasic*>(_groupMembers->items[size_t(_cursor++)].object());
+    const rt::ValueList& slots = _groupMembers->items;
+    return static_cast<PxBasic*>(slots[size_t(_cursor++)].object());
 }
 
 rt::Value PxTypedGroupKeyValueIterator::next() {
     if (!hasNext()) return rt::Value();
     int32_t i = cursor++;
-    return rt::Value(rt::newRecord({{"key", rt::Value(i)}, {"value", members->items[size_t(i)]}}));
+    return rt::Value(rt::newRecord({{"key", rt::Value(i)}, {"value", members->get(i)}}));
 }
 
 // ---- access by name ---------------------------------------------------------------------------

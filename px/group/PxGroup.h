@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "px/PxBasic.h"
@@ -50,6 +51,13 @@ public:
     PxBasic* memberAt(int32_t i) const;
     // The current size of the member array (0 once destroyed).
     int32_t slotCount() const { return members ? members->length() : 0; }
+    // The first slot holding the object (the first empty slot for null), or -1 (also once
+    // destroyed). Constant time for an object the group does not hold; see SlotIndex.
+    int32_t indexOf(const rt::Object* object) const;
+    // Whether a slot holds the object (constant time).
+    bool holds(const rt::Object* object) const;
+    // The member slots for reading (reads through this count as no change of the list).
+    const rt::ValueList& slots() const { return members->items; }
 
     void destroy() override;
     void kill() override;
@@ -142,6 +150,49 @@ protected:
     rt::Ref<PxSignal1> _memberRemoved;
 
 private:
+    // Which objects the member array holds (and how many times) and how many of its slots are
+    // empty, so that adding and inserting never walk the list, and removing walks only as far as a
+    // member moved. Positions are not kept exactly: an insert or a splice in the middle moves
+    // every later slot, so each object keeps the slot it was last seen in, and a search starts
+    // there and widens. The index describes the list as it was when the list's change count read
+    // `changes` (a count no other list state shares, see rt::ValueList): the group's own writes
+    // bring it up to date as they go. Any other change (a script's write, a splice, another list
+    // put in `members`) shows in the count; the group then searches the list as it stands, and
+    // rebuilds the index only once the list has stayed out of other hands for kQuietRebuild of
+    // its own operations, so a caller that keeps changing the list by hand pays a search per
+    // operation, never a rebuild.
+    struct SlotIndex {
+        struct Held {
+            int32_t count;  // how many slots hold it (a script may store one object twice)
+            int32_t near;   // a slot it was seen in: where a search for it starts
+        };
+        const rt::Array* list = nullptr;
+        uint64_t changes = 0;  // the list's count the index describes
+        uint64_t seen = 0;     // the list's count after the group's last operation on a stale index
+        int32_t quiet = 0;     // operations on a stale index since the list last changed by other hands
+        using Objects = std::unordered_map<const rt::Object*, Held>;
+        Objects objects;
+        int32_t empty = 0;      // empty slots
+        int32_t emptyFrom = 0;  // no slot below this is empty
+    };
+    static constexpr int32_t kQuietRebuild = 32;
+    // Whether the index describes the current list (rebuilding it when it has been quiet long
+    // enough). Every operation asks once before its look-ups.
+    bool indexReady() const;
+    // After the group's own write: kept in the index when it was ready, else counted towards a
+    // rebuild.
+    void indexSynced(bool ready) const;
+    // A slot holding the object: the first one, searched from the slot it was last seen in. With
+    // a ready index, `entry` (when given) receives the object's entry.
+    int32_t slotOf(const rt::Object* object, bool ready, SlotIndex::Objects::iterator* entry = nullptr) const;
+    // With a ready index, the object's entry, made (with no slot counted) when the index has
+    // none; false when it had one, that is when the list holds the object. Without, a search.
+    bool newEntry(const rt::Object* object, bool ready, SlotIndex::Objects::iterator& entry) const;
+    // The index's bookkeeping of one slot's value coming (+1) or going (-1).
+    void indexCount(const rt::Value& v, int32_t slot, int32_t delta) const;
+    void rebuildIndex() const;
+    mutable SlotIndex index_;
+
     template <class Admit>
     void forEachIf(const Visitor& fn, bool recurse, Admit admit, void (PxGroup::*self)(const Visitor&, bool));
     std::vector<rt::Value> sortScratch_;

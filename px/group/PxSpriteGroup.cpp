@@ -77,12 +77,11 @@ int32_t PxSpriteGroup::set_maxSize(int32_t size) {
 
 bool PxSpriteGroup::willAccept(PxSprite* sprite, std::optional<int32_t> position) const {
     if (!sprite || !group || !group->members) return false;
-    const rt::Array& items = *group->members;
-    if (items.indexOf(rt::Value(static_cast<rt::Object*>(sprite))) >= 0) return false;
+    if (group->holds(sprite)) return false;
     bool full = group->maxSize > 0 && group->length >= group->maxSize;
     if (!position) return group->getFirstNull() != -1 || !full;
     int32_t p = std::max(*position, 0);
-    bool emptySlot = p < group->length && p < items.length() && items.items[size_t(p)].isNull();
+    bool emptySlot = p < group->length && p < group->slotCount() && group->slots()[size_t(p)].isNull();
     return emptySlot || !full;
 }
 
@@ -114,7 +113,7 @@ void PxSpriteGroup::preAdd(PxSprite* sprite) {
 
 PxSprite* PxSpriteGroup::remove(PxSprite* sprite, bool splice) {
     if (!group) return nullptr;
-    if (sprite && group->members && group->members->indexOf(rt::Value(static_cast<rt::Object*>(sprite))) >= 0) {
+    if (sprite && group->holds(sprite)) {
         sprite->set_x(sprite->x - x);
         sprite->set_y(sprite->y - y);
         sprite->set_cameras(nullptr);

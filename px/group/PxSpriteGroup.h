@@ -164,7 +164,8 @@ public:
     void transformChildren(Transform<V> fn, V value) {
         if (_skipTransformChildren || !group) return;
         for (int32_t i = 0; _sprites && i < _sprites->length(); ++i) {
-            if (auto* s = dynamic_cast<PxSprite*>(_sprites->items[size_t(i)].object())) {
+            const rt::ValueList& slots = _sprites->items;
+            if (auto* s = dynamic_cast<PxSprite*>(slots[size_t(i)].object())) {
                 rt::Ref<PxSprite> keep(s);
                 (this->*fn)(s, value);
             }

@@ -40,12 +40,19 @@ rt::Array& arr(rt::Args a, size_t i = 0) {
 rt::Value at(rt::Args a, size_t i) {
     return i < a.size() ? a[i] : rt::Value();
 }
+// The values to read (counted as no change of the array) or to change.
+const std::vector<rt::Value>& readValues(const rt::Array& a) {
+    return a.items.vector();
+}
+std::vector<rt::Value>& values(rt::Array& a) {
+    return a.items.vector();
+}
 
 }  // namespace
 
 RT_REGISTER_CLASS(PxArrayUtil, "px.util.PxArrayUtil", rt::Object) {
     auto setLength = [](rt::Args a) {
-        PxArrayUtil::setLength(arr(a).items, at(a, 1).asInt());
+        PxArrayUtil::setLength(values(arr(a)), at(a, 1).asInt());
         return a[0];
     };
     for (const char* n : {"setLength", "setLength_Int", "setLength_cacheValue_T"}) b.rawStaticMethod(n, setLength);
@@ -56,7 +63,7 @@ RT_REGISTER_CLASS(PxArrayUtil, "px.util.PxArrayUtil", rt::Object) {
         return a[0];
     });
     auto fastSplice = [](rt::Args a) {
-        PxArrayUtil::fastSplice(arr(a).items, at(a, 1));
+        PxArrayUtil::fastSplice(values(arr(a)), at(a, 1));
         return a[0];
     };
     for (const char* n : {"fastSplice", "fastSplice_px_tweens_PxTween", "fastSplice_px_util_PxTimer"}) {
@@ -66,7 +73,7 @@ RT_REGISTER_CLASS(PxArrayUtil, "px.util.PxArrayUtil", rt::Object) {
         rt::Array& x = arr(a);
         int32_t i = at(a, 1).asInt();
         if (i < 0 || i >= x.length()) rt::throwError("Index out of bounds");
-        PxArrayUtil::swapAndPop(x.items, i);
+        PxArrayUtil::swapAndPop(values(x), i);
         return a[0];
     };
     for (const char* n : {"swapAndPop", "swapAndPop_fastSplice_T"}) b.rawStaticMethod(n, swapAndPop);
@@ -75,27 +82,27 @@ RT_REGISTER_CLASS(PxArrayUtil, "px.util.PxArrayUtil", rt::Object) {
         rt::Array& x = arr(a);
         int32_t i = at(a, 1).asInt(), j = at(a, 2).asInt();
         if (i < 0 || j < 0 || i >= x.length() || j >= x.length()) rt::throwError("Index out of bounds");
-        PxArrayUtil::swapByIndex(x.items, i, j);
+        PxArrayUtil::swapByIndex(values(x), i, j);
         return a[0];
     });
     b.rawStaticMethod("safeSwapByIndex", [](rt::Args a) {
-        PxArrayUtil::safeSwapByIndex(arr(a).items, at(a, 1).asInt(), at(a, 2).asInt());
+        PxArrayUtil::safeSwapByIndex(values(arr(a)), at(a, 1).asInt(), at(a, 2).asInt());
         return a[0];
     });
     b.rawStaticMethod("swap", [](rt::Args a) {
         rt::Array& x = arr(a);
         int32_t i = x.indexOf(at(a, 1)), j = x.indexOf(at(a, 2));
         if (i < 0 || j < 0) rt::throwError("Index out of bounds");
-        PxArrayUtil::swapByIndex(x.items, i, j);
+        PxArrayUtil::swapByIndex(values(x), i, j);
         return a[0];
     });
     b.rawStaticMethod("safeSwap", [](rt::Args a) {
-        PxArrayUtil::safeSwap(arr(a).items, at(a, 1), at(a, 2));
+        PxArrayUtil::safeSwap(values(arr(a)), at(a, 1), at(a, 2));
         return a[0];
     });
     b.rawStaticMethod("equals", [](rt::Args a) {
         rt::Array *x = at(a, 0).array(), *y = at(a, 1).array();
-        return rt::Value(PxArrayUtil::equals(x ? &x->items : nullptr, y ? &y->items : nullptr));
+        return rt::Value(PxArrayUtil::equals(x ? &readValues(*x) : nullptr, y ? &readValues(*y) : nullptr));
     });
     auto flatten = [](rt::Args a) {
         auto rows = rt::fromValue<std::vector<std::vector<int32_t>>>(at(a, 0));
@@ -104,12 +111,13 @@ RT_REGISTER_CLASS(PxArrayUtil, "px.util.PxArrayUtil", rt::Object) {
     for (const char* n : {"flatten2DArray", "flatten2DArray_Int"}) b.rawStaticMethod(n, flatten);
     b.rawStaticMethod("last", [](rt::Args a) {
         rt::Array* x = at(a, 0).array();
-        return x ? PxArrayUtil::last(x->items) : rt::Value();
+        return x ? PxArrayUtil::last(readValues(*x)) : rt::Value();
     });
-    b.rawStaticMethod("contains", [](rt::Args a) { return rt::Value(PxArrayUtil::contains(arr(a).items, at(a, 1))); });
+    b.rawStaticMethod("contains",
+                      [](rt::Args a) { return rt::Value(PxArrayUtil::contains(readValues(arr(a)), at(a, 1))); });
     b.rawStaticMethod("safeContains", [](rt::Args a) {
         rt::Array* x = at(a, 0).array();
-        return rt::Value(PxArrayUtil::safeContains(x ? &x->items : nullptr, at(a, 1)));
+        return rt::Value(PxArrayUtil::safeContains(x ? &readValues(*x) : nullptr, at(a, 1)));
     });
     b.rawStaticMethod("safePush", [](rt::Args a) {
         return rt::Value(PxArrayUtil::safePush(rt::Ref<rt::Array>(at(a, 0).array()), at(a, 1)));

@@ -170,6 +170,49 @@ TEST(InterpTest, VariablesAndAssignment) {
     });
 }
 
+// A name finds the newest declaration still in scope in the running call, then what the function
+// captured, then the globals: never a caller's locals, never a declaration whose block ended.
+TEST(InterpTest, NamesFindTheNewestDeclarationInScope) {
+    runTable({
+        {"var r = []; var x = 1; { var x = 2; { var x = 3; } r.push(x); } r.push(x); r", "[2,1]"},
+        {"var x = 1; var x = 2; { var x = 3; } x", "2"},
+        {"var e = 1; var r = []; try { throw 2; } catch (e: Dynamic) { r.push(e); } r.push(e); r", "[2,1]"},
+        {"var r = []; for (i in 0...3) { var k = i * 10; r.push(k); } r", "[0,10,20]"},
+        {"for (i in 0...3) { var k = i; } k", "error: xscript:1: Unknown variable: k"},
+        {"var r = []; for (i in 0...2) { var i = i + 10; r.push(i); } r", "[10,11]"},
+        {"function g() { return z; } function h() { var z = 1; return g(); } h()",
+         "error: xscript:1: Unknown variable: z"},
+        {"var z = 5; function g(z) { z = z + 1; return z; }; [g(1), z]", "[2,5]"},
+        {"function f(n) { var a = n; if (n > 0) f(n - 1); return a; } f(3)", "3"},
+        {"var a = 1; function f() { var a = 2; return function() return a; }; [f()(), a]", "[2,1]"},
+        {"var x = 'top'; function f() { var x = 'call'; return x; }; [f(), x]", "[call,top]"},
+        {"var n = 0; while (n < 3) { var m = n; n++; } n", "3"},
+        {"var s = 0; for (i in 0...4) { if (i == 1) continue; var t = i; s += t; } s", "5"},
+    });
+}
+
+// A run started while another is in progress (a host calling back into the interpreter) sees none
+// of the outer run's locals and leaves them as they were, however it ends (a return or a throw
+// leaves its own declarations in place until the run is over).
+TEST(InterpTest, ANestedRunKeepsItsLocalsApart) {
+    auto in = rt::make<Interp>();
+    Interp* raw = in.get();
+    Parser inner;
+    ExprRef returns = inner.parseString("var x = 'inner'; var y = x; return [y, try z catch (e: Dynamic) 'no z'];");
+    ExprRef throws = inner.parseString("var x = 'thrown'; throw x;");
+    in->setVar("again", rt::Value(rt::makeFunction([raw, returns](rt::Args) { return raw->execute(returns); })));
+    in->setVar("failing", rt::Value(rt::makeFunction([raw, throws](rt::Args) {
+                   try {
+                       raw->execute(throws);
+                   } catch (const rt::Exception& e) {
+                       return e.value();
+                   }
+                   return rt::Value();
+               })));
+    EXPECT_EQ(run(*in, "var z = 1; var x = 'outer'; var r = again(); var f = failing(); [r, f, x, z]"),
+              "[[inner,no z],thrown,outer,1]");
+}
+
 TEST(InterpTest, StringsArraysMapsAndObjects) {
     runTable({
         {"'abc'.length", "3"},

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "px/group/PxGroup.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
+#include "xscript/Interp.h"
+#include "xscript/Parser.h"
 
 using px::PxBasic;
 using px::PxGroup;
@@ -396,6 +400,195 @@ TEST(PxGroup, DestroyReleasesMembersAndStaysSafe) {
     EXPECT_EQ(g->set_maxSize(4), 4);
     EXPECT_EQ(g->countLiving(), -1);
     EXPECT_EQ(g->getFirstAlive(), nullptr);
+}
+
+TEST(PxGroup, MembershipFollowsWhatScriptsWriteIntoTheList) {
+    // The group finds members and empty slots without walking its list; a script that changes the
+    // list by name (or a listener that does while the group adds) must still see adds, removes and
+    // replacements act on the list as it stands. The group holds a, b, c when each script starts.
+    struct Case {
+        const char* script;
+        const char* want;
+    } cases[] = {
+        {"g.members.push(d); g.add(d);", "abcd"},
+        {"g.members[1] = null; g.add(d);", "adc"},
+        {"g.members[1] = d; g.add(d); g.add(b);", "adcb"},
+        {"g.members = [c]; g.add(c); g.add(a);", "ca"},
+        {"g.members.reverse(); g.remove(c); g.add(d);", "dba"},
+        {"g.members.push(a); g.remove(a); g.add(a); g.add(d);", "dbca"},
+        {"g.members.splice(0, 1); g.add(a); g.add(b);", "bca"},
+        {"g.members.insert(0, null); g.add(d);", "dabc"},
+        {"g.members.insert(0, d); g.replace(d, a); g.remove(a); g.add(d);", "dabc"},
+        {"g.members[1] = 'text'; g.add(d); g.remove(b); g.add(b);", "a_cdb"},
+        {"g.memberAdded.add(function(m) { if (m == d) g.members.push(a); }); g.remove(a, true); g.add(d); g.add(a);",
+         "bcda"},
+        {"g.memberRemoved.add(function(m) { g.members[2] = null; }); g.remove(a); g.add(d); g.add(a);", "dba"},
+    };
+    for (const Case& c : cases) {
+        auto g = rt::make<PxGroup>();
+        auto a = probe("a"), b = probe("b"), cc = probe("c"), d = probe("d");
+        for (auto& p : {a, b, cc}) g->add(p.get());
+        auto interp = rt::make<xscript::Interp>();
+        interp->setVar("g", rt::Value(rt::Ref<rt::Object>(g)));
+        for (auto& [name, p] : {std::pair{"a", a}, std::pair{"b", b}, std::pair{"c", cc}, std::pair{"d", d}})
+            interp->setVar(name, rt::Value(rt::Ref<rt::Object>(p)));
+        xscript::Parser parser;
+        interp->execute(parser.parseString(c.script));
+        EXPECT_EQ(names(*g), c.want) << c.script;
+        g->destroy();
+    }
+}
+
+TEST(PxGroup, AFreedSlotIsTakenFirstAmongManyMembers) {
+    // Removing and adding in a large group: the lowest empty slot is filled first, and a member is
+    // never held twice.
+    auto g = rt::make<PxGroup>();
+    std::vector<Ref<Probe>> ps;
+    for (int i = 0; i < 2000; ++i) {
+        ps.push_back(probe(std::to_string(i)));
+        g->add(ps.back().get());
+    }
+    for (int i : {1500, 7, 900}) g->remove(ps[size_t(i)].get());
+    EXPECT_EQ(g->getFirstNull(), 7);
+    auto x = probe("x"), y = probe("y");
+    g->add(x.get());
+    g->add(ps[1500].get());
+    g->add(y.get());
+    g->add(x.get());
+    EXPECT_EQ(g->memberAt(7), x.get());
+    EXPECT_EQ(g->memberAt(900), ps[1500].get());
+    EXPECT_EQ(g->memberAt(1500), y.get());
+    EXPECT_EQ(g->getFirstNull(), -1);
+    EXPECT_EQ(g->slotCount(), 2000);
+    EXPECT_EQ(g->indexOf(ps[1500].get()), 900);
+    EXPECT_EQ(g->indexOf(ps[900].get()), -1);
+    g->destroy();
+}
+
+TEST(PxGroup, LongRunsOfChangesAgreeWithASearchOfTheList) {
+    // The group keeps counts and remembered slots instead of searching its list; this runs a long
+    // seeded mix of its operations (inserts and splices in the middle move every later slot),
+    // with now and then a write into the list by other hands (as a script's), against a plain
+    // model that searches the list each time. Every result and the whole list must agree.
+    std::mt19937 rng(87);
+    auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    std::vector<Ref<Probe>> pool;
+    for (int i = 0; i < 24; ++i) pool.push_back(probe(std::to_string(i)));
+    auto g = rt::make<PxGroup>();
+    std::vector<rt::Value> model;
+    int32_t length = 0;
+    auto find = [&](const rt::Value& v) {
+        auto at = std::find(model.begin(), model.end(), v);
+        return at == model.end() ? -1 : int32_t(at - model.begin());
+    };
+    auto anyValue = [&]() {
+        const int k = pick(30);
+        if (k < 24) return rt::Value(rt::Ref<rt::Object>(pool[size_t(k)]));
+        return k < 28 ? rt::Value() : rt::Value(1.5);
+    };
+    auto member = [&]() { return pool[size_t(pick(24))].get(); };
+    for (int step = 0; step < 40000; ++step) {
+        const int op = pick(100);
+        std::string what;
+        if (op < 2 && !model.empty()) {
+            // Other hands: a write, a push, an erase or an insert straight into the list.
+            const int at = pick(int(model.size()));
+            const rt::Value v = anyValue();
+            switch (pick(4)) {
+                case 0:
+                    model[size_t(at)] = v, g->members->items[size_t(at)] = v;
+                    break;
+                case 1:
+                    model.push_back(v), g->members->push(v);
+                    break;
+                case 2:
+                    model.erase(model.begin() + at);
+                    g->members->items.erase(g->members->items.begin() + at);
+                    break;
+                default:
+                    model.insert(model.begin() + at, v);
+                    g->members->items.insert(g->members->items.begin() + at, v);
+            }
+            what = "write";
+        } else if (op < 30) {
+            PxBasic* m = member();
+            what = "add " + static_cast<Probe*>(m)->name;
+            if (find(rt::Value(static_cast<rt::Object*>(m))) < 0) {
+                if (int32_t slot = find(rt::Value()); slot >= 0) {
+                    model[size_t(slot)] = rt::Value(static_cast<rt::Object*>(m));
+                    length = std::max(length, slot + 1);
+                } else {
+                    model.push_back(rt::Value(static_cast<rt::Object*>(m)));
+                    ++length;
+                }
+            }
+            EXPECT_EQ(g->add(m), m);
+        } else if (op < 55) {
+            PxBasic* m = member();
+            const int32_t position = pick(int(model.size()) + 3) - 1;
+            what = "insert " + std::to_string(position);
+            if (find(rt::Value(static_cast<rt::Object*>(m))) < 0) {
+                const int32_t p = std::max(position, 0);
+                if (p < length && p < int32_t(model.size()) && model[size_t(p)].isNull()) {
+                    model[size_t(p)] = rt::Value(static_cast<rt::Object*>(m));
+                } else {
+                    model.insert(model.begin() + std::min<size_t>(size_t(p), model.size()),
+                                 rt::Value(static_cast<rt::Object*>(m)));
+                    ++length;
+                }
+            }
+            EXPECT_EQ(g->insert(position, m), m);
+        } else if (op < 80) {
+            PxBasic* m = pick(10) == 0 ? nullptr : member();
+            const bool splice = pick(2) == 0;
+            what = splice ? "splice" : "remove";
+            const int32_t slot = find(rt::Value(static_cast<rt::Object*>(m)));
+            if (slot >= 0 && splice) {
+                model.erase(model.begin() + slot);
+                --length;
+            } else if (slot >= 0) {
+                model[size_t(slot)] = rt::Value();
+            }
+            EXPECT_EQ(g->remove(m, splice), slot >= 0 ? m : nullptr) << what;
+        } else if (op < 88) {
+            PxBasic* from = pick(8) == 0 ? nullptr : member();
+            PxBasic* to = pick(8) == 0 ? nullptr : member();
+            what = "replace";
+            const int32_t slot = find(rt::Value(static_cast<rt::Object*>(from)));
+            if (slot >= 0) model[size_t(slot)] = rt::Value(static_cast<rt::Object*>(to));
+            EXPECT_EQ(g->replace(from, to), slot >= 0 ? to : nullptr);
+        } else if (op < 90) {
+            what = "sort";
+            auto key = [](const rt::Value& v) {
+                auto* p = dynamic_cast<Probe*>(v.object());
+                return p ? std::stoi(p->name) : -1;
+            };
+            std::stable_sort(model.begin(), model.end(),
+                             [&](const rt::Value& a, const rt::Value& b) { return key(a) < key(b); });
+            g->sort([](int32_t, PxBasic* a, PxBasic* b) {
+                auto k = [](PxBasic* m) { return m ? std::stoi(static_cast<Probe*>(m)->name) : -1; };
+                return k(a) - k(b);
+            });
+        } else {
+            what = "search";
+            for (int k = 0; k < 4; ++k) {
+                PxBasic* m = member();
+                EXPECT_EQ(g->indexOf(m), find(rt::Value(static_cast<rt::Object*>(m))));
+                EXPECT_EQ(g->holds(m), find(rt::Value(static_cast<rt::Object*>(m))) >= 0);
+            }
+            EXPECT_EQ(g->getFirstNull(), find(rt::Value()));
+        }
+        ASSERT_EQ(g->slotCount(), int32_t(model.size())) << "step " << step << ": " << what;
+        ASSERT_TRUE(std::equal(model.begin(), model.end(), g->slots().begin())) << "step " << step << ": " << what;
+        ASSERT_EQ(g->length, length) << "step " << step << ": " << what;
+        // Keeps the list from growing without end: above 60 slots, empty it by hand now and then.
+        if (model.size() > 60 && pick(4) == 0) {
+            g->clear();
+            model.clear();
+            length = 0;
+        }
+    }
+    g->destroy();
 }
 
 TEST(PxGroup, ByNameAccess) {
