@@ -12,6 +12,15 @@ namespace xscript {
 using K = TokenKind;
 using D = ExprDef;
 
+namespace {
+
+// The decimal digits times ten to the exponent, rounded once to the nearest double.
+double decimal(const std::string& digits, int64_t exponent) {
+    return rt::parseFloat(digits + "e" + std::to_string(exponent));
+}
+
+}  // namespace
+
 // Counts one level of recursion for the time a parsing step runs. Past the limit the parse ends
 // with an error even when errors are resumed: there is no sound way to go on from there.
 class Parser::DepthGuard {
@@ -306,16 +315,14 @@ Token Parser::_token() {
                     return Token(K::TOp, "...");
                 }
                 if (c >= '0' && c <= '9') {
-                    double digits = c - '0';
-                    double scale = 10;
+                    std::string digits(1, char(c));
                     while (true) {
                         c = readChar();
                         if (c < '0' || c > '9') break;
-                        digits = digits * 10 + (c - '0');
-                        scale *= 10;
+                        digits += char(c);
                     }
                     char_ = c;
-                    return Token(Const::ofFloat(digits / scale));
+                    return Token(Const::ofFloat(decimal(digits, -int64_t(digits.size()))));
                 }
                 char_ = c;
                 return Token(K::TDot);
@@ -453,7 +460,12 @@ void Parser::skipComment(const std::string& opener) {
 Token Parser::readNumber(int32_t first) {
     double n = first - '0';
     double scale = 0;  // 0 before a point, then 10 per character read after it
-    auto integer = [](double v) {
+    // The digits as written and how many follow the (last) point: the value is read from them
+    // in one rounding, so a number printed with enough digits reads back as the same number.
+    std::string digits(1, char(first));
+    int64_t fraction = 0;
+    auto integer = [&] {
+        double v = decimal(digits, 0);
         int32_t i = rt::toInt(v);
         return double(i) == v ? Const::ofInt(i) : Const::ofFloat(v);
     };
@@ -462,6 +474,8 @@ Token Parser::readNumber(int32_t first) {
         scale *= 10;
         if (c >= '0' && c <= '9') {
             n = n * 10 + (c - '0');
+            digits += char(c);
+            if (scale > 0) ++fraction;
             continue;
         }
         if (c == '.') {
@@ -473,11 +487,12 @@ Token Parser::readNumber(int32_t first) {
                 // "0...10": the number ends before an interval.
                 if (readChar() == '.') {
                     push(Token(K::TOp, "..."));
-                    return Token(integer(n));
+                    return Token(integer());
                 }
             }
             invalidChar('.');
             scale = 1;
+            fraction = 0;
             continue;
         }
         if (c == 'e' || c == 'E') {
@@ -497,8 +512,7 @@ Token Parser::readNumber(int32_t first) {
                 push(std::move(tk));
             }
             if (!p) invalidChar(c);
-            double e = std::pow(10.0, double(p.value_or(0)));
-            return Token(Const::ofFloat(scale > 0 ? (e / scale) * n * 10 : n * e));
+            return Token(Const::ofFloat(decimal(digits, int64_t(p.value_or(0)) - fraction)));
         }
         if (c == 'x') {
             if (n > 0 || scale > 0) invalidChar('x');
@@ -516,7 +530,7 @@ Token Parser::readNumber(int32_t first) {
             return Token(Const::ofInt(int32_t(h)));
         }
         char_ = c;
-        return Token(scale > 0 ? Const::ofFloat(n * 10 / scale) : integer(n));
+        return Token(scale > 0 ? Const::ofFloat(decimal(digits, -fraction)) : integer());
     }
 }
 

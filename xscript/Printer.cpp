@@ -1,5 +1,10 @@
 #include "xscript/Printer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
@@ -13,8 +18,21 @@ using D = ExprDef;
 std::string Printer::exprToString(const Expr* e) {
     buf.clear();
     tabs.clear();
+    binding_ = false;
     expr(e);
+    endReturn();
     return buf;
+}
+
+// A return without a value reads back only when a ";" follows it: the parser takes anything
+// else as its value.
+void Printer::endReturn() {
+    static constexpr std::string_view kReturn = "return";
+    if (!buf.ends_with(kReturn)) return;
+    const size_t before = buf.size() - kReturn.size();
+    const char c = before > 0 ? buf[before - 1] : ' ';
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!word) buf += ';';
 }
 
 std::string Printer::typeToString(const CType* t) {
@@ -34,10 +52,24 @@ void Printer::addType(const CType* t) {
     type(t);
 }
 
+void Printer::leading(const Expr* e) {
+    const bool outer = binding_;
+    binding_ = true;
+    expr(e);
+    binding_ = outer;
+}
+
+void Printer::enclosed(const Expr* e) {
+    const bool outer = binding_;
+    binding_ = false;
+    expr(e);
+    binding_ = outer;
+}
+
 void Printer::list(const std::vector<ExprRef>& items) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0) buf += ", ";
-        expr(items[i].get());
+        enclosed(items[i].get());
     }
 }
 
@@ -46,11 +78,11 @@ void Printer::list(const std::vector<ExprRef>& items) {
 void Printer::condition(const Expr* cond, const char* open, const char* close, const char* bare) {
     if (cond && cond->kind == D::EParent) {
         buf += open;
-        expr(cond->a.get());
+        enclosed(cond->a.get());
         buf += close;
     } else {
         buf += bare;
-        expr(cond);
+        enclosed(cond);
         buf += ' ';
     }
 }
@@ -84,11 +116,57 @@ void Printer::string(const std::string& s) {
 
 namespace {
 
+bool isNumber(const Expr* e) {
+    return e && e->kind == D::EConst && e->value.kind != ConstKind::CString;
+}
+
+bool isNegativeNumber(const Expr* e) {
+    return isNumber(e) && (e->value.kind == ConstKind::CInt ? e->value.i < 0 : std::signbit(e->value.f));
+}
+
+// A floating constant as text the parser reads back as the same floating constant: the fewest of
+// 15 to 17 significant digits that give the value again, a point where the digits alone would
+// read as an integer, and an exponent past the largest double for the infinities.
+std::string floatText(double f) {
+    if (std::isinf(f)) return f > 0 ? "1e999" : "-1e999";
+    if (std::isnan(f)) return rt::formatNumber(f);
+    std::string text;
+    for (int digits = 15; digits <= 17; ++digits) {
+        char out[40];
+        std::snprintf(out, sizeof out, "%.*g", digits, f);
+        text = out;
+        if (rt::parseFloat(text) == f) break;
+    }
+    // The tokenizer takes no sign after the "e".
+    text = rt::replaceAll(text, "e+", "e");
+    if (text.find_first_of(".e") == std::string::npos && std::fabs(f) < 2147483648.0) text += ".0";
+    return text;
+}
+
+bool isFunction(const CType* t) {
+    return t && t->kind == CTypeKind::CTFun;
+}
+
 bool isIdentifier(const std::string& s) {
     if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
     for (char c : s)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
     return true;
+}
+
+// The loop of a block the parser made from "[for (x in a) f(x)]": a temporary array declared,
+// filled by the loop, then given; null for any other block.
+const Expr* comprehensionLoop(const Expr* e) {
+    if (e->kind != D::EBlock || e->items.size() != 3) return nullptr;
+    const Expr* decl = e->items[0].get();
+    const Expr* loop = e->items[1].get();
+    const Expr* result = e->items[2].get();
+    if (!decl || !loop || !result || decl->kind != D::EVar || !rt::startsWith(decl->name, "__a_") || decl->type ||
+        !decl->a || decl->a->kind != D::EArrayDecl || !decl->a->items.empty())
+        return nullptr;
+    if (result->kind != D::EIdent || result->name != decl->name) return nullptr;
+    if (loop->kind != D::EFor && loop->kind != D::EWhile && loop->kind != D::EDoWhile) return nullptr;
+    return loop;
 }
 
 // A callee printed without parentheses reads back as the same callee.
@@ -106,8 +184,17 @@ bool bareCallee(const Expr* e) {
         case D::EObject:
         case D::ECheckType:
             return true;
+        // A comprehension prints in brackets.
         case D::EBlock:
-            return false;
+            return comprehensionLoop(e) != nullptr;
+        // "var f()", "x--()" and "break()" call what stands before the parenthesis.
+        case D::EBreak:
+        case D::EContinue:
+            return true;
+        case D::EVar:
+            return !e->a;
+        case D::EUnop:
+            return !e->flag;
         default:
             return Parser::isBlock(e);
     }
@@ -124,11 +211,15 @@ void Printer::expr(const Expr* e) {
         case D::EConst:
             switch (e->value.kind) {
                 case ConstKind::CInt:
-                    buf += rt::formatInt(e->value.i);
+                    // "-1" reads back as one constant only where nothing follows that extends it
+                    // ("-1 + 2" is the negation of 1, then the sum); hexadecimal always does.
+                    if (e->value.i < 0 && (binding_ || e->value.i == INT32_MIN))
+                        buf += "0x" + rt::hex(uint32_t(e->value.i), 8);
+                    else
+                        buf += rt::formatInt(e->value.i);
                     break;
                 case ConstKind::CFloat:
-                    // "1e+20" would not read back: the tokenizer takes no sign after the "e".
-                    buf += rt::replaceAll(rt::formatNumber(e->value.f), "e+", "e");
+                    buf += floatText(e->value.f);
                     break;
                 case ConstKind::CString:
                     string(e->value.s);
@@ -149,7 +240,7 @@ void Printer::expr(const Expr* e) {
             break;
         case D::EParent:
             buf += '(';
-            expr(e->a.get());
+            enclosed(e->a.get());
             buf += ')';
             break;
         case D::EBlock:
@@ -162,19 +253,21 @@ void Printer::expr(const Expr* e) {
             buf += "{\n";
             for (const ExprRef& s : e->items) {
                 buf += tabs;
-                expr(s.get());
+                enclosed(s.get());
                 buf += ";\n";
             }
             tabs.erase(0, 1);
             buf += '}';
             break;
         case D::EField:
-            expr(e->a.get());
+            leading(e->a.get());
+            // "1.x" would read as the number "1." followed by x.
+            if (isNumber(e->a.get())) buf += ' ';
             buf += '.';
             buf += e->name;
             break;
         case D::EBinop:
-            expr(e->a.get());
+            leading(e->a.get());
             buf += ' ';
             buf += e->name;
             buf += ' ';
@@ -183,11 +276,11 @@ void Printer::expr(const Expr* e) {
         case D::EUnop:
             if (e->flag) {
                 buf += e->name;
-                // "- -x" must not print as the decrement "--x".
-                if (e->a && e->a->kind == D::EUnop && e->a->flag) buf += ' ';
+                // "- -x" and "- -1" must not print as the decrement "--x".
+                if (e->a && ((e->a->kind == D::EUnop && e->a->flag) || isNegativeNumber(e->a.get()))) buf += ' ';
                 expr(e->a.get());
             } else {
-                expr(e->a.get());
+                leading(e->a.get());
                 buf += e->name;
             }
             break;
@@ -195,14 +288,14 @@ void Printer::expr(const Expr* e) {
             // Inside a comprehension the appending call is written as the value alone.
             if (!compr_.empty() && e->items.size() == 1 && e->a && e->a->kind == D::EField && e->a->name == "push" &&
                 e->a->a && e->a->a->kind == D::EIdent && e->a->a->name == compr_) {
-                expr(e->items[0].get());
+                enclosed(e->items[0].get());
                 break;
             }
             if (bareCallee(e->a.get())) {
-                expr(e->a.get());
+                leading(e->a.get());
             } else {
                 buf += '(';
-                expr(e->a.get());
+                enclosed(e->a.get());
                 buf += ')';
             }
             buf += '(';
@@ -211,9 +304,14 @@ void Printer::expr(const Expr* e) {
             break;
         case D::EIf:
             buf += "if( ";
-            expr(e->a.get());
+            enclosed(e->a.get());
             buf += " ) ";
-            expr(e->b.get());
+            if (e->c) {
+                enclosed(e->b.get());
+                endReturn();
+            } else {
+                expr(e->b.get());
+            }
             if (e->c) {
                 buf += " else ";
                 expr(e->c.get());
@@ -227,7 +325,7 @@ void Printer::expr(const Expr* e) {
             buf += "for( ";
             buf += e->name;
             buf += " in ";
-            expr(e->a.get());
+            enclosed(e->a.get());
             buf += " ) ";
             expr(e->b.get());
             break;
@@ -253,7 +351,7 @@ void Printer::expr(const Expr* e) {
                 // Printed so that a function with defaults keeps them when read back.
                 if (a.value) {
                     buf += " = ";
-                    expr(a.value.get());
+                    enclosed(a.value.get());
                 }
             }
             buf += ')';
@@ -269,9 +367,9 @@ void Printer::expr(const Expr* e) {
             }
             break;
         case D::EArray:
-            expr(e->a.get());
+            leading(e->a.get());
             buf += '[';
-            expr(e->b.get());
+            enclosed(e->b.get());
             buf += ']';
             break;
         case D::EArrayDecl:
@@ -292,7 +390,7 @@ void Printer::expr(const Expr* e) {
             break;
         case D::ETry:
             buf += "try ";
-            expr(e->a.get());
+            enclosed(e->a.get());
             buf += " catch( ";
             buf += e->name;
             // Without type hints the parser wants the catch-all type written out.
@@ -317,16 +415,16 @@ void Printer::expr(const Expr* e) {
                 else
                     string(f.name);
                 buf += " : ";
-                expr(f.e.get());
+                enclosed(f.e.get());
                 buf += ",\n";
             }
             tabs.erase(0, 1);
             buf += '}';
             break;
         case D::ETernary:
-            expr(e->a.get());
+            leading(e->a.get());
             buf += " ? ";
-            expr(e->b.get());
+            enclosed(e->b.get());
             buf += " : ";
             expr(e->c.get());
             break;
@@ -339,7 +437,7 @@ void Printer::expr(const Expr* e) {
                     buf += '\n';
                     return;
                 }
-                expr(x);
+                enclosed(x);
                 buf += ";\n";
             };
             for (const SwitchCase& c : e->cases) {
@@ -357,10 +455,10 @@ void Printer::expr(const Expr* e) {
         }
         case D::EDoWhile:
             buf += "do ";
-            expr(e->b.get());
+            enclosed(e->b.get());
             if (e->a && e->a->kind == D::EParent) {
                 buf += " while ( ";
-                expr(e->a->a.get());
+                enclosed(e->a->a.get());
                 buf += " )";
             } else {
                 buf += " while ";
@@ -381,7 +479,7 @@ void Printer::expr(const Expr* e) {
             break;
         case D::ECheckType:
             buf += '(';
-            expr(e->a.get());
+            enclosed(e->a.get());
             buf += " : ";
             type(e->type.get());
             buf += ')';
@@ -392,19 +490,12 @@ void Printer::expr(const Expr* e) {
 // The parser writes "[for (x in a) f(x)]" as a block that fills a temporary array; printing it
 // back in the bracket form keeps it readable and lets it carry a field access or a call.
 bool Printer::comprehension(const Expr* e) {
-    if (e->items.size() != 3) return false;
-    const Expr* decl = e->items[0].get();
-    const Expr* loop = e->items[1].get();
-    const Expr* result = e->items[2].get();
-    if (!decl || !loop || !result || decl->kind != D::EVar || !rt::startsWith(decl->name, "__a_") || decl->type ||
-        !decl->a || decl->a->kind != D::EArrayDecl || !decl->a->items.empty())
-        return false;
-    if (result->kind != D::EIdent || result->name != decl->name) return false;
-    if (loop->kind != D::EFor && loop->kind != D::EWhile && loop->kind != D::EDoWhile) return false;
+    const Expr* loop = comprehensionLoop(e);
+    if (!loop) return false;
     std::string outer = std::move(compr_);
-    compr_ = decl->name;
+    compr_ = e->items[0]->name;
     buf += '[';
-    expr(loop);
+    enclosed(loop);
     buf += ']';
     compr_ = std::move(outer);
     return true;
@@ -435,14 +526,19 @@ void Printer::type(const CType* t) {
                 for (size_t i = 0; i < t->params.size(); ++i) {
                     if (i > 0) buf += ", ";
                     const CType* a = t->params[i].get();
-                    if (a && a->kind == CTypeKind::CTNamed && a->t && a->t->kind == CTypeKind::CTOpt) {
-                        // An optional argument is written "?name:Type", as the parser reads it.
-                        buf += '?';
+                    if (a && a->kind == CTypeKind::CTNamed) {
+                        // An optional argument is written "?name:Type", as the parser reads it;
+                        // an argument written without a type prints none.
+                        const CType* at = a->t.get();
+                        if (at && at->kind == CTypeKind::CTOpt) {
+                            buf += '?';
+                            at = at->t.get();
+                        }
                         buf += a->name;
-                        buf += ':';
-                        type(a->t->t.get());
-                    } else if (a && a->kind == CTypeKind::CTNamed) {
-                        type(a);
+                        if (at) {
+                            buf += ':';
+                            type(at);
+                        }
                     } else {
                         buf += "_:";
                         type(a);
@@ -451,6 +547,17 @@ void Printer::type(const CType* t) {
                 buf += ")->";
             } else if (t->params.empty()) {
                 buf += "Void -> ";
+            } else if (t->params.size() > 1 &&
+                       (isFunction(t->t.get()) || std::any_of(t->params.begin(), t->params.end(),
+                                                              [](const CTypeRef& a) { return isFunction(a.get()); }))) {
+                // "A -> B -> C" reads as one function of two arguments: arguments or a result
+                // that are functions themselves keep the list form "(A, B -> C) -> D".
+                buf += '(';
+                for (size_t i = 0; i < t->params.size(); ++i) {
+                    if (i > 0) buf += ", ";
+                    type(t->params[i].get());
+                }
+                buf += ") -> ";
             } else {
                 for (const CTypeRef& a : t->params) {
                     type(a.get());

@@ -1,5 +1,6 @@
 // Turns expression trees and type hints back into xscript text, and errors into their messages.
-// One tab per block level, one statement or object field per line. A printer holds only the
+// One tab per block level, one statement or object field per line. The text parses back to the
+// same tree (an empty program aside: its "{}" reads as an empty object). A printer holds only the
 // text being built; each entry operation starts it afresh.
 #pragma once
 
@@ -31,11 +32,17 @@ public:
     void addType(const CType* t);
 
 private:
+    // Prints `e` where what follows may extend it ("." or "(" or an operator after it), or where
+    // the text around it closes it (a list, brackets, a statement's ";").
+    void leading(const Expr* e);
+    void enclosed(const Expr* e);
+    void endReturn();
     void list(const std::vector<ExprRef>& items);
     void condition(const Expr* cond, const char* open, const char* close, const char* bare);
     void string(const std::string& s);
     bool comprehension(const Expr* e);
-    std::string compr_;  // the temporary of the comprehension being printed
+    std::string compr_;     // the temporary of the comprehension being printed
+    bool binding_ = false;  // what is printed now may be followed by text that extends it
 };
 
 }  // namespace xscript

@@ -2,6 +2,7 @@
 #include "platform/gfx/Shader.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
@@ -97,16 +98,29 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 
 // ---- Shader
 
+namespace {
+
+const Shader::Text& emptyShaderText() {
+    static const Shader::Text text = std::make_shared<const std::string>();
+    return text;
+}
+
+}  // namespace
+
+Shader::Shader() : fragment_(emptyShaderText()), vertex_(emptyShaderText()) {}
+
 Shader::Shader(std::string fragmentSource, std::string vertexSource)
-    : fragment_(std::move(fragmentSource)), vertex_(std::move(vertexSource)) {
+    : fragment_(std::make_shared<const std::string>(std::move(fragmentSource))),
+      vertex_(std::make_shared<const std::string>(std::move(vertexSource))) {
     initGL();
 }
 
 Shader::~Shader() = default;
 
 bool Shader::sameTexts(const Shader& other) const {
-    return glslVersion == other.glslVersion && precisionHint == other.precisionHint && fragment_ == other.fragment_ &&
-           vertex_ == other.vertex_;
+    return glslVersion == other.glslVersion && precisionHint == other.precisionHint &&
+           (fragment_ == other.fragment_ || *fragment_ == *other.fragment_) &&
+           (vertex_ == other.vertex_ || *vertex_ == *other.vertex_);
 }
 
 bool Shader::drawsLike(const Shader& other, std::initializer_list<const ShaderParameter*> setPerDraw) const {
@@ -139,21 +153,26 @@ bool Shader::drawsLike(const Shader& other, std::initializer_list<const ShaderPa
 }
 
 void Shader::setSources(std::string fragment, std::string vertex) {
-    fragment_ = std::move(fragment);
-    vertex_ = std::move(vertex);
+    setSources(std::make_shared<const std::string>(std::move(fragment)),
+               std::make_shared<const std::string>(std::move(vertex)));
+}
+
+void Shader::setSources(Text fragment, Text vertex) {
+    fragment_ = fragment ? std::move(fragment) : emptyShaderText();
+    vertex_ = vertex ? std::move(vertex) : emptyShaderText();
     glSourceDirty = true;
     failed = false;
     ++sourceVersion_;
 }
 
 void Shader::set_glFragmentSource(const std::string& s) {
-    if (s == fragment_) return;
-    setSources(s, vertex_);
+    if (s == *fragment_) return;
+    setSources(std::make_shared<const std::string>(s), vertex_);
 }
 
 void Shader::set_glVertexSource(const std::string& s) {
-    if (s == vertex_) return;
-    setSources(fragment_, s);
+    if (s == *vertex_) return;
+    setSources(fragment_, std::make_shared<const std::string>(s));
 }
 
 void Shader::clearData() {
@@ -184,9 +203,11 @@ void Shader::initGL() {
     paramBool.clear();
     paramInt.clear();
     paramFloat.clear();
-    processGLData(vertex_, "attribute");
-    processGLData(vertex_, "uniform");
-    processGLData(fragment_, "uniform");
+    // Held while scanning: a subclass told of a parameter may replace the texts.
+    const Text vertex = vertex_, fragment = fragment_;
+    processGLData(*vertex, "attribute");
+    processGLData(*vertex, "uniform");
+    processGLData(*fragment, "uniform");
 }
 
 static bool isTypeChar(char c) {
@@ -266,10 +287,10 @@ static std::string expandForCompile(const Shader& s, const std::string& text) {
 }
 
 std::string Shader::compileVertexSource() const {
-    return expandForCompile(*this, vertex_);
+    return expandForCompile(*this, *vertex_);
 }
 std::string Shader::compileFragmentSource() const {
-    return expandForCompile(*this, fragment_);
+    return expandForCompile(*this, *fragment_);
 }
 
 // ---- GraphicsShader
@@ -350,9 +371,32 @@ std::string GraphicsShader::expandFragment(const std::string& text) {
     return replaceAll(replaceAll(text, "#pragma header", FRAGMENT_HEADER), "#pragma body", FRAGMENT_BODY);
 }
 
+namespace {
+
+// The last text expanded and its expansion: shaders are mostly built many times in a row from
+// one text (a note's colour shader), which then share one expanded copy. One entry, so texts a
+// script makes up cannot grow it.
+struct ShaderExpandMemo {
+    std::mutex lock;
+    std::string text;
+    Shader::Text expanded;
+
+    Shader::Text get(const std::string& from, std::string (*expand)(const std::string&)) {
+        std::lock_guard<std::mutex> held(lock);
+        if (!expanded || text != from) {
+            expanded = std::make_shared<const std::string>(expand(from));
+            text = from;
+        }
+        return expanded;
+    }
+};
+
+}  // namespace
+
 GraphicsShader::GraphicsShader(const std::string& fragmentSource, const std::string& vertexSource) {
-    setSources(expandFragment(fragmentSource.empty() ? DEFAULT_FRAGMENT_SOURCE : fragmentSource),
-               expandVertex(vertexSource.empty() ? DEFAULT_VERTEX_SOURCE : vertexSource));
+    static ShaderExpandMemo fragments, vertices;
+    setSources(fragments.get(fragmentSource.empty() ? DEFAULT_FRAGMENT_SOURCE : fragmentSource, expandFragment),
+               vertices.get(vertexSource.empty() ? DEFAULT_VERTEX_SOURCE : vertexSource, expandVertex));
     initGL();
 }
 

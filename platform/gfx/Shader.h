@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,12 +102,15 @@ public:
 class Shader : public rt::Object {
     RT_CLASS(Shader)
 public:
-    Shader() = default;
+    Shader();
     Shader(std::string fragmentSource, std::string vertexSource);
     ~Shader() override;
 
-    const std::string& get_glFragmentSource() const { return fragment_; }
-    const std::string& get_glVertexSource() const { return vertex_; }
+    // A text shared between shaders: one built thousands of times (a note's) keeps one copy.
+    using Text = std::shared_ptr<const std::string>;
+
+    const std::string& get_glFragmentSource() const { return *fragment_; }
+    const std::string& get_glVertexSource() const { return *vertex_; }
     // A different text marks the shader dirty: the next initGL scans again and the renderer recompiles.
     void set_glFragmentSource(const std::string& s);
     void set_glVertexSource(const std::string& s);
@@ -162,6 +166,7 @@ protected:
     // Called for every new parameter or input while isGenerated is set.
     virtual void onParameter(const std::string& name, rt::Object& parameter) {}
     void setSources(std::string fragment, std::string vertex);
+    void setSources(Text fragment, Text vertex);
     // Forgets every declared name, so the next scan registers the texts afresh (a shader that
     // replaces its texts wholesale, not one edited in place).
     void clearData();
@@ -169,7 +174,7 @@ protected:
 private:
     void put(const std::string& name, rt::Ref<rt::Object> entry);
 
-    std::string fragment_, vertex_;
+    Text fragment_, vertex_;
     std::vector<std::pair<std::string, rt::Ref<rt::Object>>> data_;
     ShaderInput* bitmap_ = nullptr;
     uint64_t sourceVersion_ = 1;

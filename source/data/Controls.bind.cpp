@@ -79,7 +79,9 @@ RT_REGISTER_CLASS(Controls, "Controls", px::PxActionSet) {
         {"_pause", &C::_pause},
         {"_reset", &C::_reset},
     };
-    for (const auto& [name, member] : actions) {
+    for (const auto& [name, bound] : actions) {
+        // A copy, not the binding itself: clang before 16 cannot capture a structured binding.
+        const auto member = bound;
         b.rawField(
             name, [member](C& c) { return rt::Value(c.*member); },
             [member](C& c, const rt::Value& v) { c.*member = rt::fromValue<C::Action>(v); });

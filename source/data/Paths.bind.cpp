@@ -98,7 +98,9 @@ RT_REGISTER_CLASS(Paths, "Paths", rt::Object) {
         {"shaderFragment", &Paths::shaderFragment},
         {"shaderVertex", &Paths::shaderVertex},
     };
-    for (auto& [name, fn] : keyLib) {
+    for (auto& [name, bound] : keyLib) {
+        // A copy, not the binding itself: clang before 16 cannot capture a structured binding.
+        const auto fn = bound;
         b.rawStaticMethod(name, [fn](rt::Args a) { return rt::Value(fn(text(a, 0), library(a, 1))); });
     }
 

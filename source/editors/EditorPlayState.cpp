@@ -19,16 +19,19 @@
 #include "px/util/PxColor.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
+#include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
+#include "source/data/Paths.h"
+#include "source/data/Song.h"
+#include "source/editors/ChartingState.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.internal.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/editors/ChartingState.h"
 
 namespace game {
 
@@ -221,6 +224,14 @@ void EditorPlayState::makeNotes() {
     const rt::Array* sections = chartField("notes").array();
     if (!sections) return;
     const double stepCrochet = Conductor::stepCrochet;
+    // Counted against the bound as the play state counts a chart: one edited past it plays
+    // without its notes.
+    try {
+        Song::checkNoteCount(Song::countNotes(PlayStateAccess::SONG, stepCrochet));
+    } catch (const rt::Exception& e) {
+        RT_TRACE(e.value().toString() + ": the song plays without them");
+        return;
+    }
     const double speed2 = px::PxMath::roundDecimal(chartField("speed").asFloat(), 2);
     const rt::Array* typeList = ChartingState::noteTypeList.get();
     auto shift = [](Note& n) {
@@ -260,18 +271,15 @@ void EditorPlayState::makeNotes() {
             head->scrollFactor->set(0, 0);
             unspawnNotes.push_back(head);
 
-            const double steps = stepCrochet > 0 ? std::floor(head->sustainLength / stepCrochet) : 0;
-            if (steps > 0) {
-                const int32_t n = rt::toInt(std::min(steps, double(Conductor::kMaxSectionSteps)));
-                for (int32_t k = 0; k <= n; ++k) {
-                    auto piece =
-                        rt::make<Note>(time + stepCrochet * k + stepCrochet / speed2, lane, unspawnNotes.back(), true);
-                    piece->mustPress = mustPress;
-                    piece->set_noteType(head->noteType);
-                    piece->scrollFactor->set(0, 0);
-                    unspawnNotes.push_back(piece);
-                    shift(*piece);
-                }
+            const auto pieces = int64_t(Song::holdPieces(head->sustainLength, stepCrochet));
+            for (int64_t k = 0; k < pieces; ++k) {
+                auto piece = rt::make<Note>(time + stepCrochet * double(k) + stepCrochet / speed2, lane,
+                                            unspawnNotes.back(), true);
+                piece->mustPress = mustPress;
+                piece->set_noteType(head->noteType);
+                piece->scrollFactor->set(0, 0);
+                unspawnNotes.push_back(piece);
+                shift(*piece);
             }
             shift(*head);
             if (noteTypeMap) noteTypeMap->emplace(head->noteType.value_or(""), true);

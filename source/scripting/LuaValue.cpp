@@ -1,6 +1,7 @@
 // LuaValue: conversions between Lua values and game values.
 #include "source/scripting/LuaValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,11 @@ namespace {
 // Whether the number is whole and in the range the game keeps as an integer.
 bool isSmallWhole(double d) {
     return d >= -1 && d <= 255 && std::floor(d) == d;
+}
+
+// Lists, records and maps reach Lua as tables.
+bool becomesTable(const rt::Value& value) {
+    return value.isArray() || value.isRecord() || value.isMap();
 }
 
 // Keys exactly 1..n make an array; anything else (0, negatives, fractions, gaps, text) a record.
@@ -54,7 +60,9 @@ class Reader {
 public:
     Reader(lua_State* L, TavrinLua* host) : L_(L), host_(host) {}
 
-    rt::Value read(int index, int depth) {
+    // `height` is set to the tables nested in the value, itself included (0 for other values).
+    rt::Value read(int index, int depth, int& height) {
+        height = 0;
         if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L_) + index + 1;
         switch (lua_type(L_, index)) {
             case LUA_TBOOLEAN:
@@ -69,7 +77,7 @@ public:
                 return rt::Value(std::string_view(s, len));
             }
             case LUA_TTABLE:
-                return table(index, depth);
+                return table(index, depth, height);
             case LUA_TFUNCTION: {
                 if (!host_) return {};
                 lua_pushvalue(L_, index);
@@ -81,22 +89,28 @@ public:
     }
 
 private:
-    rt::Value table(int index, int depth) {
+    rt::Value table(int index, int depth, int& height) {
         const void* id = lua_topointer(L_, index);
         if (open_.count(id)) rt::throwError("A table that holds itself cannot be passed to the game");
-        if (auto it = done_.find(id); it != done_.end()) return it->second;
-        if (depth >= LuaValue::kMaxDepth || !lua_checkstack(L_, 4))
-            rt::throwError("Tables nested more than " + std::to_string(LuaValue::kMaxDepth) +
-                           " deep cannot be passed to the game");
+        // A table met again counts at its new depth too: what the game takes goes back whole.
+        if (auto it = done_.find(id); it != done_.end()) {
+            height = it->second.height;
+            if (depth + height > LuaValue::kMaxDepth) tooDeep();
+            return it->second.value;
+        }
+        if (depth >= LuaValue::kMaxDepth || !lua_checkstack(L_, 4)) tooDeep();
         open_.insert(id);
         rt::Value result;
+        height = 1;
+        int inner = 0;
         size_t count = 0;
         if (isSequence(L_, index, count)) {
             auto array = rt::make<rt::Array>();
             array->items.reserve(count);
             for (size_t i = 1; i <= count; ++i) {
                 lua_rawgeti(L_, index, int(i));
-                array->items.push_back(read(-1, depth + 1));
+                array->items.push_back(read(-1, depth + 1, inner));
+                height = std::max(height, inner + 1);
                 lua_pop(L_, 1);
             }
             result = rt::Value(array);
@@ -108,23 +122,36 @@ private:
                 if (keyType == LUA_TSTRING) {
                     size_t len = 0;
                     const char* k = lua_tolstring(L_, -2, &len);
-                    record->set(std::string_view(k, len), read(-1, depth + 1));
+                    record->set(std::string_view(k, len), read(-1, depth + 1, inner));
                 } else if (keyType == LUA_TNUMBER) {
                     // Not lua_tostring: it would turn the key itself into a string mid-walk.
-                    record->set(rt::formatNumber(lua_tonumber(L_, -2)), read(-1, depth + 1));
+                    record->set(rt::formatNumber(lua_tonumber(L_, -2)), read(-1, depth + 1, inner));
+                } else {
+                    inner = 0;
                 }
+                height = std::max(height, inner + 1);
                 lua_pop(L_, 1);
             }
             result = rt::Value(record);
         }
         open_.erase(id);
-        done_.emplace(id, result);
+        done_.emplace(id, Converted{result, height});
         return result;
     }
 
+    [[noreturn]] static void tooDeep() {
+        rt::throwError("Tables nested more than " + std::to_string(LuaValue::kMaxDepth) +
+                       " deep cannot be passed to the game");
+    }
+
+    struct Converted {
+        rt::Value value;
+        int height;
+    };
+
     lua_State* L_;
     TavrinLua* host_;
-    std::unordered_map<const void*, rt::Value> done_;
+    std::unordered_map<const void*, Converted> done_;
     std::unordered_set<const void*> open_;
 };
 
@@ -135,7 +162,9 @@ public:
     Pusher(lua_State* L, int memo) : L_(L), memo_(memo) {}
 
     void push(const rt::Value& value, int depth) {
-        if (depth >= LuaValue::kMaxDepth || !lua_checkstack(L_, 4)) {
+        // Only lists and records count towards the bound: a number inside the deepest table the
+        // game accepts from a script goes back with it.
+        if ((becomesTable(value) && depth >= LuaValue::kMaxDepth) || !lua_checkstack(L_, 4)) {
             lua_pushnil(L_);
         } else if (value.isBool()) {
             lua_pushboolean(L_, value.asBool());
@@ -155,8 +184,10 @@ public:
         } else if (auto* record = value.as<rt::Record>()) {
             if (reuse(record, 0, int(record->size()))) return;
             for (auto& [name, field] : record->fields()) {
+                // With its length: a name may hold a zero byte.
+                lua_pushlstring(L_, name.data(), name.size());
                 push(field, depth + 1);
-                lua_setfield(L_, -2, name.c_str());
+                lua_rawset(L_, -3);
             }
         } else if (auto* map = value.as<rt::Map>()) {
             if (reuse(map, 0, int(map->size()))) return;
@@ -194,11 +225,12 @@ private:
 
 rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host) {
     Reader reader(L, host);
-    return reader.read(index, 0);
+    int height = 0;
+    return reader.read(index, 0, height);
 }
 
 void LuaValue::push(lua_State* L, const rt::Value& value) {
-    bool container = value.isArray() || value.isRecord() || value.isMap();
+    const bool container = becomesTable(value);
     if (!container || !lua_checkstack(L, 4)) {
         Pusher(L, 0).push(container ? rt::Value() : value, 0);
         return;

@@ -14,14 +14,15 @@ class TavrinLua;
 
 class LuaValue {
 public:
-    // Tables nested deeper than this are refused on their way into the game; game values nested
-    // deeper reach Lua as nil below that depth.
+    // Tables nested deeper than this are refused on their way into the game; game lists and
+    // records nested deeper reach Lua as nil below that depth.
     static constexpr int kMaxDepth = 64;
 
     // The value at `index` as a game value. Whole numbers from -1 to 255 arrive as Int, other
     // numbers as Float; functions become callable references owned by `host` (null when none).
     // A table that holds itself, or tables nested past kMaxDepth, raise an error (the stack may
-    // then hold leftovers above `index`: the caller restores its top).
+    // then hold leftovers above `index`: the caller restores its top). A table met twice counts
+    // at each of its places, so what the game takes reaches Lua again whole.
     static rt::Value read(lua_State* L, int index, TavrinLua* host = nullptr);
     // Pushes one Lua value (nil for kinds Lua has no form for: instances, classes, functions). A
     // game value that holds itself becomes a table that holds itself.

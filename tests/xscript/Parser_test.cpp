@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "TreeDump.h"
@@ -85,6 +86,30 @@ TEST(ParserTokens, ReadsTheTokenStream) {
     for (const Case& c : cases) {
         Parser p;
         EXPECT_EQ(dumpTokens(p, c.text), c.tokens) << c.text;
+    }
+}
+
+// A number is read as the double nearest to what is written, however many digits it has, so
+// that any constant printed with enough digits reads back as itself.
+TEST(ParserTokens, NumbersReadAsTheNearestDouble) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+        {"5e-324", std::numeric_limits<double>::denorm_min()},
+        {"0.0001e310", 1e306},
+        {"12345678901234567890123", 12345678901234567890123.0},
+        {".30000000000000004", 0.1 + 0.2},
+        {"1e999", std::numeric_limits<double>::infinity()},
+        {"0e999", 0},
+    };
+    for (const Case& c : cases) {
+        ExprRef e = Parser().parseString(c.text);
+        ASSERT_TRUE(e && e->kind == ExprDef::EConst && e->value.kind == ConstKind::CFloat) << c.text;
+        EXPECT_EQ(e->value.f, c.value) << c.text;
     }
 }
 

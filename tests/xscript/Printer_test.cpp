@@ -46,7 +46,7 @@ TEST(Printer, Layout) {
         {"if (a) { if (b) { c; } }", None, "if( a ) {\n\tif( b ) {\n\t\tc;\n};\n}"},
         {"'\"\n\t'", None, "\"\\\"\\n\\t\""},
         {"'a\\\\b\\r'", None, "\"a\\\\b\\r\""},
-        {"x = 0.5 + 2. + 1e20 + 1e-7", None, "x = 0.5 + 2 + 1e20 + 1e-07"},
+        {"x = 0.5 + 2. + 1e20 + 1e-7", None, "x = 0.5 + 2.0 + 1e20 + 1e-07"},
         {"i++ + ++i", None, "i++ + ++i"},
         {"- -x", None, "- -x"},
         {"!a || -b", None, "!a || -b"},
@@ -72,6 +72,9 @@ TEST(Printer, Layout) {
         {"(a : Int)", None, "(a : Int)"},
         {"{ 'my key': 1 }", Json, "{\n\t\"my key\" : 1,\n}"},
         {"break; continue", None, "{\n\tbreak;\n\tcontinue;\n}"},
+        {"x = -5; 0xFFFFFFFF + 1", None, "{\n\tx = -5;\n\t0xFFFFFFFF + 1;\n}"},
+        {"0 .x + 2.5e-300", None, "0 .x + 2.5e-300"},
+        {"if (a) return; else b", None, "if( a ) return; else b"},
     };
     for (const Case& c : cases) EXPECT_EQ(print(c.text, c.flags), c.printed) << c.text;
 
@@ -192,6 +195,18 @@ TEST(Printer, PrintThenParseGivesTheSameTree) {
         {"#if debug trace(1) #else trace(2) #end", None},
         {"inline function f() { return 1; }", None},
         {"a; /* comment */ b; // line\n c", None},
+        // Floating constants keep their kind and every digit; the infinities read back too.
+        {"x = 1.5e3 + 2. + -0.0 + .30000000000000004 + 1.7976931348623157e308 + 1e400 + -1e400", None},
+        // Negative integers written in hexadecimal, where a minus sign would start a negation.
+        {"0xFFFFFFFF + 2; 0xFFFFFFFF.x; a * 0xFFFFFFFF + 2; - 0xFFFFFFFF + 2; 0xFFFFFFFF ? 1 : 2", None},
+        {"0xFFFFFFFF(1)[2]++; f(0xFFFFFFFF, 0x80000000); x = -5; y = 0x80000000", None},
+        {"0 .sort(); 1.5 .x; 2e3 .y", None},
+        {"var a(1); x--(2); c ? break(3) : continue(4); [for (x in a) x](1)", None},
+        {"if (a) return; else b; function f() return;", None},
+        {"function f() return;", None},
+        {"var h : (a:Int, ?b, c) -> Void", Types},
+        // Function types as arguments or result of a function type of several arguments.
+        {"var f : (A, B -> Int) -> Void; var g : (A -> B, C) -> D; var h : (A, B) -> C -> D", Types},
     };
     for (const Case& c : programs) {
         ExprRef first = parse(c.text, c.flags);

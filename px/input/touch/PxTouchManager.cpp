@@ -163,8 +163,10 @@ RT_REGISTER_CLASS(PxTouchManager, "px.input.touch.PxTouchManager", rt::Object) {
     for (auto [name, handle] : {std::pair{"handleTouchBegin", &PxTouchManager::handleTouchBegin},
                                 std::pair{"handleTouchEnd", &PxTouchManager::handleTouchEnd},
                                 std::pair{"handleTouchMove", &PxTouchManager::handleTouchMove}}) {
-        b.rawMethod(name, [handle](PxTouchManager& m, rt::Args a) {
-            if (auto* e = a.empty() ? nullptr : dynamic_cast<app::TouchEvent*>(a[0].object())) (m.*handle)(*e);
+        // A copy, not the binding itself: clang before 16 cannot capture a structured binding.
+        const auto handler = handle;
+        b.rawMethod(name, [handler](PxTouchManager& m, rt::Args a) {
+            if (auto* e = a.empty() ? nullptr : dynamic_cast<app::TouchEvent*>(a[0].object())) (m.*handler)(*e);
             return rt::Value();
         });
     }

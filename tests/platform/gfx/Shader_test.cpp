@@ -90,3 +90,26 @@ TEST(Shader, PrecisionAndVersionExpandWhenCompiling) {
     EXPECT_NE(text.find("precision lowp float;"), std::string::npos);
     EXPECT_NE(s.get_glFragmentSource().find("#pragma version"), std::string::npos);
 }
+
+TEST(Shader, ShadersBuiltFromOneTextShareItsExpansionUntilOneChangesIt) {
+    // A chart's notes each build the same shader; their texts must not be copied thousands of times.
+    const std::string fragment = "#pragma header\nuniform float amount;\nvoid main(void) {\n#pragma body\n}\n";
+    auto a = rt::make<GraphicsShader>(fragment);
+    auto b = rt::make<GraphicsShader>(fragment);
+    EXPECT_EQ(a->get_glFragmentSource().data(), b->get_glFragmentSource().data());
+    EXPECT_EQ(a->get_glVertexSource().data(), b->get_glVertexSource().data());
+    // Each still has parameters of its own.
+    ASSERT_NE(a->parameter("amount"), nullptr);
+    EXPECT_NE(a->parameter("amount"), b->parameter("amount"));
+    // Changing one shader's text leaves the other's as it was.
+    const std::string before = b->get_glFragmentSource();
+    a->set_glFragmentSource("uniform float other;");
+    EXPECT_EQ(a->get_glFragmentSource(), "uniform float other;");
+    EXPECT_EQ(b->get_glFragmentSource(), before);
+    EXPECT_FALSE(b->glSourceDirty);
+    // Another text in between is expanded afresh, not mixed up with the first.
+    auto other = rt::make<GraphicsShader>("#pragma header\nvoid main(void) {\n#pragma body\n}\n");
+    EXPECT_EQ(other->parameter("amount"), nullptr);
+    auto c = rt::make<GraphicsShader>(fragment);
+    EXPECT_EQ(c->get_glFragmentSource(), before);
+}

@@ -11,6 +11,7 @@
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Containers.h"
+#include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
@@ -117,6 +118,21 @@ TEST_F(EditorPlayStateTest, NotesAreMadeFromTheStartAndSidedByTheSection) {
         }
     }
     EXPECT_EQ(pieces, 3);
+}
+
+// A chart edited past the bound of notes and hold pieces plays without its notes, as the play
+// state plays one: two endless holds made over 130,000 notes.
+TEST_F(EditorPlayStateTest, AChartPastTheNoteBoundPlaysWithoutNotes) {
+    setChart(1, {{1200, 0, 1e12}, {1800, 1, 1e12}});
+    rt::TraceCapture trace;
+    EditorPlayState& s = openPlay();
+    ASSERT_TRUE(s.generatedMusic);
+    EXPECT_TRUE(s.unspawnNotes.empty());
+    EXPECT_EQ(s.notes->length, 0);
+    bool told = false;
+    for (const std::string& line : trace.lines())
+        told = told || line.find("the song plays without them") != std::string::npos;
+    EXPECT_TRUE(told);
 }
 
 TEST_F(EditorPlayStateTest, PressesHitStackAndMissByTheRules) {

@@ -149,6 +149,26 @@ TEST_F(PlayStateChartFileTest, AChartMadeElsewherePastTheNoteBoundPlaysWithoutNo
     }
 }
 
+TEST_F(PlayStateChartFileTest, NotesOfALongHoldShareTheirShaderTexts) {
+    // Every note and hold piece has a colour shader of its own; a chart at the note bound kept a
+    // copy of the shader's texts per note (over half a gigabyte).
+    loadChart(chartText("[[1000, 0, 0], [1500, 1, 2000], [4000, 3, 0]]"));
+    PlayState& s = open();
+    ASSERT_GT(s.unspawnNotes.size(), size_t(10));
+    const auto& first = *s.unspawnNotes.front()->colorSwap->shader;
+    for (const auto& note : s.unspawnNotes) {
+        const auto& shader = *note->colorSwap->shader;
+        EXPECT_EQ(shader.get_glFragmentSource().data(), first.get_glFragmentSource().data());
+        EXPECT_EQ(shader.get_glVertexSource().data(), first.get_glVertexSource().data());
+        // The values are each note's own.
+        if (&shader != &first) EXPECT_NE(shader.uTime, first.uTime);
+    }
+    // The notes still play.
+    runTo(1000);
+    tap(0);
+    EXPECT_EQ(s.songHits, 1);
+}
+
 TEST_F(PlayStateChartFileTest, ASpeedThatIsNotAPositiveNumberScrollsAtOne) {
     struct Case {
         const char* speed;  // JSON text, or null for no key

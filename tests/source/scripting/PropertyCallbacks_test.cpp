@@ -170,6 +170,42 @@ TEST_F(PropertyCallbacksTest, ATableCrossesOnceAndOneThatHoldsItselfIsRefused) {
     EXPECT_EQ(depth, 60);
 }
 
+// What the game accepts from a script comes back to it whole: the deepest nesting a table may
+// cross with (64 tables, a number inside the last), a table placed twice whose second place is as
+// deep as allowed, and field names holding a zero byte. Placed once deeper still, the table is
+// refused: met again, it counts at its new depth.
+TEST_F(PropertyCallbacksTest, WhatAScriptStoresComesBackWhole) {
+    auto script = run(R"(
+        local d = 7 for i = 1, 64 do d = {d} end
+        okDeep = pcall(setProperty, 'unspawnNotes', d)
+        local back = getProperty('unspawnNotes')
+        for i = 1, 64 do back = type(back) == 'table' and back[1] or nil end
+        deepest = back
+        -- {t, chain}: t = {{8}} first at depth 1, then inside `links` more tables.
+        local function twice(links)
+            local t = {{8}}
+            local c = t for i = 1, links do c = {c} end
+            return {t, c}
+        end
+        okShared = pcall(setProperty, 'unspawnNotes', twice(61))
+        back = getProperty('unspawnNotes')[2]
+        for i = 1, 61 do back = type(back) == 'table' and back[1] or nil end
+        shared = type(back) == 'table' and type(back[1]) == 'table' and back[1][1] or nil
+        okTooDeep, errTooDeep = pcall(setProperty, 'unspawnNotes', twice(62))
+        setProperty('unspawnNotes', {{['a\0b'] = 1, ['a\0c'] = 2, a = 3}})
+        local r = getProperty('unspawnNotes')[1]
+        named = (r['a\0b'] or 0) + (r['a\0c'] or 0) * 10 + (r.a or 0) * 100
+    )");
+    EXPECT_EQ(global(*script, "okDeep"), rt::Value(true));
+    EXPECT_EQ(global(*script, "deepest"), rt::Value(7));
+    EXPECT_EQ(global(*script, "okShared"), rt::Value(true));
+    EXPECT_EQ(global(*script, "shared"), rt::Value(8));
+    EXPECT_EQ(global(*script, "okTooDeep"), rt::Value(false));
+    EXPECT_NE(global(*script, "errTooDeep").toString().find("Tables nested more than 64 deep"), std::string::npos)
+        << global(*script, "errTooDeep").toString();
+    EXPECT_EQ(global(*script, "named"), rt::Value(321.0));
+}
+
 // A coroutine has a stack of its own: a function handed over from inside one is the one handed.
 TEST_F(PropertyCallbacksTest, AFunctionPassedFromInsideACoroutineIsTheOneCalled) {
     auto script = run(R"(
