@@ -15,8 +15,6 @@ namespace {
 // still leave it.
 TraceLink* gFirst = nullptr;
 size_t gLinked = 0;
-size_t gMadeSinceCollection = 0;
-size_t gThreshold = CycleCollector::kMinBatch;
 bool gCollecting = false;
 
 // The thread that first makes a traced object (static set-up runs on the main thread). Objects
@@ -38,7 +36,7 @@ TraceLink::TraceLink(const Object& owner) noexcept : owner_(owner) {
     gFirst = this;
     linked_ = true;
     ++gLinked;
-    ++gMadeSinceCollection;
+    ++CycleCollector::made_;
 }
 
 TraceLink::~TraceLink() {
@@ -100,13 +98,9 @@ size_t CycleCollector::collect() {
     for (const Ref<Object>& g : garbage) g->dropRefs();
     size_t freed = garbage.size();
     garbage.clear();
-    gMadeSinceCollection = 0;
-    gThreshold = std::max(kMinBatch, gLinked);
+    made_ = 0;
+    threshold_ = std::max(kMinBatch, gLinked);
     return freed;
-}
-
-bool CycleCollector::due() noexcept {
-    return gMadeSinceCollection >= gThreshold;
 }
 
 size_t CycleCollector::tracedCount() noexcept {

@@ -47,12 +47,19 @@ public:
     static size_t collect();
     // True when enough traced objects were made since the last collection that running one now
     // keeps memory proportional to what is alive. Hosts call collect() at their safe points
-    // when it says so.
-    static bool due() noexcept;
+    // when it says so. Inline: interpreters ask at every call.
+    static bool due() noexcept { return made_ >= threshold_; }
     // Traced objects alive on the main thread.
     static size_t tracedCount() noexcept;
     // Objects made between collections before one is due, at the least.
     static constexpr size_t kMinBatch = 8192;
+
+private:
+    friend class TraceLink;
+    // Traced objects made since the last collection, and how many make one due. Plain data, so
+    // objects that die during static destruction can still use them.
+    static inline size_t made_ = 0;
+    static inline size_t threshold_ = kMinBatch;
 };
 
 }  // namespace rt

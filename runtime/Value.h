@@ -3,6 +3,7 @@
 // reference (copying a Value copies a pointer); strings are immutable and shared too.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -35,8 +36,10 @@ class Value {
 public:
     Value() noexcept : type_(Type::Null) { u_.o = nullptr; }
     Value(std::nullptr_t) noexcept : Value() {}
-    Value(bool b) noexcept : type_(Type::Bool) { u_.b = b; }
-    Value(int32_t i) noexcept : type_(Type::Int) { u_.i = i; }
+    // The narrow kinds are written as one whole word: a copy reads all 8 bytes, and reading them
+    // right after a narrower store stalls the processor (a few ns per made-and-copied number).
+    Value(bool b) noexcept : type_(Type::Bool) { u_.word = uint64_t(b); }
+    Value(int32_t i) noexcept : type_(Type::Int) { u_.word = uint64_t(uint32_t(i)); }
     Value(double f) noexcept : type_(Type::Float) { u_.f = f; }
     // Other integer widths: Int when they fit in 32 bits, else Float.
     template <class I, std::enable_if_t<
@@ -44,7 +47,7 @@ public:
     Value(I i) noexcept {
         if (static_cast<long double>(i) >= INT32_MIN && static_cast<long double>(i) <= INT32_MAX) {
             type_ = Type::Int;
-            u_.i = static_cast<int32_t>(i);
+            u_.word = uint64_t(uint32_t(static_cast<int32_t>(i)));
         } else {
             type_ = Type::Float;
             u_.f = static_cast<double>(i);
@@ -180,7 +183,11 @@ private:
         Object* o;
         const ClassInfo* c;
         const EnumInfo* e;
+        // The whole payload: bool and int32_t are its low bytes (read through the union, as the
+        // compilers we build with define).
+        uint64_t word;
     } u_;
+    static_assert(std::endian::native == std::endian::little, "bool and int32_t are the word's low bytes");
 };
 
 using Args = std::span<const Value>;

@@ -341,7 +341,7 @@ class ArgList {
 public:
     explicit ArgList(size_t n) : n_(n) {
         if (n > kInline) {
-            big_.resize(n);
+            big_ = std::make_unique<Value[]>(n);
         } else {
             std::uninitialized_default_construct_n(small(), n);
         }
@@ -352,7 +352,7 @@ public:
     ArgList(const ArgList&) = delete;
     ArgList& operator=(const ArgList&) = delete;
     Value& operator[](size_t i) { return n_ > kInline ? big_[i] : small()[i]; }
-    rt::Args span() { return rt::Args(n_ > kInline ? big_.data() : small(), n_); }
+    rt::Args span() { return rt::Args(n_ > kInline ? big_.get() : small(), n_); }
 
 private:
     static constexpr size_t kInline = 4;
@@ -360,7 +360,8 @@ private:
 
     size_t n_;
     alignas(Value) unsigned char storage_[kInline * sizeof(Value)];
-    std::vector<Value> big_;
+    // Only for calls with more arguments than fit inline; empty, it costs no call to destroy.
+    std::unique_ptr<Value[]> big_;
 };
 
 // The preset "trace": hands its first argument's text and the position to the interpreter's
@@ -641,9 +642,11 @@ inline void Interp::push(int32_t sym, Value v, rt::Ref<LocalRef> cell) {
 }
 
 inline void Interp::restore(size_t mark) {
-    if (mark >= stack_.size()) return;
-    for (size_t i = stack_.size(); i-- > mark;) newest_[size_t(stack_[i].sym)] = stack_[i].shadowed;
-    stack_.erase(stack_.begin() + ptrdiff_t(mark), stack_.end());
+    while (stack_.size() > mark) {
+        const Slot& s = stack_.back();
+        newest_[size_t(s.sym)] = s.shadowed;
+        stack_.pop_back();
+    }
 }
 
 // ---- running ---------------------------------------------------------------------------------
@@ -920,6 +923,9 @@ Value Interp::evalBlock(const Expr* e) {
 }
 
 Value Interp::evalBinop(const Expr* e) {
+    // The value operators (Mod up to Interval, one run of codes), by far the commonest, are
+    // told by one range test instead of an indirect jump.
+    if (e->op >= Op::Mod && e->op <= Op::Interval) return valueBinop(e);
     switch (e->op) {
         case Op::Assign:
             return assign(e->a.get(), e->b.get());
@@ -949,45 +955,29 @@ Value Interp::evalBinop(const Expr* e) {
         case Op::AndAssign:
         case Op::XorAssign:
             return evalAssignOp(e);
-        case Op::Mod:
-        case Op::Mul:
-        case Op::Div:
-        case Op::Add:
-        case Op::Sub:
-        case Op::Shl:
-        case Op::Shr:
-        case Op::UShr:
-        case Op::Or:
-        case Op::And:
-        case Op::Xor:
-        case Op::Eq:
-        case Op::NotEq:
-        case Op::Gt:
-        case Op::Lt:
-        case Op::GtEq:
-        case Op::LtEq:
-        case Op::Interval: {
-            // Names and constants are read in place; a copy is taken only when evaluating the
-            // right operand could change or move what the left one points at.
-            const Expr* a = e->a.get();
-            const Expr* b = e->b.get();
-            if (const Value* l = leaf(a)) {
-                if (const Value* r = leaf(b)) return apply(e->op, *l, *r);
-                Value left(*l);
-                Value right = expr(b);
-                if (stop_ != Stop::None) return Value();
-                return apply(e->op, left, right);
-            }
-            Value left = expr(a);
-            if (stop_ != Stop::None) return Value();
-            if (const Value* r = leaf(b)) return apply(e->op, left, *r);
-            Value right = expr(b);
-            if (stop_ != Stop::None) return Value();
-            return apply(e->op, left, right);
-        }
         default:
             error(ErrorDef::of(ErrorKind::EInvalidOp, e->name));
     }
+}
+
+inline Value Interp::valueBinop(const Expr* e) {
+    // Names and constants are read in place; a copy is taken only when evaluating the right
+    // operand could change or move what the left one points at.
+    const Expr* a = e->a.get();
+    const Expr* b = e->b.get();
+    if (const Value* l = leaf(a)) {
+        if (const Value* r = leaf(b)) return apply(e->op, *l, *r);
+        Value left(*l);
+        Value right = expr(b);
+        if (stop_ != Stop::None) return Value();
+        return apply(e->op, left, right);
+    }
+    Value left = expr(a);
+    if (stop_ != Stop::None) return Value();
+    if (const Value* r = leaf(b)) return apply(e->op, left, *r);
+    Value right = expr(b);
+    if (stop_ != Stop::None) return Value();
+    return apply(e->op, left, right);
 }
 
 Value Interp::evalUnop(const Expr* e) {

@@ -176,6 +176,8 @@ private:
     rt::Value evalThrow(const Expr* e);
     rt::Value evalBlock(const Expr* e);
     rt::Value evalBinop(const Expr* e);
+    // The operators of two evaluated values (arithmetic, bits, comparisons, "...").
+    rt::Value valueBinop(const Expr* e);
     // An operator whose entry in `binops_` a script replaced, or one with no entry there.
     rt::Value customBinop(const Expr* e);
     rt::Value evalUnop(const Expr* e);
