@@ -51,6 +51,9 @@ public:
             writeWindowSnapshot(snapshotPath_.c_str(), kWidth, kHeight);
         });
         stage->addEventListener(app::Event::ENTER_FRAME, [this](app::Event&) {
+            // A timed run shares its display with other windows (the test suite's), and one of
+            // them may take the focus: a game paused by that would never reach its exit time.
+            if (exitSeconds_ > 0) px::PxG::autoPause = false;
             if (onFrame) onFrame();
             if (exitSeconds_ > 0 && gameTime >= exitSeconds_) application.exit(0);
         });
