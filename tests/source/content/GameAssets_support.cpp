@@ -19,18 +19,21 @@ std::string GameAssetsTest::assetsDir() {
     return (repositoryRoot() / "assets").string() + "/";
 }
 
-void useGameAssets() {
-    std::filesystem::current_path(repositoryRoot());
-    resetPlayfieldStatics();
+void registerTreeLibraries() {
     const char* manifests[][2] = {
         {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
         {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
         {"default", R"({"name": "default", "rootPath": "assets",
                         "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
     };
-    for (const auto& m : manifests) {
+    for (const auto& m : manifests)
         assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
-    }
+}
+
+void useGameAssets() {
+    std::filesystem::current_path(repositoryRoot());
+    resetPlayfieldStatics();
+    registerTreeLibraries();
 }
 
 void GameAssetsTest::SetUp() {

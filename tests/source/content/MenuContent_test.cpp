@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/EmbeddedResources.h"
 #include "platform/gfx/BitmapData.h"
@@ -28,17 +27,18 @@
 #include "px/system/PxAssets.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Containers.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/Achievements.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
+#include "source/data/Paths.h"
+#include "source/data/SettingsAccess.h"
+#include "source/play/Conductor.h"
 #include "source/play/Note.h"
 #include "source/play/NoteSplash.h"
-#include "source/data/Paths.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/SettingsAccess.h"
 #include "source/play/StrumNote.h"
 #include "source/play/TavrinText.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
+#include "tests/source/content/GameAssets_support.h"
 
 namespace {
 
@@ -77,15 +77,7 @@ protected:
         previous_ = fs::current_path();
         fs::current_path(kRoot);
         reset();
-        const char* manifests[][2] = {
-            {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
-            {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
-            {"default", R"({"name": "default", "rootPath": "assets",
-                            "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
-        };
-        for (const auto& m : manifests) {
-            assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
-        }
+        game::testing::registerTreeLibraries();
     }
     void TearDown() override {
         reset();

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/media/AudioSystem.h"
 #include "px/input/keyboard/PxKey.h"
@@ -27,6 +26,7 @@
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
 #include "tests/source/MenuSounds_support.h"
+#include "tests/source/content/GameAssets_support.h"
 
 namespace game::testing {
 
@@ -82,14 +82,7 @@ void MenuScreensTest::enter(const fs::path& root) {
     fs::current_path(root);
     entered_ = true;
     resetScreens();
-    const char* manifests[][2] = {
-        {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
-        {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
-        {"default", R"({"name": "default", "rootPath": "assets",
-                        "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
-    };
-    for (const auto& m : manifests)
-        assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
+    registerTreeLibraries();
     game_ = std::make_unique<controlstest::ControlsGame>();
     // The sounds follow this fixture's clock, which step() moves by 1/60 s with the game.
     media::AudioSystem::setClock([this] { return now; });
