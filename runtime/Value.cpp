@@ -93,11 +93,11 @@ Value Value::ofEnum(const EnumInfo* e) noexcept {
 int32_t Value::asInt() const noexcept {
     switch (type_) {
         case Type::Int:
-            return u_.i;
+            return intValue();
         case Type::Float:
             return toInt(u_.f);
         case Type::Bool:
-            return u_.b ? 1 : 0;
+            return boolValue() ? 1 : 0;
         default:
             return 0;
     }
@@ -106,9 +106,9 @@ int32_t Value::asInt() const noexcept {
 bool Value::asBool() const noexcept {
     switch (type_) {
         case Type::Bool:
-            return u_.b;
+            return boolValue();
         case Type::Int:
-            return u_.i != 0;
+            return intValue() != 0;
         case Type::Float:
             return u_.f != 0 && !std::isnan(u_.f);
         case Type::Null:
@@ -159,10 +159,10 @@ void Value::appendTo(std::string& out) const {
             out += "null";
             return;
         case Type::Bool:
-            out += u_.b ? "true" : "false";
+            out += boolValue() ? "true" : "false";
             return;
         case Type::Int:
-            out += std::to_string(u_.i);
+            out += std::to_string(intValue());
             return;
         case Type::Float:
             appendNumber(out, u_.f);
@@ -284,9 +284,9 @@ bool operator==(const Value& a, const Value& b) noexcept {
             case Type::Null:
                 return true;
             case Type::Bool:
-                return a.u_.b == b.u_.b;
+                return a.boolValue() == b.boolValue();
             case Type::Int:
-                return a.u_.i == b.u_.i;
+                return a.intValue() == b.intValue();
             case Type::Float:
                 return a.u_.f == b.u_.f;
             case Type::String:
@@ -311,9 +311,9 @@ size_t Value::hash() const noexcept {
         case Type::Null:
             return 0;
         case Type::Bool:
-            return u_.b ? 1 : 2;
+            return boolValue() ? 1 : 2;
         case Type::Int:
-            return std::hash<double>{}(double(u_.i));
+            return std::hash<double>{}(double(intValue()));
         case Type::Float:
             return std::hash<double>{}(u_.f);
         case Type::String:

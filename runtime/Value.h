@@ -3,7 +3,6 @@
 // reference (copying a Value copies a pointer); strings are immutable and shared too.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -117,19 +116,19 @@ public:
     bool isHeap() const noexcept { return type_ >= Type::String; }
 
     // Unchecked reads of the kind the value holds (check the kind first).
-    bool boolValue() const noexcept { return u_.b; }
-    int32_t intValue() const noexcept { return u_.i; }
+    bool boolValue() const noexcept { return u_.word != 0; }
+    int32_t intValue() const noexcept { return int32_t(uint32_t(u_.word)); }
     double floatValue() const noexcept { return u_.f; }
 
     // Converting reads. Numbers: Int and Float both; Bool gives 0/1; anything else 0.
     double asFloat() const noexcept {
         switch (type_) {
             case Type::Int:
-                return u_.i;
+                return intValue();
             case Type::Float:
                 return u_.f;
             case Type::Bool:
-                return u_.b ? 1 : 0;
+                return boolValue() ? 1 : 0;
             default:
                 return 0;
         }
@@ -177,17 +176,13 @@ public:
 private:
     Type type_;
     union {
-        bool b;
-        int32_t i;
         double f;
         Object* o;
         const ClassInfo* c;
         const EnumInfo* e;
-        // The whole payload: bool and int32_t are its low bytes (read through the union, as the
-        // compilers we build with define).
+        // Bool and Int, in the low bits (boolValue and intValue read them back from the word).
         uint64_t word;
     } u_;
-    static_assert(std::endian::native == std::endian::little, "bool and int32_t are the word's low bytes");
 };
 
 using Args = std::span<const Value>;
