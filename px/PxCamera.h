@@ -87,7 +87,6 @@ public:
     double followLerp = 1;
     PxRect::Ref deadzone;
     std::optional<double> minScrollX, maxScrollX, minScrollY, maxScrollY;
-    PxPoint::Ref scroll;
     // Bitmap-copy rendering: what the camera draws into, shown by _flashBitmap; null in tile rendering.
     rt::Ref<gfx::BitmapData> buffer;
     int32_t bgColor = int32_t(0xFF000000u);
@@ -95,7 +94,6 @@ public:
     rt::Ref<PxSprite> screen;
     bool useBgAlphaBlending = false;
     rt::Ref<display::Sprite> flashSprite;
-    bool pixelPerfectRender = false;
     std::optional<bool> pixelPerfectShake;
     int32_t width = 0;
     int32_t height = 0;
@@ -194,10 +192,7 @@ public:
     display::DisplayObject* transformObject(display::DisplayObject* object);
 
     // PxCameraBase
-    double get_scrollX() const override { return scroll ? scroll->x : 0; }
-    double get_scrollY() const override { return scroll ? scroll->y : 0; }
     bool containsPoint(double x, double y, double width, double height) const override;
-    bool get_pixelPerfectRender() const override { return pixelPerfectRender; }
 
     bool set_visible(bool value) override;
     // A camera has no camera list: these raise.

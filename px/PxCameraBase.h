@@ -7,6 +7,7 @@
 
 #include "platform/gfx/BlendMode.h"
 #include "px/PxBasic.h"
+#include "px/math/PxPoint.h"
 
 namespace gfx {
 class BitmapData;
@@ -34,12 +35,17 @@ public:
 
     PxCameraBase() { addFamilyTag(kCameraTag); }
 
-    virtual double get_scrollX() const = 0;
-    virtual double get_scrollY() const = 0;
+    // Where the view's top-left corner is in the world; null once destroyed. Every sprite's draw
+    // reads it, so it is a plain field here rather than a call on the camera.
+    PxPoint::Ref scroll;
+    // Whether drawing on this camera rounds positions to whole pixels.
+    bool pixelPerfectRender = false;
+
+    double get_scrollX() const { return scroll ? scroll->x : 0; }
+    double get_scrollY() const { return scroll ? scroll->y : 0; }
+    bool get_pixelPerfectRender() const { return pixelPerfectRender; }
     // Whether a box at this screen position overlaps the view inside its margins (strict tests).
     virtual bool containsPoint(double x, double y, double width, double height) const = 0;
-    // Whether drawing on this camera rounds positions to whole pixels.
-    virtual bool get_pixelPerfectRender() const = 0;
 
     // A frame drawn through a matrix (a sprite's draw); `pixels` is not used in tile rendering. A
     // camera that shows nothing draws nothing.

@@ -78,6 +78,17 @@ void ManifestResources::loadLibrary(const std::string& name) {
     assets::Assets::registerLibrary(name, assets::AssetLibrary::fromManifestFile(it->second, base));
 }
 
+void ManifestResources::registerScannedLibraries() {
+    const char* manifests[][2] = {
+        {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
+        {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
+        {"default", R"({"name": "default", "rootPath": "assets",
+                        "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
+    };
+    for (const auto& m : manifests)
+        assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
+}
+
 std::function<void()> ManifestResources::libraryLoader(const std::string& name) {
     return [name] { loadLibrary(name); };
 }

@@ -43,6 +43,9 @@ public:
     static void loadLibrary(const std::string& name);
     // The loader the preloader calls for one name of preloadLibraryNames.
     static std::function<void()> libraryLoader(const std::string& name);
+    // Registers "songs", "shared" and "default" scanned from the assets/ folder under the working
+    // folder instead of read from manifests: for tools and tests run in a source tree.
+    static void registerScannedLibraries();
 };
 
 }  // namespace game

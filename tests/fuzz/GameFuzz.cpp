@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "platform/app/Event.h"
-#include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
@@ -30,6 +29,7 @@
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/scripting/ScriptSession.h"
+#include "source/startup/ManifestResources.h"
 
 namespace fuzz {
 
@@ -78,14 +78,7 @@ struct Folder {
         px::BitmapFrontEnd::instance().reset();
         game::Paths::reset();
         // The three libraries the game registers from its manifests, scanned from the copy.
-        const char* manifests[][2] = {
-            {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
-            {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
-            {"default", R"({"name": "default", "rootPath": "assets",
-                            "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
-        };
-        for (const auto& m : manifests)
-            assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
+        game::ManifestResources::registerScannedLibraries();
         px::PxAssets::registerEngineAssets();
         px::PxSharedObject::storageFolderOverride = (root / "save").string() + "/";
         game::PlayerSettings::init();

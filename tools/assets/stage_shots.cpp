@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
 #include "platform/gfx/Renderer.h"
@@ -22,9 +21,10 @@
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "source/data/Song.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/Song.h"
+#include "source/startup/ManifestResources.h"
 
 namespace {
 
@@ -53,15 +53,7 @@ rt::Ref<px::PxState> playStateFor(const Shot& shot) {
 // scanned from the tree, so the game's loaders find files at the paths they use.
 void prepareAssets(const std::string& root) {
     std::filesystem::current_path(root);
-    const char* manifests[][2] = {
-        {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
-        {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
-        {"default", R"({"name": "default", "rootPath": "assets",
-                        "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
-    };
-    for (const auto& m : manifests) {
-        assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
-    }
+    game::ManifestResources::registerScannedLibraries();
 }
 
 }  // namespace

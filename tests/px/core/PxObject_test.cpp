@@ -21,14 +21,11 @@ namespace {
 
 class FakeCamera : public px::PxCameraBase {
 public:
-    double sx = 0, sy = 0, w = 100, h = 100;
-    bool pixelPerfect = false;
-    double get_scrollX() const override { return sx; }
-    double get_scrollY() const override { return sy; }
+    double w = 100, h = 100;
+    FakeCamera() { scroll = px::PxPoint::get(); }
     bool containsPoint(double x, double y, double ow, double oh) const override {
         return x + ow > 0 && x < w && y + oh > 0 && y < h;
     }
-    bool get_pixelPerfectRender() const override { return pixelPerfect; }
 };
 
 rt::Ref<PxObject> obj(double x, double y, double w, double h) {
@@ -141,7 +138,7 @@ TEST(PxObject, WritesSkippedForUnchangedValuesStillTellSignedZerosApart) {
 
 TEST(PxObject, ScreenPositionRoundsBeforeTheScroll) {
     auto cam = rt::make<FakeCamera>();
-    cam->sx = 10.25;
+    cam->scroll->x = 10.25;
     auto o = obj(-0.5, 0, 10, 10);
     o->pixelPerfectPosition = true;
     auto p = o->getScreenPosition(nullptr, cam.get());
@@ -151,10 +148,10 @@ TEST(PxObject, ScreenPositionRoundsBeforeTheScroll) {
     o->getScreenPosition(p, cam.get());
     EXPECT_DOUBLE_EQ(p->x, -0.5);
     p->put();
-    cam->sx = 1000;
+    cam->scroll->x = 1000;
     o->scrollFactor->set(1, 1);
     EXPECT_FALSE(o->isOnScreen(cam.get()));
-    cam->sx = 0;
+    cam->scroll->x = 0;
     EXPECT_TRUE(o->isOnScreen(cam.get()));
 }
 
@@ -352,7 +349,7 @@ TEST(PxObject, OverlapTests) {
     auto hud = obj(0, 0, 10, 10);
     hud->scrollFactor->set(0, 0);
     EXPECT_TRUE(hud->overlaps(a.get(), true, cam.get()));
-    cam->sx = 11;
+    cam->scroll->x = 11;
     EXPECT_FALSE(hud->overlaps(a.get(), true, cam.get()));
     EXPECT_EQ(hud->overlapsAt(500, 500, a.get(), true, cam.get()), hud->overlaps(a.get(), true, cam.get()));
 }

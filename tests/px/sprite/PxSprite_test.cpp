@@ -653,11 +653,6 @@ public:
     rt::Ref<px::PxCameraList> elsewhere;
     rt::Ref<px::PxCameraList> get_cameras() override { return elsewhere; }
 };
-class ScrolledCamera : public px::PxCamera {
-public:
-    using PxCamera::PxCamera;
-    double get_scrollX() const override { return 7; }
-};
 
 // The six numbers of the newest quad's matrix.
 std::vector<double> lastMatrix(const px::PxCamera& cam) {
@@ -732,8 +727,8 @@ TEST_F(SpriteTest, DrawMatchesTheMatrixOperationsAndHonoursReplacedSteps) {
         }
     }
 
-    // Replaced steps are used: a shifted screen position, a sprite never on screen, a camera
-    // with its own scroll. A subclass that replaces nothing draws like the sprite.
+    // Replaced steps are used: a shifted screen position, a sprite never on screen, a replaced
+    // camera list. A subclass that replaces nothing draws like the sprite.
     auto cam = rt::make<px::PxCamera>(0, 0, 200, 200, 1);
     auto list = rt::make<px::PxCameraList>();
     list->push(rt::Value(static_cast<rt::Object*>(cam.get())));
@@ -764,7 +759,9 @@ TEST_F(SpriteTest, DrawMatchesTheMatrixOperationsAndHonoursReplacedSteps) {
     EXPECT_TRUE(draw(*elsewhere).empty());
     EXPECT_EQ(lastMatrix(*other), base);
 
-    auto scrolled = rt::make<ScrolledCamera>(0, 0, 200, 200, 1);
+    // The camera's scroll is read as it stands at the draw: written straight into its point.
+    auto scrolled = rt::make<px::PxCamera>(0, 0, 200, 200, 1);
+    scrolled->scroll->x = 7;
     auto scrolledList = rt::make<px::PxCameraList>();
     scrolledList->push(rt::Value(static_cast<rt::Object*>(scrolled.get())));
     auto s = rt::make<px::PxSprite>();

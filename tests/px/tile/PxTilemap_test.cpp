@@ -52,12 +52,8 @@ struct WorldBounds {
 
 class ScrolledCamera : public px::PxCameraBase {
 public:
-    ScrolledCamera(double x, double y) : sx(x), sy(y) {}
-    double sx, sy;
-    double get_scrollX() const override { return sx; }
-    double get_scrollY() const override { return sy; }
+    ScrolledCamera(double x, double y) { scroll = px::PxPoint::get(x, y); }
     bool containsPoint(double, double, double, double) const override { return true; }
-    bool get_pixelPerfectRender() const override { return false; }
 };
 
 }  // namespace

@@ -2,8 +2,7 @@
 #include "GameAssets_support.h"
 
 #include "../playfield/Playfield_support.h"
-#include "platform/assets/AssetLibrary.h"
-#include "platform/assets/Assets.h"
+#include "source/startup/ManifestResources.h"
 
 namespace game::testing {
 
@@ -19,21 +18,10 @@ std::string GameAssetsTest::assetsDir() {
     return (repositoryRoot() / "assets").string() + "/";
 }
 
-void registerTreeLibraries() {
-    const char* manifests[][2] = {
-        {"songs", R"({"name": "songs", "rootPath": "assets/songs", "scan": {"prefix": "assets/songs/"}})"},
-        {"shared", R"({"name": "shared", "rootPath": "assets/shared", "scan": {"prefix": "assets/shared/"}})"},
-        {"default", R"({"name": "default", "rootPath": "assets",
-                        "scan": {"prefix": "assets/", "exclude": ["shared", "songs", "embedded"]}})"},
-    };
-    for (const auto& m : manifests)
-        assets::Assets::registerLibrary(m[0], assets::AssetLibrary::fromManifestText(m[1], "."));
-}
-
 void useGameAssets() {
     std::filesystem::current_path(repositoryRoot());
     resetPlayfieldStatics();
-    registerTreeLibraries();
+    ManifestResources::registerScannedLibraries();
 }
 
 void GameAssetsTest::SetUp() {

@@ -11,10 +11,6 @@
 
 namespace game::testing {
 
-// The game's three libraries (the songs, the shared library and everything else under assets/),
-// scanned from the assets/ tree of the working folder.
-void registerTreeLibraries();
-
 // The repository root as the working folder, with the game's three libraries scanned from it.
 // The caller puts the working folder and the libraries back (resetPlayfieldStatics).
 void useGameAssets();

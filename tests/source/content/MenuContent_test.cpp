@@ -38,6 +38,7 @@
 #include "source/play/PlayStateAccess.h"
 #include "source/play/StrumNote.h"
 #include "source/play/TavrinText.h"
+#include "source/startup/ManifestResources.h"
 #include "tests/source/content/GameAssets_support.h"
 
 namespace {
@@ -77,7 +78,7 @@ protected:
         previous_ = fs::current_path();
         fs::current_path(kRoot);
         reset();
-        game::testing::registerTreeLibraries();
+        game::ManifestResources::registerScannedLibraries();
     }
     void TearDown() override {
         reset();

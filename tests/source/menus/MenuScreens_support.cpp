@@ -25,6 +25,7 @@
 #include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
+#include "source/startup/ManifestResources.h"
 #include "tests/source/MenuSounds_support.h"
 #include "tests/source/content/GameAssets_support.h"
 
@@ -82,7 +83,7 @@ void MenuScreensTest::enter(const fs::path& root) {
     fs::current_path(root);
     entered_ = true;
     resetScreens();
-    registerTreeLibraries();
+    ManifestResources::registerScannedLibraries();
     game_ = std::make_unique<controlstest::ControlsGame>();
     // The sounds follow this fixture's clock, which step() moves by 1/60 s with the game.
     media::AudioSystem::setClock([this] { return now; });
