@@ -230,6 +230,30 @@ void clearTable(lua_State* L, int index) {
     }
 }
 
+// The game's standard input is no script's: a read from it would wait for a line that never comes
+// and hold the game. `io.stdin` and the default input read an empty file instead.
+void emptyStandardInput(lua_State* L, int globals) {
+    lua_getfield(L, globals, LUA_IOLIBNAME);
+    int io = lua_gettop(L);
+    lua_getfield(L, io, "open");
+    lua_pushliteral(L, "/dev/null");
+    lua_pushliteral(L, "r");
+    lua_call(L, 2, 1);
+    if (!lua_isnil(L, -1)) {
+        lua_pushvalue(L, -1);
+        lua_setfield(L, io, "stdin");
+        lua_getfield(L, io, "input");
+        lua_insert(L, -2);
+        lua_call(L, 1, 0);
+    } else {
+        lua_pop(L, 1);
+        // Without the empty file nothing can stand in: the script gets no standard input at all.
+        lua_pushnil(L);
+        lua_setfield(L, io, "stdin");
+    }
+    lua_settop(L, io - 1);
+}
+
 void buildGlobals(lua_State* L) {
     // The libraries open into the state's first globals table; the script gets a new one.
     openLibrary(L, luaopen_base, "");
@@ -332,6 +356,7 @@ void buildGlobals(lua_State* L) {
                        {"tobit"},
                        {"tohex"}});
     lua_setfield(L, env, LUA_BITLIBNAME);
+    emptyStandardInput(L, old);
     restrictedLibrary(L, old, LUA_IOLIBNAME,
                       {{"close"},
                        {"input", ioInput},

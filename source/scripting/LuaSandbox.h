@@ -1,9 +1,9 @@
 // LuaSandbox: the Lua state a mod's script runs in. Its globals are built from scratch for each
 // state as an allow-list: the base functions (chunks load as text only, collectgarbage cannot stop
 // the collector), coroutine, table, string, math and bit, io's file functions, os.time and
-// os.clock, jit.on and jit.off. No debug, package, require, ffi or native code. Every path a
-// script names goes through ScriptFiles: a refused path answers as Lua answers for a file it
-// cannot open, and the state's owner is told why. What the script's own code allocates is capped.
+// os.clock, jit.on and jit.off; the standard input reads as empty. No debug, package, require, ffi
+// or native code. Every path a script names goes through ScriptFiles: a refused path answers as
+// Lua answers for a file it cannot open, and the state's owner is told why. What the script's own code allocates is capped.
 // The caller owns the state and closes it with `close`.
 #pragma once
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -136,6 +138,36 @@ TEST_F(LuaSandboxTest, FileFunctionsStayInsideModsAndAssets) {
     EXPECT_EQ(rt::Files::readText("mods/new.txt"), "x");
     EXPECT_FALSE(rt::Files::exists("12345"));
     EXPECT_FALSE(rt::Files::exists("assets/x.txt"));
+}
+
+TEST_F(LuaSandboxTest, TheGamesStandardInputReadsAsEmpty) {
+    writeFile("assets/data/base.txt", "base");
+    // A line waiting on the process's standard input: a script that could read it could also wait
+    // on it for ever and hold the game.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const char line[] = "a line typed into the terminal\n";
+    ASSERT_EQ(write(pipeEnds[1], line, sizeof line - 1), ssize_t(sizeof line - 1));
+    close(pipeEnds[1]);  // the line, then the end: a read that reaches the process's input returns
+    int savedInput = dup(0);
+    ASSERT_GE(savedInput, 0);
+    dup2(pipeEnds[0], 0);
+    auto script = run(R"(
+        plain = io.read()
+        handle = io.stdin:read('*l')
+        lines = 0
+        for _ in io.lines() do lines = lines + 1 end
+        local f = io.open('assets/data/base.txt')
+        stillReads = f ~= nil and f:read('*a') == 'base'
+    )",
+                      "stdin");
+    dup2(savedInput, 0);
+    close(savedInput);
+    close(pipeEnds[0]);
+    EXPECT_TRUE(global(*script, "plain").isNull());
+    EXPECT_TRUE(global(*script, "handle").isNull());
+    EXPECT_EQ(global(*script, "lines").asInt(), 0);
+    EXPECT_EQ(global(*script, "stillReads"), rt::Value(true));
 }
 
 TEST_F(LuaSandboxTest, ChunksLoadAsTextOnly) {
