@@ -23,8 +23,10 @@ void report(TavrinLua& self, const std::exception& error) {
 void XScriptCallbacks::add(TavrinLua& host) {
     host.addCallback("runScriptCode", 1, [](TavrinLua& self, rt::Args a) {
         self.initScriptModule();
+        // The code may end the session, which lets go of the shared host while it still runs.
+        rt::Ref<XScript> host = TavrinLua::xscript;
         try {
-            TavrinLua::xscript->execute(textOr(a, 0, "null"));
+            host->execute(textOr(a, 0, "null"));
         } catch (const std::exception& error) {
             report(self, error);
         }

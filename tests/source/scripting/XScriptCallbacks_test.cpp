@@ -2,12 +2,14 @@
 
 #include "runtime/Path.h"
 #include "source/scripting/XScript.h"
+#include "tests/source/PlayState_support.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
 using game::TavrinLua;
 using game::testing::LuaScriptTest;
 
 using XScriptCallbacksTest = LuaScriptTest;
+class XScriptCallbacksPlayTest : public game::testing::PlayStateTest {};
 
 TEST_F(XScriptCallbacksTest, TextsRunOnOneSharedInterpreter) {
     auto first = run(R"(
@@ -181,4 +183,19 @@ TEST_F(XScriptCallbacksTest, LeftOutArgumentsTakeTheEnginesDefaults) {
     auto& interp = *TavrinLua::xscript->interp;
     EXPECT_EQ(interp.getVar("byDefault"), rt::Value(false));
     EXPECT_EQ(interp.getVar("given"), rt::Value(true));
+}
+
+TEST_F(XScriptCallbacksPlayTest, ExpressionCodeThatEndsThePlayStateFromLuaLeavesNothingDangling) {
+    // The shared expression-script host and the Lua state both go with the session while the
+    // expression code still runs.
+    inOwnFolder();
+    writeFile("mods/scripts/ender.lua",
+              "function onCreatePost()\n"
+              "  runScriptCode('game.destroy(); var after = 1; after;')\n"
+              "  reached = true\n"
+              "end\n");
+    setChart({});
+    open();
+    harness->frame(16);
+    EXPECT_EQ(game::TavrinLua::xscript, nullptr);
 }
