@@ -574,7 +574,7 @@ void Interp::error(ErrorDef e) const {
 
 // ---- scopes ----------------------------------------------------------------------------------
 
-inline Value* Interp::findLocal(int32_t sym) {
+inline Value* Interp::ownLocal(int32_t sym) {
     if (size_t(sym) < newest_.size()) {
         int32_t i = newest_[size_t(sym)];
         if (i >= int32_t(base_) && size_t(i) < stack_.size()) {
@@ -582,11 +582,18 @@ inline Value* Interp::findLocal(int32_t sym) {
             if (s.sym == sym) return s.cell ? &s.cell->r : &s.v;
         }
     }
-    if (captured_) {
-        for (size_t i = captured_->size(); i-- > 0;) {
-            const Slot& s = (*captured_)[i];
-            if (s.sym == sym) return &s.cell->r;
-        }
+    return nullptr;
+}
+
+inline Value* Interp::findLocal(int32_t sym) {
+    if (Value* v = ownLocal(sym)) return v;
+    return captured_ ? findCaptured(sym) : nullptr;
+}
+
+Value* Interp::findCaptured(int32_t sym) const {
+    for (size_t i = captured_->size(); i-- > 0;) {
+        const Slot& s = (*captured_)[i];
+        if (s.sym == sym) return &s.cell->r;
     }
     return nullptr;
 }
@@ -963,7 +970,14 @@ Value Interp::evalThrow(const Expr* e) {
 inline Value* Interp::storageOf(const Expr* name) {
     cur_ = name;
     int32_t sym = symOf(name);
-    if (Value* v = findLocal(sym)) return v;
+    if (Value* v = ownLocal(sym)) return v;
+    return outerStorageOf(name, sym);
+}
+
+// A name that is no local of the running call: captured, global or unknown.
+Value* Interp::outerStorageOf(const Expr* name, int32_t sym) {
+    if (captured_)
+        if (Value* v = findCaptured(sym)) return v;
     if (Value* v = findGlobal(sym)) return v;
     unknownVariable(name->name);
 }

@@ -152,7 +152,10 @@ private:
     class Nesting;
     class CallFrame;
 
+    // The running call's own newest slot of the name, else what the function captured.
     rt::Value* findLocal(int32_t sym);
+    rt::Value* ownLocal(int32_t sym);
+    rt::Value* findCaptured(int32_t sym) const;
     rt::Value* findGlobal(int32_t sym);
     rt::Value resolveSym(int32_t sym, const std::string& name);
     void writeVar(int32_t sym, rt::Value v);
@@ -169,6 +172,8 @@ private:
     rt::Value operand(const Expr* e);
     // The storage of the variable a name node reads; raises the unknown-variable error.
     rt::Value* storageOf(const Expr* name);
+    // The rest of storageOf, for a name that is no local of the running call.
+    rt::Value* outerStorageOf(const Expr* name, int32_t sym);
     // A name's storage or a constant, read without copying; null for any other node.
     const rt::Value* leaf(const Expr* e);
     rt::Value evalConst(const Expr* e);
