@@ -63,13 +63,16 @@ const std::vector<int32_t>& usedNames(const Expr* fn) {
 
 // The longest chain of nodes evaluating e can enter before it calls a function: a function
 // literal's body runs only when called, so it counts as a leaf here.
+int32_t measureEvalDepth(const Expr* e);
+// Measured once per node; every call reads it, so the common case stays inline.
 inline int32_t evalDepth(const Expr* e) {
-    if (e->evalDepth < 0) {
-        int32_t deepest = 0;
-        if (e->kind != ExprDef::EFunction)
-            Tools::iter(*e, [&deepest](const ExprRef& child) { deepest = std::max(deepest, evalDepth(child.get())); });
-        e->evalDepth = deepest + 1;
-    }
+    return e->evalDepth >= 0 ? e->evalDepth : measureEvalDepth(e);
+}
+int32_t measureEvalDepth(const Expr* e) {
+    int32_t deepest = 0;
+    if (e->kind != ExprDef::EFunction)
+        Tools::iter(*e, [&deepest](const ExprRef& child) { deepest = std::max(deepest, evalDepth(child.get())); });
+    e->evalDepth = deepest + 1;
     return e->evalDepth;
 }
 
@@ -336,22 +339,27 @@ Op baseOp(Op op) {
     }
 }
 
-// Evaluated call arguments: a few inline, more on the heap. Only the values given are made.
+// Evaluated call arguments: a few inline, more on the heap. Each value is made in its place as
+// it is evaluated; only the values made are destroyed.
 class ArgList {
 public:
     explicit ArgList(size_t n) : n_(n) {
-        if (n > kInline) {
-            big_ = std::make_unique<Value[]>(n);
-        } else {
-            std::uninitialized_default_construct_n(small(), n);
-        }
+        if (n > kInline) big_ = std::make_unique<Value[]>(n);
     }
     ~ArgList() {
-        if (n_ <= kInline) std::destroy_n(small(), n_);
+        if (n_ <= kInline) std::destroy_n(small(), made_);
     }
     ArgList(const ArgList&) = delete;
     ArgList& operator=(const ArgList&) = delete;
-    Value& operator[](size_t i) { return n_ > kInline ? big_[i] : small()[i]; }
+    // Sets the next argument (they are set in order, each once).
+    void add(Value&& v) {
+        if (n_ > kInline) {
+            big_[made_++] = std::move(v);
+        } else {
+            ::new (small() + made_) Value(std::move(v));
+            ++made_;
+        }
+    }
     rt::Args span() { return rt::Args(n_ > kInline ? big_.get() : small(), n_); }
 
 private:
@@ -359,6 +367,7 @@ private:
     Value* small() { return std::launder(reinterpret_cast<Value*>(storage_)); }
 
     size_t n_;
+    size_t made_ = 0;
     alignas(Value) unsigned char storage_[kInline * sizeof(Value)];
     // Only for calls with more arguments than fit inline; empty, it costs no call to destroy.
     std::unique_ptr<Value[]> big_;
@@ -565,7 +574,7 @@ void Interp::error(ErrorDef e) const {
 
 // ---- scopes ----------------------------------------------------------------------------------
 
-inline Value* Interp::findLocal(int32_t sym) {
+inline Value* Interp::ownLocal(int32_t sym) {
     if (size_t(sym) < newest_.size()) {
         int32_t i = newest_[size_t(sym)];
         if (i >= int32_t(base_) && size_t(i) < stack_.size()) {
@@ -573,11 +582,18 @@ inline Value* Interp::findLocal(int32_t sym) {
             if (s.sym == sym) return s.cell ? &s.cell->r : &s.v;
         }
     }
-    if (captured_) {
-        for (size_t i = captured_->size(); i-- > 0;) {
-            const Slot& s = (*captured_)[i];
-            if (s.sym == sym) return &s.cell->r;
-        }
+    return nullptr;
+}
+
+inline Value* Interp::findLocal(int32_t sym) {
+    if (Value* v = ownLocal(sym)) return v;
+    return captured_ ? findCaptured(sym) : nullptr;
+}
+
+Value* Interp::findCaptured(int32_t sym) const {
+    for (size_t i = captured_->size(); i-- > 0;) {
+        const Slot& s = (*captured_)[i];
+        if (s.sym == sym) return &s.cell->r;
     }
     return nullptr;
 }
@@ -638,6 +654,15 @@ inline void Interp::push(int32_t sym, Value v, rt::Ref<LocalRef> cell) {
     if (name >= newest_.size()) newest_.resize(name + 1, -1);
     int32_t& newest = newest_[name];
     stack_.emplace_back(sym, std::move(v), std::move(cell), newest);
+    newest = int32_t(stack_.size() - 1);
+}
+
+// An argument: a plain slot, copied straight into place.
+inline void Interp::pushArg(int32_t sym, const Value& v) {
+    const size_t name = size_t(sym);
+    if (name >= newest_.size()) newest_.resize(name + 1, -1);
+    int32_t& newest = newest_[name];
+    stack_.emplace_back(sym, v, newest);
     newest = int32_t(stack_.size() - 1);
 }
 
@@ -748,6 +773,9 @@ Value Interp::expr(const Expr* e) {
         case ExprDef::EBinop:
             if (binops_) [[unlikely]]
                 return customBinop(e);
+            // The value operators (Mod up to Interval, one run of codes), by far the commonest,
+            // are told by one range test and entered directly.
+            if (e->op >= Op::Mod && e->op <= Op::Interval) return valueBinop(e);
             return evalBinop(e);
         case ExprDef::EUnop:
             return evalUnop(e);
@@ -786,6 +814,64 @@ Value Interp::expr(const Expr* e) {
             return evalSwitch(e);
     }
     return Value();
+}
+
+// A node whose value nobody reads (a statement of a block, a loop body): assignments and
+// increments of a name, the commonest statements, update the variable without making a result
+// value. Everything else, and any operator a script replaced, goes through expr.
+void Interp::exec(const Expr* e) {
+    if (!e) return;
+    switch (e->kind) {
+        case ExprDef::EBinop: {
+            const Expr* left = e->a.get();
+            if (binops_ || left->kind != ExprDef::EIdent) break;
+            if (e->op == Op::Assign) {
+                cur_ = e;
+                Value v = expr(e->b.get());
+                if (stop_ != Stop::None) return;
+                writeVar(symOf(left), std::move(v));
+                return;
+            }
+            if (Op op = baseOp(e->op); op != Op::None) {
+                cur_ = e;
+                assignOpToName(op, left, e->b.get(), false);
+                return;
+            }
+            break;
+        }
+        case ExprDef::EUnop:
+            if ((e->op == Op::Increment || e->op == Op::Decrement) && e->a->kind == ExprDef::EIdent) {
+                cur_ = e;
+                Value* v = storageOf(e->a.get());
+                *v = addDelta(*v, e->op == Op::Increment ? 1 : -1);
+                return;
+            }
+            break;
+        case ExprDef::EBlock: {
+            cur_ = e;
+            size_t m = mark();
+            for (const ExprRef& item : e->items) {
+                exec(item.get());
+                if (stop_ != Stop::None) return;
+            }
+            restore(m);
+            return;
+        }
+        case ExprDef::EIf: {
+            cur_ = e;
+            bool yes = condition(e->a.get());
+            if (stop_ != Stop::None) return;
+            exec(yes ? e->b.get() : e->c.get());
+            return;
+        }
+        case ExprDef::EReturn:
+            cur_ = e;
+            evalReturn(e);
+            return;
+        default:
+            break;
+    }
+    expr(e);
 }
 
 Value Interp::evalConst(const Expr* e) {
@@ -881,14 +967,23 @@ Value Interp::evalThrow(const Expr* e) {
     throw rt::Exception(std::move(v));
 }
 
+inline Value* Interp::storageOf(const Expr* name) {
+    cur_ = name;
+    int32_t sym = symOf(name);
+    if (Value* v = ownLocal(sym)) return v;
+    return outerStorageOf(name, sym);
+}
+
+// A name that is no local of the running call: captured, global or unknown.
+Value* Interp::outerStorageOf(const Expr* name, int32_t sym) {
+    if (captured_)
+        if (Value* v = findCaptured(sym)) return v;
+    if (Value* v = findGlobal(sym)) return v;
+    unknownVariable(name->name);
+}
+
 inline const Value* Interp::leaf(const Expr* e) {
-    if (e->kind == ExprDef::EIdent) {
-        cur_ = e;
-        int32_t sym = symOf(e);
-        if (Value* v = findLocal(sym)) return v;
-        if (Value* v = findGlobal(sym)) return v;
-        unknownVariable(e->name);
-    }
+    if (e->kind == ExprDef::EIdent) return storageOf(e);
     if (e->kind == ExprDef::EConst) {
         cur_ = e;
         return &constantOf(e);
@@ -914,7 +1009,7 @@ Value Interp::evalBlock(const Expr* e) {
     if (items.empty()) return Value();
     size_t m = mark();
     for (size_t i = 0; i + 1 < items.size(); ++i) {
-        expr(items[i].get());
+        exec(items[i].get());
         if (stop_ != Stop::None) return Value();
     }
     Value last = expr(items.back().get());
@@ -1007,8 +1102,8 @@ Value Interp::evalUnop(const Expr* e) {
 Value Interp::evalCall(const Expr* e) {
     // Arguments first, left to right, then the callee.
     ArgList args(e->items.size());
-    for (size_t i = 0; i < e->items.size(); ++i) {
-        args[i] = operand(e->items[i].get());
+    for (const ExprRef& item : e->items) {
+        args.add(operand(item.get()));
         if (stop_ != Stop::None) return Value();
     }
     const Expr* callee = e->a.get();
@@ -1091,8 +1186,8 @@ Value Interp::evalArrayDecl(const Expr* e) {
 
 Value Interp::evalNew(const Expr* e) {
     ArgList args(e->items.size());
-    for (size_t i = 0; i < e->items.size(); ++i) {
-        args[i] = expr(e->items[i].get());
+    for (const ExprRef& item : e->items) {
+        args.add(expr(item.get()));
         if (stop_ != Stop::None) return Value();
     }
     return cnew(e->name, args.span());
@@ -1233,23 +1328,24 @@ Value Interp::assign(const Expr* left, const Expr* right) {
 }
 
 // A compound assignment to a name. With a name or constant on the right nothing can move the
-// variable in between, so it is updated in place.
-Value Interp::assignOpToName(Op op, const Expr* left, const Expr* right) {
-    int32_t sym = symOf(left);
+// variable in between, so it is updated in place. A statement (`wanted` false) gets no copy of
+// the result.
+Value Interp::assignOpToName(Op op, const Expr* left, const Expr* right, bool wanted) {
     if (right->kind == ExprDef::EIdent || right->kind == ExprDef::EConst) {
-        cur_ = left;
-        Value* l = findLocal(sym);
-        if (!l) l = findGlobal(sym);
-        if (!l) unknownVariable(left->name);
+        Value* l = storageOf(left);
         const Value* r = leaf(right);
         *l = apply(op, *l, *r);
-        return *l;
+        return wanted ? *l : Value();
     }
     Value lv = operand(left);
     Value rv = expr(right);
     if (stop_ != Stop::None) return Value();
     Value v = apply(op, lv, rv);
-    writeVar(sym, v);
+    if (!wanted) {
+        writeVar(symOf(left), std::move(v));
+        return Value();
+    }
+    writeVar(symOf(left), v);
     return v;
 }
 
@@ -1292,12 +1388,10 @@ Value Interp::evalAssignOp(const Expr* e) {
 Value Interp::increment(const Expr* operand, bool prefix, int32_t delta) {
     switch (operand->kind) {
         case ExprDef::EIdent: {
-            int32_t sym = symOf(operand);
-            cur_ = operand;
-            Value old = resolveSym(sym, operand->name);
-            Value now = addDelta(old, delta);
-            writeVar(sym, now);
-            return prefix ? now : old;
+            Value* v = storageOf(operand);
+            Value old = *v;
+            *v = addDelta(old, delta);
+            return prefix ? *v : old;
         }
         case ExprDef::EField: {
             Value target = expr(operand->a.get());
@@ -1330,7 +1424,7 @@ Value Interp::increment(const Expr* operand, bool prefix, int32_t delta) {
 // ---- loops -----------------------------------------------------------------------------------
 
 bool Interp::runBody(const Expr* body) {
-    expr(body);
+    exec(body);
     switch (stop_) {
         case Stop::None:
             return true;
@@ -1486,7 +1580,7 @@ Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
     CallFrame frame(*this, fn);
     collectCyclesIfDue();
     if (given == declared) {
-        for (size_t i = 0; i < declared; ++i) push(fn.argSyms_[i], args[i]);
+        for (size_t i = 0; i < declared; ++i) pushArg(fn.argSyms_[i], args[i]);
     } else {
         // Optional arguments take values only while there are more values than mandatory
         // arguments; values left over are dropped.

@@ -141,6 +141,7 @@ private:
     struct Slot {
         Slot(int32_t sym, rt::Value v, rt::Ref<LocalRef> cell = {}, int32_t shadowed = -1)
             : sym(sym), shadowed(shadowed), v(std::move(v)), cell(std::move(cell)) {}
+        Slot(int32_t sym, const rt::Value& v, int32_t shadowed) : sym(sym), shadowed(shadowed), v(v) {}
         int32_t sym;
         // On the stack: the slot of the same name this one hides (-1 for none), see newest_.
         int32_t shadowed = -1;
@@ -151,18 +152,28 @@ private:
     class Nesting;
     class CallFrame;
 
+    // The running call's own newest slot of the name, else what the function captured.
     rt::Value* findLocal(int32_t sym);
+    rt::Value* ownLocal(int32_t sym);
+    rt::Value* findCaptured(int32_t sym) const;
     rt::Value* findGlobal(int32_t sym);
     rt::Value resolveSym(int32_t sym, const std::string& name);
     void writeVar(int32_t sym, rt::Value v);
     void declare(int32_t sym, rt::Value v);
     // Puts a slot on the stack, the newest of its name.
     void push(int32_t sym, rt::Value v, rt::Ref<LocalRef> cell = {});
+    void pushArg(int32_t sym, const rt::Value& v);
     // Drops the slots from `mark` up; the names they hid are found again.
     void restore(size_t mark);
     size_t mark() const { return stack_.size(); }
 
+    // Runs a node for its effects only (its value is dropped).
+    void exec(const Expr* e);
     rt::Value operand(const Expr* e);
+    // The storage of the variable a name node reads; raises the unknown-variable error.
+    rt::Value* storageOf(const Expr* name);
+    // The rest of storageOf, for a name that is no local of the running call.
+    rt::Value* outerStorageOf(const Expr* name, int32_t sym);
     // A name's storage or a constant, read without copying; null for any other node.
     const rt::Value* leaf(const Expr* e);
     rt::Value evalConst(const Expr* e);
@@ -191,7 +202,7 @@ private:
     rt::Value makeFunction(const Expr* e);
     rt::Value assign(const Expr* left, const Expr* right);
     rt::Value evalAssignOp(const Expr* e);
-    rt::Value assignOpToName(Op op, const Expr* left, const Expr* right);
+    rt::Value assignOpToName(Op op, const Expr* left, const Expr* right, bool wanted = true);
     // Throws the unknown-variable error for the name (kept apart from the look-ups that raise it).
     [[noreturn]] void unknownVariable(const std::string& name) const;
     rt::Value increment(const Expr* operand, bool prefix, int32_t delta);

@@ -132,6 +132,13 @@ TEST(ByName, Interpreter) {
         {"var i = new Interp(); i.assignOp('+=', function(a, b) return a + b * 10); "
          "i.execute(new Parser().parseString('x = 1; x += 2; x'))",
          "21"},
+        // Statements whose value nobody reads still go through the script's operators.
+        {"var i = new Interp(); i.binops.set('=', function(a, b) return 0); "
+         "i.execute(new Parser().parseString('var x = 1; x = 5; x'))",
+         "1"},
+        {"var i = new Interp(); i.binops.set('+=', function(a, b) return 0); "
+         "i.execute(new Parser().parseString('var x = 1; for (k in 0...3) x += 1; x'))",
+         "1"},
         {"var i = new Interp(); i.binops.set('+', null); i.initOps(); [i.binops.exists('...'), i.binops.keys().length, "
          "i.execute(new Parser().parseString('1 + 1'))]",
          "[true,32,2]"},
@@ -143,6 +150,12 @@ TEST(ByName, Interpreter) {
         {"var i = new Interp(); i.setVar('poke', function() { i.locals.get('a').r = 9; return 0; }); "
          "i.execute(new Parser().parseString('var a = 1; poke(); a'))",
          "9"},
+        // A host reaching into the scope by name and statements of the script share one variable.
+        {"var i = new Interp(); var seen = []; i.setVar('poke', function() { seen.push(i.locals.get('a').r); "
+         "i.locals.get('a').r = 20; return 0; }); "
+         "var r = i.execute(new Parser().parseString('var a = 1; a += 4; a++; poke(); a += 1; a++; poke(); a')); "
+         "[r, seen]",
+         "[20,[6,22]]"},
         {"var i = new Interp(); var p = new Parser(); "
          "[i.execute(p.parseString('x = 5')), i.expr(p.parseString('x + 1')), i.exprReturn(p.parseString('return 7')), "
          "i.assign(p.parseString('y'), p.parseString('x * 2')), i.resolve('y'), "

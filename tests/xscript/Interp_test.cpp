@@ -170,6 +170,42 @@ TEST(InterpTest, VariablesAndAssignment) {
     });
 }
 
+// Assignments, compound assignments and increments whose value nobody reads (statements, loop
+// bodies, branches of an if statement) update the storage the name finds, exactly as the same
+// expressions do: a captured variable stays shared both ways, a local hides a global of its name,
+// a break or return on the right leaves the variable alone, and an unknown name is an error.
+TEST(InterpTest, StatementsUpdateTheVariableTheirNameFinds) {
+    const Case cases[] = {
+        {"var n = 0; var f = function() { n += 2; n++; n = n * 10; }; f(); n", "30"},
+        {"var n = 1; var get = function() return n; n += 4; n++; get()", "6"},
+        {"var fs = []; for (i in 0...3) { fs.push(function() return i); i += 10; }; [fs[0](), fs[2]()]", "[10,12]"},
+        {"var c = 0; var add = function(k) c += k; for (i in 0...4) add(i); c++; c", "7"},
+        {"function f() { var g = 1; g += 1; g++; return g; }; [f(), g]", "[3,100]"},
+        {"{ var g = 0; g += 7; g--; } g", "100"},
+        {"g += 5; g++; g = g * 2; g", "212"},
+        {"for (i in 0...3) g -= i; g", "97"},
+        {"function f(n) { n -= 1; if (n > 0) f(n); n++; return n; } f(4)", "4"},
+        {"var k = 0; while (k < 3) k++; k", "3"},
+        {"var x = 5; if (x > 1) x -= 1 else x += 1; x", "4"},
+        {"var x = 0; if (x > 1) x -= 1 else x += 1; x", "1"},
+        {"var s = 'a'; s += 1; s++; s", "\"a11\""},
+        {"var x = 2147483647; x++; x += 1; x", "f2147483649"},
+        {"var x = 1.5; x -= 0.5; x++; x", "f2"},
+        {"function f() { var x = 1; x += (function() return 5)(); return x; } f()", "6"},
+        {"var x = 1; for (i in 0...3) x = i; x", "2"},
+        {"function f() { var x = 1; x = 2; return x; x = 3; } f()", "2"},
+        {"var x = 1; x += y; x", "error: xscript:1: Unknown variable: y"},
+        {"\nq += 1; 0", "error: xscript:2: Unknown variable: q"},
+        {"zz++; 0", "error: xscript:1: Unknown variable: zz"},
+        {"w = 3; w", "3"},
+    };
+    for (const Case& c : cases) {
+        auto in = rt::make<Interp>();
+        in->setVar("g", rt::Value(100));
+        EXPECT_EQ(run(*in, c.src), c.expect) << c.src;
+    }
+}
+
 // A name finds the newest declaration still in scope in the running call, then what the function
 // captured, then the globals: never a caller's locals, never a declaration whose block ended.
 TEST(InterpTest, NamesFindTheNewestDeclarationInScope) {
