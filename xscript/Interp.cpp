@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "runtime/Bind.h"
@@ -252,6 +253,28 @@ Value applyGeneral(Op op, const Value& a, const Value& b) {
     }
 }
 
+// A comparison of two Ints or two Floats; nothing for any other operator. With NaN only "!="
+// holds, as the built-in comparisons give.
+template <typename N>
+inline std::optional<bool> compareNumbers(Op op, N x, N y) {
+    switch (op) {
+        case Op::Lt:
+            return x < y;
+        case Op::LtEq:
+            return x <= y;
+        case Op::Gt:
+            return x > y;
+        case Op::GtEq:
+            return x >= y;
+        case Op::Eq:
+            return x == y;
+        case Op::NotEq:
+            return x != y;
+        default:
+            return std::nullopt;
+    }
+}
+
 // The operators that take two evaluated values. Numbers, by far the commonest operands, are
 // worked out first, with the same results the general rules give.
 Value apply(Op op, const Value& a, const Value& b) {
@@ -262,19 +285,8 @@ Value apply(Op op, const Value& a, const Value& b) {
                 return ofWide(int64_t(x) + y);
             case Op::Sub:
                 return ofWide(int64_t(x) - y);
-            case Op::Lt:
-                return Value(x < y);
-            case Op::LtEq:
-                return Value(x <= y);
-            case Op::Gt:
-                return Value(x > y);
-            case Op::GtEq:
-                return Value(x >= y);
-            case Op::Eq:
-                return Value(x == y);
-            case Op::NotEq:
-                return Value(x != y);
             default:
+                if (std::optional<bool> result = compareNumbers(op, x, y)) return Value(*result);
                 break;
         }
     } else if (a.isNumber() && b.isNumber()) {
@@ -290,19 +302,8 @@ Value apply(Op op, const Value& a, const Value& b) {
                 return Value(x * y);
             case Op::Div:
                 return Value(x / y);
-            case Op::Lt:
-                return Value(x < y);
-            case Op::LtEq:
-                return Value(x <= y);
-            case Op::Gt:
-                return Value(x > y);
-            case Op::GtEq:
-                return Value(x >= y);
-            case Op::Eq:
-                return Value(x == y);
-            case Op::NotEq:
-                return Value(x != y);
             default:
+                if (std::optional<bool> result = compareNumbers(op, x, y)) return Value(*result);
                 break;
         }
     }
