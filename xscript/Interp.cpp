@@ -918,23 +918,7 @@ bool Interp::condition(const Expr* e) {
                 cur_ = e;
                 const Value* l = leaf(a);
                 const Value* r = leaf(b);
-                if (l->isInt() && r->isInt()) {
-                    int32_t x = l->intValue(), y = r->intValue();
-                    switch (e->op) {
-                        case Op::Lt:
-                            return x < y;
-                        case Op::LtEq:
-                            return x <= y;
-                        case Op::Gt:
-                            return x > y;
-                        case Op::GtEq:
-                            return x >= y;
-                        case Op::Eq:
-                            return x == y;
-                        default:
-                            return x != y;
-                    }
-                }
+                if (l->isInt() && r->isInt()) return *compareNumbers(e->op, l->intValue(), r->intValue());
                 return holds(apply(e->op, *l, *r));
             }
             default:
