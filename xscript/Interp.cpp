@@ -310,6 +310,12 @@ Value apply(Op op, const Value& a, const Value& b) {
     return applyGeneral(op, a, b);
 }
 
+// The operators that work on two evaluated values (Mod up to Interval, one run of codes), by far
+// the commonest, told by one range test instead of an indirect jump.
+inline bool isValueOp(Op op) {
+    return op >= Op::Mod && op <= Op::Interval;
+}
+
 // The value operation of a compound assignment.
 Op baseOp(Op op) {
     switch (op) {
@@ -774,9 +780,7 @@ Value Interp::expr(const Expr* e) {
         case ExprDef::EBinop:
             if (binops_) [[unlikely]]
                 return customBinop(e);
-            // The value operators (Mod up to Interval, one run of codes), by far the commonest,
-            // are told by one range test and entered directly.
-            if (e->op >= Op::Mod && e->op <= Op::Interval) return valueBinop(e);
+            if (isValueOp(e->op)) return valueBinop(e);  // the commonest, without a call between
             return evalBinop(e);
         case ExprDef::EUnop:
             return evalUnop(e);
@@ -1003,9 +1007,7 @@ Value Interp::evalBlock(const Expr* e) {
 }
 
 Value Interp::evalBinop(const Expr* e) {
-    // The value operators (Mod up to Interval, one run of codes), by far the commonest, are
-    // told by one range test instead of an indirect jump.
-    if (e->op >= Op::Mod && e->op <= Op::Interval) return valueBinop(e);
+    if (isValueOp(e->op)) return valueBinop(e);
     switch (e->op) {
         case Op::Assign:
             return assign(e->a.get(), e->b.get());
