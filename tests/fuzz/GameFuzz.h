@@ -73,4 +73,20 @@ void playChart(const rt::Value& chart, int32_t frames);
 // Key codes of player 1's default binds the targets press.
 inline constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
+// Adds a dialogue box and reads it through: every `pressEvery`-th step presses Enter, the others
+// are frames of `ms`, until the box calls `finishThing` or `steps` steps have run.
+template <class Box>
+void readThrough(Game& game, Box& box, int steps, int pressEvery, int32_t ms) {
+    bool finished = false;
+    box.finishThing = [&finished] { finished = true; };
+    game.add(&box);
+    for (int i = 0; i < steps && !finished; ++i) {
+        if (i % pressEvery == pressEvery - 1)
+            game.press(kEnter);
+        else
+            game.frame(ms);
+    }
+    box.finishThing = nullptr;  // the flag it set ends here
+}
+
 }  // namespace fuzz

@@ -34,15 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const rt::Value file = game::DialogueBoxOrvix::loadDialogue("fuzzsong", "dialogue");
         if (!file.isNull()) {
             auto box = rt::make<game::DialogueBoxOrvix>(file, std::string("fuzzsong"));
-            bool finished = false;
-            box->finishThing = [&finished] { finished = true; };
-            game.add(box.get());
-            for (int i = 0; i < 600 && !finished; ++i) {
-                if (i % 4 == 3)
-                    game.press(fuzz::kEnter);
-                else
-                    game.frame(40);
-            }
+            fuzz::readThrough(game, *box, 600, 4, 40);
         }
     }
     fuzz::endInput();

@@ -25,15 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& line : game::CoolUtil::coolTextFile(game::Paths::txt(song + "/" + song + "Dialogue")))
             lines->push(rt::Value(line));
         auto box = rt::make<game::DialogueBox>(false, lines);
-        bool finished = false;
-        box->finishThing = [&finished] { finished = true; };
-        game.add(box.get());
-        for (int i = 0; i < 400 && !finished; ++i) {
-            if (i % 3 == 2)
-                game.press(fuzz::kEnter);
-            else
-                game.frame(50);
-        }
+        fuzz::readThrough(game, *box, 400, 3, 50);
     }
     fuzz::endInput();
     return 0;

@@ -288,6 +288,14 @@ void expectSame(const char* way, const rt::Value& sent, const rt::Value& arrived
     if (!same(sent, arrived, seen, asText, where)) lost(way, sent, arrived, where.empty() ? "the top" : where);
 }
 
+// The receiving script's global `name` holds what was sent `way`.
+void expectGlobal(lua_State* R, const char* name, const char* way, const rt::Value& sent) {
+    game::LuaSandbox::getGlobal(R, name);
+    rt::Value arrived;
+    if (readTop(R, arrived)) expectSame(way, sent, arrived);
+    lua_pop(R, 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -343,24 +351,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             });
             lua_settop(L, v);
             lua_State* R = receiver->lua;
-            if (listAccepted && R) {
-                game::LuaSandbox::getGlobal(R, "received");
-                rt::Value arrived;
-                if (readTop(R, arrived)) expectSame("callOnLuas", sent, arrived);
-                lua_pop(R, 1);
-            }
+            if (listAccepted && R) expectGlobal(R, "received", "callOnLuas", sent);
             callback(L, "setGlobalFromScript", [&] {
                 lua_pushstring(L, "mods/fuzz/scripts/receiver.lua");
                 lua_pushstring(L, "kept");
                 pushValue();
             });
             lua_settop(L, v);
-            if (accepted && R) {
-                game::LuaSandbox::getGlobal(R, "kept");
-                rt::Value arrived;
-                if (readTop(R, arrived)) expectSame("setGlobalFromScript", sent, arrived);
-                lua_pop(R, 1);
-            }
+            if (accepted && R) expectGlobal(R, "kept", "setGlobalFromScript", sent);
 
             // Into a save, written and read back from its file.
             callback(L, "initSaveData", [&] {
