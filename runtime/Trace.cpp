@@ -22,9 +22,21 @@ std::string_view sourceRoot() {
 
 }  // namespace
 
+std::string_view sourceRelative(std::string_view file) {
+    // The configured root matches the whole paths of debug information; the one taken from
+    // __FILE__ matches the other files' __FILE__ however the compiler was handed them.
+#ifdef PX_SOURCE_ROOT
+    constexpr std::string_view configured = PX_SOURCE_ROOT;
+#else
+    constexpr std::string_view configured;
+#endif
+    for (std::string_view root : {configured, sourceRoot()})
+        if (!root.empty() && file.substr(0, root.size()) == root) return file.substr(root.size());
+    return file;
+}
+
 void trace(std::string_view file, int line, std::string_view message) {
-    std::string_view root = sourceRoot();
-    if (!root.empty() && file.substr(0, root.size()) == root) file.remove_prefix(root.size());
+    file = sourceRelative(file);
     std::string text;
     text.reserve(file.size() + message.size() + 16);
     text.append(file);

@@ -24,6 +24,10 @@ inline void trace(std::string_view file, int line, const char* message) {
     trace(file, line, std::string_view(message ? message : "null"));
 }
 
+// `file` without the source tree's root when it lies inside it ("px/PxSprite.cpp"), else as given:
+// trace lines and crash reports name the project's files as the project does.
+std::string_view sourceRelative(std::string_view file);
+
 // Replaces the sink (an empty one restores stdout) and returns the previous one.
 TraceSink setTraceSink(TraceSink sink);
 

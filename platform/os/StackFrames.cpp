@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/os/Os.h"
+#include "runtime/Trace.h"
 
 namespace os {
 
@@ -21,13 +22,14 @@ std::string demangled(const char* name) {
     return status == 0 && plain ? plain.get() : name;
 }
 
-// The source path as the compiler saw it, made whole with the compilation folder.
+// The source path as the compiler saw it, made whole with the compilation folder, then relative to
+// the project when it is one of the project's files (a report then reads the same on every machine).
 std::string sourcePath(Dwfl_Line* line, const char* file) {
     std::filesystem::path path(file);
     if (path.is_relative()) {
         if (const char* dir = dwfl_line_comp_dir(line)) path = std::filesystem::path(dir) / path;
     }
-    return path.lexically_normal().string();
+    return std::string(rt::sourceRelative(path.lexically_normal().string()));
 }
 
 }  // namespace

@@ -56,10 +56,9 @@ void PxFlicker::start(const rt::Ref<PxObject>& target, double time, double every
     completionCallback = std::move(onComplete);
     progressCallback = std::move(onProgress);
     endVisibility = visibleAtEnd;
-    // At least one loop: a flicker shorter than its interval toggles once and ends instead of
-    // running until stopped. (The timer takes the loop count's absolute value.)
+    // A flicker shorter than one interval counts 0 loops, which the timer runs until it is
+    // cancelled: it flickers until stopped. (The timer takes the loop count's absolute value.)
     int32_t loops = rt::toInt(std::abs(duration / interval));
-    if (loops < 1) loops = 1;
     timer = rt::make<PxTimer>();
     timer->start(
         interval, [this](PxTimer& t) { flickerProgress(t); }, loops);

@@ -156,7 +156,7 @@ void TitleState::create() {
 
 rt::Ref<px::PxState> TitleState::firstRunWarning(rt::Record* data) {
     if (data && data->find("flashing")) return nullptr;
-    // The warning screen is its own class; until the game has one, the title opens directly.
+    // The warning screen is made by its registered name, so the title needs none of its code.
     const rt::ClassInfo* cls = rt::ClassInfo::find("FlashingState");
     if (!cls) return nullptr;
     const rt::StaticInfo* left = cls->findStatic("leftState");

@@ -64,36 +64,46 @@ void CutsceneHandler::update(double elapsed) {
         firstFrame = true;
         return;
     }
+    rt::Ref<CutsceneHandler> keep(this);
     cutsceneTime += elapsed;
-    if (cutsceneTime >= endTime) {
-        end();
-        return;
-    }
+    // The sprites the end destroys stay allocated until this update is over: events still due in
+    // it fire after the end and may point at them (they find them destroyed).
+    std::vector<rt::Ref<px::PxSprite>> endedSprites;
+    if (cutsceneTime >= endTime) endedSprites = end();
     while (!timedEvents.empty() && timedEvents.front().time && *timedEvents.front().time <= cutsceneTime) {
         Callback due = std::move(timedEvents.front().callback);
         timedEvents.erase(timedEvents.begin());
         if (due) due();
-        if (ended_) return;
+    }
+    if (ended_) {
+        // Nothing fires after the ending update.
+        timedEvents.clear();
+        onStart = nullptr;
     }
 }
 
-void CutsceneHandler::end() {
-    // The end stops the events: a callback still waiting would reach sprites destroyed here.
-    rt::Ref<CutsceneHandler> keep(this);
+std::vector<rt::Ref<px::PxSprite>> CutsceneHandler::end() {
     ended_ = true;
-    timedEvents.clear();
     if (finishCallback) finishCallback();
     if (finishCallback2) finishCallback2();
     px::PxGroup* state = playStateGroup();
-    for (const auto& spr : objects) {
+    std::vector<rt::Ref<px::PxSprite>> owned = std::move(objects);
+    objects.clear();
+    for (const auto& spr : owned) {
         spr->kill();
         if (state) state->remove(spr.get(), true);
         spr->destroy();
     }
-    objects.clear();
     kill();
+    // The events due in this update (the start action among them when the end comes at once) still
+    // fire after the end, so the destroy keeps them and the start callback for the caller.
+    std::vector<TimedEvent> due = std::move(timedEvents);
+    Callback starting = std::move(onStart);
     destroy();
+    timedEvents = std::move(due);
+    onStart = std::move(starting);
     if (state) state->remove(this, true);
+    return owned;
 }
 
 void CutsceneHandler::destroy() {

@@ -3,8 +3,8 @@
 // the sprites the cutscene owns, destroyed when it ends. It is a member of the running play state.
 //
 // Ownership: it owns its callbacks and its sprites until the end, or until it is destroyed with the
-// state before its end; either way its sprites are destroyed with it. Once ended it fires nothing
-// more, so no callback runs on a sprite it destroyed.
+// state before its end; either way its sprites are destroyed with it. Events due in the ending
+// update fire after the end (and may find their sprites destroyed); nothing fires after that.
 #pragma once
 
 #include <functional>
@@ -51,7 +51,8 @@ public:
 
 private:
     void start();
-    void end();
+    // Ends the cutscene; gives the destroyed sprites back so they outlive the ending update.
+    std::vector<rt::Ref<px::PxSprite>> end();
     bool ended_ = false;
 };
 

@@ -17,13 +17,13 @@
 #include "px/tweens/PxTween.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Trace.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
+#include "source/play/Conductor.h"
 #include "source/play/CutsceneHandler.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayState.internal.h"
-#include "source/animateatlas/AtlasFrameMaker.h"
 
 namespace game {
 
@@ -233,8 +233,10 @@ void PlayState::tankIntro() {
     };
     camFollow->set(dad->x + 280, dad->y + 170);
 
-    // The scene's sprites are reached from their own callbacks by plain pointers: the cutscene
-    // owns them and stops every step when it ends, and a sprite holding itself would never be freed.
+    // The scene's sprites are reached from their own callbacks by plain pointers: the cutscene owns
+    // them, keeps them allocated through the update that ends it and fires nothing after it, and a
+    // sprite holding itself would never be freed. An event due in the ending update finds them
+    // destroyed, so each one that touches them looks first.
     px::PxSprite* talker = tankman.get();
     if (song == "ugh") {
         cutscene->endTime = 12;
@@ -256,7 +258,7 @@ void PlayState::tankIntro() {
         });
         cutscene->timer(6, [this, talker] {
             camFollow->set(camFollow->x - 750, camFollow->y - 100);
-            talker->animation->play("killYou", true);
+            if (!talker->destroyed()) talker->animation->play("killYou", true);
             playSound("killYou", 1);
         });
     } else if (song == "guns") {
@@ -352,6 +354,7 @@ void PlayState::tankIntro() {
         px::PxSprite* bfDouble = boyfriendCutscene.get();
         px::PxSprite* second = tankman2.get();
         cutscene->timer(15.2, [this, gunpoint, turning, pico, bfDouble, player, restToIdle] {
+            if (turning->destroyed()) return;
             px::PxTween::tween(rt::Value(camFollow), record({{"x", rt::Value(650)}, {"y", rt::Value(300)}}), 1,
                                eased(px::PxEase::sineOut));
             px::PxTween::tween(rt::Value(camGame), record({{"zoom", rt::Value(0.9 * 1.2 * 1.2)}}), 2.25,
@@ -386,6 +389,7 @@ void PlayState::tankIntro() {
         });
         cutscene->timer(17.5, zoomBack);
         cutscene->timer(19.5, [talker, second] {
+            if (second->destroyed()) return;
             second->animation->addByPrefix("lookWhoItIs", "TANK TALK 3", 24, false);
             second->animation->play("lookWhoItIs", true);
             second->set_alpha(1);

@@ -5,8 +5,8 @@
 // Ownership: the state owns everything it shows through its display list (the state is a group);
 // the fields below point into it. `unspawnNotes` owns the notes not yet on screen, `notes` those on
 // screen. Scripts reach the running state through `PlayStateAccess::instance` and by field name.
-// The built-in stage art, the Lua host, dialogue, pause, death and the menus it returns to belong
-// to their own classes; until they exist the state runs without them.
+// The stage props, the script host, dialogue, pause, death and the menus it returns to belong to
+// their own classes; the editors it opens are made by registered name (LoadingState::makeScreen).
 #pragma once
 
 #include <cstdint>

@@ -45,6 +45,8 @@ std::optional<presence::Activity> DiscordClient::lastPresence;
 std::unique_ptr<presence::PresenceClient> DiscordClient::client_;
 
 void DiscordClient::initialize() {
+    // Once per run: a second call (a title screen made again) neither starts nor logs again.
+    if (isInitialized) return;
     if (!client_) {
         std::string id = ClientPrefs::presenceApplicationId;
         if (id.empty())

@@ -181,8 +181,8 @@ int ProgramEntry::create(const rt::Value& config) {
 
     rt::Ref<Main> document;
     auto preloader = makePreloader(*stage, [&] {
+        // The title screen starts the presence client once it is made.
         document = start(*stage, &application, [] { return rt::Ref<px::PxState>(rt::make<TitleState>()); });
-        DiscordClient::initialize();
     });
     preloader->start();
 

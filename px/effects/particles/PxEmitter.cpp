@@ -288,9 +288,13 @@ PxSprite* PxTypedEmitter::emitParticle() {
         // The range's own flag is the particle's life, whatever the drawn values.
         p.angularVelocityRange.active = lives;
     } else if (angularVelocity->active) {
-        const double turn = pick(*angle->end) - pick(*angle->start);
-        // Turns through the angle over the particle's own life; no life, no rotation.
-        particle->angularVelocity = life != 0 ? turn / life : 0;
+        // Three draws in the spray's order: end angle, start angle, then a fresh lifespan (not the
+        // particle's own), so a seeded spray turns the same whatever the lifespan bounds are.
+        const double end = pick(*angle->end);
+        const double start = pick(*angle->start);
+        const double span = pick(*lifespan);
+        // A span of no time turns nothing rather than at an infinite rate.
+        particle->angularVelocity = span != 0 ? (end - start) / span : 0;
         p.angularVelocityRange.active = false;
     }
 

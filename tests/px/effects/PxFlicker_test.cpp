@@ -59,9 +59,10 @@ TEST_F(PxFlickerTest, LoopCountsAndEndStates) {
         int loops;
     };
     const Case cases[] = {
-        {1.0, 0.04, true, 25}, {1.0, 0.06, true, 16}, {0.3, 0.1, false, 2},  // 0.3 / 0.1 is just below 3
-        {-0.5, 0.1, true, 5},                                                // a negative duration counts as positive
-        {0.01, 0.1, false, 1}, {0, 0.1, true, 1},  // shorter than one interval: one toggle, then it ends
+        {1.0, 0.04, true, 25},
+        {1.0, 0.06, true, 16},
+        {0.3, 0.1, false, 2},  // 0.3 / 0.1 is just below 3
+        {-0.5, 0.1, true, 5},  // a negative duration counts as positive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
@@ -83,6 +84,29 @@ TEST_F(PxFlickerTest, LoopCountsAndEndStates) {
         EXPECT_EQ(order.back(), "done");  // the last toggle reports before completion
         EXPECT_EQ(object->visible, c.endVisible);
         EXPECT_FALSE(PxFlicker::isFlickering(object.get()));
+    }
+}
+
+TEST_F(PxFlickerTest, ShorterThanOneIntervalFlickersUntilStopped) {
+    // No whole interval fits: the loop count is 0, so it toggles on and on, never applies its end
+    // visibility or completion, and ends only when stopped.
+    for (double duration : {0.01, 0.0, -0.05}) {
+        SCOPED_TRACE(duration);
+        object->set_visible(true);
+        int completed = 0, toggles = 0;
+        auto f = PxFlicker::flicker(
+            object, duration, 0.1, false, true, [&](PxFlicker*) { ++completed; }, [&](PxFlicker*) { ++toggles; });
+        EXPECT_EQ(f->timer->loops, 0);
+        run(200);  // 200 steps of 1/60 s hold 33 intervals of 0.1 s
+        EXPECT_GE(toggles, 30);
+        EXPECT_EQ(completed, 0);
+        EXPECT_TRUE(PxFlicker::isFlickering(object.get()));
+        PxFlicker::stopFlickering(object.get());
+        EXPECT_FALSE(PxFlicker::isFlickering(object.get()));
+        EXPECT_TRUE(object->visible);  // stopping shows the object, whatever the end visibility
+        EXPECT_EQ(completed, 0);
+        run(30);
+        EXPECT_TRUE(object->visible);
     }
 }
 

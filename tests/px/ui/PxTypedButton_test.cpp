@@ -161,8 +161,11 @@ TEST_F(ButtonTest, AStatusOutsideTheListsIsRefusedOrIgnored) {
     g.step();
     EXPECT_EQ(caption->label->x, 0);
     caption->status = 5;
+    caption->set_x(60);
     g.step();
-    SUCCEED();
+    EXPECT_EQ(caption->label->x, 0);  // past the end of the lists too: skipped, nothing read past them
+    // The mouse is not over it, so the update takes it back to a status the lists hold.
+    EXPECT_EQ(caption->status, PxTypedButton::NORMAL);
 }
 
 TEST(PxButton, TheCaptionLabelIsPlacedFormattedAndFollowsTheStatus) {
@@ -296,10 +299,10 @@ TEST_F(ButtonTest, AScriptDrivesTheInputStepsAndTheLabelStorageByName) {
     auto* mouse = PxG::mouse.get();
     const rt::Value left{rt::Ref<rt::Object>(mouse->_leftButton)};
     auto pressedAt = px::PxPoint::get(120, 110);
-    rt::Value hit = rt::callMethod(
-        b, "checkInput",
-        std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(mouse)), rt::Value(), rt::Value(pressedAt),
-                               rt::Value(rt::Ref<rt::Object>(PxG::camera.get()))});
+    rt::Value hit =
+        rt::callMethod(b, "checkInput",
+                       std::vector<rt::Value>{rt::Value(rt::Ref<rt::Object>(mouse)), rt::Value(), rt::Value(pressedAt),
+                                              rt::Value(rt::Ref<rt::Object>(PxG::camera.get()))});
     EXPECT_TRUE(hit.asBool()) << "the pointer is over the button";
     pressedAt->put();
 
@@ -323,4 +326,3 @@ TEST_F(ButtonTest, AScriptDrivesTheInputStepsAndTheLabelStorageByName) {
 }
 
 }  // namespace
-

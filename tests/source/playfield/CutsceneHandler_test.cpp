@@ -44,33 +44,53 @@ TEST_F(CutsceneHandlerTest, EventsFireInTimeOrderFromTheSecondUpdate) {
     EXPECT_EQ(fired.size(), 5u);
 }
 
-TEST_F(CutsceneHandlerTest, TheEndDestroysOwnedSpritesAndStopsTheEvents) {
+TEST_F(CutsceneHandlerTest, EventsDueInTheEndingUpdateFireAfterTheEnd) {
     auto handler = rt::make<CutsceneHandler>();
     auto owned = rt::make<px::PxSprite>();
     auto other = rt::make<px::PxSprite>();
     handler->push(owned);
     handler->endTime = 3;
-    int ends = 0;
-    bool touchedDestroyed = false;
-    handler->finishCallback = [&] { ++ends; };
-    handler->finishCallback2 = [&] { ++ends; };
-    // An event at the end time would find its sprite destroyed: it must not fire.
-    handler->timer(3.0, [&] { touchedDestroyed = owned->destroyed(); });
+    std::vector<std::string> fired;
+    bool sawDestroyed = false;
+    handler->finishCallback = [&] { fired.push_back("end"); };
+    handler->finishCallback2 = [&] { fired.push_back("end2"); };
+    // Due exactly at the end time: it fires after the end callbacks and finds its sprite destroyed.
+    handler->timer(3.0, [&] {
+        fired.push_back("3.0");
+        sawDestroyed = owned->destroyed();
+    });
+    handler->timer(3.5, [&] { fired.push_back("3.5"); });
 
     handler->update(0);
     handler->update(2.9);
-    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(fired, (std::vector<std::string>{}));
     handler->update(0.1);
-    EXPECT_EQ(ends, 2);
-    EXPECT_FALSE(touchedDestroyed);
-    EXPECT_TRUE(handler->timedEvents.empty());
+    EXPECT_EQ(fired, (std::vector<std::string>{"end", "end2", "3.0"}));
+    EXPECT_TRUE(sawDestroyed);
+    EXPECT_TRUE(handler->timedEvents.empty());  // the 3.5 event is dropped with the end
     EXPECT_TRUE(owned->destroyed());
     EXPECT_FALSE(owned->alive);
     EXPECT_FALSE(other->destroyed());
     EXPECT_TRUE(handler->ended());
     EXPECT_FALSE(handler->alive);
     handler->update(5);  // never again
-    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(fired.size(), 3u);
+}
+
+TEST_F(CutsceneHandlerTest, AnEndTimeOfZeroEndsAtOnceAndStillStarts) {
+    // The second update ends the cutscene; its start action, due at 0, runs right after the end
+    // callbacks in that update, then nothing more.
+    auto handler = rt::make<CutsceneHandler>();
+    std::vector<std::string> fired;
+    handler->onStart = [&] { fired.push_back("start"); };
+    handler->finishCallback = [&] { fired.push_back("end"); };
+    handler->timer(0.0, [&] { fired.push_back("0.0"); });
+    handler->update(0.016);
+    EXPECT_TRUE(fired.empty());
+    handler->update(0.016);
+    EXPECT_EQ(fired, (std::vector<std::string>{"end", "start", "0.0"}));
+    handler->update(1);
+    EXPECT_EQ(fired.size(), 3u);
 }
 
 }  // namespace

@@ -131,9 +131,13 @@ TEST_F(CrashHandlerTest, AnErrorEscapingAFrameIsReportedWithTheStackWhereItWasRa
     for (auto& e : fs::directory_iterator(root + "/crash")) reports.push_back(e.path());
     ASSERT_EQ(reports.size(), 1u);
     const std::string report = readFile(reports[0]);
-    // One "file (line N)" line per positioned frame, the raising function among them, then the error.
-    EXPECT_NE(report.find("CrashHandler_test.cpp (line " + std::to_string(kThrowLine) + ")\n"), std::string::npos)
-        << report;
+    // One "file (line N)" line per positioned frame, the raising function among them (its path
+    // relative to the project), then the error.
+    const std::string raising =
+        "tests/source/startup/CrashHandler_test.cpp (line " + std::to_string(kThrowLine) + ")\n";
+    const size_t at = report.find(raising);
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_TRUE(at == 0 || report[at - 1] == '\n') << report;
     const size_t error = report.find("\n\nUncaught Error: Null Object Reference\n");
     ASSERT_NE(error, std::string::npos) << report;
     EXPECT_GT(error, 0u) << "stack lines come first";

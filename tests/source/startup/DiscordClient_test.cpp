@@ -140,6 +140,23 @@ TEST_F(DiscordClientTest, ErrorsAndDisconnectsAreLoggedOnTheMainThread) {
     EXPECT_TRUE(traced(trace, "Disconnected! 1000 : bye"));
 }
 
+TEST_F(DiscordClientTest, StartsOncePerRunHoweverOftenItIsAskedTo) {
+    // The start-up and the title screen both ask; the second ask must not start or log again.
+    RuntimeDir rd("discord_client_once");
+    ClientPrefs::presenceApplicationId = "7";
+    rt::TraceCapture trace;
+    DiscordClient::initialize();
+    DiscordClient::initialize();
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (const auto& line : trace.lines()) n += line.find(text) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("Discord Client starting..."), 1);
+    EXPECT_EQ(count("Discord Client initialized"), 1);
+    EXPECT_TRUE(DiscordClient::isRunning());
+}
+
 TEST_F(DiscordClientTest, WithoutAUsableIdOrAServiceNothingIsSent) {
     // Shutting down before the start does nothing.
     DiscordClient::shutdown();

@@ -330,17 +330,33 @@ TEST_F(EmitterTest, NoParticleEmitsNothing) {
 }
 
 TEST_F(EmitterTest, AngularVelocityFromTheAngles) {
+    // Unequal lifespan bounds: the turn is spread over a lifespan drawn afresh after the two angles,
+    // not over the particle's own, and a replay of the generator in that order gives the same rate.
     auto e = emitter();
+    e->velocity->active = false;
     e->ignoreAngularVelocity = true;
-    e->angle->set(rt::Value(0.0), rt::Value(0.0), rt::Value(90.0), rt::Value(90.0));
-    e->lifespan->set(rt::Value(2.0), rt::Value(2.0));
+    e->angle->set(rt::Value(0.0), rt::Value(30.0), rt::Value(90.0), rt::Value(180.0));
+    e->lifespan->set(rt::Value(1.0), rt::Value(4.0));
+    px::PxG::random->set_currentSeed(77);
     auto* p = dynamic_cast<PxParticle*>(e->emitParticle());
-    EXPECT_DOUBLE_EQ(p->angularVelocity, 45);
+    ASSERT_NE(p, nullptr);
+
+    auto replay = rt::make<px::PxRandom>(77);
+    const double life = replay->float_(1, 4);
+    const double end = replay->float_(90, 180);
+    const double start = replay->float_(0, 30);
+    const double span = replay->float_(1, 4);
+    const double angle = replay->float_(0, 30);  // the angle's own draw comes after
+    ASSERT_NE(span, life);
+    EXPECT_DOUBLE_EQ(p->lifespan, life);
+    EXPECT_DOUBLE_EQ(p->angularVelocity, (end - start) / span);
+    EXPECT_DOUBLE_EQ(p->angle, angle);
     EXPECT_FALSE(p->angularVelocityRange->active);
+    EXPECT_EQ(px::PxG::random->get_currentSeed(), replay->get_currentSeed());
 
     e->lifespan->set(rt::Value(0.0), rt::Value(0.0));
     p = dynamic_cast<PxParticle*>(e->emitParticle());
-    EXPECT_EQ(p->angularVelocity, 0);  // no life, no rotation (and no division by zero)
+    EXPECT_EQ(p->angularVelocity, 0);  // no span, no rotation (and no division by zero)
 }
 
 TEST_F(EmitterTest, FocusSolidAndCopiedSettings) {
