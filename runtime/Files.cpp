@@ -711,6 +711,17 @@ fs::path PathGuard::require(std::string_view name, size_t rootIndex) const {
     return *p;
 }
 
+PathGuard::Opened PathGuard::openPath(const fs::path& path, int flags) const {
+    std::error_code ec;
+    fs::path abs = fs::absolute(path, ec).lexically_normal();
+    fs::path rest;
+    for (size_t i = 0; !ec && i < roots_.size(); ++i) {
+        if (isWithin(given_[i], abs, &rest) || isWithin(roots_[i], abs, &rest))
+            return openIn(roots_[i], rest.generic_string(), flags);
+    }
+    return Opened{FileHandle(), kOutside};
+}
+
 bool PathGuard::contains(const fs::path& path) const {
     std::error_code ec;
     fs::path abs = fs::absolute(path, ec);
@@ -795,6 +806,13 @@ PathGuard::Parent FilePolicy::openParent(std::string_view path) {
     auto place = scriptPlace(path, true, nullptr);
     if (!place) return PathGuard::Parent{FileHandle(), std::string(), PathGuard::kOutside};
     return parentIn(place->root, place->name);
+}
+
+std::vector<uint8_t> FilePolicy::readBytes(std::string_view path, uint64_t limit) {
+    PathGuard::Opened file = open(path, O_RDONLY);
+    std::string name(path);
+    if (!file) fail("Cannot read", name, file.error == PathGuard::kOutside ? ENOENT : file.error);
+    return Files::readBytes(file.file, name, limit);
 }
 
 std::optional<FilePolicy::Place> FilePolicy::guardedPlace(std::string_view path) {

@@ -123,6 +123,9 @@ public:
         int error = 0;
     };
     Parent openParent(std::string_view name, size_t rootIndex = 0) const;
+    // As `open`, for a path (absolute, or relative to the working folder) in whichever root it lies
+    // in by its text; kOutside for a path in none.
+    Opened openPath(const std::filesystem::path& path, int flags) const;
 
     // The name inside root `rootIndex`, existing or not (for writes).
     std::optional<std::filesystem::path> resolve(std::string_view name, size_t rootIndex = 0) const;
@@ -169,6 +172,9 @@ public:
     static PathGuard::Opened open(std::string_view path, int flags);
     // The folder and last segment of a path in a writable root, as PathGuard::openParent.
     static PathGuard::Parent openParent(std::string_view path);
+    // The whole of a file a script named, opened as `open` opens it; raises "Cannot read <path>:
+    // <why>" (a refused path reads as one that is not there).
+    static std::vector<uint8_t> readBytes(std::string_view path, uint64_t limit = Files::kMaxReadBytes);
 
     // For rt::Files: the writable root a path lies in by its text, and the name inside it ("" for the
     // root itself). Nothing for paths elsewhere, and for all paths while no policy is installed.
