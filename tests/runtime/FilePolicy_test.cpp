@@ -17,8 +17,6 @@ using rt::FilePolicy;
 using rt::Files;
 using rt::PathGuard;
 
-namespace {
-
 // A pipe that a blocking open or read would wait on for ever: the process ends (and the test fails)
 // instead of hanging the suite.
 struct PolicyHangGuard {
@@ -75,8 +73,6 @@ protected:
     std::vector<FilePolicy::Root> previousRoots;
     PolicyHangGuard hangGuard;
 };
-
-}  // namespace
 
 // Every route PathGuard::open takes through a name, by what it opens and how it fails.
 TEST_F(FilePolicyTest, GuardOpensOnlyWhatLiesInsideItsRoot) {
