@@ -78,7 +78,8 @@ TEST_F(ModPipesTest, EveryReaderRefusesAPipeShippedAsAFile) {
         std::function<bool()> load;
     };
     const Case cases[] = {
-        {"character file", {"mods/characters/piped.json"},
+        {"character file",
+         {"mods/characters/piped.json"},
          [] {
              // The default's file is read in its place, after a line that says why.
              rt::TraceCapture trace;
@@ -87,41 +88,47 @@ TEST_F(ModPipesTest, EveryReaderRefusesAPipeShippedAsAFile) {
                  if (line.find("piped.json: not a regular file") != std::string::npos) return false;
              return true;
          }},
-        {"sheet frames", {"mods/images/pipedsheet.xml"},
+        {"sheet frames",
+         {"mods/images/pipedsheet.xml"},
          [&] {
              std::filesystem::copy_file(png, "mods/images/pipedsheet.png");
              auto frames = Paths::getSparrowAtlas("pipedsheet");
              return frames && !frames->frames.empty();
          }},
-        {"packer frames", {"mods/images/pipedpacker.txt"},
+        {"packer frames",
+         {"mods/images/pipedpacker.txt"},
          [&] {
              std::filesystem::copy_file(png, "mods/images/pipedpacker.png");
              auto frames = Paths::getPackerAtlas("pipedpacker");
              return frames && !frames->frames.empty();
          }},
         {"image", {"mods/images/pipedimage.png"}, [] { return Paths::image("pipedimage") != nullptr; }},
-        {"note skin", {"mods/images/pipedskin.png", "mods/images/pipedskin.xml"},
+        {"note skin",
+         {"mods/images/pipedskin.png", "mods/images/pipedskin.xml"},
          [] {
              auto note = rt::make<Note>(0, 0);
              auto before = note->frames;
              note->set_texture(std::string("pipedskin"));
              return note->frames != before;  // the skin's sheet took the place of the default
          }},
-        {"pack.json", {"mods/PipedMod/pack.json"},
+        {"pack.json",
+         {"mods/PipedMod/pack.json"},
          [] {
              rt::Files::writeText("modsList.txt", "PipedMod|1");
              bool global = Paths::pushGlobalMods()->length() > 0;
              rt::Files::deleteFile("modsList.txt");
              return global;
          }},
-        {"modsList.txt", {"modsList.txt"},
+        {"modsList.txt",
+         {"modsList.txt"},
          [] {
              std::filesystem::create_directories("mods/ListedMod");
              WeekData::reloadWeekFiles(true);
              return Paths::pushGlobalMods()->length() > 0 || !CoolUtil::coolTextFile("modsList.txt").empty();
          }},
         {"song audio", {"mods/songs/piped/Inst.ogg"}, [] { return Paths::inst("piped") != nullptr; }},
-        {"chart", {"mods/data/piped/piped.json"},
+        {"chart",
+         {"mods/data/piped/piped.json"},
          [] {
              try {
                  return !Song::loadFromJson("piped", "piped").isNull();
@@ -129,22 +136,26 @@ TEST_F(ModPipesTest, EveryReaderRefusesAPipeShippedAsAFile) {
                  return false;
              }
          }},
-        {"stage file", {"mods/stages/piped.json"},
+        {"stage file",
+         {"mods/stages/piped.json"},
          [] {
              rt::Value stage = StageData::getStageFile("piped");
              return !stage.isNull();
          }},
-        {"week file", {"mods/weeks/piped.json"},
+        {"week file",
+         {"mods/weeks/piped.json"},
          [] {
              WeekData::reloadWeekFiles(true);
              return WeekData::weeksLoaded->exists(rt::Value("piped"));
          }},
-        {"shader", {"mods/shaders/piped.frag", "mods/shaders/piped.vert"},
+        {"shader",
+         {"mods/shaders/piped.frag", "mods/shaders/piped.vert"},
          [] {
              rt::Value sources = ShaderSources::find("piped");
              return !sources.isNull();
          }},
-        {"dialogue", {"mods/data/piped/dialogue.json"},
+        {"dialogue",
+         {"mods/data/piped/dialogue.json"},
          [] {
              try {
                  return !DialogueBoxOrvix::parseDialogue("mods/data/piped/dialogue.json").isNull();
@@ -153,7 +164,8 @@ TEST_F(ModPipesTest, EveryReaderRefusesAPipeShippedAsAFile) {
              }
          }},
         {"font", {"mods/fonts/piped.ttf"}, [] { return text::Font::fromFile("mods/fonts/piped.ttf") != nullptr; }},
-        {"Lua script", {"mods/scripts/piped.lua"},
+        {"Lua script",
+         {"mods/scripts/piped.lua"},
          [this] {
              auto session = rt::make<ScriptSession>(nullptr);
              auto script = session->addScript("mods/scripts/piped.lua");
@@ -161,7 +173,8 @@ TEST_F(ModPipesTest, EveryReaderRefusesAPipeShippedAsAFile) {
              session->end();
              return loaded || alerts.empty() || alerts.back().find("not a regular file") == std::string::npos;
          }},
-        {"files a Lua script names", {"mods/piped.txt"},
+        {"files a Lua script names",
+         {"mods/piped.txt"},
          [this] {
              rt::Files::writeText("mods/scripts/reader.lua",
                                   "function onCreate()\n"
@@ -184,7 +197,8 @@ TEST_F(ModPipesTest, EveryReaderRefusesAPipeShippedAsAFile) {
              session->end();
              return read;
          }},
-        {"files an expression script names", {"mods/pipedtext.txt"},
+        {"files an expression script names",
+         {"mods/pipedtext.txt"},
          [] {
              rt::Files::writeText("mods/scripts/expression.lua",
                                   "function onCreate()\n"
@@ -196,7 +210,8 @@ TEST_F(ModPipesTest, EveryReaderRefusesAPipeShippedAsAFile) {
              session->end();
              return read;
          }},
-        {"the play state's scripts", {"mods/scripts/zpiped.lua"},
+        {"the play state's scripts",
+         {"mods/scripts/zpiped.lua"},
          [this] {
              // A pipe is no script file: the play state passes it by.
              setChart({});
