@@ -457,7 +457,8 @@ PathGuard::Parent parentIn(const fs::path& root, std::string_view name) {
 bool insideRoot(const fs::path& root, std::string_view name) {
     if (name.empty()) return true;  // the root itself, whatever it is
     Walk w(root, name);
-    if (!w.start()) return false;
+    // No root folder yet: nothing below it exists, and what is made there is made inside it.
+    if (!w.start()) return w.error == ENOENT && !w.climbsLater();
     for (;;) {
         std::optional<std::string> segment = w.next();
         if (!segment) return w.error == 0;

@@ -195,6 +195,11 @@ TEST_F(FilePolicyTest, ScriptNamesReadUnderBothRootsAndWriteUnderMods) {
     EXPECT_EQ(FilePolicy::openParent("assets/images/i.png").error, PathGuard::kOutside);
     EXPECT_TRUE(FilePolicy::open("assets/images/i.png", O_RDONLY));
 
+    // A root not made yet holds nothing, and what would be made there is inside it.
+    FilePolicy::install({{"mods", true}, {"later", true}});
+    EXPECT_EQ(FilePolicy::writable("later/new.txt"), "later/new.txt");
+    EXPECT_EQ(FilePolicy::open("later/new.txt", O_RDONLY).error, ENOENT);
+
     FilePolicy::install({});
     EXPECT_FALSE(FilePolicy::readable("mods/a.txt"));  // nothing before the game says where
     EXPECT_EQ(FilePolicy::open("mods/a.txt", O_RDONLY).error, PathGuard::kOutside);
