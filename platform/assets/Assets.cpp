@@ -3,6 +3,8 @@
 // Sections: state; libraries; lookups; caches; loose files; watching.
 #include "platform/assets/Assets.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <map>
 
@@ -289,44 +291,66 @@ void Assets::setFileRoots(const std::vector<std::string>& roots) {
     st().guard.reset();
 }
 
-std::optional<std::string> Assets::safeFilePath(const std::string& name) {
+namespace {
+
+rt::PathGuard& looseGuard() {
     auto& s = st();
-    auto clean = rt::PathGuard::cleanName(name);
-    if (!clean) return std::nullopt;
     if (!s.guard) {
         std::vector<std::filesystem::path> roots(s.roots.begin(), s.roots.end());
         s.guard = std::make_unique<rt::PathGuard>(roots);
     }
-    if (!s.guard->contains(*clean)) return std::nullopt;
+    return *s.guard;
+}
+
+// The bytes of a loose file, opened through the guard; raises `what` + the reason.
+std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what) {
+    auto clean = rt::PathGuard::cleanName(name);
+    if (!clean) rt::throwError("Path not allowed: " + name);
+    rt::PathGuard::Opened file = looseGuard().openPath(*clean, O_RDONLY);
+    if (file.error == rt::PathGuard::kOutside) rt::throwError("Path not allowed: " + name);
+    if (!file) rt::throwError(what + name + ": " + rt::PathGuard::errorText(file.error));
+    return rt::Files::readBytes(file.file, *clean, Assets::kMaxLooseFileBytes);
+}
+
+}  // namespace
+
+std::optional<std::string> Assets::safeFilePath(const std::string& name) {
+    auto clean = rt::PathGuard::cleanName(name);
+    if (!clean || !looseGuard().contains(*clean)) return std::nullopt;
     return *clean;
 }
 
 bool Assets::fileExists(const std::string& name) {
-    auto p = safeFilePath(name);
-    return p && rt::Files::exists(*p);
+    auto clean = rt::PathGuard::cleanName(name);
+    return clean && looseGuard().openPath(*clean, O_PATH);
 }
 
 std::string Assets::readFileText(const std::string& name) {
     return readWatched(name, [&] {
-        auto p = safeFilePath(name);
-        if (!p) rt::throwError("Path not allowed: " + name);
-        return rt::Files::readText(*p);
+        std::vector<uint8_t> bytes = looseBytes(name, "Cannot read ");
+        return std::string(bytes.begin(), bytes.end());
     });
 }
 
 rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::SoundLoad mode) {
     return readWatched(name, [&] {
-        auto p = safeFilePath(name);
-        if (!p) rt::throwError("Path not allowed: " + name);
-        return media::Sound::fromFile(*p, mode);
+        auto bytes = std::make_shared<const Bytes>(looseBytes(name, "Could not load sound "));
+        try {
+            return media::Sound::fromBytes(bytes, mode);
+        } catch (const rt::Exception& e) {
+            rt::throwError("Could not load sound \"" + name + "\": " + e.what());
+        }
     });
 }
 
 rt::Ref<gfx::BitmapData> Assets::bitmapFromFile(const std::string& name) {
     return readWatched(name, [&] {
-        auto p = safeFilePath(name);
-        if (!p) rt::throwError("Path not allowed: " + name);
-        return gfx::BitmapData::fromFile(*p);
+        std::vector<uint8_t> bytes = looseBytes(name, "Cannot open image file: ");
+        try {
+            return gfx::BitmapData::fromBytes(bytes.data(), bytes.size());
+        } catch (const rt::Exception& e) {
+            rt::throwError(std::string(e.what()) + " (" + name + ")");
+        }
     });
 }
 

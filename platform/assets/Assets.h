@@ -67,7 +67,11 @@ public:
     static void clearCache(const std::string& prefix = "");
 
     // -- loose files under the asset and mods folders (the game's relative paths, "assets/..." and
-    // "mods/..."). The roots default to "assets" and "mods" in the working folder.
+    // "mods/..."). The roots default to "assets" and "mods" in the working folder. Each file is
+    // opened through the roots' guard and read from what was opened: a link leading out of its root
+    // is refused when the file is opened, and only regular files are read (a named pipe never
+    // holds the game).
+    static constexpr uint64_t kMaxLooseFileBytes = uint64_t(512) << 20;
     static void setFileRoots(const std::vector<std::string>& roots);
     // The checked path of a file name from data or scripts; nullopt when it would leave the roots.
     static std::optional<std::string> safeFilePath(const std::string& name);

@@ -6,6 +6,7 @@
 #include "platform/media/AudioInternal.h"
 #include "platform/media/SoundChannel.h"
 #include "runtime/Bind.h"
+#include "runtime/Files.h"
 
 namespace media {
 
@@ -128,8 +129,18 @@ RT_REGISTER_CLASS(Sound, "openfl.media.Sound", rt::Object) {
     b.property("length", &Sound::get_length);
     b.method("play", &Sound::play, {0.0, 0, rt::Value()});
     b.method("close", &Sound::close);
+    // A script names a file: it is read as the scripts' file policy allows (under mods/ and assets/,
+    // links judged when it is opened); a refused name cannot be opened, like a missing file.
     b.staticMethod(
-        "fromFile", +[](const std::string& path) { return Sound::fromFile(path); });
+        "fromFile", +[](const std::string& path) {
+            std::vector<uint8_t> bytes;
+            try {
+                bytes = rt::FilePolicy::readBytes(path, uint64_t(kMaxFileBytes));
+            } catch (const rt::Exception&) {
+                rt::throwError("Could not load sound \"" + path + "\": file not found");
+            }
+            return Sound::fromBytes(std::make_shared<const Bytes>(std::move(bytes)));
+        });
 }
 
 }  // namespace media

@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
+#include "runtime/Exception.h"
+#include "runtime/Files.h"
 #include "runtime/Text.h"
 
 namespace text {
@@ -216,15 +217,18 @@ bool safeRelative(const std::string& name) {
     return name.find('\0') == std::string::npos;
 }
 
+// Font files larger than this are refused (a broken or hostile file).
+constexpr uint64_t kMaxFontFileBytes = uint64_t(64) << 20;
+
+// Through rt::Files: only a regular file is read (a named pipe cannot hold the game), and one in
+// the mods tree is opened through its guard.
 std::shared_ptr<const Bytes> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return nullptr;
-    std::streamoff n = in.tellg();
-    if (n <= 0 || n > (std::streamoff(64) << 20)) return nullptr;
-    auto bytes = std::make_shared<Bytes>(size_t(n));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes->data()), n)) return nullptr;
-    return bytes;
+    try {
+        auto bytes = std::make_shared<Bytes>(rt::Files::readBytes(path, kMaxFontFileBytes));
+        return bytes->empty() ? nullptr : bytes;
+    } catch (const rt::Exception&) {
+        return nullptr;
+    }
 }
 
 // Debian's free families by the base names of their files, regular first.

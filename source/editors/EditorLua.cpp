@@ -68,7 +68,7 @@ void EditorLua::load(const std::string& scriptPath) {
         status = LUA_ERRFILE;
     } else {
         game::LuaSandbox::Capped capped(lua, true);
-        status = luaL_loadfilex(lua, scriptPath.c_str(), "t");
+        status = game::LuaSandbox::loadFile(lua, scriptPath);
         if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
     }
     if (status != 0) {

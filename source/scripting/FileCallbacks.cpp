@@ -1,6 +1,8 @@
 // FileCallbacks: saves, files and strings for scripts.
 #include "source/scripting/FileCallbacks.h"
 
+#include <fcntl.h>
+
 #include "px/util/PxSave.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
@@ -9,6 +11,7 @@
 #include "source/data/Paths.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaLookup.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/ScriptFiles.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
@@ -31,13 +34,13 @@ void refused(TavrinLua& self, const std::string& line) {
     self.luaTrace(line, true, false, kRed);
 }
 
-// `file` (found for the script's `name`) when it exists and really lies in the mods or assets tree.
-std::optional<std::string> readableFile(TavrinLua& self, const char* callback, const std::string& name,
-                                        const std::string& file) {
-    if (!rt::Files::exists(file)) return std::nullopt;
-    auto clean = ScriptFiles::readable(file);
-    if (!clean) refused(self, ScriptFiles::refusal(callback, name, false));
-    return clean;
+// Opens `file` (found for the script's `name`) as the scripts' file rules allow. A name the rules
+// refuse shows why, whether or not anything is there, so a refusal tells nothing about the disk.
+rt::PathGuard::Opened openForScript(TavrinLua& self, const char* callback, const std::string& name,
+                                    const std::string& file, int flags) {
+    rt::PathGuard::Opened opened = rt::FilePolicy::open(file, flags);
+    if (opened.error == rt::PathGuard::kOutside) refused(self, ScriptFiles::refusal(callback, name, false));
+    return opened;
 }
 
 rt::Ref<rt::Array> textList(const std::vector<std::string>& texts) {
@@ -91,12 +94,14 @@ void FileCallbacks::add(TavrinLua& host) {
     host.addCallback("checkFileExists", 2, [](TavrinLua& self, rt::Args a) {
         std::string name = textOr(a, 0, "null");
         // The direct path too must lie in the mods or assets tree; links count where they lead.
-        if (flag(a, 1)) return rt::Value(readableFile(self, "checkFileExists", name, name).has_value());
+        if (flag(a, 1)) return rt::Value(bool(openForScript(self, "checkFileExists", name, name, O_PATH)));
         if (!rt::PathGuard::cleanName(name)) return rt::Value(false);
         std::string modPath = Paths::modFolders(name);
-        if (!modPath.empty() && rt::Files::exists(modPath))
-            return rt::Value(readableFile(self, "checkFileExists", name, modPath).has_value());
-        return rt::Value(readableFile(self, "checkFileExists", name, "assets/" + name).has_value());
+        if (!modPath.empty()) {
+            rt::PathGuard::Opened inMods = openForScript(self, "checkFileExists", name, modPath, O_PATH);
+            if (inMods || inMods.error == rt::PathGuard::kOutside) return rt::Value(bool(inMods));
+        }
+        return rt::Value(bool(openForScript(self, "checkFileExists", name, "assets/" + name, O_PATH)));
     });
     host.addCallback("saveFile", 3, [](TavrinLua& self, rt::Args a) {
         std::string path = textOr(a, 0, "null");
@@ -105,8 +110,19 @@ void FileCallbacks::add(TavrinLua& host) {
             refused(self, "saveFile: Error trying to save " + path + ": " + ScriptFiles::reason(true));
             return rt::Value(false);
         }
+        std::string content = textOr(a, 1, "null");
+        std::string bound;
+        if (content.size() > ScriptFiles::kMaxFileBytes)
+            bound = ScriptFiles::boundReason(true);
+        else if (!LuaSandbox::takeWrite(self.lua, content.size()))
+            bound = ScriptFiles::boundReason(false);
+        if (!bound.empty()) {
+            refused(self, "saveFile: Error trying to save " + path + ": " + bound);
+            return rt::Value(false);
+        }
         try {
-            rt::Files::writeText(*target, textOr(a, 1, "null"));
+            // In mods/, so written through the guard: a link there cannot lead the file elsewhere.
+            rt::Files::writeText(*target, content);
             return rt::Value(true);
         } catch (const std::exception& error) {
             self.luaTrace("saveFile: Error trying to save " + path + ": " + error.what(), false, false, kRed);
@@ -140,11 +156,12 @@ void FileCallbacks::add(TavrinLua& host) {
         // assets, which no mod can change.
         const std::string candidates[] = {flag(a, 1) ? std::string() : Paths::modFolders(path), "assets/" + path};
         for (const std::string& candidate : candidates) {
-            if (candidate.empty() || !rt::Files::isFile(candidate)) continue;
-            auto file = readableFile(self, "getTextFromFile", path, candidate);
-            if (!file) return rt::Value();
+            if (candidate.empty()) continue;
+            rt::PathGuard::Opened file = openForScript(self, "getTextFromFile", path, candidate, O_RDONLY);
+            if (file.error == rt::PathGuard::kOutside) return rt::Value();
+            if (!file) continue;
             try {
-                return rt::Value(rt::Files::readText(*file));
+                return rt::Value(rt::Files::readText(file.file, candidate));
             } catch (const std::exception&) {
                 return rt::Value();
             }
@@ -167,10 +184,13 @@ void FileCallbacks::add(TavrinLua& host) {
     host.addCallback("stringTrim", 1, [](TavrinLua&, rt::Args a) { return rt::Value(rt::trim(textOr(a, 0, "null"))); });
     host.addCallback("directoryFileList", 1, [](TavrinLua& self, rt::Args a) {
         std::string name = textOr(a, 0, "null");
-        auto folder = ScriptFiles::readable(name);
-        if (!folder && rt::Files::exists(name)) refused(self, ScriptFiles::refusal("directoryFileList", name, false));
-        if (!folder || !rt::Files::isDirectory(*folder)) return rt::Value(rt::make<rt::Array>());
-        return rt::Value(textList(rt::Files::listDirectory(*folder)));
+        rt::PathGuard::Opened folder = openForScript(self, "directoryFileList", name, name, O_RDONLY | O_DIRECTORY);
+        if (!folder) return rt::Value(rt::make<rt::Array>());
+        try {
+            return rt::Value(textList(rt::Files::listDirectory(folder.file, name)));
+        } catch (const std::exception&) {
+            return rt::Value(rt::make<rt::Array>());
+        }
     });
 }
 

@@ -1,9 +1,16 @@
 // LuaSandbox: the globals a script gets, its file access and its memory cap.
 //
-// Sections: the capped allocator; paths; the wrapped functions; building the globals.
+// Sections: the capped allocator; files; the wrapped functions; building the globals.
 #include "source/scripting/LuaSandbox.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -15,6 +22,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "runtime/Files.h"
 #include "source/scripting/ScriptFiles.h"
 
 namespace game {
@@ -48,9 +56,19 @@ State* stateOf(lua_State* L) {
     return alloc == &cappedAlloc ? static_cast<State*>(data) : nullptr;
 }
 
-// ---- paths ------------------------------------------------------------------------------------
+// ---- files ------------------------------------------------------------------------------------
+//
+// Every file a script opens by name is opened by the file policy (rt::FilePolicy: reads under
+// mods/ and assets/, writes under mods/, links judged at the opening, regular files only) and then
+// handed to the library as one of its own handles. Writes through those handles and io.write are
+// bounded (ScriptFiles::kMaxFileBytes per file the script opened, ScriptFiles::kMaxWrittenBytes in
+// all) and a seek past the end of a file is refused.
 
-enum class Access { Read, Write };
+// Registry keys, by address: the library functions the file functions build on, the bytes the
+// script has written, and the handles it opened itself (weak keys).
+char kIoOriginals;
+char kWrittenBytes;
+char kOwnHandles;
 
 // Tells the state's owner why; the owner's own failure must not unwind through the script.
 void tellRefused(lua_State* L, const std::string& reason) noexcept {
@@ -62,39 +80,120 @@ void tellRefused(lua_State* L, const std::string& reason) noexcept {
     }
 }
 
-// Checks the path at `arg` (a text, or a number Lua would take as one; anything else is no path
-// and is left to the function) and puts the cleaned path in its place. False when refused.
-bool allowPath(lua_State* L, int arg, Access access, const char* function) {
-    if (!lua_isstring(L, arg)) return true;
-    size_t length = 0;
-    const char* text = lua_tolstring(L, arg, &length);
-    std::string_view path(text, length);
-    std::optional<std::string> clean =
-        access == Access::Write ? ScriptFiles::writable(path) : ScriptFiles::readable(path);
-    if (clean) {
-        lua_pushlstring(L, clean->data(), clean->size());
-        lua_replace(L, arg);
-        return true;
-    }
-    tellRefused(L, ScriptFiles::refusal(function, path, access == Access::Write));
-    return false;
+void pushRegistry(lua_State* L, const char* key) {
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-// The answer of io.open for a file it cannot open: nil, the message and the error number.
-int cannotOpen(lua_State* L, int arg) {
+void setRegistry(lua_State* L, const char* key) {
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// The library's own io function `name`, kept when the globals were built.
+void pushOriginal(lua_State* L, const char* name) {
+    pushRegistry(L, &kIoOriginals);
+    lua_getfield(L, -1, name);
+    lua_remove(L, -2);
+}
+
+uint64_t* writtenBytes(lua_State* L) {
+    pushRegistry(L, &kWrittenBytes);
+    auto* count = static_cast<uint64_t*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return count;
+}
+
+// The answer of Lua's file functions to a failure: nil, the message and the error number.
+int fileFailure(lua_State* L, const std::string& message, int err) {
     lua_pushnil(L);
-    lua_pushfstring(L, "%s: %s", lua_tostring(L, arg), std::strerror(EACCES));
-    lua_pushinteger(L, EACCES);
+    lua_pushlstring(L, message.data(), message.size());
+    lua_pushinteger(L, err);
     return 3;
 }
 
-// The error functions that raise for a file they cannot open raise.
-int raiseCannotOpen(lua_State* L, int arg) {
-    lua_pushfstring(L, "%s: %s", lua_tostring(L, arg), std::strerror(EACCES));
-    return lua_error(L);
+// The open flags of a C mode ("r", "w" or "a", then "+" and "b"); nothing for any other text.
+std::optional<int> flagsOfMode(std::string_view mode) {
+    if (mode.empty()) return std::nullopt;
+    int flags = 0;
+    switch (mode[0]) {
+        case 'r':
+            flags = O_RDONLY;
+            break;
+        case 'w':
+            flags = O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case 'a':
+            flags = O_WRONLY | O_CREAT | O_APPEND;
+            break;
+        default:
+            return std::nullopt;
+    }
+    bool plus = false;
+    for (char c : mode.substr(1)) {
+        if (c == '+' && !plus)
+            plus = true;
+        else if (c != 'b')
+            return std::nullopt;
+    }
+    if (plus) flags = (flags & ~O_ACCMODE) | O_RDWR;
+    return flags;
 }
 
-// ---- the wrapped functions (each holds the library's own function as its upvalue) ------------
+// The C stream of the file handle at `index`; null for a closed handle or anything else.
+FILE* streamOf(lua_State* L, int index) {
+    void* data = lua_touserdata(L, index);
+    if (!data || !lua_getmetatable(L, index)) return nullptr;
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    bool file = lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    return file ? *static_cast<FILE**>(data) : nullptr;
+}
+
+// Opens `name` as the policy allows and pushes a handle of the library's own kind on it (1), or
+// the failure as io.open gives it (3 values); a refusal by the policy is told to the owner.
+int openHandle(lua_State* L, const char* function, const std::string& name, const char* mode) {
+    std::optional<int> flags = flagsOfMode(mode);
+    if (!flags) return fileFailure(L, name + ": " + std::strerror(EINVAL), EINVAL);
+    const bool write = (*flags & O_ACCMODE) != O_RDONLY;
+    rt::PathGuard::Opened opened = rt::FilePolicy::open(name, *flags);
+    if (!opened) {
+        if (opened.error == rt::PathGuard::kOutside) {
+            tellRefused(L, ScriptFiles::refusal(function, name, write));
+            return fileFailure(L, name + ": " + std::strerror(EACCES), EACCES);
+        }
+        int err = opened.error == rt::PathGuard::kNotRegular ? EINVAL : opened.error;
+        return fileFailure(L, name + ": " + rt::PathGuard::errorText(opened.error), err);
+    }
+    // The library makes the handle (on the empty device); the opened file then takes its place.
+    pushOriginal(L, "open");
+    lua_pushliteral(L, "/dev/null");
+    lua_pushliteral(L, "r");
+    lua_call(L, 2, 1);
+    FILE* placeholder = streamOf(L, -1);
+    FILE* stream = placeholder ? ::fdopen(opened.file.get(), mode) : nullptr;
+    if (!stream) {
+        lua_pop(L, 1);
+        return fileFailure(L, name + ": " + std::strerror(ENOMEM), ENOMEM);
+    }
+    opened.file.release();
+    *static_cast<FILE**>(lua_touserdata(L, -1)) = stream;
+    std::fclose(placeholder);
+    if (write) {
+        pushRegistry(L, &kOwnHandles);
+        lua_pushvalue(L, -2);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    return 1;
+}
+
+// The error io.lines and io.input raise for a file they cannot open, from openHandle's failure.
+int raiseOpenFailure(lua_State* L, int pushed) {
+    return luaL_argerror(L, 1, lua_tostring(L, -pushed + 1));
+}
 
 int callOriginal(lua_State* L) {
     int args = lua_gettop(L);
@@ -104,26 +203,186 @@ int callOriginal(lua_State* L) {
     return lua_gettop(L);
 }
 
-// A mode with 'w', 'a' or '+' writes.
-bool writesByMode(lua_State* L, int arg) {
-    if (!lua_isstring(L, arg)) return false;
-    return std::string_view(lua_tostring(L, arg)).find_first_of("wa+") != std::string_view::npos;
+// Loads the file at `path` as a text chunk, as luaL_loadfilex would, read through the policy.
+int loadChunk(lua_State* L, const char* function, const std::string& path) {
+    rt::PathGuard::Opened opened = rt::FilePolicy::open(path, O_RDONLY);
+    if (!opened) {
+        if (opened.error == rt::PathGuard::kOutside) tellRefused(L, ScriptFiles::refusal(function, path, false));
+        std::string why =
+            opened.error == rt::PathGuard::kOutside ? std::strerror(EACCES) : rt::PathGuard::errorText(opened.error);
+        lua_pushfstring(L, "cannot open %s: %s", path.c_str(), why.c_str());
+        return LUA_ERRFILE;
+    }
+    std::string text;
+    try {
+        text = rt::Files::readText(opened.file, path, ScriptFiles::kMaxFileBytes);
+    } catch (const std::exception& error) {
+        lua_pushstring(L, error.what());
+        return LUA_ERRFILE;
+    }
+    std::string chunkName = "@" + path;
+    return luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t");
+}
+
+// ---- the wrapped functions (each holds the library's own function as its upvalue) ------------
+
+// The file name at `arg`, NUL bytes and all: the policy refuses those, where a C string would cut
+// the name short at the first.
+std::string checkName(lua_State* L, int arg) {
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, arg, &length);
+    return std::string(text, length);
 }
 
 int ioOpen(lua_State* L) {
-    if (!allowPath(L, 1, writesByMode(L, 2) ? Access::Write : Access::Read, "io.open")) return cannotOpen(L, 1);
-    return callOriginal(L);
+    std::string name = checkName(L, 1);
+    return openHandle(L, "io.open", name, luaL_optstring(L, 2, "r"));
 }
+
+// One line (or whatever the formats read) per call; the file closes when it ends.
+int linesStep(lua_State* L) {
+    int formats = int(lua_tointeger(L, lua_upvalueindex(2)));
+    lua_settop(L, 0);
+    lua_getfield(L, lua_upvalueindex(1), "read");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    for (int i = 0; i < formats; ++i) lua_pushvalue(L, lua_upvalueindex(3 + i));
+    lua_call(L, 1 + formats, LUA_MULTRET);
+    if (lua_isnil(L, 1)) {
+        lua_getfield(L, lua_upvalueindex(1), "close");
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_call(L, 1, 0);
+    }
+    return lua_gettop(L);
+}
+
 int ioLines(lua_State* L) {
-    if (!allowPath(L, 1, Access::Read, "io.lines")) return raiseCannotOpen(L, 1);
+    if (lua_isnoneornil(L, 1)) return callOriginal(L);
+    std::string name = checkName(L, 1);
+    int formats = lua_gettop(L) - 1;
+    luaL_checkstack(L, formats + 4, "too many formats");
+    int pushed = openHandle(L, "io.lines", name, "r");
+    if (pushed != 1) return raiseOpenFailure(L, pushed);
+    lua_replace(L, 1);
+    lua_pushinteger(L, formats);
+    lua_insert(L, 2);
+    lua_pushcclosure(L, linesStep, 2 + formats);
+    return 1;
+}
+
+// io.input and io.output with a name: the file opened by the policy, then handed to the library.
+int setDefaultFile(lua_State* L, const char* function, const char* mode) {
+    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
+        std::string name = checkName(L, 1);
+        lua_settop(L, 1);
+        int pushed = openHandle(L, function, name, mode);
+        if (pushed != 1) return raiseOpenFailure(L, pushed);
+        lua_replace(L, 1);
+    }
     return callOriginal(L);
 }
 int ioInput(lua_State* L) {
-    if (!allowPath(L, 1, Access::Read, "io.input")) return raiseCannotOpen(L, 1);
-    return callOriginal(L);
+    return setDefaultFile(L, "io.input", "r");
 }
 int ioOutput(lua_State* L) {
-    if (!allowPath(L, 1, Access::Write, "io.output")) return raiseCannotOpen(L, 1);
+    return setDefaultFile(L, "io.output", "w");
+}
+
+// The bytes the values from `first` on take when written (numbers become their text in place, the
+// same text write gives them).
+uint64_t bytesToWrite(lua_State* L, int first) {
+    uint64_t total = 0;
+    for (int i = first; i <= lua_gettop(L); ++i) {
+        int type = lua_type(L, i);
+        if (type != LUA_TSTRING && type != LUA_TNUMBER) continue;
+        size_t length = 0;
+        lua_tolstring(L, i, &length);
+        total += length;
+    }
+    return total;
+}
+
+// The file's size, counting what still waits in the stream's buffer.
+uint64_t streamSize(FILE* stream) {
+    struct stat st {};
+    uint64_t size = ::fstat(fileno(stream), &st) == 0 ? uint64_t(st.st_size) : 0;
+    off_t at = ftello(stream);
+    return at > 0 ? std::max(size, uint64_t(at)) : size;
+}
+
+// Why `bytes` more may not go to the handle at `index` (empty: they may): the script's total, and
+// the size a file the script opened would grow to.
+std::string writeRefusal(lua_State* L, int index, FILE* stream, uint64_t bytes) {
+    if (*writtenBytes(L) + bytes > ScriptFiles::kMaxWrittenBytes) return ScriptFiles::boundReason(false);
+    pushRegistry(L, &kOwnHandles);
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    bool own = lua_toboolean(L, -1);
+    lua_pop(L, 2);
+    if (!own) return {};
+    uint64_t size = streamSize(stream);
+    int flags = ::fcntl(fileno(stream), F_GETFL);
+    off_t at = ftello(stream);
+    uint64_t start = (flags >= 0 && (flags & O_APPEND)) || at < 0 ? size : uint64_t(at);
+    return std::max(size, start + bytes) > ScriptFiles::kMaxFileBytes ? ScriptFiles::boundReason(true) : std::string();
+}
+
+// A bounded write of the values from `first` on to the handle at `index`, through the library's
+// write at `original` (called with the arguments as they are on the stack).
+int boundedWrite(lua_State* L, const char* function, int index, int first) {
+    FILE* stream = streamOf(L, index);
+    if (!stream) return callOriginal(L);  // a closed handle: the library's own error
+    uint64_t bytes = bytesToWrite(L, first);
+    std::string refusal = writeRefusal(L, index, stream, bytes);
+    if (!refusal.empty()) {
+        tellRefused(L, std::string(function) + ": " + refusal);
+        return fileFailure(L, std::strerror(EFBIG), EFBIG);
+    }
+    int results = callOriginal(L);
+    if (results > 0 && !lua_isnil(L, -results)) *writtenBytes(L) += bytes;
+    return results;
+}
+
+int fileWrite(lua_State* L) {
+    return boundedWrite(L, "file:write", 1, 2);
+}
+
+int ioWrite(lua_State* L) {
+    int values = lua_gettop(L);
+    uint64_t bytes = bytesToWrite(L, 1);
+    pushOriginal(L, "output");
+    lua_call(L, 0, 1);
+    FILE* stream = streamOf(L, -1);
+    std::string refusal = stream ? writeRefusal(L, values + 1, stream, bytes) : std::string();
+    lua_settop(L, values);
+    if (!refusal.empty()) {
+        tellRefused(L, "io.write: " + refusal);
+        return fileFailure(L, std::strerror(EFBIG), EFBIG);
+    }
+    int results = callOriginal(L);
+    if (results > 0 && !lua_isnil(L, -results)) *writtenBytes(L) += bytes;
+    return results;
+}
+
+// Past the end lies nothing but the hole a sparse giant is made of: such a seek is refused.
+int fileSeek(lua_State* L) {
+    FILE* stream = streamOf(L, 1);
+    if (!stream) return callOriginal(L);
+    std::string_view whence = luaL_optstring(L, 2, "cur");
+    double offset = luaL_optnumber(L, 3, 0);
+    uint64_t size = streamSize(stream);
+    double base = 0;
+    if (whence == "cur") {
+        off_t at = ftello(stream);
+        base = at < 0 ? 0 : double(at);
+    } else if (whence == "end") {
+        base = double(size);
+    } else if (whence != "set") {
+        return callOriginal(L);  // the library's own error for a bad option
+    }
+    if (base + offset > double(size)) {
+        tellRefused(L, "file:seek: " + ScriptFiles::seekReason());
+        return fileFailure(L, std::strerror(EINVAL), EINVAL);
+    }
     return callOriginal(L);
 }
 
@@ -142,23 +401,28 @@ int baseLoadstring(lua_State* L) {
     lua_settop(L, 2);
     return baseLoad(L);
 }
+
+// Without a name both read the standard input, which a script's is not: it reads as empty.
+int loadNamedOrEmpty(lua_State* L, const char* function) {
+    if (lua_isnil(L, 1)) return luaL_loadbuffer(L, "", 0, "=stdin");
+    return loadChunk(L, function, checkName(L, 1));
+}
 int baseLoadfile(lua_State* L) {
-    if (!allowPath(L, 1, Access::Read, "loadfile")) {
+    lua_settop(L, 3);
+    if (loadNamedOrEmpty(L, "loadfile") != 0) {
         lua_pushnil(L);
-        lua_pushfstring(L, "cannot open %s: %s", lua_tostring(L, 1), std::strerror(EACCES));
+        lua_insert(L, -2);
         return 2;
     }
-    forceTextMode(L, 2);
-    return callOriginal(L);
+    if (!lua_isnil(L, 3)) {
+        lua_pushvalue(L, 3);
+        lua_setfenv(L, -2);
+    }
+    return 1;
 }
 int baseDofile(lua_State* L) {
-    if (!allowPath(L, 1, Access::Read, "dofile")) {
-        lua_pushfstring(L, "cannot open %s: %s", lua_tostring(L, 1), std::strerror(EACCES));
-        return lua_error(L);
-    }
     lua_settop(L, 1);
-    // No name reads standard input, as Lua does; text only there too.
-    if (luaL_loadfilex(L, lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr, "t") != 0) return lua_error(L);
+    if (loadNamedOrEmpty(L, "dofile") != 0) return lua_error(L);
     lua_call(L, 0, LUA_MULTRET);
     return lua_gettop(L) - 1;
 }
@@ -252,6 +516,45 @@ void emptyStandardInput(lua_State* L, int globals) {
         lua_setfield(L, io, "stdin");
     }
     lua_settop(L, io - 1);
+}
+
+// What the file functions keep in the registry: the library's own open and output, the count of
+// bytes written and the table of handles the script opened (weak keys, so they can be collected).
+void keepFileState(lua_State* L, int globals) {
+    lua_getfield(L, globals, LUA_IOLIBNAME);
+    lua_newtable(L);
+    for (const char* name : {"open", "output"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    setRegistry(L, &kIoOriginals);
+    lua_pop(L, 1);
+    *static_cast<uint64_t*>(lua_newuserdata(L, sizeof(uint64_t))) = 0;
+    setRegistry(L, &kWrittenBytes);
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    setRegistry(L, &kOwnHandles);
+}
+
+// Wraps the write and seek methods of the handles' metatable at `meta` (the methods live in its
+// __index table, which may be the metatable itself).
+void boundFileMethods(lua_State* L, int meta) {
+    lua_getfield(L, meta, "__index");
+    int methods = lua_istable(L, -1) ? lua_gettop(L) : meta;
+    const std::pair<const char*, lua_CFunction> wrapped[] = {{"write", fileWrite}, {"seek", fileSeek}};
+    for (auto& [name, wrapper] : wrapped) {
+        lua_getfield(L, methods, name);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushcclosure(L, wrapper, 1);
+        lua_setfield(L, methods, name);
+    }
+    lua_pop(L, 1);
 }
 
 void buildGlobals(lua_State* L) {
@@ -357,6 +660,7 @@ void buildGlobals(lua_State* L) {
                        {"tohex"}});
     lua_setfield(L, env, LUA_BITLIBNAME);
     emptyStandardInput(L, old);
+    keepFileState(L, old);
     restrictedLibrary(L, old, LUA_IOLIBNAME,
                       {{"close"},
                        {"input", ioInput},
@@ -368,7 +672,7 @@ void buildGlobals(lua_State* L) {
                        {"stdin"},
                        {"stdout"},
                        {"type"},
-                       {"write"}});
+                       {"write", ioWrite}});
     lua_setfield(L, env, LUA_IOLIBNAME);
     restrictedLibrary(L, old, LUA_OSLIBNAME, {{"clock"}, {"time"}});
     lua_setfield(L, env, LUA_OSLIBNAME);
@@ -376,12 +680,13 @@ void buildGlobals(lua_State* L) {
     lua_setfield(L, env, LUA_JITLIBNAME);
 
     // File handles share one metatable; hidden, so no script can give them a finalizer that
-    // would run while the host closes the state.
+    // would run while the host closes the state. Their writes and seeks are bounded.
     lua_getfield(L, env, LUA_IOLIBNAME);
     lua_getfield(L, -1, "stdout");
     if (lua_getmetatable(L, -1)) {
         lua_pushliteral(L, "file");
         lua_setfield(L, -2, "__metatable");
+        boundFileMethods(L, lua_gettop(L));
         lua_pop(L, 1);
     }
     lua_pop(L, 2);
@@ -422,6 +727,17 @@ void LuaSandbox::close(lua_State* L) {
 size_t LuaSandbox::memoryUsed(lua_State* L) {
     State* s = L ? stateOf(L) : nullptr;
     return s ? s->used : 0;
+}
+
+int LuaSandbox::loadFile(lua_State* L, const std::string& path) {
+    return loadChunk(L, "lua script", path);
+}
+
+bool LuaSandbox::takeWrite(lua_State* L, uint64_t bytes) {
+    uint64_t* written = L ? writtenBytes(L) : nullptr;
+    if (!written || *written + bytes > ScriptFiles::kMaxWrittenBytes) return false;
+    *written += bytes;
+    return true;
 }
 
 void LuaSandbox::getGlobal(lua_State* L, std::string_view name) {

@@ -3,11 +3,14 @@
 // the collector), coroutine, table, string, math and bit, io's file functions, os.time and
 // os.clock, jit.on and jit.off; the standard input reads as empty. No debug, package, require, ffi
 // or native code. Every path a script names goes through ScriptFiles: a refused path answers as
-// Lua answers for a file it cannot open, and the state's owner is told why. What the script's own code allocates is capped.
+// Lua answers for a file it cannot open, and the state's owner is told why. Writes are bounded per
+// file and in all (ScriptFiles::kMaxFileBytes, kMaxWrittenBytes) and no seek goes past the end of a
+// file. What the script's own code allocates is capped.
 // The caller owns the state and closes it with `close`.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,13 @@ public:
     static void close(lua_State* L);
     // The bytes the state holds now.
     static size_t memoryUsed(lua_State* L);
+
+    // Loads a script file as a text chunk, as luaL_loadfilex does, but read through the scripts'
+    // file rules: a refused, missing or non-regular file gives LUA_ERRFILE and "cannot open ...".
+    static int loadFile(lua_State* L, const std::string& path);
+    // Takes `bytes` from what the state's script may still write in all; false, taking nothing,
+    // when that would pass ScriptFiles::kMaxWrittenBytes.
+    static bool takeWrite(lua_State* L, uint64_t bytes);
 
     // The host's reads (pushing the value) and writes (popping it) of a script's globals: raw, so a
     // metatable the script gives its globals runs no script code where an error would end the game.

@@ -7,26 +7,25 @@ namespace game {
 
 namespace {
 
-std::optional<std::string> confined(std::string_view path, bool write) {
-    auto clean = rt::PathGuard::cleanName(path);
-    if (!clean) return std::nullopt;
-    std::string_view first = std::string_view(*clean).substr(0, clean->find('/'));
-    if (first != "mods" && (write || first != "assets")) return std::nullopt;
-    // The lexical check passed; the guard also follows links that would lead outside.
-    rt::PathGuard guard(write ? std::vector<std::filesystem::path>{"mods"}
-                              : std::vector<std::filesystem::path>{"mods", "assets"});
-    if (!guard.contains(*clean)) return std::nullopt;
-    return clean;
+// The game's folders hold from the start, before any mod file is read: what a mod ships in mods/
+// is judged by rt::Files whoever opens it, and scripts reach nothing else.
+const bool kRootsInstalled = [] {
+    rt::FilePolicy::install({{"mods", true}, {"assets", false}});
+    return true;
+}();
+
+std::string mebibytes(uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
 }
 
 }  // namespace
 
 std::optional<std::string> ScriptFiles::readable(std::string_view path) {
-    return confined(path, false);
+    return rt::FilePolicy::readable(path);
 }
 
 std::optional<std::string> ScriptFiles::writable(std::string_view path) {
-    return confined(path, true);
+    return rt::FilePolicy::writable(path);
 }
 
 std::string ScriptFiles::reason(bool write) {
@@ -36,6 +35,15 @@ std::string ScriptFiles::reason(bool write) {
 
 std::string ScriptFiles::refusal(std::string_view function, std::string_view path, bool write) {
     return std::string(function) + ": '" + std::string(path) + "' " + reason(write);
+}
+
+std::string ScriptFiles::boundReason(bool oneFile) {
+    return oneFile ? "refused: a script writes at most " + mebibytes(kMaxFileBytes) + " to one file"
+                   : "refused: a script writes at most " + mebibytes(kMaxWrittenBytes) + " in all";
+}
+
+std::string ScriptFiles::seekReason() {
+    return "refused: a script cannot seek past the end of a file";
 }
 
 }  // namespace game

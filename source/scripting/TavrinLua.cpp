@@ -182,7 +182,7 @@ void TavrinLua::load(const std::string& path) {
             status = LUA_ERRFILE;
         } else {
             LuaSandbox::Capped capped(lua, true);
-            status = luaL_loadfilex(lua, path.c_str(), "t");
+            status = LuaSandbox::loadFile(lua, path);
             if (status == 0) status = lua_pcall(lua, 0, 0, 0);
         }
         if (status != 0) {

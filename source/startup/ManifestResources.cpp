@@ -10,6 +10,7 @@
 #include "platform/text/Font.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/Files.h"
 #include "runtime/Path.h"
 
 namespace game {
@@ -96,8 +97,19 @@ std::function<void()> ManifestResources::libraryLoader(const std::string& name) 
 RT_REGISTER_CLASS(ManifestResources, "ManifestResources", rt::Object) {
     b.staticField("preloadLibraries", &ManifestResources::preloadLibraries);
     b.staticField("preloadLibraryNames", &ManifestResources::preloadLibraryNames);
-    b.staticField("rootPath", &ManifestResources::rootPath);
-    b.staticMethod("init", &ManifestResources::init, {rt::Value()});
+    // Manifests and the overlay font are read from the root path, so by name it reads but cannot be
+    // moved; a root named in init's configuration must be one of the folders scripts may read.
+    b.staticProperty("rootPath", [] { return rt::Value(ManifestResources::rootPath); });
+    b.rawStaticMethod("init", [](rt::Args a) {
+        rt::Value config = a.empty() ? rt::Value() : a[0];
+        if (!config.isNull() && rt::hasField(config, "rootPath")) {
+            rt::Value root = rt::getField(config, "rootPath", rt::NullMode::Lenient);
+            std::string text = root.isString() ? root.asString() : root.toString();
+            if (!root.isNull() && !rt::FilePolicy::readable(text)) rt::throwError("Path not allowed: " + text);
+        }
+        ManifestResources::init(config);
+        return rt::Value();
+    });
     b.staticMethod("loadLibrary", &ManifestResources::loadLibrary);
 }
 

@@ -1,0 +1,282 @@
+// A hostile mod's scripts against the game's folders: every route by which a script names a file
+// (the Lua io functions, dofile and loadfile, the file callbacks, the classes expression scripts
+// reach by name) through links that lead out of mods/, names outside mods/ and assets/, and writes
+// that would fill the disk. Each table runs its rows as mod scripts in a real script session.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/assets/Assets.h"
+#include "runtime/Files.h"
+#include "source/scripting/ScriptFiles.h"
+#include "source/startup/ManifestResources.h"
+#include "tests/source/PlayState_support.h"
+#include "tests/source/scripting/LuaScript_support.h"
+
+using game::testing::LuaScriptTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the files outside hold: it must never reach a script.
+const char* const kSecret = "the-secret-outside";
+
+// Every file under `root`, as relative paths.
+std::set<std::string> escapeFilesUnder(const fs::path& root) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != decltype(it)(); ++it)
+        out.insert(it->path().lexically_relative(root).string());
+    return out;
+}
+
+// Lua that runs `expression` as an expression script and gives its value (nil when it raised).
+std::string expression(const std::string& code) {
+    return "runScriptCode(\"removeVar('v'); setVar('v', " + code + ");\") return getProperty('v')";
+}
+
+}  // namespace
+
+// A tree with files outside the roots (a secret, a script, a sound, a week and a dialogue file),
+// a file of the game's assets, and links in mods/ that lead out: to a file not made yet outside,
+// to one not made yet in assets/, to the outside folder (absolute and climbing) and to assets/.
+class ScriptFileEscapeTest : public LuaScriptTest {
+protected:
+    void SetUp() override {
+        LuaScriptTest::SetUp();
+        assets::Assets::setFileRoots({"assets", "mods"});
+        writeFile("outside/secret.txt", kSecret);
+        writeFile("outside/evil.lua", "saveFile('escaped.txt', 'ran') return true");
+        writeFile("outside/week.json", std::string(R"({"songs": [], "weekName": ")") + kSecret + "\"}");
+        writeFile("outside/dialogue.json", std::string(R"({"dialogue": [{"text": ")") + kSecret + "\"}]}");
+        game::testing::writeOgg(work + "/outside/sound.ogg", 0.1);
+        writeFile("assets/data/base.txt", "base");
+        writeFile("mods/inside.txt", "inside");
+        game::testing::writeOgg(work + "/mods/sounds/ok.ogg", 0.1);
+        fs::create_symlink(work + "/outside/created.txt", "mods/dangling");
+        fs::create_symlink(work + "/assets/data/created.txt", "mods/intoassets");
+        fs::create_directory_symlink(work + "/outside", "mods/middle");
+        fs::create_directory_symlink("../outside", "mods/climb");
+        fs::create_directory_symlink(work + "/assets/data", "mods/toassets");
+        outsideBefore = escapeFilesUnder("outside");
+    }
+
+    // Runs `body` (Lua ending in `return <value>`) and tells whether it answered with something: a
+    // value that is not nil, false or an empty table, without raising.
+    bool answered(const std::string& body, const std::string& name) {
+        auto script = run("ok, value = pcall(function()\n" + body +
+                              "\nend)\n"
+                              "answered = ok and value ~= nil and value ~= false and"
+                              " not (type(value) == 'table' and next(value) == nil)",
+                          name);
+        return global(*script, "answered").asBool();
+    }
+
+    void expectNothingEscaped() {
+        EXPECT_EQ(escapeFilesUnder("outside"), outsideBefore);
+        EXPECT_EQ(rt::Files::readText("outside/secret.txt"), kSecret);
+        EXPECT_EQ(escapeFilesUnder("assets"), (std::set<std::string>{"data", "data/base.txt"}));
+        EXPECT_EQ(rt::Files::readText("assets/data/base.txt"), "base");
+        EXPECT_FALSE(fs::exists("mods/escaped.txt"));
+    }
+
+    std::set<std::string> outsideBefore;
+};
+
+// A link in mods/ is inside only if it leads nowhere else, judged when the file is opened: reads
+// find nothing through it, writes create nothing through it (not in assets/ either), deletes touch
+// nothing through it. The same routes on files really inside work.
+TEST_F(ScriptFileEscapeTest, LinksOutOfModsLeadNowhereOnAnyRoute) {
+    struct Case {
+        const char* route;
+        std::string lua;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"io.open w, dangling link", "return io.open('mods/dangling', 'w')", false},
+        {"io.open a, dangling link", "return io.open('mods/dangling', 'a')", false},
+        {"io.open a+, dangling link into assets", "return io.open('mods/intoassets', 'a+')", false},
+        {"io.open w+, link in a middle folder", "return io.open('mods/middle/created.txt', 'w+')", false},
+        {"io.open w, link into assets", "return io.open('mods/toassets/base.txt', 'w')", false},
+        {"io.open r+, link into assets", "return io.open('mods/toassets/base.txt', 'r+')", false},
+        {"io.open r, link in a middle folder", "return io.open('mods/middle/secret.txt')", false},
+        {"io.open r, climbing link", "return io.open('mods/climb/secret.txt')", false},
+        {"io.output, dangling link", "return io.output('mods/dangling')", false},
+        {"io.input, link in a middle folder", "return io.input('mods/middle/secret.txt')", false},
+        {"io.lines, link in a middle folder", "return io.lines('mods/middle/secret.txt')", false},
+        {"dofile", "return dofile('mods/middle/evil.lua')", false},
+        {"loadfile", "return loadfile('mods/middle/evil.lua')", false},
+        {"saveFile, dangling link", "return saveFile('dangling', 'x')", false},
+        {"saveFile, link in a middle folder", "return saveFile('middle/created.txt', 'x')", false},
+        {"saveFile, link into assets", "return saveFile('toassets/base.txt', 'x')", false},
+        {"saveFile absolute, link into assets", "return saveFile('mods/toassets/created.txt', 'x', true)", false},
+        {"deleteFile, link in a middle folder", "return deleteFile('middle/secret.txt')", false},
+        {"deleteFile, link into assets", "return deleteFile('toassets/base.txt')", false},
+        {"getTextFromFile", "return getTextFromFile('middle/secret.txt')", false},
+        {"checkFileExists, mod lookup", "return checkFileExists('middle/secret.txt')", false},
+        {"checkFileExists, direct path", "return checkFileExists('mods/middle/secret.txt', true)", false},
+        {"directoryFileList", "return directoryFileList('mods/middle')", false},
+        {"addLuaScript", "addLuaScript('middle/evil') return isRunning('middle/evil')", false},
+        {"Sound.fromFile",
+         "addScriptLibrary('Sound', 'openfl.media') " + expression("Sound.fromFile('mods/middle/sound.ogg') != null"),
+         false},
+        {"Paths.getTextFromFile", expression("Paths.getTextFromFile('middle/secret.txt')"), false},
+        {"CoolUtil.coolTextFile",
+         "addScriptLibrary('CoolUtil') " + expression("CoolUtil.coolTextFile('mods/middle/secret.txt')"), false},
+        {"WeekData.getWeekFile",
+         "addScriptLibrary('WeekData') " + expression("WeekData.getWeekFile('mods/middle/week.json')"), false},
+        // The same routes on what really lies inside.
+        {"io.open w, inside", "local f = io.open('mods/made.txt', 'w') return f and f:write('m') and f:close()", true},
+        {"io.lines, assets", "return io.lines('assets/data/base.txt')()", true},
+        {"saveFile, inside", "return saveFile('made2.txt', 'x')", true},
+        {"getTextFromFile, inside", "return getTextFromFile('inside.txt')", true},
+        {"directoryFileList, inside", "return directoryFileList('mods/sounds')", true},
+        {"Sound.fromFile, inside",
+         "addScriptLibrary('Sound', 'openfl.media') " + expression("Sound.fromFile('mods/sounds/ok.ogg') != null"),
+         true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        EXPECT_EQ(answered(c.lua, "links" + std::to_string(row++)), c.allowed);
+    }
+    expectNothingEscaped();
+    EXPECT_EQ(rt::Files::readText("mods/made.txt"), "m");
+    // The links themselves are still there: nothing deleted the link or what it points to.
+    for (const char* link : {"mods/dangling", "mods/intoassets", "mods/middle", "mods/toassets"})
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_TRUE(shown("io.open: 'mods/dangling' refused: scripts write and delete only under mods/"));
+    EXPECT_TRUE(shown("directoryFileList: 'mods/middle' refused: scripts read only under mods/ and assets/"));
+}
+
+// Every class an expression script reaches by name that opens a file by a name it is given keeps to
+// the scripts' folders: names outside mods/ and assets/ read as files that cannot be opened, and
+// the folder manifests come from cannot be moved, from an expression script or from Lua.
+TEST_F(ScriptFileEscapeTest, ClassesReachedByNameOpenFilesOnlyInsideTheFolders) {
+    const std::string out = work + "/outside/";
+    const std::string libraries =
+        "addScriptLibrary('Sound', 'openfl.media') addScriptLibrary('CoolUtil') addScriptLibrary('WeekData') "
+        "addScriptLibrary('DialogueBoxOrvix') addScriptLibrary('ManifestResources') ";
+    struct Case {
+        const char* member;
+        std::string lua;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"Sound.fromFile, absolute", expression("Sound.fromFile('" + out + "sound.ogg') != null"), false},
+        {"Sound.fromFile, working folder", expression("Sound.fromFile('outside/sound.ogg') != null"), false},
+        {"Sound.fromFile, climbing", expression("Sound.fromFile('mods/../outside/sound.ogg') != null"), false},
+        {"Paths.getTextFromFile, climbing", expression("Paths.getTextFromFile('../outside/secret.txt')"), false},
+        {"CoolUtil.coolTextFile, absolute", expression("CoolUtil.coolTextFile('" + out + "secret.txt')"), false},
+        {"WeekData.getWeekFile, absolute", expression("WeekData.getWeekFile('" + out + "week.json')"), false},
+        {"WeekData.getWeekFile, working folder", expression("WeekData.getWeekFile('outside/week.json')"), false},
+        {"DialogueBoxOrvix.parseDialogue, absolute",
+         expression("DialogueBoxOrvix.parseDialogue('" + out + "dialogue.json')"), false},
+        {"ManifestResources.init, a root outside",
+         expression("ManifestResources.init({rootPath: '" + out + "'})") +
+             " == nil and getPropertyFromClass('ManifestResources', 'rootPath') == '" + out + "'",
+         false},
+        {"ManifestResources.rootPath, written by an expression",
+         "runScriptCode(\"ManifestResources.rootPath = '" + out +
+             "';\") return getPropertyFromClass('ManifestResources', 'rootPath') == '" + out + "'",
+         false},
+        {"ManifestResources.rootPath, written from Lua",
+         "setPropertyFromClass('ManifestResources', 'rootPath', '" + out +
+             "') return getPropertyFromClass('ManifestResources', 'rootPath') == '" + out + "'",
+         false},
+        // Inside the folders the same members work.
+        {"Sound.fromFile, mods", expression("Sound.fromFile('mods/sounds/ok.ogg') != null"), true},
+        {"CoolUtil.coolTextFile, mods", expression("CoolUtil.coolTextFile('mods/inside.txt')"), true},
+        {"Paths.getTextFromFile, assets", expression("Paths.getTextFromFile('data/base.txt')"), true},
+    };
+    const std::string rootBefore = game::ManifestResources::rootPath;
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_EQ(answered(libraries + c.lua, "classes" + std::to_string(row++)), c.allowed);
+    }
+    EXPECT_EQ(game::ManifestResources::rootPath, rootBefore);
+    for (const std::string& line : state->debugLines) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    EXPECT_TRUE(shown("Could not load sound \"" + out + "sound.ogg\": file not found"));
+    EXPECT_TRUE(shown("Path not allowed: " + out));
+    expectNothingEscaped();
+}
+
+// One script writes at most 64 MiB to a file it opened and 256 MiB in all, on every route that
+// writes (a file's write, io.write to io.output, saveFile), and never seeks past the end of a file:
+// past a bound the write fails as Lua's writes do (nil and the message) and a red line says why.
+TEST_F(ScriptFileEscapeTest, WritesAreBoundedPerFileAndInAllAndNoSeekPassesTheEnd) {
+    ASSERT_EQ(game::ScriptFiles::kMaxFileBytes, uint64_t(64) << 20);
+    ASSERT_EQ(game::ScriptFiles::kMaxWrittenBytes, uint64_t(256) << 20);
+    struct Step {
+        const char* what;
+        const char* lua;     // gives the value compared, as text
+        const char* result;  // what it must give
+    };
+    // One script runs the steps in order: the total carries from step to step (64 MiB and a byte,
+    // 128 MiB and a byte, 192 MiB and a byte, then up to 256 MiB less a byte, then the last byte).
+    // Each full file is deleted once done with, so the disk holds at most two at a time.
+    const Step steps[] = {
+        {"file:write up to the bound",
+         "f = io.open('mods/one.bin', 'w') for i = 1, 64 do assert(f:write(mib)) end"
+         " return f:seek('end')",
+         "67108864"},
+        {"file:write past the bound", "return select(2, f:write('y'))", "File too large"},
+        {"file:seek past the end", "return select(2, f:seek('end', 1))", "Invalid argument"},
+        {"file:seek set past the end", "return select(2, f:seek('set', 67108865))", "Invalid argument"},
+        {"file:seek cur past the end", "f:seek('set', 10) return select(2, f:seek('cur', 67108864))",
+         "Invalid argument"},
+        {"file:seek back and overwrite",
+         "f:seek('set', 0) local ok = f:write('z') ~= nil f:close()"
+         " deleteFile('one.bin') return ok",
+         "true"},
+        {"io.write up to the bound",
+         "io.output('mods/two.bin') for i = 1, 64 do assert(io.write(mib)) end"
+         " return io.output():seek('end')",
+         "67108864"},
+        {"io.write past the bound", "return select(2, io.write('y'))", "File too large"},
+        {"io.write on", "io.output():close() io.output(io.stdout) return fileSize('two.bin')", "67108864"},
+        {"saveFile past the bound", "big = ('x'):rep(67108865) return saveFile('three.bin', big)", "false"},
+        {"saveFile up to the bound",
+         "deleteFile('two.bin') big = nil collectgarbage() big = ('x'):rep(67108864) return saveFile('three.bin', big)",
+         "true"},
+        {"the rest of the total",
+         "big = nil deleteFile('three.bin') f = io.open('mods/four.bin', 'w')"
+         " for i = 1, 63 do assert(f:write(mib)) end return f:write(mib:sub(3)) ~= nil",
+         "true"},
+        {"file:write past the total", "return select(2, f:write('yy'))", "File too large"},
+        {"the last byte", "return f:write('y') ~= nil", "true"},
+        {"saveFile past the total", "f:close() deleteFile('four.bin') return saveFile('five.txt', 'x')", "false"},
+        {"io.open still opens", "return io.open('mods/six.txt', 'w') ~= nil", "true"},
+    };
+    std::string code =
+        "mib = ('x'):rep(1048576)\n"
+        "function fileSize(name) local g = io.open('mods/' .. name) local n = g:seek('end') g:close() return n end\n"
+        "results = {}\n";
+    for (const Step& s : steps)
+        code += "results[#results + 1] = tostring((function() " + std::string(s.lua) + " end)())\n";
+    code += "mib = nil f = nil collectgarbage()";
+    auto script = run(code, "bounds");
+    rt::Value results = global(*script, "results");
+    ASSERT_NE(results.array(), nullptr) << "the script stopped early";
+    ASSERT_EQ(results.array()->length(), int32_t(std::size(steps)));
+    for (int32_t i = 0; i < int32_t(std::size(steps)); ++i)
+        EXPECT_EQ(results.array()->get(i).toString(), steps[i].result) << steps[i].what;
+    const char* lines[] = {
+        "file:write: refused: a script writes at most 64 MiB to one file",
+        "file:seek: refused: a script cannot seek past the end of a file",
+        "io.write: refused: a script writes at most 64 MiB to one file",
+        "saveFile: Error trying to save three.bin: refused: a script writes at most 64 MiB to one file",
+        "file:write: refused: a script writes at most 256 MiB in all",
+        "saveFile: Error trying to save five.txt: refused: a script writes at most 256 MiB in all",
+    };
+    for (const char* line : lines) EXPECT_TRUE(shown(line)) << line;
+    EXPECT_EQ(escapeFilesUnder("mods"),
+              (std::set<std::string>{"climb", "dangling", "inside.txt", "intoassets", "middle", "scripts",
+                                     "scripts/bounds.lua", "six.txt", "sounds", "sounds/ok.ogg", "toassets"}));
+}
