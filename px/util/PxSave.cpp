@@ -5,6 +5,7 @@
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
+#include "runtime/Number.h"
 #include "runtime/Text.h"
 
 namespace px {
@@ -47,7 +48,16 @@ bool PxSave::hasInvalidChars(const std::string& text) {
     return validate(text) != text;
 }
 
-bool PxSave::bind(const std::string& rawName, const rt::Value& rawPath) {
+bool PxSave::bind(const std::string& name, const rt::Value& path) {
+    return bindTo(name, path, false);
+}
+
+bool PxSave::bindForScript(const std::string& name, const rt::Value& path) {
+    _forScripts = true;
+    return bindTo(name, path, true);
+}
+
+bool PxSave::bindTo(const std::string& rawName, const rt::Value& rawPath, bool forScripts) {
     destroy();
     std::string name = validate(rawName);
     rt::Value path;
@@ -64,7 +74,7 @@ bool PxSave::bind(const std::string& rawName, const rt::Value& rawPath) {
         path = rt::Value(validate(text));
     }
     try {
-        _sharedObject = PxSharedObject::getLocal(name, path);
+        _sharedObject = forScripts ? PxSharedObject::getScriptLocal(name, path) : PxSharedObject::getLocal(name, path);
         status = PxSaveStatus::BOUND(name, path);
     } catch (const rt::PlatformError& e) {
         log(std::string("Error:") + e.what() + " name:\"" + name + "\", path:\"" +
@@ -93,8 +103,10 @@ bool PxSave::checkStatus() {
 bool PxSave::flush(int32_t minFileSize) {
     if (!checkStatus()) return false;
     try {
-        if (_sharedObject->flush(minFileSize) != 0)
+        if (_sharedObject->flush(minFileSize) != 0) {
+            log("Save " + get_name().toString() + " was not written: " + _sharedObject->_flushError, LogStyle::ERROR);
             status = PxSaveStatus::ERROR("PxSave is requesting extra storage space.");
+        }
     } catch (const rt::PlatformError&) {
         status = PxSaveStatus::ERROR("There was an problem flushing the save data.");
     }
@@ -139,7 +151,7 @@ bool PxSave::mergeDataFrom(const std::string& name, const rt::Value& path, bool 
                            int32_t minFileSize) {
     if (!checkStatus()) return false;
     auto other = rt::make<PxSave>();
-    if (!other->bind(name, path)) {
+    if (!(_forScripts ? other->bindForScript(name, path) : other->bind(name, path))) {
         other->destroy();
         return false;
     }
@@ -160,21 +172,75 @@ bool PxSave::isEmpty() const {
     return !r || r->size() == 0;
 }
 
+// What scripts reach by name: a slot they make is theirs; the data and the writing of any other
+// (the game's own) are refused with an error. Reading the status, name and path is harmless.
+namespace {
+
+PxSave& scriptSlot(PxSave& save, const char* what) {
+    if (!save._forScripts)
+        throw rt::Exception(rt::Value(std::string("The game's own save is not open to scripts: ") + what));
+    return save;
+}
+
+rt::Ref<rt::Object> newScriptSlot() {
+    auto save = rt::make<PxSave>();
+    save->_forScripts = true;
+    return save;
+}
+
+std::string textArg(rt::Args a, size_t i) {
+    return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string("null");
+}
+
+int32_t intArg(rt::Args a, size_t i) {
+    return i < a.size() && a[i].isNumber() ? rt::toInt(a[i].asFloat()) : 0;
+}
+
+bool boolArg(rt::Args a, size_t i, bool fallback) {
+    return i < a.size() && a[i].isBool() ? a[i].asBool() : fallback;
+}
+
+}  // namespace
+
 RT_REGISTER_CLASS(PxSave, "px.util.PxSave", rt::Object) {
-    b.constructor<>();
-    b.field("data", &PxSave::data);
-    b.field("status", &PxSave::status);
-    b.field("_sharedObject", &PxSave::_sharedObject);
+    b.rawConstructor([](rt::Args) { return newScriptSlot(); });
+    b.emptyConstructor(newScriptSlot);
+    b.rawField(
+        "data", [](PxSave& s) { return scriptSlot(s, "data").data; },
+        [](PxSave& s, const rt::Value& v) { scriptSlot(s, "data").data = v; });
+    b.rawField(
+        "status", [](PxSave& s) { return s.status; },
+        [](PxSave& s, const rt::Value& v) { scriptSlot(s, "status").status = v; });
+    b.rawField(
+        "_sharedObject", [](PxSave& s) { return rt::Value(scriptSlot(s, "_sharedObject")._sharedObject); },
+        [](PxSave& s, const rt::Value& v) {
+            auto* so = v.as<PxSharedObject>();
+            if (!v.isNull() && !(so && so->_forScripts))
+                throw rt::Exception(rt::Value("The game's own save is not open to scripts: _sharedObject"));
+            scriptSlot(s, "_sharedObject")._sharedObject = rt::Ref<PxSharedObject>(so);
+        });
     b.property("name", &PxSave::get_name);
     b.property("path", &PxSave::get_path);
     b.property("isBound", &PxSave::get_isBound);
-    b.method("bind", &PxSave::bind, {rt::Value()});
-    b.method("flush", &PxSave::flush, {0});
-    b.method("close", &PxSave::close, {0});
-    b.method("erase", &PxSave::erase);
-    b.method("destroy", &PxSave::destroy);
-    b.method("mergeData", &PxSave::mergeData, {false, 0});
-    b.method("mergeDataFrom", &PxSave::mergeDataFrom, {rt::Value(), false, true, 0});
+    b.rawMethod("bind", [](PxSave& s, rt::Args a) {
+        return rt::Value(scriptSlot(s, "bind").bindForScript(textArg(a, 0), a.size() > 1 ? a[1] : rt::Value()));
+    });
+    b.rawMethod("flush", [](PxSave& s, rt::Args a) { return rt::Value(scriptSlot(s, "flush").flush(intArg(a, 0))); });
+    b.rawMethod("close", [](PxSave& s, rt::Args a) { return rt::Value(scriptSlot(s, "close").close(intArg(a, 0))); });
+    b.rawMethod("erase", [](PxSave& s, rt::Args) { return rt::Value(scriptSlot(s, "erase").erase()); });
+    b.rawMethod("destroy", [](PxSave& s, rt::Args) {
+        scriptSlot(s, "destroy").destroy();
+        return rt::Value();
+    });
+    b.rawMethod("mergeData", [](PxSave& s, rt::Args a) {
+        return rt::Value(scriptSlot(s, "mergeData")
+                             .mergeData(a.size() > 0 ? a[0] : rt::Value(), boolArg(a, 1, false), intArg(a, 2)));
+    });
+    b.rawMethod("mergeDataFrom", [](PxSave& s, rt::Args a) {
+        return rt::Value(scriptSlot(s, "mergeDataFrom")
+                             .mergeDataFrom(textArg(a, 0), a.size() > 1 ? a[1] : rt::Value(), boolArg(a, 2, false),
+                                            boolArg(a, 3, true), intArg(a, 4)));
+    });
     b.method("isEmpty", &PxSave::isEmpty);
     b.staticMethod("validate", &PxSave::validate);
     b.staticMethod("validateAndWarn", &PxSave::validateAndWarn);

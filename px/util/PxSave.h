@@ -1,6 +1,10 @@
 // A named save slot: bind it to a name (and optionally a folder), read and write the fields of
 // its `data` record freely, and flush to write the file. The data belongs to the cached
 // PxSharedObject behind the slot, so slots bound to the same file share it.
+//
+// A slot a script makes (by name, or through the Lua save callbacks) is a script's: it binds only
+// among the scripts' files (PxSharedObject::getScriptLocal). Scripts reach the data and the
+// writing of no other slot: the game's own slots refuse them with an error.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +27,8 @@ public:
     // A PxSaveStatus value; EMPTY when constructed.
     rt::Value status;
     rt::Ref<PxSharedObject> _sharedObject;
+    // Made by a script: binds among the scripts' files only.
+    bool _forScripts = false;
 
     // The two arguments of BOUND; null in any other status.
     rt::Value get_name() const;
@@ -32,6 +38,8 @@ public:
     // Opens the slot; the name and folder are made safe with `validate` first. A null path
     // means the default folder. Logs and returns false when the slot cannot be opened.
     bool bind(const std::string& name, const rt::Value& path = {});
+    // The same among the scripts' files; the slot becomes a script's.
+    bool bindForScript(const std::string& name, const rt::Value& path = {});
     // Writes the data; true when the slot is still bound afterwards.
     bool flush(int32_t minFileSize = 0);
     bool close(int32_t minFileSize = 0);
@@ -56,6 +64,7 @@ public:
 private:
     // Logs an unbound or failed status; true when bound.
     bool checkStatus();
+    bool bindTo(const std::string& name, const rt::Value& path, bool forScripts);
 };
 
 }  // namespace px

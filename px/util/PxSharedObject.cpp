@@ -1,6 +1,12 @@
 // Sections: names and paths, opening, writing, the cache and the exit hook, registration.
 #include "px/util/PxSharedObject.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
 #include "platform/app/Application.h"
 #include "px/system/debug/log/LogStyle.h"
 #include "px/system/frontEnds/LogFrontEnd.h"
@@ -13,6 +19,8 @@
 #include "runtime/Text.h"
 
 namespace px {
+
+namespace fs = std::filesystem;
 
 std::string PxSharedObject::storageFolderOverride;
 
@@ -81,6 +89,39 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string saveStorageRoot() {
+    std::string root = PxSharedObject::storageFolder();
+    if (root.empty()) throw rt::PlatformError("No per-user storage folder");
+    return root;
+}
+
+// The folders the game's own slots use, in lower case.
+std::set<std::string>& saveGameFolders() {
+    static std::set<std::string> folders;
+    return folders;
+}
+
+// A script's file must be reached without following a link below the storage folder: a linked
+// folder would let its writes land among the game's files.
+void refuseSaveLinks(const std::string& file) {
+    const fs::path root = fs::path(saveStorageRoot()).lexically_normal();
+    fs::path at = root;
+    for (const fs::path& part : fs::path(file).lexically_normal().lexically_relative(root)) {
+        at /= part;
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(at, ec)))
+            throw rt::PlatformError("Links are not followed for scripts' saves: " + at.string());
+    }
+}
+
+// Only names no file system folds onto another: letters, digits, "_", "-" and inner dots.
+bool isPlainSaveFolder(const std::string& folder) {
+    if (folder.empty() || folder.back() == '.') return false;
+    for (unsigned char c : folder)
+        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.') return false;
+    return true;
+}
+
 }  // namespace
 
 // ---- names and paths
@@ -132,6 +173,36 @@ std::string PxSharedObject::getLegacyPath(const std::string& localPath, const st
     return rt::Files::normalise(root + "/" + folder + "/" + fileName(sanitize(name)) + ".sol");
 }
 
+std::string PxSharedObject::getScriptPath(const std::string& localPath, const std::string& name) {
+    std::string folder = sanitize(localPath.empty() ? getDefaultLocalPath() : localPath);
+    checkFolder(folder);
+    return rt::Files::normalise(saveStorageRoot() + SCRIPT_FOLDER + "/" + folder + "/" + fileName(sanitize(name)) +
+                                ".sol");
+}
+
+std::string PxSharedObject::getScriptLegacyPath(const std::string& localPath, const std::string& name) {
+    std::string folder = sanitize(localPath.empty() ? getDefaultLocalPath() : localPath);
+    checkFolder(folder);
+    if (!isPlainSaveFolder(folder) || isGameFolder(folder) ||
+        rt::toLowerAscii(folder) == rt::toLowerAscii(SCRIPT_FOLDER))
+        return "";
+    return rt::Files::normalise(saveStorageRoot() + folder + "/" + fileName(sanitize(name)) + ".sol");
+}
+
+bool PxSharedObject::isGameFolder(const std::string& folder) {
+    const std::string key = rt::toLowerAscii(sanitize(folder));
+    return key == rt::toLowerAscii(getDefaultLocalPath()) || key == rt::toLowerAscii(DEFAULT_FOLDER) ||
+           saveGameFolders().count(key) > 0;
+}
+
+std::string PxSharedObject::filePath() const {
+    return _forScripts ? getScriptPath(__localPath, __name) : getPath(__localPath, __name);
+}
+
+std::string PxSharedObject::legacyFilePath() const {
+    return _forScripts ? getScriptLegacyPath(_localPathArgument, __name) : getLegacyPath(_localPathArgument, __name);
+}
+
 bool PxSharedObject::newExists(const std::string& name, const std::string& localPath) {
     return rt::Files::isFile(getPath(localPath, name));
 }
@@ -163,24 +234,73 @@ rt::AllowListResolver& PxSharedObject::resolver() {
     return *saveResolver();
 }
 
-rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& rawName, const rt::Value& rawLocalPath) {
+namespace {
+
+// Copies the damaged text beside the file: <file>.damaged, then <file>.damaged.2, .3, ... A copy
+// is never overwritten, and a text already kept is not copied again; past MAX_DAMAGED_COPIES the
+// second oldest goes, so the first copy (the oldest) and the newest stay. The copy's path, or ""
+// when none could be written.
+std::string keepDamagedCopy(const std::string& file, const std::string& text) {
+    const std::string folder = folderOf(file);
+    const std::string first = fs::path(file).filename().string() + ".damaged";
+    std::vector<std::pair<int64_t, std::string>> copies;  // (number, path); the first copy is 1
+    try {
+        for (const std::string& entry : rt::Files::listDirectory(folder)) {
+            if (entry == first) {
+                copies.emplace_back(1, folder + "/" + entry);
+            } else if (rt::startsWith(entry, first + ".")) {
+                const std::string digits = entry.substr(first.size() + 1);
+                if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                copies.emplace_back(std::stoll(digits), folder + "/" + entry);
+            }
+        }
+        std::sort(copies.begin(), copies.end());
+        for (const auto& [number, path] : copies) {
+            std::error_code ec;
+            if (fs::file_size(path, ec) == text.size() && !ec && rt::Files::readText(path) == text) return path;
+        }
+        if (copies.size() >= size_t(PxSharedObject::MAX_DAMAGED_COPIES)) {
+            rt::Files::deleteFile(copies[1].second);
+            copies.erase(copies.begin() + 1);
+        }
+        const int64_t next = copies.empty() ? 1 : copies.back().first + 1;
+        const std::string copy = folder + "/" + first + (next == 1 ? std::string() : "." + std::to_string(next));
+        rt::Files::writeText(copy, text);
+        return copy;
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::Value& rawLocalPath, bool forScripts) {
     if (rawName.empty()) throw rt::PlatformError("Error: Invalid name:\"" + rawName + "\".");
     std::string localPath = rawLocalPath.isNull() ? std::string() : rawLocalPath.toString();
     for (auto& segment : rt::split(rt::replaceAll(localPath, "\\", "/"), "/"))
         if (segment == "..") throw rt::PlatformError("../ not allowed in localPath");
-    localPath = sanitize(localPath);
-    std::string name = sanitize(rawName);
-    std::string path = getPath(localPath, name);
+    localPath = PxSharedObject::sanitize(localPath);
+    std::string name = PxSharedObject::sanitize(rawName);
+    std::string path =
+        forScripts ? PxSharedObject::getScriptPath(localPath, name) : PxSharedObject::getPath(localPath, name);
+    const std::string legacy = forScripts ? PxSharedObject::getScriptLegacyPath(localPath, name)
+                                          : PxSharedObject::getLegacyPath(localPath, name);
+    if (forScripts) {
+        refuseSaveLinks(path);
+        if (!legacy.empty()) refuseSaveLinks(legacy);
+    } else {
+        saveGameFolders().insert(
+            rt::toLowerAscii(localPath.empty() ? PxSharedObject::getDefaultLocalPath() : localPath));
+    }
 
-    init();
+    PxSharedObject::init();
     auto& all = cache();
     if (auto* found = all.find(path)) return *found;
 
     std::string readFrom;
     std::string text;
     try {
-        for (auto& p : {path, getLegacyPath(localPath, name)}) {
-            if (rt::Files::isFile(p)) {
+        for (auto& p : {path, legacy}) {
+            if (!p.empty() && rt::Files::isFile(p)) {
                 text = rt::Files::readText(p);
                 readFrom = p;
                 break;
@@ -191,9 +311,10 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& rawName, con
     }
 
     auto so = rt::make<PxSharedObject>();
-    so->__localPath = localPath.empty() ? getDefaultLocalPath() : localPath;
+    so->__localPath = localPath.empty() ? PxSharedObject::getDefaultLocalPath() : localPath;
     so->__name = name;
     so->_localPathArgument = localPath;
+    so->_forScripts = forScripts;
     so->data = rt::Value(rt::make<rt::Record>());
     std::string damage;
     if (!text.empty()) {
@@ -212,21 +333,38 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& rawName, con
 
     if (!damage.empty()) {
         // The damaged text is kept beside the file: the next flush replaces the file itself.
-        std::string copy = readFrom + ".damaged";
-        try {
-            rt::Files::writeText(copy, text);
-        } catch (const std::exception&) {
-            copy.clear();
-        }
+        const std::string copy = keepDamagedCopy(readFrom, text);
         warn("Save file " + readFrom + " could not be read (" + damage + "); starting with empty data" +
              (copy.empty() ? std::string() : ", damaged file kept as " + copy));
     }
     return so;
 }
 
+}  // namespace
+
+rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, const rt::Value& localPath) {
+    return openSharedObject(name, localPath, false);
+}
+
+rt::Ref<PxSharedObject> PxSharedObject::getScriptLocal(const std::string& name, const rt::Value& localPath) {
+    return openSharedObject(name, localPath, true);
+}
+
+std::string PxSharedObject::unsaveable(const rt::Value& value) {
+    try {
+        rt::Unserializer check(rt::Serializer::run(value));
+        check.setResolver(saveResolver());
+        check.unserialize();
+        return "";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 // ---- writing
 
 int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
+    _flushError.clear();
     try {
         rt::Record* record = data.record();
         bool hasFields = record && record->size() > 0;
@@ -236,12 +374,15 @@ int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
         rt::Unserializer check(text);
         check.setResolver(saveResolver());
         check.unserialize();
-        std::string path = getPath(__localPath, __name);
+        std::string path = filePath();
+        if (_forScripts) refuseSaveLinks(path);
         rt::Files::createDirectory(folderOf(path));
+        if (_forScripts) refuseSaveLinks(path);  // a folder made on the way is no link; one found there is
         rt::Files::writeText(path, text);
         _storedHasFields = hasFields;
         return 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        _flushError = e.what();
         return 1;
     }
 }
@@ -250,15 +391,17 @@ void PxSharedObject::clear() {
     data = rt::Value(rt::make<rt::Record>());
     _storedHasFields = false;
     // A copy left at the legacy location would be read again on the next run.
-    auto remove = [](auto&& path) {
+    auto remove = [this](auto&& path) {
         try {
             std::string p = path();
+            if (p.empty()) return;
+            if (_forScripts) refuseSaveLinks(p);
             if (rt::Files::isFile(p)) rt::Files::deleteFile(p);
         } catch (const std::exception&) {
         }
     };
-    remove([&] { return getPath(__localPath, __name); });
-    remove([&] { return getLegacyPath(_localPathArgument, __name); });
+    remove([&] { return filePath(); });
+    remove([&] { return legacyFilePath(); });
 }
 
 // ---- the cache and the exit hook
@@ -294,26 +437,72 @@ std::vector<rt::Ref<PxSharedObject>> PxSharedObject::opened() {
 
 void PxSharedObject::forgetAll() {
     cache().clear();
+    saveGameFolders().clear();
 }
 
 // ---- registration
+//
+// What scripts reach by name. They open slots only under SCRIPT_FOLDER, and the data and the
+// writing of any other object (the game's own) are refused with an error.
+
+namespace {
+
+PxSharedObject& scriptsOwn(PxSharedObject& so, const char* what) {
+    if (!so._forScripts)
+        throw rt::Exception(rt::Value(std::string("The game's own save is not open to scripts: ") + what));
+    return so;
+}
+
+// The current and the legacy file ("" when none) of a script's slot given as (name, folder),
+// refused when a link lies on the way.
+std::array<std::string, 2> scriptFiles(rt::Args a) {
+    const std::string name = a.size() > 0 ? a[0].toString() : std::string();
+    const std::string folder = a.size() > 1 && !a[1].isNull() ? a[1].toString() : std::string();
+    std::array<std::string, 2> files{PxSharedObject::getScriptPath(folder, name),
+                                     PxSharedObject::getScriptLegacyPath(folder, name)};
+    for (const std::string& path : files)
+        if (!path.empty()) refuseSaveLinks(path);
+    return files;
+}
+
+}  // namespace
 
 RT_REGISTER_CLASS(PxSharedObject, "px.util.PxSharedObject", rt::Object) {
-    b.field("data", &PxSharedObject::data);
+    b.rawField(
+        "data", [](PxSharedObject& so) { return scriptsOwn(so, "data").data; },
+        [](PxSharedObject& so, const rt::Value& v) { scriptsOwn(so, "data").data = v; });
     b.readOnly("__localPath", &PxSharedObject::__localPath);
     b.readOnly("__name", &PxSharedObject::__name);
-    b.method("flush", &PxSharedObject::flush, {0});
-    b.method("clear", &PxSharedObject::clear);
-    b.staticMethod("getLocal", &PxSharedObject::getLocal, {rt::Value()});
-    b.staticMethod("getPath", &PxSharedObject::getPath);
+    b.rawMethod("flush", [](PxSharedObject& so, rt::Args) { return rt::Value(scriptsOwn(so, "flush").flush()); });
+    b.rawMethod("clear", [](PxSharedObject& so, rt::Args) {
+        scriptsOwn(so, "clear").clear();
+        return rt::Value();
+    });
+    b.staticMethod("getLocal", &PxSharedObject::getScriptLocal, {rt::Value()});
+    b.staticMethod("getPath", &PxSharedObject::getScriptPath);
     b.staticMethod("getDefaultLocalPath", &PxSharedObject::getDefaultLocalPath);
-    b.staticMethod("getData", &PxSharedObject::getData);
-    b.staticMethod("getLegacyPath", &PxSharedObject::getLegacyPath);
-    b.staticMethod("newExists", &PxSharedObject::newExists);
-    b.staticMethod("legacyExists", &PxSharedObject::legacyExists);
-    b.staticMethod("exists", &PxSharedObject::exists);
+    b.rawStaticMethod("getData", [](rt::Args a) {
+        for (const std::string& path : scriptFiles(a))
+            if (!path.empty() && rt::Files::isFile(path)) return rt::Value(rt::Files::readText(path));
+        return rt::Value();
+    });
+    b.staticMethod("getLegacyPath", &PxSharedObject::getScriptLegacyPath);
+    b.rawStaticMethod("newExists", [](rt::Args a) { return rt::Value(rt::Files::isFile(scriptFiles(a)[0])); });
+    b.rawStaticMethod("legacyExists", [](rt::Args a) {
+        const std::string legacy = scriptFiles(a)[1];
+        return rt::Value(!legacy.empty() && rt::Files::isFile(legacy));
+    });
+    b.rawStaticMethod("exists", [](rt::Args a) {
+        for (const std::string& path : scriptFiles(a))
+            if (!path.empty() && rt::Files::isFile(path)) return rt::Value(true);
+        return rt::Value(false);
+    });
     b.staticMethod("init", &PxSharedObject::init);
-    b.staticMethod("onExit", &PxSharedObject::onExit);
+    b.rawStaticMethod("onExit", [](rt::Args) {
+        for (auto& so : PxSharedObject::opened())
+            if (so->_forScripts) so->flush();
+        return rt::Value();
+    });
 }
 
 }  // namespace px

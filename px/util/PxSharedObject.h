@@ -4,7 +4,10 @@
 // exits.
 //
 // Files live in the game's per-user folder: <storage folder>/<folder>/<name>.sol, where the
-// folder is one sanitised name (the application's "company" when none is given).
+// folder is one sanitised name (the application's "company" when none is given). Slots that
+// scripts open live apart, in <storage folder>/SCRIPT_FOLDER/<folder>/<name>.sol, so that no
+// spelling of a name and folder a script gives reaches a file of the game's own; and no link in
+// the save folder is followed there.
 #pragma once
 
 #include <memory>
@@ -22,6 +25,11 @@ class PxSharedObject : public rt::Object {
 public:
     // Used when the application's "company" is missing or empty.
     static constexpr const char* DEFAULT_FOLDER = "px";
+    // The folder of the scripts' slots, beside the game's own folders.
+    static constexpr const char* SCRIPT_FOLDER = "mods";
+    // Damaged copies kept of one file (<file>.damaged, then <file>.damaged.2, .3, ...): past
+    // this the oldest and the newest stay and the second oldest goes.
+    static constexpr int32_t MAX_DAMAGED_COPIES = 16;
 
     // The data object (a record) that flush writes.
     rt::Value data;
@@ -29,6 +37,11 @@ public:
     std::string __name;
     // The folder as given when opened ("" for the default): the legacy location uses it.
     std::string _localPathArgument;
+    // Opened by a script (getScriptLocal): its file lies under SCRIPT_FOLDER. Scripts reach the
+    // data and the writing of no other.
+    bool _forScripts = false;
+    // Why the last flush failed ("" after one that did not).
+    std::string _flushError;
 
     // 0 when the data was written or there was nothing to write, 1 when writing failed.
     // `minDiskSpace` is accepted and unused.
@@ -42,6 +55,17 @@ public:
     static rt::Ref<PxSharedObject> getLocal(const std::string& name, const rt::Value& localPath = {});
     static std::string getPath(const std::string& localPath, const std::string& name);
     static std::string getDefaultLocalPath();
+    // The object of a script's slot: as getLocal, under SCRIPT_FOLDER. A slot found only where
+    // the scripts' slots lay before they had a folder of their own (<storage>/<folder>/<name>.sol)
+    // is read from there, unless that folder could be one of the game's (see getScriptLegacyPath).
+    // Raises rt::PlatformError as getLocal does, and for a link on the way to the file.
+    static rt::Ref<PxSharedObject> getScriptLocal(const std::string& name, const rt::Value& localPath = {});
+    static std::string getScriptPath(const std::string& localPath, const std::string& name);
+    // The earlier place of a script's slot, or "" when the folder may name one of the game's: a
+    // folder the game opened or the default one in any case of letters, or a folder with other
+    // characters than letters, digits, "_", "-" and "." (or ending in ".") that a file system might
+    // fold onto one of them.
+    static std::string getScriptLegacyPath(const std::string& localPath, const std::string& name);
     // The file's text (current location first, then legacy), or null.
     static rt::Value getData(const std::string& name, const std::string& localPath);
     static std::string getLegacyPath(const std::string& localPath, const std::string& name);
@@ -66,11 +90,21 @@ public:
     // Each run of characters outside the safe set (the save-name specials, control characters,
     // NUL and "/") becomes one "-".
     static std::string sanitize(const std::string& text);
+    // Why the value cannot be saved (a function, or what the next run could not read back: an
+    // instance of a class save files may not create), or "" when it can.
+    static std::string unsaveable(const rt::Value& value);
+    // Whether the folder (sanitised) is one the game's own slots use: the default folder, and any
+    // the game opened through getLocal.
+    static bool isGameFolder(const std::string& folder);
 
     // Every cached object, in the order they were opened.
     static std::vector<rt::Ref<PxSharedObject>> opened();
     // Forgets every cached object without writing it (tests start a fresh run with it).
     static void forgetAll();
+
+    // The file it writes and its legacy location ("" when it has none).
+    std::string filePath() const;
+    std::string legacyFilePath() const;
 
     // True when the file on disk is known to hold fields: emptying the data must then be
     // written too, or the old fields would come back on the next run.

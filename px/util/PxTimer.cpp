@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "px/util/PxSignal.h"
 #include "runtime/Bind.h"
@@ -25,7 +27,7 @@ PxTimer* PxTimer::start(double t, rt::Ref<rt::Function> complete, int32_t n) {
     active = true;
     finished = false;
     time = std::abs(t);
-    loops = n < 0 ? rt::wrapNeg(n) : n;
+    loops = n == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : std::abs(n);
     onComplete = std::move(complete);
     _timeCounter = 0;
     _loopsCounter = 0;
@@ -55,15 +57,46 @@ void PxTimer::cancel() {
     }
 }
 
+namespace {
+
+int32_t saturatedAdd(int32_t count, double more) {
+    return int32_t(std::min(double(count) + more, double(std::numeric_limits<int32_t>::max())));
+}
+
+}  // namespace
+
 void PxTimer::update(double elapsed) {
     _timeCounter += elapsed;
-    while (_timeCounter >= time && active && !finished) {
-        _timeCounter -= time;
-        _loopsCounter = rt::wrapAdd(_loopsCounter, 1);
-        if (loops > 0 && _loopsCounter >= loops) finished = true;
-        // Taking away nothing never brings the counter below the time: an endless timer
-        // without a duration completes one loop per update instead of spinning for ever.
-        if (time <= 0 && loops <= 0) break;
+    if (!(_timeCounter >= time) || !active || finished) return;
+    if (!(time > 0)) {
+        // Taking away nothing never brings the counter below the time: a finite timer completes
+        // every loop it has left at once, an endless one one loop per update.
+        _loopsCounter = saturatedAdd(_loopsCounter, 1);
+        if (loops > 0) {
+            _loopsCounter = std::max(_loopsCounter, loops);
+            finished = true;
+        }
+        return;
+    }
+    const double whole = std::floor(_timeCounter / time);
+    if (whole <= MAX_LOOP_STEPS) {
+        for (int32_t step = 0; step <= MAX_LOOP_STEPS && _timeCounter >= time && !finished; ++step) {
+            _timeCounter -= time;
+            _loopsCounter = saturatedAdd(_loopsCounter, 1);
+            if (loops > 0 && _loopsCounter >= loops) finished = true;
+        }
+        return;
+    }
+    // More loops than steps: counted at once, the time left being what a loop-by-loop count
+    // would leave.
+    const double left = loops > 0 ? std::max(double(loops) - _loopsCounter, 1.0) : INFINITY;
+    if (whole >= left) {
+        _loopsCounter = saturatedAdd(_loopsCounter, left);
+        _timeCounter -= left * time;
+        finished = true;
+    } else {
+        _loopsCounter = saturatedAdd(_loopsCounter, whole);
+        _timeCounter = std::fmod(_timeCounter, time);
     }
 }
 

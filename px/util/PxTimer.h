@@ -13,6 +13,7 @@
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
+#include "runtime/Number.h"
 
 namespace px {
 
@@ -39,14 +40,19 @@ public:
     int32_t _loopsCounter = 0;
     bool _inManager = false;
 
+    // Loops one update counts one by one; past that (a time far below the counted time, where
+    // taking it away may change nothing) the rest are counted at once.
+    static constexpr int32_t MAX_LOOP_STEPS = 65536;
+
     double get_timeLeft() const { return time - _timeCounter; }
     double get_elapsedTime() const { return _timeCounter; }
-    int32_t get_loopsLeft() const { return loops - _loopsCounter; }
+    // Both counts are fields a script may write: the difference wraps rather than overflows.
+    int32_t get_loopsLeft() const { return rt::wrapSub(loops, _loopsCounter); }
     int32_t get_elapsedLoops() const { return _loopsCounter; }
     double get_progress() const { return time > 0 ? _timeCounter / time : 0; }
 
-    // Starts from zero with |time| seconds and |loops| loops, joining the manager's list (at its
-    // end) when the timer is not already in it. Returns the timer for chaining.
+    // Starts from zero with |time| seconds and |loops| loops (|-2^31| counts as 2^31 - 1), joining the manager's list
+    // (at its end) when the timer is not already in it. Returns the timer for chaining.
     PxTimer* start(double time = 1, rt::Ref<rt::Function> onComplete = nullptr, int32_t loops = 1);
     // The same with a C++ callback (it receives the timer, so it need not capture it).
     template <class F, std::enable_if_t<std::is_invocable_v<F&, PxTimer&>, int> = 0>
@@ -57,7 +63,8 @@ public:
     PxTimer* reset(double newTime = -1);
     // Finishes the timer and takes it out of its manager's list.
     void cancel();
-    // Counts elapsed seconds and completes loops; calls nothing.
+    // Counts elapsed seconds and completes loops (the loop count saturates at 2^31 - 1); calls
+    // nothing. The work is bounded whatever the time and the elapsed seconds.
     void update(double elapsed);
     // Cancels a finished timer, then calls onComplete.
     void onLoopFinished();

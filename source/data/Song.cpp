@@ -50,8 +50,24 @@ rt::Array& arrayField(const rt::Value& record, const char* field, const std::str
     return *v.array();
 }
 
-// Sections and notes must be lists, and every note's time a number within the bound (a note at
-// 1e308 ms would hold a song open for ever).
+std::string beyondTheBound(const std::string& what, double time) {
+    return "Chart refused: " + what + " at " + rt::formatNumber(time) + " ms, beyond the two hours a song may last";
+}
+
+// Every event's time within the bound (an event list that is not a list is the play state's to skip).
+void checkEventTimes(const rt::Value& song) {
+    const rt::Array* events = rt::getField(song, "events", rt::NullMode::Lenient).array();
+    if (!events) return;
+    for (const rt::Value& event : events->items) {
+        const rt::Array* entry = event.array();
+        const rt::Value time = entry ? entry->get(0) : rt::Value();
+        if (time.isNumber() && !(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
+            rt::throwError(beyondTheBound("an event lies", time.asFloat()));
+    }
+}
+
+// Sections and notes must be lists, and every note must start and end within the bound (a note at
+// 1e308 ms, or a hold of 10^9 ms, would hold a song open for days).
 void checkShape(const rt::Value& song) {
     rt::Array& sections = arrayField(song, "notes", "the chart");
     for (int32_t i = 0; i < sections.length(); ++i) {
@@ -61,12 +77,15 @@ void checkShape(const rt::Value& song) {
         for (const rt::Value& note : arrayField(section, "sectionNotes", where).items) {
             const rt::Array* entry = note.array();
             const rt::Value time = entry ? entry->get(0) : rt::Value();
-            if (time.isNumber() && !(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs)) {
-                rt::throwError("Chart refused: a note of " + where + " lies at " + rt::formatNumber(time.asFloat()) +
-                               " ms, beyond the two hours a song may last");
-            }
+            if (!time.isNumber()) continue;
+            if (!(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
+                rt::throwError(beyondTheBound("a note of " + where + " lies", time.asFloat()));
+            const rt::Value hold = entry->get(2);
+            if (hold.isNumber() && hold.asFloat() > 0 && !(time.asFloat() + hold.asFloat() <= Song::kMaxNoteTimeMs))
+                rt::throwError(beyondTheBound("a hold of " + where + " ends", time.asFloat() + hold.asFloat()));
         }
     }
+    checkEventTimes(song);
 }
 
 }  // namespace
@@ -84,11 +103,13 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
     if (text.empty()) rt::throwError("Chart " + formattedFolder + "/" + formattedSong + " holds no JSON object");
 
     rt::Value record = parseJSONshit(text);
-    bool events = jsonInput == "events";
-    if (!events) {
+    // The events file (whatever the case of its name) holds only events: it needs no tempo. Only
+    // the exact name "events" leaves the stage folder alone.
+    if (formattedSong == "events")
+        checkEventTimes(record);
+    else
         checkChart(record);
-        StageData::loadDirectory(record);
-    }
+    if (jsonInput != "events") StageData::loadDirectory(record);
     onLoadJson(record);
     return record;
 }
@@ -101,10 +122,24 @@ void Song::checkChart(const rt::Value& song) {
 
 double Song::checkSpeed(const rt::Value& song) {
     rt::Value speed = rt::getField(song, "speed", rt::NullMode::Lenient);
-    if (speed.isNumber() && std::isfinite(speed.asFloat()) && speed.asFloat() > 0) return speed.asFloat();
-    RT_TRACE("Chart speed " + speed.toString() + " is not a positive number: the notes scroll at speed 1");
+    if (speed.isNumber() && isUsableSpeed(speed.asFloat())) return speed.asFloat();
+    RT_TRACE("Chart speed " + valueText(speed) + " is not a finite number from " + rt::formatNumber(kMinSpeed) +
+             ": the notes scroll at speed 1");
     rt::setField(song, "speed", rt::Value(1.0));
     return 1;
+}
+
+bool Song::isUsableSpeed(double speed) {
+    return speed >= kMinSpeed && std::isfinite(speed);
+}
+
+std::string Song::valueText(const rt::Value& value) {
+    if (!value.isString()) return value.toString();
+    // A text is quoted, so "150" cannot pass for the number; a long one is cut.
+    constexpr long kShown = 40;
+    const std::string& text = value.asString();
+    if (rt::utf8Length(text) <= size_t(kShown)) return rt::Json::stringify(value);
+    return rt::Json::stringify(rt::Value(rt::utf8Sub(text, 0, kShown))) + "...";
 }
 
 double Song::holdPieces(double sustain, double stepCrochet) {

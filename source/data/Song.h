@@ -5,9 +5,9 @@
 //
 // Names become one folder and one file name through Paths.formatToSongPath and AssetName; a name
 // that does not, a chart text that is too large or holds too many values or notes (counted by
-// ChartCensus before the values are built), a chart without a usable tempo, with a note beyond the
-// time bound, or whose sections or notes are not arrays are refused with an rt::Exception that says
-// why.
+// ChartCensus before the values are built), a chart without a usable tempo, with a note, a hold's
+// end or an event beyond the time bound, or whose sections or notes are not arrays are refused
+// with an rt::Exception that says why.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,9 @@ public:
     static constexpr int64_t kMaxValues = 4000000;
     static constexpr int64_t kMaxNotes = 100000;  // notes and their hold pieces together
     static constexpr double kMaxNoteTimeMs = 2 * 60 * 60 * 1000;
+    // The play state places hold pieces at steps of the speed rounded to hundredths: a smaller
+    // speed rounds to 0 and puts them at infinity.
+    static constexpr double kMinSpeed = 0.01;
 
     // The pieces a hold of `sustain` ms makes behind its note at a step of `stepCrochet` ms: none
     // for a hold shorter than a step, else one per whole step and one more.
@@ -63,17 +66,22 @@ public:
     static double countNotes(const rt::Value& song, double stepCrochet);
     // Refuses (rt::Exception) a count of notes and hold pieces above kMaxNotes.
     static void checkNoteCount(double total);
-    // The chart's scroll speed; a "speed" that is not a positive number is replaced by 1 in the
-    // record, with a trace line, so notes still arrive.
+    // The chart's scroll speed; a "speed" that is not a finite number from kMinSpeed is replaced by
+    // 1 in the record, with a trace line, so notes still arrive.
     static double checkSpeed(const rt::Value& song);
+    static bool isUsableSpeed(double speed);
+    // A chart value as a message shows it: a text in double quotes (cut after 40 characters), any
+    // other value as it prints.
+    static std::string valueText(const rt::Value& value);
 
     // The chart data/<folder>/<name>.json (both names formatted); also chooses the stage folder
-    // unless the name is "events".
+    // unless the name is "events". The events file (the formatted name "events") needs no tempo.
     static rt::Value loadFromJson(const std::string& jsonInput, const std::string& folder = "");
     // The text's "song" record, with "validScore" set to true.
     static rt::Value parseJSONshit(const std::string& rawJson);
     // Refuses (rt::Exception) a chart record without a usable tempo, whose sections or notes are
-    // not lists, or with a note outside the time bound, and mends its speed (checkSpeed): what
+    // not lists, or with a note, a hold's end or an event outside the time bound, and mends its
+    // speed (checkSpeed): what
     // every chart read from a file must pass before the game uses it.
     static void checkChart(const rt::Value& song);
     // Converts an older record in place.

@@ -13,6 +13,7 @@
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "source/data/SettingsAccess.h"
+#include "source/data/Song.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/play/Rating.h"
 
@@ -105,7 +106,7 @@ double Conductor::chartBpm(const rt::Value& song) {
     const rt::Value tempo = rt::getField(song, "bpm", rt::NullMode::Lenient);
     if (!tempo.isNumber() || !isUsableBpm(tempo.asFloat())) {
         rt::throwError("Chart refused: its tempo (\"bpm\") must be a number from " + rt::formatNumber(kMinBpm) +
-                       " to " + rt::formatNumber(kMaxBpm) + ", not " + tempo.toString());
+                       " to " + rt::formatNumber(kMaxBpm) + ", not " + Song::valueText(tempo));
     }
     return tempo.asFloat();
 }
@@ -124,7 +125,7 @@ void Conductor::mapBPMChanges(const rt::Value& song) {
             double sectionBpm = number(section, "bpm");
             if (!isUsableBpm(sectionBpm)) {
                 RT_TRACE("Ignored the tempo change of section " + std::to_string(i) + ": " +
-                         rt::getField(section, "bpm", rt::NullMode::Lenient).toString());
+                         Song::valueText(rt::getField(section, "bpm", rt::NullMode::Lenient)));
             } else if (sectionBpm != tempo) {
                 tempo = sectionBpm;
                 bpmChangeMap.push_back({static_cast<int32_t>(steps), time, tempo, calculateCrochet(tempo) / 4});

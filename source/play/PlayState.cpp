@@ -1016,6 +1016,9 @@ void PlayState::KillNotes() {
 // ================================================================================================
 
 double PlayState::set_songSpeed(double value) {
+    // From the chart, the gameplay changer, an event or a script: below the least usable speed the
+    // hold pieces would go to infinity and notes would never leave.
+    if (!(value >= Song::kMinSpeed)) value = Song::kMinSpeed;
     if (generatedMusic) {
         const double ratio = value / songSpeed;
         if (notes)

@@ -52,24 +52,34 @@ rt::Ref<rt::Array> textList(const std::vector<std::string>& texts) {
 }  // namespace
 
 void FileCallbacks::add(TavrinLua& host) {
+    // Slots are the script's own (among the scripts' files): no name or folder reaches the game's.
     host.addCallback("initSaveData", 2, [](TavrinLua& self, rt::Args a) {
         std::string name = textOr(a, 0, "null");
         if (boundSave(self, name)) {
             self.luaTrace("initSaveData: Save file already initialized: " + name);
             return rt::Value();
         }
+        const std::string folder = textOr(a, 1, kDefaultSaveFolder);
         auto save = rt::make<px::PxSave>();
-        save->bind(name, rt::Value(textOr(a, 1, kDefaultSaveFolder)));
+        // Unbound, a slot would take every value and keep none: the script is told, and may try again.
+        if (!save->bindForScript(name, rt::Value(folder))) {
+            refused(self, "initSaveData: Could not open save file " + name + " in " + folder);
+            return rt::Value();
+        }
         self.session().modchartSaves->set(rt::Value(name), rt::Value(save));
         return rt::Value();
     });
     host.addCallback("flushSaveData", 1, [](TavrinLua& self, rt::Args a) {
         std::string name = textOr(a, 0, "null");
-        if (auto* save = boundSave(self, name))
-            save->flush();
-        else
+        auto* save = boundSave(self, name);
+        if (!save) {
             self.luaTrace("flushSaveData: Save file not initialized: " + name, false, false, kRed);
-        return rt::Value();
+            return rt::Value();
+        }
+        if (save->flush()) return rt::Value(true);
+        const std::string why = save->_sharedObject ? save->_sharedObject->_flushError : std::string();
+        refused(self, "flushSaveData: Could not write save file " + name + (why.empty() ? "" : ": " + why));
+        return rt::Value(false);
     });
     host.addCallback("getDataFromSave", 3, [](TavrinLua& self, rt::Args a) {
         std::string name = textOr(a, 0, "null");
@@ -85,10 +95,16 @@ void FileCallbacks::add(TavrinLua& host) {
             self.luaTrace("setDataFromSave: Save file not initialized: " + name, false, false, kRed);
             return rt::Value();
         }
+        const std::string field = textOr(a, 1, "null");
+        // Taken in, such a value would make every later flush of the slot fail.
+        if (std::string why = px::PxSharedObject::unsaveable(a[2]); !why.empty()) {
+            refused(self, "setDataFromSave: " + field + " of " + name + " cannot be saved: " + why);
+            return rt::Value();
+        }
         if (auto* data = save->data.as<rt::Record>())
-            data->set(textOr(a, 1, "null"), a[2]);
+            data->set(field, a[2]);
         else if (!save->data.isNull())
-            rt::setField(save->data, textOr(a, 1, "null"), a[2], rt::NullMode::Lenient);
+            rt::setField(save->data, field, a[2], rt::NullMode::Lenient);
         return rt::Value();
     });
     host.addCallback("checkFileExists", 2, [](TavrinLua& self, rt::Args a) {

@@ -1,6 +1,9 @@
 // play_chart: plays one chart headless (botplay, a fixed frame step, no sound device) and prints
-// the final counters.
-//   play_chart [--root <folder>] [--mod <mod folder>] [--step <ms>] [--human] <song> [<suffix, e.g. -hard>]
+// the final counters and the screen the game went to after the song.
+//   play_chart [--root <folder>] [--mod <mod folder>] [--step <ms>] [--human] [--story]
+//              [--game-over stop|retry|leave] <song> [<suffix, e.g. -hard>]
+// --story plays the song as a story week of that one song; --game-over says what the run does on
+// the game-over screen (stop there, the default, or press the key that retries or leaves).
 // The song is looked up as the game does (data/<song>/<song><suffix>.json, mods first), from the
 // asset libraries whose manifests lie beside the program, in the working folder `--root` (the
 // repository root by default, where the loose mods/ folder lies). The mod folder is the one named
@@ -46,7 +49,8 @@ int main(int argc, char** argv) {
     std::string root = ".", mod, song, suffix;
     bool modGiven = false;
     int32_t step = 16;
-    bool botplay = true;
+    bool botplay = true, story = false;
+    auto atGameOver = play::HeadlessPlay::AtGameOver::Stop;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
@@ -58,6 +62,12 @@ int main(int argc, char** argv) {
             step = std::atoi(argv[++i]);
         } else if (arg == "--human") {
             botplay = false;
+        } else if (arg == "--story") {
+            story = true;
+        } else if (arg == "--game-over" && i + 1 < argc) {
+            const std::string choice = argv[++i];
+            if (choice == "retry") atGameOver = play::HeadlessPlay::AtGameOver::Retry;
+            if (choice == "leave") atGameOver = play::HeadlessPlay::AtGameOver::Leave;
         } else if (song.empty()) {
             song = arg;
         } else {
@@ -66,8 +76,8 @@ int main(int argc, char** argv) {
     }
     if (song.empty()) {
         std::fprintf(stderr,
-                     "usage: play_chart [--root <folder>] [--mod <mod folder>] [--step <ms>] [--human] <song> "
-                     "[<suffix>]\n");
+                     "usage: play_chart [--root <folder>] [--mod <mod folder>] [--step <ms>] [--human] [--story] "
+                     "[--game-over stop|retry|leave] <song> [<suffix>]\n");
         return 2;
     }
     std::error_code ec;
@@ -103,7 +113,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "play_chart: %s\n", e.value().toString().c_str());
         return 1;
     }
-    play::HeadlessPlay run(step, botplay);
+    play::HeadlessPlay run(step, botplay, atGameOver);
+    if (story) run.setStoryPlaylist({song});
     const play::PlayResult r = run.play(chart);
     std::printf("song %s%s: %s after %lld frames of %d ms (song at %.0f ms)\n", song.c_str(), suffix.c_str(),
                 r.ended ? "ended" : "stopped", static_cast<long long>(r.frames), step, r.songMs);
@@ -111,5 +122,7 @@ int main(int argc, char** argv) {
     std::printf("sick %d  good %d  bad %d  shit %d\n", r.sicks, r.goods, r.bads, r.shits);
     std::printf("health %s  accuracy %s  rating %s\n", rt::formatNumber(r.health).c_str(),
                 rt::formatNumber(r.accuracy).c_str(), r.ratingName.c_str());
+    std::printf("plays %d  died %s  then %s\n", r.plays, r.died ? "yes" : "no",
+                r.nextScreen.empty() ? "-" : r.nextScreen.c_str());
     return r.ended ? 0 : 3;
 }

@@ -412,3 +412,46 @@ TEST_F(PxSaveTest, WhatAFlushReportsSavedIsReadOnTheNextRun) {
         again->data.record()->remove("extra");
     }
 }
+
+// Each damaged read keeps its own copy: the first as <file>.damaged, later ones numbered, none
+// overwritten and none made twice of the same text. Past the bound the oldest and the newest stay.
+TEST_F(PxSaveTest, EveryDamagedCopyIsKept) {
+    struct Step {
+        const char* damage;  // the text the file holds at the start of the run
+        const char* copy;    // the copy this run must make, or null for none
+    } steps[] = {
+        {"oy5:scorei", "px/s.sol.damaged"},   // the first damage: the player's first data
+        {"oy5:scorei", nullptr},              // read again before any flush: already kept
+        {"oy4:weeki", "px/s.sol.damaged.2"},  // damaged again, differently
+        {"junk", "px/s.sol.damaged.3"},
+    };
+    auto run = [&](const std::string& damage) {
+        write("px/s.sol", damage);
+        restart();
+        const auto before = rt::Files::listDirectory(file("px"));
+        rt::make<PxSave>()->bind("s");
+        return before;
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.damage);
+        const auto before = run(step.damage);
+        const auto after = rt::Files::listDirectory(file("px"));
+        if (!step.copy) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_EQ(after.size(), before.size() + 1);
+            EXPECT_EQ(read(step.copy), step.damage);
+        }
+    }
+    EXPECT_EQ(read("px/s.sol.damaged"), "oy5:scorei");
+
+    // Many more damaged runs: the copies stay within the bound, the first and the newest kept.
+    for (int i = 0; i < PxSharedObject::MAX_DAMAGED_COPIES * 2; ++i) run("damage " + std::to_string(i));
+    int copies = 0;
+    for (const std::string& name : rt::Files::listDirectory(file("px"))) copies += name.rfind("s.sol.damaged", 0) == 0;
+    EXPECT_EQ(copies, PxSharedObject::MAX_DAMAGED_COPIES);
+    EXPECT_EQ(read("px/s.sol.damaged"), "oy5:scorei");
+    const std::string newest = "px/s.sol.damaged." + std::to_string(3 + PxSharedObject::MAX_DAMAGED_COPIES * 2);
+    EXPECT_EQ(read(newest), "damage " + std::to_string(PxSharedObject::MAX_DAMAGED_COPIES * 2 - 1));
+    EXPECT_FALSE(rt::Files::exists(file("px/s.sol.damaged.2")));
+}

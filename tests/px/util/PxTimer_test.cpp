@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ TEST_F(TimerFixture, CountingArithmetic) {
         {0, 3, 0.016, 3, true, 0.016},   // no duration: every loop in the first pass
         {0, 0, 0.016, 1, false, 0.016},  // no duration and no end: one loop per update
         {1, 1, 0.5, 0, false, 0.5},
+        // Far more loops than one update counts one by one: counted at once, the count saturating.
+        {1e-300, 0, 0.016, 2147483647, false, 0},
+        {1e-300, 5, 0.016, 5, true, 0.016},
+        {1e-300, 2147483647, 0.016, 2147483647, true, 0.016},
+        {0.5, 0, 1e6, 2000000, false, 0},
+        {0.5, 3000000, 1e6, 2000000, false, 0},
+        {1e300, 0, 0.016, 0, false, 0.016},
     };
     // A null manager means the global one, which an earlier test may have installed: clear it
     // so start only sets the fields.
@@ -97,6 +105,12 @@ TEST_F(TimerFixture, StartDefaultsNegativesAndReset) {
     t->start();
     EXPECT_EQ(t->time, 1);
     EXPECT_EQ(t->loops, 1);
+    t->start(-2, nullptr, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(t->loops, std::numeric_limits<int32_t>::max());  // |-2^31| does not fit: the largest count
+    EXPECT_EQ(t->get_loopsLeft(), std::numeric_limits<int32_t>::max());
+    t->loops = std::numeric_limits<int32_t>::min();  // fields scripts may write: no overflow
+    t->_loopsCounter = 5;
+    EXPECT_EQ(t->get_loopsLeft(), 2147483643);
     t->start(-2, nullptr, -3);
     EXPECT_EQ(t->time, 2);
     EXPECT_EQ(t->loops, 3);

@@ -4,14 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include "source/ModTree_support.h"
+#include <cmath>
+
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Json.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "source/ModTree_support.h"
+#include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
 #include "source/data/StageData.h"
+#include "source/play/Conductor.h"
+#include "source/play/Note.h"
+#include "source/play/PlayState.h"
+#include "source/play/PlayStateAccess.h"
+#include "tests/source/PlayState_support.h"
 
 namespace game {
 namespace {
@@ -125,6 +133,189 @@ TEST(SongClassTest, ScriptsMakeSongsAndSectionsByName) {
     EXPECT_EQ(rt::getField(section, "sectionBeats"), rt::Value(4.0));
     ASSERT_EQ(trace.lines().size(), 1u);
     EXPECT_NE(trace.lines()[0].find("test created section: 4"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game
+
+// Charts read from the test's own folder the way the menus read them, and a chart record checked
+// the way the chart editor checks its autosave.
+namespace game {
+namespace {
+
+class SongNumbersTest : public testing::PlayStateTest {
+protected:
+    // Writes `text` as data/test/<name>.json in the test's own folder and reads it as the menus do.
+    rt::Value load(const std::string& text, const std::string& name = "test") {
+        inOwnFolder();
+        writeFile("assets/data/test/" + name + ".json", text);
+        return Song::loadFromJson(name == "test" ? "test" : name, "test");
+    }
+};
+
+// The chart text of the song "Test": one player section holding `notes` and the song keys `keys`.
+std::string chartWith(const std::string& notes, const std::string& keys = R"("bpm": 120, "speed": 1)") {
+    return R"({"song": {"song": "Test", "player1": "bf", "player2": "dad", "needsVoices": false, )" + keys +
+           R"(, "notes": [{"mustHitSection": true, "sectionBeats": 4, "sectionNotes": )" + notes + "}]}}";
+}
+
+bool traced(const rt::TraceCapture& trace, const std::string& text) {
+    for (const std::string& line : trace.lines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Every way a scroll speed enters: the chart file, a chart record (the editor's autosave), the
+// gameplay changer's setting, the "Change Scroll Speed" event and a script's write. A speed the
+// play state rounds to 0 would put every hold piece at infinity and the song would never end.
+TEST_F(SongNumbersTest, ASpeedTooSmallToPlayNeverReachesThePlayState) {
+    enum Route { File, Record, Changer, Event, Script };
+    struct Case {
+        const char* what;
+        Route route;
+        const char* speed;  // JSON text of the chart's speed, or the value the route is given
+        double playedSpeed;
+        const char* line;  // a trace line that must be there, or ""
+    } cases[] = {
+        {"1e-300 in a chart file", File, "1e-300", 1, "Chart speed 1e-300 is not a finite number from 0.01"},
+        {"0.004 in a chart file", File, "0.004", 1, "Chart speed 0.004 is not"},
+        {"a text in a chart file", File, "\"150\"", 1, "Chart speed \"150\" is not"},
+        {"0.01 in a chart file", File, "0.01", 0.01, ""},
+        {"1e-300 in a chart record", Record, "1e-300", 1, "the notes scroll at speed 1"},
+        {"1e-300 as the changer's scroll speed", Changer, "1e-300", Song::kMinSpeed, ""},
+        {"1e-300 as an event's factor", Event, "1e-300", Song::kMinSpeed, ""},
+        {"0 as an event's factor", Event, "0", Song::kMinSpeed, ""},
+        {"1e-300 from a script", Script, "1e-300", Song::kMinSpeed, ""},
+        {"NaN from a script", Script, "nan", Song::kMinSpeed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::TraceCapture trace;
+        const bool inChart = c.route == File || c.route == Record;
+        const std::string speed = inChart ? c.speed : "1";
+        if (c.route == Record) {
+            setChart({{1000, 0, 500}});
+            chart->set("speed", rt::Json::parse(c.speed));
+            Song::checkChart(rt::Value(chart));
+            PlayStateAccess::SONG = rt::Value(chart);
+        } else {
+            PlayStateAccess::SONG = load(chartWith("[[1000, 0, 500]]", R"("bpm": 120, "speed": )" + speed));
+        }
+        if (c.route == Changer) ClientPrefs::gameplaySettings->set(rt::Value("scrollspeed"), rt::Value(1e-300));
+        ClientPrefs::gameplaySettings->set(rt::Value("botplay"), rt::Value(true));
+        PlayState& s = open();
+        if (c.route == Event) s.triggerEventNote("Change Scroll Speed", c.speed, "");
+        if (c.route == Script)
+            rt::setField(rt::Value(&s), "songSpeed", rt::Value(std::string(c.speed) == "nan" ? NAN : 1e-300));
+        EXPECT_EQ(s.songSpeed, c.playedSpeed);
+        if (*c.line) {
+            EXPECT_TRUE(traced(trace, c.line));
+        }
+        // The note and its five hold pieces lie in the song (a slow speed moves pieces later by a
+        // step over the speed: 12.5 s at 0.01): every one comes in, and the note is hit.
+        double last = 0;
+        int32_t pieces = 0;
+        auto note = [&](const Note& n) {
+            ++pieces;
+            last = std::max(last, n.strumTime);
+        };
+        for (const auto& n : s.unspawnNotes) note(*n);
+        s.notes->forEachAlive([&](px::PxBasic* b) { note(*static_cast<Note*>(b)); });
+        EXPECT_EQ(pieces, 6);
+        EXPECT_LE(last, 1000 + 500 + 125 / Song::kMinSpeed);
+        runTo(last + 500);
+        EXPECT_TRUE(s.unspawnNotes.empty());
+        EXPECT_EQ(s.combo, 1);
+        EXPECT_EQ(s.songMisses, 0);
+        harness.reset();
+        state = nullptr;
+        ClientPrefs::resetToDefaults();
+    }
+}
+
+// What the reader refuses or mends in a chart's numbers, and how its messages show them: a hold
+// that ends past the song-length bound, events past it, tempos given as text, and the events file
+// by any case of its name.
+TEST_F(SongNumbersTest, ChartNumbersAreBoundWhereTheyEndAndShownAsWritten) {
+    enum Route { File, Record, EventsFile };
+    struct Case {
+        const char* what;
+        Route route;
+        std::string text;    // the chart file's text, or the record's as JSON
+        const char* reason;  // a part of the refusal, or "" when it loads
+    } cases[] = {
+        // At 1 beat per minute a step is 15 s: a hold of 10^9 ms makes only 66,667 pieces.
+        {"a hold of 10^7 ms", File, chartWith("[[1000, 0, 1e7]]", R"("bpm": 1, "speed": 1)"),
+         "a hold of section 0 ends at 10001000 ms, beyond the two hours"},
+        {"a hold of 10^9 ms", File, chartWith("[[1000, 0, 1e9]]", R"("bpm": 1, "speed": 1)"), "ends at 1000001000 ms"},
+        {"a hold of 10^9 ms in a record", Record, chartWith("[[1000, 0, 1e9]]", R"("bpm": 1, "speed": 1)"),
+         "ends at 1000001000 ms"},
+        {"a hold ending at two hours", File, chartWith("[[1000, 0, 7199000]]", R"("bpm": 1, "speed": 1)"), ""},
+        {"a negative hold", File, chartWith("[[1000, 0, -1e9]]"), ""},
+        {"an event past two hours", File,
+         chartWith("[]", R"("bpm": 120, "speed": 1, "events": [[1e9, [["Hey!", "", ""]]]])"),
+         "an event lies at 1000000000 ms"},
+        {"an event past two hours in a record", Record,
+         chartWith("[]", R"("bpm": 120, "speed": 1, "events": [[1e9, [["Hey!", "", ""]]]])"), "an event lies"},
+        {"an event past two hours in the events file", EventsFile,
+         R"({"song": {"events": [[7200001, [["Hey!", "", ""]]]]}})", "an event lies at 7200001 ms"},
+        {"a tempo as text", File, chartWith("[]", R"("bpm": "150", "speed": 1)"),
+         "must be a number from 1 to 10000, not \"150\""},
+        {"a tempo as a long text", File, chartWith("[]", R"("bpm": ")" + std::string(100, '9') + R"(", "speed": 1)"),
+         "not \"9999999999999999999999999999999999999999\"..."},
+        {"a tempo as text in a record", Record, chartWith("[]", R"("bpm": "150", "speed": 1)"), "not \"150\""},
+        {"a tempo of null", File, chartWith("[]", R"("bpm": null, "speed": 1)"), "not null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::TraceCapture quiet;
+        std::string message;
+        try {
+            if (c.route == Record) {
+                rt::Value record = rt::getField(rt::Json::parse(c.text), "song");
+                Song::checkChart(record);
+            } else {
+                load(c.text, c.route == EventsFile ? "events" : "test");
+            }
+        } catch (const rt::Exception& e) {
+            message = e.what();
+        }
+        if (*c.reason == '\0') {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+
+    // A section's tempo change given as text is skipped, and the trace line quotes it.
+    {
+        rt::TraceCapture trace;
+        rt::Value record = rt::getField(
+            rt::Json::parse(R"({"song": {"bpm": 120, "notes": [{"changeBPM": true, "bpm": "150"}]}})"), "song");
+        Conductor::mapBPMChanges(record);
+        EXPECT_TRUE(traced(trace, "Ignored the tempo change of section 0: \"150\""));
+        EXPECT_TRUE(Conductor::bpmChangeMap.empty());
+    }
+
+    // The events file needs no tempo whatever the case of its name; only "Events" chooses the
+    // stage folder.
+    const std::string eventsOnly = R"({"song": {"events": [[1000, [["Hey!", "", ""]]]]}})";
+    struct Name {
+        const char* name;
+        bool choosesStage;
+    } names[] = {{"events", false}, {"Events", true}, {"EVENTS", true}};
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.name);
+        StageData::forceNextDirectory.reset();
+        inOwnFolder();
+        writeFile("assets/data/test/events.json", eventsOnly);
+        rt::TraceCapture quiet;
+        rt::Value events;
+        ASSERT_NO_THROW(events = Song::loadFromJson(n.name, "test"));
+        EXPECT_EQ(rt::getField(events, "events").array()->length(), 1);
+        EXPECT_EQ(StageData::forceNextDirectory.has_value(), n.choosesStage);
+    }
+    StageData::forceNextDirectory.reset();
 }
 
 }  // namespace

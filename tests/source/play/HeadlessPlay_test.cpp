@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "px/util/PxSharedObject.h"
 #include "runtime/Trace.h"
+#include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
 #include "tests/source/PlayState_support.h"
 
@@ -50,6 +53,76 @@ end
         EXPECT_LT(r.songMs, 0);
         EXPECT_EQ(r.frames, 60000 / 100);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every way a song ends, from a song script, walked as the game walks it: the run starts without
+// the players the title screen makes (as play_chart does) and follows the game to what comes next.
+TEST_F(HeadlessPlayTest, EveryEndOfASongGoesWhereTheGameGoes) {
+    using AtGameOver = play::HeadlessPlay::AtGameOver;
+    // Once per run: a flag in the script's own save slot, which outlives the play state.
+    const std::string once =
+        "initSaveData('once')\nlocal first = not getDataFromSave('once', 'done')\n"
+        "setDataFromSave('once', 'done', true)\nif first then ";
+    struct Case {
+        const char* what;
+        std::string script;
+        AtGameOver atGameOver;
+        bool story;
+        bool ended, died;
+        int32_t plays;
+        const char* next;  // the screen the game went to, or "" when the run stopped in a song
+    } cases[] = {
+        {"the song's end", "", AtGameOver::Stop, false, true, false, 1, "FreeplayState"},
+        {"endSong", "function onSongStart() endSong() end", AtGameOver::Stop, false, true, false, 1, "FreeplayState"},
+        {"exitSong", "function onSongStart() exitSong() end", AtGameOver::Stop, false, false, false, 1,
+         "FreeplayState"},
+        {"exitSong(true)", "function onCreatePost() exitSong(true) end", AtGameOver::Stop, false, false, false, 1,
+         "FreeplayState"},
+        {"restartSong once", "function onSongStart() " + once + "restartSong(true) end end", AtGameOver::Stop, false,
+         true, false, 2, "FreeplayState"},
+        {"restartSong every time", "function onSongStart() restartSong(true) end", AtGameOver::Stop, false, false,
+         false, play::HeadlessPlay::kMaxPlays, ""},
+        {"game over, stopped", "function onSongStart() setProperty('health', -1) end", AtGameOver::Stop, false, false,
+         true, 1, ""},
+        {"game over, retried", "function onSongStart() " + once + "setProperty('health', -1) end end",
+         AtGameOver::Retry, false, true, true, 2, "FreeplayState"},
+        {"game over, left", "function onSongStart() setProperty('health', -1) end", AtGameOver::Leave, false, false,
+         true, 1, "FreeplayState"},
+        {"a story week's end", "", AtGameOver::Stop, true, true, false, 1, "PelwickStoryState"},
+        {"exitSong(true) in a story week", "function onCreatePost() exitSong(true) end", AtGameOver::Stop, true, false,
+         false, 1, "StoryMenuState"},
+        {"game over, left, in a story week", "function onSongStart() setProperty('health', -1) end", AtGameOver::Leave,
+         true, false, true, 1, "StoryMenuState"},
+    };
+    withSongFiles(2, 2);
+    writeFile("assets/data/test/test.json",
+              R"({"song": {"song": "Test", "bpm": 120, "speed": 1, "player1": "bf", "player2": "dad",
+                  "needsVoices": false, "events": [],
+                  "notes": [{"mustHitSection": true, "sectionNotes": [[1000, 0, 0]]}]}})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("assets/data/test/ends.lua");
+        if (!c.script.empty()) writeFile("assets/data/test/ends.lua", c.script);
+        std::filesystem::remove_all(play::HeadlessPlay::kSaveFolder);
+        px::PxSharedObject::forgetAll();
+        game::PlayerSettings::reset();  // play_chart never shows the title screen
+        rt::TraceCapture quiet;
+        const rt::Value chart = game::Song::loadFromJson("test", "test");
+        play::HeadlessPlay run(16, true, c.atGameOver);
+        if (c.story) run.setStoryPlaylist({"test"});
+        const play::PlayResult r = run.play(chart);
+        EXPECT_EQ(r.ended, c.ended);
+        EXPECT_EQ(r.died, c.died);
+        EXPECT_EQ(r.plays, c.plays);
+        EXPECT_EQ(r.nextScreen, c.next);
+        // The run gives back the players it found.
+        EXPECT_EQ(game::PlayerSettings::player1, nullptr);
+    }
+    px::PxSharedObject::forgetAll();
 }
 
 }  // namespace

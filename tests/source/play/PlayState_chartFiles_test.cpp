@@ -76,17 +76,19 @@ TEST_F(PlayStateChartFileTest, ChartsPastTheBoundsAreRefusedWithTheReason) {
     auto both = [](const std::string& a, const std::string& b) {
         return a.substr(0, a.size() - 1) + "," + b.substr(1);
     };
-    // 99,999 pieces behind one note (a step is 125 ms at 120 beats per minute) fill the bound.
-    const std::string fullHold = "[[1000, 0, " + std::to_string(99998 * 125) + "]]";
-    const std::string overHold = "[[1000, 0, " + std::to_string(99999 * 125) + "]]";
+    // 99,999 pieces behind one note (a step is 60 ms at 250 beats per minute, so the hold ends
+    // within the two hours a song may last) fill the bound.
+    const std::string fast = R"("bpm": 250, "speed": 1)";
+    const std::string fullHold = "[[1000, 0, " + std::to_string(99998 * 60) + "]]";
+    const std::string overHold = "[[1000, 0, " + std::to_string(99999 * 60) + "]]";
     struct Case {
         const char* what;
         std::string text;
         const char* reason;  // empty: the chart loads
     } cases[] = {
         {"ten notes with endless holds", chartText(repeated("[1000, 0, 1e12]", 10)), "hold pieces"},
-        {"a hold that just fills the bound", chartText(fullHold), ""},
-        {"a hold one piece longer", chartText(overHold), "hold pieces"},
+        {"a hold that just fills the bound", chartText(fullHold, fast), ""},
+        {"a hold one piece longer", chartText(overHold, fast), "hold pieces"},
         {"as many notes as the bound", chartText(repeated("[1000, 0, 0]", Song::kMaxNotes)), ""},
         {"one note more", chartText(repeated("[1000, 0, 0]", Song::kMaxNotes + 1)), "notes"},
         // With "events" given, entries of lane -0.5 or -4 stay in their section and are played in

@@ -1,0 +1,265 @@
+// The save slots scripts use, through the real script host: every route by which a script could
+// reach the game's own save files (the Lua save callbacks, the save classes by name from an
+// expression script and from Lua's class callbacks) finds only its own slots; values that cannot
+// be saved are refused when set, and a failed flush is reported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "px/PxG.h"
+#include "px/util/PxSave.h"
+#include "px/util/PxSharedObject.h"
+#include "runtime/Containers.h"
+#include "runtime/Files.h"
+#include "runtime/Serializer.h"
+#include "tests/source/scripting/LuaScript_support.h"
+
+namespace fs = std::filesystem;
+using game::testing::LuaScriptTest;
+
+namespace {
+
+class FileCallbacksSavesTest : public LuaScriptTest {
+protected:
+    void SetUp() override {
+        LuaScriptTest::SetUp();
+        // The game's own slots, as the title screen and the settings bind them.
+        ASSERT_TRUE(px::PxG::save->bind("gloamsus", rt::Value("GloamPelwick")));
+        auto scores = rt::make<rt::Map>(rt::Map::KeyKind::String);
+        scores->set(rt::Value("tutorial"), rt::Value(1200));
+        px::PxG::save->data.record()->set("songScores", rt::Value(scores));
+        px::PxG::save->data.record()->set("downScroll", rt::Value(true));
+        ASSERT_TRUE(px::PxG::save->flush());
+        controls = rt::make<px::PxSave>();
+        ASSERT_TRUE(controls->bind("controls_v2", rt::Value("GloamPelwick")));
+        controls->data.record()->set("customControls", rt::Value("keys"));
+        ASSERT_TRUE(controls->flush());
+        defaultSlot = rt::make<px::PxSave>();
+        ASSERT_TRUE(defaultSlot->bind("game"));
+        defaultSlot->data.record()->set("volume", rt::Value(0.5));
+        ASSERT_TRUE(defaultSlot->flush());
+        // A change the game has not written yet: any flush of its slot from a script would show.
+        px::PxG::save->data.record()->set("unflushed", rt::Value(true));
+        before = gameFiles();
+        memory = rt::Serializer::run(px::PxG::save->data);
+    }
+
+    // The bytes of every file of the game's own folders.
+    std::map<std::string, std::string> gameFiles() const {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"GloamPelwick", "px"})
+            for (const auto& entry : fs::directory_iterator(root + "/" + folder))
+                files[entry.path().string()] = rt::Files::readText(entry.path().string());
+        return files;
+    }
+
+    // What a script shows: its global `result`, the expression scripts' `r` and the debug lines.
+    std::string shown(game::TavrinLua& script) const {
+        std::string text =
+            global(script, "result").toString() + " | r=" + state->variables->get(rt::Value("r")).toString();
+        for (const std::string& line : state->debugLines) text += " | " + line;
+        return text;
+    }
+
+    rt::Ref<px::PxSave> controls, defaultSlot;
+    std::map<std::string, std::string> before;
+    std::string memory;
+};
+
+TEST_F(FileCallbacksSavesTest, NoRouteFromAScriptReachesTheGamesOwnSaves) {
+    // Links in the save folder: a scripts' folder that leads to the game's, and a folder of the
+    // scripts' former place that does.
+    fs::create_directories(root + "/mods");
+    fs::create_directory_symlink(root + "/GloamPelwick", root + "/mods/linked");
+    fs::create_directory_symlink(root + "/GloamPelwick", root + "/oldlink");
+    struct Case {
+        const char* what;
+        const char* code;   // the body of a Lua function whose answer is the global `result`
+        const char* shows;  // what the script must show (its result, `r` or a debug line)
+    } cases[] = {
+        // The Lua save callbacks with every spelling of the game's slots.
+        {"the game's slot by name and folder",
+         "initSaveData('gloamsus', 'GloamPelwick'); local r = tostring((getDataFromSave('gloamsus', 'downScroll')))\n"
+         "setDataFromSave('gloamsus', 'downScroll', 'x'); return r .. tostring(flushSaveData('gloamsus'))",
+         "niltrue"},
+        {"another case",
+         "initSaveData('GLOAMSUS', 'gloampelwick'); local r = getDataFromSave('GLOAMSUS', 'songScores')\n"
+         "setDataFromSave('GLOAMSUS', 'songScores', 0); flushSaveData('GLOAMSUS'); return r",
+         "null"},
+        {"the key binds",
+         "initSaveData('controls_v2', 'GloamPelwick'); return getDataFromSave('controls_v2', 'customControls')",
+         "null"},
+        {"the default folder", "initSaveData('game', 'px'); return getDataFromSave('game', 'volume')", "null"},
+        {"a trailing slash",
+         "initSaveData('gloamsus', 'GloamPelwick/'); return getDataFromSave('gloamsus', 'downScroll')", "null"},
+        {"an absolute folder", "initSaveData('s', '<root>/GloamPelwick'); return getDataFromSave('s', 'downScroll')",
+         "null"},
+        {"names that clean to the game's file names",
+         "initSaveData('Gloam;Pelwick', 'px'); initSaveData('gloam sus')\n"
+         "return tostring((getDataFromSave('Gloam;Pelwick', 'volume'))) .. tostring((getDataFromSave('gloam sus', "
+         "'x')))",
+         "nilnil"},
+        {"a folder ending in a dot",
+         "initSaveData('gloamsus', 'GloamPelwick.'); return getDataFromSave('gloamsus', 'downScroll')", "null"},
+        {"\"..\" up", "initSaveData('gloamsus', '../GloamPelwick'); return 'done'",
+         "initSaveData: Could not open save file gloamsus in ../GloamPelwick"},
+        {"\"..\" inside", "initSaveData('g', 'mods/../GloamPelwick'); return tostring((getDataFromSave('g', 'x')))",
+         "Could not open save file g in mods/../GloamPelwick"},
+        {"\"..\" alone", "initSaveData('gloamsus', '..'); return 'done'", "Could not open save file gloamsus in .."},
+        {"a backslash \"..\"", "initSaveData('gloamsus', 'a\\\\..\\\\GloamPelwick'); return 'done'",
+         "Could not open save file"},
+        {"a linked folder", "initSaveData('gloamsus', 'linked'); return 'done'",
+         "Could not open save file gloamsus in linked"},
+        {"a link at the former place", "initSaveData('gloamsus', 'oldlink'); return 'done'",
+         "Could not open save file gloamsus in oldlink"},
+        // Lua's class callbacks: the game's slot by name is refused; its settings stay readable
+        // through ClientPrefs.
+        {"reading the game's save by class", "return getPropertyFromClass('px.PxG', 'save.data.downScroll')",
+         "not open to scripts: data"},
+        {"writing it by class", "return setPropertyFromClass('px.PxG', 'save.data.downScroll', false)",
+         "not open to scripts: data"},
+        {"its file object by class", "return getPropertyFromClass('px.PxG', 'save._sharedObject.data')",
+         "not open to scripts: _sharedObject"},
+        {"replacing the slot by class", "return setPropertyFromClass('px.PxG', 'save', nil)", "error"},
+        {"the settings through ClientPrefs", "return getPropertyFromClass('ClientPrefs', 'downScroll')", "false"},
+        // The save classes from an expression script.
+        {"its data", "runScriptCode('r = PxG.save.data.downScroll;')", "not open to scripts: data"},
+        {"erase", "runScriptCode('PxG.save.erase();')", "not open to scripts: erase"},
+        {"flush", "runScriptCode('PxG.save.flush();')", "not open to scripts: flush"},
+        {"bind", "runScriptCode('PxG.save.bind(\"x\");')", "not open to scripts: bind"},
+        {"close", "runScriptCode('PxG.save.close();')", "not open to scripts: close"},
+        {"destroy", "runScriptCode('PxG.save.destroy();')", "not open to scripts: destroy"},
+        {"mergeData", "runScriptCode('PxG.save.mergeData({downScroll: false});')", "not open to scripts: mergeData"},
+        {"mergeDataFrom", "runScriptCode('PxG.save.mergeDataFrom(\"x\");')", "not open to scripts: mergeDataFrom"},
+        {"its file object", "runScriptCode('PxG.save._sharedObject.clear();')", "not open to scripts: _sharedObject"},
+        {"a new slot bound to the game's name",
+         "runScriptCode('var s = new px.util.PxSave(); s.bind(\"gloamsus\", \"GloamPelwick\");"
+         " setVar(\"r\", s.data.downScroll); s.data.downScroll = 1; s.flush(); s.erase();')",
+         "r=x"},  // the script's own slot of that name, which the first case wrote
+        {"merging the game's slot into one's own and erasing it",
+         "runScriptCode('var s = new px.util.PxSave(); s.bind(\"mine\");"
+         " setVar(\"r\", s.mergeDataFrom(\"gloamsus\", \"GloamPelwick\", true, true) + \"\" + s.data.downScroll);')",
+         "r=truenull"},
+        {"the file class's text",
+         "addScriptLibrary('PxSharedObject', 'px.util')\n"
+         "runScriptCode('setVar(\"r\", PxSharedObject.getData(\"gloamsus\", \"GloamPelwick\"));')",
+         "r=null"},
+        {"the file class's object",
+         "addScriptLibrary('PxSharedObject', 'px.util')\n"
+         "runScriptCode('var o = PxSharedObject.getLocal(\"gloamsus\", \"GloamPelwick\");"
+         " setVar(\"r\", o.data.downScroll); o.data.downScroll = 2; o.flush(); o.clear();')",
+         "r=null"},
+        {"the file class's path",
+         "addScriptLibrary('PxSharedObject', 'px.util')\n"
+         "runScriptCode('setVar(\"r\", PxSharedObject.getPath(\"GloamPelwick\", \"gloamsus\"));')",
+         "/mods/GloamPelwick/gloamsus.sol"},
+        {"the exit flush", "addScriptLibrary('PxSharedObject', 'px.util')\nrunScriptCode('PxSharedObject.onExit();')",
+         "r=null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->debugLines.clear();
+        state->variables->remove(rt::Value("r"));
+        std::string code = c.code;
+        for (size_t at; (at = code.find("<root>")) != std::string::npos;) code.replace(at, 6, root);
+        auto script = run("local ok, answer = pcall(function()\n" + code +
+                              "\nend)\nresult = ok and tostring(answer) or ('error: ' .. tostring(answer))",
+                          "saves");
+        EXPECT_NE(shown(*script).find(c.shows), std::string::npos) << shown(*script);
+        // The game's files, and its slot in memory, are as the game left them.
+        EXPECT_EQ(gameFiles(), before);
+        EXPECT_EQ(rt::Serializer::run(px::PxG::save->data), memory);
+        EXPECT_TRUE(px::PxG::save->get_isBound());
+        EXPECT_EQ(px::PxG::save->get_name(), rt::Value("gloamsus"));
+        session->end();
+        session = rt::make<game::ScriptSession>(state.get());
+    }
+    // What the scripts saved lies in their own folder.
+    EXPECT_TRUE(rt::Files::isFile(root + "/mods/gloampelwick/GLOAMSUS.sol"));
+    EXPECT_FALSE(fs::exists(root + "/GloamPelwick/linked"));
+}
+
+// A value the save format cannot write, set from a script, would make every later flush of the
+// slot fail: it is refused when set, and a flush that fails says so.
+TEST_F(FileCallbacksSavesTest, UnsaveableValuesAreRefusedAndFailedFlushesReported) {
+    struct Case {
+        const char* what;
+        const char* value;  // Lua expression
+        bool saved;
+    } cases[] = {
+        {"a function", "function() end", false},
+        {"a table holding a function", "{a = 1, b = function() end}", false},
+        {"a function deep inside", "{{{{print}}}}", false},
+        {"a list", "{1, 'two', {three = 3}}", true},
+        {"NaN", "0/0", true},
+        {"infinity", "-math.huge", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->debugLines.clear();
+        auto script = run(std::string("initSaveData('slot')\nsetDataFromSave('slot', 'good', 1)\n"
+                                      "setDataFromSave('slot', 'value', ") +
+                              c.value +
+                              ")\nstored = getDataFromSave('slot', 'value') ~= nil\n"
+                              "flushed = flushSaveData('slot')",
+                          "values");
+        EXPECT_EQ(global(*script, "stored"), rt::Value(c.saved));
+        EXPECT_EQ(global(*script, "flushed"), rt::Value(true));
+        EXPECT_EQ(shown(*script).find("setDataFromSave: value of slot cannot be saved: Cannot serialize function") !=
+                      std::string::npos,
+                  !c.saved)
+            << shown(*script);
+        // The next run reads the slot back.
+        session->end();
+        px::PxSharedObject::forgetAll();
+        session = rt::make<game::ScriptSession>(state.get());
+        auto next =
+            run("initSaveData('slot')\ngood = getDataFromSave('slot', 'good')\n"
+                "value = getDataFromSave('slot', 'value') ~= nil",
+                "next");
+        EXPECT_EQ(global(*next, "good"), rt::Value(1));
+        EXPECT_EQ(global(*next, "value"), rt::Value(c.saved));
+        session->end();
+        px::PxSharedObject::forgetAll();
+        session = rt::make<game::ScriptSession>(state.get());
+        std::filesystem::remove_all(root + "/mods");
+    }
+
+    // An expression script can still put a function into the slot's data (the same file's): the
+    // flush fails, and says why.
+    state->debugLines.clear();
+    auto script = run(R"(
+        initSaveData('poisoned')
+        setDataFromSave('poisoned', 'kept', 1)
+        flushSaveData('poisoned')
+        runScriptCode('var s = new px.util.PxSave(); s.bind("poisoned", "orvixenginemods");'
+                      .. ' s.data.f = function() {}; setVar("r", s.flush());')
+        flushed = flushSaveData('poisoned')
+    )");
+    EXPECT_EQ(state->variables->get(rt::Value("r")), rt::Value(false));
+    EXPECT_EQ(global(*script, "flushed"), rt::Value(false));
+    EXPECT_NE(shown(*script).find("flushSaveData: Could not write save file poisoned: Cannot serialize function"),
+              std::string::npos)
+        << shown(*script);
+    EXPECT_EQ(rt::Files::readText(root + "/mods/orvixenginemods/poisoned.sol"), "oy4:kepti1g");
+}
+
+// Scripts' slots lay directly in the save folder before they had a folder of their own: a slot
+// found only there is read from there, written to the new place, and the old file is left.
+TEST_F(FileCallbacksSavesTest, AModsEarlierSavesKeepTheirData) {
+    rt::Files::createDirectory(root + "/orvixenginemods");
+    rt::Files::writeText(root + "/orvixenginemods/best.sol", "oy5:scorei7g");
+    auto script = run(R"(
+        initSaveData('best')
+        before = getDataFromSave('best', 'score')
+        setDataFromSave('best', 'score', 8)
+        flushSaveData('best')
+    )");
+    EXPECT_EQ(global(*script, "before"), rt::Value(7));
+    EXPECT_EQ(rt::Files::readText(root + "/mods/orvixenginemods/best.sol"), "oy5:scorei8g");
+    EXPECT_EQ(rt::Files::readText(root + "/orvixenginemods/best.sol"), "oy5:scorei7g");
+}
+
+}  // namespace
