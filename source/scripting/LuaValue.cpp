@@ -32,10 +32,11 @@ bool becomesTable(const rt::Value& value) {
     return value.isArray() || value.isRecord() || value.isMap();
 }
 
-// Keys exactly 1..n make an array; anything else (0, negatives, fractions, gaps, text) a record.
-// Counting first keeps a sparse key such as 1e9 from ever sizing an array.
-bool isSequence(lua_State* L, int index, size_t& count) {
-    count = 0;
+// Keys that are all whole numbers from 1 make an array of the largest key's length, gaps null,
+// unless it would be mostly gaps and longer than kMinSparseLength; anything else (0, negatives,
+// fractions, text) a record. Counting first keeps a far key such as 1e9 from ever sizing an array.
+bool isArray(lua_State* L, int index, size_t& length) {
+    size_t count = 0;
     double maxKey = 0;
     lua_pushnil(L);
     while (lua_next(L, index) != 0) {
@@ -52,7 +53,10 @@ bool isSequence(lua_State* L, int index, size_t& count) {
         if (k > maxKey) maxKey = k;
         ++count;
     }
-    return count > 0 && maxKey == double(count);
+    if (count == 0) return false;
+    if (maxKey > double(std::max(LuaValue::kMinSparseLength, 2 * count))) return false;
+    length = size_t(maxKey);
+    return true;
 }
 
 // One crossing into the game: every table is converted once, tables on the current path are open.
@@ -104,7 +108,7 @@ private:
         height = 1;
         int inner = 0;
         size_t count = 0;
-        if (isSequence(L_, index, count)) {
+        if (isArray(L_, index, count)) {
             auto array = rt::make<rt::Array>();
             array->items.reserve(count);
             for (size_t i = 1; i <= count; ++i) {

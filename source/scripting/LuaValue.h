@@ -1,7 +1,7 @@
 // LuaValue: moves values between a script's Lua stack and the game's untyped values, both ways.
-// A table is an array only when its keys are exactly 1..n; any other table is a record. Each
-// crossing converts a table or a game list once: a table reached twice becomes one game value, and
-// a game value reached twice one table.
+// A table whose keys are all whole numbers from 1 is an array (gaps become nulls) as long as it is
+// not mostly gaps; any other table is a record. Each crossing converts a table or a game list once:
+// a table reached twice becomes one game value, and a game value reached twice one table.
 #pragma once
 
 #include "runtime/Value.h"
@@ -17,6 +17,9 @@ public:
     // Tables nested deeper than this are refused on their way into the game; game lists and
     // records nested deeper reach Lua as nil below that depth.
     static constexpr int kMaxDepth = 64;
+    // A table with gaps is an array up to this length, or up to twice its entries; past both it is
+    // a record, so a few far keys never size a huge array.
+    static constexpr size_t kMinSparseLength = 64;
 
     // The value at `index` as a game value. Whole numbers from -1 to 255 arrive as Int, other
     // numbers as Float; functions become callable references owned by `host` (null when none).
