@@ -132,11 +132,8 @@ void ScriptCallbacks::add(TavrinLua& host) {
         ScriptSession& session = self.session();
         auto it = std::find_if(session.luaArray.begin(), session.luaArray.end(),
                                [&](const rt::Ref<PlayScript>& s) { return s->scriptName == *path; });
-        if (it != session.luaArray.end()) {
-            // Kept open (its objects stay in the game) and closed when the session ends.
-            session.removedScripts.push_back(*it);
-            session.luaArray.erase(it);
-        }
+        // Kept open (its objects stay in the game) and closed when the session ends.
+        if (it != session.luaArray.end()) session.removeScript(size_t(it - session.luaArray.begin()));
         return rt::Value();
     });
     host.addCallback("debugPrint", 5, [](TavrinLua& self, rt::Args a) {
