@@ -16,6 +16,7 @@ extern "C" {
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "source/scripting/LuaFunction.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/TavrinLua.h"
 
 namespace game {
@@ -57,6 +58,11 @@ bool isArray(lua_State* L, int index, size_t& length) {
     if (maxKey > double(std::max(LuaValue::kMinSparseLength, 2 * count))) return false;
     length = size_t(maxKey);
     return true;
+}
+
+// A map key Lua can hold: a text, or a number other than NaN.
+bool luaKey(const rt::Value& key) {
+    return key.isString() || (key.isNumber() && !std::isnan(key.asFloat()));
 }
 
 // One crossing into the game: every table is converted once, tables on the current path are open.
@@ -196,7 +202,7 @@ public:
         } else if (auto* map = value.as<rt::Map>()) {
             if (reuse(map, 0, int(map->size()))) return;
             for (auto& [key, entry] : map->entries()) {
-                if (!key.isString() && !key.isNumber()) continue;
+                if (!luaKey(key)) continue;
                 push(key, depth + 1);
                 push(entry, depth + 1);
                 lua_rawset(L_, -3);
@@ -233,7 +239,7 @@ rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host) {
     return reader.read(index, 0, height);
 }
 
-void LuaValue::push(lua_State* L, const rt::Value& value) {
+void LuaValue::pushOrRaise(lua_State* L, const rt::Value& value) {
     const bool container = becomesTable(value);
     if (!container || !lua_checkstack(L, 4)) {
         Pusher(L, 0).push(container ? rt::Value() : value, 0);
@@ -243,6 +249,20 @@ void LuaValue::push(lua_State* L, const rt::Value& value) {
     int memo = lua_gettop(L);
     Pusher(L, memo).push(value, 0);
     lua_remove(L, memo);
+}
+
+std::optional<std::string> LuaValue::push(lua_State* L, const rt::Value& value) {
+    // Nothing to allocate: no refusal possible.
+    if (value.isNull() || value.isBool() || value.isNumber()) {
+        pushOrRaise(L, value);
+        return std::nullopt;
+    }
+    int status = LuaSandbox::protect(L, 1, [&](lua_State* S) { pushOrRaise(S, value); });
+    if (status == 0) return std::nullopt;
+    std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "not enough memory";
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    return message;
 }
 
 }  // namespace game

@@ -4,6 +4,9 @@
 // a table reached twice becomes one game value, and a game value reached twice one table.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "runtime/Value.h"
 
 struct lua_State;
@@ -28,8 +31,13 @@ public:
     // at each of its places, so what the game takes reaches Lua again whole.
     static rt::Value read(lua_State* L, int index, TavrinLua* host = nullptr);
     // Pushes one Lua value (nil for kinds Lua has no form for: instances, classes, functions). A
-    // game value that holds itself becomes a table that holds itself.
-    static void push(lua_State* L, const rt::Value& value);
+    // game value that holds itself becomes a table that holds itself. Map entries whose key Lua
+    // cannot hold (NaN, kinds other than texts and numbers) are left out. What it builds counts
+    // against the script's memory cap; when Lua refuses it, nil is pushed instead and the answer
+    // is Lua's message.
+    static std::optional<std::string> push(lua_State* L, const rt::Value& value);
+    // The same inside a protected call the caller runs: a refusal raises Lua's error there.
+    static void pushOrRaise(lua_State* L, const rt::Value& value);
 };
 
 }  // namespace game

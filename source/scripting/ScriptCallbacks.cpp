@@ -119,6 +119,8 @@ void ScriptCallbacks::add(TavrinLua& host) {
             self.luaTrace("addLuaScript: The script \"" + *path + "\" is already running!");
             return rt::Value();
         }
+        // A load is a lot of work for one callback; past the bound the caller raises at once.
+        if (!LuaSandbox::charge(self.lua, LuaSandbox::kScriptLoadCost)) return rt::Value();
         self.session().addScript(*path);
         return rt::Value();
     });
