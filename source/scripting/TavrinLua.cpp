@@ -32,6 +32,7 @@ extern "C" {
 #include "source/data/WeekData.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
+#include "source/scripting/DebugLuaText.h"
 #include "source/scripting/DeprecatedCallbacks.h"
 #include "source/scripting/DialogueCallbacks.h"
 #include "source/scripting/FileCallbacks.h"
@@ -432,8 +433,12 @@ void TavrinLua::setGlobals() {
 void TavrinLua::luaTrace(const std::string& text, bool showAlways, bool deprecationWarning, int32_t color) {
     if (!showAlways && !getBool("luaDebugMode")) return;
     if (deprecationWarning && !getBool("luaDeprecatedWarnings")) return;
-    session_->addTextToDebug(text, color);
-    rt::trace(__FILE__, __LINE__, text);
+    // A line costs far more than a callback: a script printing in a loop runs out sooner.
+    LuaSandbox::charge(lua, LuaSandbox::kDebugLineCost);
+    // Whatever keeps the line (the screen, a state's own list, the log) gets it short.
+    std::string line = DebugLuaText::shortened(text);
+    session_->addTextToDebug(line, color);
+    rt::trace(__FILE__, __LINE__, line);
 }
 
 std::string TavrinLua::typeToString(int32_t type) {
