@@ -6,8 +6,20 @@
 
 namespace game {
 
+std::string DebugLuaText::shortened(const std::string& text) {
+    size_t points = 0, rows = 1, i = 0;
+    for (; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        if (points == kMaxLength || (byte == '\n' && rows == kMaxRows)) break;
+        ++points;
+        if (byte == '\n') ++rows;
+    }
+    return i == text.size() ? text : text.substr(0, i) + "...";
+}
+
 DebugLuaText::DebugLuaText(const std::string& text, px::PxGroup* group, int32_t color)
-    : px::PxText(10, 10, 0, text, 16), parentGroup(group) {
+    : px::PxText(10, 10, 0, shortened(text), 16), parentGroup(group) {
     setFormat(Paths::font("vcr.ttf"), 20, color, std::string("left"), px::PxTextBorderStyle::OUTLINE,
               int32_t(0xFF000000));
     scrollFactor->set(0, 0);

@@ -10,6 +10,13 @@ namespace game {
 class DebugLuaText : public px::PxText {
     RT_CLASS(DebugLuaText)
 public:
+    // A line shows at most this many code points in at most this many rows; the rest is cut and
+    // "..." marks the cut (a line's picture grows with its text, and scripts print every frame).
+    static constexpr size_t kMaxLength = 200;
+    static constexpr size_t kMaxRows = 5;
+    static std::string shortened(const std::string& text);
+
+    // Shows `text` shortened.
     DebugLuaText(const std::string& text, px::PxGroup* parentGroup, int32_t color);
 
     // Seconds left; never below 0.

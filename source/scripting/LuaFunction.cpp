@@ -25,24 +25,22 @@ rt::Value LuaFunction::call(rt::Args args) {
     if (!host || !host->lua) return {};
     TavrinLua::Entry entry(*host);
     if (!entry.allowed()) rt::throwError(TavrinLua::kNestingError);
+    if (LuaSandbox::ranOut()) rt::throwError(LuaSandbox::runOutError());
     lua_State* L = host->lua;
     int top = lua_gettop(L);
-    if (!lua_checkstack(L, int(args.size()) + 2)) rt::throwError("too many arguments for a Lua function");
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    try {
-        for (const rt::Value& arg : args) LuaValue::push(L, arg);
-    } catch (...) {
-        lua_settop(L, top);
-        throw;
-    }
-    int status = 0;
-    {
-        LuaSandbox::Capped capped(L, true);
-        status = lua_pcall(L, int(args.size()), 1, 0);
-    }
+    int count = int(args.size());
+    // The arguments are built inside the protected call, so what Lua refuses there is the call's
+    // error.
+    int status = LuaSandbox::protect(L, 1, [&](lua_State* S) {
+        if (!lua_checkstack(S, count + 2)) luaL_error(S, "too many arguments for a Lua function");
+        lua_rawgeti(S, LUA_REGISTRYINDEX, ref_);
+        for (const rt::Value& arg : args) LuaValue::pushOrRaise(S, arg);
+        lua_call(S, count, 1);
+    });
     if (status != 0) {
         std::string message = host->getErrorMessage(status);
         lua_settop(L, top);
+        host->stopIfBlamed();
         throw rt::Exception(rt::Value(message));
     }
     try {

@@ -1,6 +1,7 @@
 // LuaSandbox: the globals a script gets, its file access and its memory cap.
 //
-// Sections: the capped allocator; files; the wrapped functions; building the globals.
+// Sections: the capped allocator; the instruction count; protected host work; files; the wrapped
+// functions; building the globals.
 #include "source/scripting/LuaSandbox.h"
 
 #include <fcntl.h>
@@ -9,9 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -28,10 +32,15 @@ extern "C" {
 namespace game {
 
 struct LuaSandbox::State {
+    lua_State* main = nullptr;
     lua_Alloc alloc = nullptr;
     void* allocData = nullptr;
     size_t used = 0;
     bool capped = false;
+    // The count hook's interval now set (1 once the call has run out).
+    int hookEvery = 0;
+    // The call (by number) that ran out while this script ran.
+    uint64_t blamedCall = 0;
     Refused refused;
 };
 
@@ -39,14 +48,48 @@ namespace {
 
 using State = LuaSandbox::State;
 
+// What all states hold.
+size_t totalUsed = 0;
+
+// The running call into scripts: how many capped scopes are alive, its number, what is left and
+// when it started.
+struct RunningCall {
+    int scopes = 0;
+    uint64_t call = 0;
+    int64_t left = 0;
+    bool ranOut = false;
+    int64_t started = 0;
+} running;
+int64_t instructionLimit = LuaSandbox::kInstructionLimit;
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+LuaSandbox::Clock callClock = steadyNanoseconds;
+
+bool chargeState(State* s, int64_t instructions, bool arm = true);
+
 // ---- the capped allocator ---------------------------------------------------------------------
 
 void* cappedAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
     auto* s = static_cast<State*>(data);
     // Lua never lets a shrinking or freeing call fail; only growth is refused.
-    if (s->capped && newSize > oldSize && s->used + (newSize - oldSize) > LuaSandbox::kMemoryLimit) return nullptr;
+    if (newSize > oldSize) {
+        size_t growth = newSize - oldSize;
+        if (s->capped &&
+            (s->used + growth > LuaSandbox::kMemoryLimit || totalUsed + growth > LuaSandbox::kTotalMemoryLimit))
+            return nullptr;
+        // Building big values is work the instruction count does not see. The hook is not reset
+        // from here, in the middle of an instruction: it notices at its next look.
+        chargeState(s, int64_t(growth) / LuaSandbox::kBytesPerInstruction, false);
+    }
     void* result = s->alloc(s->allocData, block, oldSize, newSize);
-    if (result || newSize == 0) s->used = (s->used > oldSize ? s->used - oldSize : 0) + newSize;
+    if (result || newSize == 0) {
+        size_t freed = std::min(s->used, oldSize);
+        s->used = s->used - freed + newSize;
+        totalUsed = totalUsed - std::min(totalUsed, freed) + newSize;
+    }
     return result;
 }
 
@@ -54,6 +97,68 @@ State* stateOf(lua_State* L) {
     void* data = nullptr;
     lua_Alloc alloc = lua_getallocf(L, &data);
     return alloc == &cappedAlloc ? static_cast<State*>(data) : nullptr;
+}
+
+// ---- the instruction count --------------------------------------------------------------------
+
+void countHook(lua_State* L, lua_Debug*);
+
+void setHook(State* s, int every) {
+    // Only on a change: setting the hook starts its interval again.
+    if (s->hookEvery == every) return;
+    s->hookEvery = every;
+    lua_sethook(s->main, countHook, LUA_MASKCOUNT, every);
+}
+
+bool chargeState(State* s, int64_t instructions, bool arm) {
+    if (running.scopes == 0) return true;
+    if (!running.ranOut) {
+        running.left -= instructions;
+        if (running.left > 0) return true;
+        running.ranOut = true;
+        if (s) s->blamedCall = running.call;
+    }
+    // From now on each instruction raises, so no pcall in a loop can catch the error for ever.
+    if (s && arm) setHook(s, 1);
+    return false;
+}
+
+// The hook is the whole state's (every coroutine's): raising here ends what runs at that point.
+// Some single instructions copy or compare long texts; the time bound catches a loop of them.
+void countHook(lua_State* L, lua_Debug*) {
+    State* s = stateOf(L);
+    if (!s || !s->capped) return;
+    bool within = chargeState(s, s->hookEvery);
+    if (within && callClock() - running.started > LuaSandbox::kTimeLimitSeconds * 1'000'000'000LL)
+        within = chargeState(s, running.left);
+    if (!within) luaL_error(L, "%s", LuaSandbox::runOutError());
+}
+
+// Raises the run-out error when the work would pass the bound.
+void chargeOrRaise(lua_State* L, int64_t instructions) {
+    if (!chargeState(stateOf(L), instructions)) luaL_error(L, "%s", LuaSandbox::runOutError());
+}
+
+// ---- protected host work ----------------------------------------------------------------------
+
+struct Protected {
+    const LuaSandbox::Work* work;
+    int results;
+    std::exception_ptr failure;
+};
+
+// Lua's own errors pass through (they are not std::exception); C++ ones wait until Lua's frame
+// is gone.
+int runProtected(lua_State* L) {
+    auto* p = static_cast<Protected*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    try {
+        (*p->work)(L);
+    } catch (const std::exception&) {
+        p->failure = std::current_exception();
+        return 0;
+    }
+    return p->results;
 }
 
 // ---- files ------------------------------------------------------------------------------------
@@ -428,14 +533,78 @@ int baseDofile(lua_State* L) {
 }
 
 // The collector keeps running: stopping it, or slowing it to a crawl, would let garbage grow
-// without end.
+// without end. A collection walks all the script holds: charged by that.
 int baseCollectgarbage(lua_State* L) {
     const char* option = luaL_optstring(L, 1, "collect");
     for (const char* allowed : {"collect", "count", "step", "restart", "isrunning"}) {
-        if (std::strcmp(option, allowed) == 0) return callOriginal(L);
+        if (std::strcmp(option, allowed) != 0) continue;
+        if (option[0] == 'c' && option[1] == 'o' && option[2] == 'l') {
+            State* s = stateOf(L);
+            chargeOrRaise(L, s ? int64_t(s->used) / LuaSandbox::kBytesPerInstruction : 0);
+        }
+        return callOriginal(L);
     }
     return luaL_error(L, "collectgarbage: option '%s' is not allowed in scripts", option);
 }
+
+// Library functions whose work grows with a text or a table they are given, with hardly any
+// script instructions: charged by that size before they run, so a loop around them runs out of
+// instructions like any other.
+int64_t textCost(lua_State* L, int arg) {
+    size_t length = 0;
+    if (lua_type(L, arg) == LUA_TSTRING) lua_tolstring(L, arg, &length);
+    return int64_t(length) / LuaSandbox::kBytesPerInstruction;
+}
+
+int64_t tableLength(lua_State* L, int arg) {
+    return lua_type(L, arg) == LUA_TTABLE ? int64_t(lua_objlen(L, arg)) : 0;
+}
+
+int chargedByText(lua_State* L) {
+    chargeOrRaise(L, textCost(L, 1));
+    return callOriginal(L);
+}
+
+int chargedByLength(lua_State* L) {
+    chargeOrRaise(L, tableLength(L, 1));
+    return callOriginal(L);
+}
+
+int tableSort(lua_State* L) {
+    double n = double(tableLength(L, 1));
+    chargeOrRaise(L, int64_t(n * std::log2(n + 2)));
+    return callOriginal(L);
+}
+
+// table.move(a1, f, e, t [, a2]) walks e - f + 1 places whatever the table holds.
+int tableMove(lua_State* L) {
+    double from = lua_isnumber(L, 2) ? lua_tonumber(L, 2) : 0;
+    double to = lua_isnumber(L, 3) ? lua_tonumber(L, 3) : 0;
+    double places = to - from + 1;
+    chargeOrRaise(L, places > 0 ? int64_t(std::min(places, 9e18)) : 0);
+    return callOriginal(L);
+}
+
+// Scripts run without the compiler: turning it on answers as if it were done.
+int jitOn(lua_State*) {
+    return 0;
+}
+
+// A message handler runs where the error was raised: inside the count hook, where the hook is
+// silent, a handler that loops would never end. So the handler runs once the call has unwound;
+// without the debug library a script cannot tell the difference.
+constexpr const char* kXpcall = R"(
+local pcall = ...
+local function finish(handler, ok, ...)
+    if ok then return true, ... end
+    local handled, answer = pcall(handler, (...))
+    if handled then return false, answer end
+    return false, "error in error handling"
+end
+return function(f, handler, ...)
+    return finish(handler, pcall(f, ...))
+end
+)";
 
 // A clear refusal for a result the cap would refuse anyway, before any of it is built.
 int stringRep(lua_State* L) {
@@ -593,11 +762,10 @@ void buildGlobals(lua_State* L) {
         {"select"},
         {"setfenv"},
         {"setmetatable"},
-        {"tonumber"},
+        {"tonumber", chargedByText},
         {"tostring"},
         {"type"},
         {"unpack"},
-        {"xpcall"},
         {"_VERSION"},
     };
     lua_pushvalue(L, env);
@@ -606,6 +774,16 @@ void buildGlobals(lua_State* L) {
     lua_getfield(L, old, "load");
     lua_pushcclosure(L, baseLoadstring, 1);
     lua_setfield(L, -2, "loadstring");
+    if (luaL_loadbuffer(L, kXpcall, std::strlen(kXpcall), "=xpcall") == 0) {
+        // Its environment is empty: it needs none, and a script's getfenv finds nothing there.
+        lua_newtable(L);
+        lua_setfenv(L, -2);
+        lua_getfield(L, old, "pcall");
+        lua_call(L, 1, 1);
+        lua_setfield(L, -2, "xpcall");
+    } else {
+        lua_pop(L, 1);
+    }
     lua_pop(L, 1);
 
     lua_pushvalue(L, env);
@@ -613,21 +791,28 @@ void buildGlobals(lua_State* L) {
     restrictedLibrary(L, old, LUA_COLIBNAME,
                       {{"create"}, {"isyieldable"}, {"resume"}, {"running"}, {"status"}, {"wrap"}, {"yield"}});
     lua_setfield(L, env, LUA_COLIBNAME);
-    restrictedLibrary(
-        L, old, LUA_TABLIBNAME,
-        {{"concat"}, {"foreach"}, {"foreachi"}, {"getn"}, {"insert"}, {"maxn"}, {"move"}, {"remove"}, {"sort"}});
+    restrictedLibrary(L, old, LUA_TABLIBNAME,
+                      {{"concat", chargedByLength},
+                       {"foreach", chargedByLength},
+                       {"foreachi", chargedByLength},
+                       {"getn"},
+                       {"insert", chargedByLength},
+                       {"maxn", chargedByLength},
+                       {"move", tableMove},
+                       {"remove", chargedByLength},
+                       {"sort", tableSort}});
     lua_setfield(L, env, LUA_TABLIBNAME);
     restrictedLibrary(L, old, LUA_STRLIBNAME,
                       {{"byte"},
                        {"char"},
                        {"dump"},
-                       {"find"},
+                       {"find", chargedByText},
                        {"format"},
-                       {"gmatch"},
-                       {"gsub"},
+                       {"gmatch", chargedByText},
+                       {"gsub", chargedByText},
                        {"len"},
                        {"lower"},
-                       {"match"},
+                       {"match", chargedByText},
                        {"rep", stringRep},
                        {"reverse"},
                        {"sub"},
@@ -676,7 +861,9 @@ void buildGlobals(lua_State* L) {
     lua_setfield(L, env, LUA_IOLIBNAME);
     restrictedLibrary(L, old, LUA_OSLIBNAME, {{"clock"}, {"time"}});
     lua_setfield(L, env, LUA_OSLIBNAME);
-    restrictedLibrary(L, old, LUA_JITLIBNAME, {{"off"}, {"on"}});
+    restrictedLibrary(L, old, LUA_JITLIBNAME, {{"off"}});
+    lua_pushcfunction(L, jitOn);
+    lua_setfield(L, -2, "on");
     lua_setfield(L, env, LUA_JITLIBNAME);
 
     // File handles share one metatable; hidden, so no script can give them a finalizer that
@@ -707,11 +894,16 @@ lua_State* LuaSandbox::newState(Refused refused) {
     lua_State* L = luaL_newstate();
     if (!L) return nullptr;
     auto* s = new State;
+    s->main = L;
     s->alloc = lua_getallocf(L, &s->allocData);
     s->used = size_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB, 0));
+    totalUsed += s->used;
     s->refused = std::move(refused);
     lua_setallocf(L, &cappedAlloc, s);
+    setHook(s, kInstructionsPerCheck);
     buildGlobals(L);
+    // Compiled traces never look at the count hook. Opening the jit library turned it on.
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     return L;
 }
 
@@ -721,6 +913,7 @@ void LuaSandbox::close(lua_State* L) {
     // The state's own allocator back first: it releases its whole arena only when it sees itself.
     if (s) lua_setallocf(L, s->alloc, s->allocData);
     lua_close(L);
+    if (s) totalUsed -= std::min(totalUsed, s->used);
     delete s;
 }
 
@@ -740,6 +933,65 @@ bool LuaSandbox::takeWrite(lua_State* L, uint64_t bytes) {
     return true;
 }
 
+size_t LuaSandbox::totalMemoryUsed() {
+    return totalUsed;
+}
+
+bool LuaSandbox::charge(lua_State* L, int64_t instructions) {
+    return chargeState(L ? stateOf(L) : nullptr, instructions);
+}
+
+bool LuaSandbox::ranOut() {
+    return running.scopes > 0 && running.ranOut;
+}
+
+bool LuaSandbox::takeBlame(lua_State* L) {
+    State* s = L ? stateOf(L) : nullptr;
+    if (!s || s->blamedCall == 0 || s->blamedCall != running.call) return false;
+    s->blamedCall = 0;
+    return true;
+}
+
+const char* LuaSandbox::runOutError() {
+    static std::string text;
+    text = "script call ran too long (past " + std::to_string(instructionLimit) + " instructions or " +
+           std::to_string(kTimeLimitSeconds) + " seconds)";
+    return text.c_str();
+}
+
+int64_t LuaSandbox::setInstructionLimit(int64_t limit) {
+    int64_t previous = instructionLimit;
+    instructionLimit = limit;
+    return previous;
+}
+
+LuaSandbox::Clock LuaSandbox::setClock(Clock next) {
+    Clock previous = std::move(callClock);
+    callClock = next ? std::move(next) : Clock(steadyNanoseconds);
+    return previous;
+}
+
+int LuaSandbox::protect(lua_State* L, int results, const Work& work) {
+    int top = lua_gettop(L);
+    if (!lua_checkstack(L, std::max(results, 2) + 1)) {
+        lua_pushliteral(L, "stack overflow");
+        return LUA_ERRRUN;
+    }
+    Protected p{&work, results, nullptr};
+    lua_pushcfunction(L, runProtected);
+    lua_pushlightuserdata(L, &p);
+    int status = 0;
+    {
+        Capped capped(L, true);
+        status = lua_pcall(L, 1, results, 0);
+    }
+    if (p.failure) {
+        lua_settop(L, top);
+        std::rethrow_exception(p.failure);
+    }
+    return status;
+}
+
 void LuaSandbox::getGlobal(lua_State* L, std::string_view name) {
     lua_pushlstring(L, name.data(), name.size());
     lua_rawget(L, LUA_GLOBALSINDEX);
@@ -755,10 +1007,21 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : null
     if (!state_) return;
     previous_ = state_->capped;
     state_->capped = on;
+    if (!on) return;
+    counted_ = true;
+    if (running.scopes++ == 0) {
+        ++running.call;
+        running.left = instructionLimit;
+        running.ranOut = false;
+        running.started = callClock();
+    }
+    setHook(state_, running.ranOut ? 1 : kInstructionsPerCheck);
 }
 
 LuaSandbox::Capped::~Capped() {
-    if (state_) state_->capped = previous_;
+    if (!state_) return;
+    state_->capped = previous_;
+    if (counted_) --running.scopes;
 }
 
 }  // namespace game

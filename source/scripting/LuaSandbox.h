@@ -5,8 +5,9 @@
 // or native code. Every path a script names goes through ScriptFiles: a refused path answers as
 // Lua answers for a file it cannot open, and the state's owner is told why. Writes are bounded per
 // file and in all (ScriptFiles::kMaxFileBytes, kMaxWrittenBytes) and no seek goes past the end of a
-// file. What the script's own code allocates is capped.
-// The caller owns the state and closes it with `close`.
+// file. What a script holds is capped, and so is what all scripts hold together; the JIT compiler is
+// off (its traces would run past the instruction count), and one call into scripts runs a bounded
+// count of instructions. The caller owns the state and closes it with `close`.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +23,28 @@ namespace game {
 class LuaSandbox {
 public:
     // What one script may hold at once; past it the script's allocations fail with Lua's "not
-    // enough memory".
+    // enough memory". What the host builds for the script (hook arguments, globals, callback
+    // results) counts against it too.
     static constexpr size_t kMemoryLimit = size_t(256) << 20;
+    // What all scripts of the game may hold together: a script can start other scripts.
+    static constexpr size_t kTotalMemoryLimit = size_t(512) << 20;
+
+    // The work one call from the game into a script may do, with everything it sets off in other
+    // scripts, in Lua instructions (a few seconds of the interpreter), and in time, for the few
+    // instructions that copy or compare long texts. Past either, every script still running in
+    // that call raises runOutError() at its next instruction, and no new script call starts until
+    // the call has returned.
+    static constexpr int64_t kInstructionLimit = 1'000'000'000;
+    static constexpr int64_t kTimeLimitSeconds = 10;
+    // The count is looked at every so many instructions.
+    static constexpr int kInstructionsPerCheck = 1000;
+    // Work the host and the libraries do without script instructions, in instructions: each
+    // callback, each debug line drawn, each script loaded from a script, and every so many bytes
+    // allocated or searched.
+    static constexpr int64_t kCallbackCost = 1000;
+    static constexpr int64_t kDebugLineCost = 100'000;
+    static constexpr int64_t kScriptLoadCost = 10'000'000;
+    static constexpr int64_t kBytesPerInstruction = 16;
 
     // Told the reason each time a path is refused (the script itself gets Lua's usual answer).
     using Refused = std::function<void(const std::string& reason)>;
@@ -32,8 +53,32 @@ public:
     static lua_State* newState(Refused refused = {});
     // Closes a state made by newState (null: nothing).
     static void close(lua_State* L);
-    // The bytes the state holds now.
+    // The bytes the state holds now, and all states together.
     static size_t memoryUsed(lua_State* L);
+    static size_t totalMemoryUsed();
+
+    // Counts work done for the script of `L` against the running call. False once the call has run
+    // out: the script then raises at its next instruction.
+    static bool charge(lua_State* L, int64_t instructions);
+    // Whether the running call has run out of instructions.
+    static bool ranOut();
+    // Whether the call ran out while the script of `L` was running (the one to blame); asked once.
+    static bool takeBlame(lua_State* L);
+    // The error a script raises when the call has run out.
+    static const char* runOutError();
+    // The instruction bound in force (tests lower it); answers the previous one.
+    static int64_t setInstructionLimit(int64_t limit);
+    // The clock the time bound reads, in nanoseconds (tests give their own; empty: the steady
+    // clock); answers the previous one.
+    using Clock = std::function<int64_t()>;
+    static Clock setClock(Clock clock);
+
+    // Runs host work that may raise a Lua error (an index Lua refuses, memory the cap refuses, a
+    // stack that cannot grow) inside a protected call on `L`, with the cap on: the status of that
+    // call, with the `results` values `work` left on top (0), or the error value (not 0), as
+    // lua_pcall leaves them. A C++ exception from `work` comes out as it is, the stack as before.
+    using Work = std::function<void(lua_State*)>;
+    static int protect(lua_State* L, int results, const Work& work);
 
     // Loads a script file as a text chunk, as luaL_loadfilex does, but read through the scripts'
     // file rules: a refused, missing or non-regular file gives LUA_ERRFILE and "cannot open ...".
@@ -50,6 +95,7 @@ public:
     // While one of these is alive with `on`, the cap holds: around each protected call into the
     // script. Callbacks turn it off while the host works, since a failed allocation there would
     // unwind through host code; so it is off outside protected calls, where it would end the game.
+    // The outermost one alive with `on` (over all states) starts a new instruction count.
     struct State;
 
     class Capped {
@@ -62,6 +108,7 @@ public:
     private:
         State* state_;
         bool previous_ = false;
+        bool counted_ = false;
     };
 };
 

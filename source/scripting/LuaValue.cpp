@@ -16,6 +16,7 @@ extern "C" {
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "source/scripting/LuaFunction.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/TavrinLua.h"
 
 namespace game {
@@ -32,10 +33,11 @@ bool becomesTable(const rt::Value& value) {
     return value.isArray() || value.isRecord() || value.isMap();
 }
 
-// Keys exactly 1..n make an array; anything else (0, negatives, fractions, gaps, text) a record.
-// Counting first keeps a sparse key such as 1e9 from ever sizing an array.
-bool isSequence(lua_State* L, int index, size_t& count) {
-    count = 0;
+// Keys that are all whole numbers from 1 make an array of the largest key's length, gaps null,
+// unless it would be mostly gaps and longer than kMinSparseLength; anything else (0, negatives,
+// fractions, text) a record. Counting first keeps a far key such as 1e9 from ever sizing an array.
+bool isArray(lua_State* L, int index, size_t& length) {
+    size_t count = 0;
     double maxKey = 0;
     lua_pushnil(L);
     while (lua_next(L, index) != 0) {
@@ -52,7 +54,15 @@ bool isSequence(lua_State* L, int index, size_t& count) {
         if (k > maxKey) maxKey = k;
         ++count;
     }
-    return count > 0 && maxKey == double(count);
+    if (count == 0) return false;
+    if (maxKey > double(std::max(LuaValue::kMinSparseLength, 2 * count))) return false;
+    length = size_t(maxKey);
+    return true;
+}
+
+// A map key Lua can hold: a text, or a number other than NaN.
+bool luaKey(const rt::Value& key) {
+    return key.isString() || (key.isNumber() && !std::isnan(key.asFloat()));
 }
 
 // One crossing into the game: every table is converted once, tables on the current path are open.
@@ -104,7 +114,7 @@ private:
         height = 1;
         int inner = 0;
         size_t count = 0;
-        if (isSequence(L_, index, count)) {
+        if (isArray(L_, index, count)) {
             auto array = rt::make<rt::Array>();
             array->items.reserve(count);
             for (size_t i = 1; i <= count; ++i) {
@@ -192,7 +202,7 @@ public:
         } else if (auto* map = value.as<rt::Map>()) {
             if (reuse(map, 0, int(map->size()))) return;
             for (auto& [key, entry] : map->entries()) {
-                if (!key.isString() && !key.isNumber()) continue;
+                if (!luaKey(key)) continue;
                 push(key, depth + 1);
                 push(entry, depth + 1);
                 lua_rawset(L_, -3);
@@ -229,7 +239,7 @@ rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host) {
     return reader.read(index, 0, height);
 }
 
-void LuaValue::push(lua_State* L, const rt::Value& value) {
+void LuaValue::pushOrRaise(lua_State* L, const rt::Value& value) {
     const bool container = becomesTable(value);
     if (!container || !lua_checkstack(L, 4)) {
         Pusher(L, 0).push(container ? rt::Value() : value, 0);
@@ -239,6 +249,20 @@ void LuaValue::push(lua_State* L, const rt::Value& value) {
     int memo = lua_gettop(L);
     Pusher(L, memo).push(value, 0);
     lua_remove(L, memo);
+}
+
+std::optional<std::string> LuaValue::push(lua_State* L, const rt::Value& value) {
+    // Nothing to allocate: no refusal possible.
+    if (value.isNull() || value.isBool() || value.isNumber()) {
+        pushOrRaise(L, value);
+        return std::nullopt;
+    }
+    int status = LuaSandbox::protect(L, 1, [&](lua_State* S) { pushOrRaise(S, value); });
+    if (status == 0) return std::nullopt;
+    std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "not enough memory";
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    return message;
 }
 
 }  // namespace game

@@ -119,6 +119,8 @@ void ScriptCallbacks::add(TavrinLua& host) {
             self.luaTrace("addLuaScript: The script \"" + *path + "\" is already running!");
             return rt::Value();
         }
+        // A load is a lot of work for one callback; past the bound the caller raises at once.
+        if (!LuaSandbox::charge(self.lua, LuaSandbox::kScriptLoadCost)) return rt::Value();
         self.session().addScript(*path);
         return rt::Value();
     });
@@ -132,11 +134,8 @@ void ScriptCallbacks::add(TavrinLua& host) {
         ScriptSession& session = self.session();
         auto it = std::find_if(session.luaArray.begin(), session.luaArray.end(),
                                [&](const rt::Ref<PlayScript>& s) { return s->scriptName == *path; });
-        if (it != session.luaArray.end()) {
-            // Kept open (its objects stay in the game) and closed when the session ends.
-            session.removedScripts.push_back(*it);
-            session.luaArray.erase(it);
-        }
+        // Kept open (its objects stay in the game) and closed when the session ends.
+        if (it != session.luaArray.end()) session.removeScript(size_t(it - session.luaArray.begin()));
         return rt::Value();
     });
     host.addCallback("debugPrint", 5, [](TavrinLua& self, rt::Args a) {

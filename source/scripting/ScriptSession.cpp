@@ -79,11 +79,12 @@ rt::Value ScriptSession::getLuaObject(const std::string& tag, bool includeTexts)
     rt::Ref<rt::Map> vars = variables();
     if (modchartSprites->size() == 0 && (!includeTexts || modchartTexts->size() == 0) && vars->size() == 0) return {};
     rt::Value key(tag);
-    if (modchartSprites->exists(key)) return modchartSprites->get(key);
+    if (modchartSprites->exists(key)) {
+        rt::Value sprite = modchartSprites->get(key);
+        return sprite.as<px::PxSprite>() ? sprite : rt::Value();
+    }
     if (includeTexts && modchartTexts->exists(key)) return modchartTexts->get(key);
-    rt::Value v = vars->get(key);
-    if (v.as<px::PxSprite>()) return v;
-    return {};
+    return vars->get(key);
 }
 
 rt::Ref<TavrinLua> ScriptSession::addScript(const std::string& path) {
@@ -92,13 +93,38 @@ rt::Ref<TavrinLua> ScriptSession::addScript(const std::string& path) {
     return script;
 }
 
+void ScriptSession::removeScript(size_t index) {
+    if (index >= luaArray.size()) return;
+    removedScripts.push_back(luaArray[index]);
+    luaArray.erase(luaArray.begin() + std::ptrdiff_t(index));
+    // The scripts after it move up one place: a round already past it steps back with them.
+    for (std::ptrdiff_t* place : rounds_)
+        if (std::ptrdiff_t(index) <= *place) --*place;
+}
+
+ScriptSession::Round::Round(ScriptSession& session) : session_(session) {
+    session_.rounds_.push_back(&place);
+}
+
+ScriptSession::Round::~Round() {
+    session_.rounds_.erase(std::find(session_.rounds_.begin(), session_.rounds_.end(), &place));
+}
+
+PlayScript* ScriptSession::Round::next() {
+    ++place;
+    if (place < 0 || size_t(place) >= session_.luaArray.size()) return nullptr;
+    current_ = session_.luaArray[size_t(place)];
+    return current_.get();
+}
+
 rt::Value ScriptSession::callOnLuas(const std::string& hook, const rt::Ref<rt::Array>& args, bool ignoreStops,
                                     const rt::Ref<rt::Array>& exclusions) {
     rt::Value result(TavrinLua::Function_Continue);
     rt::Ref<rt::Array> list = args ? args : rt::make<rt::Array>();
-    // A copy: hooks may add or remove scripts while the round runs.
-    std::vector<rt::Ref<PlayScript>> scripts = luaArray;
-    for (auto& script : scripts) {
+    // By place, reading the length at each step: hooks may add scripts (reached in this round) or
+    // remove them while the round runs.
+    Round round(*this);
+    while (PlayScript* script = round.next()) {
         if (exclusions && exclusions->contains(rt::Value(script->scriptName))) continue;
         rt::Value answer = script->call(hook, list);
         bool stopLua = answer.isNumber() && answer.asFloat() == TavrinLua::Function_StopLua;
@@ -144,9 +170,13 @@ void ScriptSession::drawDebugLine(const std::string& text, int32_t color) {
 void ScriptSession::end() {
     if (ended_) return;
     ended_ = true;
-    for (auto& script : luaArray) {
-        script->call("onDestroy", rt::make<rt::Array>());
-        script->stop();
+    {
+        // onDestroy may add or remove scripts too.
+        Round round(*this);
+        while (PlayScript* script = round.next()) {
+            script->call("onDestroy", rt::make<rt::Array>());
+            script->stop();
+        }
     }
     luaArray.clear();
     for (auto& script : removedScripts) script->stop();

@@ -6,6 +6,7 @@
 // `end` calls each script's onDestroy, stops it and drops the shared expression-script host.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -51,13 +52,18 @@ public:
     rt::Ref<rt::Map> variables() const;
     // The current session's `variables`; with no session, an empty map that keeps nothing.
     static rt::Ref<rt::Map> currentVariables();
-    // The script sprite or text of that tag, or a sprite stored in `variables`; else null.
+    // The script sprite of that tag (null when the entry is no sprite), else with `includeTexts`
+    // the script text of that tag, else the `variables` entry of that tag, whatever it holds.
     rt::Value getLuaObject(const std::string& tag, bool includeTexts = true) const;
 
     // Loads a script and appends it after its onCreate has run.
     rt::Ref<TavrinLua> addScript(const std::string& path);
-    // Calls the hook in every script in order; skips names in `exclusions`; a StopLua answer ends
-    // the round unless stops are ignored. The last answer that is neither null nor 0.
+    // Takes the script at that place out of the list into removedScripts; rounds running now go on
+    // with the script that followed it.
+    void removeScript(size_t index);
+    // Calls the hook in every script in order, by place, so a script added during the round is
+    // reached and one removed before its turn is not; skips names in `exclusions`; a StopLua
+    // answer ends the round unless stops are ignored. The last answer that is neither null nor 0.
     rt::Value callOnLuas(const std::string& hook, const rt::Ref<rt::Array>& args, bool ignoreStops = true,
                          const rt::Ref<rt::Array>& exclusions = nullptr);
     void setOnLuas(const std::string& name, const rt::Value& value);
@@ -71,6 +77,22 @@ public:
     void end();
 
 private:
+    // A walk over luaArray by place that removeScript keeps in step.
+    class Round {
+    public:
+        explicit Round(ScriptSession& session);
+        ~Round();
+        Round(const Round&) = delete;
+        Round& operator=(const Round&) = delete;
+        // The next script (held until the one after is asked for), or null at the end.
+        PlayScript* next();
+        std::ptrdiff_t place = -1;
+
+    private:
+        ScriptSession& session_;
+        rt::Ref<PlayScript> current_;
+    };
+
     // The state's own fields looked up once per state class (the game-over flag and the map).
     void learnState(const rt::Object* state) const;
 
@@ -80,6 +102,8 @@ private:
     mutable rt::Ref<rt::Map> stateVariables_;
     bool followsCurrent_;
     rt::Ref<rt::Map> ownVariables_ = rt::make<rt::Map>();
+    // The places of the rounds walking luaArray now.
+    std::vector<std::ptrdiff_t*> rounds_;
     bool ended_ = false;
 };
 

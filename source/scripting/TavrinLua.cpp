@@ -32,6 +32,7 @@ extern "C" {
 #include "source/data/WeekData.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
+#include "source/scripting/DebugLuaText.h"
 #include "source/scripting/DeprecatedCallbacks.h"
 #include "source/scripting/DialogueCallbacks.h"
 #include "source/scripting/FileCallbacks.h"
@@ -252,12 +253,14 @@ TavrinLua::Entry::~Entry() {
     if (nestedCalls == 0) nestingExceeded = false;
 }
 
-// ---- calling hooks// ---- calling hooks ----------------------------------------------------------------------------
+// ---- calling hooks ----------------------------------------------------------------------------
 
 rt::Value TavrinLua::call(const std::string& hook, const rt::Ref<rt::Array>& args) {
     if (closed) return rt::Value(Function_Continue);
     lastCalledFunction = hook;
     if (!lua || stopPending_) return rt::Value(Function_Continue);
+    // The call this one would run in has run out: the callers unwind first.
+    if (LuaSandbox::ranOut()) return rt::Value(Function_Continue);
     Entry entry(*this);
     if (!entry.allowed()) {
         if (entry.firstRefusal()) luaTrace("ERROR (" + hook + "): " + kNestingError, false, false, kRed);
@@ -267,25 +270,27 @@ rt::Value TavrinLua::call(const std::string& hook, const rt::Ref<rt::Array>& arg
     try {
         LuaSandbox::getGlobal(lua, hook);
         int type = lua_type(lua, -1);
+        lua_settop(lua, top);
         if (type != LUA_TFUNCTION) {
             if (type != LUA_TNIL)
                 luaTrace("ERROR (" + hook + "): attempt to call a " + typeToString(type) + " value", false, false,
                          kRed);
-            lua_settop(lua, top);
             return rt::Value(Function_Continue);
         }
         int count = args ? args->length() : 0;
-        if (!lua_checkstack(lua, count + 2)) rt::throwError("too many hook arguments");
-        for (int i = 0; i < count; ++i) LuaValue::push(lua, args->items[size_t(i)]);
-        int status = 0;
-        {
-            LuaSandbox::Capped capped(lua, true);
-            status = lua_pcall(lua, count, 1, 0);
-        }
+        // The arguments are built inside the protected call: what Lua refuses there (memory
+        // past the cap) ends the call like an error of the hook.
+        int status = LuaSandbox::protect(lua, 1, [&](lua_State* L) {
+            LuaSandbox::getGlobal(L, hook);
+            if (!lua_checkstack(L, count + 2)) luaL_error(L, "too many hook arguments");
+            for (int i = 0; i < count; ++i) LuaValue::pushOrRaise(L, args->items[size_t(i)]);
+            lua_call(L, count, 1);
+        });
         if (status != 0) {
             std::string description = getErrorMessage(status);
             lua_settop(lua, top);
             luaTrace("ERROR (" + hook + "): " + description, false, false, kRed);
+            stopIfBlamed();
             return rt::Value(Function_Continue);
         }
         rt::Value result = LuaValue::read(lua, -1, this);
@@ -329,8 +334,21 @@ bool TavrinLua::getBool(const std::string& name) {
 
 void TavrinLua::set(const std::string& name, const rt::Value& value) {
     if (!lua) return;
-    LuaValue::push(lua, value);
-    LuaSandbox::setGlobal(lua, name);
+    int status = LuaSandbox::protect(lua, 0, [&](lua_State* L) {
+        LuaValue::pushOrRaise(L, value);
+        LuaSandbox::setGlobal(L, name);
+    });
+    if (status != 0) {
+        // The global keeps its old value; the game goes on.
+        rt::trace(__FILE__, __LINE__, "set " + name + ": " + getErrorMessage(status));
+    }
+}
+
+void TavrinLua::stopIfBlamed() {
+    if (!lua || !LuaSandbox::takeBlame(lua)) return;
+    // Every call of a script that loops for ever would take the whole bound again.
+    luaTrace(scriptName + " stopped: " + LuaSandbox::runOutError(), true, false, kRed);
+    stop();
 }
 
 void TavrinLua::setGlobals() {
@@ -415,8 +433,12 @@ void TavrinLua::setGlobals() {
 void TavrinLua::luaTrace(const std::string& text, bool showAlways, bool deprecationWarning, int32_t color) {
     if (!showAlways && !getBool("luaDebugMode")) return;
     if (deprecationWarning && !getBool("luaDeprecatedWarnings")) return;
-    session_->addTextToDebug(text, color);
-    rt::trace(__FILE__, __LINE__, text);
+    // A line costs far more than a callback: a script printing in a loop runs out sooner.
+    LuaSandbox::charge(lua, LuaSandbox::kDebugLineCost);
+    // Whatever keeps the line (the screen, a state's own list, the log) gets it short.
+    std::string line = DebugLuaText::shortened(text);
+    session_->addTextToDebug(line, color);
+    rt::trace(__FILE__, __LINE__, line);
 }
 
 std::string TavrinLua::typeToString(int32_t type) {
@@ -638,29 +660,44 @@ namespace {
 
 constexpr int32_t kMaxParams = 8;
 
+// Converts the arguments, runs the callback and pushes its result: the count of results. The result
+// is built in a protected call of its own, so what Lua refuses there (memory past the cap) is a
+// callback error like any other.
+int callCallback(lua_State* L, TavrinLua& host, const TavrinLua::Callback& entry) {
+    rt::Value args[kMaxParams];
+    int32_t count = std::min(entry.params, kMaxParams);
+    int top = lua_gettop(L);
+    for (int32_t i = 0; i < count && i < top; ++i) args[i] = LuaValue::read(L, i + 1, &host);
+    rt::Value result = entry.fn(host, rt::Args(args, size_t(count)));
+    if (result.isNull()) return 0;
+    if (auto refused = LuaValue::push(L, result)) {
+        lua_pop(L, 1);
+        rt::throwError(*refused);
+    }
+    return 1;
+}
+
 // Runs the callback; on failure leaves the error text on the stack and answers -1, so the caller
 // raises the Lua error once every C++ object of this frame is gone.
-int runCallback(lua_State* L) noexcept {
+int runCallback(lua_State* L) {
     auto* host = static_cast<TavrinLua*>(lua_touserdata(L, lua_upvalueindex(1)));
     auto* entry = static_cast<TavrinLua::Callback*>(lua_touserdata(L, lua_upvalueindex(2)));
     std::string error;
-    bool plainError = false;
+    bool plainError = true;
     // The host's own work is not the script's to pay for, and must not fail halfway.
     LuaSandbox::Capped uncapped(L, false);
-    try {
-        rt::Value args[kMaxParams];
-        int32_t count = std::min(entry->params, kMaxParams);
-        int top = lua_gettop(L);
-        for (int32_t i = 0; i < count && i < top; ++i) args[i] = LuaValue::read(L, i + 1, host);
-        rt::Value result = entry->fn(*host, rt::Args(args, size_t(count)));
-        if (result.isNull()) return 0;
-        LuaValue::push(L, result);
-        return 1;
-    } catch (const BadArgument& bad) {
-        error = bad.what();
-        plainError = true;
-    } catch (const std::exception& failure) {
-        error = errorMessage(failure);
+    // It counts against the call like the script's own instructions, though.
+    if (!LuaSandbox::charge(L, LuaSandbox::kCallbackCost)) {
+        error = LuaSandbox::runOutError();
+    } else {
+        try {
+            return callCallback(L, *host, *entry);
+        } catch (const BadArgument& bad) {
+            error = bad.what();
+        } catch (const std::exception& failure) {
+            error = errorMessage(failure);
+            plainError = false;
+        }
     }
     luaL_where(L, 1);
     if (!plainError) lua_pushstring(L, "CALLBACK ERROR! ");

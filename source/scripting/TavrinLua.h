@@ -172,6 +172,10 @@ public:
 
     ScriptSession& session() const { return *session_; }
 
+    // After a failed call into the script: stops it when the call ran out of instructions while
+    // its code ran (a forced red line says so).
+    void stopIfBlamed();
+
 private:
     void load(const std::string& path);
     void setGlobals();

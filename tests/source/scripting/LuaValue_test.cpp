@@ -57,10 +57,16 @@ TEST(LuaValue, LuaValuesArriveAsGameValues) {
         {"{10, 20, 30}", "array", "[10,20,30]"},
         {"{}", "record", "{}"},
         {"{{1}, {x = 2}}", "array", "[[1],{ x : 2 }]"},
-        // Only keys exactly 1..n make a list.
+        // Whole keys from 1 make a list, its gaps null, unless it would be mostly gaps.
         {"{[0] = 'a', [1] = 'b'}", "record", ""},
         {"{[-1] = 'a'}", "record", "{ -1 : a }"},
-        {"{[1] = 'a', [3] = 'c'}", "record", ""},
+        {"{[1] = 'a', [3] = 'c'}", "array", "[a,null,c]"},
+        {"{1, nil, 3}", "array", "[1,null,3]"},
+        {"{nil, nil, 'x'}", "array", "[null,null,x]"},
+        {"{[64] = 'end'}", "array", ""},
+        {"{[65] = 'far'}", "record", "{ 65 : far }"},
+        {"(function() local t = {} for i = 1, 100, 2 do t[i] = i end return t end)()", "array", ""},
+        {"(function() local t = {} for i = 1, 300, 3 do t[i] = i end return t end)()", "record", ""},
         {"{[1e9] = 'far'}", "record", "{ 1000000000 : far }"},
         {"{[1.5] = 'half'}", "record", "{ 1.5 : half }"},
         {"{a = 1, [2] = 'b'}", "record", ""},
@@ -79,6 +85,16 @@ TEST(LuaValue, LuaValuesArriveAsGameValues) {
     rt::Value mixed = s.eval("{[0] = 'a', [1] = 'b'}");
     EXPECT_EQ(mixed.as<rt::Record>()->get("0").toString(), "a");
     EXPECT_EQ(mixed.as<rt::Record>()->size(), 2u);
+    // A gap-filled list is as long as its largest key; half filled is the most gaps it may have.
+    rt::Value farEnd = s.eval("{[64] = 'end'}");
+    EXPECT_EQ(farEnd.as<rt::Array>()->length(), 64);
+    EXPECT_EQ(farEnd.as<rt::Array>()->get(63).toString(), "end");
+    rt::Value halfFilled = s.eval("(function() local t = {} for i = 1, 100, 2 do t[i] = i end return t end)()");
+    EXPECT_EQ(halfFilled.as<rt::Array>()->length(), 99);
+    EXPECT_TRUE(halfFilled.as<rt::Array>()->get(1).isNull());
+    EXPECT_EQ(
+        s.eval("(function() local t = {} for i = 1, 300, 3 do t[i] = i end return t end)()").as<rt::Record>()->size(),
+        100u);
 }
 
 TEST(LuaValue, EachTableCrossesOnceAndNoneThatHoldsItself) {
