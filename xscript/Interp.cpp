@@ -88,10 +88,17 @@ int32_t gNesting = 0;
 int32_t gTries = 0;
 // The nesting allowed: kMaxNesting, or less inside the catch of a stack overflow.
 int32_t gNestingLimit = Interp::kMaxNesting;
+// Steps left to the outermost run or call in progress (over every interpreter: a run that calls
+// into another interpreter spends its own allowance there). Set when one starts.
+int64_t gStepsLeft = 0;
+
+bool isCustomError(const rt::Exception& ex, const char* text) {
+    const Error* err = Error::of(ex);
+    return err && err->e.kind == ErrorKind::ECustom && err->e.text == text;
+}
 
 bool isTooDeep(const rt::Exception& ex) {
-    const Error* err = Error::of(ex);
-    return err && err->e.kind == ErrorKind::ECustom && err->e.text == Interp::kTooDeep;
+    return isCustomError(ex, Interp::kTooDeep);
 }
 
 [[noreturn]] void throwText(const char* text) {
@@ -424,7 +431,16 @@ ScriptFunction::ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp:
 Value ScriptFunction::call(rt::Args args) {
     Interp* in = interp_.get();
     if (!in) throwText("Interpreter is gone");
-    return in->callFunction(*this, args);
+    // A call from the host while no script runs is a stored callback's: its errors go where the
+    // interpreter's host wants them, not into whatever engine code made the call.
+    if (gNesting != 0 || !in->callbackErrorHandler) return in->callFunction(*this, args);
+    rt::Ref<Interp> keep(in);
+    try {
+        return in->callFunction(*this, args);
+    } catch (const rt::Exception& error) {
+        if (keep->callbackErrorHandler) keep->callbackErrorHandler(error);
+        return Value();
+    }
 }
 
 std::string ScriptFunction::name() const {
@@ -460,6 +476,7 @@ void LocalRef::dropRefs() {
 class Interp::Nesting {
 public:
     Nesting(const Interp& in, int32_t levels) : levels_(levels) {
+        if (gNesting == 0) gStepsLeft = in.stepLimit;  // the outermost run or call: a fresh allowance
         gNesting += levels;
         if (gNesting > gNestingLimit) tooDeep(in, levels);
     }
@@ -572,6 +589,16 @@ TracePos Interp::posInfos() const {
 
 void Interp::unknownVariable(const std::string& name) const {
     error(ErrorDef::of(ErrorKind::EUnknownVariable, name));
+}
+
+inline void Interp::step() {
+    if (--gStepsLeft < 0) [[unlikely]]
+        tooLong();
+}
+
+void Interp::tooLong() const {
+    gStepsLeft = -1;  // every later step of this run raises too
+    error(ErrorDef::of(ErrorKind::ECustom, kTooLong));
 }
 
 void Interp::error(ErrorDef e) const {
@@ -1203,6 +1230,8 @@ Value Interp::evalTry(const Expr* e) {
             restore(m);
             return v;
         } catch (const rt::Exception& ex) {
+            // A run out of steps ends whatever try it is in: a catch could start the loop over.
+            if (isCustomError(ex, kTooLong)) throw;
             tooDeep = isTooDeep(ex);
             if (tooDeep && active.ordinal != 1) throw;
             caught = ex.value();
@@ -1411,6 +1440,7 @@ Value Interp::increment(const Expr* operand, bool prefix, int32_t delta) {
 // ---- loops -----------------------------------------------------------------------------------
 
 bool Interp::runBody(const Expr* body) {
+    step();
     exec(body);
     switch (stop_) {
         case Stop::None:
@@ -1498,8 +1528,9 @@ Value Interp::makeIterator(Value v) {
         try {
             Value fn = rt::getField(v, "iterator", rt::NullMode::Lenient);
             if (fn.isFunction()) v = rt::callValue(fn, {});
-        } catch (const rt::Exception&) {
-            // Not an iterable: the value itself may be an iterator.
+        } catch (const rt::Exception& ex) {
+            // Not an iterable: the value itself may be an iterator. A run out of steps ends.
+            if (isCustomError(ex, kTooLong)) throw;
         }
     }
     if (v.isNull()) rt::throwError(rt::kNullObjectReference);
@@ -1564,6 +1595,7 @@ Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
     if (given < size_t(fn.minArgs_)) tooFewArguments(fn, given);
     const Expr* body = fn.node_->a.get();
     Nesting nesting(*this, body ? evalDepth(body) + 1 : 1);
+    step();
     CallFrame frame(*this, fn);
     collectCyclesIfDue();
     if (given == declared) {

@@ -66,6 +66,14 @@ public:
     static constexpr int32_t kMaxNesting = 3000;
     static constexpr int32_t kCatchHeadroom = kMaxNesting / 8;
     static constexpr const char* kTooDeep = "Stack overflow";
+    // Every loop pass and every script function call is a step. A run, or a script function
+    // that the host calls while no script runs (a stored callback), may take stepLimit steps,
+    // those of the functions it calls in turn included; past it the run stops with kTooLong.
+    // No script try catches that error, and once raised every further step of the same run
+    // raises it again, so nothing a script does after it can loop. Work between two steps is
+    // bounded by the size of the tree, so this bounds a run's time.
+    static constexpr int64_t kMaxSteps = 50'000'000;
+    static constexpr const char* kTooLong = "Script ran too long";
 
     Interp();
     ~Interp() override;
@@ -131,6 +139,12 @@ public:
     int32_t depth = 0;
     // True while the body of a script try is being evaluated.
     bool inTry = false;
+    // The steps a run may take (see kMaxSteps); the host's own choice, never a script's.
+    int64_t stepLimit = kMaxSteps;
+    // Where errors of a script function called by the host while no script runs go (a tween's
+    // or timer's callback): set, such a call reports its error here and gives null; unset, the
+    // error is thrown to the host as from any other call.
+    std::function<void(const rt::Exception& error)> callbackErrorHandler;
     // The value a return carries to the end of its run or call.
     rt::Value returnValue;
 
@@ -211,6 +225,9 @@ private:
     void forLoop(const Expr* e);
     // Runs a loop body once; false when the loop must end (break, return).
     bool runBody(const Expr* body);
+    // Takes one step of the run's allowance (see kMaxSteps).
+    void step();
+    [[noreturn]] void tooLong() const;
     rt::Value callFunction(ScriptFunction& fn, rt::Args args);
     [[noreturn]] void tooFewArguments(const ScriptFunction& fn, size_t given) const;
     // Calls and the nodes that make containers and closures are the collector's safe points:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "px/util/PxTimer.h"
 #include "runtime/Path.h"
 #include "source/scripting/XScript.h"
 #include "tests/source/PlayState_support.h"
@@ -145,6 +146,54 @@ TEST_F(XScriptCallbacksTest, DeeplyNestedValuesAreReleased) {
             "runScriptCode('kept = null;')\nafter = true");
     EXPECT_EQ(global(*script, "after"), rt::Value(true));
     EXPECT_TRUE(state->debugLines.empty()) << state->debugLines[0];
+}
+
+// Texts that would run for ever stop with a script error and the game goes on: plain loops, a
+// huge range, calls that branch without end, a loop inside a try (which cannot catch the stop
+// and start over), loops in functions handed to the library or to a for loop as an iterator,
+// and a loop in a callback that a timer calls later, outside any text. The bound is lowered so
+// the cases stop soon; the next text gets a fresh allowance.
+TEST_F(XScriptCallbacksTest, EndlessTextsStopAndTheGameGoesOn) {
+    struct Case {
+        const char* code;
+        bool later;  // the loop runs in a timer's callback, when the timers are next updated
+    };
+    const Case cases[] = {
+        {"while (true) {}", false},
+        {"do {} while (true);", false},
+        {"var n = 0; while (n >= 0) n++;", false},
+        {"for (i in 0...2147483647) {}", false},
+        {"var a = [1]; for (x in a) a.push(x);", false},
+        {"function f(n) { if (n < 64) { f(n + 1); f(n + 1); } } f(0);", false},
+        {"while (true) try { while (true) {} } catch (e: Dynamic) { caught = true; }", false},
+        {"try { for (i in 0...2147483647) {} } catch (e: Dynamic) { caught = true; while (true) {} }", false},
+        {"[1, 2].map(function(x) { while (true) {} return x; });", false},
+        {"for (x in { hasNext: function() return true, next: function() return 1 }) {}", false},
+        {"for (x in { iterator: function() { while (true) {} } }) {}", false},
+        {"new PxTimer().start(0.1, function(t) { while (true) {} });", true},
+        {"new PxTimer().start(0.1, function(t) { try { while (true) {} } catch (e: Dynamic) { caught = true; } });", true},
+    };
+    auto timers = rt::make<px::PxTimerManager>();
+    std::swap(px::PxTimer::globalManager, timers);
+    run("", "endless");
+    auto& interp = *TavrinLua::xscript->interp;
+    interp.stepLimit = 20000;
+    for (const Case& c : cases) {
+        state->debugLines.clear();
+        auto script = run(std::string("runScriptCode('") + c.code + "')\nafter = true", "endless");
+        EXPECT_EQ(global(*script, "after"), rt::Value(true)) << c.code;
+        if (c.later) {
+            EXPECT_TRUE(state->debugLines.empty()) << c.code;
+            px::PxTimer::globalManager->update(1.0);
+        }
+        ASSERT_EQ(state->debugLines.size(), 1u) << c.code;
+        EXPECT_EQ(state->debugLines[0], "mods/scripts/endless.lua:onCreate - xscript:1: Script ran too long") << c.code;
+        EXPECT_FALSE(interp.hasVar("caught")) << c.code;
+    }
+    // Each text has an allowance of its own.
+    run("runScriptCode('var n = 0; for (i in 0...15000) n++; counted = n;')", "endless");
+    EXPECT_EQ(interp.getVar("counted"), rt::Value(15000));
+    std::swap(px::PxTimer::globalManager, timers);
 }
 
 TEST_F(XScriptCallbacksTest, AWriteFarPastTheEndOfAListIsAnError) {
