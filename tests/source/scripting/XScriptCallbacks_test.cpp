@@ -171,7 +171,8 @@ TEST_F(XScriptCallbacksTest, EndlessTextsStopAndTheGameGoesOn) {
         {"for (x in { hasNext: function() return true, next: function() return 1 }) {}", false},
         {"for (x in { iterator: function() { while (true) {} } }) {}", false},
         {"new PxTimer().start(0.1, function(t) { while (true) {} });", true},
-        {"new PxTimer().start(0.1, function(t) { try { while (true) {} } catch (e: Dynamic) { caught = true; } });", true},
+        {"new PxTimer().start(0.1, function(t) { try { while (true) {} } catch (e: Dynamic) { caught = true; } });",
+         true},
     };
     auto timers = rt::make<px::PxTimerManager>();
     std::swap(px::PxTimer::globalManager, timers);
@@ -194,6 +195,58 @@ TEST_F(XScriptCallbacksTest, EndlessTextsStopAndTheGameGoesOn) {
     run("runScriptCode('var n = 0; for (i in 0...15000) n++; counted = n;')", "endless");
     EXPECT_EQ(interp.getVar("counted"), rt::Value(15000));
     std::swap(px::PxTimer::globalManager, timers);
+}
+
+// Engine and game names texts reach by name: the runtime shader's version, field list and scan
+// steps, a trail's recorded flips, an empty chart record and a cutscene's timed events.
+TEST_F(XScriptCallbacksTest, EngineNamesReachableByName) {
+    struct Case {
+        const char* code;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"var s = new PxRuntimeShader(); var v = s._glslVersion; s._glslVersion = 330; return [v, s._glslVersion]",
+         "[120,330]"},
+        {"var s = new PxRuntimeShader(); var before = s.__fieldList; var has = s.thisHasField(\"getBool\"); "
+         "s.__fieldList = [\"only\"]; [before, has, s.thisHasField(\"only\"), s.thisHasField(\"getBool\")]",
+         "[null,true,true,false]"},
+        {"var s = new PxRuntimeShader(); s.__processGLData(\"uniform float extra;\", \"uniform\"); "
+         "s.setFloat(\"extra\", 2); s.getFloat(\"extra\")",
+         "2"},
+        {"var s = new PxRuntimeShader(\"#pragma header\\nuniform float a;\\nvoid main() {}\"); "
+         "s.glFragmentSource = \"#pragma header\\nuniform float b;\\nvoid main() {}\"; s.__initGL(); "
+         "s.setFloat(\"b\", 3); s.getFloat(\"b\")",
+         "3"},
+        {"var spr = new PxSprite(); spr.flipX = true; var t = new PxTrail(spr, null, 2, 1); t.update(0.1); "
+         "var seen = [t._recentFlipX, t._recentFlipY]; t._recentFlipX = [false, true]; t._recentFlipY = [true]; "
+         "return [seen, t._recentFlipX, t._recentFlipY]",
+         "[[[true],[false]],[false,true],[true]]"},
+        {"var s = new Song(); return [s.song, s.notes, s.bpm]", "[,null,0]"},
+        // A new handler already has its music's event at 0; the one added at 2 comes after it.
+        {"var c = new CutsceneHandler(); var hits = []; c.timer(2, function() hits.push(0)); "
+         "c.timedEvents = [[0.5, function() hits.push(1)], [null, function() hits.push(2)], c.timedEvents[1]]; "
+         "for (e in c.timedEvents) e[1](); return [c.timedEvents.length, c.timedEvents[0][0], c.timedEvents[1][0], "
+         "hits]",
+         "[3,0.5,null,[1,2,0]]"},
+    };
+    run("addScriptLibrary('PxTrail', 'px.addons.effects')\naddScriptLibrary('Song')\n"
+        "addScriptLibrary('CutsceneHandler')",
+        "names");
+    auto& interp = *TavrinLua::xscript->interp;
+    for (const Case& c : cases) {
+        state->debugLines.clear();
+        run(std::string("runScriptCode('result = (function() { ") + c.code + "; })();')", "names");
+        EXPECT_TRUE(state->debugLines.empty()) << c.code << ": " << state->debugLines[0];
+        EXPECT_EQ(interp.getVar("result").toString(), c.result) << c.code;
+    }
+    // A chart record made empty by name (as a reader of saved values makes one) has no field set.
+    rt::Value empty(rt::ClassInfo::find("Song")->constructEmpty());
+    std::string fields;
+    for (const std::string& name : empty.instance()->classInfo()->fieldNames())
+        fields += name + "=" + rt::getField(empty, name).toString() + " ";
+    EXPECT_EQ(fields,
+              "song= notes=null events=null bpm=0 needsVoices=false arrowSkin=null splashSkin=null speed=0 stage=null "
+              "player1= player2= gfVersion= ");
 }
 
 TEST_F(XScriptCallbacksTest, AWriteFarPastTheEndOfAListIsAnError) {
