@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "runtime/Bind.h"
@@ -151,6 +152,8 @@ bool isNumeric(const Value& v) {
 Value add(const Value& a, const Value& b) {
     if (a.isInt() && b.isInt()) return ofWide(int64_t(a.intValue()) + b.intValue());
     if (a.isNumber() && b.isNumber()) return Value(a.asFloat() + b.asFloat());
+    // Joining two texts asks first: doubling a text in a loop stops at the script's limit.
+    rt::MemoryBudget::reserve(a.asString().size() + b.asString().size());
     std::string s;
     a.appendTo(s);
     b.appendTo(s);
@@ -426,6 +429,8 @@ ScriptFunction::ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp:
         argSyms_.push_back(symbolOf(a.name));
         if (!a.opt) ++minArgs_;
     }
+    memory_.set(sizeof(ScriptFunction) + captured_.capacity() * sizeof(Interp::Slot) +
+                argSyms_.capacity() * sizeof(int32_t));
 }
 
 Value ScriptFunction::call(rt::Args args) {
@@ -475,7 +480,7 @@ void LocalRef::dropRefs() {
 // keeps the count off the hot path and still bounds the stack.
 class Interp::Nesting {
 public:
-    Nesting(const Interp& in, int32_t levels) : levels_(levels) {
+    Nesting(const Interp& in, int32_t levels) : levels_(levels), budget_(in.memory.get()) {
         if (gNesting == 0) gStepsLeft = in.stepLimit;  // the outermost run or call: a fresh allowance
         gNesting += levels;
         if (gNesting > gNestingLimit) tooDeep(in, levels);
@@ -490,6 +495,8 @@ private:
         in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
     }
     int32_t levels_;
+    // What runs meanwhile is charged to this interpreter's budget.
+    rt::MemoryBudget::Scope budget_;
 };
 
 // The scope of one script function call: set up on entry, put back however the call ends, so
@@ -529,6 +536,8 @@ private:
 };
 
 Interp::Interp() {
+    rt::MemoryBudget* running = rt::MemoryBudget::current();
+    memory = running ? rt::Ref<rt::MemoryBudget>(running) : rt::make<rt::MemoryBudget>();
     resetVariables();
 }
 
@@ -545,6 +554,8 @@ Interp::~Interp() {
 }
 
 void Interp::resetVariables() {
+    // The globals grow with what scripts store in them: their map is charged like a script's own.
+    rt::MemoryBudget::Scope budget(memory.get());
     vars_ = rt::make<rt::Map>(rt::Map::KeyKind::String);
     globalCache_.clear();
     setVar("null", Value());
@@ -574,6 +585,7 @@ rt::Ref<rt::Map> Interp::variables() const {
 }
 
 void Interp::setVariables(rt::Ref<rt::Map> map) {
+    rt::MemoryBudget::Scope budget(memory.get());
     vars_ = map ? std::move(map) : rt::make<rt::Map>(rt::Map::KeyKind::String);
     globalCache_.clear();
 }
@@ -594,6 +606,25 @@ void Interp::unknownVariable(const std::string& name) const {
 inline void Interp::step() {
     if (--gStepsLeft < 0) [[unlikely]]
         tooLong();
+}
+
+void Interp::outOfMemory() const {
+    error(ErrorDef::of(ErrorKind::ECustom, rt::MemoryBudget::kOutOfMemory));
+}
+
+void Interp::wroteInto(const Value& target) {
+    rt::recharge(target.object());
+    checkMemory();
+}
+
+void Interp::afterHostCall(const Value& fn, rt::Args args, const Value& result) {
+    // A method bound to a list (`a.push`) grows the list it is bound to.
+    if (const rt::Function* f = fn.function(); f && typeid(*f) == typeid(rt::BoundMethod))
+        rt::recharge(static_cast<const rt::BoundMethod*>(f)->self());
+    for (const Value& a : args)
+        if (a.isArray() || a.isRecord() || a.isMap()) rt::recharge(a.object());
+    if (result.isArray() || result.isRecord() || result.isMap()) rt::recharge(result.object());
+    checkMemory();
 }
 
 void Interp::tooLong() const {
@@ -659,6 +690,7 @@ void Interp::setGlobal(int32_t sym, Value v) {
         return;
     }
     vars_->set(Value(symbolName(sym)), std::move(v));
+    wroteInto(Value(vars_));
 }
 
 Value Interp::resolveSym(int32_t sym, const std::string& name) {
@@ -1165,7 +1197,9 @@ Value Interp::evalArrayDecl(const Expr* e) {
             arr->push(expr(item.get()));
             if (stop_ != Stop::None) return Value();
         }
-        return Value(arr);
+        Value made(arr);
+        wroteInto(made);
+        return made;
     }
     bool allInt = true, allString = true, allEnum = true, allObject = true;
     std::vector<Value> keys, values;
@@ -1195,7 +1229,9 @@ Value Interp::evalArrayDecl(const Expr* e) {
         throwText("Inconsistent key types");
     auto m = rt::make<rt::Map>(kind);
     for (size_t i = 0; i < keys.size(); ++i) m->set(keys[i], values[i]);
-    return Value(m);
+    Value made(m);
+    wroteInto(made);
+    return made;
 }
 
 Value Interp::evalNew(const Expr* e) {
@@ -1287,11 +1323,14 @@ Value Interp::get(const Value& o, const std::string& field) {
 Value Interp::set(const Value& o, const std::string& field, const Value& v) {
     if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, field));
     rt::setField(o, field, v, rt::NullMode::Strict);
+    if (o.isRecord()) wroteInto(o);
     return v;
 }
 
 Value Interp::call(const Value&, const Value& fn, rt::Args args) {
-    return rt::callValue(fn, args);
+    Value result = rt::callValue(fn, args);
+    afterHostCall(fn, args, result);
+    return result;
 }
 
 Value Interp::fcall(const Value& o, const std::string& method, rt::Args args) {
@@ -1336,6 +1375,7 @@ Value Interp::assign(const Expr* left, const Expr* right) {
                 target.map()->set(index, v);
             else
                 rt::setIndex(target, Value(index.asInt()), v);
+            wroteInto(target);
             return v;
         }
         default:
@@ -1394,6 +1434,7 @@ Value Interp::evalAssignOp(const Expr* e) {
                 target.map()->set(key, v);
             else
                 rt::setIndex(target, key, v);
+            wroteInto(target);
             return v;
         }
         default:
@@ -1430,6 +1471,7 @@ Value Interp::increment(const Expr* operand, bool prefix, int32_t delta) {
                 target.map()->set(key, Value(now));
             else
                 rt::setIndex(target, key, Value(now));
+            wroteInto(target);
             return Value(prefix ? now : old);
         }
         default:
@@ -1567,6 +1609,7 @@ Value Interp::makeFunction(const Expr* e) {
     }
     auto fn = rt::make<ScriptFunction>(*this, ExprRef(const_cast<Expr*>(e)), std::move(captured));
     Value fv = Value(rt::Ref<rt::Function>(fn));
+    checkMemory();
     if (!e->name.empty()) {
         int32_t sym = symOf(e);
         if (depth == 0) {
@@ -1723,6 +1766,7 @@ struct InterpByName {
                         target.map()->set(key, v);
                     else
                         rt::setIndex(target, key, v);
+                    in.wroteInto(target);
                     return v;
                 }
                 default:

@@ -14,6 +14,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Cycles.h"
 #include "runtime/Function.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Value.h"
 #include "xscript/Error.h"
 #include "xscript/Expr.h"
@@ -31,6 +32,7 @@ namespace xscript {
 class LocalRef final : public rt::Object {
     RT_CLASS(LocalRef)
 public:
+    LocalRef() { memory_.set(sizeof(LocalRef)); }
     rt::Value r;
 
     const rt::TraceLink* traceLink() const noexcept override { return &link_; }
@@ -38,6 +40,7 @@ public:
     void dropRefs() override;
 
 private:
+    rt::MemoryCharge memory_;
     rt::TraceLink link_{*this};
 };
 
@@ -141,6 +144,12 @@ public:
     bool inTry = false;
     // The steps a run may take (see kMaxSteps); the host's own choice, never a script's.
     int64_t stepLimit = kMaxSteps;
+    // What the scripts of this interpreter may hold (runtime/ScriptMemory.h): the texts, lists,
+    // records, maps and functions made while they run. Past its limit the next library call,
+    // container write or text joining raises "Out of memory" (scripts can catch it and let go
+    // of what they hold). An interpreter made while a script runs shares that script's budget,
+    // so scripts cannot make room by making interpreters. The limit is the host's to set.
+    rt::Ref<rt::MemoryBudget> memory;
     // Where errors of a script function called by the host while no script runs go (a tween's
     // or timer's callback): set, such a call reports its error here and gives null; unset, the
     // error is thrown to the host as from any other call.
@@ -228,6 +237,16 @@ private:
     // Takes one step of the run's allowance (see kMaxSteps).
     void step();
     [[noreturn]] void tooLong() const;
+    // After a library call: the lists, records and maps it may have grown (the bound object,
+    // the arguments, the result) are charged again, then the budget is checked.
+    void afterHostCall(const rt::Value& fn, rt::Args args, const rt::Value& result);
+    // After a write into a container: the container is charged again and the budget checked.
+    void wroteInto(const rt::Value& target);
+    void checkMemory() const {
+        if (memory->exceeded()) [[unlikely]]
+            outOfMemory();
+    }
+    [[noreturn]] void outOfMemory() const;
     rt::Value callFunction(ScriptFunction& fn, rt::Args args);
     [[noreturn]] void tooFewArguments(const ScriptFunction& fn, size_t given) const;
     // Calls and the nodes that make containers and closures are the collector's safe points:
@@ -286,6 +305,7 @@ private:
     std::vector<int32_t> argSyms_;
     std::vector<Interp::Slot> captured_;
     int32_t minArgs_ = 0;
+    rt::MemoryCharge memory_;
     rt::TraceLink link_{*this};
 };
 

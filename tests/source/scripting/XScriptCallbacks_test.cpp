@@ -197,8 +197,80 @@ TEST_F(XScriptCallbacksTest, EndlessTextsStopAndTheGameGoesOn) {
     std::swap(px::PxTimer::globalManager, timers);
 }
 
+// Texts that would hold memory without end stop with a script error once the shared host's
+// scripts hold more than its limit, on every route that grows what they hold: texts doubled or
+// built by the library, lists grown by push, concat, comprehension, index or resize, maps and
+// records filled by index or method, functions kept, texts joined with long separators, a
+// callback a timer calls later. A text that prints values sharing parts stops printing at the
+// limit instead. What a run dropped is given back, and what one run keeps counts in the next.
+TEST_F(XScriptCallbacksTest, TextsCannotHoldMoreThanTheirLimit) {
+    struct Case {
+        const char* code;
+        bool later;     // the growth runs in a timer's callback, when the timers are next updated
+        bool reported;  // false: the text runs to its end within the limit
+    };
+    const Case cases[] = {
+        {"var s = \"x\"; while (true) s += s;", false, true},
+        {"var s = \"x\"; while (true) s = s + s;", false, true},
+        {"var a = []; while (true) a.push(StringTools.lpad(\"\", \"ab\", 100000));", false, true},
+        {"var a = []; while (true) a.push(StringTools.replace(\"xxxxxxxxxx\", \"x\", \"yyyyyyyyyy\"));", false, true},
+        {"var a = []; while (true) a.push(1);", false, true},
+        {"var a = []; var push = a.push; while (true) push(1);", false, true},
+        {"var a = [1]; while (true) a = a.concat(a);", false, true},
+        {"var a = [for (i in 0...100000000) i];", false, true},
+        {"var a = []; a[1000000] = 1;", false, true},
+        {"var a = []; a.resize(1000000);", false, true},
+        {"var m = [\"a\" => 1]; var i = 0; while (true) m[\"k\" + i++] = i;", false, true},
+        {"var m = [0 => 1]; var i = 0; while (true) m.set(i++, i);", false, true},
+        {"var o = {}; var i = 0; while (true) o[i++] = i;", false, true},
+        {"var o = null; while (true) o = { next: o };", false, true},
+        {"var fs = []; while (true) fs.push(function() return 1);", false, true},
+        {"StringTools.lpad(\"\", \"x\", 100000).split(\"\");", false, true},
+        {"var a = []; a.resize(1000); a.join(StringTools.lpad(\"\", \"-\", 100000));", false, true},
+        {"StringTools.htmlEscape(StringTools.lpad(\"\", \"&\", 1000000));", false, true},
+        {"new PxTimer().start(0.1, function(t) { var s = \"x\"; while (true) s += s; });", true, true},
+        {"var a = [StringTools.lpad(\"\", \"x\", 100000)]; for (i in 0...20) a = [a, a]; printed = (\"\" + a).length;",
+         false, false},
+    };
+    auto timers = rt::make<px::PxTimerManager>();
+    std::swap(px::PxTimer::globalManager, timers);
+    run("", "greedy");
+    auto& interp = *TavrinLua::xscript->interp;
+    const size_t limit = size_t(4) << 20;
+    interp.memory->limit = limit;
+    const size_t before = interp.memory->used;
+    for (const Case& c : cases) {
+        state->debugLines.clear();
+        auto script = run(std::string("runScriptCode('") + c.code + "')\nafter = true", "greedy");
+        EXPECT_EQ(global(*script, "after"), rt::Value(true)) << c.code;
+        if (c.later) px::PxTimer::globalManager->update(1.0);
+        if (c.reported) {
+            ASSERT_EQ(state->debugLines.size(), 1u) << c.code;
+            const std::string& line = state->debugLines[0];
+            EXPECT_EQ(line.rfind("mods/scripts/greedy.lua:onCreate - ", 0), 0u) << line;
+            EXPECT_EQ(line.substr(line.size() - 13), "Out of memory") << c.code << ": " << line;
+        } else {
+            EXPECT_TRUE(state->debugLines.empty()) << c.code << ": " << state->debugLines[0];
+            EXPECT_LE(size_t(interp.getVar("printed").asInt()), limit) << c.code;
+        }
+        // Each case's values went with its run.
+        EXPECT_LE(interp.memory->used, before + 4096) << c.code;
+    }
+    // Kept values count in later runs until they are let go.
+    state->debugLines.clear();
+    run("runScriptCode('var k = StringTools.lpad(\"\", \"x\", 1000000); kept = k + k;')\n"
+        "runScriptCode('var more = kept + kept;')\n"
+        "runScriptCode('kept = null; var k = StringTools.lpad(\"\", \"x\", 1000000); fits = (k + k).length;')",
+        "greedy");
+    ASSERT_EQ(state->debugLines.size(), 1u);
+    EXPECT_NE(state->debugLines[0].find("Out of memory"), std::string::npos) << state->debugLines[0];
+    EXPECT_EQ(interp.getVar("fits"), rt::Value(2000000));
+    std::swap(px::PxTimer::globalManager, timers);
+}
+
 // Engine and game names texts reach by name: the runtime shader's version, field list and scan
-// steps, a trail's recorded flips, an empty chart record and a cutscene's timed events.
+// steps, a trail's recorded flips, an empty chart record, a cutscene's timed events and the one
+// parser every text goes through.
 TEST_F(XScriptCallbacksTest, EngineNamesReachableByName) {
     struct Case {
         const char* code;
