@@ -550,6 +550,7 @@ Interp::~Interp() {
     stack_.clear();
     returnValue = Value();
     root_ = nullptr;
+    curHeld_ = nullptr;
     rt::CycleCollector::collect();
 }
 
@@ -1809,6 +1810,70 @@ struct InterpByName {
         return Value(list);
     }
 
+    // The undo log written by name: the scope is rebuilt so that every binding visible now stays
+    // visible and each entry {n, old} is one declaration of n, whose restore brings `old` back
+    // (the binding the next entry of n replaces, or the one visible now for the last of them; a
+    // name with no binding gets a new local). An `old` that no earlier entry provides is kept as
+    // a binding of its own in front of the entry; names no entry mentions keep theirs, first.
+    static void setDeclared(Interp& in, const Value& v) {
+        if (!v.isArray() && !v.isNull()) rt::throwError("Invalid argument: expected a list, got " + v.toString());
+        std::vector<std::pair<int32_t, rt::Ref<LocalRef>>> visible;
+        for (size_t i = in.base_; i < in.stack_.size(); ++i) {
+            int32_t sym = in.stack_[i].sym;
+            rt::Ref<LocalRef> cell = cellOf(in.stack_[i]);
+            auto it = std::find_if(visible.begin(), visible.end(), [sym](const auto& b) { return b.first == sym; });
+            if (it == visible.end())
+                visible.emplace_back(sym, std::move(cell));
+            else
+                it->second = std::move(cell);
+        }
+        struct Entry {
+            int32_t sym;
+            rt::Ref<LocalRef> old;
+        };
+        std::vector<Entry> entries;
+        if (v.isArray()) {
+            for (const Value& item : v.array()->items) {
+                Value old = rt::getField(item, "old", rt::NullMode::Strict);
+                rt::Ref<LocalRef> cell(old.as<LocalRef>());
+                if (!cell && !old.isNull()) {
+                    cell = rt::make<LocalRef>();
+                    cell->r = old;
+                }
+                entries.push_back({symbolOf(rt::getField(item, "n", rt::NullMode::Strict).toString()), cell});
+            }
+        }
+        auto named = [&entries](int32_t sym, size_t from, size_t to) {
+            for (size_t j = from; j < to; ++j)
+                if (entries[j].sym == sym) return j;
+            return to;
+        };
+        in.restore(in.base_);
+        for (auto& [sym, cell] : visible)
+            if (named(sym, 0, entries.size()) == entries.size()) in.push(sym, Value(), cell);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            if (e.old && named(e.sym, 0, i) == i) in.push(e.sym, Value(), e.old);
+            size_t next = named(e.sym, i + 1, entries.size());
+            rt::Ref<LocalRef> binding;
+            if (next < entries.size()) {
+                binding = entries[next].old;
+            } else {
+                auto it = std::find_if(visible.begin(), visible.end(),
+                                       [&e](const auto& b) { return b.first == e.sym; });
+                if (it != visible.end()) binding = it->second;
+            }
+            if (!binding) binding = rt::make<LocalRef>();
+            in.push(e.sym, Value(), binding);
+        }
+    }
+
+    static void setCurExpr(Interp& in, const Value& v) {
+        ExprRef e = v.isNull() ? ExprRef() : TreeValues::toNode(v);
+        in.curHeld_ = e;
+        in.cur_ = e.get();
+    }
+
     static void setBinops(Interp& in, const Value& v) {
         if (v.isNull()) {
             initOps(in);
@@ -1926,9 +1991,13 @@ RT_REGISTER_CLASS(Interp, "xscript.Interp", rt::Object) {
         "binops", [](Interp& in) { return B::binops(in); }, [](Interp& in, const Value& v) { B::setBinops(in, v); });
     b.field("depth", &Interp::depth);
     b.field("inTry", &Interp::inTry);
-    b.rawField("declared", [](Interp& in) { return B::declared(in); });
+    b.rawField(
+        "declared", [](Interp& in) { return B::declared(in); },
+        [](Interp& in, const Value& v) { B::setDeclared(in, v); });
     b.field("returnValue", &Interp::returnValue);
-    b.rawField("curExpr", [](Interp& in) { return TreeValues::node(ExprRef(const_cast<Expr*>(in.curExpr()))); });
+    b.rawField(
+        "curExpr", [](Interp& in) { return TreeValues::node(ExprRef(const_cast<Expr*>(in.curExpr()))); },
+        [](Interp& in, const Value& v) { B::setCurExpr(in, v); });
 
     b.rawMethod("execute", [](Interp& in, rt::Args a) { return in.execute(B::node(a, 0)); });
     b.rawMethod("expr", [](Interp& in, rt::Args a) {

@@ -282,6 +282,8 @@ private:
     const Expr* cur_ = nullptr;
     // Keeps the last executed tree alive while cur_ may point into it.
     ExprRef root_;
+    // A node a script made the current one by name (curExpr), kept while cur_ may point at it.
+    ExprRef curHeld_;
 };
 
 // A function value made from a function literal: its declaration, the variables it captured

@@ -294,6 +294,7 @@ TEST_F(XScriptCallbacksTest, EngineNamesReachableByName) {
          "return [seen, t._recentFlipX, t._recentFlipY]",
          "[[[true],[false]],[false,true],[true]]"},
         {"var s = new Song(); return [s.song, s.notes, s.bpm]", "[,null,0]"},
+        {"var p = XScript.parser; return [p == XScript.parser, p.allowTypes, p.line]", "[true,true,1]"},
         // A new handler already has its music's event at 0; the one added at 2 comes after it.
         {"var c = new CutsceneHandler(); var hits = []; c.timer(2, function() hits.push(0)); "
          "c.timedEvents = [[0.5, function() hits.push(1)], [null, function() hits.push(2)], c.timedEvents[1]]; "
@@ -302,7 +303,7 @@ TEST_F(XScriptCallbacksTest, EngineNamesReachableByName) {
          "[3,0.5,null,[1,2,0]]"},
     };
     run("addScriptLibrary('PxTrail', 'px.addons.effects')\naddScriptLibrary('Song')\n"
-        "addScriptLibrary('CutsceneHandler')",
+        "addScriptLibrary('CutsceneHandler')\naddScriptLibrary('XScript')",
         "names");
     auto& interp = *TavrinLua::xscript->interp;
     for (const Case& c : cases) {
@@ -311,6 +312,14 @@ TEST_F(XScriptCallbacksTest, EngineNamesReachableByName) {
         EXPECT_TRUE(state->debugLines.empty()) << c.code << ": " << state->debugLines[0];
         EXPECT_EQ(interp.getVar("result").toString(), c.result) << c.code;
     }
+    // The shared parser's names reach every later text.
+    state->debugLines.clear();
+    run("runScriptCode('XScript.parser.preprocesorValues.set(\"modded\", true);')\n"
+        "runScriptCode('#if modded seen = 1; #else seen = 2; #end')",
+        "names");
+    EXPECT_TRUE(state->debugLines.empty()) << state->debugLines[0];
+    EXPECT_EQ(interp.getVar("seen"), rt::Value(1));
+    game::XScript::parser().preprocesorValues->remove(rt::Value("modded"));
     // A chart record made empty by name (as a reader of saved values makes one) has no field set.
     rt::Value empty(rt::ClassInfo::find("Song")->constructEmpty());
     std::string fields;
