@@ -1482,7 +1482,7 @@ Value Interp::increment(const Expr* operand, bool prefix, int32_t delta) {
 
 // ---- loops -----------------------------------------------------------------------------------
 
-bool Interp::runBody(const Expr* body) {
+inline bool Interp::runBody(const Expr* body) {
     step();
     exec(body);
     switch (stop_) {

@@ -74,8 +74,9 @@ public:
     // those of the functions it calls in turn included; past it the run stops with kTooLong.
     // No script try catches that error, and once raised every further step of the same run
     // raises it again, so nothing a script does after it can loop. Work between two steps is
-    // bounded by the size of the tree, so this bounds a run's time.
-    static constexpr int64_t kMaxSteps = 50'000'000;
+    // bounded by the size of the tree, so this bounds a run's time: in a Release build ten
+    // million loop passes take about 0.2 s, ten million calls about 1.2 s.
+    static constexpr int64_t kMaxSteps = 10'000'000;
     static constexpr const char* kTooLong = "Script ran too long";
 
     Interp();
