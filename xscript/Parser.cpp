@@ -1949,18 +1949,22 @@ void setTable(Parser& p, rt::Ref<rt::Map>& table, const Value& v) {
 
 // A list field: the list handed out (made on the first read); written, the given list, taken in
 // at once (null: the parser's state is no longer handed out).
-Value listField(Parser& p, rt::Ref<rt::Array>& list, void (Parser::*write)()) {
-    if (!list) {
-        list = rt::make<rt::Array>();
-        (p.*write)();
-    }
-    return Value(list);
-}
-
-void setListField(Parser& p, rt::Ref<rt::Array>& list, const Value& v) {
-    if (!v.isArray() && !v.isNull()) rt::throwError("Invalid argument: expected a list, got " + v.toString());
-    list = rt::Ref<rt::Array>(v.array());
-    p.readTables();
+void listField(rt::ClassBuilder<Parser>& b, const char* name, rt::Ref<rt::Array> Parser::*list,
+               void (Parser::*write)()) {
+    b.rawField(
+        name,
+        [list, write](Parser& p) {
+            if (!(p.*list)) {
+                p.*list = rt::make<rt::Array>();
+                (p.*write)();
+            }
+            return Value(p.*list);
+        },
+        [list](Parser& p, const Value& v) {
+            if (!v.isArray() && !v.isNull()) rt::throwError("Invalid argument: expected a list, got " + v.toString());
+            p.*list = rt::Ref<rt::Array>(v.array());
+            p.readTables();
+        });
 }
 
 // A step called by name: what the script changed is taken in first, and the step's state is
@@ -2027,12 +2031,8 @@ RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
             if (c > 255) rt::throwError("Invalid argument: not a character code: " + v.toString());
             p.char_ = c < 0 ? -1 : c;
         });
-    b.rawField(
-        "ops", [](Parser& p) { return listField(p, p.opsList, &Parser::writeOps); },
-        [](Parser& p, const Value& v) { setListField(p, p.opsList, v); });
-    b.rawField(
-        "idents", [](Parser& p) { return listField(p, p.identsList, &Parser::writeIdents); },
-        [](Parser& p, const Value& v) { setListField(p, p.identsList, v); });
+    listField(b, "ops", &Parser::opsList, &Parser::writeOps);
+    listField(b, "idents", &Parser::identsList, &Parser::writeIdents);
     b.field("uid", &Parser::uid);
     b.rawField(
         "origin", [](Parser& p) { return Value(p.origin); },
@@ -2041,12 +2041,8 @@ RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
     b.field("tokenMax", &Parser::tokenMax);
     b.field("oldTokenMin", &Parser::oldTokenMin);
     b.field("oldTokenMax", &Parser::oldTokenMax);
-    b.rawField(
-        "tokens", [](Parser& p) { return listField(p, p.tokensList, &Parser::writeTokens); },
-        [](Parser& p, const Value& v) { setListField(p, p.tokensList, v); });
-    b.rawField(
-        "preprocStack", [](Parser& p) { return listField(p, p.preprocList, &Parser::writePreprocStack); },
-        [](Parser& p, const Value& v) { setListField(p, p.preprocList, v); });
+    listField(b, "tokens", &Parser::tokensList, &Parser::writeTokens);
+    listField(b, "preprocStack", &Parser::preprocList, &Parser::writePreprocStack);
 
     step(b, "parseString", [](Parser& p, rt::Args a) {
         std::string origin = at(a, 1).isNull() ? std::string("xscript") : at(a, 1).toString();
