@@ -41,6 +41,7 @@ int defaultOrder(const Value& x, const Value& y) {
 }  // namespace
 
 Ref<Array> ArrayMethods::concat(const Array& a, const Array& b) {
+    MemoryBudget::reserve((a.items.size() + b.items.size()) * sizeof(Value));
     auto r = make<Array>();
     r->items.reserve(a.items.size() + b.items.size());
     r->items.insert(r->items.end(), a.items.begin(), a.items.end());
@@ -103,8 +104,9 @@ void ArrayMethods::sort(Array& a, const Value& compare) {
 }
 
 Ref<Array> ArrayMethods::map(const Array& a, const Value& fn) {
-    auto r = make<Array>();
     size_t n = a.items.size();
+    MemoryBudget::reserve(n * sizeof(Value));
+    auto r = make<Array>();
     r->items.reserve(n);
     for (size_t i = 0; i < n && i < a.items.size(); ++i) {
         Value item = a.items[i];

@@ -1,5 +1,6 @@
 #include "runtime/Containers.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "runtime/ArrayMethods.h"
@@ -20,9 +21,26 @@ void Array::set(int64_t i, Value v) {
         if (i >= kMaxIndexedLength)
             throwError("Array index out of range: " + std::to_string(i) + " (an index write grows an array to " +
                        std::to_string(kMaxIndexedLength) + " elements at most)");
+        // Growing in place asks for room the way the list's own growth would take it.
+        size_t want = std::max(size_t(i) + 1, 2 * items.capacity());
+        if (size_t(i) >= items.capacity()) MemoryBudget::reserve((want - items.capacity()) * sizeof(Value));
         items.resize(size_t(i) + 1);
+        memory.set(heldBytes());
     }
     items[size_t(i)] = std::move(v);
+}
+
+void Array::resize(int64_t length) {
+    if (length < 0) throwError("Invalid argument: negative length " + std::to_string(length));
+    size_t n = size_t(length);
+    if (n > items.size()) {
+        if (length > kMaxIndexedLength)
+            throwError("Array index out of range: " + std::to_string(length) + " (an array grows to " +
+                       std::to_string(kMaxIndexedLength) + " elements at most this way)");
+        if (n > items.capacity()) MemoryBudget::reserve((n - items.capacity()) * sizeof(Value));
+    }
+    items.resize(n);
+    memory.set(heldBytes());
 }
 
 namespace {
@@ -149,11 +167,18 @@ const ClassInfo* Array::classInfo() const {
         });
         b.rawMethod("contains",
                     [](Array& a, Args args) { return Value(a.contains(args.empty() ? Value() : args[0])); });
-        b.rawMethod("copy", [](Array& a, Args) { return Value(a.copy()); });
+        b.rawMethod("copy", [](Array& a, Args) {
+            MemoryBudget::reserve(a.items.size() * sizeof(Value));
+            return Value(a.copy());
+        });
         b.rawMethod("join", [](Array& a, Args args) {
             return Value(joinValues(a.items, args.empty() ? std::string() : args[0].toString()));
         });
         b.rawMethod("get", arrayGet);
+        b.rawMethod("resize", [](Array& a, Args args) {
+            a.resize(args.empty() ? 0 : args[0].asInt());
+            return Value();
+        });
         ArrayMethods::describe(b);
     });
     return &info;

@@ -161,9 +161,15 @@ private:
 
 class Array final : public Object {
 public:
-    Array() { setValueKind(Type::Array); }
-    explicit Array(std::vector<Value> v) : items(std::move(v)) { setValueKind(Type::Array); }
-    Array(const Array& o) : Object(o), items(o.items) {}
+    Array() {
+        setValueKind(Type::Array);
+        memory.set(heldBytes());
+    }
+    explicit Array(std::vector<Value> v) : items(std::move(v)) {
+        setValueKind(Type::Array);
+        memory.set(heldBytes());
+    }
+    Array(const Array& o) : Object(o), items(o.items) { memory.set(heldBytes()); }
     const ClassInfo* classInfo() const override;
     const TraceLink* traceLink() const noexcept override { return &link_; }
     void traceRefs(TraceVisit visit, void* context) const override;
@@ -192,6 +198,14 @@ public:
     int32_t indexOf(const Value& v, int32_t from = 0) const;
     bool contains(const Value& v) const { return indexOf(v) >= 0; }
     Ref<Array> copy() const { return make<Array>(items); }
+    // Sets the length: new places hold null. Growing past kMaxIndexedLength raises "Array index
+    // out of range", a negative length "Invalid argument".
+    void resize(int64_t length);
+
+    // The object and its list of values (what the values hold is charged to them).
+    size_t heldBytes() const noexcept { return sizeof(Array) + items.capacity() * sizeof(Value); }
+    // What the array is charged to the script that made it (runtime/ScriptMemory.h).
+    mutable MemoryCharge memory;
 
 private:
     TraceLink link_{*this};
@@ -199,8 +213,11 @@ private:
 
 class Record final : public Object {
 public:
-    Record() { setValueKind(Type::Record); }
-    Record(const Record& o) : Object(o), fields_(o.fields_) {}
+    Record() {
+        setValueKind(Type::Record);
+        memory.set(heldBytes());
+    }
+    Record(const Record& o) : Object(o), fields_(o.fields_), keyBytes_(o.keyBytes_) { memory.set(heldBytes()); }
     const ClassInfo* classInfo() const override;
     const TraceLink* traceLink() const noexcept override { return &link_; }
     void traceRefs(TraceVisit visit, void* context) const override;
@@ -215,15 +232,32 @@ public:
         return v ? *v : Value();
     }
     // Sets a field, adding it at the end when it is new.
-    void set(std::string_view name, Value v) { fields_.set(std::string(name), std::move(v)); }
-    bool remove(std::string_view name) { return fields_.erase(name); }
+    void set(std::string_view name, Value v) {
+        size_t before = fields_.size();
+        fields_.set(std::string(name), std::move(v));
+        if (fields_.size() != before) keyBytes_ += keyBytes(name);
+    }
+    bool remove(std::string_view name) {
+        if (!fields_.erase(name)) return false;
+        keyBytes_ -= keyBytes(name);
+        return true;
+    }
     size_t size() const noexcept { return fields_.size(); }
     std::vector<std::string> keys() const;
     const auto& fields() const noexcept { return fields_.entries(); }
     void reserve(size_t n) { fields_.reserve(n); }
 
+    // The object, its fields and their names (what the values hold is charged to them).
+    size_t heldBytes() const noexcept { return sizeof(Record) + fields_.memoryBytes() + keyBytes_; }
+    // What the record is charged to the script that made it (runtime/ScriptMemory.h).
+    mutable MemoryCharge memory;
+
 private:
+    // A field's name is kept twice (in the list and the index); past the inline size it is
+    // held outside.
+    static size_t keyBytes(std::string_view name) noexcept { return name.size() > 15 ? 2 * (name.size() + 1) : 0; }
     OrderedMap<std::string, Value, StringHash, StringEq> fields_;
+    size_t keyBytes_ = 0;
     TraceLink link_{*this};
 };
 
@@ -239,8 +273,11 @@ struct ValueKeyEq {
 class Map final : public Object {
 public:
     enum class KeyKind : uint8_t { String, Int, Object, Enum };
-    explicit Map(KeyKind k = KeyKind::String) : keyKind(k) { setValueKind(Type::Map); }
-    Map(const Map& o) : Object(o), keyKind(o.keyKind), entries_(o.entries_) {}
+    explicit Map(KeyKind k = KeyKind::String) : keyKind(k) {
+        setValueKind(Type::Map);
+        memory.set(heldBytes());
+    }
+    Map(const Map& o) : Object(o), keyKind(o.keyKind), entries_(o.entries_) { memory.set(heldBytes()); }
     const ClassInfo* classInfo() const override;
     const TraceLink* traceLink() const noexcept override { return &link_; }
     void traceRefs(TraceVisit visit, void* context) const override;
@@ -259,6 +296,11 @@ public:
     void clear() { entries_.clear(); }
     size_t size() const noexcept { return entries_.size(); }
     const auto& entries() const noexcept { return entries_.entries(); }
+
+    // The object and its entries (what keys and values hold is charged to them).
+    size_t heldBytes() const noexcept { return sizeof(Map) + entries_.memoryBytes(); }
+    // What the map is charged to the script that made it (runtime/ScriptMemory.h).
+    mutable MemoryCharge memory;
 
 private:
     OrderedMap<Value, Value, ValueHash, ValueKeyEq> entries_;

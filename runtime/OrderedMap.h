@@ -67,6 +67,14 @@ public:
         index_.reserve(n);
     }
 
+    // About what the map holds outside itself: the entry list, one index node and one bucket
+    // per key (not what the keys and values hold themselves).
+    size_t memoryBytes() const noexcept {
+        using Node = typename std::unordered_map<K, size_t, Hash, Eq>::value_type;
+        return entries_.capacity() * sizeof(Entry) + index_.size() * (sizeof(Node) + 2 * sizeof(void*)) +
+               index_.bucket_count() * sizeof(void*);
+    }
+
 private:
     std::vector<Entry> entries_;
     std::unordered_map<K, size_t, Hash, Eq> index_;

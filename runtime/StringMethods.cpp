@@ -32,6 +32,19 @@ std::string textArg(Args a, size_t i) {
     return arg(a, i).toString();
 }
 
+// What splitting asks for while it builds its list: per piece a text, a list entry and a text
+// object, and the characters twice. An empty delimiter makes a piece of every character.
+size_t splitBytes(const std::string& s, const std::string& delimiter) {
+    size_t pieces = 1;
+    if (delimiter.empty()) {
+        pieces = utf8Length(s);
+    } else {
+        for (size_t p = s.find(delimiter); p != std::string::npos; p = s.find(delimiter, p + delimiter.size()))
+            ++pieces;
+    }
+    return pieces * (sizeof(std::string) + sizeof(Value) + sizeof(StringData)) + 2 * s.size();
+}
+
 }  // namespace
 
 int32_t StringMethods::length(std::string_view s) {
@@ -106,7 +119,12 @@ const ClassInfo& StringMethods::classInfo() {
                     [](Object& o, Args a) { return Value(indexOf(textOf(o), textArg(a, 0), optInt(a, 1))); });
         b.rawMethod("lastIndexOf",
                     [](Object& o, Args a) { return Value(lastIndexOf(textOf(o), textArg(a, 0), optInt(a, 1))); });
-        b.rawMethod("split", [](Object& o, Args a) { return toValue(split(textOf(o), textArg(a, 0))); });
+        b.rawMethod("split", [](Object& o, Args a) {
+            const std::string& s = textOf(o);
+            std::string delimiter = textArg(a, 0);
+            if (MemoryBudget::current()) MemoryBudget::reserve(splitBytes(s, delimiter));
+            return toValue(split(s, delimiter));
+        });
         b.rawMethod("substr",
                     [](Object& o, Args a) { return Value(substr(textOf(o), arg(a, 0).asInt(), optInt(a, 1))); });
         b.rawMethod("substring",

@@ -24,6 +24,7 @@ std::string StringTools::replace(const std::string& s, const std::string& sub, c
     }
     if (double(s.size()) + double(matches) * double(by.size()) > double(kMaxResultBytes))
         throwError("Text too long: the replacement would exceed " + std::to_string(kMaxResultBytes) + " bytes");
+    MemoryBudget::reserve(s.size() + matches * by.size());
     return replaceAll(s, sub, by);
 }
 
@@ -33,8 +34,9 @@ std::string pad(const std::string& s, const std::string& c, int32_t l, bool left
     size_t have = utf8Length(s);
     if (c.empty() || l <= 0 || have >= size_t(l)) return s;
     if (l > StringTools::kMaxPadLength) throwError("Padding too long: " + std::to_string(l));
-    std::string fill;
     size_t step = utf8Length(c);
+    MemoryBudget::reserve(s.size() + ((size_t(l) - have) / step + 1) * c.size());
+    std::string fill;
     while (have < size_t(l)) {
         fill += c;
         have += step;
@@ -53,6 +55,7 @@ std::string StringTools::rpad(const std::string& s, const std::string& c, int32_
 }
 
 std::string StringTools::htmlEscape(const std::string& s, bool quotes) {
+    MemoryBudget::reserve(6 * s.size());  // each character becomes at most six
     std::string r;
     r.reserve(s.size());
     for (char c : s) {
@@ -118,6 +121,7 @@ std::string hexOf(int32_t n, std::optional<int32_t> digits) {
     return StringTools::lpad(hex(uint32_t(n)), "0", std::min(digits.value_or(0), 64));
 }
 std::string urlEncodeOf(const std::string& s) {
+    MemoryBudget::reserve(3 * s.size());  // each byte becomes at most three
     return urlEncode(s);
 }
 std::string urlDecodeOf(const std::string& s) {

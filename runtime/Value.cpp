@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -135,20 +136,28 @@ namespace {
 // (a list that holds itself), nesting past kMaxPrintDepth prints "...", and one text lists at
 // most kMaxPrintedElements elements in all, so values that share parts (a list holding the
 // same list twice, twenty times over) cannot take exponential time.
+// While a script runs, the text also stops ("...") once it is as long as the script may still
+// hold, so printing a list that shares one long text many times asks for no more than that.
 constexpr int kMaxPrintDepth = 16;
 constexpr int64_t kMaxPrintedElements = int64_t(1) << 22;
 thread_local std::vector<const Object*> printing;
 thread_local int64_t printBudget = 0;
+thread_local size_t printBytes = 0;
 struct PrintGuard {
     explicit PrintGuard(const Object* o) {
-        if (printing.empty()) printBudget = kMaxPrintedElements;
+        if (printing.empty()) {
+            printBudget = kMaxPrintedElements;
+            const MemoryBudget* b = MemoryBudget::current();
+            printBytes = !b ? SIZE_MAX : b->used < b->limit ? b->limit - b->used : 0;
+        }
         printing.push_back(o);
     }
     ~PrintGuard() { printing.pop_back(); }
 };
-// False once the text has listed its share of elements.
-bool spend() {
-    return --printBudget >= 0;
+// False once the text has listed its share of elements, or would grow past what it may hold
+// with the next element's own text.
+bool spend(const std::string& out, const Value& next) {
+    return --printBudget >= 0 && out.size() + next.asString().size() < printBytes;
 }
 
 }  // namespace
@@ -195,7 +204,7 @@ void Value::appendTo(std::string& out) const {
             for (auto& v : array()->items) {
                 if (!first) out += ',';
                 first = false;
-                if (!spend()) {
+                if (!spend(out, v)) {
                     out += "...";
                     break;
                 }
@@ -215,7 +224,7 @@ void Value::appendTo(std::string& out) const {
             for (auto& [k, v] : f) {
                 if (!first) out += ", ";
                 first = false;
-                if (!spend()) {
+                if (!spend(out, v)) {
                     out += "...";
                     break;
                 }
@@ -232,7 +241,7 @@ void Value::appendTo(std::string& out) const {
             for (auto& [k, v] : map()->entries()) {
                 if (!first) out += ", ";
                 first = false;
-                if (!spend()) {
+                if (!spend(out, k) || !spend(out, v)) {
                     out += "...";
                     break;
                 }
@@ -250,7 +259,7 @@ void Value::appendTo(std::string& out) const {
                 out += '(';
                 for (size_t i = 0; i < e->args.size(); ++i) {
                     if (i) out += ',';
-                    if (!spend()) {
+                    if (!spend(out, e->args[i])) {
                         out += "...";
                         break;
                     }
@@ -337,9 +346,12 @@ size_t Value::hash() const noexcept {
 
 std::string joinValues(Args values, std::string_view sep) {
     std::string s;
+    const bool budgeted = MemoryBudget::current();
     for (size_t i = 0; i < values.size(); ++i) {
         if (i) s += sep;
         values[i].appendTo(s);
+        // A long separator between many values can ask for far more than the values hold.
+        if (budgeted) MemoryBudget::reserve(s.size());
     }
     return s;
 }

@@ -12,6 +12,7 @@
 
 #include "runtime/MemberRef.h"
 #include "runtime/Object.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Type.h"
 
 namespace rt {
@@ -24,11 +25,28 @@ class Map;
 class EnumValue;
 class Function;
 
-// Immutable UTF-8 text shared between values.
+// Immutable UTF-8 text shared between values. A text made while a script runs is charged to
+// that script's budget for as long as it lives (runtime/ScriptMemory.h).
 class StringData final : public Object {
 public:
-    explicit StringData(std::string s) : text(std::move(s)) { setValueKind(Type::String); }
+    explicit StringData(std::string s) : text(std::move(s)) {
+        setValueKind(Type::String);
+        if (MemoryBudget* b = MemoryBudget::current()) {
+            budget_ = b;
+            b->used += chargedBytes();
+        }
+    }
+    ~StringData() override {
+        if (budget_) budget_->used -= chargedBytes();
+    }
     const std::string text;
+
+private:
+    // The object and the characters it holds outside itself.
+    size_t chargedBytes() const noexcept {
+        return sizeof(StringData) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
+    }
+    Ref<MemoryBudget> budget_;
 };
 
 class Value {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "runtime/Bind.h"
@@ -88,10 +89,17 @@ int32_t gNesting = 0;
 int32_t gTries = 0;
 // The nesting allowed: kMaxNesting, or less inside the catch of a stack overflow.
 int32_t gNestingLimit = Interp::kMaxNesting;
+// Steps left to the outermost run or call in progress (over every interpreter: a run that calls
+// into another interpreter spends its own allowance there). Set when one starts.
+int64_t gStepsLeft = 0;
+
+bool isCustomError(const rt::Exception& ex, const char* text) {
+    const Error* err = Error::of(ex);
+    return err && err->e.kind == ErrorKind::ECustom && err->e.text == text;
+}
 
 bool isTooDeep(const rt::Exception& ex) {
-    const Error* err = Error::of(ex);
-    return err && err->e.kind == ErrorKind::ECustom && err->e.text == Interp::kTooDeep;
+    return isCustomError(ex, Interp::kTooDeep);
 }
 
 [[noreturn]] void throwText(const char* text) {
@@ -144,6 +152,8 @@ bool isNumeric(const Value& v) {
 Value add(const Value& a, const Value& b) {
     if (a.isInt() && b.isInt()) return ofWide(int64_t(a.intValue()) + b.intValue());
     if (a.isNumber() && b.isNumber()) return Value(a.asFloat() + b.asFloat());
+    // Joining two texts asks first: doubling a text in a loop stops at the script's limit.
+    rt::MemoryBudget::reserve(a.asString().size() + b.asString().size());
     std::string s;
     a.appendTo(s);
     b.appendTo(s);
@@ -419,12 +429,23 @@ ScriptFunction::ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp:
         argSyms_.push_back(symbolOf(a.name));
         if (!a.opt) ++minArgs_;
     }
+    memory_.set(sizeof(ScriptFunction) + captured_.capacity() * sizeof(Interp::Slot) +
+                argSyms_.capacity() * sizeof(int32_t));
 }
 
 Value ScriptFunction::call(rt::Args args) {
     Interp* in = interp_.get();
     if (!in) throwText("Interpreter is gone");
-    return in->callFunction(*this, args);
+    // A call from the host while no script runs is a stored callback's: its errors go where the
+    // interpreter's host wants them, not into whatever engine code made the call.
+    if (gNesting != 0 || !in->callbackErrorHandler) return in->callFunction(*this, args);
+    rt::Ref<Interp> keep(in);
+    try {
+        return in->callFunction(*this, args);
+    } catch (const rt::Exception& error) {
+        if (keep->callbackErrorHandler) keep->callbackErrorHandler(error);
+        return Value();
+    }
 }
 
 std::string ScriptFunction::name() const {
@@ -459,7 +480,8 @@ void LocalRef::dropRefs() {
 // keeps the count off the hot path and still bounds the stack.
 class Interp::Nesting {
 public:
-    Nesting(const Interp& in, int32_t levels) : levels_(levels) {
+    Nesting(const Interp& in, int32_t levels) : levels_(levels), budget_(in.memory.get()) {
+        if (gNesting == 0) gStepsLeft = in.stepLimit;  // the outermost run or call: a fresh allowance
         gNesting += levels;
         if (gNesting > gNestingLimit) tooDeep(in, levels);
     }
@@ -473,6 +495,8 @@ private:
         in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
     }
     int32_t levels_;
+    // What runs meanwhile is charged to this interpreter's budget.
+    rt::MemoryBudget::Scope budget_;
 };
 
 // The scope of one script function call: set up on entry, put back however the call ends, so
@@ -512,6 +536,8 @@ private:
 };
 
 Interp::Interp() {
+    rt::MemoryBudget* running = rt::MemoryBudget::current();
+    memory = running ? rt::Ref<rt::MemoryBudget>(running) : rt::make<rt::MemoryBudget>();
     resetVariables();
 }
 
@@ -524,10 +550,13 @@ Interp::~Interp() {
     stack_.clear();
     returnValue = Value();
     root_ = nullptr;
+    curHeld_ = nullptr;
     rt::CycleCollector::collect();
 }
 
 void Interp::resetVariables() {
+    // The globals grow with what scripts store in them: their map is charged like a script's own.
+    rt::MemoryBudget::Scope budget(memory.get());
     vars_ = rt::make<rt::Map>(rt::Map::KeyKind::String);
     globalCache_.clear();
     setVar("null", Value());
@@ -557,6 +586,7 @@ rt::Ref<rt::Map> Interp::variables() const {
 }
 
 void Interp::setVariables(rt::Ref<rt::Map> map) {
+    rt::MemoryBudget::Scope budget(memory.get());
     vars_ = map ? std::move(map) : rt::make<rt::Map>(rt::Map::KeyKind::String);
     globalCache_.clear();
 }
@@ -572,6 +602,35 @@ TracePos Interp::posInfos() const {
 
 void Interp::unknownVariable(const std::string& name) const {
     error(ErrorDef::of(ErrorKind::EUnknownVariable, name));
+}
+
+inline void Interp::step() {
+    if (--gStepsLeft < 0) [[unlikely]]
+        tooLong();
+}
+
+void Interp::outOfMemory() const {
+    error(ErrorDef::of(ErrorKind::ECustom, rt::MemoryBudget::kOutOfMemory));
+}
+
+void Interp::wroteInto(const Value& target) {
+    rt::recharge(target.object());
+    checkMemory();
+}
+
+void Interp::afterHostCall(const Value& fn, rt::Args args, const Value& result) {
+    // A method bound to a list (`a.push`) grows the list it is bound to.
+    if (const rt::Function* f = fn.function(); f && typeid(*f) == typeid(rt::BoundMethod))
+        rt::recharge(static_cast<const rt::BoundMethod*>(f)->self());
+    for (const Value& a : args)
+        if (a.isArray() || a.isRecord() || a.isMap()) rt::recharge(a.object());
+    if (result.isArray() || result.isRecord() || result.isMap()) rt::recharge(result.object());
+    checkMemory();
+}
+
+void Interp::tooLong() const {
+    gStepsLeft = -1;  // every later step of this run raises too
+    error(ErrorDef::of(ErrorKind::ECustom, kTooLong));
 }
 
 void Interp::error(ErrorDef e) const {
@@ -632,6 +691,7 @@ void Interp::setGlobal(int32_t sym, Value v) {
         return;
     }
     vars_->set(Value(symbolName(sym)), std::move(v));
+    wroteInto(Value(vars_));
 }
 
 Value Interp::resolveSym(int32_t sym, const std::string& name) {
@@ -1138,7 +1198,9 @@ Value Interp::evalArrayDecl(const Expr* e) {
             arr->push(expr(item.get()));
             if (stop_ != Stop::None) return Value();
         }
-        return Value(arr);
+        Value made(arr);
+        wroteInto(made);
+        return made;
     }
     bool allInt = true, allString = true, allEnum = true, allObject = true;
     std::vector<Value> keys, values;
@@ -1168,7 +1230,9 @@ Value Interp::evalArrayDecl(const Expr* e) {
         throwText("Inconsistent key types");
     auto m = rt::make<rt::Map>(kind);
     for (size_t i = 0; i < keys.size(); ++i) m->set(keys[i], values[i]);
-    return Value(m);
+    Value made(m);
+    wroteInto(made);
+    return made;
 }
 
 Value Interp::evalNew(const Expr* e) {
@@ -1203,6 +1267,8 @@ Value Interp::evalTry(const Expr* e) {
             restore(m);
             return v;
         } catch (const rt::Exception& ex) {
+            // A run out of steps ends whatever try it is in: a catch could start the loop over.
+            if (isCustomError(ex, kTooLong)) throw;
             tooDeep = isTooDeep(ex);
             if (tooDeep && active.ordinal != 1) throw;
             caught = ex.value();
@@ -1258,11 +1324,14 @@ Value Interp::get(const Value& o, const std::string& field) {
 Value Interp::set(const Value& o, const std::string& field, const Value& v) {
     if (o.isNull()) error(ErrorDef::of(ErrorKind::EInvalidAccess, field));
     rt::setField(o, field, v, rt::NullMode::Strict);
+    if (o.isRecord()) wroteInto(o);
     return v;
 }
 
 Value Interp::call(const Value&, const Value& fn, rt::Args args) {
-    return rt::callValue(fn, args);
+    Value result = rt::callValue(fn, args);
+    afterHostCall(fn, args, result);
+    return result;
 }
 
 Value Interp::fcall(const Value& o, const std::string& method, rt::Args args) {
@@ -1307,6 +1376,7 @@ Value Interp::assign(const Expr* left, const Expr* right) {
                 target.map()->set(index, v);
             else
                 rt::setIndex(target, Value(index.asInt()), v);
+            wroteInto(target);
             return v;
         }
         default:
@@ -1365,6 +1435,7 @@ Value Interp::evalAssignOp(const Expr* e) {
                 target.map()->set(key, v);
             else
                 rt::setIndex(target, key, v);
+            wroteInto(target);
             return v;
         }
         default:
@@ -1401,6 +1472,7 @@ Value Interp::increment(const Expr* operand, bool prefix, int32_t delta) {
                 target.map()->set(key, Value(now));
             else
                 rt::setIndex(target, key, Value(now));
+            wroteInto(target);
             return Value(prefix ? now : old);
         }
         default:
@@ -1410,7 +1482,8 @@ Value Interp::increment(const Expr* operand, bool prefix, int32_t delta) {
 
 // ---- loops -----------------------------------------------------------------------------------
 
-bool Interp::runBody(const Expr* body) {
+inline bool Interp::runBody(const Expr* body) {
+    step();
     exec(body);
     switch (stop_) {
         case Stop::None:
@@ -1498,8 +1571,9 @@ Value Interp::makeIterator(Value v) {
         try {
             Value fn = rt::getField(v, "iterator", rt::NullMode::Lenient);
             if (fn.isFunction()) v = rt::callValue(fn, {});
-        } catch (const rt::Exception&) {
-            // Not an iterable: the value itself may be an iterator.
+        } catch (const rt::Exception& ex) {
+            // Not an iterable: the value itself may be an iterator. A run out of steps ends.
+            if (isCustomError(ex, kTooLong)) throw;
         }
     }
     if (v.isNull()) rt::throwError(rt::kNullObjectReference);
@@ -1536,6 +1610,7 @@ Value Interp::makeFunction(const Expr* e) {
     }
     auto fn = rt::make<ScriptFunction>(*this, ExprRef(const_cast<Expr*>(e)), std::move(captured));
     Value fv = Value(rt::Ref<rt::Function>(fn));
+    checkMemory();
     if (!e->name.empty()) {
         int32_t sym = symOf(e);
         if (depth == 0) {
@@ -1564,6 +1639,7 @@ Value Interp::callFunction(ScriptFunction& fn, rt::Args args) {
     if (given < size_t(fn.minArgs_)) tooFewArguments(fn, given);
     const Expr* body = fn.node_->a.get();
     Nesting nesting(*this, body ? evalDepth(body) + 1 : 1);
+    step();
     CallFrame frame(*this, fn);
     collectCyclesIfDue();
     if (given == declared) {
@@ -1691,6 +1767,7 @@ struct InterpByName {
                         target.map()->set(key, v);
                     else
                         rt::setIndex(target, key, v);
+                    in.wroteInto(target);
                     return v;
                 }
                 default:
@@ -1731,6 +1808,70 @@ struct InterpByName {
             list->push(Value(rt::newRecord({{"n", Value(symbolName(in.stack_[i].sym))}, {"old", old}})));
         }
         return Value(list);
+    }
+
+    // The undo log written by name: the scope is rebuilt so that every binding visible now stays
+    // visible and each entry {n, old} is one declaration of n, whose restore brings `old` back
+    // (the binding the next entry of n replaces, or the one visible now for the last of them; a
+    // name with no binding gets a new local). An `old` that no earlier entry provides is kept as
+    // a binding of its own in front of the entry; names no entry mentions keep theirs, first.
+    static void setDeclared(Interp& in, const Value& v) {
+        if (!v.isArray() && !v.isNull()) rt::throwError("Invalid argument: expected a list, got " + v.toString());
+        std::vector<std::pair<int32_t, rt::Ref<LocalRef>>> visible;
+        for (size_t i = in.base_; i < in.stack_.size(); ++i) {
+            int32_t sym = in.stack_[i].sym;
+            rt::Ref<LocalRef> cell = cellOf(in.stack_[i]);
+            auto it = std::find_if(visible.begin(), visible.end(), [sym](const auto& b) { return b.first == sym; });
+            if (it == visible.end())
+                visible.emplace_back(sym, std::move(cell));
+            else
+                it->second = std::move(cell);
+        }
+        struct Entry {
+            int32_t sym;
+            rt::Ref<LocalRef> old;
+        };
+        std::vector<Entry> entries;
+        if (v.isArray()) {
+            for (const Value& item : v.array()->items) {
+                Value old = rt::getField(item, "old", rt::NullMode::Strict);
+                rt::Ref<LocalRef> cell(old.as<LocalRef>());
+                if (!cell && !old.isNull()) {
+                    cell = rt::make<LocalRef>();
+                    cell->r = old;
+                }
+                entries.push_back({symbolOf(rt::getField(item, "n", rt::NullMode::Strict).toString()), cell});
+            }
+        }
+        auto named = [&entries](int32_t sym, size_t from, size_t to) {
+            for (size_t j = from; j < to; ++j)
+                if (entries[j].sym == sym) return j;
+            return to;
+        };
+        in.restore(in.base_);
+        for (auto& [sym, cell] : visible)
+            if (named(sym, 0, entries.size()) == entries.size()) in.push(sym, Value(), cell);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            if (e.old && named(e.sym, 0, i) == i) in.push(e.sym, Value(), e.old);
+            size_t next = named(e.sym, i + 1, entries.size());
+            rt::Ref<LocalRef> binding;
+            if (next < entries.size()) {
+                binding = entries[next].old;
+            } else {
+                auto it = std::find_if(visible.begin(), visible.end(),
+                                       [&e](const auto& b) { return b.first == e.sym; });
+                if (it != visible.end()) binding = it->second;
+            }
+            if (!binding) binding = rt::make<LocalRef>();
+            in.push(e.sym, Value(), binding);
+        }
+    }
+
+    static void setCurExpr(Interp& in, const Value& v) {
+        ExprRef e = v.isNull() ? ExprRef() : TreeValues::toNode(v);
+        in.curHeld_ = e;
+        in.cur_ = e.get();
     }
 
     static void setBinops(Interp& in, const Value& v) {
@@ -1850,9 +1991,13 @@ RT_REGISTER_CLASS(Interp, "xscript.Interp", rt::Object) {
         "binops", [](Interp& in) { return B::binops(in); }, [](Interp& in, const Value& v) { B::setBinops(in, v); });
     b.field("depth", &Interp::depth);
     b.field("inTry", &Interp::inTry);
-    b.rawField("declared", [](Interp& in) { return B::declared(in); });
+    b.rawField(
+        "declared", [](Interp& in) { return B::declared(in); },
+        [](Interp& in, const Value& v) { B::setDeclared(in, v); });
     b.field("returnValue", &Interp::returnValue);
-    b.rawField("curExpr", [](Interp& in) { return TreeValues::node(ExprRef(const_cast<Expr*>(in.curExpr()))); });
+    b.rawField(
+        "curExpr", [](Interp& in) { return TreeValues::node(ExprRef(const_cast<Expr*>(in.curExpr()))); },
+        [](Interp& in, const Value& v) { B::setCurExpr(in, v); });
 
     b.rawMethod("execute", [](Interp& in, rt::Args a) { return in.execute(B::node(a, 0)); });
     b.rawMethod("expr", [](Interp& in, rt::Args a) {

@@ -14,6 +14,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Cycles.h"
 #include "runtime/Function.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Value.h"
 #include "xscript/Error.h"
 #include "xscript/Expr.h"
@@ -31,6 +32,7 @@ namespace xscript {
 class LocalRef final : public rt::Object {
     RT_CLASS(LocalRef)
 public:
+    LocalRef() { memory_.set(sizeof(LocalRef)); }
     rt::Value r;
 
     const rt::TraceLink* traceLink() const noexcept override { return &link_; }
@@ -38,6 +40,7 @@ public:
     void dropRefs() override;
 
 private:
+    rt::MemoryCharge memory_;
     rt::TraceLink link_{*this};
 };
 
@@ -66,6 +69,15 @@ public:
     static constexpr int32_t kMaxNesting = 3000;
     static constexpr int32_t kCatchHeadroom = kMaxNesting / 8;
     static constexpr const char* kTooDeep = "Stack overflow";
+    // Every loop pass and every script function call is a step. A run, or a script function
+    // that the host calls while no script runs (a stored callback), may take stepLimit steps,
+    // those of the functions it calls in turn included; past it the run stops with kTooLong.
+    // No script try catches that error, and once raised every further step of the same run
+    // raises it again, so nothing a script does after it can loop. Work between two steps is
+    // bounded by the size of the tree, so this bounds a run's time: in a Release build ten
+    // million loop passes take about 0.2 s, ten million calls about 1.2 s.
+    static constexpr int64_t kMaxSteps = 10'000'000;
+    static constexpr const char* kTooLong = "Script ran too long";
 
     Interp();
     ~Interp() override;
@@ -131,6 +143,18 @@ public:
     int32_t depth = 0;
     // True while the body of a script try is being evaluated.
     bool inTry = false;
+    // The steps a run may take (see kMaxSteps); the host's own choice, never a script's.
+    int64_t stepLimit = kMaxSteps;
+    // What the scripts of this interpreter may hold (runtime/ScriptMemory.h): the texts, lists,
+    // records, maps and functions made while they run. Past its limit the next library call,
+    // container write or text joining raises "Out of memory" (scripts can catch it and let go
+    // of what they hold). An interpreter made while a script runs shares that script's budget,
+    // so scripts cannot make room by making interpreters. The limit is the host's to set.
+    rt::Ref<rt::MemoryBudget> memory;
+    // Where errors of a script function called by the host while no script runs go (a tween's
+    // or timer's callback): set, such a call reports its error here and gives null; unset, the
+    // error is thrown to the host as from any other call.
+    std::function<void(const rt::Exception& error)> callbackErrorHandler;
     // The value a return carries to the end of its run or call.
     rt::Value returnValue;
 
@@ -211,6 +235,19 @@ private:
     void forLoop(const Expr* e);
     // Runs a loop body once; false when the loop must end (break, return).
     bool runBody(const Expr* body);
+    // Takes one step of the run's allowance (see kMaxSteps).
+    void step();
+    [[noreturn]] void tooLong() const;
+    // After a library call: the lists, records and maps it may have grown (the bound object,
+    // the arguments, the result) are charged again, then the budget is checked.
+    void afterHostCall(const rt::Value& fn, rt::Args args, const rt::Value& result);
+    // After a write into a container: the container is charged again and the budget checked.
+    void wroteInto(const rt::Value& target);
+    void checkMemory() const {
+        if (memory->exceeded()) [[unlikely]]
+            outOfMemory();
+    }
+    [[noreturn]] void outOfMemory() const;
     rt::Value callFunction(ScriptFunction& fn, rt::Args args);
     [[noreturn]] void tooFewArguments(const ScriptFunction& fn, size_t given) const;
     // Calls and the nodes that make containers and closures are the collector's safe points:
@@ -246,6 +283,8 @@ private:
     const Expr* cur_ = nullptr;
     // Keeps the last executed tree alive while cur_ may point into it.
     ExprRef root_;
+    // A node a script made the current one by name (curExpr), kept while cur_ may point at it.
+    ExprRef curHeld_;
 };
 
 // A function value made from a function literal: its declaration, the variables it captured
@@ -269,6 +308,7 @@ private:
     std::vector<int32_t> argSyms_;
     std::vector<Interp::Slot> captured_;
     int32_t minArgs_ = 0;
+    rt::MemoryCharge memory_;
     rt::TraceLink link_{*this};
 };
 

@@ -82,6 +82,9 @@ constexpr std::array<TokenKind, 256> kPunctuation = [] {
 
 Parser::Parser() {
     uid = 0;
+    preprocesorValues = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    opPriority = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    opRightAssoc = rt::make<rt::Map>(rt::Map::KeyKind::String);
     line = 1;
     opChars = "+*/-=!><&|^%~";
     identChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
@@ -96,18 +99,83 @@ Parser::Parser() {
     };
     for (size_t i = 0; i < levels.size(); ++i) {
         for (const char* op : levels[i]) {
-            opPriority[op] = int(i);
-            if (i == 9) opRightAssoc[op] = true;
+            opPriority->set(rt::Value(op), rt::Value(int32_t(i)));
+            if (i == 9) opRightAssoc->set(rt::Value(op), rt::Value(true));
         }
     }
     // Prefix operators: -1 may also stand after the operand, -2 only before it.
-    opPriority["!"] = -2;
-    opPriority["++"] = -1;
-    opPriority["--"] = -1;
-    opPriority["~"] = -2;
+    for (auto [op, level] : {std::pair{"!", -2}, {"++", -1}, {"--", -1}, {"~", -2}})
+        opPriority->set(rt::Value(op), rt::Value(level));
+    readTables();
+}
+
+void Parser::readTables() {
+    priority_.clear();
+    for (const auto& [k, v] : opPriority->entries()) priority_[k.toString()] = v.asInt();
+    rightAssoc_.clear();
+    for (const auto& [k, v] : opRightAssoc->entries()) rightAssoc_[k.toString()] = v.asBool();
+    auto flagsOf = [](const rt::Array& list, std::array<bool, 256>& set) {
+        for (size_t c = 0; c < set.size(); ++c) set[c] = list.get(int64_t(c)).asBool();
+    };
+    if (opsList) flagsOf(*opsList, ops);
+    if (identsList) flagsOf(*identsList, idents);
+    if (tokensList) {
+        tokens.clear();
+        for (const rt::Value& v : tokensList->items) {
+            rt::Value t = rt::getField(v, "t", rt::NullMode::Strict);
+            tokens.push_back({TreeValues::toToken(t), rt::getField(v, "min", rt::NullMode::Strict).asInt(),
+                              rt::getField(v, "max", rt::NullMode::Strict).asInt()});
+        }
+    }
+    if (preprocList) {
+        preprocStack.clear();
+        for (const rt::Value& v : preprocList->items)
+            preprocStack.push_back({rt::getField(v, "r", rt::NullMode::Strict).asBool(),
+                                    rt::getField(v, "taken", rt::NullMode::Strict).asBool(), ++frameIds_});
+    }
+}
+
+namespace {
+void putFlags(const std::array<bool, 256>& set, rt::Array& list) {
+    std::vector<rt::Value> items(set.begin(), set.end());
+    list.items = std::move(items);
+}
+}  // namespace
+
+void Parser::writeOps() {
+    if (opsList) putFlags(ops, *opsList);
+}
+
+void Parser::writeIdents() {
+    if (identsList) putFlags(idents, *identsList);
+}
+
+void Parser::writeTokens() {
+    if (!tokensList) return;
+    std::vector<rt::Value> items;
+    for (const PendingToken& t : tokens)
+        items.emplace_back(
+            rt::newRecord({{"t", TreeValues::token(t.t)}, {"min", rt::Value(t.min)}, {"max", rt::Value(t.max)}}));
+    tokensList->items = std::move(items);
+}
+
+void Parser::writePreprocStack() {
+    if (!preprocList) return;
+    std::vector<rt::Value> items;
+    for (const PreprocFrame& f : preprocStack)
+        items.emplace_back(rt::newRecord({{"r", rt::Value(f.r)}, {"taken", rt::Value(f.taken)}}));
+    preprocList->items = std::move(items);
+}
+
+void Parser::writeTables() {
+    writeOps();
+    writeIdents();
+    writeTokens();
+    writePreprocStack();
 }
 
 void Parser::initParser(const std::string& newOrigin) {
+    readTables();
     preprocStack.clear();
     origin = newOrigin;
     originRef_ = internOrigin(origin);
@@ -122,10 +190,20 @@ void Parser::initParser(const std::string& newOrigin) {
     chain_ = 0;
     for (char c : opChars) ops[uint8_t(c)] = true;
     for (char c : identChars) idents[uint8_t(c)] = true;
+    writeTables();
 }
+
+namespace {
+// Leaves the parser's state in the lists it handed out, however the parse ends.
+struct WriteBack {
+    Parser& p;
+    ~WriteBack() { p.writeTables(); }
+};
+}  // namespace
 
 ExprRef Parser::parseString(const std::string& text, const std::string& newOrigin) {
     initParser(newOrigin);
+    WriteBack back{*this};
     input = text;
     readPos = 0;
     std::vector<ExprRef> a;
@@ -416,7 +494,7 @@ Token Parser::readOperator(int32_t first, bool& comment) {
         }
         std::string prev = op;
         op += char(c);
-        if (!opPriority.count(op) && opPriority.count(prev)) {
+        if (!priority_.count(op) && priority_.count(prev)) {
             if (op == "//" || op == "/*") {
                 skipComment(op);
                 comment = true;
@@ -612,8 +690,7 @@ std::string Parser::readString(int32_t quote) {
 // ---- preprocessor ----------------------------------------------------------------------------
 
 rt::Value Parser::preprocValue(const std::string& id) const {
-    auto it = preprocesorValues.find(id);
-    return it == preprocesorValues.end() ? rt::Value() : it->second;
+    return preprocesorValues->get(rt::Value(id));
 }
 
 Token Parser::preprocess(const std::string& id) {
@@ -761,8 +838,8 @@ ExprRef Parser::parseExpr() {
                 }
                 return makeUnop("-", e);
             }
-            auto it = opPriority.find(tk.text);
-            if (it != opPriority.end() && it->second < 0) return makeUnop(tk.text, parseExpr());
+            auto it = priority_.find(tk.text);
+            if (it != priority_.end() && it->second < 0) return makeUnop(tk.text, parseExpr());
             return unexpected(tk);
         }
         case K::TMeta: {
@@ -914,8 +991,8 @@ ExprRef Parser::parseExprNext(ExprRef e1) {
                 }
                 unexpected(tk);
             }
-            auto it = opPriority.find(tk.text);
-            if (it != opPriority.end() && it->second == -1) {
+            auto it = priority_.find(tk.text);
+            if (it != priority_.end() && it->second == -1) {
                 if (isBlock(e1.get()) || (e1 && e1->kind == D::EParent)) {
                     push(std::move(tk));
                     return e1;
@@ -1424,17 +1501,17 @@ std::optional<std::vector<ExprRef>> Parser::parseMetaArgs() {
 // ---- operators -------------------------------------------------------------------------------
 
 bool Parser::priorityLE(const std::string& a, const std::string& b) const {
-    auto x = opPriority.find(a);
-    auto y = opPriority.find(b);
-    bool hasX = x != opPriority.end();
-    bool hasY = y != opPriority.end();
+    auto x = priority_.find(a);
+    auto y = priority_.find(b);
+    bool hasX = x != priority_.end();
+    bool hasY = y != priority_.end();
     if (!hasX || !hasY) return !hasX && !hasY;
     return x->second <= y->second;
 }
 
 bool Parser::rightAssoc(const std::string& op) const {
-    auto it = opRightAssoc.find(op);
-    return it != opRightAssoc.end() && it->second;
+    auto it = rightAssoc_.find(op);
+    return it != rightAssoc_.end() && it->second;
 }
 
 // The right operand was parsed as a whole; the operator sinks down its left edge until it meets
@@ -1685,6 +1762,7 @@ CTypeRef Parser::parseTypeNext(CTypeRef t) {
 
 std::vector<ModuleDecl> Parser::parseModule(const std::string& text, const std::string& newOrigin) {
     initParser(newOrigin);
+    WriteBack back{*this};
     input = text;
     readPos = 0;
     allowTypes = true;
@@ -1848,8 +1926,8 @@ Token Parser::tokenComment(const std::string& op, int32_t) {
 
 // By name every field reads and writes and every step of the parser is a bound method; nodes
 // travel as "xscript.Expr" objects, tokens, constants and types as their enumeration values,
-// records (arguments, fields, declarations) as anonymous structures. The three tables read as
-// new maps and are replaced by writing the field.
+// records (arguments, fields, declarations) as anonymous structures. The tables read as the
+// parser's own maps and lists (see readTables), and writing a field replaces them.
 namespace {
 
 using rt::Value;
@@ -1862,25 +1940,45 @@ std::string textAt(rt::Args a, size_t i) {
     return at(a, i).isNull() ? std::string() : at(a, i).toString();
 }
 
-template <class V>
-Value tableValue(const std::unordered_map<std::string, V>& table) {
-    auto m = rt::make<rt::Map>(rt::Map::KeyKind::String);
-    for (const auto& [k, v] : table) m->set(Value(k), rt::toValue(v));
-    return Value(m);
-}
-
-template <class V>
-void setTable(std::unordered_map<std::string, V>& table, const Value& v) {
+// A table field: the map itself; written, the given map (null: a new empty one).
+void setTable(Parser& p, rt::Ref<rt::Map>& table, const Value& v) {
     if (!v.isMap() && !v.isNull()) rt::throwError("Invalid argument: expected a map, got " + v.toString());
-    table.clear();
-    if (v.isMap())
-        for (const auto& [k, x] : v.map()->entries()) table[k.toString()] = rt::fromValue<V>(x);
+    table = v.isMap() ? rt::Ref<rt::Map>(v.map()) : rt::make<rt::Map>(rt::Map::KeyKind::String);
+    p.readTables();
 }
 
-Value flags(const std::array<bool, 256>& set) {
-    auto a = rt::make<rt::Array>();
-    for (bool b : set) a->push(Value(b));
-    return Value(a);
+// A list field: the list handed out (made on the first read); written, the given list, taken in
+// at once (null: the parser's state is no longer handed out).
+void listField(rt::ClassBuilder<Parser>& b, const char* name, rt::Ref<rt::Array> Parser::*list,
+               void (Parser::*write)()) {
+    b.rawField(
+        name,
+        [list, write](Parser& p) {
+            if (!(p.*list)) {
+                p.*list = rt::make<rt::Array>();
+                (p.*write)();
+            }
+            return Value(p.*list);
+        },
+        [list](Parser& p, const Value& v) {
+            if (!v.isArray() && !v.isNull()) rt::throwError("Invalid argument: expected a list, got " + v.toString());
+            p.*list = rt::Ref<rt::Array>(v.array());
+            p.readTables();
+        });
+}
+
+// A step called by name: what the script changed is taken in first, and the step's state is
+// left in the lists afterwards, also when it raises.
+template <class F>
+void step(rt::ClassBuilder<Parser>& b, const char* name, F f) {
+    b.rawMethod(name, [f](Parser& p, rt::Args a) -> Value {
+        p.readTables();
+        struct Back {
+            Parser& p;
+            ~Back() { p.writeTables(); }
+        } back{p};
+        return f(p, a);
+    });
 }
 
 Value argList(const std::vector<ArgSpec>& args) {
@@ -1910,14 +2008,14 @@ RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
     b.field("opChars", &Parser::opChars);
     b.field("identChars", &Parser::identChars);
     b.rawField(
-        "opPriority", [](Parser& p) { return tableValue(p.opPriority); },
-        [](Parser& p, const Value& v) { setTable(p.opPriority, v); });
+        "opPriority", [](Parser& p) { return Value(p.opPriority); },
+        [](Parser& p, const Value& v) { setTable(p, p.opPriority, v); });
     b.rawField(
-        "opRightAssoc", [](Parser& p) { return tableValue(p.opRightAssoc); },
-        [](Parser& p, const Value& v) { setTable(p.opRightAssoc, v); });
+        "opRightAssoc", [](Parser& p) { return Value(p.opRightAssoc); },
+        [](Parser& p, const Value& v) { setTable(p, p.opRightAssoc, v); });
     b.rawField(
-        "preprocesorValues", [](Parser& p) { return tableValue(p.preprocesorValues); },
-        [](Parser& p, const Value& v) { setTable(p.preprocesorValues, v); });
+        "preprocesorValues", [](Parser& p) { return Value(p.preprocesorValues); },
+        [](Parser& p, const Value& v) { setTable(p, p.preprocesorValues, v); });
     b.field("allowJSON", &Parser::allowJSON);
     b.field("allowTypes", &Parser::allowTypes);
     b.field("allowMetadata", &Parser::allowMetadata);
@@ -1933,8 +2031,8 @@ RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
             if (c > 255) rt::throwError("Invalid argument: not a character code: " + v.toString());
             p.char_ = c < 0 ? -1 : c;
         });
-    b.rawField("ops", [](Parser& p) { return flags(p.ops); });
-    b.rawField("idents", [](Parser& p) { return flags(p.idents); });
+    listField(b, "ops", &Parser::opsList, &Parser::writeOps);
+    listField(b, "idents", &Parser::identsList, &Parser::writeIdents);
     b.field("uid", &Parser::uid);
     b.rawField(
         "origin", [](Parser& p) { return Value(p.origin); },
@@ -1943,73 +2041,61 @@ RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
     b.field("tokenMax", &Parser::tokenMax);
     b.field("oldTokenMin", &Parser::oldTokenMin);
     b.field("oldTokenMax", &Parser::oldTokenMax);
-    b.rawField("tokens", [](Parser& p) {
-        auto a = rt::make<rt::Array>();
-        for (const Parser::PendingToken& t : p.tokens)
-            a->push(
-                Value(rt::newRecord({{"t", TreeValues::token(t.t)}, {"min", Value(t.min)}, {"max", Value(t.max)}})));
-        return Value(a);
-    });
-    b.rawField("preprocStack", [](Parser& p) {
-        auto a = rt::make<rt::Array>();
-        for (const Parser::PreprocFrame& f : p.preprocStack)
-            a->push(Value(rt::newRecord({{"r", Value(f.r)}, {"taken", Value(f.taken)}})));
-        return Value(a);
-    });
+    listField(b, "tokens", &Parser::tokensList, &Parser::writeTokens);
+    listField(b, "preprocStack", &Parser::preprocList, &Parser::writePreprocStack);
 
-    b.rawMethod("parseString", [](Parser& p, rt::Args a) {
+    step(b, "parseString", [](Parser& p, rt::Args a) {
         std::string origin = at(a, 1).isNull() ? std::string("xscript") : at(a, 1).toString();
         return TreeValues::node(p.parseString(textAt(a, 0), origin));
     });
-    b.rawMethod("parseModule", [](Parser& p, rt::Args a) {
+    step(b, "parseModule", [](Parser& p, rt::Args a) {
         std::string origin = at(a, 1).isNull() ? std::string("xscript") : at(a, 1).toString();
         auto out = rt::make<rt::Array>();
         for (const ModuleDecl& d : p.parseModule(textAt(a, 0), origin)) out->push(TreeValues::moduleDecl(d));
         return Value(out);
     });
-    b.rawMethod("initParser", [](Parser& p, rt::Args a) {
+    step(b, "initParser", [](Parser& p, rt::Args a) {
         p.initParser(at(a, 0).isNull() ? std::string("xscript") : at(a, 0).toString());
         return Value();
     });
-    b.rawMethod("token", [](Parser& p, rt::Args) { return TreeValues::token(p.token()); });
-    b.rawMethod("_token", [](Parser& p, rt::Args) { return TreeValues::token(p._token()); });
-    b.rawMethod("push", [](Parser& p, rt::Args a) {
+    step(b, "token", [](Parser& p, rt::Args) { return TreeValues::token(p.token()); });
+    step(b, "_token", [](Parser& p, rt::Args) { return TreeValues::token(p._token()); });
+    step(b, "push", [](Parser& p, rt::Args a) {
         p.push(TreeValues::toToken(at(a, 0)));
         return Value();
     });
-    b.rawMethod("readChar", [](Parser& p, rt::Args) { return Value(p.readChar()); });
-    b.rawMethod("readString", [](Parser& p, rt::Args a) { return Value(p.readString(at(a, 0).asInt())); });
-    b.rawMethod("tokenComment", [](Parser& p, rt::Args a) {
-        return TreeValues::token(p.tokenComment(textAt(a, 0), at(a, 1).asInt()));
-    });
-    b.rawMethod("invalidChar", [](Parser& p, rt::Args a) {
+    step(b, "readChar", [](Parser& p, rt::Args) { return Value(p.readChar()); });
+    step(b, "readString", [](Parser& p, rt::Args a) { return Value(p.readString(at(a, 0).asInt())); });
+    step(b, "tokenComment",
+         [](Parser& p, rt::Args a) { return TreeValues::token(p.tokenComment(textAt(a, 0), at(a, 1).asInt())); });
+    step(b, "invalidChar", [](Parser& p, rt::Args a) {
         p.invalidChar(at(a, 0).asInt());
         return Value();
     });
-    b.rawMethod("error", [](Parser& p, rt::Args a) {
+    step(b, "error", [](Parser& p, rt::Args a) {
         p.error(TreeValues::toErrorDef(at(a, 0)), at(a, 1).asInt(), at(a, 2).asInt());
         return Value();
     });
-    b.rawMethod("unexpected",
-                [](Parser& p, rt::Args a) { return TreeValues::node(p.unexpected(TreeValues::toToken(at(a, 0)))); });
+    step(b, "unexpected",
+         [](Parser& p, rt::Args a) { return TreeValues::node(p.unexpected(TreeValues::toToken(at(a, 0)))); });
     b.rawStaticMethod("tokenString",
                       [](rt::Args a) { return Value(Parser::tokenString(TreeValues::toToken(at(a, 0)))); });
     b.rawStaticMethod("constString",
                       [](rt::Args a) { return Value(Parser::constString(TreeValues::toConst(at(a, 0)))); });
-    b.rawMethod("mk", [](Parser& p, rt::Args a) {
+    step(b, "mk", [](Parser& p, rt::Args a) {
         ExprRef n = TreeValues::fromExprDef(at(a, 0), nullptr, p.tokenMin, p.tokenMax, nullptr, p.line);
         n->pmin = at(a, 1).isNull() ? p.tokenMin : at(a, 1).asInt();
         n->pmax = at(a, 2).isNull() ? p.tokenMax : at(a, 2).asInt();
         n->setOrigin(internOrigin(p.origin));
         return TreeValues::node(n);
     });
-    b.rawMethod("expr", [](Parser&, rt::Args a) {
+    step(b, "expr", [](Parser&, rt::Args a) {
         ExprRef e = node(a, 0);
         return e ? TreeValues::exprDef(*e) : Value();
     });
-    b.rawMethod("pmin", [](Parser&, rt::Args a) { return Value(Parser::pmin(node(a, 0))); });
-    b.rawMethod("pmax", [](Parser&, rt::Args a) { return Value(Parser::pmax(node(a, 0))); });
-    b.rawMethod("ensure", [](Parser& p, rt::Args a) {
+    step(b, "pmin", [](Parser&, rt::Args a) { return Value(Parser::pmin(node(a, 0))); });
+    step(b, "pmax", [](Parser&, rt::Args a) { return Value(Parser::pmax(node(a, 0))); });
+    step(b, "ensure", [](Parser& p, rt::Args a) {
         Token tk = TreeValues::toToken(at(a, 0));
         if (tk.text.empty() && tk.kind != TokenKind::TConst)
             p.ensure(tk.kind);
@@ -2017,16 +2103,16 @@ RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
             p.ensureToken(tk);
         return Value();
     });
-    b.rawMethod("ensureToken", [](Parser& p, rt::Args a) {
+    step(b, "ensureToken", [](Parser& p, rt::Args a) {
         p.ensureToken(TreeValues::toToken(at(a, 0)));
         return Value();
     });
-    b.rawMethod("maybe", [](Parser& p, rt::Args a) { return Value(p.maybe(TreeValues::toToken(at(a, 0)))); });
-    b.rawMethod("getIdent", [](Parser& p, rt::Args) { return Value(p.getIdent()); });
-    b.rawMethod("isBlock", [](Parser&, rt::Args a) { return Value(Parser::isBlock(node(a, 0).get())); });
-    b.rawMethod("parseExpr", [](Parser& p, rt::Args) { return TreeValues::node(p.parseExpr()); });
-    b.rawMethod("parseExprNext", [](Parser& p, rt::Args a) { return TreeValues::node(p.parseExprNext(node(a, 0))); });
-    b.rawMethod("parseFullExpr", [](Parser& p, rt::Args a) {
+    step(b, "maybe", [](Parser& p, rt::Args a) { return Value(p.maybe(TreeValues::toToken(at(a, 0)))); });
+    step(b, "getIdent", [](Parser& p, rt::Args) { return Value(p.getIdent()); });
+    step(b, "isBlock", [](Parser&, rt::Args a) { return Value(Parser::isBlock(node(a, 0).get())); });
+    step(b, "parseExpr", [](Parser& p, rt::Args) { return TreeValues::node(p.parseExpr()); });
+    step(b, "parseExprNext", [](Parser& p, rt::Args a) { return TreeValues::node(p.parseExprNext(node(a, 0))); });
+    step(b, "parseFullExpr", [](Parser& p, rt::Args a) {
         rt::Array* list = at(a, 0).array();
         if (!list) rt::throwError("Invalid argument: expected a list, got " + at(a, 0).toString());
         std::vector<ExprRef> exprs;
@@ -2034,54 +2120,50 @@ RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
         for (const ExprRef& e : exprs) list->push(TreeValues::node(e));
         return Value();
     });
-    b.rawMethod("parseExprList", [](Parser& p, rt::Args a) {
+    step(b, "parseExprList", [](Parser& p, rt::Args a) {
         Token end = TreeValues::toToken(at(a, 0));
         auto out = rt::make<rt::Array>();
         for (const ExprRef& e : p.parseExprList(end.kind)) out->push(TreeValues::node(e));
         return Value(out);
     });
-    b.rawMethod("parseStructure",
-                [](Parser& p, rt::Args a) { return TreeValues::node(p.parseStructure(textAt(a, 0))); });
-    b.rawMethod("parseObject", [](Parser& p, rt::Args a) { return TreeValues::node(p.parseObject(at(a, 0).asInt())); });
-    b.rawMethod("parseLambda", [](Parser& p, rt::Args a) {
-        return TreeValues::node(p.parseLambda(toArgs(at(a, 0)), at(a, 1).asInt()));
-    });
-    b.rawMethod("parseFunctionArgs", [](Parser& p, rt::Args) { return argList(p.parseFunctionArgs()); });
-    b.rawMethod("parseFunctionDecl", [](Parser& p, rt::Args) {
+    step(b, "parseStructure", [](Parser& p, rt::Args a) { return TreeValues::node(p.parseStructure(textAt(a, 0))); });
+    step(b, "parseObject", [](Parser& p, rt::Args a) { return TreeValues::node(p.parseObject(at(a, 0).asInt())); });
+    step(b, "parseLambda",
+         [](Parser& p, rt::Args a) { return TreeValues::node(p.parseLambda(toArgs(at(a, 0)), at(a, 1).asInt())); });
+    step(b, "parseFunctionArgs", [](Parser& p, rt::Args) { return argList(p.parseFunctionArgs()); });
+    step(b, "parseFunctionDecl", [](Parser& p, rt::Args) {
         Parser::FunctionDecl d = p.parseFunctionDecl();
         return Value(rt::newRecord(
             {{"args", argList(d.args)}, {"ret", TreeValues::ctype(d.ret.get())}, {"body", TreeValues::node(d.body)}}));
     });
-    b.rawMethod("parseMetadata", [](Parser& p, rt::Args) { return TreeValues::metadata(p.parseMetadata()); });
-    b.rawMethod("parseMetaArgs", [](Parser& p, rt::Args) {
+    step(b, "parseMetadata", [](Parser& p, rt::Args) { return TreeValues::metadata(p.parseMetadata()); });
+    step(b, "parseMetaArgs", [](Parser& p, rt::Args) {
         std::optional<std::vector<ExprRef>> args = p.parseMetaArgs();
         if (!args) return Value();
         auto out = rt::make<rt::Array>();
         for (const ExprRef& e : *args) out->push(TreeValues::node(e));
         return Value(out);
     });
-    b.rawMethod("makeBinop", [](Parser& p, rt::Args a) {
+    step(b, "makeBinop", [](Parser& p, rt::Args a) {
         ExprRef e1 = node(a, 1);
         if (!e1) rt::throwError(rt::kNullObjectReference);
         return TreeValues::node(p.makeBinop(textAt(a, 0), e1, node(a, 2)));
     });
-    b.rawMethod("makeUnop",
-                [](Parser& p, rt::Args a) { return TreeValues::node(p.makeUnop(textAt(a, 0), node(a, 1))); });
-    b.rawMethod("mapCompr", [](Parser& p, rt::Args a) {
+    step(b, "makeUnop", [](Parser& p, rt::Args a) { return TreeValues::node(p.makeUnop(textAt(a, 0), node(a, 1))); });
+    step(b, "mapCompr", [](Parser& p, rt::Args a) {
         ExprRef e = node(a, 1);
         if (!e) rt::throwError(rt::kNullObjectReference);
         return TreeValues::node(p.mapCompr(textAt(a, 0), e));
     });
-    b.rawMethod("parseType", [](Parser& p, rt::Args) { return TreeValues::ctype(p.parseType().get()); });
-    b.rawMethod("parseTypeNext", [](Parser& p, rt::Args a) {
-        return TreeValues::ctype(p.parseTypeNext(TreeValues::toCType(at(a, 0))).get());
-    });
-    b.rawMethod("parsePath", [](Parser& p, rt::Args) { return rt::toValue(p.parsePath()); });
-    b.rawMethod("parseModuleDecl", [](Parser& p, rt::Args) {
+    step(b, "parseType", [](Parser& p, rt::Args) { return TreeValues::ctype(p.parseType().get()); });
+    step(b, "parseTypeNext",
+         [](Parser& p, rt::Args a) { return TreeValues::ctype(p.parseTypeNext(TreeValues::toCType(at(a, 0))).get()); });
+    step(b, "parsePath", [](Parser& p, rt::Args) { return rt::toValue(p.parsePath()); });
+    step(b, "parseModuleDecl", [](Parser& p, rt::Args) {
         std::optional<ModuleDecl> d = p.parseModuleDecl();
         return d ? TreeValues::moduleDecl(*d) : Value();
     });
-    b.rawMethod("parseField", [](Parser& p, rt::Args) {
+    step(b, "parseField", [](Parser& p, rt::Args) {
         std::shared_ptr<FieldSpec> f = p.parseField();
         if (!f) return Value();
         ModuleDecl holder;
@@ -2092,19 +2174,19 @@ RT_REGISTER_CLASS(Parser, "xscript.Parser", rt::Object) {
         Value decl = TreeValues::moduleDecl(holder);
         return decl.enumValue()->args[0].record()->get("fields").array()->get(0);
     });
-    b.rawMethod("parseParams", [](Parser& p, rt::Args) {
+    step(b, "parseParams", [](Parser& p, rt::Args) {
         p.parseParams();
         return Value(rt::newRecord());
     });
-    b.rawMethod("preprocess", [](Parser& p, rt::Args a) { return TreeValues::token(p.preprocess(textAt(a, 0))); });
-    b.rawMethod("parsePreproCond", [](Parser& p, rt::Args) { return TreeValues::node(p.parsePreproCond()); });
-    b.rawMethod("evalPreproCond", [](Parser& p, rt::Args a) {
+    step(b, "preprocess", [](Parser& p, rt::Args a) { return TreeValues::token(p.preprocess(textAt(a, 0))); });
+    step(b, "parsePreproCond", [](Parser& p, rt::Args) { return TreeValues::node(p.parsePreproCond()); });
+    step(b, "evalPreproCond", [](Parser& p, rt::Args a) {
         ExprRef e = node(a, 0);
         if (!e) rt::throwError(rt::kNullObjectReference);
         return Value(p.evalPreproCond(e.get()));
     });
-    b.rawMethod("preprocValue", [](Parser& p, rt::Args a) { return p.preprocValue(textAt(a, 0)); });
-    b.rawMethod("skipTokens", [](Parser& p, rt::Args) {
+    step(b, "preprocValue", [](Parser& p, rt::Args a) { return p.preprocValue(textAt(a, 0)); });
+    step(b, "skipTokens", [](Parser& p, rt::Args) {
         p.skipTokens();
         return Value();
     });

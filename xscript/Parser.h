@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
 #include "runtime/Value.h"
 #include "xscript/Error.h"
 #include "xscript/Expr.h"
@@ -60,9 +61,12 @@ public:
     int32_t line = 1;
     std::string opChars;
     std::string identChars;
-    std::unordered_map<std::string, int> opPriority;
-    std::unordered_map<std::string, bool> opRightAssoc;
-    std::unordered_map<std::string, rt::Value> preprocesorValues;
+    // The operator tables (text to level, text to true for the right-associative ones) and the
+    // preprocessor's names, string-keyed maps shared with whoever reads them by name: a change
+    // to them takes effect when the next parse starts, or the next parsing step called by name.
+    rt::Ref<rt::Map> opPriority;
+    rt::Ref<rt::Map> opRightAssoc;
+    rt::Ref<rt::Map> preprocesorValues;
     bool allowJSON = false;
     bool allowTypes = false;
     bool allowMetadata = false;
@@ -82,6 +86,19 @@ public:
     // Pushed-back tokens; the back is served first.
     std::vector<PendingToken> tokens;
     std::vector<PreprocFrame> preprocStack;
+
+    // The lists handed out by name for ops, idents, tokens and preprocStack (null until first
+    // read or written): what a script changes in them is taken in before the next parsing step
+    // it calls by name, and each step and each parse leaves its state in them.
+    rt::Ref<rt::Array> opsList, identsList, tokensList, preprocList;
+    // Takes in the tables and the lists as they stand now.
+    void readTables();
+    // Leaves the parse's state in the lists handed out.
+    void writeTables();
+    void writeOps();
+    void writeIdents();
+    void writeTokens();
+    void writePreprocStack();
 
     // ---- entry points ----
     // Parses a whole script; one statement comes back as itself, several as a block.
@@ -171,6 +188,10 @@ private:
     ExprRef parseSwitchBody();
     bool priorityLE(const std::string& a, const std::string& b) const;
     bool rightAssoc(const std::string& op) const;
+    // The operator tables as the last readTables found them, for the tokenizer's and the
+    // expression grammar's look-ups.
+    std::unordered_map<std::string, int> priority_;
+    std::unordered_map<std::string, bool> rightAssoc_;
     const std::string* originRef_ = nullptr;
     int32_t depth_ = 0;
     int32_t chain_ = 0;

@@ -239,6 +239,16 @@ RT_REGISTER_CLASS(Song, "Song", rt::Object) {
     b.field("player2", &Song::player2);
     b.field("gfVersion", &Song::gfVersion);
     b.constructor<std::string, rt::Value, double>();
+    // An empty instance has every field unset, the constructor's defaults too.
+    b.emptyConstructor([] {
+        auto s = rt::make<Song>();
+        s->needsVoices = false;
+        s->speed = 0;
+        s->player1.clear();
+        s->player2.clear();
+        s->gfVersion.clear();
+        return rt::Ref<rt::Object>(s);
+    });
     b.staticMethod("loadFromJson", &Song::loadFromJson, {rt::Value("")});
     b.staticMethod("parseJSONshit", &Song::parseJSONshit);
     b.staticMethod("onLoadJson", &Song::onLoadJson);

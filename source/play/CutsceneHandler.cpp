@@ -129,16 +129,34 @@ RT_REGISTER_CLASS(CutsceneHandler, "CutsceneHandler", px::PxBasic) {
     b.field("music", &CutsceneHandler::music);
     b.field("cutsceneTime", &CutsceneHandler::cutsceneTime);
     b.field("firstFrame", &CutsceneHandler::firstFrame);
-    b.rawField("timedEvents", [](CutsceneHandler& h) {
-        auto list = rt::make<rt::Array>();
-        for (const auto& e : h.timedEvents) {
-            auto entry = rt::make<rt::Array>();
-            entry->push(e.time ? rt::Value(*e.time) : rt::Value());
-            entry->push(rt::toValue(e.callback));
-            list->push(rt::Value(entry));
-        }
-        return rt::Value(list);
-    });
+    b.rawField(
+        "timedEvents",
+        [](CutsceneHandler& h) {
+            auto list = rt::make<rt::Array>();
+            for (const auto& e : h.timedEvents) {
+                auto entry = rt::make<rt::Array>();
+                entry->push(e.time ? rt::Value(*e.time) : rt::Value());
+                entry->push(rt::toValue(e.callback));
+                list->push(rt::Value(entry));
+            }
+            return rt::Value(list);
+        },
+        [](CutsceneHandler& h, const rt::Value& v) {
+            // Entries are [time, callback]; what is missing reads null, and an entry whose
+            // time is no number never fires. The list is taken in its own order.
+            if (!v.isArray() && !v.isNull())
+                rt::throwError("Invalid argument: expected a list of [time, callback], got " + v.toString());
+            std::vector<CutsceneHandler::TimedEvent> events;
+            if (v.isArray())
+                for (const rt::Value& entry : v.array()->items) {
+                    const rt::Array* pair = entry.array();
+                    if (!pair) rt::throwError("Invalid argument: expected [time, callback], got " + entry.toString());
+                    rt::Value time = pair->get(0);
+                    events.push_back({time.isNumber() ? std::optional<double>(time.asFloat()) : std::nullopt,
+                                      rt::fromValue<CutsceneHandler::Callback>(pair->get(1))});
+                }
+            h.timedEvents = std::move(events);
+        });
     b.method("push", &CutsceneHandler::push);
     b.method("timer", &CutsceneHandler::timer);
     b.method("update", &CutsceneHandler::update);

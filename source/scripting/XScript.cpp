@@ -42,8 +42,9 @@ std::string argText(rt::Args a, size_t i) {
 }  // namespace
 
 xscript::Parser& XScript::parser() {
-    static xscript::Parser shared;
-    return shared;
+    // Held for the whole program: scripts reach it by name and may hold it too.
+    static const rt::Ref<xscript::Parser> shared = rt::make<xscript::Parser>();
+    return *shared;
 }
 
 XScript::XScript() : interp(rt::make<xscript::Interp>()) {
@@ -91,6 +92,7 @@ RT_REGISTER_CLASS(XScript, "XScript", rt::Object) {
     b.field("interp", &XScript::interp);
     b.method("execute", &XScript::execute);
     b.property("variables", &XScript::get_variables);
+    b.staticProperty("parser", [] { return rt::Value(rt::Ref<xscript::Parser>(&XScript::parser())); });
 }
 
 }  // namespace game

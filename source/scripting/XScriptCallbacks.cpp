@@ -3,6 +3,8 @@
 
 #include "runtime/ClassInfo.h"
 #include "runtime/EnumInfo.h"
+#include "runtime/Exception.h"
+#include "runtime/Trace.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
@@ -25,6 +27,14 @@ void XScriptCallbacks::add(TavrinLua& host) {
         self.initScriptModule();
         // The code may end the session, which lets go of the shared host while it still runs.
         rt::Ref<XScript> host = TavrinLua::xscript;
+        // Functions the code leaves with the game (a timer's callback) report their errors as
+        // the code's own, through the script that ran code last.
+        host->interp->callbackErrorHandler = [caller = rt::WeakRef<TavrinLua>(&self)](const rt::Exception& error) {
+            if (TavrinLua* script = caller.get())
+                report(*script, error);
+            else
+                rt::trace(__FILE__, __LINE__, XScript::errorText(error));
+        };
         try {
             host->execute(textOr(a, 0, "null"));
         } catch (const std::exception& error) {

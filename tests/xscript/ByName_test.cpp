@@ -13,7 +13,7 @@ namespace {
 // The names these scripts use: the interpreter's classes and enumerations by their dotted names.
 void bindTree(xscript::Interp& interp) {
     interp.setVar("Std", rt::Value::ofClass(rt::ClassInfo::find("Std")));
-    for (const char* name : {"Parser", "Printer", "Tools", "Error", "Interp"}) {
+    for (const char* name : {"Parser", "Printer", "Tools", "Error", "Interp", "LocalRef"}) {
         const rt::ClassInfo* cls = rt::ClassInfo::find(std::string("xscript.") + name);
         EXPECT_TRUE(cls) << name;
         interp.setVar(name, rt::Value::ofClass(cls));
@@ -182,6 +182,56 @@ TEST(ByName, Interpreter) {
          "error: Invalid argument: EBinop lacks a part it needs"},
         {"var p = new Parser(); p.resumeErrors = true; new Interp().expr(p.parseString('if ('))",
          "error: Invalid argument: EIf lacks a part it needs"},
+    };
+    xstest::checkCases(cases, bindTree);
+}
+
+// The parser's tables and the interpreter's state are the objects themselves: what a script
+// changes through them is what the parser and the interpreter then use.
+TEST(ByName, ParserTablesAndInterpreterStateAreLive) {
+    const Case cases[] = {
+        // The operator tables and the preprocessor's names, changed in place.
+        {"var p = new Parser(); p.opPriority.set('+', 1); p.opPriority.set('*', 2); p.parseString('a + b * c').e",
+         "EBinop(*,EBinop(+,EIdent(a),EIdent(b)),EIdent(c))"},
+        {"var p = new Parser(); p.opRightAssoc.set('-', true); p.parseString('a - b - c').e",
+         "EBinop(-,EIdent(a),EBinop(-,EIdent(b),EIdent(c)))"},
+        {"var p = new Parser(); var m = p.preprocesorValues; m.set('dbg', true); "
+         "[p.parseString('#if dbg 1 #else 2 #end').e, p.preprocesorValues == m]",
+         "[EConst(CInt(1)),true]"},
+        // The character classes and the pushed-back tokens of the input in progress.
+        {"var p = new Parser(); p.initParser('t'); p.ops[36] = true; p.input = 'a$b'; [p.token(), p.token(), "
+         "p.token()]",
+         "[TId(a),TOp($),TId(b)]"},
+        {"var p = new Parser(); p.initParser('t'); var id = p.idents; id[36] = true; p.input = '$x'; p.token()",
+         "TId($x)"},
+        {"var p = new Parser(); p.initParser('t'); p.input = 'x'; var q = p.tokens; "
+         "q.push({ t: Token.TId('z'), min: 0, max: 0 }); [p.token(), q.length, p.token()]",
+         "[TId(z),0,TId(x)]"},
+        {"var p = new Parser(); p.initParser('t'); p.input = 'x'; p.tokens = [{ t: Token.TComma, min: 0, max: 0 }]; "
+         "[p.token(), p.token()]",
+         "[TComma,TId(x)]"},
+        {"var p = new Parser(); p.initParser('t'); p.preprocStack = [{ r: true, taken: true }]; p.input = '#end x'; "
+         "[p.token(), p.preprocStack.length]",
+         "[TId(x),0]"},
+        {"var p = new Parser(); p.initParser('t'); p.input = '#if a 1 #else 2 #end'; var s = p.preprocStack; "
+         "var t = p.token(); [t, s.length, s[0].r, s[0].taken]",
+         "[TConst(CInt(2)),1,true,true]"},
+        // The node errors and positions are taken from.
+        {"var i = new Interp(); var e = new Parser().parseString('\\n\\nx', 'src'); i.curExpr = e; var pos = "
+         "i.posInfos(); "
+         "var err = try i.error(ErrorDef.ECustom('boom')) catch (x: Dynamic) Printer.errorToString(x); "
+         "i.curExpr = null; [pos.fileName, pos.lineNumber, err, i.posInfos().fileName]",
+         "[src,3,src:3: boom,xscript]"},
+        // The undo log: a restore brings back what the log says.
+        {"var i = new Interp(); var a = new LocalRef(); a.r = 1; var b = new LocalRef(); b.r = 2; i.locals = ['x' => "
+         "b]; "
+         "i.declared = [{ n: 'x', old: null }, { n: 'x', old: a }]; "
+         "var r = [i.resolve('x'), i.declared.length, i.declared[1].old.r]; i.restore(1); r.push(i.resolve('x')); "
+         "i.restore(0); r.push(try i.resolve('x') catch (e: Dynamic) 'gone'); r",
+         "[2,2,1,1,gone]"},
+        {"var i = new Interp(); var b = new LocalRef(); b.r = 2; i.locals = ['y' => b]; i.declared = []; "
+         "[i.resolve('y'), i.declared.length]",
+         "[2,1]"},
     };
     xstest::checkCases(cases, bindTree);
 }

@@ -82,7 +82,7 @@ void feed(const std::string& text, unsigned options) {
     p.allowJSON = options & 2;
     p.allowMetadata = options & 4;
     p.resumeErrors = options & 8;
-    if (options & 16) p.preprocesorValues["debug"] = rt::Value(true);
+    if (options & 16) p.preprocesorValues->set(rt::Value("debug"), rt::Value(true));
     try {
         ExprRef e = p.parseString(text, "fuzz");
         std::string printed = Printer::toString(e.get());

@@ -409,16 +409,16 @@ TEST(ParserOptions, ResumedErrorsKeepWhatWasRead) {
 
 TEST(ParserTables, OperatorTablesAndReuse) {
     Parser p;
-    EXPECT_EQ(p.opPriority.size(), 38u);
-    EXPECT_EQ(p.opPriority.at("-"), 2);
-    EXPECT_EQ(p.opPriority.at("!"), -2);
-    EXPECT_EQ(p.opPriority.at("++"), -1);
-    EXPECT_EQ(p.opPriority.at("=>"), 9);
-    EXPECT_EQ(p.opPriority.at("->"), 10);
-    EXPECT_EQ(p.opRightAssoc.size(), 13u);
+    EXPECT_EQ(p.opPriority->size(), 38u);
+    EXPECT_EQ(p.opPriority->get(rt::Value("-")), rt::Value(2));
+    EXPECT_EQ(p.opPriority->get(rt::Value("!")), rt::Value(-2));
+    EXPECT_EQ(p.opPriority->get(rt::Value("++")), rt::Value(-1));
+    EXPECT_EQ(p.opPriority->get(rt::Value("=>")), rt::Value(9));
+    EXPECT_EQ(p.opPriority->get(rt::Value("->")), rt::Value(10));
+    EXPECT_EQ(p.opRightAssoc->size(), 13u);
     // Every operator of the table has its own code, and nodes carry it.
     std::set<Op> codes;
-    for (const auto& [text, level] : p.opPriority) codes.insert(opCode(text));
+    for (const auto& [text, level] : p.opPriority->entries()) codes.insert(opCode(text.toString()));
     EXPECT_EQ(codes.size(), 38u);
     EXPECT_EQ(codes.count(Op::None), 0u);
     EXPECT_EQ(p.parseString("a += b")->op, Op::AddAssign);
@@ -528,14 +528,14 @@ TEST(ParserPreprocessor, BranchesAndConditions) {
     for (const Case& c : cases) {
         Parser p;
         for (const std::string& name : rt::split(c.defined, " "))
-            if (!name.empty()) p.preprocesorValues[name] = rt::Value(false);
+            if (!name.empty()) p.preprocesorValues->set(rt::Value(name), rt::Value(false));
         std::string result = errorText([&] { p.parseString(c.text, "t"); });
         if (result == "no error") result = dump(p.parseString(c.text, "t"));
         EXPECT_EQ(result, c.result) << c.text << " with [" << c.defined << "]";
     }
     // A name stored as null counts as undefined.
     Parser p;
-    p.preprocesorValues["a"] = rt::Value();
+    p.preprocesorValues->set(rt::Value("a"), rt::Value());
     EXPECT_EQ(dump(p.parseString("#if a x #else y #end")), "y");
 }
 
@@ -571,7 +571,7 @@ TEST(ParserLimits, DeepNestingIsAnErrorNotACrash) {
             Parser p;
             p.allowTypes = true;
             p.resumeErrors = resume;
-            p.preprocesorValues["a"] = rt::Value(true);
+            p.preprocesorValues->set(rt::Value("a"), rt::Value(true));
             EXPECT_EQ(errorText([&] { p.parseString(text, "t"); }), "t:1: Nesting too deep") << text.substr(0, 30);
         }
     }

@@ -112,13 +112,13 @@ void PxRuntimeShader::syncFromList(gfx::ShaderParameter& p) const {
 }
 
 bool PxRuntimeShader::thisHasField(const std::string& name) {
-    if (!fieldList_) {
+    if (!fieldList) {
         const rt::ClassInfo* info = classInfo();
-        fieldList_ = info->fieldNames();
+        fieldList = info->fieldNames();
         auto methods = info->methodNames();
-        fieldList_->insert(fieldList_->end(), methods.begin(), methods.end());
+        fieldList->insert(fieldList->end(), methods.begin(), methods.end());
     }
-    return std::find(fieldList_->begin(), fieldList_->end(), name) != fieldList_->end();
+    return std::find(fieldList->begin(), fieldList->end(), name) != fieldList->end();
 }
 
 gfx::ShaderParameter* PxRuntimeShader::typed(const std::string& name, Kind kind, const char* prefix) {
@@ -238,7 +238,25 @@ RT_REGISTER_CLASS(PxRuntimeShader, "px.addons.display.PxRuntimeShader", PxGraphi
     b.staticField("DEFAULT_FRAGMENT_SOURCE", &PxRuntimeShader::DEFAULT_FRAGMENT_SOURCE);
     b.staticMethod("processFragmentSource", &PxRuntimeShader::processFragmentSource);
     b.staticMethod("processVertexSource", &PxRuntimeShader::processVertexSource);
-    b.property("_glslVersion", &PxRuntimeShader::glslVersionNumber);
+    b.rawField(
+        "_glslVersion", [](PxRuntimeShader& s) { return rt::Value(s.glslVersion); },
+        [](PxRuntimeShader& s, const rt::Value& v) { s.glslVersion = v.asInt(); });
+    b.rawField(
+        "__fieldList", [](PxRuntimeShader& s) { return s.fieldList ? rt::toValue(*s.fieldList) : rt::Value(); },
+        [](PxRuntimeShader& s, const rt::Value& v) {
+            if (v.isNull()) {
+                s.fieldList.reset();
+                return;
+            }
+            if (!v.isArray()) rt::throwError("Invalid argument: expected a list of names, got " + v.toString());
+            s.fieldList.emplace();
+            for (const rt::Value& name : v.array()->items) s.fieldList->push_back(name.toString());
+        });
+    b.method("__initGL", &PxRuntimeShader::initGL);
+    b.rawMethod("__processGLData", [](PxRuntimeShader& s, rt::Args a) {
+        s.processGLData(rt::argAt(a, 0).toString(), rt::argAt(a, 1).toString());
+        return rt::Value();
+    });
     b.method("buildPrecisionHeaders", &PxRuntimeShader::buildPrecisionHeaders);
     b.method("thisHasField", &PxRuntimeShader::thisHasField);
     b.method("toString", &PxRuntimeShader::toString);

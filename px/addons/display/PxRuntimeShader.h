@@ -43,8 +43,10 @@ public:
     void initGL() override;
 
     bool thisHasField(const std::string& name);
+    // The names thisHasField looks in (`__fieldList` by name): the object's fields, then its
+    // class's fields and methods; made by the first call and kept.
+    std::optional<std::vector<std::string>> fieldList;
     std::string toString() const { return "PxRuntimeShader"; }
-    int glslVersionNumber() const { return glslVersion; }
     // True once the shader's own texts failed and it draws with the default texts.
     bool fellBack() const { return fellBack_; }
 
@@ -84,7 +86,6 @@ private:
     // The parameter's numbers from its shared list, when it has one (reusing their storage).
     void syncFromList(gfx::ShaderParameter& p) const;
 
-    std::optional<std::vector<std::string>> fieldList_;
     bool fellBack_ = false;
     std::vector<std::pair<rt::Ref<gfx::ShaderParameter>, rt::Ref<rt::Array>>> sharedLists_;
 };

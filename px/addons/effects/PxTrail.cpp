@@ -146,6 +146,17 @@ RT_REGISTER_CLASS(PxTrail, "px.addons.effects.PxTrail", PxSpriteGroup) {
     b.field("_recentAngles", &PxTrail::_recentAngles).field("_recentFrames", &PxTrail::_recentFrames);
     b.field("_recentPositions", &PxTrail::_recentPositions).field("_recentScales", &PxTrail::_recentScales);
     b.field("_recentAnimations", &PxTrail::_recentAnimations).field("_spriteOrigin", &PxTrail::_spriteOrigin);
+    for (auto [name, flips] :
+         {std::pair{"_recentFlipX", &PxTrail::_recentFlipX}, {"_recentFlipY", &PxTrail::_recentFlipY}}) {
+        b.rawField(
+            name,
+            [flips](PxTrail& t) {
+                auto list = rt::make<rt::Array>();
+                for (bool flip : t.*flips) list->push(rt::Value(flip));
+                return rt::Value(list);
+            },
+            [flips](PxTrail& t, const rt::Value& v) { t.*flips = rt::fromValue<std::vector<bool>>(v); });
+    }
     b.method("update", &PxTrail::update);
     b.method("destroy", &PxTrail::destroy);
     b.method("resetTrail", &PxTrail::resetTrail);
