@@ -1,6 +1,8 @@
 #include "px/animation/PxAnimationController.h"
 
+#include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
@@ -249,10 +251,7 @@ int32_t PxAnimationController::get_numFrames() const {
 
 int32_t PxAnimationController::getFrameIndex(const PxFrame* frame) const {
     PxFramesCollection* frames = spriteFrames();
-    if (!frames) return -1;
-    for (size_t i = 0; i < frames->frames.size(); ++i)
-        if (frames->frames[i].get() == frame) return int32_t(i);
-    return -1;
+    return frames ? frames->getFrameIndex(frame) : -1;
 }
 
 double PxAnimationController::getFrameDuration(int32_t index) const {
@@ -398,16 +397,12 @@ void PxAnimationController::addList(const std::string& name, const rt::Ref<rt::A
         return;
     }
     rt::Ref<rt::Array> list = frames ? frames : rt::make<rt::Array>();
-    bool copied = false;
-    for (int64_t i = int64_t(list->items.size()) - 1; i >= 0; --i) {
-        if (list->items[size_t(i)].asInt() >= numFrames) {
-            // The caller's list is left as it was.
-            if (!copied) {
-                list = list->copy();
-                copied = true;
-            }
-            list->items.erase(list->items.begin() + i);
-        }
+    auto outside = [&](const rt::Value& v) { return v.asInt() >= numFrames; };
+    bool copied = std::any_of(list->items.begin(), list->items.end(), outside);
+    if (copied) {
+        // The caller's list is left as it was; one pass drops every index past the frames.
+        list = list->copy();
+        list->items.erase(std::remove_if(list->items.begin(), list->items.end(), outside), list->items.end());
     }
     if (list->items.empty()) {
         PxG::warn("Could not create animation: " + quoted(name) + ", no valid frames were given");
@@ -526,20 +521,26 @@ void PxAnimationController::appendByPrefix(const std::string& name, const std::s
     if (!animFrames.empty()) byPrefixHelper(*anim->frames, animFrames, prefix);
 }
 
+namespace {
+
+// The number between prefix and postfix of a frame's name, when the name has both.
+std::optional<int32_t> numberBetween(const PxFrame* frame, const std::string& prefix, const std::string& postfix) {
+    // Unnamed frames (tile sheets) never match a name pattern.
+    if (!frame || !frame->name) return std::nullopt;
+    const std::string& name = *frame->name;
+    if (name.size() < prefix.size() + postfix.size()) return std::nullopt;
+    if (!rt::startsWith(name, prefix) || !rt::endsWith(name, postfix)) return std::nullopt;
+    return parseFrameNumber(std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - postfix.size()));
+}
+
+}  // namespace
+
 int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_t index,
                                                const std::string& postfix) const {
     PxFramesCollection* frames = spriteFrames();
     if (!frames) return -1;
     for (size_t i = 0; i < frames->frames.size(); ++i) {
-        const PxFrame* frame = frames->frames[i].get();
-        // Unnamed frames (tile sheets) never match a name pattern.
-        if (!frame || !frame->name) continue;
-        const std::string& name = *frame->name;
-        if (name.size() < prefix.size() + postfix.size()) continue;
-        if (!rt::startsWith(name, prefix) || !rt::endsWith(name, postfix)) continue;
-        std::string_view middle =
-            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - postfix.size());
-        std::optional<int32_t> number = parseFrameNumber(middle);
+        std::optional<int32_t> number = numberBetween(frames->frames[i].get(), prefix, postfix);
         if (number && *number == index) return int32_t(i);
     }
     return -1;
@@ -547,9 +548,19 @@ int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_
 
 void PxAnimationController::byIndicesHelper(rt::Array& addTo, const std::string& prefix,
                                             const std::vector<int32_t>& indices, const std::string& postfix) const {
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames || indices.empty()) return;
+    // One walk over the frames numbers every match (the first frame of a number wins, as
+    // findSpriteFrame finds it), so a list of many indices costs no walk per index.
+    std::unordered_map<int32_t, int32_t> byNumber;
+    for (size_t i = 0; i < frames->frames.size(); ++i) {
+        if (std::optional<int32_t> number = numberBetween(frames->frames[i].get(), prefix, postfix))
+            byNumber.try_emplace(*number, int32_t(i));
+    }
+    addTo.items.reserve(addTo.items.size() + indices.size());
     for (int32_t index : indices) {
-        int32_t found = findSpriteFrame(prefix, index, postfix);
-        if (found != -1) addTo.push(rt::Value(found));
+        auto it = byNumber.find(index);
+        if (it != byNumber.end()) addTo.push(rt::Value(it->second));
     }
 }
 

@@ -24,6 +24,10 @@ PxFramesCollection::~PxFramesCollection() = default;
 void PxFramesCollection::holdFrame(const PxFrame::Ref& frame) {
     ++frame->_holders;
     frames.push_back(frame);
+    if (positionsBuilt_ && positionsCount_ == frames.size() - 1) {
+        positions_.try_emplace(frame.get(), int32_t(frames.size() - 1));
+        positionsCount_ = frames.size();
+    }
 }
 
 // ---- Adding frames
@@ -110,10 +114,21 @@ int32_t PxFramesCollection::getIndexByName(const std::optional<std::string>& nam
 }
 
 int32_t PxFramesCollection::getFrameIndex(const PxFrame* frame) const {
-    for (size_t i = 0; i < frames.size(); ++i) {
-        if (frames[i].get() == frame) return int32_t(i);
-    }
-    return -1;
+    auto found = [&] {
+        auto it = positions_.find(frame);
+        return it == positions_.end() ? -1 : it->second;
+    };
+    int32_t at = positionsBuilt_ ? found() : -1;
+    // A list changed behind holdFrame's back is indexed anew rather than answered wrongly.
+    bool stale = !positionsBuilt_ || positionsCount_ != frames.size() ||
+                 (at >= 0 && (size_t(at) >= frames.size() || frames[size_t(at)].get() != frame));
+    if (!stale) return at;
+    positions_.clear();
+    positions_.reserve(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) positions_.try_emplace(frames[i].get(), int32_t(i));
+    positionsBuilt_ = true;
+    positionsCount_ = frames.size();
+    return found();
 }
 
 std::vector<PxFrame::Ref> PxFramesCollection::getAllByPrefix(const std::string& prefix) const {
@@ -188,6 +203,8 @@ void PxFramesCollection::destroy() {
     // Each frame is given up once; the last collection holding a frame destroys it.
     std::vector<PxFrame::Ref> held = std::move(frames);
     frames.clear();
+    positions_.clear();
+    positionsBuilt_ = false;
     for (auto& f : held) {
         if (!f) continue;
         if (--f->_holders <= 0) {
