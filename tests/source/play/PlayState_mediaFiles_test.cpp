@@ -1,6 +1,8 @@
-// Sound files from a mod on every route the game reads them by: the song's instrumental and
-// voices, sounds and music played by scripts, a sound object streaming a file, the menu music;
-// junk in them is refused (or cut off) after reads bounded by the sound's own size.
+// Sound and image files from a mod on every route the game reads them by. Sounds: the song's
+// instrumental and voices, sounds and music played by scripts, a sound object loading a file, the
+// menu music; junk in them is refused (or cut off) after reads bounded by the sound's own size.
+// Images: a character's sheet, a script's sprite, an image asked for by name; a size past the
+// bitmap limits is refused from the file's header, 16-bit images load.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
+#include "platform/gfx/BitmapData.h"
 #include "platform/media/VorbisDecoder.h"
 #include "platform/media/VorbisEncoder.h"
+#include "px/PxSprite.h"
+#include "px/graphics/PxGraphic.h"
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "source/characters/Character.h"
 #include "source/data/Paths.h"
 #include "source/menus/MenuAudio.h"
 #include "source/play/PlayState.h"
@@ -126,6 +134,100 @@ TEST_F(PlayStateMediaFilesTest, JunkSoundFilesOnEveryRouteCostBoundedReads) {
             EXPECT_LE(media::VorbisDecoder::bytesRead() - before, 4 * good.size() + (256 << 10));
         }
         // The next kind opens a game of its own.
+        harness.reset();
+        state = nullptr;
+    }
+}
+
+namespace {
+
+// A 16-bit RGBA PNG of w x h whose every pixel is `rgba` (high bytes; low bytes 0x5A).
+Bytes png16(int w, int h, const uint8_t (&rgba)[4]) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 16, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(w) * 8);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = i % 2 ? 0x5A : rgba[(i / 2) % 4];
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PlayStateMediaFilesTest, ImageFilesOnEveryRouteLoadOrAreRefusedByTheirHeader) {
+    inOwnFolder();
+    // The header of a sheet 20000 pixels wide, then a megabyte that is never decoded.
+    Bytes huge = png16(4, 4, {1, 2, 3, 4});
+    huge[16] = 0, huge[17] = 0, huge[18] = 0x4E, huge[19] = 0x20;
+    huge.resize(huge.size() + (1 << 20), 0);
+    const struct Kind {
+        const char* name;
+        Bytes bytes;
+        int width;  // of what loads; 0: nothing
+    } kinds[] = {
+        {"a 16-bit image", png16(24, 16, {0x10, 0x80, 0xF0, 0xFF}), 24},
+        {"a header past the bitmap limits", huge, 0},
+    };
+    writeFile("mods/characters/big.json",
+              R"({"image": "characters/big", "animations": [{"anim": "idle", "name": "idle", "fps": 24,
+                  "indices": [], "offsets": [0, 0]}]})");
+    writeFile(
+        "mods/images/characters/big.xml",
+        R"(<TextureAtlas imagePath="big.png"><SubTexture name="idle0000" x="0" y="0" width="4" height="4"/></TextureAtlas>)");
+    writeFile("mods/scripts/images.lua",
+              "function sprite() makeLuaSprite('probe', 'pic', 0, 0) addLuaSprite('probe') end\n"
+              "function width() return getProperty('probe.width') end\n");
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        writeBytes("mods/images/characters/big.png", kind.bytes);
+        writeBytes("mods/images/pic.png", kind.bytes);
+        setChart({});
+        game::Paths::clearStoredMemory();
+        PlayState& s = open();
+        auto* script = dynamic_cast<TavrinLua*>(s.luaArray().front().get());
+        ASSERT_NE(script, nullptr);
+        const struct Route {
+            const char* name;
+            std::function<int()> load;
+        } routes[] = {
+            {"a character's sheet",
+             [&] {
+                 auto character = rt::make<game::Character>(0, 0, "big");
+                 px::PxGraphic* g = character->graphic.get();
+                 return g && g->bitmap ? g->bitmap->get_width() : 0;
+             }},
+            {"a script's sprite",
+             [&] {
+                 script->call("sprite", rt::make<rt::Array>());
+                 rt::Value w = script->call("width", rt::make<rt::Array>());
+                 return w.isNumber() && w.asFloat() > 0 ? rt::toInt(w.asFloat()) : 0;
+             }},
+            {"an image by name",
+             [&] {
+                 px::PxGraphic::Ref g = game::Paths::image("pic");
+                 if (!g || !g->bitmap) return 0;
+                 // 16-bit channels come in as their high bytes.
+                 EXPECT_EQ(g->bitmap->getPixel32(3, 2), 0xFF1080F0u);
+                 return g->bitmap->get_width();
+             }},
+        };
+        for (const Route& route : routes) {
+            SCOPED_TRACE(route.name);
+            game::Paths::clearStoredMemory();
+            EXPECT_EQ(route.load(), kind.width);
+        }
         harness.reset();
         state = nullptr;
     }
