@@ -452,11 +452,8 @@ void PxAnimationController::addByIndices(const std::string& name, const std::str
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
                                         bool looped, bool flipX, bool flipY) {
     if (!spriteFrames()) return;
-    std::vector<rt::Ref<PxFrame>> animFrames;
-    findByPrefix(animFrames, prefix);
-    if (animFrames.empty()) return;
     auto list = rt::make<rt::Array>();
-    byPrefixHelper(*list, animFrames, prefix);
+    prefixPositions(*list, prefix);
     if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
 }
 
@@ -516,9 +513,7 @@ void PxAnimationController::appendByPrefix(const std::string& name, const std::s
         return;
     }
     if (!spriteFrames() || !anim->frames) return;
-    std::vector<rt::Ref<PxFrame>> animFrames;
-    findByPrefix(animFrames, prefix);
-    if (!animFrames.empty()) byPrefixHelper(*anim->frames, animFrames, prefix);
+    prefixPositions(*anim->frames, prefix);
 }
 
 namespace {
@@ -551,16 +546,26 @@ void PxAnimationController::byIndicesHelper(rt::Array& addTo, const std::string&
     PxFramesCollection* frames = spriteFrames();
     if (!frames || indices.empty()) return;
     // One walk over the frames numbers every match (the first frame of a number wins, as
-    // findSpriteFrame finds it), so a list of many indices costs no walk per index.
-    std::unordered_map<int32_t, int32_t> byNumber;
+    // findSpriteFrame finds it); the numbers are then met in step with the indices asked for, so
+    // a list of many indices costs no walk, and no scattered look-up, per index.
+    std::vector<std::pair<int32_t, int32_t>> numbered;  // (number, position)
     for (size_t i = 0; i < frames->frames.size(); ++i) {
         if (std::optional<int32_t> number = numberBetween(frames->frames[i].get(), prefix, postfix))
-            byNumber.try_emplace(*number, int32_t(i));
+            numbered.emplace_back(*number, int32_t(i));
     }
+    auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(numbered.begin(), numbered.end(), byNumber))
+        std::stable_sort(numbered.begin(), numbered.end(), byNumber);
     addTo.items.reserve(addTo.items.size() + indices.size());
-    for (int32_t index : indices) {
-        auto it = byNumber.find(index);
-        if (it != byNumber.end()) addTo.push(rt::Value(it->second));
+    auto at = numbered.begin();
+    for (size_t k = 0; k < indices.size(); ++k) {
+        const int32_t index = indices[k];
+        // Ascending requests move forward from the last match; any other is searched for.
+        if (k == 0 || index < indices[k - 1] || at == numbered.end())
+            at = std::lower_bound(numbered.begin(), numbered.end(), std::pair(index, 0), byNumber);
+        else
+            while (at != numbered.end() && at->first < index) ++at;
+        if (at != numbered.end() && at->first == index) addTo.push(rt::Value(at->second));
     }
 }
 
@@ -576,10 +581,38 @@ void PxAnimationController::byStringIndicesHelper(rt::Array& addTo, const std::s
 void PxAnimationController::byNamesHelper(rt::Array& addTo, const std::vector<std::string>& frameNames) const {
     PxFramesCollection* frames = spriteFrames();
     if (!frames) return;
+    addTo.items.reserve(addTo.items.size() + frameNames.size());
+    int32_t last = -1;
     for (const std::string& name : frameNames) {
         auto it = frames->framesByName.find(name);
-        if (it != frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+        if (it == frames->framesByName.end()) continue;
+        // Names usually come in the frames' own order: the next position is tried first.
+        last = frames->getFrameIndex(it->second.get(), last + 1);
+        addTo.push(rt::Value(last));
     }
+}
+
+void PxAnimationController::prefixPositions(rt::Array& addTo, const std::string& prefix) const {
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames) return;
+    // Positions come from the walk itself, ordered as byPrefixHelper orders the frames.
+    std::vector<std::pair<int32_t, int32_t>> keyed;  // (number, position)
+    int32_t postfixLength = -1;
+    for (size_t i = 0; i < frames->frames.size(); ++i) {
+        const PxFrame* frame = frames->frames[i].get();
+        if (!frame || !frame->name || !rt::startsWith(*frame->name, prefix)) continue;
+        if (postfixLength < 0) {
+            // The extension of the first name (".png" of "idle0003.png") is left out of the number.
+            size_t dot = frame->name->find('.', prefix.size());
+            postfixLength = dot == std::string::npos ? 0 : int32_t(frame->name->size() - dot);
+        }
+        keyed.emplace_back(PxFrame::sortKey(*frame, int32_t(prefix.size()), postfixLength),
+                           frames->getFrameIndex(frame, int32_t(i)));
+    }
+    auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(keyed.begin(), keyed.end(), byNumber)) std::stable_sort(keyed.begin(), keyed.end(), byNumber);
+    addTo.items.reserve(addTo.items.size() + keyed.size());
+    for (const auto& [number, position] : keyed) addTo.push(rt::Value(position));
 }
 
 void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& animFrames, const std::string& prefix) const {

@@ -25,7 +25,7 @@ void PxFramesCollection::holdFrame(const PxFrame::Ref& frame) {
     ++frame->_holders;
     frames.push_back(frame);
     if (positionsBuilt_ && positionsCount_ == frames.size() - 1) {
-        positions_.try_emplace(frame.get(), int32_t(frames.size() - 1));
+        repeats_ = !positions_.try_emplace(frame.get(), int32_t(frames.size() - 1)).second || repeats_;
         positionsCount_ = frames.size();
     }
 }
@@ -66,7 +66,9 @@ PxFrame::Ref PxFramesCollection::addEmptyFrame(const PxRect::Ref& size) {
     return f;
 }
 
-PxFrame::Ref PxFramesCollection::pushFrame(const PxFrame::Ref& frame, bool overwriteName) {
+PxFrame::Ref PxFramesCollection::pushFrame(const PxFrame::Ref& given, bool overwriteName) {
+    // Held here: `given` may be one of `frames`, which the push below can move.
+    PxFrame::Ref frame = given;
     if (!frame) return nullptr;
     const std::optional<std::string> name = frame->name;
     if (name && !overwriteName) {
@@ -125,10 +127,19 @@ int32_t PxFramesCollection::getFrameIndex(const PxFrame* frame) const {
     if (!stale) return at;
     positions_.clear();
     positions_.reserve(frames.size());
-    for (size_t i = 0; i < frames.size(); ++i) positions_.try_emplace(frames[i].get(), int32_t(i));
+    repeats_ = false;
+    for (size_t i = 0; i < frames.size(); ++i)
+        repeats_ = !positions_.try_emplace(frames[i].get(), int32_t(i)).second || repeats_;
     positionsBuilt_ = true;
     positionsCount_ = frames.size();
     return found();
+}
+
+int32_t PxFramesCollection::getFrameIndex(const PxFrame* frame, int32_t hint) const {
+    bool fresh = positionsBuilt_ && positionsCount_ == frames.size();
+    if (fresh && !repeats_ && hint >= 0 && size_t(hint) < frames.size() && frames[size_t(hint)].get() == frame)
+        return hint;
+    return getFrameIndex(frame);
 }
 
 std::vector<PxFrame::Ref> PxFramesCollection::getAllByPrefix(const std::string& prefix) const {
