@@ -16,7 +16,10 @@
 #include "platform/gfx/BitmapData.h"
 #include "platform/media/VorbisDecoder.h"
 #include "platform/media/VorbisEncoder.h"
+#include "px/PxG.h"
 #include "px/PxSprite.h"
+#include "px/PxState.h"
+#include "px/addons/transition/PxTransitionableState.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
@@ -34,7 +37,18 @@ using media::Bytes;
 
 namespace {
 
-using PlayStateMediaFilesTest = game::testing::PlayStateTest;
+class PlayStateMediaFilesTest : public game::testing::PlayStateTest {
+protected:
+    // Leaves the song as the game does (its scripts close), so the next kind opens a game of its own.
+    void leaveTheSong() {
+        px::PxTransitionableState::skipNextTransOut = true;
+        px::PxG::switchState(rt::make<px::PxState>().get());
+        ASSERT_GE(harness->frameUntil([&] { return harness->state() != state.get(); }, 16, 10), 0);
+        harness->frame(16);
+        harness.reset();
+        state = nullptr;
+    }
+};
 
 // One second of a tone at 8000 Hz as an Ogg file's bytes.
 Bytes oneSecond() {
@@ -133,9 +147,7 @@ TEST_F(PlayStateMediaFilesTest, JunkSoundFilesOnEveryRouteCostBoundedReads) {
             EXPECT_EQ(route.load(), kind.lengthMs);
             EXPECT_LE(media::VorbisDecoder::bytesRead() - before, 4 * good.size() + (256 << 10));
         }
-        // The next kind opens a game of its own.
-        harness.reset();
-        state = nullptr;
+        leaveTheSong();
     }
 }
 
@@ -228,7 +240,6 @@ TEST_F(PlayStateMediaFilesTest, ImageFilesOnEveryRouteLoadOrAreRefusedByTheirHea
             game::Paths::clearStoredMemory();
             EXPECT_EQ(route.load(), kind.width);
         }
-        harness.reset();
-        state = nullptr;
+        leaveTheSong();
     }
 }
