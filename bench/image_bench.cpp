@@ -1,5 +1,5 @@
 // Images: loading one large PNG file (8192 x 8192, the most pixels a bitmap may have) with 8-bit
-// and with 16-bit channels, as a character's sheet is loaded. Reports milliseconds per load; run
+// and with 16-bit channels, as a character's sheet is loaded. The time is per load; run
 // one case alone under `/usr/bin/time -v` to read the peak memory of a load (the file is written
 // once to the temporary folder and its writing is not timed).
 #include <benchmark/benchmark.h>
@@ -46,8 +46,6 @@ void BM_LoadLargePng(benchmark::State& st) {
         auto bmp = gfx::BitmapData::fromFile(path);
         benchmark::DoNotOptimize(bmp->data());
     }
-    st.counters["ms_per_load"] =
-        benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadLargePng)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
