@@ -3,8 +3,13 @@
 // the code) and 10,000 (memory latency dominates), then 1,000 again with a frame callback on every
 // controller (a step that may run one holds the animation and its controller). Reports
 // nanoseconds per animation per frame.
+//
+// Building: one animation of N frames out of a collection of N named frames, by prefix, by
+// indices and by names, at 10,000 / 100,000 / 1,000,000 frames. Reports nanoseconds per frame,
+// which stays level when building is linear (a look-up that walks the frames makes it grow with N).
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,9 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
+#include "px/graphics/frames/PxFrameCollectionType.h"
+#include "px/math/PxPoint.h"
+#include "px/math/PxRect.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Function.h"
 
@@ -69,5 +77,60 @@ void BM_StepAnimations(benchmark::State& st) {
     px::BitmapFrontEnd::instance().reset();
 }
 BENCHMARK(BM_StepAnimations)->Args({1000, 0})->Args({10000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+
+enum class Route { Prefix, Indices, Names };
+
+// One collection per size, made once: frames "run0000000" ... of one pixel each.
+rt::Ref<px::PxFramesCollection> namedFrames(int n) {
+    static std::map<int, rt::Ref<px::PxFramesCollection>> made;
+    auto& c = made[n];
+    if (c) return c;
+    auto g = px::BitmapFrontEnd::instance().addBitmap(rt::make<gfx::BitmapData>(1, 1, true, 0), false,
+                                                      "frames" + std::to_string(n));
+    g->persist = true;
+    c = rt::make<px::PxFramesCollection>(g.get(), px::PxFrameCollectionType::ATLAS());
+    for (int i = 0; i < n; ++i) {
+        std::string name = "run" + std::to_string(10000000 + i).substr(1);
+        c->addAtlasFrame(px::PxRect::get(0, 0, 1, 1), px::PxPoint::get(1, 1), px::PxPoint::get(0, 0), name);
+    }
+    return c;
+}
+
+void BM_BuildAnimation(benchmark::State& st) {
+    const int n = int(st.range(0));
+    const auto route = Route(st.range(1));
+    auto sprite = rt::make<BenchSprite>();
+    sprite->frames = namedFrames(n);
+    std::vector<int32_t> indices;
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+        indices.push_back(i);
+        names.push_back("run" + std::to_string(10000000 + i).substr(1));
+    }
+    int64_t built = 0;
+    for (auto _ : st) {
+        sprite->animation->clearAnimations();
+        switch (route) {
+            case Route::Prefix:
+                sprite->animation->addByPrefix("run", "run");
+                break;
+            case Route::Indices:
+                sprite->animation->addByIndices("run", "run", indices, "");
+                break;
+            case Route::Names:
+                sprite->animation->addByNames("run", names);
+                break;
+        }
+        built = sprite->animation->getByName("run") ? sprite->animation->getByName("run")->get_numFrames() : 0;
+    }
+    if (built != n) st.SkipWithError("the animation lacks frames");
+    st.counters["ns_per_frame"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    sprite->animation->destroy();
+}
+BENCHMARK(BM_BuildAnimation)
+    ->ArgsProduct({{10000, 100000, 1000000}, {int(Route::Prefix), int(Route::Indices), int(Route::Names)}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 }  // namespace

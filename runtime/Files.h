@@ -77,6 +77,11 @@ public:
     // Last modification time in seconds since the Unix epoch.
     static double modificationTime(const std::string& path);
 
+    // The first `maxBytes` bytes of a regular file (all of a shorter one), for formats whose size
+    // is read from their header before the whole file is; FIFOs, devices and folders are refused
+    // without waiting on them. `fileSize` receives the size of the whole file.
+    static std::vector<uint8_t> readPrefix(const std::string& path, size_t maxBytes, uint64_t* fileSize = nullptr);
+
     // Test hook: called before each step of an atomic write ("write", "sync", "rename"); returning
     // true makes that step fail as if the system had refused it.
     using FaultHook = std::function<bool(std::string_view step)>;

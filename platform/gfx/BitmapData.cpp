@@ -1,19 +1,20 @@
 // Sections: creation and loading; state; exact pixel operations; drawing; registration.
 #include "platform/gfx/BitmapData.h"
 
+#include <png.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/gfx/Raster.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/Files.h"
 #include "runtime/Number.h"
 
 namespace gfx {
@@ -37,14 +38,96 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
 
 BitmapData::~BitmapData() = default;
 
+namespace {
+
+[[noreturn]] void tooLarge(int64_t w, int64_t h) {
+    rt::throwError("Cannot decode image: size " + std::to_string(w) + "x" + std::to_string(h) + " is too large");
+}
+
+void checkSize(int64_t w, int64_t h) {
+    if (w <= 0 || h <= 0 || w > BitmapData::kMaxSide || h > BitmapData::kMaxSide || w * h > BitmapData::kMaxPixels)
+        tooLarge(w, h);
+}
+
+bool isPng(const uint8_t* data, size_t size) {
+    return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
+
+// ---- PNG through libpng, row by row into the bitmap's own pixels: the decoded image is never
+// held twice, and 16-bit channels are cut to 8 bits as they are read.
+
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+
+// The reader's state. libpng reports errors by a long jump back into the function that set it,
+// so the jumps land in the two small functions below, which own nothing with a destructor.
+struct PngReader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[160] = "broken PNG data";
+    PngReader() {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngReader::onError, &PngReader::onWarning);
+        if (png) info = png_create_info_struct(png);
+    }
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+    static void onError(png_structp png, png_const_charp text) {
+        auto* self = static_cast<PngReader*>(png_get_error_ptr(png));
+        std::snprintf(self->message, sizeof self->message, "%s", text);
+        png_longjmp(png, 1);
+    }
+    static void onWarning(png_structp, png_const_charp) {}
+    static void onRead(png_structp png, png_bytep out, size_t n) {
+        auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+        if (n > src->size - src->pos) png_error(png, "the data ends too early");
+        std::memcpy(out, src->data + src->pos, n);
+        src->pos += n;
+    }
+};
+
+// Reads the header and asks for 8-bit RGBA rows whatever the file holds.
+bool readPngHeader(PngReader& r, PngSource& src, png_uint_32& w, png_uint_32& h) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_set_read_fn(r.png, &src, &PngReader::onRead);
+    // Sizes past the bitmap limits stop at the header; chunks are bounded by libpng's own limit.
+    png_set_user_limits(r.png, BitmapData::kMaxSide, BitmapData::kMaxSide);
+    // As lenient as the other decoder: checksums are not what makes an image readable.
+    png_set_crc_action(r.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(r.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_read_info(r.png, r.info);
+    w = png_get_image_width(r.png, r.info);
+    h = png_get_image_height(r.png, r.info);
+    int depth = png_get_bit_depth(r.png, r.info), type = png_get_color_type(r.png, r.info);
+    png_set_expand(r.png);
+    if (depth == 16) png_set_strip_16(r.png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(r.png, r.info, PNG_INFO_tRNS))
+        png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    return png_get_rowbytes(r.png, r.info) == size_t(w) * 4;
+}
+
+bool readPngRows(PngReader& r, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_read_image(r.png, rows);
+    return true;
+}
+
+}  // namespace
+
 rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent) {
     if (!data || size == 0) rt::throwError("Cannot decode image: no data");
+    if (isPng(data, size)) return fromPng(data, size, transparent);
     if (size > size_t(INT_MAX)) rt::throwError("Cannot decode image: data too large");
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp))
         rt::throwError(std::string("Cannot decode image: ") + stbi_failure_reason());
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t(w) * h > kMaxPixels)
-        rt::throwError("Cannot decode image: size " + std::to_string(w) + "x" + std::to_string(h) + " is too large");
+    checkSize(w, h);
     unsigned char* rgba = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
     if (!rgba) rt::throwError(std::string("Cannot decode image: ") + stbi_failure_reason());
     auto bmp = rt::make<BitmapData>(w, h, transparent, 0);
@@ -59,15 +142,54 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool
     return bmp;
 }
 
+rt::Ref<BitmapData> BitmapData::fromPng(const uint8_t* data, size_t size, bool transparent) {
+    PngReader r;
+    if (!r.info) rt::throwError("Cannot decode image: out of memory");
+    checkHeader(data, size);
+    PngSource src{data, size};
+    png_uint_32 w = 0, h = 0;
+    if (!readPngHeader(r, src, w, h)) rt::throwError(std::string("Cannot decode image: ") + r.message);
+    checkSize(w, h);
+    auto bmp = rt::make<BitmapData>(int(w), int(h), transparent, 0);
+    // Rows of R, G, B, A bytes written straight into the pixels, turned into 0xAARRGGBB in place.
+    std::vector<png_bytep> rows(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(bmp->pixels_.data() + size_t(y) * w);
+    if (!readPngRows(r, rows.data())) rt::throwError(std::string("Cannot decode image: ") + r.message);
+    for (uint32_t& px : bmp->pixels_) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&px);
+        uint32_t a = transparent ? p[3] : 255;
+        px = (a << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    }
+    return bmp;
+}
+
 rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transparent) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) rt::throwError("Cannot open image file: " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        return fromBytes(bytes.data(), bytes.size(), transparent);
+        // The header first: an image too large for a bitmap is refused before the file is read.
+        uint64_t fileSize = 0;
+        std::vector<uint8_t> head = rt::Files::readPrefix(path, kHeaderBytes, &fileSize);
+        if (head.empty()) rt::throwError("Cannot decode image: no data");
+        checkHeader(head.data(), head.size());
+        if (fileSize > head.size()) head = rt::Files::readBytes(path);
+        return fromBytes(head.data(), head.size(), transparent);
     } catch (const rt::Exception& e) {
         rt::throwError(std::string(e.what()) + " (" + path + ")");
     }
+}
+
+void BitmapData::checkHeader(const uint8_t* head, size_t size) {
+    if (isPng(head, size)) {
+        // The first chunk is the header: width and height, big-endian, at bytes 16 to 23.
+        if (size < 24 || std::memcmp(head + 12, "IHDR", 4) != 0) return;
+        auto word = [&](size_t at) {
+            return int64_t(head[at]) << 24 | int64_t(head[at + 1]) << 16 | int64_t(head[at + 2]) << 8 | head[at + 3];
+        };
+        checkSize(word(16), word(20));
+        return;
+    }
+    int w = 0, h = 0, comp = 0;
+    // Formats whose size lies further in than the bytes read are checked when read whole.
+    if (size <= size_t(INT_MAX) && stbi_info_from_memory(head, int(size), &w, &h, &comp)) checkSize(w, h);
 }
 
 std::vector<uint8_t> BitmapData::encodePNG() const {

@@ -38,8 +38,13 @@ public:
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
     ~BitmapData() override;
 
+    // Bytes of a file read first to find the image's size in its header.
+    static constexpr size_t kHeaderBytes = 64 * 1024;
+
     // PNG (or any format stb_image reads) from memory or a file; raises rt::Exception with a
-    // message naming the problem when the data is not an image.
+    // message naming the problem when the data is not an image or is larger than the limits. A
+    // PNG decodes row by row into the bitmap's pixels (16-bit channels cut to 8 as they are read),
+    // so loading costs the file and one bitmap; a file's header is read and checked before the file.
     static rt::Ref<BitmapData> fromBytes(const uint8_t* data, size_t size, bool transparent = true);
     static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
     // PNG bytes of the whole bitmap (empty for a disposed one).
@@ -107,6 +112,9 @@ public:
     PixelRect clipRect(const Rectangle& rect) const;
 
 private:
+    static rt::Ref<BitmapData> fromPng(const uint8_t* data, size_t size, bool transparent);
+    // Raises when the header at the front of an image file names a size beyond the limits.
+    static void checkHeader(const uint8_t* head, size_t size);
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     uint32_t opaqueFix(uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
 

@@ -57,6 +57,9 @@ GLuint compile(GLenum kind, const std::string& text, std::string& log) {
     return s;
 }
 
+// Most pixels premultiplied at once for an upload.
+constexpr size_t kUploadBandPixels = size_t(1) << 20;
+
 }  // namespace
 
 struct GLBackend::Impl {
@@ -250,19 +253,25 @@ bool GLBackend::prepareTexture(const BitmapData& bmp) {
         glGenTextures(1, &tex.id);
         tex.bitmap = const_cast<BitmapData*>(&bmp);
     }
-    auto& buf = impl_->scratch;
-    size_t n = size_t(w) * size_t(h);
-    buf.resize(n);
-    const uint32_t* src = bmp.data();
-    bool opaque = !bmp.get_transparent();
-    for (size_t i = 0; i < n; ++i) buf[i] = opaque ? (src[i] | 0xFF000000u) : raster::premultiply(src[i]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (tex.width == w && tex.height == h)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, buf.data());
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, buf.data());
+    if (tex.width != w || tex.height != h)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    // Premultiplied in bands of rows: the kept scratch buffer stays small whatever the bitmap's
+    // size (a whole-bitmap buffer held the largest sheet ever uploaded for the program's life).
+    const int bandRows = std::max(1, int(kUploadBandPixels / size_t(w)));
+    auto& buf = impl_->scratch;
+    buf.resize(size_t(std::min(bandRows, h)) * size_t(w));
+    const uint32_t* src = bmp.data();
+    bool opaque = !bmp.get_transparent();
+    for (int y0 = 0; y0 < h; y0 += bandRows) {
+        int rows = std::min(bandRows, h - y0);
+        const uint32_t* from = src + size_t(y0) * size_t(w);
+        size_t n = size_t(rows) * size_t(w);
+        for (size_t i = 0; i < n; ++i) buf[i] = opaque ? (from[i] | 0xFF000000u) : raster::premultiply(from[i]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, buf.data());
+    }
     tex.width = w;
     tex.height = h;
     tex.version = bmp.version();

@@ -1,7 +1,6 @@
 #include "platform/media/Sound.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "platform/media/AudioInternal.h"
 #include "platform/media/SoundChannel.h"
@@ -11,18 +10,21 @@
 namespace media {
 
 // Largest sound file read into memory: a bound for files named by data.
-static constexpr std::streamoff kMaxFileBytes = std::streamoff(512) << 20;
+static constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
 
 rt::Ref<Sound> Sound::fromFile(const std::string& path, SoundLoad mode) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) rt::throwError("Could not load sound \"" + path + "\": file not found");
-    std::streamoff size = in.tellg();
-    if (size <= 0 || size > kMaxFileBytes) rt::throwError("Could not load sound \"" + path + "\": bad file size");
-    auto bytes = std::make_shared<Bytes>(size_t(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) {
-        rt::throwError("Could not load sound \"" + path + "\": read error");
+    auto fail = [&](const std::string& why) { rt::throwError("Could not load sound \"" + path + "\": " + why); };
+    if (!rt::Files::isFile(path)) fail(rt::Files::exists(path) ? "not a file" : "file not found");
+    // The size first, so an oversized file is refused before it is read.
+    uint64_t size = 0;
+    auto bytes = std::make_shared<Bytes>();
+    try {
+        rt::Files::readPrefix(path, 0, &size);
+        if (size > 0 && size <= kMaxFileBytes) *bytes = rt::Files::readBytes(path);
+    } catch (const rt::Exception& e) {
+        fail(e.what());
     }
+    if (bytes->empty() || bytes->size() > kMaxFileBytes) fail("bad file size");
     rt::Ref<Sound> s(new Sound());
     try {
         s->init(std::move(bytes), mode);
@@ -39,6 +41,12 @@ rt::Ref<Sound> Sound::fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mo
 }
 
 void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode) {
+    // A streamed sound keeps its bytes: padding after the last page is not kept with them.
+    if (bytes && !bytes->empty()) {
+        size_t extent = VorbisDecoder::oggExtent(*bytes);
+        if (extent < bytes->size())
+            bytes = std::make_shared<const Bytes>(bytes->begin(), bytes->begin() + long(extent));
+    }
     VorbisDecoder probe(bytes);
     channels_ = probe.channels();
     rate_ = probe.sampleRate();

@@ -1,18 +1,21 @@
 #include "platform/media/VorbisDecoder.h"
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/Exception.h"
 
 namespace media {
 
-// The memory the callbacks read from: shared bytes and a cursor.
+// The memory the callbacks read from: shared bytes, the end of their Ogg pages and a cursor.
 struct VorbisDecoder::Impl {
     std::shared_ptr<const Bytes> bytes;
+    size_t size = 0;
     size_t pos = 0;
     OggVorbis_File vf{};
     bool open = false;
@@ -21,22 +24,86 @@ struct VorbisDecoder::Impl {
     static size_t readCb(void* ptr, size_t size, size_t count, void* source) {
         auto* self = static_cast<Impl*>(source);
         if (size == 0) return 0;
-        size_t left = self->bytes->size() - self->pos;
+        size_t left = self->size - self->pos;
         size_t n = std::min(count, left / size);
         if (n) std::memcpy(ptr, self->bytes->data() + self->pos, n * size);
         self->pos += n * size;
+        bytesHandedOut_.fetch_add(n * size, std::memory_order_relaxed);
         return n;
     }
     static int seekCb(void* source, ogg_int64_t offset, int whence) {
         auto* self = static_cast<Impl*>(source);
-        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(self->pos) : int64_t(self->bytes->size());
+        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(self->pos) : int64_t(self->size);
         int64_t to = base + offset;
-        if (to < 0 || to > int64_t(self->bytes->size())) return -1;
+        if (to < 0 || to > int64_t(self->size)) return -1;
         self->pos = size_t(to);
         return 0;
     }
     static long tellCb(void* source) { return long(static_cast<Impl*>(source)->pos); }
 };
+
+std::atomic<uint64_t> VorbisDecoder::bytesHandedOut_{0};
+
+namespace {
+
+constexpr size_t kPageHeader = 27;
+
+// The length of the whole Ogg page at `at` when one starts there, fits in the bytes and carries a
+// right checksum; 0 otherwise. `checked` counts the bytes whose checksum was computed.
+size_t pageAt(const Bytes& bytes, size_t at, std::vector<unsigned char>& scratch, size_t& checked) {
+    const uint8_t* p = bytes.data() + at;
+    size_t left = bytes.size() - at;
+    if (left < kPageHeader || std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) return 0;
+    size_t segments = p[26];
+    if (left < kPageHeader + segments) return 0;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += p[kPageHeader + i];
+    size_t header = kPageHeader + segments;
+    if (left < header + body) return 0;
+    // libogg computes the checksum over the page with its checksum field zeroed.
+    scratch.assign(p, p + header + body);
+    std::memset(scratch.data() + 22, 0, 4);
+    ogg_page page{scratch.data(), long(header), scratch.data() + header, long(body)};
+    ogg_page_checksum_set(&page);
+    checked += header + body;
+    return std::memcmp(scratch.data() + 22, p + 22, 4) == 0 ? header + body : 0;
+}
+
+// A page candidate that fails its checksum costs up to a page of work, so junk made of false
+// page starts must not be searched without end.
+void countChecked(size_t checked) {
+    if (checked > VorbisDecoder::kMaxCheckedBytes) rt::throwError("Sound data is damaged beyond reading");
+}
+
+}  // namespace
+
+size_t VorbisDecoder::oggExtent(const Bytes& bytes) {
+    std::vector<unsigned char> scratch;
+    size_t checked = 0;
+    // The stream must start near the front: libvorbisfile would search further, and bytes that
+    // do not begin as Ogg are not a sound.
+    size_t limit = std::min(bytes.size(), kMaxLeadingBytes);
+    size_t first = 0;
+    for (;; ++first) {
+        const void* hit = first < limit ? std::memchr(bytes.data() + first, 'O', limit - first) : nullptr;
+        if (!hit) rt::throwError("Sound data is not Ogg data");
+        first = size_t(static_cast<const uint8_t*>(hit) - bytes.data());
+        if (pageAt(bytes, first, scratch, checked)) break;
+        countChecked(checked);
+    }
+    // Whatever follows the last whole page (padding, junk, a cut-off page) stays out of
+    // libvorbisfile's sight: its search for the last page walks back over such a tail in time that
+    // grows with the square of the tail's length.
+    for (size_t end = bytes.size(); end > first;) {
+        const void* hit = ::memrchr(bytes.data() + first, 'O', end - first);
+        if (!hit) break;
+        size_t at = size_t(static_cast<const uint8_t*>(hit) - bytes.data());
+        if (size_t length = pageAt(bytes, at, scratch, checked)) return at + length;
+        countChecked(checked);
+        end = at;
+    }
+    return 0;  // not reached: the first page is a whole page
+}
 
 static const char* vorbisError(int code) {
     switch (code) {
@@ -57,6 +124,7 @@ static const char* vorbisError(int code) {
 
 VorbisDecoder::VorbisDecoder(std::shared_ptr<const Bytes> bytes) : impl_(std::make_unique<Impl>()) {
     if (!bytes || bytes->empty()) rt::throwError("Sound data is empty");
+    impl_->size = oggExtent(*bytes);
     impl_->bytes = std::move(bytes);
     ov_callbacks cb{&Impl::readCb, &Impl::seekCb, nullptr, &Impl::tellCb};
     int rc = ov_open_callbacks(impl_.get(), &impl_->vf, nullptr, 0, cb);

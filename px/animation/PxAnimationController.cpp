@@ -1,6 +1,8 @@
 #include "px/animation/PxAnimationController.h"
 
+#include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
@@ -249,10 +251,7 @@ int32_t PxAnimationController::get_numFrames() const {
 
 int32_t PxAnimationController::getFrameIndex(const PxFrame* frame) const {
     PxFramesCollection* frames = spriteFrames();
-    if (!frames) return -1;
-    for (size_t i = 0; i < frames->frames.size(); ++i)
-        if (frames->frames[i].get() == frame) return int32_t(i);
-    return -1;
+    return frames ? frames->getFrameIndex(frame) : -1;
 }
 
 double PxAnimationController::getFrameDuration(int32_t index) const {
@@ -398,16 +397,12 @@ void PxAnimationController::addList(const std::string& name, const rt::Ref<rt::A
         return;
     }
     rt::Ref<rt::Array> list = frames ? frames : rt::make<rt::Array>();
-    bool copied = false;
-    for (int64_t i = int64_t(list->items.size()) - 1; i >= 0; --i) {
-        if (list->items[size_t(i)].asInt() >= numFrames) {
-            // The caller's list is left as it was.
-            if (!copied) {
-                list = list->copy();
-                copied = true;
-            }
-            list->items.erase(list->items.begin() + i);
-        }
+    auto outside = [&](const rt::Value& v) { return v.asInt() >= numFrames; };
+    bool copied = std::any_of(list->items.begin(), list->items.end(), outside);
+    if (copied) {
+        // The caller's list is left as it was; one pass drops every index past the frames.
+        list = list->copy();
+        list->items.erase(std::remove_if(list->items.begin(), list->items.end(), outside), list->items.end());
     }
     if (list->items.empty()) {
         PxG::warn("Could not create animation: " + quoted(name) + ", no valid frames were given");
@@ -457,11 +452,8 @@ void PxAnimationController::addByIndices(const std::string& name, const std::str
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
                                         bool looped, bool flipX, bool flipY) {
     if (!spriteFrames()) return;
-    std::vector<rt::Ref<PxFrame>> animFrames;
-    findByPrefix(animFrames, prefix);
-    if (animFrames.empty()) return;
     auto list = rt::make<rt::Array>();
-    byPrefixHelper(*list, animFrames, prefix);
+    prefixPositions(*list, prefix);
     if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
 }
 
@@ -521,25 +513,29 @@ void PxAnimationController::appendByPrefix(const std::string& name, const std::s
         return;
     }
     if (!spriteFrames() || !anim->frames) return;
-    std::vector<rt::Ref<PxFrame>> animFrames;
-    findByPrefix(animFrames, prefix);
-    if (!animFrames.empty()) byPrefixHelper(*anim->frames, animFrames, prefix);
+    prefixPositions(*anim->frames, prefix);
 }
+
+namespace {
+
+// The number between prefix and postfix of a frame's name, when the name has both.
+std::optional<int32_t> numberBetween(const PxFrame* frame, const std::string& prefix, const std::string& postfix) {
+    // Unnamed frames (tile sheets) never match a name pattern.
+    if (!frame || !frame->name) return std::nullopt;
+    const std::string& name = *frame->name;
+    if (name.size() < prefix.size() + postfix.size()) return std::nullopt;
+    if (!rt::startsWith(name, prefix) || !rt::endsWith(name, postfix)) return std::nullopt;
+    return parseFrameNumber(std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - postfix.size()));
+}
+
+}  // namespace
 
 int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_t index,
                                                const std::string& postfix) const {
     PxFramesCollection* frames = spriteFrames();
     if (!frames) return -1;
     for (size_t i = 0; i < frames->frames.size(); ++i) {
-        const PxFrame* frame = frames->frames[i].get();
-        // Unnamed frames (tile sheets) never match a name pattern.
-        if (!frame || !frame->name) continue;
-        const std::string& name = *frame->name;
-        if (name.size() < prefix.size() + postfix.size()) continue;
-        if (!rt::startsWith(name, prefix) || !rt::endsWith(name, postfix)) continue;
-        std::string_view middle =
-            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - postfix.size());
-        std::optional<int32_t> number = parseFrameNumber(middle);
+        std::optional<int32_t> number = numberBetween(frames->frames[i].get(), prefix, postfix);
         if (number && *number == index) return int32_t(i);
     }
     return -1;
@@ -547,9 +543,29 @@ int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_
 
 void PxAnimationController::byIndicesHelper(rt::Array& addTo, const std::string& prefix,
                                             const std::vector<int32_t>& indices, const std::string& postfix) const {
-    for (int32_t index : indices) {
-        int32_t found = findSpriteFrame(prefix, index, postfix);
-        if (found != -1) addTo.push(rt::Value(found));
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames || indices.empty()) return;
+    // One walk over the frames numbers every match (the first frame of a number wins, as
+    // findSpriteFrame finds it); the numbers are then met in step with the indices asked for, so
+    // a list of many indices costs no walk, and no scattered look-up, per index.
+    std::vector<std::pair<int32_t, int32_t>> numbered;  // (number, position)
+    for (size_t i = 0; i < frames->frames.size(); ++i) {
+        if (std::optional<int32_t> number = numberBetween(frames->frames[i].get(), prefix, postfix))
+            numbered.emplace_back(*number, int32_t(i));
+    }
+    auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(numbered.begin(), numbered.end(), byNumber))
+        std::stable_sort(numbered.begin(), numbered.end(), byNumber);
+    addTo.items.reserve(addTo.items.size() + indices.size());
+    auto at = numbered.begin();
+    for (size_t k = 0; k < indices.size(); ++k) {
+        const int32_t index = indices[k];
+        // Ascending requests move forward from the last match; any other is searched for.
+        if (k == 0 || index < indices[k - 1] || at == numbered.end())
+            at = std::lower_bound(numbered.begin(), numbered.end(), std::pair(index, 0), byNumber);
+        else
+            while (at != numbered.end() && at->first < index) ++at;
+        if (at != numbered.end() && at->first == index) addTo.push(rt::Value(at->second));
     }
 }
 
@@ -565,10 +581,38 @@ void PxAnimationController::byStringIndicesHelper(rt::Array& addTo, const std::s
 void PxAnimationController::byNamesHelper(rt::Array& addTo, const std::vector<std::string>& frameNames) const {
     PxFramesCollection* frames = spriteFrames();
     if (!frames) return;
+    addTo.items.reserve(addTo.items.size() + frameNames.size());
+    int32_t last = -1;
     for (const std::string& name : frameNames) {
         auto it = frames->framesByName.find(name);
-        if (it != frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+        if (it == frames->framesByName.end()) continue;
+        // Names usually come in the frames' own order: the next position is tried first.
+        last = frames->getFrameIndex(it->second.get(), last + 1);
+        addTo.push(rt::Value(last));
     }
+}
+
+void PxAnimationController::prefixPositions(rt::Array& addTo, const std::string& prefix) const {
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames) return;
+    // Positions come from the walk itself, ordered as byPrefixHelper orders the frames.
+    std::vector<std::pair<int32_t, int32_t>> keyed;  // (number, position)
+    int32_t postfixLength = -1;
+    for (size_t i = 0; i < frames->frames.size(); ++i) {
+        const PxFrame* frame = frames->frames[i].get();
+        if (!frame || !frame->name || !rt::startsWith(*frame->name, prefix)) continue;
+        if (postfixLength < 0) {
+            // The extension of the first name (".png" of "idle0003.png") is left out of the number.
+            size_t dot = frame->name->find('.', prefix.size());
+            postfixLength = dot == std::string::npos ? 0 : int32_t(frame->name->size() - dot);
+        }
+        keyed.emplace_back(PxFrame::sortKey(*frame, int32_t(prefix.size()), postfixLength),
+                           frames->getFrameIndex(frame, int32_t(i)));
+    }
+    auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(keyed.begin(), keyed.end(), byNumber)) std::stable_sort(keyed.begin(), keyed.end(), byNumber);
+    addTo.items.reserve(addTo.items.size() + keyed.size());
+    for (const auto& [number, position] : keyed) addTo.push(rt::Value(position));
 }
 
 void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& animFrames, const std::string& prefix) const {

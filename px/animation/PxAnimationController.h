@@ -162,6 +162,9 @@ public:
     PxFramesCollection* spriteFrames() const;
 
 private:
+    // Appends the positions of the frames whose names start with the prefix, in the order
+    // byPrefixHelper gives (by the number after the prefix, ties in list order).
+    void prefixPositions(rt::Array& addTo, const std::string& prefix) const;
     // ownList: the list was made for this animation alone (it moves into the animation).
     void store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate, bool looped, bool flipX,
                bool flipY, bool ownList);

@@ -1,4 +1,5 @@
-// Sections: reading helpers; sprite map; symbols and instances; symbol tree limits.
+// Sections: reading helpers; sprite map; symbols and instances; symbol tree limits; declared
+// bake size.
 #include "source/animateatlas/AtlasExportCheck.h"
 
 #include <algorithm>
@@ -229,11 +230,21 @@ private:
 void AtlasExportCheck::checkAtlas(const rt::Value& atlas) {
     Reader r{"spritemap.json"};
     const rt::Record& root = r.record(atlas, "the root");
+    // The sheet's own declared size, so an image too large to hold is refused before it is read.
+    if (auto* meta = r.optRecord(root.get("meta"), "meta")) {
+        if (auto* size = r.optRecord(meta->get("size"), "meta.size")) {
+            double w = r.optNumber(size->get("w"), "meta.size.w"), h = r.optNumber(size->get("h"), "meta.size.h");
+            if (!(w >= 0 && w <= gfx::BitmapData::kMaxSide && h >= 0 && h <= gfx::BitmapData::kMaxSide) ||
+                w * h > double(gfx::BitmapData::kMaxPixels))
+                r.fail("meta.size", "is larger than a bitmap can be");
+        }
+    }
     const rt::Record* a = r.optRecord(root.get("ATLAS"), "ATLAS");
     if (!a) return;
     const rt::Value& list = a->get("SPRITES");
     if (list.isNull()) return;
     const rt::Array& sprites = r.array(list, "ATLAS.SPRITES");
+    double covered = 0;
     for (int32_t i = 0; i < sprites.length(); ++i) {
         std::string path = at("ATLAS.SPRITES", i);
         const rt::Record& entry = r.record(sprites.items[size_t(i)], path);
@@ -248,6 +259,9 @@ void AtlasExportCheck::checkAtlas(const rt::Value& atlas) {
             area *= rt::toInt(v);
         }
         if (area > double(gfx::BitmapData::kMaxPixels)) r.fail(path + ".SPRITE", "is larger than a bitmap can be");
+        covered += area;
+        if (covered > double(kMaxRegionPixels))
+            r.fail(path + ".SPRITE", "makes the regions cover more than a sheet can hold");
         if (!s.get("rotated").isNull() && !s.get("rotated").isBool())
             r.fail(path + ".SPRITE.rotated", "must be a Boolean");
     }
@@ -255,6 +269,242 @@ void AtlasExportCheck::checkAtlas(const rt::Value& atlas) {
 
 void AtlasExportCheck::checkAnimation(const rt::Value& animation, const rt::Value& atlas) {
     AnimationChecker(atlas).check(animation);
+}
+
+// ---- declared bake size
+
+namespace {
+
+// Record numbers as the player reads them: Booleans count as 1 and 0, anything else as 0.
+double recordNumber(const rt::Value& v) {
+    return v.isNumber() || v.isBool() ? v.asFloat() : 0;
+}
+
+// An axis-aligned box; empty until something is added.
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool empty = true;
+    void add(double x, double y) {
+        if (empty) {
+            left = right = x;
+            top = bottom = y;
+            empty = false;
+            return;
+        }
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    void add(const Box& b) {
+        if (b.empty) return;
+        add(b.left, b.top);
+        add(b.right, b.bottom);
+    }
+};
+
+class BakeMeasure {
+public:
+    BakeMeasure(const rt::Value& animation, const rt::Value& atlas) {
+        if (auto* sprites = atlas.record()->get("ATLAS").record()
+                                ? atlas.record()->get("ATLAS").record()->get("SPRITES").array()
+                                : nullptr) {
+            for (auto& e : sprites->items) {
+                const rt::Record* s = e.record()->get("SPRITE").record();
+                regions_[s->get("name").asString()] = s;
+            }
+        }
+        const rt::Record& root = *animation.record();
+        for (auto& s : root.get("SYMBOL_DICTIONARY").record()->get("Symbols").array()->items)
+            symbols_[s.record()->get("SYMBOL_name").asString()] = s.record();
+        main_ = root.get("ANIMATION").record();
+    }
+
+    int64_t total(const std::vector<std::string>* chosen, int64_t maxPixels) {
+        // The main timeline's labels as the clip reads them: by frame, ties in layer order.
+        struct Label {
+            std::string name;
+            int32_t frame;
+        };
+        std::vector<Label> labels;
+        int32_t numFrames = 1;
+        const rt::Array& layers = *main_->get("TIMELINE").record()->get("LAYERS").array();
+        for (auto& layer : layers.items) {
+            const rt::Array& keys = *layer.record()->get("Frames").array();
+            int32_t length = keys.items.empty() ? 0 : rt::toInt(recordNumber(keys.items[0].record()->get("index")));
+            for (auto& key : keys.items) {
+                const rt::Record& k = *key.record();
+                if (!k.get("name").isNull())
+                    labels.push_back({k.get("name").toString(), rt::toInt(recordNumber(k.get("index")))});
+                length = rt::toInt(length + recordNumber(k.get("duration")));
+            }
+            numFrames = std::max(numFrames, length);
+        }
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const Label& a, const Label& b) { return a.frame < b.frame; });
+        std::vector<std::string> names;
+        for (auto& l : labels) names.push_back(l.name);
+        if (!chosen) chosen = &names;
+
+        // Pixels of each frame, summed from the start; a frame too large for a bitmap is counted
+        // apart and refused only when a run bakes it.
+        std::vector<Box> boxes = frameBoxes(layers, numFrames);
+        std::vector<int64_t> sum(size_t(numFrames) + 1, 0), oversized(size_t(numFrames) + 1, 0);
+        int64_t largest = 0;
+        for (int32_t f = 0; f < numFrames; ++f) {
+            int64_t a = area(boxes[size_t(f)]);
+            sum[size_t(f) + 1] = sum[size_t(f)] + std::max<int64_t>(a, 0);
+            oversized[size_t(f) + 1] = oversized[size_t(f)] + (a < 0 ? 1 : 0);
+            largest = a < 0 ? int64_t(gfx::BitmapData::kMaxPixels) : std::max(largest, a);
+        }
+
+        // A label's run, as the bake walks it: from its first frame while the label in force
+        // (the last one at or before the frame) is still it. Per label entry: where the run of
+        // the label in force there ends (the next frame whose label in force differs).
+        std::unordered_map<std::string, size_t> firstEntry;
+        for (size_t i = labels.size(); i-- > 0;) firstEntry[labels[i].name] = i;
+        std::vector<int32_t> runEnd(labels.size(), numFrames);
+        std::vector<size_t> inForce(labels.size());
+        for (size_t i = labels.size(); i-- > 0;) {
+            bool lastOfFrame = i + 1 == labels.size() || labels[i + 1].frame != labels[i].frame;
+            inForce[i] = lastOfFrame ? i : inForce[i + 1];
+        }
+        for (size_t i = labels.size(); i-- > 0;) {
+            size_t next = inForce[i] + 1;  // the first entry of the next frame holding labels
+            if (next >= labels.size()) continue;
+            size_t nextInForce = inForce[next];
+            runEnd[i] = labels[nextInForce].name != labels[inForce[i]].name ? labels[next].frame : runEnd[next];
+        }
+
+        int64_t pixels = 0;
+        for (const std::string& name : *chosen) {
+            auto entry = firstEntry.find(name);
+            if (entry == firstEntry.end()) continue;
+            const Label& label = labels[entry->second];
+            if (labels[inForce[entry->second]].name != name) continue;  // another label shares its frame
+            int32_t from = std::clamp(label.frame, 0, numFrames),
+                    to = std::clamp(runEnd[entry->second], from, numFrames);
+            if (oversized[size_t(to)] != oversized[size_t(from)])
+                fail("a frame of \"" + name + "\" is larger than a bitmap can be (" +
+                     std::to_string(gfx::BitmapData::kMaxSide) + " a side, " +
+                     std::to_string(gfx::BitmapData::kMaxPixels) + " pixels)");
+            pixels += sum[size_t(to)] - sum[size_t(from)];
+            // Frames before 0 wrap round to the timeline's end: counted at the largest frame.
+            if (label.frame < 0) pixels += int64_t(-int64_t(label.frame)) * largest;
+            if (pixels > maxPixels)
+                fail("the baked frames would need more than " + std::to_string(maxPixels) + " pixels");
+        }
+        return pixels;
+    }
+
+private:
+    std::unordered_map<std::string, const rt::Record*> regions_, symbols_;
+    std::unordered_map<std::string, Box> measured_;
+    const rt::Record* main_ = nullptr;
+
+    [[noreturn]] static void fail(const std::string& what) { rt::throwError("Animation.json: " + what); }
+
+    // The pixels of the bitmap one baked frame gets (from the origin to the box's far corner);
+    // -1 for a frame larger than a bitmap can be.
+    static int64_t area(const Box& b) {
+        if (b.empty) return 0;
+        double w = std::max(b.right, 0.0), h = std::max(b.bottom, 0.0);
+        if (!(w <= gfx::BitmapData::kMaxSide && h <= gfx::BitmapData::kMaxSide) ||
+            w * h > double(gfx::BitmapData::kMaxPixels))
+            return -1;
+        return int64_t(std::max(rt::toInt(w), 0)) * std::max(rt::toInt(h), 0);
+    }
+
+    // The box of each frame of the main timeline: per layer, the keyframe covering the frame.
+    std::vector<Box> frameBoxes(const rt::Array& layers, int32_t numFrames) {
+        std::vector<Box> frames(size_t(numFrames), Box{});
+        std::vector<const rt::Record*> covering(size_t(numFrames), nullptr);
+        for (auto& layer : layers.items) {
+            std::fill(covering.begin(), covering.end(), nullptr);
+            std::vector<Box> keyBoxes;
+            const rt::Array& keys = *layer.record()->get("Frames").array();
+            for (auto& key : keys.items) {
+                const rt::Record& k = *key.record();
+                int32_t index = rt::toInt(recordNumber(k.get("index"))),
+                        duration = rt::toInt(recordNumber(k.get("duration")));
+                // A later keyframe over the same frames replaces an earlier one, as the frame map does.
+                for (int32_t f = std::max(index, 0); f < numFrames && f - index < duration; ++f)
+                    covering[size_t(f)] = &k;
+            }
+            std::unordered_map<const rt::Record*, Box> boxes;
+            for (int32_t f = 0; f < numFrames; ++f) {
+                const rt::Record* k = covering[size_t(f)];
+                if (!k) continue;
+                auto it = boxes.find(k);
+                if (it == boxes.end()) it = boxes.emplace(k, keyframeBox(*k)).first;
+                frames[size_t(f)].add(it->second);
+            }
+        }
+        return frames;
+    }
+
+    Box keyframeBox(const rt::Record& key) {
+        Box box;
+        for (auto& element : key.get("elements").array()->items) {
+            const rt::Record& e = *element.record();
+            if (const rt::Record* inst = e.get("SYMBOL_Instance").record()) {
+                Box child = placementBox(inst->get("bitmap"));
+                auto found = symbols_.find(inst->get("SYMBOL_name").asString());
+                if (found != symbols_.end()) child.add(symbolBox(found->first));
+                box.add(transformed(child, inst->get("Matrix3D")));
+            } else {
+                box.add(placementBox(e.get("ATLAS_SPRITE_instance")));
+            }
+        }
+        return box;
+    }
+
+    // Every frame of a symbol together (a nested symbol may show any of them).
+    Box symbolBox(const std::string& name) {
+        if (auto it = measured_.find(name); it != measured_.end()) return it->second;
+        Box box;
+        for (auto& layer : symbols_.at(name)->get("TIMELINE").record()->get("LAYERS").array()->items)
+            for (auto& key : layer.record()->get("Frames").array()->items) box.add(keyframeBox(*key.record()));
+        measured_[name] = box;
+        return box;
+    }
+
+    // A sheet region where a placement puts it (a region stored turned is shown turned back).
+    Box placementBox(const rt::Value& placement) {
+        Box box;
+        const rt::Record* p = placement.record();
+        if (!p) return box;
+        auto it = regions_.find(p->get("name").toString());
+        if (it == regions_.end()) return box;
+        double w = recordNumber(it->second->get("w")), h = recordNumber(it->second->get("h"));
+        if (it->second->get("rotated").asBool()) std::swap(w, h);
+        const rt::Record* pos = p->get("Position").record();
+        double x = pos ? recordNumber(pos->get("x")) : 0, y = pos ? recordNumber(pos->get("y")) : 0;
+        box.add(x, y);
+        box.add(x + w, y + h);
+        return box;
+    }
+
+    static Box transformed(const Box& b, const rt::Value& matrix) {
+        if (b.empty) return b;
+        const rt::Record* m = matrix.record();
+        double a = m ? recordNumber(m->get("m00")) : 1, bb = m ? recordNumber(m->get("m01")) : 0;
+        double c = m ? recordNumber(m->get("m10")) : 0, d = m ? recordNumber(m->get("m11")) : 1;
+        double tx = m ? recordNumber(m->get("m30")) : 0, ty = m ? recordNumber(m->get("m31")) : 0;
+        Box out;
+        for (double x : {b.left, b.right})
+            for (double y : {b.top, b.bottom}) out.add(a * x + c * y + tx, bb * x + d * y + ty);
+        // A scale that is not a number puts the content nowhere the bake can measure: refused.
+        if (!std::isfinite(out.left) || !std::isfinite(out.right) || !std::isfinite(out.top) ||
+            !std::isfinite(out.bottom))
+            fail("a symbol instance has a matrix that is not a number");
+        return out;
+    }
+};
+
+}  // namespace
+
+int64_t AtlasExportCheck::checkBake(const rt::Value& animation, const rt::Value& atlas,
+                                    const std::vector<std::string>* labels, int64_t maxPixels) {
+    return BakeMeasure(animation, atlas).total(labels, maxPixels);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
+#include "source/animateatlas/AtlasExportCheck.h"
 #include "source/animateatlas/displayobject/SpriteAnimationLibrary.h"
 #include "source/animateatlas/displayobject/SpriteMovieClip.h"
 #include "source/data/AssetName.h"
@@ -53,8 +54,11 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::construct(const std::string& ke
         std::string spritemap = text("spritemap.json");
         if (!hasFile(folder + "spritemap.png", assets::AssetType::IMAGE))
             rt::throwError(folder + "spritemap.png not found");
+        // Everything the texts declare is checked, the bake's size included, before the sheet is
+        // decoded and before anything is drawn.
+        Export parsed = parse(animation, spritemap, excludeArray);
         px::PxGraphic::Ref sheet = Paths::returnGraphic(key + "/spritemap");
-        return bake(animation, spritemap, sheet, excludeArray, noAntialiasing.value_or(false));
+        return bakeParsed(parsed, sheet, excludeArray, noAntialiasing.value_or(false));
     } catch (const std::exception& e) {
         report("Texture atlas \"" + key + "\" not loaded: " + e.what());
         return nullptr;
@@ -67,14 +71,30 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bake(const std::string& animati
                                                       const std::string& spritemapText, const px::PxGraphic::Ref& sheet,
                                                       std::optional<std::vector<std::string>> excludeArray,
                                                       bool noAntialiasing) {
-    if (!sheet || !sheet->bitmap) rt::throwError("spritemap.png is missing");
-    rt::Value animation = rt::Json::parse(animationText);
+    Export parsed = parse(animationText, spritemapText, excludeArray);
+    return bakeParsed(parsed, sheet, excludeArray, noAntialiasing);
+}
+
+AtlasFrameMaker::Export AtlasFrameMaker::parse(const std::string& animationText, const std::string& spritemapText,
+                                               const std::optional<std::vector<std::string>>& labels) {
+    Export parsed;
+    parsed.animation = rt::Json::parse(animationText);
     // Byte-order marks (U+FEFF, EF BB BF in UTF-8) are dropped wherever they stand.
     std::string cleaned = spritemapText;
     for (size_t at = cleaned.find("\xEF\xBB\xBF"); at != std::string::npos; at = cleaned.find("\xEF\xBB\xBF", at))
         cleaned.erase(at, 3);
-    rt::Value atlas = rt::Json::parse(cleaned);
-    auto library = rt::make<SpriteAnimationLibrary>(animation, atlas, sheet->bitmap);
+    parsed.atlas = rt::Json::parse(cleaned);
+    AtlasExportCheck::checkAtlas(parsed.atlas);
+    AtlasExportCheck::checkAnimation(parsed.animation, parsed.atlas);
+    AtlasExportCheck::checkBake(parsed.animation, parsed.atlas, labels ? &*labels : nullptr, kMaxBakedPixels);
+    return parsed;
+}
+
+rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bakeParsed(const Export& parsed, const px::PxGraphic::Ref& sheet,
+                                                            const std::optional<std::vector<std::string>>& excludeArray,
+                                                            bool noAntialiasing) {
+    if (!sheet || !sheet->bitmap) rt::throwError("spritemap.png is missing");
+    auto library = rt::make<SpriteAnimationLibrary>(parsed.animation, parsed.atlas, sheet->bitmap);
     rt::Ref<SpriteMovieClip> clip = library->createAnimation(noAntialiasing);
     std::vector<std::string> labels = excludeArray ? *excludeArray : clip->getFrameLabels();
     std::string list;

@@ -52,6 +52,16 @@ public:
     static std::vector<px::PxFrame::Ref> getFramesArray(SpriteMovieClip& t, const std::string& animation);
 
 private:
+    // The two texts parsed and checked (sizes of the bake included), ready to bake.
+    struct Export {
+        rt::Value animation;
+        rt::Value atlas;
+    };
+    static Export parse(const std::string& animationText, const std::string& spritemapText,
+                        const std::optional<std::vector<std::string>>& labels);
+    static rt::Ref<px::PxFramesCollection> bakeParsed(const Export& parsed, const px::PxGraphic::Ref& sheet,
+                                                      const std::optional<std::vector<std::string>>& excludeArray,
+                                                      bool noAntialiasing);
     // getFramesArray drawing at most `budget` more pixels (counted down); raises beyond it.
     static std::vector<px::PxFrame::Ref> bakeRun(SpriteMovieClip& t, const std::string& animation, int64_t& budget);
     // Whether the export file `path` ("images/<key>/...") is found the way the game finds every

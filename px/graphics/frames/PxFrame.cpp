@@ -365,6 +365,10 @@ void PxFrame::sort(std::vector<Ref>& frames, int32_t prefixLength, int32_t postf
     for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::move(keyed[i].second);
 }
 
+int32_t PxFrame::sortKey(const PxFrame& frame, int32_t prefixLength, int32_t postfixLength) {
+    return nameNumber(frame, prefixLength, postfixLength);
+}
+
 int32_t PxFrame::sortByName(const PxFrame& frame1, const PxFrame& frame2, int32_t prefixLength, int32_t postfixLength) {
     return rt::wrapSub(nameNumber(frame1, prefixLength, postfixLength),
                        nameNumber(frame2, prefixLength, postfixLength));
@@ -422,7 +426,8 @@ PxMatrix& matrixArg(rt::Args a) {
 RT_REGISTER_CLASS(PxFrame, "px.graphics.frames.PxFrame", rt::Object) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
         auto* g = a.empty() ? nullptr : a[0].as<PxGraphic>();
-        return rt::make<PxFrame>(g, frameIntArg(a, 1), boolArg(a, 2), boolArg(a, 3), a.size() > 4 ? a[4].asFloat() : 0.0);
+        return rt::make<PxFrame>(g, frameIntArg(a, 1), boolArg(a, 2), boolArg(a, 3),
+                                 a.size() > 4 ? a[4].asFloat() : 0.0);
     });
     b.field("name", &PxFrame::name);
     b.property("frame", &PxFrame::frame, &PxFrame::get_frame, &PxFrame::set_frame);
@@ -462,8 +467,8 @@ RT_REGISTER_CLASS(PxFrame, "px.graphics.frames.PxFrame", rt::Object) {
         return rt::Value(f.paint(bitmapArg(a, 0), framePointArg(a, 1), boolArg(a, 2), boolArg(a, 3)));
     });
     b.rawMethod("paintRotatedAndFlipped", [](PxFrame& f, rt::Args a) {
-        return rt::Value(f.paintRotatedAndFlipped(bitmapArg(a, 0), framePointArg(a, 1), frameIntArg(a, 2), boolArg(a, 3),
-                                                  boolArg(a, 4), boolArg(a, 5), boolArg(a, 6)));
+        return rt::Value(f.paintRotatedAndFlipped(bitmapArg(a, 0), framePointArg(a, 1), frameIntArg(a, 2),
+                                                  boolArg(a, 3), boolArg(a, 4), boolArg(a, 5), boolArg(a, 6)));
     });
     b.rawMethod("getDrawFrameRect", [](PxFrame& f, rt::Args a) {
         auto* m = a.empty() ? nullptr : a[0].as<gfx::Matrix>();

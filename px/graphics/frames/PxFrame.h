@@ -97,6 +97,8 @@ public:
 
     // ---- Sorting by the number between a prefix and a postfix of the names (stable, ascending)
     static void sort(std::vector<Ref>& frames, int32_t prefixLength, int32_t postfixLength);
+    // The number sort orders a frame by: what its name holds between prefix and postfix, else 0.
+    static int32_t sortKey(const PxFrame& frame, int32_t prefixLength, int32_t postfixLength);
     static int32_t sortByName(const PxFrame& frame1, const PxFrame& frame2, int32_t prefixLength,
                               int32_t postfixLength);
 

@@ -24,6 +24,10 @@ PxFramesCollection::~PxFramesCollection() = default;
 void PxFramesCollection::holdFrame(const PxFrame::Ref& frame) {
     ++frame->_holders;
     frames.push_back(frame);
+    if (positionsBuilt_ && positionsCount_ == frames.size() - 1) {
+        repeats_ = !positions_.try_emplace(frame.get(), int32_t(frames.size() - 1)).second || repeats_;
+        positionsCount_ = frames.size();
+    }
 }
 
 // ---- Adding frames
@@ -62,7 +66,9 @@ PxFrame::Ref PxFramesCollection::addEmptyFrame(const PxRect::Ref& size) {
     return f;
 }
 
-PxFrame::Ref PxFramesCollection::pushFrame(const PxFrame::Ref& frame, bool overwriteName) {
+PxFrame::Ref PxFramesCollection::pushFrame(const PxFrame::Ref& given, bool overwriteName) {
+    // Held here: `given` may be one of `frames`, which the push below can move.
+    PxFrame::Ref frame = given;
     if (!frame) return nullptr;
     const std::optional<std::string> name = frame->name;
     if (name && !overwriteName) {
@@ -110,10 +116,30 @@ int32_t PxFramesCollection::getIndexByName(const std::optional<std::string>& nam
 }
 
 int32_t PxFramesCollection::getFrameIndex(const PxFrame* frame) const {
-    for (size_t i = 0; i < frames.size(); ++i) {
-        if (frames[i].get() == frame) return int32_t(i);
-    }
-    return -1;
+    auto found = [&] {
+        auto it = positions_.find(frame);
+        return it == positions_.end() ? -1 : it->second;
+    };
+    int32_t at = positionsBuilt_ ? found() : -1;
+    // A list changed behind holdFrame's back is indexed anew rather than answered wrongly.
+    bool stale = !positionsBuilt_ || positionsCount_ != frames.size() ||
+                 (at >= 0 && (size_t(at) >= frames.size() || frames[size_t(at)].get() != frame));
+    if (!stale) return at;
+    positions_.clear();
+    positions_.reserve(frames.size());
+    repeats_ = false;
+    for (size_t i = 0; i < frames.size(); ++i)
+        repeats_ = !positions_.try_emplace(frames[i].get(), int32_t(i)).second || repeats_;
+    positionsBuilt_ = true;
+    positionsCount_ = frames.size();
+    return found();
+}
+
+int32_t PxFramesCollection::getFrameIndex(const PxFrame* frame, int32_t hint) const {
+    bool fresh = positionsBuilt_ && positionsCount_ == frames.size();
+    if (fresh && !repeats_ && hint >= 0 && size_t(hint) < frames.size() && frames[size_t(hint)].get() == frame)
+        return hint;
+    return getFrameIndex(frame);
 }
 
 std::vector<PxFrame::Ref> PxFramesCollection::getAllByPrefix(const std::string& prefix) const {
@@ -188,6 +214,8 @@ void PxFramesCollection::destroy() {
     // Each frame is given up once; the last collection holding a frame destroys it.
     std::vector<PxFrame::Ref> held = std::move(frames);
     frames.clear();
+    positions_.clear();
+    positionsBuilt_ = false;
     for (auto& f : held) {
         if (!f) continue;
         if (--f->_holders <= 0) {

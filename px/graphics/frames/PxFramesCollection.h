@@ -62,7 +62,12 @@ public:
     PxFrame::Ref getByIndex(int32_t index) const;
     // The first frame with that name (null finds the first unnamed frame); -1 when none.
     int32_t getIndexByName(const std::optional<std::string>& name) const;
+    // The first position of the frame in `frames`, or -1: constant time (an index built on the
+    // first call and kept up by holdFrame), so building an animation frame by frame stays linear.
     int32_t getFrameIndex(const PxFrame* frame) const;
+    // The same, told where the frame is likely to be (a walk over the frames in order): when it is
+    // there and no frame is held twice, no look-up is needed.
+    int32_t getFrameIndex(const PxFrame* frame, int32_t hint) const;
     // Named frames whose names begin with the prefix, in no order a caller may rely on.
     std::vector<PxFrame::Ref> getAllByPrefix(const std::string& prefix) const;
     void forEachByPrefix(const std::string& prefix, const std::function<void(const PxFrame::Ref&)>& fn,
@@ -82,7 +87,15 @@ public:
 
 protected:
     // Appends a frame this collection now holds (counted, so a shared frame is destroyed once).
+    // The one way into `frames`, which keeps the position index true.
     void holdFrame(const PxFrame::Ref& frame);
+
+private:
+    // Frame -> first position in `frames`; empty until the first getFrameIndex.
+    mutable std::unordered_map<const PxFrame*, int32_t> positions_;
+    mutable size_t positionsCount_ = 0;  // how many of `frames` the index covers
+    mutable bool repeats_ = false;       // some frame is held at two positions
+    mutable bool positionsBuilt_ = false;
 };
 
 }  // namespace px

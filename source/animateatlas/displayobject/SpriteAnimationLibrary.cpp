@@ -5,6 +5,7 @@
 
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/Number.h"
 #include "source/animateatlas/AtlasExportCheck.h"
 #include "source/animateatlas/displayobject/SpriteMovieClip.h"
 #include "source/animateatlas/displayobject/SpriteSymbol.h"
@@ -132,6 +133,16 @@ rt::Value SpriteAnimationLibrary::getSymbolData(const std::string& name) const {
 rt::Value SpriteAnimationLibrary::getSpriteData(const std::string& name) const {
     auto it = _atlas.find(name);
     return it == _atlas.end() ? rt::Value() : it->second;
+}
+
+rt::Ref<gfx::BitmapData> SpriteAnimationLibrary::regionPixels(const std::string& name, const gfx::Rectangle& rect) {
+    rt::Ref<gfx::BitmapData>& cut = _regionPixels[name];
+    const int32_t w = std::max(rt::toInt(rect.width), 0), h = std::max(rt::toInt(rect.height), 0);
+    if (!cut || cut->get_width() != w || cut->get_height() != h) {
+        cut = rt::make<gfx::BitmapData>(w, h, true, 0);
+        if (_texture) cut->copyPixels(*_texture, rect, gfx::Point());
+    }
+    return cut;
 }
 
 rt::Ref<SpriteSymbol> SpriteAnimationLibrary::getSymbol(const std::string& name) {

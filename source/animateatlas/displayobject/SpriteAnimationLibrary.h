@@ -35,6 +35,7 @@ public:
     std::unordered_map<std::string, rt::Value> _atlas;
     std::unordered_map<std::string, rt::Value> _symbolData;
     std::unordered_map<std::string, std::vector<rt::Ref<SpriteSymbol>>> _symbolPool;
+    std::unordered_map<std::string, rt::Ref<gfx::BitmapData>> _regionPixels;
     std::string _defaultSymbolName;
     rt::Ref<gfx::BitmapData> _texture;
 
@@ -54,6 +55,8 @@ public:
     rt::Value getSymbolData(const std::string& name) const;
     rt::Value getSpriteData(const std::string& name) const;
     std::vector<rt::Ref<SpriteSymbol>>& getSymbolPool(const std::string& name) { return _symbolPool[name]; }
+    // The pixels of a sheet region (`rect` in the sheet), cut once and shared by every placement.
+    rt::Ref<gfx::BitmapData> regionPixels(const std::string& name, const gfx::Rectangle& rect);
     rt::Ref<SpriteSymbol> getSymbol(const std::string& name);
     void putSymbol(const rt::Ref<SpriteSymbol>& symbol);
     // Symbol names starting with the prefix, sorted by their lower-case forms; never the bitmap symbol.

@@ -323,10 +323,9 @@ void SpriteSymbol::setBitmap(const rt::Value& placement) {
     double x = numberOf(region->get("x")), y = numberOf(region->get("y"));
     int32_t w = intOf(region->get("w")), h = intOf(region->get("h"));
     if (_tempRect.x != x || _tempRect.y != y || _tempRect.width != w || _tempRect.height != h) {
-        auto pixels = rt::make<gfx::BitmapData>(std::max(w, 0), std::max(h, 0), true, 0);
         _tempRect.setTo(x, y, w, h);
-        if (_texture) pixels->copyPixels(*_texture, _tempRect, _zeroPoint);
-        _bitmap->bitmapData = pixels;
+        // One cut per region for the whole library: placements only read it.
+        _bitmap->bitmapData = lib->regionPixels(p->get("name").toString(), _tempRect);
         _bitmap->smoothing = smoothing;
     }
     const rt::Record* position = p->get("Position").record();

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+#include <stb_image.h>
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "runtime/Exception.h"
 
@@ -283,6 +291,143 @@ TEST(BitmapData, PngRoundTripAndBrokenData) {
     EXPECT_THROW(BitmapData::fromFile("/nonexistent/none.png"), rt::Exception);
     EXPECT_THROW(rt::make<BitmapData>(-1, 4), rt::Exception);
     EXPECT_THROW(rt::make<BitmapData>(100000, 100000), rt::Exception);
+}
+
+namespace {
+
+// A PNG of the given layout written by libpng: every sample a pattern of its position, so each
+// channel, row and column differs.
+std::vector<uint8_t> pngOf(int w, int h, int colorType, int depth, bool interlaced, bool withTrns = false) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colorType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    int channels = colorType == PNG_COLOR_TYPE_RGBA         ? 4
+                   : colorType == PNG_COLOR_TYPE_RGB        ? 3
+                   : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                            : 1;
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_color palette[16];
+        png_byte alpha[16];
+        for (int i = 0; i < 16; ++i) {
+            palette[i] = {png_byte(i * 16), png_byte(255 - i * 16), png_byte(i * 7)};
+            alpha[i] = png_byte(i * 17);
+        }
+        png_set_PLTE(png, info, palette, 16);
+        png_set_tRNS(png, info, alpha, 16, nullptr);
+    } else if (withTrns) {
+        png_color_16 key{};
+        key.gray = 1;
+        key.red = key.green = key.blue = 1;
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    png_write_info(png, info);
+    size_t rowBytes = (size_t(w) * channels * depth + 7) / 8;
+    std::vector<std::vector<png_byte>> rows(size_t(h), std::vector<png_byte>(rowBytes, 0));
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < h; ++y) {
+        for (size_t i = 0; i < rowBytes; ++i) rows[size_t(y)][i] = png_byte((i * 37 + size_t(y) * 91) % 256);
+        if (colorType == PNG_COLOR_TYPE_PALETTE)
+            for (size_t i = 0; i < rowBytes; ++i) rows[size_t(y)][i] &= depth == 8 ? 0x0F : 0xFF;
+        pointers.push_back(rows[size_t(y)].data());
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// What stb_image makes of the same bytes, as 0xAARRGGBB.
+std::vector<uint32_t> stbPixels(const std::vector<uint8_t>& file) {
+    int w = 0, h = 0, comp = 0;
+    unsigned char* rgba = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &comp, 4);
+    std::vector<uint32_t> out;
+    for (int i = 0; rgba && i < w * h; ++i) {
+        const unsigned char* p = rgba + i * 4;
+        out.push_back(uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    stbi_image_free(rgba);
+    return out;
+}
+
+std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return path;
+}
+
+}  // namespace
+
+// Images read from files as the game reads them: every PNG layout decodes to the pixels the
+// other decoder gives (16-bit channels cut to their high byte), and a header naming a size past
+// the limits is refused before the file is read.
+TEST(BitmapData, ImageFilesOfEveryLayoutDecodeAndOversizedOnesAreRefused) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } layouts[] = {
+        {"8-bit RGBA", pngOf(13, 7, PNG_COLOR_TYPE_RGBA, 8, false)},
+        {"16-bit RGBA", pngOf(13, 7, PNG_COLOR_TYPE_RGBA, 16, false)},
+        {"8-bit RGB", pngOf(13, 7, PNG_COLOR_TYPE_RGB, 8, false)},
+        {"16-bit RGB with a transparent colour", pngOf(9, 5, PNG_COLOR_TYPE_RGB, 16, false, true)},
+        {"8-bit grey and alpha", pngOf(13, 7, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false)},
+        {"2-bit grey", pngOf(13, 7, PNG_COLOR_TYPE_GRAY, 2, false)},
+        {"4-bit palette with alpha", pngOf(13, 7, PNG_COLOR_TYPE_PALETTE, 4, false)},
+        {"interlaced 8-bit RGBA", pngOf(13, 7, PNG_COLOR_TYPE_RGBA, 8, true)},
+        {"interlaced 16-bit grey", pngOf(11, 9, PNG_COLOR_TYPE_GRAY, 16, true)},
+    };
+    for (auto& c : layouts) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        auto bmp = BitmapData::fromFile(writeTemp("bitmap_layout.png", c.bytes));
+        std::vector<uint32_t> got(bmp->data(), bmp->data() + size_t(bmp->get_width()) * size_t(bmp->get_height()));
+        EXPECT_EQ(got, stbPixels(c.bytes));
+    }
+
+    // Refused: sizes named in the header, data that is not an image, a cut-off file, a FIFO.
+    std::vector<uint8_t> huge = pngOf(4, 4, PNG_COLOR_TYPE_RGBA, 8, false);
+    huge[16] = 0, huge[17] = 0, huge[18] = 0x4E, huge[19] = 0x20;  // 20000 wide
+    huge.resize(huge.size() + (1 << 20), 0);                       // far more bytes than the head
+    std::vector<uint8_t> ok = pngOf(64, 64, PNG_COLOR_TYPE_RGBA, 8, false);
+    struct Refusal {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } refusals[] = {
+        {"a header 20000 pixels wide", huge, "too large"},
+        {"text", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, "Cannot decode image"},
+        {"a cut-off file", std::vector<uint8_t>(ok.begin(), ok.begin() + long(ok.size() / 2)), "Cannot decode image"},
+        {"an empty file", {}, "Cannot decode image"},
+    };
+    for (auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        std::string path = writeTemp("bitmap_refused.png", r.bytes);
+        try {
+            BitmapData::fromFile(path);
+            ADD_FAILURE() << "decoded";
+        } catch (const rt::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(r.reason), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+    std::string fifo = testing::TempDir() + "bitmap_fifo.png";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(BitmapData::fromFile(fifo), rt::Exception);
+    std::remove(fifo.c_str());
 }
 
 TEST(BitmapData, LockAndUnlockKeepCountingVersions) {

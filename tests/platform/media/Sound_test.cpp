@@ -1,7 +1,12 @@
 // Decoding (no audio device needed) and clock-driven channels of a system without a device.
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "OggFixture.h"
@@ -30,6 +35,48 @@ struct ManualClock {
         AudioSystem::setClock({});
     }
 };
+
+// The bytes up to the end of the first `pages` Ogg pages.
+Bytes firstPages(const Bytes& ogg, int pages) {
+    size_t at = 0;
+    for (int i = 0; i < pages; ++i) {
+        size_t segments = ogg[at + 26], body = 0;
+        for (size_t k = 0; k < segments; ++k) body += ogg[at + 27 + k];
+        at += 27 + segments + body;
+    }
+    return Bytes(ogg.begin(), ogg.begin() + long(at));
+}
+
+// A well-formed Ogg stream of `size` bytes whose first packet announces another codec.
+Bytes otherCodec(size_t size) {
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    Bytes out;
+    auto drain = [&](bool flush) {
+        ogg_page page;
+        while (flush ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
+            out.insert(out.end(), page.header, page.header + page.header_len);
+            out.insert(out.end(), page.body, page.body + page.body_len);
+        }
+    };
+    unsigned char head[19] = "OpusHead";
+    ogg_packet packet{head, sizeof head, 1, 0, 0, 0};
+    ogg_stream_packetin(&os, &packet);
+    drain(true);
+    std::vector<unsigned char> data(4000, 0x55);
+    for (long n = 1; out.size() < size; ++n) {
+        ogg_packet p{data.data(), long(data.size()), 0, 0, n * 960, n};
+        ogg_stream_packetin(&os, &p);
+        drain(false);
+    }
+    ogg_stream_clear(&os);
+    return out;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 }  // namespace
 
@@ -89,6 +136,57 @@ TEST(Sound, BadDataRaisesAClearError) {
     } catch (const rt::Exception& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/dir/song.ogg"), std::string::npos);
     }
+}
+
+// Files of junk, read from disk as a song or a sound is: each loads or is refused, and what
+// libvorbisfile reads stays within a few times the sound's own pages (it searched a tail of
+// padding over and over: minutes for half a gigabyte).
+TEST(Sound, JunkFilesLoadOrAreRefusedWithinBoundedReads) {
+    const Bytes good = media_test::makeOgg(1, 8000, 1);
+    const Bytes zeros(8 << 20, 0);
+    Bytes noise(1 << 20);
+    uint32_t seed = 12345;
+    for (auto& b : noise) b = uint8_t((seed = seed * 1664525 + 1013904223) >> 24);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        double lengthMs;     // what loads; -1: refused
+        const char* reason;  // part of the refusal
+    } cases[] = {
+        {"a sound padded with zeros", good + zeros, 1000, ""},
+        {"a sound padded with noise", good + noise, 1000, ""},
+        {"zeros", zeros, -1, "not Ogg data"},
+        {"noise", noise, -1, "not Ogg data"},
+        {"zeros before the sound", Bytes(VorbisDecoder::kMaxLeadingBytes, 0) + good, -1, "not Ogg data"},
+        {"the headers alone, then zeros", firstPages(good, 2) + zeros, 0, ""},  // a sound of no samples
+        {"the first page cut short", Bytes(good.begin(), good.begin() + 30), -1, "not Ogg data"},
+        {"Ogg of another codec", otherCodec(4 << 20), -1, "not Ogg Vorbis data"},
+        {"an empty file", Bytes(), -1, "bad file size"},
+    };
+    const std::string path = testing::TempDir() + "media_junk.ogg";
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), long(c.bytes.size()));
+        uint64_t before = VorbisDecoder::bytesRead();
+        try {
+            auto s = Sound::fromFile(path);
+            EXPECT_EQ(s->get_length(), c.lengthMs);
+        } catch (const rt::Exception& e) {
+            EXPECT_EQ(c.lengthMs, -1) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_LE(VorbisDecoder::bytesRead() - before, 4 * good.size() + (256 << 10));
+    }
+    std::remove(path.c_str());
+
+    // A FIFO is refused at once (opening one to read would wait for a writer).
+    const std::string fifo = testing::TempDir() + "media_fifo.ogg";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(Sound::fromFile(fifo), rt::Exception);
+    std::remove(fifo.c_str());
 }
 
 TEST(Sound, TruncatedFileDecodesWhatIsThere) {

@@ -364,3 +364,62 @@ TEST_F(ControllerFixture, ADetachedMapSurvivesAChangeOfFrames) {
     EXPECT_EQ(anim.get_curAnim()->curFrame, 2);
     EXPECT_FALSE(anim.get_finished());
 }
+
+// The definitions take positions from an index and from walks in step; on lists in order, out of
+// order, with repeated numbers and with a frame held twice they give what looking each frame up
+// one by one gives.
+TEST_F(ControllerFixture, DefinitionsFromLargeListsMatchOneByOneLookUps) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> frames;
+        std::vector<int32_t> indices;
+        std::vector<std::string> names;
+    };
+    std::vector<std::string> many, manyNames;
+    std::vector<int32_t> manyIndices;
+    for (int i = 0; i < 300; ++i) {
+        many.push_back("run" + std::to_string((i * 7) % 300));
+        manyIndices.push_back((i * 11) % 310);
+        manyNames.push_back("run" + std::to_string((i * 13) % 305));
+    }
+    const Case cases[] = {
+        {"in order", {"run0", "run1", "run2", "run3"}, {0, 1, 1, 2, 3, 2, 0}, {"run0", "run1", "run2", "run3", "run1"}},
+        {"out of order with repeated numbers",
+         {"run3", "run01", "run1", "run0", "run3 alt", "idle", "run2"},
+         {3, 1, 0, 2, 2, 9, 1},
+         {"run3", "run1", "idle", "run0", "nothing", "run2"}},
+        {"hundreds shuffled", many, manyIndices, manyNames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        px::BitmapFrontEnd::instance().reset();
+        useFrames(c.frames);
+        // A frame held twice (a collection built from another's frames can hold one so).
+        px::PxFramesCollection& collection = *sprite->frames;
+        collection.pushFrame(collection.frames[1], true);
+        std::vector<int> byIndex, byName, byPrefix;
+        for (int32_t i : c.indices)
+            if (int32_t at = anim.findSpriteFrame("run", i, ""); at >= 0) byIndex.push_back(at);
+        for (const std::string& n : c.names) {
+            auto it = collection.framesByName.find(n);
+            if (it == collection.framesByName.end()) continue;
+            for (size_t k = 0; k < collection.frames.size(); ++k)
+                if (collection.frames[k] == it->second) {
+                    byName.push_back(int(k));
+                    break;
+                }
+        }
+        std::vector<rt::Ref<px::PxFrame>> matched;
+        anim.findByPrefix(matched, "run");
+        auto expected = rt::make<rt::Array>();
+        anim.byPrefixHelper(*expected, matched, "run");
+        byPrefix = intsOf(expected);
+
+        anim.addByIndices("i", "run", c.indices, "");
+        anim.addByNames("n", c.names);
+        anim.addByPrefix("p", "run");
+        EXPECT_EQ(framesOf("i"), byIndex);
+        EXPECT_EQ(framesOf("n"), byName);
+        EXPECT_EQ(framesOf("p"), byPrefix);
+    }
+}

@@ -10,7 +10,9 @@
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "runtime/Json.h"
 #include "runtime/Trace.h"
+#include "source/animateatlas/AtlasExportCheck.h"
 #include "source/animateatlas/AtlasTestExports.h"
 #include "source/data/Paths.h"
 
@@ -290,6 +292,102 @@ TEST(AtlasFrameMaker, BakesThatWouldExhaustMemoryAreRefused) {
                {layer("L", {key(0, 100, {inst("Big", R"(, "Matrix3D": {"m00": 5000, "m11": 5000})")}, "huge")})}),
         {plainTimeline("Big", 1)});
     EXPECT_NE(errorOf([&] { bakeText(text); }).find("pixels"), std::string::npos);
+}
+
+// Exports too large to bake are refused from the sizes they declare, before the sheet is decoded
+// and before a frame is drawn (frames of 8000 x 8000 took 16 s and 1 GB to be refused).
+TEST_F(AtlasFrameMakerFiles, ExportsTooLargeAreRefusedFromTheirDeclaredSizes) {
+    auto region = [](const std::string& name, int x, int w, int h) {
+        return R"({"SPRITE": {"name": ")" + name + R"(", "x": )" + std::to_string(x) + R"(, "y": 0, "w": )" +
+               std::to_string(w) + R"(, "h": )" + std::to_string(h) + "}}";
+    };
+    auto spritemap = [](const std::vector<std::string>& regions, const std::string& meta = "") {
+        return R"({"ATLAS": {"SPRITES": [)" + joined(regions) + "]}" + (meta.empty() ? "" : ", \"meta\": " + meta) +
+               "}";
+    };
+    const std::string bigFrames = animation(symbol("Main", {layer("L", {key(0, 5, {sprite("huge")}, "idle")})}));
+    struct Case {
+        const char* name;
+        std::string animation, spritemap;
+        const char* reason;
+    } cases[] = {
+        {"five frames of 8000 x 8000", bigFrames, spritemap({region("huge", 0, 8000, 8000)}), "pixels"},
+        {"a frame wider than a bitmap",
+         animation(symbol("Main", {layer("L", {key(0, 1, {sprite("red", 16380)}, "a")})})), kSpritemap,
+         "larger than a bitmap"},
+        {"twenty frames of a symbol scaled 500 times",
+         animation(symbol("Main", {layer("L", {key(0, 20, {inst("Big", R"(, "Matrix3D": {"m00": 500, "m11": 500})")},
+                                                   "huge")})}),
+                   {plainTimeline("Big", 3)}),
+         kSpritemap, "pixels"},
+        {"a nested symbol moved far off",
+         animation(symbol("Main", {layer("L", {key(0, 1, {inst("Far")}, "a")})}),
+                   {symbol("Far", {layer("L", {key(0, 1, {sprite("red", 1e9)})})})}),
+         kSpritemap, "larger than a bitmap"},
+        {"a sheet declared larger than a bitmap", animation(plainTimeline("Main", 1)),
+         spritemap({region("red", 0, 8, 8)}, R"({"size": {"w": 20000, "h": 20000}})"), "meta.size"},
+        {"regions covering more than a sheet", animation(plainTimeline("Main", 1)),
+         spritemap({region("red", 0, 8, 8), region("a", 0, 8000, 8000), region("b", 0, 8000, 8000),
+                    region("c", 0, 8000, 8000)}),
+         "cover more than a sheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copyExport("assets/images/big");
+        write("assets/images/big/Animation.json", c.animation);
+        write("assets/images/big/spritemap.json", c.spritemap);
+        scan();
+        shown_.clear();
+        EXPECT_EQ(AtlasFrameMaker::construct("big"), nullptr);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_NE(shown_[0].find(c.reason), std::string::npos) << shown_[0];
+        // Refused before the sheet was read: no graphic was made for it.
+        EXPECT_EQ(px::BitmapFrontEnd::instance().get(std::string("assets/images/big/spritemap.png")), nullptr);
+    }
+    // A run listed many times is baked as often, and counted so.
+    copyExport("assets/images/big");
+    write("assets/images/big/Animation.json",
+          animation(symbol("Main", {layer("L", {key(0, 1, {sprite("huge")}, "idle")})})));
+    write("assets/images/big/spritemap.json", spritemap({region("huge", 0, 4000, 4000)}));
+    scan();
+    shown_.clear();
+    EXPECT_EQ(AtlasFrameMaker::construct("big", std::vector<std::string>(20, "idle")), nullptr);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_NE(shown_[0].find("pixels"), std::string::npos) << shown_[0];
+}
+
+// The declared figure is never below what the bake draws (else a bake could still run out of
+// its budget after drawing), and not far above it for exports as characters ship them.
+TEST(AtlasFrameMaker, TheDeclaredBakeSizeCoversWhatTheBakeDraws) {
+    auto drawn = [](const px::PxFramesCollection& c) {
+        int64_t pixels = 0;
+        for (auto& f : c.frames) pixels += int64_t(f->frame->width) * int64_t(f->frame->height);
+        return pixels;
+    };
+    auto declared = [](const std::string& animationText, const std::string& spritemapText,
+                       const std::vector<std::string>* labels) {
+        return game::AtlasExportCheck::checkBake(rt::Json::parse(animationText), rt::Json::parse(spritemapText), labels,
+                                                 AtlasFrameMaker::kMaxBakedPixels);
+    };
+    std::string characterAnimation = rt::Files::readText(kCharacter + "/Animation.json");
+    std::string characterSpritemap = rt::Files::readText(kCharacter + "/spritemap.json");
+    for (auto& bom : {std::string("\xEF\xBB\xBF")})
+        if (characterSpritemap.rfind(bom, 0) == 0) characterSpritemap.erase(0, bom.size());
+    int64_t character = declared(characterAnimation, characterSpritemap, nullptr);
+    int64_t baked = drawn(*bakeCharacter());
+    EXPECT_GE(character, baked);
+    EXPECT_LE(character, 2 * baked);
+
+    // Moved, turned and scaled placements, a nested timeline, labels sharing frames.
+    std::string text = animation(
+        symbol("Main",
+               {layer("A", {key(0, 2, {sprite("green", 3, 2), sprite("blue", 1, 1)}, "one"), key(2, 2, {}, "two")}),
+                layer("B", {key(0, 4, {inst("Walk", R"(, "Matrix3D": {"m00": 2, "m11": 3, "m30": 4, "m31": 1})")})})}),
+        {symbol("Walk", {layer("L", {key(0, 1, {sprite("red")}), key(1, 1, {sprite("red", 2, 0)})})})});
+    for (const std::vector<std::string>& labels :
+         {std::vector<std::string>{"one", "two"}, std::vector<std::string>{"two", "two", "one"}}) {
+        EXPECT_GE(declared(text, kSpritemap, &labels), drawn(*bakeText(text, labels)));
+    }
 }
 
 TEST(AtlasFrameMaker, ByteOrderMarksAnywhereInTheSpriteMapAreDropped) {
