@@ -632,18 +632,15 @@ double Files::modificationTime(const std::string& path) {
 }
 
 std::vector<uint8_t> Files::readPrefix(const std::string& path, size_t maxBytes, uint64_t* fileSize) {
-    // Opened without waiting: a FIFO or device named by data would otherwise block the open.
-    Fd f;
-    f.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (f.fd < 0) fail("Cannot read", path, errno);
+    // Opened as every read is (the guard under mods/, never waiting on a pipe), then only the start.
+    FileHandle f = openForRead(path);
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0) fail("Cannot read", path, errno);
-    if (!S_ISREG(st.st_mode)) fail("Cannot read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (::fstat(f.get(), &st) != 0) fail("Cannot read", path, errno);
     if (fileSize) *fileSize = uint64_t(st.st_size);
     std::vector<uint8_t> out(std::min<uint64_t>(maxBytes, uint64_t(st.st_size)));
     size_t got = 0;
     while (got < out.size()) {
-        ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
+        ssize_t n = ::read(f.get(), out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("Cannot read", path, errno);
