@@ -548,8 +548,6 @@ bool PxGroup::every(const Predicate& fn) {
     return true;
 }
 
-// A group without members counts 0 living and 0 dead; starting the counts at -1 would make an
-// empty group report a negative number of members.
 // Both counts start at -1 and become 0 at the first member, so a group without members gives -1
 // (scripts test for it).
 int32_t PxGroup::countLiving() const {
