@@ -103,12 +103,14 @@ protected:
         ASSERT_TRUE(game::TavrinLua::xscript);
     }
 
-    // A function of the script with one argument; its answer (an error's text, or null).
+    // A function of the script with one argument; its answer ("ok" or an error's text for `null`).
     rt::Value lua(const char* function, const std::string& arg) {
+        if (!script) return rt::Value("no script");  // start() has failed the test already
         return script->call(function, rt::newArray({rt::Value(arg)}));
     }
     // Expression code on the scripts' shared host; the error's text, or empty.
     std::string expression(const std::string& code) {
+        if (!game::TavrinLua::xscript) return "no expression host";  // start() has failed the test already
         try {
             game::TavrinLua::xscript->execute(code);
         } catch (const std::exception& e) {
