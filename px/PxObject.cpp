@@ -551,16 +551,18 @@ RT_REGISTER_CLASS(PxObject, "px.PxObject", PxBasic) {
     b.field("pixelPerfectPosition", &PxObject::pixelPerfectPosition);
     b.property("solid", &PxObject::get_solid, &PxObject::set_solid);
     b.property("collisonXDrag", &PxObject::get_collisonXDrag, &PxObject::set_collisonXDrag);
+    // A sprite without a scroll factor draws as one that does not scroll; the motion helpers every
+    // step reads refuse null (see requiredField).
     b.field("scrollFactor", &PxObject::scrollFactor);
-    b.field("velocity", &PxObject::velocity);
+    b.requiredField("velocity", &PxObject::velocity);
     // Writing runs set_path, which hands the path its object.
     b.rawField(
         "path", [](PxObject& o) { return rt::Value(static_cast<rt::Object*>(o.path.get())); },
         [](PxObject& o, const rt::Value& v) { o.set_path(dynamic_cast<PxPathBase*>(v.object())); });
-    b.field("acceleration", &PxObject::acceleration);
-    b.field("drag", &PxObject::drag);
-    b.field("maxVelocity", &PxObject::maxVelocity);
-    b.field("last", &PxObject::last);
+    b.requiredField("acceleration", &PxObject::acceleration);
+    b.requiredField("drag", &PxObject::drag);
+    b.requiredField("maxVelocity", &PxObject::maxVelocity);
+    b.requiredField("last", &PxObject::last);
     b.field("mass", &PxObject::mass);
     b.field("elasticity", &PxObject::elasticity);
     b.field("angularVelocity", &PxObject::angularVelocity);
@@ -572,8 +574,8 @@ RT_REGISTER_CLASS(PxObject, "px.PxObject", PxBasic) {
     b.field("wasTouching", &PxObject::wasTouching);
     b.field("collisionXDrag", &PxObject::collisionXDrag);
     b.field("collisionYDrag", &PxObject::collisionYDrag);
-    b.field("_point", &PxObject::_point);
-    b.field("_rect", &PxObject::_rect);
+    b.requiredField("_point", &PxObject::_point);
+    b.requiredField("_rect", &PxObject::_rect);
     b.method("initVars", &PxObject::initVars);
     b.method("initMotionVars", &PxObject::initMotionVars);
     b.method("toString", &PxObject::toString);

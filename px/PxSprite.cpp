@@ -516,7 +516,7 @@ void PxSprite::resetSizeFromFrame() {
 
 void PxSprite::resetFrameSize() {
     int32_t w = frameWidth, h = frameHeight;
-    if (frame) {
+    if (frame && frame->sourceSize) {
         w = rt::toInt(frame->sourceSize->x);
         h = rt::toInt(frame->sourceSize->y);
     }
@@ -983,11 +983,12 @@ RT_REGISTER_CLASS(PxSprite, "px.PxSprite", PxObject) {
     b.constructor<double, double, rt::Value>({0.0, 0.0, rt::Value()});
     b.staticField("defaultAntialiasing", &PxSprite::defaultAntialiasing);
 
+    // Without a controller the sprite shows its frame and steps nothing.
     b.info().addField({"animation",
                        [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o).animation); },
                        [](rt::Object& o, const rt::Value& v) {
                            auto& s = static_cast<PxSprite&>(o);
-                           s.set_animation(rt::fromValue<decltype(s.animation)>(v).get());
+                           s.set_animation(rt::fieldValue<decltype(s.animation)>(v).get());
                        },
                        {}});
     b.field("framePixels", &PxSprite::framePixels);
@@ -1006,14 +1007,14 @@ RT_REGISTER_CLASS(PxSprite, "px.PxSprite", PxObject) {
     prop(b, "facing", &PxSprite::facing, &PxSprite::set_facing);
     prop(b, "flipX", &PxSprite::flipX, &PxSprite::set_flipX);
     prop(b, "flipY", &PxSprite::flipY, &PxSprite::set_flipY);
-    b.field("origin", &PxSprite::origin);
-    b.field("offset", &PxSprite::offset);
-    b.field("scale", &PxSprite::scale);
+    b.requiredField("origin", &PxSprite::origin);
+    b.requiredField("offset", &PxSprite::offset);
+    b.requiredField("scale", &PxSprite::scale);
     b.info().addField({"blend", [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o).blend); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<PxSprite&>(o).set_blend(blendArg(v)); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<PxSprite&>(o).blend = blendArg(v); }});
     prop(b, "color", &PxSprite::color, &PxSprite::set_color);
-    b.field("colorTransform", &PxSprite::colorTransform);
+    b.requiredField("colorTransform", &PxSprite::colorTransform);
     b.field("useColorTransform", &PxSprite::useColorTransform);
     prop(b, "clipRect", &PxSprite::clipRect, &PxSprite::set_clipRect);
     b.field("shader", &PxSprite::shader);
@@ -1021,31 +1022,35 @@ RT_REGISTER_CLASS(PxSprite, "px.PxSprite", PxObject) {
     b.field("_frameGraphic", &PxSprite::_frameGraphic);
     b.field("_facingHorizontalMult", &PxSprite::_facingHorizontalMult);
     b.field("_facingVerticalMult", &PxSprite::_facingVerticalMult);
-    b.field("_flashPoint", &PxSprite::_flashPoint);
+    b.requiredField("_flashPoint", &PxSprite::_flashPoint);
     // A script that swaps a size helper gets it filled on the next frame change.
     {
         auto write = [](rt::Object& o, const rt::Value& v) {
             auto& s = static_cast<PxSprite&>(o);
-            s._flashRect = rt::fromValue<rt::MemberRef<gfx::Rectangle>>(v);
+            auto rect = rt::fieldValue<rt::MemberRef<gfx::Rectangle>>(v);
+            if (!rect) rt::throwError(rt::kNullObjectReference);
+            s._flashRect = rect;
             s._sizeHelpersSet = false;
         };
         b.info().addField({"_flashRect",
                            [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o)._flashRect); }, write,
                            write});
     }
-    b.field("_flashRect2", &PxSprite::_flashRect2);
-    b.field("_flashPointZero", &PxSprite::_flashPointZero);
-    b.field("_matrix", &PxSprite::_matrix);
+    b.requiredField("_flashRect2", &PxSprite::_flashRect2);
+    b.requiredField("_flashPointZero", &PxSprite::_flashPointZero);
+    b.requiredField("_matrix", &PxSprite::_matrix);
     {
         auto write = [](rt::Object& o, const rt::Value& v) {
             auto& s = static_cast<PxSprite&>(o);
-            s._halfSize = rt::fromValue<rt::MemberRef<PxPoint>>(v);
+            auto point = rt::fieldValue<rt::MemberRef<PxPoint>>(v);
+            if (!point) rt::throwError(rt::kNullObjectReference);
+            s._halfSize = point;
             s._sizeHelpersSet = false;
         };
         b.info().addField({"_halfSize", [](rt::Object& o) { return rt::toValue(static_cast<PxSprite&>(o)._halfSize); },
                            write, write});
     }
-    b.field("_scaledOrigin", &PxSprite::_scaledOrigin);
+    b.requiredField("_scaledOrigin", &PxSprite::_scaledOrigin);
     b.field("_sinAngle", &PxSprite::_sinAngle);
     b.field("_cosAngle", &PxSprite::_cosAngle);
     b.field("_angleChanged", &PxSprite::_angleChanged);

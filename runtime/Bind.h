@@ -2,7 +2,9 @@
 // describe itself for access by name. Include only in .cpp files that register classes.
 //
 // Conversion rules: a null optional argument counts as absent (its default applies); a null
-// number reads 0; a Float passed as Int drops its fraction; a Bool reads from a number.
+// number reads 0; a Float passed as Int drops its fraction; a Bool reads from a number. An
+// argument of the wrong class raises, naming the class as scripts know it; a write by name to an
+// object field stores null for it instead (fieldValue).
 #pragma once
 
 #include <functional>
@@ -66,6 +68,17 @@ struct Conv<std::optional<T>> {
     }
     static Value to(const std::optional<T>& o) { return o ? Conv<T>::to(*o) : Value(); }
 };
+// The name scripts know a class by ("px.PxSprite"): the registered name of T.
+template <class T>
+std::string scriptClassName() {
+    return T::staticClassInfo().name();
+}
+// A value as an error shows it: an instance by its class's dotted name, anything else by its text.
+inline std::string errorName(const Value& v) {
+    const ClassInfo* cls = v.isInstance() ? v.object()->classInfo() : nullptr;
+    return cls ? cls->name() : v.toString();
+}
+
 template <class T>
 struct Conv<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static Ref<T> from(const Value& v) {
@@ -74,7 +87,7 @@ struct Conv<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
             return Ref<T>(v.object());
         } else {
             T* p = dynamic_cast<T*>(v.object());
-            if (!p) throwError("Invalid argument: expected " + std::string(typeid(T).name()) + ", got " + v.toString());
+            if (!p) throwError("Invalid argument: expected " + scriptClassName<T>() + ", got " + errorName(v));
             return Ref<T>(p);
         }
     }
@@ -166,6 +179,34 @@ T fromValue(const Value& v) {
     return Conv<Bare<T>>::from(v);
 }
 
+// What a write by name stores in a field of type T. An object field takes the value when it is an
+// object of the field's class (or a subclass), and null for anything else; other types convert as
+// arguments do.
+template <class T, class = void>
+struct FieldConv {
+    static T from(const Value& v) { return Conv<T>::from(v); }
+};
+template <class T>
+struct FieldConv<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static Ref<T> from(const Value& v) { return Ref<T>(dynamic_cast<T*>(v.object())); }
+};
+template <class T>
+struct FieldConv<MemberRef<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static MemberRef<T> from(const Value& v) { return MemberRef<T>(dynamic_cast<T*>(v.object())); }
+};
+template <class T>
+struct FieldConv<WeakRef<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static WeakRef<T> from(const Value& v) { return WeakRef<T>(dynamic_cast<T*>(v.object())); }
+};
+template <class T>
+struct FieldConv<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static T* from(const Value& v) { return dynamic_cast<T*>(v.object()); }
+};
+template <class T>
+T fieldValue(const Value& v) {
+    return FieldConv<Bare<T>>::from(v);
+}
+
 namespace detail {
 
 template <class... A>
@@ -217,7 +258,22 @@ public:
     ClassBuilder& field(const char* name, T Owner::*member) {
         info_.addField({name,
                         [member](Object& o) { return toValue(detail::self<C>(o).*member); },
-                        [member](Object& o, const Value& v) { detail::self<C>(o).*member = fromValue<T>(v); },
+                        [member](Object& o, const Value& v) { detail::self<C>(o).*member = fieldValue<T>(v); },
+                        {}});
+        return *this;
+    }
+    // A data member the object cannot work without (a sprite's scale, an object's scroll factor):
+    // a write of null, or of an object of another class (which would store null), raises "Null
+    // Object Reference", the error a read through it would give, and the field keeps its value.
+    template <class T, class Owner>
+    ClassBuilder& requiredField(const char* name, T Owner::*member) {
+        info_.addField({name,
+                        [member](Object& o) { return toValue(detail::self<C>(o).*member); },
+                        [member](Object& o, const Value& v) {
+                            T value = fieldValue<T>(v);
+                            if (!value) throwError(kNullObjectReference);
+                            detail::self<C>(o).*member = std::move(value);
+                        },
                         {}});
         return *this;
     }
@@ -239,7 +295,7 @@ public:
     template <class T, class Owner, class G, class S>
     ClassBuilder& property(const char* name, T Owner::*storage, G getter, S setter) {
         FieldInfo f{name, [getter](Object& o) { return toValue((detail::self<C>(o).*getter)()); }, makeSetter(setter),
-                    [storage](Object& o, const Value& v) { detail::self<C>(o).*storage = fromValue<T>(v); }};
+                    [storage](Object& o, const Value& v) { detail::self<C>(o).*storage = fieldValue<T>(v); }};
         info_.addField(std::move(f));
         return *this;
     }
@@ -270,7 +326,7 @@ public:
     // A static variable.
     template <class T>
     ClassBuilder& staticField(const char* name, T* var) {
-        info_.addStatic({name, [var] { return toValue(*var); }, [var](const Value& v) { *var = fromValue<T>(v); }});
+        info_.addStatic({name, [var] { return toValue(*var); }, [var](const Value& v) { *var = fieldValue<T>(v); }});
         return *this;
     }
     // A read-only static that always reads the same value (a class's named constants).
@@ -329,7 +385,7 @@ private:
     static std::function<void(Object&, const Value&)> makeSetter(S setter) {
         return [setter](Object& o, const Value& v) {
             using P = typename SetterArg<S>::type;
-            (detail::self<C>(o).*setter)(fromValue<Bare<P>>(v));
+            (detail::self<C>(o).*setter)(fieldValue<Bare<P>>(v));
         };
     }
     template <class S>

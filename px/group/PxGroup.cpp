@@ -699,7 +699,8 @@ T fnArg(rt::Args a, size_t i) {
 
 RT_REGISTER_CLASS(PxGroup, "px.group.PxTypedGroup", PxBasic) {
     b.constructor<int32_t>({rt::Value(0)});
-    b.field("members", &PxGroup::members);
+    // Every walk of a live group reads its list: a write of null is refused (destroy clears it).
+    b.requiredField("members", &PxGroup::members);
     b.info().addField({"maxSize", [](rt::Object& o) { return rt::Value(static_cast<PxGroup&>(o).maxSize); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<PxGroup&>(o).set_maxSize(v.asInt()); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<PxGroup&>(o).maxSize = v.asInt(); }});

@@ -10,7 +10,7 @@ namespace game {
 Boyfriend::Boyfriend(double x, double y, const std::string& character) : Character(x, y, character, true) {}
 
 void Boyfriend::update(double elapsed) {
-    px::PxAnimation* current = animation->get_curAnim();
+    px::PxAnimation* current = animation ? animation->get_curAnim() : nullptr;
     if (!debugMode && current) {
         const std::string name = currentAnimName();
         if (name.rfind("sing", 0) == 0)

@@ -191,11 +191,13 @@ void Character::applyCharacterFile(const rt::Value& json) {
 }
 
 std::string Character::currentAnimName() const {
-    return animation->get_curAnim() ? animation->get_name().value_or("") : "";
+    return animation && animation->get_curAnim() ? animation->get_name().value_or("") : "";
 }
 
+// A script may destroy a character the play state still drives, or take its animation controller:
+// it then stands still and every pose or dance of it does nothing.
 void Character::update(double elapsed) {
-    px::PxAnimation* current = animation->get_curAnim();
+    px::PxAnimation* current = animation ? animation->get_curAnim() : nullptr;
     if (!debugMode && current) {
         const std::string name = currentAnimName();
         if (heyTimer > 0) {
@@ -246,7 +248,7 @@ void Character::update(double elapsed) {
 }
 
 void Character::dance() {
-    if (debugMode || skipDance || specialAnim) return;
+    if (debugMode || skipDance || specialAnim || destroyed() || !animation) return;
     if (danceIdle) {
         danced = !danced;
         playAnim((danced ? "danceRight" : "danceLeft") + idleSuffix);
@@ -257,6 +259,7 @@ void Character::dance() {
 
 void Character::playAnim(const std::string& animName, bool force, bool reversed, int32_t frame) {
     specialAnim = false;
+    if (destroyed() || !animation) return;
     animation->play(animName, force, reversed, frame);
     auto found = animOffsets.find(animName);
     if (found != animOffsets.end() && found->second.size() >= 2)
@@ -280,11 +283,13 @@ void Character::addOffset(const std::string& name, double x, double y) {
 }
 
 void Character::quickAnimAdd(const std::string& name, const std::string& anim) {
+    if (destroyed() || !animation) return;
     animation->addByPrefix(name, anim, 24, false);
 }
 
 void Character::recalculateDanceIdle() {
     const bool lastDanceIdle = danceIdle;
+    if (destroyed() || !animation) return;
     danceIdle = animation->exists("danceLeft" + idleSuffix) && animation->exists("danceRight" + idleSuffix);
     if (settingCharacterUp) {
         danceEveryNumBeats = danceIdle ? 1 : 2;

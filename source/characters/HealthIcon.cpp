@@ -26,8 +26,10 @@ void HealthIcon::swapOldIcon() {
     changeIcon(isOldIcon ? "bf-old" : "bf");
 }
 
+// A destroyed icon (a script may destroy the play state's, or take its animation controller) keeps
+// its name and look.
 void HealthIcon::changeIcon(const std::string& name) {
-    if (name == character) return;
+    if (name == character || destroyed() || !animation) return;
     std::string image = "icons/" + name;
     if (!Paths::fileExists("images/" + image + ".png", assets::AssetType::IMAGE)) image = "icons/icon-" + name;
     if (!Paths::fileExists("images/" + image + ".png", assets::AssetType::IMAGE)) {
@@ -52,6 +54,7 @@ void HealthIcon::changeIcon(const std::string& name) {
 }
 
 void HealthIcon::showHealth(double percent) {
+    if (!animation) return;
     animation->set_frameIndex(percent < 20 ? 1 : 0);
 }
 
@@ -62,6 +65,7 @@ void HealthIcon::update(double elapsed) {
 
 void HealthIcon::updateHitbox() {
     px::PxSprite::updateHitbox();
+    if (destroyed()) return;
     offset->set(iconOffsets.size() > 0 ? iconOffsets[0] : 0, iconOffsets.size() > 1 ? iconOffsets[1] : 0);
 }
 

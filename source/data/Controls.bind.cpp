@@ -84,7 +84,12 @@ RT_REGISTER_CLASS(Controls, "Controls", px::PxActionSet) {
         const auto member = bound;
         b.rawField(
             name, [member](C& c) { return rt::Value(c.*member); },
-            [member](C& c, const rt::Value& v) { c.*member = rt::fromValue<C::Action>(v); });
+            // Every check of the control reads its action: a write of null is refused.
+            [member](C& c, const rt::Value& v) {
+                C::Action action = rt::fieldValue<C::Action>(v);
+                if (!action) rt::throwError(rt::kNullObjectReference);
+                c.*member = std::move(action);
+            });
     }
     b.rawField(
         "byName",

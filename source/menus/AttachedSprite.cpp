@@ -27,9 +27,14 @@ AttachedSprite::AttachedSprite(const std::optional<std::string>& file, const std
 void AttachedSprite::update(double elapsed) {
     px::PxSprite::update(elapsed);
     px::PxSprite* tracker = sprTracker.get();
-    if (!tracker) return;
+    // A tracker a script destroyed is not followed; one whose scroll factor a script cleared draws as
+    // one that does not scroll, and so does this sprite.
+    if (!tracker || tracker->destroyed()) return;
     setPosition(tracker->x + xAdd, tracker->y + yAdd);
-    scrollFactor->set(tracker->scrollFactor->x, tracker->scrollFactor->y);
+    if (scrollFactor && tracker->scrollFactor)
+        scrollFactor->set(tracker->scrollFactor->x, tracker->scrollFactor->y);
+    else if (scrollFactor)
+        scrollFactor->set(0, 0);
     if (copyAngle) set_angle(tracker->angle + angleAdd);
     if (copyAlpha) set_alpha(tracker->alpha * alphaMult);
     if (copyVisible) set_visible(tracker->visible);

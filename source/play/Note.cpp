@@ -9,10 +9,10 @@
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
-#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/SettingsAccess.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayStateAccess.h"
 #include "source/play/StrumNote.h"
 
 namespace game {
@@ -26,7 +26,7 @@ bool endsWith(const std::string& text, const std::string& end) {
 }
 
 std::string currentAnimName(const px::PxSprite& sprite) {
-    return sprite.animation->get_curAnim() ? sprite.animation->get_name().value_or("") : "";
+    return sprite.animation && sprite.animation->get_curAnim() ? sprite.animation->get_name().value_or("") : "";
 }
 
 // Loads `key` whole, then cut into a grid of `columns` by `rows`; false when the image is missing.
@@ -107,7 +107,10 @@ std::string Note::laneColor() const {
     return colArray[size_t(noteData) % colArray.size()];
 }
 
+// A note a script destroyed, or took the animation controller of, keeps its look as it was: no skin
+// or resize reaches it.
 void Note::reloadNote(const std::string& prefix, const std::string& textureName, const std::string& suffix) {
+    if (destroyed() || !animation) return;
     std::string skin = textureName;
     if (skin.empty()) skin = PlayStateAccess::songText("arrowSkin");
     if (skin.empty()) skin = "NOTE_assets";
@@ -204,7 +207,7 @@ double Note::set_multSpeed(double value) {
 }
 
 void Note::resizeByRatio(double ratio) {
-    if (!isSustainNote || !animation->get_curAnim()) return;
+    if (!isSustainNote || destroyed() || !animation || !animation->get_curAnim()) return;
     if (endsWith(currentAnimName(*this), "end")) return;
     scale->y *= ratio;
     updateHitbox();
@@ -327,7 +330,7 @@ RT_REGISTER_CLASS(Note, "Note", px::PxSprite) {
     b.field("eventLength", &Note::eventLength);
     b.field("eventVal1", &Note::eventVal1);
     b.field("eventVal2", &Note::eventVal2);
-    b.field("colorSwap", &Note::colorSwap);
+    b.requiredField("colorSwap", &Note::colorSwap);
     b.field("inEditor", &Note::inEditor);
     b.field("animSuffix", &Note::animSuffix);
     b.field("gfNote", &Note::gfNote);

@@ -7,11 +7,11 @@
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/math/PxRandom.h"
 #include "runtime/Bind.h"
-#include "source/play/Note.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/SettingsAccess.h"
+#include "source/play/Note.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace game {
 
@@ -54,12 +54,20 @@ void NoteSplash::spawnInto(px::PxTypedGroup<NoteSplash>& group, double x, double
         brt = note->noteSplashBrt;
     }
     NoteSplash* splash = group.recycle<NoteSplash>([] { return rt::make<NoteSplash>(); });
+    // A splash a script destroyed is dead for good: it leaves the group and another is taken. A
+    // destroyed group gives none.
+    while (splash && splash->destroyed()) {
+        group.remove(splash, true);
+        splash = group.recycle<NoteSplash>([] { return rt::make<NoteSplash>(); });
+    }
+    if (!splash) return;
     splash->setupNoteSplash(x, y, data, skin, hue, sat, brt);
     group.add(splash);
 }
 
 void NoteSplash::setupNoteSplash(double px_, double py, int32_t note, const std::optional<std::string>& texture,
                                  double hueColor, double satColor, double brtColor) {
+    if (destroyed() || !animation) return;
     setPosition(px_ - Note::swagWidth * 0.95, py - Note::swagWidth);
     set_alpha(0.6);
 
@@ -76,6 +84,7 @@ void NoteSplash::setupNoteSplash(double px_, double py, int32_t note, const std:
 }
 
 void NoteSplash::loadAnims(const std::string& skin) {
+    if (destroyed() || !animation) return;
     auto atlas = Paths::getSparrowAtlas(skin);
     if (atlas) set_frames(atlas);
     static const char* const kColors[4] = {"purple", "blue", "green", "red"};
@@ -93,14 +102,14 @@ void NoteSplash::loadAnims(const std::string& skin) {
 void NoteSplash::update(double elapsed) {
     // A splash whose skin gave it no animation has nothing to wait for: it ends at once, so the
     // play state can take it back instead of building another.
-    px::PxAnimation* current = animation->get_curAnim();
+    px::PxAnimation* current = animation ? animation->get_curAnim() : nullptr;
     if (!current || current->finished) kill();
     px::PxSprite::update(elapsed);
 }
 
 RT_REGISTER_CLASS(NoteSplash, "NoteSplash", px::PxSprite) {
     b.constructor<double, double, int32_t>({rt::Value(0), rt::Value(0), rt::Value(0)});
-    b.field("colorSwap", &NoteSplash::colorSwap);
+    b.requiredField("colorSwap", &NoteSplash::colorSwap);
     b.field("idleAnim", &NoteSplash::idleAnim);
     b.field("textureLoaded", &NoteSplash::textureLoaded);
     b.method("setupNoteSplash", &NoteSplash::setupNoteSplash,

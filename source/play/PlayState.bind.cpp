@@ -1,8 +1,9 @@
 // PlayState: what scripts, the grades and the bars reach by name. Writes of `songSpeed` and
-// `playbackRate` made as property writes run their setters; plain writes store. A write of the
-// wrong class to an object field is refused with an error and the field keeps its value; the fields
-// the play state cannot run without refuse null as well.
+// `playbackRate` made as property writes run their setters; plain writes store. An object of
+// another class written to an object field stores null, as for every class; the fields the play
+// state cannot run without refuse that, and null, with an error and keep their value.
 #include "source/play/PlayState.h"
+#include "px/PxG.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
@@ -63,9 +64,9 @@ rt::Value at(rt::Args a, size_t i) {
 }
 
 // A field the play state cannot run without: a write by name of null, or of a value of another
-// class, is refused and the field keeps its object.
+// class (which would store null), is refused and the field keeps its object.
 [[noreturn]] void refuseWrite(const char* name, const rt::Value& v) {
-    rt::throwError(std::string("Invalid value for ") + name + ": " + (v.isNull() ? "null" : v.toString()) +
+    rt::throwError(std::string("Invalid value for ") + name + ": " + rt::errorName(v) +
                    " (the play state cannot run without it)");
 }
 
@@ -275,7 +276,7 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
         // A round of hooks walks a copy of the list, so a script may replace it from inside one.
         [](PlayState& s, const rt::Value& v) {
             const rt::Array* list = v.array();
-            if (!list) rt::throwError("PlayState.luaArray takes a list of scripts");
+            if (!list) refuseWrite("luaArray", v);
             std::vector<rt::Ref<PlayScript>> scripts;
             for (const rt::Value& item : list->items)
                 if (auto* script = dynamic_cast<PlayScript*>(item.object())) scripts.emplace_back(script);
@@ -459,7 +460,13 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("goodNoteHit", &PlayState::goodNoteHit);
     b.method("spawnNoteSplashOnNote", &PlayState::spawnNoteSplashOnNote);
     b.method("spawnNoteSplash", &PlayState::spawnNoteSplash, {rt::Value()});
-    b.method("destroy", &PlayState::destroy);
+    // The game destroys a play state when it leaves it; a script destroying the running one would
+    // leave the game on a dead screen, so that is refused.
+    b.rawMethod("destroy", [](PlayState& s, rt::Args) {
+        if (px::PxG::get_state() == &s) rt::throwError("Cannot destroy the running play state");
+        s.destroy();
+        return rt::Value();
+    });
     b.method("stepHit", &PlayState::stepHit);
     b.method("beatHit", &PlayState::beatHit);
     b.method("sectionHit", &PlayState::sectionHit);
@@ -514,6 +521,17 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     required(b, "timeTxt", &PlayState::timeTxt);
     required(b, "iconP1", &PlayState::iconP1);
     required(b, "iconP2", &PlayState::iconP2);
+    required(b, "ratingsData", &PlayState::ratingsData);
+    // The maps the state looks names up in while the song plays (scripts' values, the characters
+    // met, shader texts, the chart's note types and events, what to preload).
+    required(b, "variables", &PlayState::variables);
+    required(b, "boyfriendMap", &PlayState::boyfriendMap);
+    required(b, "dadMap", &PlayState::dadMap);
+    required(b, "gfMap", &PlayState::gfMap);
+    required(b, "runtimeShaders", &PlayState::runtimeShaders);
+    required(b, "noteTypeMap", &PlayState::noteTypeMap);
+    required(b, "eventPushedMap", &PlayState::eventPushedMap);
+    required(b, "precacheList", &PlayState::precacheList);
 
     // ---- the scripts' objects by tag (kept in the script session, which the names share), the
     // speech-bubble box, the sub-state and focus overrides and the debug text.

@@ -43,9 +43,9 @@
 #include "source/data/WeekData.h"
 #include "source/menus/CustomFadeTransition.h"
 #include "source/play/Conductor.h"
-#include "source/play/PlayCameras.h"
 #include "source/play/GameOverSubstate.h"
 #include "source/play/PauseSubState.h"
+#include "source/play/PlayCameras.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/startup/Main.h"
 
@@ -70,7 +70,7 @@ bool endsWith(const std::string& s, const char* suffix) {
 }
 
 std::string animName(const px::PxSprite& sprite) {
-    return sprite.animation->get_curAnim() ? sprite.animation->get_name().value_or("") : "";
+    return sprite.animation && sprite.animation->get_curAnim() ? sprite.animation->get_name().value_or("") : "";
 }
 
 bool hasAnimOffset(const Character* c, const char* name) {
@@ -84,7 +84,7 @@ int32_t laneIndex(int32_t noteData) {
 // Whether a character dances on a countdown tick or a beat: a current animation that is not a
 // sing pose, not stunned, and the count divisible by its interval (an interval below 1 counts as 1).
 bool dancesNow(const Character* c, int32_t count, int32_t interval) {
-    if (!c || !c->animation->get_curAnim() || c->stunned) return false;
+    if (!c || c->destroyed() || !c->animation || !c->animation->get_curAnim() || c->stunned) return false;
     if (startsWith(c->currentAnimName(), "sing")) return false;
     if (interval < 1) interval = 1;
     return count % interval == 0;
@@ -1090,7 +1090,7 @@ void PlayState::beatHit() {
             order);
     }
     for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
-        if (!icon) continue;
+        if (!icon || icon->destroyed()) continue;
         icon->scale->set(1.2, 1.2);
         icon->updateHitbox();
     }
@@ -1200,7 +1200,7 @@ void PlayState::update(double elapsed) {
 
     if (generatedMusic && !inCutscene) {
         if (cpuControlled) {
-            if (boyfriend && boyfriend->animation->get_curAnim() &&
+            if (boyfriend && boyfriend->animation && boyfriend->animation->get_curAnim() &&
                 boyfriend->holdTimer > Conductor::stepCrochet * 0.0011 * boyfriend->singDuration &&
                 startsWith(boyfriend->currentAnimName(), "sing") && !endsWith(boyfriend->currentAnimName(), "miss"))
                 boyfriend->dance();
@@ -1227,20 +1227,21 @@ void PlayState::update(double elapsed) {
     callOnLuas("onUpdatePost", list({rt::Value(elapsed)}));
 }
 
+// The icons ease back from their beat bump and follow the bar; an icon a script destroyed is left out.
 void PlayState::updateIconsAndHealth(double elapsed) {
     const double k = std::clamp(1 - elapsed * 9 * playbackRate, 0.0, 1.0);
+    const double p = healthBar->get_percent();
+    const double f = (100 - p) * 0.01;
     for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
+        if (icon->destroyed()) continue;
         const double m = 1 + k * (icon->scale->x - 1);
         icon->scale->set(m, m);
         icon->updateHitbox();
+        const bool player = icon == iconP1.get();
+        icon->set_x(healthBar->x + healthBar->width * f + (player ? (150 * m - 150) / 2 - 26 : -(150 * m) / 2 - 52));
+        if (icon->animation) icon->animation->set_frameIndex((player ? p < 20 : p > 80) ? 1 : 0);
     }
-    const double p = healthBar->get_percent();
-    const double f = (100 - p) * 0.01;
-    iconP1->set_x(healthBar->x + healthBar->width * f + (150 * iconP1->scale->x - 150) / 2 - 26);
-    iconP2->set_x(healthBar->x + healthBar->width * f - (150 * iconP2->scale->x) / 2 - 52);
     if (health > 2) health = 2;
-    iconP1->animation->set_frameIndex(p < 20 ? 1 : 0);
-    iconP2->animation->set_frameIndex(p > 80 ? 1 : 0);
 }
 
 void PlayState::updateSongClock() {
@@ -1435,7 +1436,7 @@ void PlayState::keyShit() {
         const bool anyHeld = std::find(holds.begin(), holds.end(), true) != holds.end();
         if (anyHeld && !endingSong) {
             if (std::optional<std::string> id = checkForAchievement({"oversinging"})) startAchievement(*id);
-        } else if (boyfriend->animation->get_curAnim() &&
+        } else if (boyfriend->animation && boyfriend->animation->get_curAnim() &&
                    boyfriend->holdTimer > Conductor::stepCrochet * 0.0011 * boyfriend->singDuration &&
                    startsWith(boyfriend->currentAnimName(), "sing") && !endsWith(boyfriend->currentAnimName(), "miss"))
             boyfriend->dance();
@@ -1635,6 +1636,8 @@ void PlayState::popUpScore(Note* note) {
     const double diff = std::abs(note->strumTime - Conductor::songPosition + ClientPrefs::ratingOffset);
     vocals->set_volume(1);
     rt::Ref<Rating> rating = Conductor::judgeNote(ratingsData, diff / playbackRate);
+    // A script that emptied the ratings leaves nothing to judge by: the hit scores nothing.
+    if (!rating) return;
     totalNotesHit += rating->ratingMod;
     note->ratingMod = rating->ratingMod;
     if (!note->ratingDisabled) rating->increase();
@@ -1767,7 +1770,7 @@ void PlayState::updateScore(bool miss) {
         text +=
             " (" + rt::formatNumber(Highscore::floorDecimal(ratingPercent * 100, 2)) + "%) - " + ratingFC.value_or("");
     if (scoreTxt) scoreTxt->set_text(text);
-    if (ClientPrefs::scoreZoom && !miss && !cpuControlled && scoreTxt) {
+    if (ClientPrefs::scoreZoom && !miss && !cpuControlled && scoreTxt && !scoreTxt->destroyed()) {
         if (scoreTxtTween) scoreTxtTween->cancel();
         scoreTxt->scale->set(1.075, 1.075);
         px::TweenOptions options;

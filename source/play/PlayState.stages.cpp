@@ -373,13 +373,15 @@ void PlayState::stageUpdate(double elapsed) {
             }
         }
         if (limoKillingState == 1 && limoMetalPole) {
+            // The light and the corpses ride with the pole; a script may have taken any of them.
             limoMetalPole->set_x(limoMetalPole->x + 5000 * elapsed);
-            limoLight->set_x(limoMetalPole->x - 180);
-            limoCorpse->set_x(limoLight->x - 50);
-            limoCorpseTwo->set_x(limoLight->x + 35);
+            const double lightX = limoMetalPole->x - 180;
+            if (limoLight) limoLight->set_x(lightX);
+            if (limoCorpse) limoCorpse->set_x(lightX - 50);
+            if (limoCorpseTwo) limoCorpseTwo->set_x(lightX + 35);
             for (int32_t i = 0; grpLimoDancers && i < grpLimoDancers->slotCount(); ++i) {
                 BackgroundDancer* dancer = grpLimoDancers->member(i);
-                if (!dancer || !(dancer->x < w * 1.5 && limoLight->x > 370 * i + 170)) continue;
+                if (!dancer || !(dancer->x < w * 1.5 && lightX > 370 * i + 170)) continue;
                 if (i == 0 || i == 3) {
                     if (i == 0) playSound("dancerdeath", 0.5);
                     const std::string infix = i == 0 ? " " : " 2 ";
@@ -393,6 +395,7 @@ void PlayState::stageUpdate(double elapsed) {
                                             {"gore/noooooo", 0, 50, "hench head spin" + infix + "PINK"},
                                             {"gore/stupidBlood", -110, 20, "blood"}};
                     for (const Piece& p : pieces) {
+                        if (!grpLimoParticles) break;
                         auto part = sprite(p.image, dancer->x + p.dx, dancer->y + p.dy, 0.4, 0.4,
                                            std::vector<std::string>{p.anim});
                         if (p.dx < 0) {
@@ -401,9 +404,9 @@ void PlayState::stageUpdate(double elapsed) {
                         }
                         grpLimoParticles->add(part.get());
                     }
-                } else if (i == 1) {
+                } else if (i == 1 && limoCorpse) {
                     limoCorpse->set_visible(true);
-                } else if (i == 2) {
+                } else if (i == 2 && limoCorpseTwo) {
                     limoCorpseTwo->set_visible(true);
                 }
                 dancer->set_x(dancer->x + w * 2);
@@ -462,7 +465,7 @@ void PlayState::stageEvent(const std::string& eventName, const std::string&, con
         }
     } else if (eventName == "BG Freaks Expression") {
         if (bgGirls) bgGirls->swapDanceType();
-    } else if (eventName == "Hey!" && curStage == "mall" && bottomBoppers) {
+    } else if (eventName == "Hey!" && curStage == "mall" && bottomBoppers && bottomBoppers->animation) {
         const double time = rt::parseFloat(value2);
         bottomBoppers->animation->play("hey", true);
         heyTimer = std::isnan(time) || time <= 0 ? 0.6 : time;
@@ -471,7 +474,9 @@ void PlayState::stageEvent(const std::string& eventName, const std::string&, con
 
 // ---- the props' state machines ---------------------------------------------------------------------
 
+// The car a script took away or destroyed no longer drives.
 void PlayState::fastCarDrive() {
+    if (!fastCar || fastCar->destroyed()) return;
     playSound("carPass" + std::to_string(px::PxG::random->int_(0, 1)), 0.7);
     // The speed is per frame: a frame of no time (a paused or first frame) would divide by zero,
     // so it counts as the engine's longest step instead.
@@ -486,7 +491,7 @@ void PlayState::fastCarDrive() {
 }
 
 void PlayState::resetFastCar() {
-    if (!fastCar) return;
+    if (!fastCar || fastCar->destroyed()) return;
     fastCar->set_x(-12600);
     fastCar->set_y(px::PxG::random->int_(140, 250));
     fastCar->velocity->x = 0;
@@ -530,7 +535,8 @@ void PlayState::trainReset() {
 
 void PlayState::lightningStrikeShit() {
     playSound("thunder_" + std::to_string(px::PxG::random->int_(1, 2)), 1);
-    if (!ClientPrefs::lowQuality && halloweenBG) halloweenBG->animation->play("halloweem bg lightning strike");
+    if (!ClientPrefs::lowQuality && halloweenBG && halloweenBG->animation)
+        halloweenBG->animation->play("halloweem bg lightning strike");
     lightningStrikeBeat = curBeat;
     lightningOffset = px::PxG::random->int_(8, 24);
     if (boyfriend && boyfriend->animOffsets.count("scared")) boyfriend->playAnim("scared", true);
@@ -560,9 +566,9 @@ void PlayState::killHenchmen() {
     if (limoKillingState >= 1) return;
     limoMetalPole->set_x(-400);
     limoMetalPole->set_visible(true);
-    limoLight->set_visible(true);
-    limoCorpse->set_visible(false);
-    limoCorpseTwo->set_visible(false);
+    if (limoLight) limoLight->set_visible(true);
+    if (limoCorpse) limoCorpse->set_visible(false);
+    if (limoCorpseTwo) limoCorpseTwo->set_visible(false);
     limoKillingState = 1;
     ++Achievements::henchmenDeath;
     if (px::PxSave* save = px::PxG::save.get(); save && save->data.record())

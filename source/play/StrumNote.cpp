@@ -11,10 +11,10 @@
 #include "px/graphics/frames/PxFrame.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
-#include "source/play/Note.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/SettingsAccess.h"
+#include "source/play/Note.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ const LaneAnims kAtlasAnims[4] = {
 };
 
 std::string currentAnimName(const px::PxSprite& sprite) {
-    return sprite.animation->get_curAnim() ? sprite.animation->get_name().value_or("") : "";
+    return sprite.animation && sprite.animation->get_curAnim() ? sprite.animation->get_name().value_or("") : "";
 }
 
 }  // namespace
@@ -60,7 +60,10 @@ std::optional<std::string> StrumNote::set_texture(const std::optional<std::strin
     return value;
 }
 
+// A receptor a script destroyed, or took the animation controller of, stays as it is: no skin or
+// pose reaches it.
 void StrumNote::reloadNote() {
+    if (destroyed() || !animation) return;
     std::string lastAnim = currentAnimName(*this);
     const int32_t lane = std::abs(noteData) % 4;
     const std::string skin = texture.value_or("");
@@ -110,6 +113,7 @@ void StrumNote::postAddedToGroup() {
 }
 
 void StrumNote::playAnim(const std::string& anim, bool force) {
+    if (destroyed() || !animation) return;
     animation->play(anim, force);
     centerOffsets();
     centerOrigin();
@@ -124,6 +128,7 @@ void StrumNote::playAnim(const std::string& anim, bool force) {
 }
 
 void StrumNote::update(double elapsed) {
+    if (destroyed()) return;
     if (resetAnim > 0) {
         resetAnim -= elapsed;
         if (resetAnim <= 0) {
@@ -137,7 +142,7 @@ void StrumNote::update(double elapsed) {
 
 RT_REGISTER_CLASS(StrumNote, "StrumNote", px::PxSprite) {
     b.constructor<double, double, int32_t, int32_t>();
-    b.field("colorSwap", &StrumNote::colorSwap);
+    b.requiredField("colorSwap", &StrumNote::colorSwap);
     b.field("resetAnim", &StrumNote::resetAnim);
     b.field("noteData", &StrumNote::noteData);
     b.field("direction", &StrumNote::direction);

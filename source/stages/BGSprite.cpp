@@ -33,8 +33,9 @@ BGSprite::BGSprite(const std::optional<std::string>& image, double x, double y, 
     endConstructionHold();
 }
 
+// A prop a script destroyed, or took the animation controller of, no longer dances.
 void BGSprite::dance(bool forceplay) {
-    if (idleAnim) animation->play(*idleAnim, forceplay);
+    if (idleAnim && !destroyed() && animation) animation->play(*idleAnim, forceplay);
 }
 
 RT_REGISTER_CLASS(BGSprite, "BGSprite", px::PxSprite) {

@@ -22,6 +22,7 @@ BackgroundDancer::BackgroundDancer(double x, double y) : px::PxSprite(x, y) {
 }
 
 void BackgroundDancer::dance() {
+    if (destroyed() || !animation) return;  // a script may destroy a dancer the stage still counts beats for
     danceDir = !danceDir;
     animation->play(danceDir ? "danceRight" : "danceLeft", true);
 }

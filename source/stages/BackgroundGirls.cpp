@@ -30,6 +30,7 @@ BackgroundGirls::BackgroundGirls(double x, double y) : px::PxSprite(x, y) {
 }
 
 void BackgroundGirls::swapDanceType() {
+    if (destroyed() || !animation) return;
     isPissed = !isPissed;
     const std::string prefix = isPissed ? "BG fangirls dissuaded" : "BG girls group";
     // Frame 14 belongs to neither half.
@@ -39,6 +40,7 @@ void BackgroundGirls::swapDanceType() {
 }
 
 void BackgroundGirls::dance() {
+    if (destroyed() || !animation) return;  // a script may destroy the girls the stage still counts beats for
     danceDir = !danceDir;
     animation->play(danceDir ? "danceRight" : "danceLeft", true);
 }

@@ -9,9 +9,9 @@
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/math/PxRandom.h"
 #include "runtime/Bind.h"
-#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
 #include "source/data/SettingsAccess.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 
@@ -45,6 +45,7 @@ void TankmenBG::resetShit(double newX, double newY, bool right) {
 
 void TankmenBG::update(double elapsed) {
     px::PxSprite::update(elapsed);
+    if (destroyed() || !animation) return;
     const double gameWidth = px::PxG::width;
     visible = x > -0.5 * gameWidth && x < 1.2 * gameWidth;
 

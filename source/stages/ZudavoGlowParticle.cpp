@@ -34,6 +34,7 @@ ZudavoGlowParticle::ZudavoGlowParticle(double x, double y, int32_t color) : px::
 }
 
 void ZudavoGlowParticle::update(double elapsed) {
+    if (destroyed()) return;
     lifeTime -= elapsed;
     if (lifeTime < 0) {
         lifeTime = 0;

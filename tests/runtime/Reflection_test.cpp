@@ -56,6 +56,32 @@ RT_REGISTER_CLASS(Circle, "sample.shapes.Circle", Shape) {
     b.field("radius", &Circle::radius);
 }
 
+// Object fields of every kind the builder registers, and an operation taking an object.
+class Holder : public rt::Object {
+    RT_CLASS(Holder)
+public:
+    rt::Ref<Shape> shape;
+    rt::Ref<Circle> round;
+    rt::Ref<Shape> kept = rt::make<Shape>();
+    rt::Ref<Shape> get_seen() const { return seen; }
+    rt::Ref<Shape> set_seen(rt::Ref<Shape> s) {
+        ++setterCalls;
+        return seen = s;
+    }
+    rt::Ref<Shape> seen;
+    int setterCalls = 0;
+    static rt::Ref<Shape> last;
+    std::string take(rt::Ref<Circle> c) { return c ? "a circle" : "nothing"; }
+};
+rt::Ref<Shape> Holder::last;
+
+RT_REGISTER_CLASS(Holder, "sample.Holder", rt::Object) {
+    b.field("shape", &Holder::shape).field("round", &Holder::round).requiredField("kept", &Holder::kept);
+    b.property("seen", &Holder::seen, &Holder::get_seen, &Holder::set_seen);
+    b.staticField("last", &Holder::last);
+    b.method("take", &Holder::take);
+}
+
 }  // namespace sample
 
 using rt::Value;
@@ -78,7 +104,7 @@ TEST(Reflection, MethodsByNameWithDefaultsAndNullArguments) {
     auto s = rt::make<sample::Shape>(0, 0);
     s->width_ = 2;
     Value v(s);
-    EXPECT_EQ(rt::callMethod(v, "area", {}).asFloat(), 4);       // default 1
+    EXPECT_EQ(rt::callMethod(v, "area", {}).asFloat(), 4);  // default 1
     Value nullArg[] = {Value()};
     EXPECT_EQ(rt::callMethod(v, "area", nullArg).asFloat(), 4);  // null counts as absent
     Value args[] = {Value(3)};
@@ -119,4 +145,70 @@ TEST(Reflection, StaticsThroughClassValue) {
     Value n[] = {Value(3)};
     EXPECT_EQ(rt::callMethod(cls, "describe", n).asString(), "shape#3");
     EXPECT_EQ(rt::resolveClass("sample.Shape.created").asInt(), 5);
+}
+
+// A write by name to an object field stores the value when it is of the field's class (a subclass
+// included) and null for anything else, without an error; setters and statics alike.
+TEST(Reflection, ObjectFieldsStoreTheirClassAndNullForAnythingElse) {
+    auto holder = rt::make<sample::Holder>();
+    const Value self(holder);
+    const Value shape(rt::make<sample::Shape>()), circle(rt::make<sample::Circle>(2)),
+        other(rt::make<sample::Holder>());
+    const struct {
+        const char* field;
+        Value written;
+        bool stored;
+    } cases[] = {
+        {"shape", shape, true},       {"shape", circle, true},   {"shape", other, false}, {"shape", Value(5), false},
+        {"shape", Value("x"), false}, {"shape", Value(), false}, {"round", circle, true}, {"round", shape, false},
+        {"seen", circle, true},       {"seen", other, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.written.toString());
+        rt::setField(self, c.field, shape);  // something there first, so null is seen to replace it
+        EXPECT_NO_THROW(rt::setField(self, c.field, c.written));
+        EXPECT_EQ(rt::getField(self, c.field), c.stored ? c.written : Value());
+    }
+    EXPECT_EQ(holder->setterCalls, 4);  // the property write ran the setter each time
+
+    const Value cls = rt::resolveClass("sample.Holder");
+    rt::setField(cls, "last", circle);
+    EXPECT_EQ(sample::Holder::last.get(), circle.object());
+    rt::setField(cls, "last", other);
+    EXPECT_EQ(sample::Holder::last, nullptr);
+}
+
+// A field the object cannot work without refuses null, and so an object of another class, with
+// the error a read through it would give; it keeps its value.
+TEST(Reflection, RequiredObjectFieldsRefuseNullAndKeepTheirValue) {
+    auto holder = rt::make<sample::Holder>();
+    const Value self(holder);
+    const Value before(holder->kept);
+    for (const Value& written : {Value(), Value(3), Value(rt::make<sample::Holder>())}) {
+        SCOPED_TRACE(written.toString());
+        try {
+            rt::setField(self, "kept", written);
+            ADD_FAILURE() << "the write was taken";
+        } catch (const rt::Exception& e) {
+            EXPECT_EQ(e.value().toString(), rt::kNullObjectReference);
+        }
+        EXPECT_EQ(rt::getField(self, "kept"), before);
+    }
+    const Value circle(rt::make<sample::Circle>(1));
+    rt::setField(self, "kept", circle);
+    EXPECT_EQ(rt::getField(self, "kept"), circle);
+}
+
+// An argument of the wrong class is an error that names the class as scripts know it.
+TEST(Reflection, ArgumentsOfAnotherClassNameTheClassByItsDottedName) {
+    const Value self(rt::make<sample::Holder>());
+    Value args[] = {Value(rt::make<sample::Shape>())};
+    try {
+        rt::callMethod(self, "take", args);
+        ADD_FAILURE() << "a plain shape was taken for a circle";
+    } catch (const rt::Exception& e) {
+        EXPECT_EQ(e.value().toString(), "Invalid argument: expected sample.shapes.Circle, got sample.Shape");
+    }
+    Value none[] = {Value()};
+    EXPECT_EQ(rt::callMethod(self, "take", none).asString(), "nothing");
 }

@@ -377,6 +377,8 @@ int32_t PxFrame::sortByName(const PxFrame& frame1, const PxFrame& frame2, int32_
 // ---- Release
 
 void PxFrame::destroy() {
+    // A sprite may still show it (a script destroyed a frame of a shared sheet): it draws nothing.
+    type = EMPTY;
     name.reset();
     parent = nullptr;
     if (sourceSize) sourceSize->put();

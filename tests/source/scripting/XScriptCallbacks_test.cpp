@@ -368,17 +368,25 @@ TEST_F(XScriptCallbacksTest, LeftOutArgumentsTakeTheEnginesDefaults) {
     EXPECT_EQ(interp.getVar("given"), rt::Value(true));
 }
 
-TEST_F(XScriptCallbacksPlayTest, ExpressionCodeThatEndsThePlayStateFromLuaLeavesNothingDangling) {
-    // The shared expression-script host and the Lua state both go with the session while the
-    // expression code still runs.
+// The game destroys the play state when it leaves it: expression code run from Lua that tries is
+// refused with a red line, and the state, its scripts and the shared host go on.
+TEST_F(XScriptCallbacksPlayTest, ExpressionCodeCannotDestroyTheRunningPlayState) {
     inOwnFolder();
     writeFile("mods/scripts/ender.lua",
               "function onCreatePost()\n"
+              "  luaDebugMode = true\n"
               "  runScriptCode('game.destroy(); var after = 1; after;')\n"
               "  reached = true\n"
               "end\n");
     setChart({});
     open();
     harness->frame(16);
-    EXPECT_EQ(game::TavrinLua::xscript, nullptr);
+    ASSERT_TRUE(game::TavrinLua::xscript);
+    EXPECT_EQ(harness->state(), state.get());
+    EXPECT_EQ(state->luaArray().size(), 1u);
+    ASSERT_TRUE(state->luaDebugGroup);
+    std::string lines;
+    state->luaDebugGroup->forEach(
+        [&](px::PxBasic* b) { lines += rt::getField(rt::Value(b), "text").toString() + "\n"; });
+    EXPECT_NE(lines.find("Cannot destroy the running play state"), std::string::npos) << lines;
 }
