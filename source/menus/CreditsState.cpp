@@ -25,11 +25,11 @@
 #include "runtime/Trace.h"
 #include "source/data/AssetName.h"
 #include "source/data/CoolUtil.h"
-#include "source/startup/DiscordClient.h"
-#include "source/menus/MainMenuState.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
+#include "source/menus/MainMenuState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -187,7 +187,7 @@ void CreditsState::create() {
         if (selectable) {
             if (row.size() > 5 && AssetName::isFolder(row[5])) Paths::currentModDirectory = row[5];
             auto icon = rt::make<AttachedSprite>("credits/" + row[1]);
-            icon->xAdd = text->width + 10;
+            icon->xAdd = text->get_width() + 10;
             icon->sprTracker = text.get();
             iconArray.push_back(icon);
             add(icon.get());
@@ -263,13 +263,13 @@ void CreditsState::changeSelection(int32_t change) {
     }
 
     descText->set_text(selectedField(2));
-    descText->set_y(px::PxG::height - descText->height + offsetThing - 60);
+    descText->set_y(px::PxG::height - descText->get_height() + offsetThing - 60);
     if (moveTween) moveTween->cancel();
     px::TweenOptions slide;
     slide.ease = px::PxEase::sineOut;
     moveTween = px::PxTween::tween(rt::Value(descText.get()),
                                    rt::Value(rt::newRecord({{"y", rt::Value(descText->y + 75)}})), 0.25, slide);
-    descBox->setGraphicSize(rt::toInt(descText->width + 20), rt::toInt(descText->height + 25));
+    descBox->setGraphicSize(rt::toInt(descText->get_width() + 20), rt::toInt(descText->get_height() + 25));
     descBox->updateHitbox();
 }
 
