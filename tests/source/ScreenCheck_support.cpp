@@ -50,8 +50,14 @@ struct Box {
     }
 };
 
-px::PxCamera* firstCamera(px::PxSprite& sprite) {
-    rt::Ref<px::PxCameraList> list = sprite.get_cameras();
+// The cameras a member draws on: its own list, else the list of the nearest group around it that
+// has one (a group draws its members on its own cameras), else the default cameras.
+rt::Ref<px::PxCameraList> camerasOf(px::PxBasic& basic, const rt::Ref<px::PxCameraList>& around) {
+    if (basic._cameras) return basic._cameras;
+    return around ? around : basic.get_cameras();
+}
+
+px::PxCamera* firstCamera(const rt::Ref<px::PxCameraList>& list) {
     for (int32_t i = 0; list && i < list->length(); ++i) {
         auto* camera = dynamic_cast<px::PxCamera*>(list->get(i).object());
         if (camera && camera->exists && camera->visible) return camera;
@@ -60,10 +66,10 @@ px::PxCamera* firstCamera(px::PxSprite& sprite) {
 }
 
 // The box the sprite's current frame inks, in window pixels; empty when it inks nothing.
-Box inkBox(px::PxSprite& sprite) {
+Box inkBox(px::PxSprite& sprite, const rt::Ref<px::PxCameraList>& around) {
     if (auto* text = dynamic_cast<px::PxText*>(&sprite)) text->get_width();  // brings its picture up to date
     px::PxFrame* frame = sprite.frame.get();
-    px::PxCamera* camera = firstCamera(sprite);
+    px::PxCamera* camera = firstCamera(camerasOf(sprite, around));
     if (!frame || !camera || sprite.frameWidth <= 0 || sprite.frameHeight <= 0) return {};
     rt::Ref<gfx::BitmapData> pixels = frame->paint();
     if (!pixels) return {};
@@ -128,21 +134,22 @@ void addText(px::PxSprite& sprite, const std::string& words, const Box& box, int
     out.push_back(std::move(t));
 }
 
-void collect(px::PxBasic* basic, int32_t layer, std::vector<ScreenText>& out) {
+void collect(px::PxBasic* basic, int32_t layer, const rt::Ref<px::PxCameraList>& around, std::vector<ScreenText>& out) {
     if (!basic || !shows(*basic)) return;
+    const rt::Ref<px::PxCameraList> cameras = basic->_cameras ? basic->_cameras : around;
     if (auto* alphabet = dynamic_cast<Alphabet*>(basic)) {
         Box box;
         for (const auto& letter : alphabet->letters)
-            if (letter && shows(*letter)) box.add(inkBox(*letter));
+            if (letter && shows(*letter)) box.add(inkBox(*letter, cameras));
         addText(*alphabet, alphabet->text, box, layer, out);
     } else if (auto* text = dynamic_cast<px::PxText*>(basic)) {
-        addText(*text, text->text, inkBox(*text), layer, out);
+        addText(*text, text->text, inkBox(*text, around), layer, out);
     } else if (auto* sprites = dynamic_cast<px::PxSpriteGroup*>(basic)) {
-        if (sprites->group) collect(sprites->group.get(), layer, out);
+        if (sprites->group) collect(sprites->group.get(), layer, cameras, out);
     } else if (auto* group = dynamic_cast<px::PxGroup*>(basic)) {
-        for (int32_t i = 0; i < group->slotCount(); ++i) collect(group->memberAt(i), layer, out);
+        for (int32_t i = 0; i < group->slotCount(); ++i) collect(group->memberAt(i), layer, cameras, out);
     } else if (auto* button = dynamic_cast<px::PxTypedButton*>(basic)) {
-        collect(button->label.get(), layer, out);
+        collect(button->label.get(), layer, cameras, out);
     }
 }
 
@@ -204,7 +211,7 @@ std::vector<ScreenText> ScreenCheck::texts() {
     std::vector<ScreenText> out;
     int32_t layer = 0;
     for (px::PxState* state = px::PxG::get_state(); state; state = state->subState.get(), ++layer)
-        if (state->persistentDraw || !state->subState) collect(state, layer, out);
+        if (state->persistentDraw || !state->subState) collect(state, layer, nullptr, out);
     return out;
 }
 
