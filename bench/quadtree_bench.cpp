@@ -43,8 +43,8 @@ int allPairs(const std::vector<rt::Ref<px::PxObject>>& objects) {
     auto hull = [](px::PxObject* o, double& x, double& y, double& w, double& h) {
         x = std::min(o->x, o->last->x);
         y = std::min(o->y, o->last->y);
-        w = o->width + std::abs(o->x - o->last->x);
-        h = o->height + std::abs(o->y - o->last->y);
+        w = o->get_width() + std::abs(o->x - o->last->x);
+        h = o->get_height() + std::abs(o->y - o->last->y);
     };
     for (size_t i = 0; i < objects.size(); ++i) {
         double ax, ay, aw, ah;

@@ -527,12 +527,14 @@ RT_REGISTER_CLASS(PxObject, "px.PxObject", PxBasic) {
     prop(b, "moves", &PxObject::moves, &PxObject::set_moves);
     prop(b, "immovable", &PxObject::immovable, &PxObject::set_immovable);
     prop(b, "allowCollisions", &PxObject::allowCollisions, &PxObject::set_allowCollisions);
-    b.info().addField({"width", [](rt::Object& o) { return rt::Value(static_cast<PxObject&>(o).get_width()); },
-                       [](rt::Object& o, const rt::Value& v) { static_cast<PxObject&>(o).set_width(v.asFloat()); },
-                       [](rt::Object& o, const rt::Value& v) { static_cast<PxObject&>(o).width = v.asFloat(); }});
-    b.info().addField({"height", [](rt::Object& o) { return rt::Value(static_cast<PxObject&>(o).get_height()); },
-                       [](rt::Object& o, const rt::Value& v) { static_cast<PxObject&>(o).set_height(v.asFloat()); },
-                       [](rt::Object& o, const rt::Value& v) { static_cast<PxObject&>(o).height = v.asFloat(); }});
+    b.info().addField(
+        {"width", [](rt::Object& o) { return rt::Value(static_cast<PxObject&>(o).get_width()); },
+         [](rt::Object& o, const rt::Value& v) { static_cast<PxObject&>(o).set_width(v.asFloat()); },
+         [](rt::Object& o, const rt::Value& v) { static_cast<PxObject&>(o).PxObject::set_width(v.asFloat()); }});
+    b.info().addField(
+        {"height", [](rt::Object& o) { return rt::Value(static_cast<PxObject&>(o).get_height()); },
+         [](rt::Object& o, const rt::Value& v) { static_cast<PxObject&>(o).set_height(v.asFloat()); },
+         [](rt::Object& o, const rt::Value& v) { static_cast<PxObject&>(o).PxObject::set_height(v.asFloat()); }});
     b.info().addField(
         {"pixelPerfectRender",
          [](rt::Object& o) {

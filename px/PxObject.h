@@ -101,10 +101,14 @@ private:
     PxPoint _inScrollFactor;
     PxPoint _inPoint;
 
+    // The stored size behind `width` and `height`. Only the getters read it: a sprite group measures
+    // its members instead, a text its field, a tile map its tiles, so code that read the stored
+    // numbers directly would see 0 or a stale size.
+    double width_ = 0;
+    double height_ = 0;
+
 public:
-    // ---- The rest: size, collision and health.
-    double width = 0;
-    double height = 0;
+    // ---- The rest: collision and health (the size is width_/height_ above).
     bool immovable = false;
     double mass = 1;
     double elasticity = 0;
@@ -148,10 +152,12 @@ public:
 
     virtual double set_x(double v) { return x = v; }
     virtual double set_y(double v) { return y = v; }
-    virtual double set_width(double v) { return width = v; }
-    virtual double set_height(double v) { return height = v; }
-    virtual double get_width() { return width; }
-    virtual double get_height() { return height; }
+    // The size, the only way to it: a class that measures itself replaces the getters; a class
+    // that stores nothing replaces the setters.
+    virtual double set_width(double v) { return width_ = v; }
+    virtual double set_height(double v) { return height_ = v; }
+    virtual double get_width() { return width_; }
+    virtual double get_height() { return height_; }
     virtual double set_angle(double v) { return angle = v; }
     virtual bool set_moves(bool v) { return moves = v; }
     virtual bool set_immovable(bool v) { return immovable = v; }

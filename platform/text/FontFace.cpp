@@ -169,16 +169,19 @@ struct Registry {
     Registry() { addDefaults(); }
 
     void addDefaults() {
-        // The engine's and the game's font names, with free stand-ins from Debian's fonts.
+        // The engine's and the game's font names, with free stand-ins from Debian's fonts that look
+        // like what the names say: a pixel face for the small and the pixel fonts, a terminal face
+        // for the video display's monospaced one. Without those packages they fall back to the
+        // fallback family below.
         substitutes = {
-            {"nokia cellphone fc small", {"DejaVu Sans", false}},
-            {"nokiafc22.ttf", {"DejaVu Sans", false}},
+            {"nokia cellphone fc small", {FontRegistry::kPixelFamily, false}},
+            {"nokiafc22.ttf", {FontRegistry::kPixelFamily, false}},
             {"monsterrat", {"DejaVu Sans", false}},
             {"monsterrat.ttf", {"DejaVu Sans", false}},
-            {"vcr osd mono", {"DejaVu Sans Mono", false}},
-            {"vcr.ttf", {"DejaVu Sans Mono", false}},
-            {"pixel arial 11 bold", {"Liberation Sans", true}},
-            {"pixel.otf", {"Liberation Sans", true}},
+            {"vcr osd mono", {FontRegistry::kMonoDisplayFamily, false}},
+            {"vcr.ttf", {FontRegistry::kMonoDisplayFamily, false}},
+            {"pixel arial 11 bold", {FontRegistry::kPixelFamily, true}},
+            {"pixel.otf", {FontRegistry::kPixelFamily, true}},
             {"king divudazodo", {"DejaVu Sans", false}},
             {"_sans", {"DejaVu Sans", false}},
             {"_serif", {"DejaVu Serif", false}},
@@ -231,9 +234,12 @@ std::shared_ptr<const Bytes> readFile(const std::string& path) {
     }
 }
 
-// Debian's free families by the base names of their files, regular first.
+// Debian's free families by the base names of their files, regular first. A name ending in "*"
+// stands for every file whose name starts with what comes before it (a version in the file name).
 const std::map<std::string, std::vector<std::string>>& systemFamilies() {
     static const std::map<std::string, std::vector<std::string>> m = {
+        {"dotgothic16", {"DotGothic16-Regular.ttf"}},  // fonts-dotgothic16
+        {"terminus (ttf)", {"TerminusTTF-*"}},         // fonts-terminus
         {"dejavu sans",
          {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}},
         {"dejavu sans mono",
@@ -288,8 +294,14 @@ bool ensureSystemFamily(const std::string& familyKey) {
     if (it == systemFamilies().end()) return false;
     scanSystemFonts();
     for (const auto& file : it->second) {
-        auto p = r.systemFiles.find(file);
-        if (p != r.systemFiles.end()) FontRegistry::registerFile(p->second);
+        if (rt::endsWith(file, "*")) {
+            const std::string prefix = file.substr(0, file.size() - 1);
+            for (auto p = r.systemFiles.lower_bound(prefix);
+                 p != r.systemFiles.end() && rt::startsWith(p->first, prefix); ++p)
+                if (hasFontExtension(lower(p->first))) FontRegistry::registerFile(p->second);
+        } else if (auto p = r.systemFiles.find(file); p != r.systemFiles.end()) {
+            FontRegistry::registerFile(p->second);
+        }
     }
     return r.families.count(familyKey) > 0;
 }

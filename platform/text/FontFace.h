@@ -61,6 +61,10 @@ private:
 class FontRegistry {
 public:
     static constexpr const char* kFallbackFamily = "DejaVu Sans";
+    // The stand-ins of the game's pixel fonts and of its monospaced display font (Debian's
+    // fonts-dotgothic16 and fonts-terminus).
+    static constexpr const char* kPixelFamily = "DotGothic16";
+    static constexpr const char* kMonoDisplayFamily = "Terminus (TTF)";
 
     // Registers every face of a font file or of bytes under its family name (and under `id`,
     // the asset id, and the file's base name). Returns the family name, "" when unreadable.

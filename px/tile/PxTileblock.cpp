@@ -18,8 +18,8 @@ namespace px {
 PxTileblock::PxTileblock(int32_t x, int32_t y, int32_t width, int32_t height) : PxSprite(x, y) {
     // A bitmap needs at least one pixel a side; the hitbox keeps the size asked for.
     makeGraphic(std::max(width, 1), std::max(height, 1), 0, true);
-    this->width = width;
-    this->height = height;
+    set_width(get_width());
+    set_height(get_height());
     set_active(false);
     set_immovable(true);
     set_moves(false);
@@ -40,29 +40,29 @@ PxTileblock* PxTileblock::loadFrames(const rt::Ref<PxTileFrames>& tileFrames, in
     if (!tileFrames) return this;
     if (!tileSprite) tileSprite = rt::make<PxSprite>(0, 0);
     tileSprite->set_frames(tileFrames);
-    const int32_t tileWidth = rt::toInt(tileSprite->width);
-    const int32_t tileHeight = rt::toInt(tileSprite->height);
+    const int32_t tileWidth = rt::toInt(tileSprite->get_width());
+    const int32_t tileHeight = rt::toInt(tileSprite->get_height());
     // No tile of no size can cover anything (and would divide by zero below).
     if (tileWidth <= 0 || tileHeight <= 0) return this;
     const int32_t tileCount = empties + tileSprite->get_numFrames();
 
     bool resized = false;
-    if (std::fmod(width, tileWidth) != 0) {
-        width = rt::toInt(1 + width / tileWidth) * double(tileWidth);
+    if (std::fmod(get_width(), tileWidth) != 0) {
+        set_width(rt::toInt(1 + get_width() / tileWidth) * double(tileWidth));
         resized = true;
     }
-    if (std::fmod(height, tileHeight) != 0) {
-        height = rt::toInt(1 + height / tileHeight) * double(tileHeight);
+    if (std::fmod(get_height(), tileHeight) != 0) {
+        set_height(rt::toInt(1 + get_height() / tileHeight) * double(tileHeight));
         resized = true;
     }
     if (resized) {
-        makeGraphic(rt::toInt(width), rt::toInt(height), 0, true);
+        makeGraphic(rt::toInt(get_width()), rt::toInt(get_height()), 0, true);
     } else {
         PxSpriteUtil::fill(this, 0);
     }
 
-    const int32_t columns = rt::toInt(width / tileWidth);
-    const int32_t rows = rt::toInt(height / tileHeight);
+    const int32_t columns = rt::toInt(get_width() / tileWidth);
+    const int32_t rows = rt::toInt(get_height() / tileHeight);
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             const double r = PxG::random->float_();
@@ -80,7 +80,7 @@ PxTileblock* PxTileblock::loadFrames(const rt::Ref<PxTileFrames>& tileFrames, in
 void PxTileblock::setTile(int32_t column, int32_t row, int32_t tileIndex) {
     if (!tileSprite) return;
     tileSprite->animation->set_frameIndex(tileIndex);
-    stamp(tileSprite.get(), column * rt::toInt(tileSprite->width), row * rt::toInt(tileSprite->height));
+    stamp(tileSprite.get(), column * rt::toInt(tileSprite->get_width()), row * rt::toInt(tileSprite->get_height()));
     dirty = true;
 }
 

@@ -85,8 +85,8 @@ void PxTilemap::initTileObjects() {
 }
 
 void PxTilemap::computeDimensions() {
-    width = get_width();
-    height = get_height();
+    set_width(get_width());
+    set_height(get_height());
 }
 
 void PxTilemap::updateMap() {
@@ -254,8 +254,8 @@ bool PxTilemap::overlapsWithCallback(PxObject* object, const std::function<bool(
             if (!tile || (tile->allowCollisions == PxSide::NONE && !tile->callbackFunction)) continue;
             tile->x = mapX + column * tw;
             tile->y = mapY + row * th;
-            tile->width = tw;
-            tile->height = th;
+            tile->set_width(tw);
+            tile->set_height(th);
             if (tile->last) tile->last->set(tile->x - mapDX, tile->y - mapDY);
             tile->mapIndex = index;
             bool overlapFound = ox + ow > tile->x && ox < tile->x + tw && oy + oh > tile->y && oy < tile->y + th;

@@ -47,13 +47,13 @@ void PxUIConfirm::create() {
     noButton = rt::make<PxUIButton>(0, 0, noLabel_, [self] {
         if (PxUIConfirm* c = self.get()) c->answer(false);
     });
-    const double buttonY = py0 + kPanelH - 20 - yesButton->height;
-    yesButton->set_x(px0 + kPanelW / 2 - 20 - yesButton->width);
+    const double buttonY = py0 + kPanelH - 20 - yesButton->get_height();
+    yesButton->set_x(px0 + kPanelW / 2 - 20 - yesButton->get_width());
     yesButton->set_y(buttonY);
     noButton->set_x(px0 + kPanelW / 2 + 20);
     noButton->set_y(buttonY);
     choice = rt::make<PxSprite>();
-    choice->makeGraphic(int32_t(yesButton->width) + 6, int32_t(yesButton->height) + 6, int32_t(0xFF2F6FD0));
+    choice->makeGraphic(int32_t(yesButton->get_width()) + 6, int32_t(yesButton->get_height()) + 6, int32_t(0xFF2F6FD0));
     for (PxUIButton* b : {yesButton.get(), noButton.get()}) {
         b->broadcastToPxUI = false;
         b->scrollFactor->set(0, 0);

@@ -67,7 +67,7 @@ PxSprite* PxSpriteUtil::alphaMaskPxSprite(PxSprite* sprite, PxSprite* mask, PxSp
     s.drawFrame(true);
     rt::Ref<gfx::BitmapData> pixels = s.get_pixels();
     rt::Ref<gfx::BitmapData> maskPixels = need(mask).get_pixels();
-    need(output).set_pixels(maskedCopy(need(pixels.get()), need(maskPixels.get()), s.width, s.height));
+    need(output).set_pixels(maskedCopy(need(pixels.get()), need(maskPixels.get()), s.get_width(), s.get_height()));
     return output;
 }
 
@@ -142,8 +142,8 @@ void PxSpriteUtil::space(const std::vector<rt::Ref<PxObject>>& objects, double s
     double runY = verticalSpacing ? startY : first.y;
     double prevWidth = 0, prevHeight = 0;
     if (spaceFromBounds) {
-        if (horizontalSpacing) prevWidth = first.width;
-        if (verticalSpacing) prevHeight = first.height;
+        if (horizontalSpacing) prevWidth = first.get_width();
+        if (verticalSpacing) prevHeight = first.get_height();
     }
     auto place = [&position](PxObject& o, double x, double y) {
         if (position) {
@@ -161,8 +161,8 @@ void PxSpriteUtil::space(const std::vector<rt::Ref<PxObject>>& objects, double s
         if (verticalSpacing) y = runY = runY + prevHeight + *verticalSpacing;
         place(o, x, y);
         if (spaceFromBounds) {
-            prevWidth = o.width;
-            prevHeight = o.height;
+            prevWidth = o.get_width();
+            prevHeight = o.get_height();
         }
     }
 }

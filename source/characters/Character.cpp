@@ -146,7 +146,7 @@ void Character::applyCharacterFile(const rt::Value& json) {
     const rt::Value scaleValue = key(json, "scale");
     if (!(scaleValue.isNumber() && scaleValue.asFloat() == 1)) {
         jsonScale = scaleValue.asFloat();
-        setGraphicSize(std::trunc(width * jsonScale));
+        setGraphicSize(std::trunc(get_width() * jsonScale));
         updateHitbox();
     }
 

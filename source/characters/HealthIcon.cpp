@@ -40,10 +40,11 @@ void HealthIcon::changeIcon(const std::string& name) {
     auto graphic = Paths::image(image);
     if (graphic) {
         loadGraphic(rt::Value(graphic));
-        loadGraphic(rt::Value(graphic), true, rt::toInt(std::floor(width * 0.5)), rt::toInt(std::floor(height)));
+        loadGraphic(rt::Value(graphic), true, rt::toInt(std::floor(get_width() * 0.5)),
+                    rt::toInt(std::floor(get_height())));
         // Both entries come from the width: faces are square.
-        iconOffsets[0] = (width - 150) / 2;
-        iconOffsets[1] = (width - 150) / 2;
+        iconOffsets[0] = (get_width() - 150) / 2;
+        iconOffsets[1] = (get_width() - 150) / 2;
         updateHitbox();
         animation->add(name, {0, 1}, 0, false, isPlayer);
         animation->play(name);

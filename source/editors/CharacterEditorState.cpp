@@ -214,7 +214,7 @@ void CharacterEditorState::create() {
     UI_characterbox = tabMenu({"Character", "Animations"});
     UI_characterbox->resize(350, 250);
     UI_characterbox->set_x(UI_box->x - 100);
-    UI_characterbox->set_y(UI_box->y + UI_box->height);
+    UI_characterbox->set_y(UI_box->y + UI_box->get_height());
     UI_characterbox->scrollFactor->set(0, 0);
     add(UI_characterbox.get());
     add(UI_box.get());
@@ -319,13 +319,14 @@ void CharacterEditorState::reloadGhost() {
 }
 
 void CharacterEditorState::updatePointerPos() {
-    const double mx = char_->x + char_->width / 2;
-    const double my = char_->y + char_->height / 2;
+    const double mx = char_->x + char_->get_width() / 2;
+    const double my = char_->y + char_->get_height() / 2;
     const double c0 = char_->cameraPosition.size() > 0 ? char_->cameraPosition[0] : 0;
     const double c1 = char_->cameraPosition.size() > 1 ? char_->cameraPosition[1] : 0;
     const double x = char_->isPlayer ? mx - 100 - c0 : mx + 150 + c0;
     const double y = my - 100 + c1;
-    cameraFollowPointer->setPosition(x - cameraFollowPointer->width / 2, y - cameraFollowPointer->height / 2);
+    cameraFollowPointer->setPosition(x - cameraFollowPointer->get_width() / 2,
+                                     y - cameraFollowPointer->get_height() / 2);
 }
 
 void CharacterEditorState::resetHealthBarColor() {

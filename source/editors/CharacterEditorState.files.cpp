@@ -114,7 +114,7 @@ void CharacterEditorState::reloadBGs() {
         auto back = rt::make<BGSprite>(std::string("stageback"), OFFSET_X - 600 - d, -300, 0.9, 0.9);
         bgLayer->add(back.get());
         auto front = rt::make<BGSprite>(std::string("stagefront"), OFFSET_X - 650 - d, 500, 0.9, 0.9);
-        front->setGraphicSize(std::trunc(front->width * 1.1));
+        front->setGraphicSize(std::trunc(front->get_width() * 1.1));
         front->updateHitbox();
         bgLayer->add(front.get());
         changeBGbutton->set_text(std::string("Pixel BG"));
@@ -133,7 +133,7 @@ void CharacterEditorState::reloadBGs() {
     const double r = OFFSET_X - 200 - e;
     auto school = piece("weeb/weebSchool", r, 6 - f, 0.6, 0.9);
     auto street = piece("weeb/weebStreet", r, -f, 0.95, 0.95);
-    const double w = std::trunc(6 * sky->width);
+    const double w = std::trunc(6 * sky->get_width());
 
     auto trees = rt::make<px::PxSprite>(r - 380, -800 - f);
     trees->set_frames(Paths::getPackerAtlas("weeb/weebTrees"));

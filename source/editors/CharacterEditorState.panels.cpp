@@ -258,9 +258,9 @@ void CharacterEditorState::getEvent(const std::string& id, rt::Object* sender, c
     if (stepper == scaleStepper.get()) {
         reloadCharacterImage();
         char_->jsonScale = value;
-        char_->setGraphicSize(std::trunc(char_->width * char_->jsonScale));
+        char_->setGraphicSize(std::trunc(char_->get_width() * char_->jsonScale));
         char_->updateHitbox();
-        ghostChar->setGraphicSize(std::trunc(ghostChar->width * char_->jsonScale));
+        ghostChar->setGraphicSize(std::trunc(ghostChar->get_width() * char_->jsonScale));
         ghostChar->updateHitbox();
         reloadGhost();
         updatePointerPos();

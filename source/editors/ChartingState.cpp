@@ -252,7 +252,7 @@ void ChartingState::create() {
     text = HELP_TEXT;
     const std::vector<std::string> pieces = rt::split(text, "\n");
     for (size_t i = 0; i < pieces.size(); ++i) {
-        auto line = rt::make<px::PxText>(UI_box->x, UI_box->y + UI_box->height + 8, 0, pieces[i], 16);
+        auto line = rt::make<px::PxText>(UI_box->x, UI_box->y + UI_box->get_height() + 8, 0, pieces[i], 16);
         line->set_y(line->y + 12 * double(i));
         line->setFormat(Paths::font("vcr.ttf"), 14, int32_t(0xFFFFFFFF), "left");
         line->scrollFactor->set(0, 0);

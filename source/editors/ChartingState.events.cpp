@@ -18,7 +18,7 @@ rt::Ref<px::PxButton> rowButton(double x, double y, const std::string& label, do
     auto button = rt::make<px::PxButton>(x, y, label, std::move(action));
     if (px::PxText* text = button->textLabel()) text->set_size(12);
     ChartingState::setAllLabelsOffset(button.get(), -30, 0);
-    if (width <= 0) width = height = rt::toInt(button->height);
+    if (width <= 0) width = height = rt::toInt(button->get_height());
     button->setGraphicSize(width, height);
     button->updateHitbox();
     return button;
@@ -67,19 +67,19 @@ void ChartingState::addEventsUI() {
     if (px::PxText* text = remove->textLabel()) text->set_color(int32_t(0xFFFFFFFF));
     page->add(remove.get());
     auto add = rowButton(remove->x + remove->get_width() + 10, remove->y, "+", rt::toInt(remove->get_width()),
-                         rt::toInt(remove->height), [this] { addEvent(); });
+                         rt::toInt(remove->get_height()), [this] { addEvent(); });
     add->set_color(int32_t(0xFF008000));
     if (px::PxText* text = add->textLabel()) text->set_color(int32_t(0xFFFFFFFF));
     page->add(add.get());
     auto previous = rowButton(add->x + add->get_width() + 20, add->y, "<", rt::toInt(add->get_width()),
-                              rt::toInt(add->height), [this] { changeEventSelected(-1); });
+                              rt::toInt(add->get_height()), [this] { changeEventSelected(-1); });
     page->add(previous.get());
     auto next = rowButton(previous->x + previous->get_width() + 10, previous->y, ">", rt::toInt(previous->get_width()),
-                          rt::toInt(previous->height), [this] { changeEventSelected(1); });
+                          rt::toInt(previous->get_height()), [this] { changeEventSelected(1); });
     page->add(next.get());
 
-    selectedEventText =
-        rt::make<px::PxText>(add->x - 100, add->y + add->height + 6, (next->x - add->x) + 186, "Selected Event: None");
+    selectedEventText = rt::make<px::PxText>(add->x - 100, add->y + add->get_height() + 6, (next->x - add->x) + 186,
+                                             "Selected Event: None");
     selectedEventText->set_alignment("center");
     page->add(selectedEventText.get());
     page->add(descText.get());

@@ -60,13 +60,14 @@ double ChartingState::zoom() const {
 
 double ChartingState::getStrumTime(double yPos, bool doZoomCalc) const {
     const double z = doZoomCalc ? zoom() : 1;
-    return px::PxMath::remapToRange(yPos, gridBG->y, gridBG->y + gridBG->height * z, 0, 16 * Conductor::stepCrochet);
+    return px::PxMath::remapToRange(yPos, gridBG->y, gridBG->y + gridBG->get_height() * z, 0,
+                                    16 * Conductor::stepCrochet);
 }
 
 double ChartingState::getYfromStrum(double strumTime, bool doZoomCalc) const {
     const double z = doZoomCalc ? zoom() : 1;
     return px::PxMath::remapToRange(strumTime, 0, 16 * Conductor::stepCrochet, gridBG->y,
-                                    gridBG->y + gridBG->height * z);
+                                    gridBG->y + gridBG->get_height() * z);
 }
 
 double ChartingState::getYfromStrumNotes(double strumTime, double beats) const {
@@ -106,27 +107,28 @@ void ChartingState::reloadGridLayer() {
 
     if (saveFlagOf("chart_waveformInst") || saveFlagOf("chart_waveformVoices")) updateWaveform();
 
-    double lineHeight = rt::truncDouble(gridBG->height);
+    double lineHeight = rt::truncDouble(gridBG->get_height());
     const bool nextShown = sectionStartTime(1) <= songLength();
     if (nextShown) {
         nextGridBG = sectionGrid(rt::truncDouble(gridHeightOf(getSectionBeats(curSec + 1))));
-        lineHeight = rt::truncDouble(gridBG->height + nextGridBG->height);
+        lineHeight = rt::truncDouble(gridBG->get_height() + nextGridBG->get_height());
     } else {
         nextGridBG = solid(0, 0, 1, 1, 0x00000000);
     }
-    nextGridBG->set_y(gridBG->height);
+    nextGridBG->set_y(gridBG->get_height());
     gridLayer->add(nextGridBG.get());
     gridLayer->add(gridBG.get());
 
     if (nextShown) {
-        auto shade = solid(0, gridBG->height, GRID_SIZE * 9, rt::truncDouble(nextGridBG->height), int32_t(0xFF000000));
+        auto shade = solid(0, gridBG->get_height(), GRID_SIZE * 9, rt::truncDouble(nextGridBG->get_height()),
+                           int32_t(0xFF000000));
         shade->set_alpha(0.4);
         gridLayer->add(shade.get());
     }
-    gridLayer->add(solid(gridBG->x + gridBG->width - GRID_SIZE * 4, 0, 2, lineHeight, int32_t(0xFF000000)).get());
+    gridLayer->add(solid(gridBG->x + gridBG->get_width() - GRID_SIZE * 4, 0, 2, lineHeight, int32_t(0xFF000000)).get());
     if (vortex) {
         for (int32_t i = 1; i < 4; ++i)
-            gridLayer->add(solid(gridBG->x, curZoom * GRID_SIZE * 4 * i, gridBG->width, 1, 0x44FF0000).get());
+            gridLayer->add(solid(gridBG->x, curZoom * GRID_SIZE * 4 * i, gridBG->get_width(), 1, 0x44FF0000).get());
     }
     gridLayer->add(solid(gridBG->x + GRID_SIZE, 0, 2, lineHeight, int32_t(0xFF000000)).get());
 

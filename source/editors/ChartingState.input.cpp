@@ -197,7 +197,7 @@ void ChartingState::musicBounds() {
 
 bool ChartingState::mouseOverGrid() const {
     const double mx = px::PxG::mouse->x, my = px::PxG::mouse->y;
-    return mx > gridBG->x && mx < gridBG->x + gridBG->width && my > gridBG->y &&
+    return mx > gridBG->x && mx < gridBG->x + gridBG->get_width() && my > gridBG->y &&
            my < gridBG->y + GRID_SIZE * getSectionBeats() * 4 * zoom();
 }
 
@@ -288,7 +288,7 @@ void ChartingState::update(double elapsed) {
     camPos->set_y(strumLine->y);
 
     if (!ticked(disableAutoScrolling)) {
-        if (std::ceil(strumLine->y) >= gridBG->height) {
+        if (std::ceil(strumLine->y) >= gridBG->get_height()) {
             if (!sections() || sections()->get(curSec + 1).isNull()) addSection();
             changeSection(curSec + 1, false);
         } else if (strumLine->y < -10) {
@@ -567,8 +567,8 @@ void ChartingState::doANoteThing(double cs, int32_t d, int32_t style) {
         const double px_ = receptor->x + 1, py = strumLine->y + 1;
         curRenderedNotes->forEachAlive([&](px::PxBasic* b) {
             auto* note = dynamic_cast<Note*>(b);
-            if (note && px_ >= note->x && px_ < note->x + note->width && py >= note->y && py < note->y + note->height &&
-                note->noteData == d % 4)
+            if (note && px_ >= note->x && px_ < note->x + note->get_width() && py >= note->y &&
+                py < note->y + note->get_height() && note->noteData == d % 4)
                 touching.push_back(rt::Ref<Note>(note));
         });
         for (const rt::Ref<Note>& note : touching) {

@@ -88,13 +88,13 @@ ChartingState::WaveLevels ChartingState::waveformData(const media::PcmData* pcm,
 void ChartingState::updateWaveform() {
     if (!waveformSprite || !gridBG) return;
     // A grid taller than the bitmap's rows gets fewer rows, each stretched over several pixels.
-    const int32_t rowCount = int32_t(std::clamp(rt::truncDouble(gridBG->height), 1.0, double(MAX_WAVEFORM_ROWS)));
+    const int32_t rowCount = int32_t(std::clamp(rt::truncDouble(gridBG->get_height()), 1.0, double(MAX_WAVEFORM_ROWS)));
     if (waveformPrinted) {
         // Its own bitmap: the drawing must not reach another sprite's picture of the same size.
         waveformSprite->makeGraphic(GRID_SIZE * 8, rowCount, 0x00FFFFFF, true);
         if (auto pixels = waveformSprite->get_pixels())
-            pixels->fillRect(gfx::Rectangle(0, 0, gridBG->width, rowCount), 0x00FFFFFF);
-        waveformSprite->scale->set(1, std::max(gridBG->height, 1.0) / rowCount);
+            pixels->fillRect(gfx::Rectangle(0, 0, gridBG->get_width(), rowCount), 0x00FFFFFF);
+        waveformSprite->scale->set(1, std::max(gridBG->get_height(), 1.0) / rowCount);
         waveformSprite->updateHitbox();
     }
     waveformPrinted = false;

@@ -96,7 +96,7 @@ void DialogueCharacterEditorState::create() {
     box->animation->addByPrefix("normal", "speech bubble normal", 24);
     box->animation->addByPrefix("center", "speech bubble middle", 24);
     box->animation->play("normal", true);
-    box->setGraphicSize(rt::truncDouble(box->width * 0.9));
+    box->setGraphicSize(rt::truncDouble(box->get_width() * 0.9));
     box->updateHitbox();
     hudGroup->add(box.get());
 
@@ -185,16 +185,16 @@ void DialogueCharacterEditorState::reloadCharacter() {
         sprite->set_frames(Paths::getSparrowAtlas("dialogue/" + EditorRecord::text(file, "image")));
         sprite->jsonFile = file;
         sprite->reloadAnimations();
-        sprite->setGraphicSize(rt::truncDouble(sprite->width * DialogueCharacter::DEFAULT_SCALE * scale));
+        sprite->setGraphicSize(rt::truncDouble(sprite->get_width() * DialogueCharacter::DEFAULT_SCALE * scale));
         sprite->updateHitbox();
     }
 
     double x = DialogueBoxOrvix::LEFT_CHAR_X;
     const std::string side = EditorRecord::text(file, "dialogue_pos");
     if (side == "right")
-        x = px::PxG::width - character->width + DialogueBoxOrvix::RIGHT_CHAR_X;
+        x = px::PxG::width - character->get_width() + DialogueBoxOrvix::RIGHT_CHAR_X;
     else if (side == "center")
-        x = px::PxG::width * 0.5 - character->width * 0.5;
+        x = px::PxG::width * 0.5 - character->get_width() * 0.5;
     character->set_x(x + EditorRecord::element(file, "position", 0) + mainGroup->x);
     character->set_y(DialogueBoxOrvix::DEFAULT_CHAR_Y + EditorRecord::element(file, "position", 1) + mainGroup->y);
 

@@ -80,7 +80,7 @@ void DialogueEditorState::create() {
     box->animation->addByPrefix("center", "speech bubble middle", 24);
     box->animation->addByPrefix("center-angry", "AHH Speech Bubble middle", 24);
     box->animation->play("normal", true);
-    box->setGraphicSize(rt::truncDouble(box->width * 0.9));
+    box->setGraphicSize(rt::truncDouble(box->get_width() * 0.9));
     box->updateHitbox();
     add(box.get());
 

@@ -79,16 +79,16 @@ void DialogueEditorState::reloadCharacter() {
     const rt::Value& file = character->jsonFile;
     character->set_frames(Paths::getSparrowAtlas("dialogue/" + EditorRecord::text(file, "image")));
     character->reloadAnimations();
-    character->setGraphicSize(
-        rt::truncDouble(character->width * DialogueCharacter::DEFAULT_SCALE * EditorRecord::number(file, "scale")));
+    character->setGraphicSize(rt::truncDouble(character->get_width() * DialogueCharacter::DEFAULT_SCALE *
+                                              EditorRecord::number(file, "scale")));
     character->updateHitbox();
 
     double x = DialogueBoxOrvix::LEFT_CHAR_X;
     const std::string side = EditorRecord::text(file, "dialogue_pos");
     if (side == "center")
-        x = px::PxG::width * 0.5 - character->width * 0.5;
+        x = px::PxG::width * 0.5 - character->get_width() * 0.5;
     else if (side == "right")
-        x = px::PxG::width - character->width + DialogueBoxOrvix::RIGHT_CHAR_X;
+        x = px::PxG::width - character->get_width() + DialogueBoxOrvix::RIGHT_CHAR_X;
     character->set_x(x + EditorRecord::element(file, "position", 0));
     character->set_y(DialogueBoxOrvix::DEFAULT_CHAR_Y + EditorRecord::element(file, "position", 1));
 

@@ -364,7 +364,7 @@ void EditorPlayState::updateNote(Note* note, double beatLength) {
                 y += 27.5 * (chartField("bpm").asFloat() / 100 - 1) * (speed - 1);
             }
             note->set_y(y);
-            if (clips && consumed && note->y - note->offset->y * note->scale->y + note->height >= center) {
+            if (clips && consumed && note->y - note->offset->y * note->scale->y + note->get_height() >= center) {
                 const double h = (center - note->y) / note->scale->y;
                 note->set_clipRect(px::PxRect::get(0, note->frameHeight - h, note->frameWidth, h));
             }
@@ -373,7 +373,7 @@ void EditorPlayState::updateNote(Note* note, double beatLength) {
             if (clips && consumed && note->y + note->offset->y * note->scale->y <= center) {
                 const double y = (center - note->y) / note->scale->y;
                 note->set_clipRect(
-                    px::PxRect::get(0, y, note->width / note->scale->x, note->height / note->scale->y - y));
+                    px::PxRect::get(0, y, note->get_width() / note->scale->x, note->get_height() / note->scale->y - y));
             }
         }
     }

@@ -11,12 +11,12 @@
 #include "px/tweens/misc/VarTween.h"
 #include "runtime/Path.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayState.internal.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/PlayerSettings.h"
 #include "source/editors/EditorPlayState.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayState.internal.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace game {
 
@@ -222,16 +222,16 @@ void EditorPlayState::popUpScore(Note* note) {
 
     rt::Ref<px::PxSprite> judgement = imageSprite(prefix + rating + suffix);
     judgement->set_x(COMBO_X - 40 + comboOffset(0));
-    judgement->set_y((H - judgement->height) / 2 - 60 - comboOffset(1));
+    judgement->set_y((H - judgement->get_height()) / 2 - 60 - comboOffset(1));
     judgement->acceleration->y = 550;
     judgement->velocity->y = -random.int_(140, 175);
     judgement->velocity->x = -random.int_(0, 10);
     judgement->set_visible(!ClientPrefs::hideHud);
     comboGroup->add(judgement.get());
     if (pixel) {
-        judgement->setGraphicSize(std::floor(judgement->width * PlayStateAccess::daPixelZoom * 0.85));
+        judgement->setGraphicSize(std::floor(judgement->get_width() * PlayStateAccess::daPixelZoom * 0.85));
     } else {
-        judgement->setGraphicSize(std::floor(judgement->width * 0.7));
+        judgement->setGraphicSize(std::floor(judgement->get_width() * 0.7));
         judgement->set_antialiasing(ClientPrefs::globalAntialiasing);
     }
     judgement->updateHitbox();
@@ -248,12 +248,12 @@ void EditorPlayState::popUpScore(Note* note) {
     for (size_t k = 0; k < digits.size(); ++k) {
         rt::Ref<px::PxSprite> digit = imageSprite(prefix + "num" + std::to_string(digits[k]) + suffix);
         digit->set_x(COMBO_X + 43 * double(k) - 90 + comboOffset(2));
-        digit->set_y((H - digit->height) / 2 + 80 - comboOffset(3));
+        digit->set_y((H - digit->get_height()) / 2 + 80 - comboOffset(3));
         if (pixel) {
-            digit->setGraphicSize(std::floor(digit->width * PlayStateAccess::daPixelZoom));
+            digit->setGraphicSize(std::floor(digit->get_width() * PlayStateAccess::daPixelZoom));
         } else {
             digit->set_antialiasing(ClientPrefs::globalAntialiasing);
-            digit->setGraphicSize(std::floor(digit->width * 0.5));
+            digit->setGraphicSize(std::floor(digit->get_width() * 0.5));
         }
         digit->updateHitbox();
         digit->acceleration->y = random.int_(200, 300);

@@ -133,7 +133,7 @@ void WeekEditorState::create() {
     bgSprite->antialiasing = ClientPrefs::globalAntialiasing;
 
     weekThing = rt::make<MenuItem>(0, bgSprite->y + 396, weekFileName);
-    weekThing->y += weekThing->height + 20;
+    weekThing->y += weekThing->get_height() + 20;
     weekThing->antialiasing = ClientPrefs::globalAntialiasing;
     add(weekThing.get());
 

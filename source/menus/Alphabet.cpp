@@ -118,7 +118,7 @@ const std::string& AlphaCharacter::set_image(const std::string& key) {
 void AlphaCharacter::updateLetterOffset() {
     px::PxAnimation* current = animation->get_curAnim();
     if (!current || rt::endsWith(current->name.value_or(""), "bold")) return;
-    offset->set_y(offset->y - (110 - height));
+    offset->set_y(offset->y - (110 - get_height()));
 }
 
 // ---- text and layout
@@ -191,7 +191,7 @@ void Alphabet::createLetters(const std::string& newText) {
         letter->set_x(letter->x + letter->letterOffset[0] * scaleX);
         letter->set_y(letter->y - letter->letterOffset[1] * scaleY);
         letter->row = rows;
-        pen += letter->width + (letter->letterOffset[0] + (bold ? 0 : 2)) * scaleX;
+        pen += letter->get_width() + (letter->letterOffset[0] + (bold ? 0 : 2)) * scaleX;
         if (rowWidths_.size() <= size_t(rows)) rowWidths_.resize(size_t(rows) + 1, 0);
         rowWidths_[size_t(rows)] = pen;
         add(letter.get());

@@ -19,7 +19,7 @@ CheckboxThingie::CheckboxThingie(double x, double y, bool checked) : px::PxSprit
     animation->addByPrefix("checking", "checkbox anim0", 24, false);
     animation->addByPrefix("checked", "checkbox finish", 24, false);
     antialiasing = ClientPrefs::globalAntialiasing;
-    setGraphicSize(rt::toInt(0.9 * width));
+    setGraphicSize(rt::toInt(0.9 * get_width()));
     updateHitbox();
 
     animationFinished(checked ? "checking" : "unchecking");

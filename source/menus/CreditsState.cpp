@@ -25,11 +25,11 @@
 #include "runtime/Trace.h"
 #include "source/data/AssetName.h"
 #include "source/data/CoolUtil.h"
-#include "source/startup/DiscordClient.h"
-#include "source/menus/MainMenuState.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
+#include "source/menus/MainMenuState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -40,19 +40,19 @@ namespace game {
 const std::vector<CreditsState::Row>& CreditsState::builtInRows() {
     static const std::vector<Row> rows = {
         {"Gloam Pelwick Team"},
-        {"Morvel Anstry", "pelwick", "Director and lead artist", "https://example.org/morvel", "7A4FD1"},
-        {"Klast Orrimer", "code", "Programmer", "https://example.org/klast", "3C8DDE"},
+        {"Morvel Anstry", "pelwick", "Director and lead artist", "https://example.org/morvel", "A284DF"},
+        {"Klast Orrimer", "code", "Programmer", "https://example.org/klast", "4F98E2"},
         {"Tavrin Holde", "music", "Composer of the\nGloam Pelwick songs", "https://example.org/tavrin", "E0A23B"},
-        {"Selvi Marrow", "art", "Character animator", "https://example.org/selvi", "D9577B"},
+        {"Selvi Marrow", "art", "Character animator", "https://example.org/selvi", "DF6F8E"},
         {"Odric Vane", "art", "Background artist", "https://example.org/odric", "5FAF6B"},
-        {"Perrin Loam", "music", "Charter and sound effects", "https://example.org/perrin", "B35C2E"},
+        {"Perrin Loam", "music", "Charter and sound effects", "https://example.org/perrin", "C4815D"},
         {"Ysolde Fenn", "art", "Icons and menus", "https://example.org/ysolde", "C9B8F0"},
-        {"Brannoc Ive", "code", "Scripts and events", "https://example.org/brannoc", "2E6B5E"},
+        {"Brannoc Ive", "code", "Scripts and events", "https://example.org/brannoc", "749C95"},
         {"Quilla Marsh", "pelwick", "Writer of the\nweek dialogues", "https://example.org/quilla", "F28FB0"},
-        {"Dunstan Weir", "music", "Voices and mixing", "https://example.org/dunstan", "8A8A8A"},
+        {"Dunstan Weir", "music", "Voices and mixing", "https://example.org/dunstan", "969696"},
         {"Helped the Mod"},
-        {"Averil Coombe", "art", "Extra sprites", "https://example.org/averil", "9E6BD8"},
-        {"Gethin Tor", "music", "Guest song", "https://example.org/gethin", "4A90C2"},
+        {"Averil Coombe", "art", "Extra sprites", "https://example.org/averil", "AC80DE"},
+        {"Gethin Tor", "music", "Guest song", "https://example.org/gethin", "5C9BC8"},
         {"Liesl Darrow", "code", "Play testing", "https://example.org/liesl", "E36D5C"},
         {"Mabyn Crowe", "art", "Cutscene boards", "https://example.org/mabyn", "6CC2A1"},
         {"Rowan Ashby", "mods", "Translation", "https://example.org/rowan", "D4C45A"},
@@ -62,7 +62,7 @@ const std::vector<CreditsState::Row>& CreditsState::builtInRows() {
         {"Nesta Pyle", "art", "Main artist and animator\nof the engine", "https://example.org/nesta", "D2D2D2"},
         {""},
         {"Former Engine Members"},
-        {"Ferrand Moss", "code", "Former programmer", "https://example.org/ferrand", "C30085"},
+        {"Ferrand Moss", "code", "Former programmer", "https://example.org/ferrand", "DD6EBA"},
         {""},
         {"Engine Contributors"},
         {"Oswin Tarr", "code", "Note splash editor", "https://example.org/oswin", "5E99DF"},
@@ -70,12 +70,12 @@ const std::vector<CreditsState::Row>& CreditsState::builtInRows() {
         {"Tamsin Bright", "art", "Week editor art", "https://example.org/tamsin", "FF9300"},
         {"Eamon Rusk", "code", "Video support", "https://example.org/eamon", "FFB5B5"},
         {"Wenna Skye", "music", "Pause music", "https://example.org/wenna", "A1A1A1"},
-        {"Jory Flint", "code", "Input fixes", "https://example.org/jory", "2A4F8F"},
-        {"Cadan Rhys", "mods", "Mod folders", "https://example.org/cadan", "61536A"},
+        {"Jory Flint", "code", "Input fixes", "https://example.org/jory", "8096BC"},
+        {"Cadan Rhys", "mods", "Mod folders", "https://example.org/cadan", "9B93A0"},
         {"Elowen Brae", "code", "Chart editor tools", "https://example.org/elowen", "B2E8A3"},
         {""},
         {"Original Game Team"},
-        {"Alder Finch", "code", "Programmer of the original game", "https://example.org/alder", "FD40AB"},
+        {"Alder Finch", "code", "Programmer of the original game", "https://example.org/alder", "FD4AAF"},
         {"Pell Harrow", "art", "Animator of the original game", "https://example.org/pell", "FF9300"},
         {"Caius Wren", "art", "Artist of the original game", "https://example.org/caius", "C6FC38"},
         {"Morwen Tay", "music", "Composer of the original game", "https://example.org/morwen", "00D0FF"},
@@ -187,7 +187,7 @@ void CreditsState::create() {
         if (selectable) {
             if (row.size() > 5 && AssetName::isFolder(row[5])) Paths::currentModDirectory = row[5];
             auto icon = rt::make<AttachedSprite>("credits/" + row[1]);
-            icon->xAdd = text->width + 10;
+            icon->xAdd = text->get_width() + 10;
             icon->sprTracker = text.get();
             iconArray.push_back(icon);
             add(icon.get());
@@ -263,13 +263,13 @@ void CreditsState::changeSelection(int32_t change) {
     }
 
     descText->set_text(selectedField(2));
-    descText->set_y(px::PxG::height - descText->height + offsetThing - 60);
+    descText->set_y(px::PxG::height - descText->get_height() + offsetThing - 60);
     if (moveTween) moveTween->cancel();
     px::TweenOptions slide;
     slide.ease = px::PxEase::sineOut;
     moveTween = px::PxTween::tween(rt::Value(descText.get()),
                                    rt::Value(rt::newRecord({{"y", rt::Value(descText->y + 75)}})), 0.25, slide);
-    descBox->setGraphicSize(rt::toInt(descText->width + 20), rt::toInt(descText->height + 25));
+    descBox->setGraphicSize(rt::toInt(descText->get_width() + 20), rt::toInt(descText->get_height() + 25));
     descBox->updateHitbox();
 }
 

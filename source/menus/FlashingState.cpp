@@ -8,8 +8,8 @@
 #include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
 #include "source/data/ClientPrefs.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/PlayerSettings.h"
+#include "source/menus/MenuAudio.h"
 #include "source/menus/TitleState.h"
 
 namespace game {
@@ -29,8 +29,8 @@ const char* const FlashingState::englishNotice =
 FlashingState::FlashingState(px::TransitionData* transIn, px::TransitionData* transOut)
     : MusicBeatState(transIn, transOut) {}
 
-rt::Ref<px::PxText> FlashingState::notice(const Alphabet& label, const char* text) {
-    auto field = rt::make<px::PxText>(16, label.y + label.height + 10, px::PxG::width - 32, "", 32);
+rt::Ref<px::PxText> FlashingState::notice(Alphabet& label, const char* text) {
+    auto field = rt::make<px::PxText>(16, label.y + label.get_height() + 10, px::PxG::width - 32, "", 32);
     field->set_alignment(std::string("center"));
     auto red = rt::make<px::PxTextFormat>(int32_t(0xFFFF0000));
     field->applyMarkup(text, {rt::make<px::PxTextFormatMarkerPair>(red, "*")});
@@ -44,13 +44,13 @@ void FlashingState::create() {
     add(bg.get());
 
     titleAlphabetESP = rt::make<Alphabet>(0, 25, "ESP", true);
-    titleAlphabetESP->set_x((px::PxG::width - titleAlphabetESP->width) * 0.5);
+    titleAlphabetESP->set_x((px::PxG::width - titleAlphabetESP->get_width()) * 0.5);
     add(titleAlphabetESP.get());
     txtESP = notice(*titleAlphabetESP, spanishNotice);
     add(txtESP.get());
 
     titleAlphabetENG = rt::make<Alphabet>(0, 400, "ENG", true);
-    titleAlphabetENG->set_x((px::PxG::width - titleAlphabetENG->width) * 0.5);
+    titleAlphabetENG->set_x((px::PxG::width - titleAlphabetENG->get_width()) * 0.5);
     add(titleAlphabetENG.get());
     txtENG = notice(*titleAlphabetENG, englishNotice);
     add(txtENG.get());

@@ -33,7 +33,7 @@ public:
     void update(double elapsed) override;
 
 private:
-    rt::Ref<px::PxText> notice(const Alphabet& label, const char* text);
+    rt::Ref<px::PxText> notice(Alphabet& label, const char* text);
 };
 
 }  // namespace game

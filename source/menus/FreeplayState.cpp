@@ -18,20 +18,20 @@
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
-#include "source/menus/Alphabet.h"
+#include "source/characters/HealthIcon.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/CoolUtil.h"
-#include "source/startup/DiscordClient.h"
-#include "source/characters/HealthIcon.h"
 #include "source/data/Highscore.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
+#include "source/data/WeekData.h"
+#include "source/menus/Alphabet.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
-#include "source/data/PlayerSettings.h"
 #include "source/menus/StoryMenuState.h"
-#include "source/data/WeekData.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -374,11 +374,11 @@ void FreeplayState::changeDiff(int32_t change) {
 }
 
 void FreeplayState::positionHighscore() {
-    scoreText->x = px::PxG::width - scoreText->width - 6;
+    scoreText->x = px::PxG::width - scoreText->get_width() - 6;
     scoreBG->scale->x = px::PxG::width - scoreText->x + 6;
     scoreBG->x = px::PxG::width - scoreBG->scale->x / 2;
-    diffText->x = rt::toInt(scoreBG->x + scoreBG->width / 2);
-    diffText->x -= diffText->width / 2;
+    diffText->x = rt::toInt(scoreBG->x + scoreBG->get_width() / 2);
+    diffText->x -= diffText->get_width() / 2;
 }
 
 void FreeplayState::destroyFreeplayVocals() {

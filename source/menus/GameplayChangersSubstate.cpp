@@ -9,13 +9,13 @@
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
+#include "source/data/ClientPrefs.h"
+#include "source/data/PlayerSettings.h"
 #include "source/menus/Alphabet.h"
 #include "source/menus/AttachedText.h"
 #include "source/menus/CheckboxThingie.h"
-#include "source/data/ClientPrefs.h"
 #include "source/menus/GameplayOption.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/PlayerSettings.h"
 
 namespace game {
 
@@ -87,7 +87,7 @@ GameplayChangersSubstate::GameplayChangersSubstate() {
             checkboxGroup->add(box.get());
         } else {
             label->snapToPosition();
-            auto value = rt::make<AttachedText>(option.getValue().toString(), label->width, -72, true, 0.8);
+            auto value = rt::make<AttachedText>(option.getValue().toString(), label->get_width(), -72, true, 0.8);
             value->sprTracker = label.get();
             value->copyAlpha = true;
             value->ID = int32_t(i);

@@ -12,13 +12,13 @@
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/CoolUtil.h"
-#include "source/startup/ManifestResources.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
 #include "source/data/StageData.h"
+#include "source/menus/MenuAudio.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/startup/ManifestResources.h"
 
 namespace game {
 
@@ -184,10 +184,10 @@ void LoadingState::checkLoadSong(const std::string& path) {
 void LoadingState::update(double elapsed) {
     MusicBeatState::update(elapsed);
     const double goal = 0.88 * px::PxG::width;
-    glimrey->setGraphicSize(rt::toInt(goal + 0.9 * (glimrey->width - goal)));
+    glimrey->setGraphicSize(rt::toInt(goal + 0.9 * (glimrey->get_width() - goal)));
     glimrey->updateHitbox();
     if (PlayerSettings::player1 && PlayerSettings::player1->controls->get_ACCEPT()) {
-        glimrey->setGraphicSize(rt::toInt(glimrey->width + 60));
+        glimrey->setGraphicSize(rt::toInt(glimrey->get_width() + 60));
         glimrey->updateHitbox();
     }
     if (callbacks && callbacks->length > 0) {

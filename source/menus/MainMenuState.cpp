@@ -9,14 +9,14 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
-#include "source/startup/DiscordClient.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
+#include "source/data/WeekData.h"
 #include "source/menus/FreeplayState.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
-#include "source/data/PlayerSettings.h"
 #include "source/menus/TitleState.h"
-#include "source/data/WeekData.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -72,7 +72,7 @@ void MainMenuState::create() {
 
     auto bg = rt::make<px::PxSprite>(0, 0);
     bg->loadGraphic(rt::Value(Paths::image("menuBG")));
-    bg->setGraphicSize(rt::toInt(bg->width * 1.175));
+    bg->setGraphicSize(rt::toInt(bg->get_width() * 1.175));
     bg->updateHitbox();
     bg->screenCenter();
     bg->antialiasing = ClientPrefs::globalAntialiasing;

@@ -12,13 +12,13 @@
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/CoolUtil.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
+#include "source/data/WeekData.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/PlayerSettings.h"
-#include "source/data/WeekData.h"
 
 namespace game {
 
@@ -77,19 +77,25 @@ void PelwickStoryState::create() {
 
 void PelwickStoryState::update(double elapsed) {
     Controls& controls = *PlayerSettings::player1->controls;
-    if (!confirmed && controls.get_BACK()) {
-        confirmed = true;
+    if (leaving) {
+        // Leaving for the main menu: no second switch, no run.
+    } else if (!confirmed && controls.get_BACK()) {
+        leaving = true;
         MusicBeatState::switchState(rt::make<MainMenuState>().get());
         MenuAudio::play("cancelMenu");
-    } else if (!confirmed && (controls.get_ACCEPT() || px::PxG::mouse->get_justPressed())) {
-        confirmed = true;
-        if (px::PxSound* music = MenuAudio::music()) music->stop();
+    } else if (controls.get_ACCEPT() || px::PxG::mouse->get_justPressed()) {
+        // Every confirmation is heard; only the first stops the music and starts the fade.
+        if (!confirmed)
+            if (px::PxSound* music = MenuAudio::music()) music->stop();
         MenuAudio::play("confirmMenu");
-        rt::WeakRef<PelwickStoryState> self(this);
-        if (px::PxCamera* cam = camera())
-            cam->fade(int32_t(0xFF000000u), 2, false, [self] {
-                if (auto screen = self.lock()) screen->startRun();
-            });
+        if (!confirmed) {
+            confirmed = true;
+            rt::WeakRef<PelwickStoryState> self(this);
+            if (px::PxCamera* cam = camera())
+                cam->fade(int32_t(0xFF000000u), 2, false, [self] {
+                    if (auto screen = self.lock()) screen->startRun();
+                });
+        }
     }
     MusicBeatState::update(elapsed);
 }

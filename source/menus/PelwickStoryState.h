@@ -20,8 +20,10 @@ public:
 
     int32_t curDifficulty = 1;
     rt::Ref<rt::Array> debugKeys;
-    // A confirmation was taken: every further input is ignored, so the run's switch is the only one.
+    // A confirmation was taken: the fade runs once, and a later confirmation only plays its sound.
     bool confirmed = false;
+    // Back was taken: the screen is leaving, and nothing else is heard, so its switch is the only one.
+    bool leaving = false;
 
     void create() override;
     void update(double elapsed) override;

@@ -57,7 +57,7 @@ void Prompt::create() {
     add(buttonAccept.get());
     add(buttonNo.get());
 
-    text = rt::make<px::PxText>(buttonNo->width * 2, panel->y, 300, theText, 16);
+    text = rt::make<px::PxText>(buttonNo->get_width() * 2, panel->y, 300, theText, 16);
     text->set_alignment(std::string("center"));
     add(text.get());
     text->screenCenter();
@@ -65,10 +65,10 @@ void Prompt::create() {
 
     buttonAccept->screenCenter();
     buttonNo->screenCenter();
-    buttonAccept->set_x(buttonAccept->x - buttonNo->width / 1.5);
-    buttonNo->set_x(buttonNo->x + buttonNo->width / 1.5);
-    buttonAccept->set_y(panel->y + panel->height - 30);
-    buttonNo->set_y(panel->y + panel->height - 30);
+    buttonAccept->set_x(buttonAccept->x - buttonNo->get_width() / 1.5);
+    buttonNo->set_x(buttonNo->x + buttonNo->get_width() / 1.5);
+    buttonAccept->set_y(panel->y + panel->get_height() - 30);
+    buttonNo->set_y(panel->y + panel->get_height() - 30);
 }
 
 void Prompt::makeSelectorGraphic(px::PxSprite* sprite, int32_t width, int32_t height, int32_t color) {
@@ -76,7 +76,7 @@ void Prompt::makeSelectorGraphic(px::PxSprite* sprite, int32_t width, int32_t he
     auto pixels = sprite->get_pixels();
     if (!pixels) return;
     const int32_t s = cornerSize;
-    const int32_t w = rt::toInt(sprite->width), h = rt::toInt(sprite->height);
+    const int32_t w = rt::toInt(sprite->get_width()), h = rt::toInt(sprite->get_height());
     const struct {
         int32_t x, y;
         bool right, bottom;
@@ -90,7 +90,7 @@ void Prompt::makeSelectorGraphic(px::PxSprite* sprite, int32_t width, int32_t he
 void Prompt::drawCircleCornerOnSelector(px::PxSprite* sprite, bool flipX, bool flipY, int32_t color) {
     auto pixels = sprite->get_pixels();
     if (!pixels) return;
-    const int32_t w = rt::toInt(sprite->width), h = rt::toInt(sprite->height);
+    const int32_t w = rt::toInt(sprite->get_width()), h = rt::toInt(sprite->get_height());
     const int32_t antiX = w - cornerSize;
     double base = flipY ? h - 3 : 0;
     // Rows of the rounded edge: x when on the left, distance from the base row, width, height.

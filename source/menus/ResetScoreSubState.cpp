@@ -11,9 +11,9 @@
 #include "runtime/Text.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Highscore.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/WeekData.h"
+#include "source/menus/MenuAudio.h"
 
 namespace game {
 
@@ -40,7 +40,7 @@ ResetScoreSubState::ResetScoreSubState(const std::string& song, int32_t difficul
 
     // Counted in characters as shown, not bytes.
     const double size = rt::utf8Length(name) > 18 ? 0.8 : 1;
-    auto centred = [](Alphabet& text) { text.set_x((px::PxG::width - text.width) * 0.5); };
+    auto centred = [](Alphabet& text) { text.set_x((px::PxG::width - text.get_width()) * 0.5); };
     auto question = rt::make<Alphabet>(0, 180, "Reset the score of", true);
     centred(*question);
     alphabetArray.push_back(question);
@@ -57,9 +57,9 @@ ResetScoreSubState::ResetScoreSubState(const std::string& song, int32_t difficul
 
     if (week == -1) {
         icon = rt::make<HealthIcon>(character);
-        icon->setGraphicSize(rt::toInt(icon->width * size), 0);
+        icon->setGraphicSize(rt::toInt(icon->get_width() * size), 0);
         icon->updateHitbox();
-        icon->setPosition(shown->x - icon->width + 10 * size, shown->y - 30);
+        icon->setPosition(shown->x - icon->get_width() + 10 * size, shown->y - 30);
         icon->set_alpha(0);
         add(icon.get());
     }

@@ -20,19 +20,19 @@
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/CoolUtil.h"
-#include "source/startup/DiscordClient.h"
+#include "source/data/Highscore.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
+#include "source/data/WeekData.h"
 #include "source/menus/FreeplayState.h"
 #include "source/menus/GameplayChangersSubstate.h"
-#include "source/data/Highscore.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuAudio.h"
 #include "source/menus/MenuCharacter.h"
 #include "source/menus/MenuItem.h"
-#include "source/data/Paths.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/PlayerSettings.h"
-#include "source/data/WeekData.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -145,13 +145,13 @@ void StoryMenuState::create() {
         loadedWeeks.push_back(week);
         WeekData::setDirectoryFromWeek(week);
         auto title = rt::make<MenuItem>(0, bgSprite->y + 396, name);
-        title->y += (title->height + 20) * shown;
+        title->y += (title->get_height() + 20) * shown;
         title->targetY = shown;
         grpWeekText->add(title.get());
         title->screenCenter(0x01);
         title->antialiasing = ClientPrefs::globalAntialiasing;
         if (locked) {
-            auto lock = rt::make<px::PxSprite>(title->width + 10 + title->x, 0);
+            auto lock = rt::make<px::PxSprite>(title->get_width() + 10 + title->x, 0);
             lock->set_frames(ui);
             lock->animation->addByPrefix("lock", "lock", 30);
             lock->animation->play("lock");
@@ -174,7 +174,7 @@ void StoryMenuState::create() {
     add(difficultySelectors.get());
     // With no week shown the arrows stand where the first title would.
     MenuItem* t0 = grpWeekText->member(0);
-    const double arrowX = t0 ? t0->x + t0->width + 10 : px::PxG::width * 0.5;
+    const double arrowX = t0 ? t0->x + t0->get_width() + 10 : px::PxG::width * 0.5;
     const double arrowY = t0 ? t0->y + 10 : bgSprite->y + 406;
     leftArrow = rt::make<px::PxSprite>(arrowX, arrowY);
     leftArrow->set_frames(ui);
@@ -302,7 +302,7 @@ void StoryMenuState::changeWeek(int32_t change) {
     WeekData::setDirectoryFromWeek(week);
 
     txtWeekTitle->set_text(rt::toUpperAscii(week->storyName));
-    txtWeekTitle->x = px::PxG::width - (txtWeekTitle->width + 10);
+    txtWeekTitle->x = px::PxG::width - (txtWeekTitle->get_width() + 10);
 
     const bool unlocked = !weekIsLocked(week->fileName);
     for (int32_t k = 0; k < grpWeekText->length; ++k) {
@@ -340,7 +340,7 @@ void StoryMenuState::changeDifficulty(int32_t change) {
     px::PxGraphic::Ref picture = Paths::image("menudifficulties/" + Paths::formatToSongPath(name));
     if (picture != sprDifficulty->graphic) {
         sprDifficulty->loadGraphic(rt::Value(picture));
-        sprDifficulty->x = leftArrow->x + 60 + (308 - sprDifficulty->width) / 3;
+        sprDifficulty->x = leftArrow->x + 60 + (308 - sprDifficulty->get_width()) / 3;
         sprDifficulty->set_alpha(0);
         sprDifficulty->y = leftArrow->y - 15;
         if (tweenDifficulty) tweenDifficulty->cancel();

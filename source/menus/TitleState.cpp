@@ -30,18 +30,18 @@
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
 #include "source/data/Achievements.h"
-#include "source/menus/Alphabet.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
-#include "source/startup/DiscordClient.h"
 #include "source/data/Highscore.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
+#include "source/data/WeekData.h"
+#include "source/menus/Alphabet.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
-#include "source/data/PlayerSettings.h"
 #include "source/menus/StoryMenuState.h"
-#include "source/data/WeekData.h"
+#include "source/play/Conductor.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -273,7 +273,7 @@ void TitleState::startIntro() {
     partnerLogo = rt::make<px::PxSprite>(0, px::PxG::height * 0.52);
     partnerLogo->loadGraphic(rt::Value(Paths::image("partnerLogo")));
     partnerLogo->visible = false;
-    partnerLogo->setGraphicSize(rt::toInt(partnerLogo->width * 0.8));
+    partnerLogo->setGraphicSize(rt::toInt(partnerLogo->get_width() * 0.8));
     partnerLogo->updateHitbox();
     partnerLogo->screenCenter(0x01);
     partnerLogo->antialiasing = ClientPrefs::globalAntialiasing;

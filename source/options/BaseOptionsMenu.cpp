@@ -14,11 +14,11 @@
 #include "runtime/Text.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Controls.h"
-#include "source/startup/DiscordClient.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
+#include "source/menus/MenuAudio.h"
 #include "source/options/OptionsState.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -95,7 +95,7 @@ void BaseOptionsMenu::buildPage() {
         } else {
             label->set_x(label->x - 80);
             label->startPosition->x -= 80;
-            auto valueText = rt::make<AttachedText>(option.getValue().toString(), label->width + 80);
+            auto valueText = rt::make<AttachedText>(option.getValue().toString(), label->get_width() + 80);
             valueText->sprTracker = label.get();
             valueText->copyAlpha = true;
             valueText->ID = int32_t(i);
@@ -119,7 +119,7 @@ void BaseOptionsMenu::changeSelection(int32_t change) {
 
     Option& selected = *optionsArray[size_t(curSelected)];
     descText->set_text(selected.description);
-    descText->y = (px::PxG::height - descText->height) * 0.5 + 270;
+    descText->y = (px::PxG::height - descText->get_height()) * 0.5 + 270;
 
     int32_t k = 0;
     grpOptions->forEachTyped([&](Alphabet* label) {
@@ -130,7 +130,7 @@ void BaseOptionsMenu::changeSelection(int32_t change) {
     grpTexts->forEachTyped([&](AttachedText* text) { text->set_alpha(text->ID == curSelected ? 1 : 0.6); });
 
     descBox->setPosition(descText->x - 10, descText->y - 10);
-    descBox->setGraphicSize(rt::toInt(descText->width + 20), rt::toInt(descText->height + 25));
+    descBox->setGraphicSize(rt::toInt(descText->get_width() + 20), rt::toInt(descText->get_height() + 25));
     descBox->updateHitbox();
 
     if (boyfriend) boyfriend->set_visible(selected.showBoyfriend);
@@ -259,7 +259,7 @@ void BaseOptionsMenu::reloadBoyfriend() {
         boyfriend->destroy();
     }
     boyfriend = rt::make<Character>(840, 170, "bf", true);
-    boyfriend->setGraphicSize(rt::toInt(boyfriend->width * 0.75));
+    boyfriend->setGraphicSize(rt::toInt(boyfriend->get_width() * 0.75));
     boyfriend->updateHitbox();
     boyfriend->dance();
     insert(1, boyfriend.get());

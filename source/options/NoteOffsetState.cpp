@@ -14,16 +14,16 @@
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/stages/BGSprite.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
-#include "source/play/PlayCameras.h"
 #include "source/data/Controls.h"
-#include "source/menus/CustomFadeTransition.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
+#include "source/menus/CustomFadeTransition.h"
+#include "source/menus/MenuAudio.h"
 #include "source/options/OptionsState.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayCameras.h"
+#include "source/stages/BGSprite.h"
 
 namespace game {
 
@@ -49,7 +49,7 @@ rt::Ref<px::PxText> hudText(double x, double y, double width, int32_t size, cons
 rt::Ref<BGSprite> stagePiece(const char* image, double x, double y, double scroll, double scale) {
     auto piece = rt::make<BGSprite>(std::string(image), x, y, scroll, scroll);
     if (scale != 1) {
-        piece->setGraphicSize(rt::toInt(piece->width * scale));
+        piece->setGraphicSize(rt::toInt(piece->get_width() * scale));
         piece->updateHitbox();
     }
     return piece;
@@ -98,7 +98,7 @@ void NoteOffsetState::create() {
     rating = rt::make<px::PxSprite>();
     rating->loadGraphic(rt::Value(Paths::image("sick")));
     rating->set_camera(camHUD.get());
-    rating->setGraphicSize(rt::toInt(rating->width * 0.7));
+    rating->setGraphicSize(rt::toInt(rating->get_width() * 0.7));
     rating->updateHitbox();
     rating->antialiasing = ClientPrefs::globalAntialiasing;
     add(rating.get());
@@ -111,7 +111,7 @@ void NoteOffsetState::create() {
         auto number = rt::make<px::PxSprite>(43 * k, 0);
         number->loadGraphic(rt::Value(Paths::image("num" + std::to_string(digit))));
         number->set_camera(camHUD.get());
-        number->setGraphicSize(rt::toInt(number->width * 0.5));
+        number->setGraphicSize(rt::toInt(number->get_width() * 0.5));
         number->updateHitbox();
         number->antialiasing = ClientPrefs::globalAntialiasing;
         comboNums->add(number.get());
@@ -184,15 +184,15 @@ void NoteOffsetState::addDelayBar() {
 
     timeBarBG = rt::make<px::PxSprite>(0, timeTxt->y + 8);
     timeBarBG->loadGraphic(rt::Value(Paths::image("timeBar")));
-    timeBarBG->setGraphicSize(rt::toInt(timeBarBG->width * 1.2));
+    timeBarBG->setGraphicSize(rt::toInt(timeBarBG->get_width() * 1.2));
     timeBarBG->updateHitbox();
     timeBarBG->set_camera(camHUD.get());
     timeBarBG->screenCenter(0x01);
     timeBarBG->set_visible(false);
 
-    timeBar =
-        rt::make<px::PxBar>(0, timeBarBG->y + 4, px::PxBarFillDirection::LEFT_TO_RIGHT, rt::toInt(timeBarBG->width - 8),
-                            rt::toInt(timeBarBG->height - 8), rt::Value(this), "barPercent", delayMin, delayMax);
+    timeBar = rt::make<px::PxBar>(0, timeBarBG->y + 4, px::PxBarFillDirection::LEFT_TO_RIGHT,
+                                  rt::toInt(timeBarBG->get_width() - 8), rt::toInt(timeBarBG->get_height() - 8),
+                                  rt::Value(this), "barPercent", delayMin, delayMax);
     timeBar->scrollFactor->set(0, 0);
     timeBar->screenCenter(0x01);
     timeBar->createFilledBar(int32_t(0xFF000000u), int32_t(0xFFFFFFFFu));
@@ -303,7 +303,7 @@ void NoteOffsetState::updateDrag() {
         if (within(*startMousePos, comboNums->x, comboNums->y, comboNums->get_width(), comboNums->get_height())) {
             holdingObjectType = true;
             startComboOffset->set(comboOffsetAt(2), comboOffsetAt(3));
-        } else if (within(*startMousePos, rating->x, rating->y, rating->width, rating->height)) {
+        } else if (within(*startMousePos, rating->x, rating->y, rating->get_width(), rating->get_height())) {
             holdingObjectType = false;
             startComboOffset->set(comboOffsetAt(0), comboOffsetAt(1));
         }

@@ -6,18 +6,18 @@
 #include "runtime/Bind.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/Controls.h"
-#include "source/startup/DiscordClient.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
-#include "source/data/PlayerSettings.h"
 #include "source/options/ControlsSubState.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
 #include "source/options/NoteOffsetState.h"
 #include "source/options/NotesSubState.h"
 #include "source/options/VisualsUISubState.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -75,7 +75,7 @@ void OptionsState::changeSelection(int32_t change) {
         if (row->targetY == 0) {
             row->set_alpha(1);
             selectorLeft->setPosition(row->x - 63, row->y);
-            selectorRight->setPosition(row->x + row->width + 15, row->y);
+            selectorRight->setPosition(row->x + row->get_width() + 15, row->y);
         }
         ++k;
     });

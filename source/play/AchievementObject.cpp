@@ -63,11 +63,11 @@ AchievementObject::AchievementObject(const std::string& name, const rt::Ref<px::
 
     auto icon =
         rt::make<px::PxSprite>(backdrop->x + 10, backdrop->y + 10, rt::Value(Paths::image("achievements/" + name)));
-    icon->setGraphicSize(rt::toInt(icon->width * (2.0 / 3.0)));
+    icon->setGraphicSize(rt::toInt(icon->get_width() * (2.0 / 3.0)));
     icon->updateHitbox();
     icon->antialiasing = globalAntialiasing();
 
-    auto titleText = rt::make<px::PxText>(icon->x + icon->width + 20, icon->y + 16, 280, title, 16);
+    auto titleText = rt::make<px::PxText>(icon->x + icon->get_width() + 20, icon->y + 16, 280, title, 16);
     titleText->setFormat(Paths::font("vcr.ttf"), 16, int32_t(0xFFFFFFFF), "left");
     auto descriptionText = rt::make<px::PxText>(titleText->x, titleText->y + 32, 280, description, 16);
     descriptionText->setFormat(Paths::font("vcr.ttf"), 16, int32_t(0xFFFFFFFF), "left");

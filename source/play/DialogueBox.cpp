@@ -13,8 +13,8 @@
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/play/DialogueBoxOrvix.h"
 #include "source/data/Paths.h"
+#include "source/play/DialogueBoxOrvix.h"
 #include "source/play/PlayStateAccess.h"
 
 namespace game {
@@ -39,7 +39,7 @@ const Variant kVariants[] = {
 };
 
 void pixelScale(px::PxSprite& sprite) {
-    sprite.setGraphicSize(rt::toInt(sprite.width * PlayStateAccess::daPixelZoom * 0.9));
+    sprite.setGraphicSize(rt::toInt(sprite.get_width() * PlayStateAccess::daPixelZoom * 0.9));
     sprite.updateHitbox();
 }
 
@@ -105,7 +105,7 @@ DialogueBox::DialogueBox(bool, const rt::Ref<rt::Array>& lines) {
     if (song_ == "thorns") {
         auto face = rt::make<px::PxSprite>(320, 170);
         face->loadGraphic(rt::Value(Paths::image("weeb/spiritFaceForward")));
-        face->setGraphicSize(rt::toInt(6 * face->width));
+        face->setGraphicSize(rt::toInt(6 * face->get_width()));
         add(face.get());
     }
     if (lines) dialogueList = lines;

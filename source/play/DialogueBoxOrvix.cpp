@@ -242,7 +242,7 @@ DialogueBoxOrvix::DialogueBoxOrvix(const rt::Value& file, const std::optional<st
     box->animation->addByPrefix("center-angryOpen", "speech bubble Middle loud open", 24, false);
     box->animation->play(std::string("normal"), true);
     box->set_visible(false);
-    box->setGraphicSize(rt::toInt(box->width * 0.9));
+    box->setGraphicSize(rt::toInt(box->get_width() * 0.9));
     box->updateHitbox();
     add(box.get());
 
@@ -275,7 +275,7 @@ void DialogueBoxOrvix::spawnCharacters() {
     for (const auto& name : names) {
         auto face = rt::make<DialogueCharacter>(LEFT_CHAR_X + offsetPos, DEFAULT_CHAR_Y, name);
         face->setGraphicSize(
-            rt::toInt(face->width * DialogueCharacter::DEFAULT_SCALE * numberOf(face->jsonFile, "scale", 1)));
+            rt::toInt(face->get_width() * DialogueCharacter::DEFAULT_SCALE * numberOf(face->jsonFile, "scale", 1)));
         face->updateHitbox();
         face->scrollFactor->set(0, 0);
         face->set_alpha(0.00001);
@@ -284,11 +284,11 @@ void DialogueBoxOrvix::spawnCharacters() {
         const double px = pairOf(face->jsonFile, "position", 0), py = pairOf(face->jsonFile, "position", 1);
         const std::string side = face->position();
         if (side == "center") {
-            face->setPosition(px::PxG::width / 2.0 - face->width / 2 + px, px::PxG::height + 50 + py);
+            face->setPosition(px::PxG::width / 2.0 - face->get_width() / 2 + px, px::PxG::height + 50 + py);
             face->startingPos = DEFAULT_CHAR_Y + py;
         } else if (side == "right") {
-            face->setPosition(px::PxG::width - face->width + RIGHT_CHAR_X - offsetPos + px, DEFAULT_CHAR_Y + py);
-            face->startingPos = px::PxG::width - face->width + RIGHT_CHAR_X + px;
+            face->setPosition(px::PxG::width - face->get_width() + RIGHT_CHAR_X - offsetPos + px, DEFAULT_CHAR_Y + py);
+            face->startingPos = px::PxG::width - face->get_width() + RIGHT_CHAR_X + px;
         } else {
             face->setPosition(LEFT_CHAR_X + offsetPos + px, DEFAULT_CHAR_Y + py);
             face->startingPos = LEFT_CHAR_X + px;

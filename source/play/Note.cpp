@@ -34,7 +34,7 @@ bool loadGrid(px::PxSprite& sprite, const std::string& key, int32_t columns, int
     auto graphic = Paths::image(key);
     if (!graphic) return false;
     sprite.loadGraphic(rt::Value(graphic));
-    double w = sprite.width / columns, h = sprite.height / rows;
+    double w = sprite.get_width() / columns, h = sprite.get_height() / rows;
     sprite.loadGraphic(rt::Value(graphic), true, rt::toInt(std::floor(w)), rt::toInt(std::floor(h)));
     return true;
 }
@@ -76,10 +76,10 @@ Note::Note(double time, int32_t lane, const rt::Ref<Note>& previous, bool sustai
     } else {
         set_alpha(0.6);
         flipY = SettingsAccess::flag("downScroll");
-        offsetX += width / 2;
+        offsetX += get_width() / 2;
         animation->play(laneColor() + "holdend");
         updateHitbox();
-        offsetX -= width / 2;
+        offsetX -= get_width() / 2;
         if (PlayStateAccess::isPixelStage) offsetX += 30;
 
         if (prev->isSustainNote) {
@@ -89,7 +89,7 @@ Note::Note(double time, int32_t lane, const rt::Ref<Note>& previous, bool sustai
             if (PlayStateAccess::instance) prev->scale->y *= PlayStateAccess::number("songSpeed", 1);
             if (PlayStateAccess::isPixelStage) {
                 prev->scale->y *= 1.19;
-                prev->scale->y *= 6 / height;
+                prev->scale->y *= 6 / get_height();
             }
             prev->updateHitbox();
         }
@@ -127,14 +127,14 @@ void Note::reloadNote(const std::string& prefix, const std::string& textureName,
         bool loaded = isSustainNote ? loadGrid(*this, "pixelUI/" + name + "ENDS", 4, 2)
                                     : loadGrid(*this, "pixelUI/" + name, 4, 5);
         if (loaded) {
-            if (isSustainNote) originalHeightForCalcs = height;
-            setGraphicSize(std::trunc(width * PlayStateAccess::daPixelZoom));
+            if (isSustainNote) originalHeightForCalcs = get_height();
+            setGraphicSize(std::trunc(get_width() * PlayStateAccess::daPixelZoom));
             loadPixelNoteAnims();
             antialiasing = false;
             if (isSustainNote) {
                 // Replaces the previous correction rather than adding a second one.
                 offsetX += lastNoteOffsetXForPixelAutoAdjusting;
-                lastNoteOffsetXForPixelAutoAdjusting = (width - 7) * (PlayStateAccess::daPixelZoom / 2);
+                lastNoteOffsetXForPixelAutoAdjusting = (get_width() - 7) * (PlayStateAccess::daPixelZoom / 2);
                 offsetX -= lastNoteOffsetXForPixelAutoAdjusting;
             }
         }
@@ -223,7 +223,7 @@ void Note::loadNoteAnims() {
         animation->addByPrefix(color + "holdend", color + " hold end");
         animation->addByPrefix(color + "hold", color + " hold piece");
     }
-    setGraphicSize(std::trunc(width * 0.7));
+    setGraphicSize(std::trunc(get_width() * 0.7));
     updateHitbox();
 }
 

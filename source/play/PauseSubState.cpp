@@ -17,18 +17,18 @@
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
-#include "source/menus/FreeplayState.h"
 #include "source/data/Highscore.h"
-#include "source/startup/Main.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayState.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
-#include "source/menus/StoryMenuState.h"
 #include "source/data/WeekData.h"
+#include "source/menus/FreeplayState.h"
+#include "source/menus/MenuAudio.h"
+#include "source/menus/StoryMenuState.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayState.h"
+#include "source/startup/Main.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ rt::Ref<px::PxText> infoText(double y, const std::string& content) {
     text->setFormat(Paths::font("vcr.ttf"), 32);
     text->scrollFactor->set(0, 0);
     text->updateHitbox();
-    text->set_x(px::PxG::width - (text->width + 20));
+    text->set_x(px::PxG::width - (text->get_width() + 20));
     return text;
 }
 
@@ -107,7 +107,7 @@ PauseSubState::PauseSubState(double, double) {
     practiceText = infoText(116, "PRACTICE MODE");
     practiceText->set_visible(play && play->practiceMode);
     auto chartingText = infoText(116, "CHARTING MODE");
-    chartingText->set_y(px::PxG::height - (chartingText->height + 20));
+    chartingText->set_y(px::PxG::height - (chartingText->get_height() + 20));
     chartingText->set_visible(PlayState::chartingMode);
     for (px::PxText* info : {levelInfo.get(), levelDifficulty.get(), blueballedTxt.get()}) info->set_alpha(0);
     for (px::PxText* text :
@@ -340,7 +340,7 @@ void PauseSubState::changeSelection(int32_t change) {
 
 void PauseSubState::updateSkipTextStuff() {
     if (!skipTimeText || !skipTimeTracker) return;
-    skipTimeText->set_x(skipTimeTracker->x + skipTimeTracker->width + 60);
+    skipTimeText->set_x(skipTimeTracker->x + skipTimeTracker->get_width() + 60);
     skipTimeText->set_y(skipTimeTracker->y);
     skipTimeText->set_visible(skipTimeTracker->alpha >= 1);
 }

@@ -514,7 +514,7 @@ void PlayState::createHudFirstHalf() {
     // Without its image the frame keeps the bar's usual size, so the bar still has an area.
     if (!timeBarBG->graphic) timeBarBG->makeGraphic(400, 19, int32_t(0xFF000000));
     timeBarBG->set_x(timeTxt->x);
-    timeBarBG->set_y(timeTxt->y + timeTxt->height / 4);
+    timeBarBG->set_y(timeTxt->y + timeTxt->get_height() / 4);
     timeBarBG->scrollFactor->set(0, 0);
     timeBarBG->set_alpha(0);
     timeBarBG->set_visible(shown);
@@ -524,8 +524,8 @@ void PlayState::createHudFirstHalf() {
     add(timeBarBG.get());
 
     timeBar = rt::make<px::PxBar>(timeBarBG->x + 4, timeBarBG->y + 4, px::PxBarFillDirection::LEFT_TO_RIGHT,
-                                  rt::toInt(timeBarBG->width - 8), rt::toInt(timeBarBG->height - 8), rt::Value(this),
-                                  "songPercent", 0, 1);
+                                  rt::toInt(timeBarBG->get_width() - 8), rt::toInt(timeBarBG->get_height() - 8),
+                                  rt::Value(this), "songPercent", 0, 1);
     timeBar->scrollFactor->set(0, 0);
     timeBar->createFilledBar(int32_t(0xFF000000), int32_t(0xFFFFFFFF));
     timeBar->numDivisions = 800;
@@ -562,7 +562,7 @@ void PlayState::createHudSecondHalf() {
     if (ClientPrefs::downScroll) healthBarBG->set_y(0.11 * px::PxG::height);
 
     healthBar = rt::make<px::PxBar>(healthBarBG->x + 4, healthBarBG->y + 4, px::PxBarFillDirection::RIGHT_TO_LEFT,
-                                    rt::toInt(healthBarBG->width - 8), rt::toInt(healthBarBG->height - 8),
+                                    rt::toInt(healthBarBG->get_width() - 8), rt::toInt(healthBarBG->get_height() - 8),
                                     rt::Value(this), "health", 0, 2);
     healthBar->scrollFactor->set(0, 0);
     healthBar->set_visible(!ClientPrefs::hideHud);
@@ -883,7 +883,7 @@ void PlayState::countdownTick(int32_t tick, int32_t loopsLeft) {
         rt::Ref<px::PxSprite> sprite(graphicSprite(images[tick - 1], antialiasing));
         sprite->set_cameras(list({rt::Value(camHUD)}));
         sprite->scrollFactor->set(0, 0);
-        if (pixel) sprite->setGraphicSize(std::trunc(sprite->width * daPixelZoom));
+        if (pixel) sprite->setGraphicSize(std::trunc(sprite->get_width() * daPixelZoom));
         sprite->updateHitbox();
         sprite->screenCenter();
         insert(std::max(0, members->indexOf(rt::Value(notes))), sprite.get());
@@ -1238,7 +1238,7 @@ void PlayState::updateIconsAndHealth(double elapsed) {
         icon->scale->set(m, m);
         icon->updateHitbox();
         const bool player = icon == iconP1.get();
-        icon->set_x(healthBar->x + healthBar->width * f + (player ? (150 * m - 150) / 2 - 26 : -(150 * m) / 2 - 52));
+        icon->set_x(healthBar->x + healthBar->get_width() * f + (player ? (150 * m - 150) / 2 - 26 : -(150 * m) / 2 - 52));
         if (icon->animation) icon->animation->set_frameIndex((player ? p < 20 : p > 80) ? 1 : 0);
     }
     if (health > 2) health = 2;
@@ -1291,13 +1291,14 @@ void PlayState::updateSpawnedNote(Note* note, double fakeCrochet) {
         (!note->mustPress || note->wasGoodHit || (note->get_prevNote()->wasGoodHit && !note->canBeHit))) {
         const double center = strum->y + note->offsetY + Note::swagWidth / 2;
         if (strum->downScroll) {
-            if (note->y - note->offset->y * note->scale->y + note->height >= center) {
+            if (note->y - note->offset->y * note->scale->y + note->get_height() >= center) {
                 const double h = (center - note->y) / note->scale->y;
                 note->set_clipRect(px::PxRect::get(0, note->frameHeight - h, note->frameWidth, h));
             }
         } else if (note->y + note->offset->y * note->scale->y <= center) {
             const double y = (center - note->y) / note->scale->y;
-            note->set_clipRect(px::PxRect::get(0, y, note->width / note->scale->x, note->height / note->scale->y - y));
+            note->set_clipRect(
+                px::PxRect::get(0, y, note->get_width() / note->scale->x, note->get_height() / note->scale->y - y));
         }
     }
 
@@ -1658,8 +1659,8 @@ void PlayState::popUpScore(Note* note) {
     px::PxRandom& random = *px::PxG::random;
     const rt::Ref<rt::Array> hud = list({rt::Value(camHUD)});
     auto centre = [W, H](px::PxSprite& s) {
-        s.set_x((W - s.width) / 2);
-        s.set_y((H - s.height) / 2);
+        s.set_x((W - s.get_width()) / 2);
+        s.set_y((H - s.get_height()) / 2);
     };
 
     rt::Ref<px::PxSprite> ratingSprite(graphicSprite(prefix + rating->image + suffix, ClientPrefs::globalAntialiasing));
@@ -1693,9 +1694,9 @@ void PlayState::popUpScore(Note* note) {
     }
     for (px::PxSprite* s : {ratingSprite.get(), comboSprite.get()}) {
         if (pixel) {
-            s->setGraphicSize(std::floor(s->width * daPixelZoom * 0.85));
+            s->setGraphicSize(std::floor(s->get_width() * daPixelZoom * 0.85));
         } else {
-            s->setGraphicSize(std::floor(s->width * 0.7));
+            s->setGraphicSize(std::floor(s->get_width() * 0.7));
             s->set_antialiasing(ClientPrefs::globalAntialiasing);
         }
         s->updateHitbox();
@@ -1727,10 +1728,10 @@ void PlayState::popUpScore(Note* note) {
         digit->set_y(digit->y + 80 - comboOffset(3));
         if (!ClientPrefs::comboStacking) lastScore.push_back(digit);
         if (pixel) {
-            digit->setGraphicSize(std::floor(digit->width * daPixelZoom));
+            digit->setGraphicSize(std::floor(digit->get_width() * daPixelZoom));
         } else {
             digit->set_antialiasing(ClientPrefs::globalAntialiasing);
-            digit->setGraphicSize(std::floor(digit->width * 0.5));
+            digit->setGraphicSize(std::floor(digit->get_width() * 0.5));
         }
         digit->updateHitbox();
         digit->acceleration->y = random.int_(200, 300) * r * r;

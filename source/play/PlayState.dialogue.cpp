@@ -75,7 +75,7 @@ void PlayState::schoolIntro(const rt::Ref<DialogueBox>& dialogueBox) {
     auto crazy = rt::make<px::PxSprite>();
     if (auto atlas = Paths::getSparrowAtlas("weeb/senpaiCrazy")) crazy->set_frames(atlas);
     crazy->animation->addByPrefix("idle", "Senpai Pre Explosion", 24, false);
-    crazy->setGraphicSize(std::trunc(crazy->width * 6));
+    crazy->setGraphicSize(std::trunc(crazy->get_width() * 6));
     crazy->scrollFactor->set(0, 0);
     crazy->updateHitbox();
     crazy->screenCenter();

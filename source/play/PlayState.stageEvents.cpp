@@ -41,7 +41,7 @@ int32_t indexIn(px::PxGroup& group, px::PxBasic* member) {
 rt::Ref<BGSprite> smoke(double x, double speedMin, double speedMax) {
     px::PxRandom& random = *px::PxG::random;
     auto cloud = rt::make<BGSprite>("smoke", x, 660 + random.float_(-20, 20), 1.2, 1.05);
-    cloud->setGraphicSize(std::trunc(cloud->width * random.float_(1.1, 1.22)));
+    cloud->setGraphicSize(std::trunc(cloud->get_width() * random.float_(1.1, 1.22)));
     cloud->updateHitbox();
     cloud->velocity->x = random.float_(speedMin, speedMax);
     cloud->active = true;
@@ -83,7 +83,7 @@ void PlayState::prepareStageEvent(const std::string& eventName) {
         blammedLightsBlack->set_visible(false);
         insert(street, blammedLightsBlack.get());
         zudavoWindowEvent = rt::make<BGSprite>("zudavo/window", zudavoWindow->x, zudavoWindow->y, 0.3, 0.3);
-        zudavoWindowEvent->setGraphicSize(std::trunc(zudavoWindowEvent->width * 0.85));
+        zudavoWindowEvent->setGraphicSize(std::trunc(zudavoWindowEvent->get_width() * 0.85));
         zudavoWindowEvent->updateHitbox();
         zudavoWindowEvent->set_visible(false);
         insert(street + 1, zudavoWindowEvent.get());
@@ -115,8 +115,8 @@ void PlayState::dedodadozSpotlight(int32_t light) {
         auto timer = rt::make<px::PxTimer>();
         timer->start(0.12, [spot](px::PxTimer&) { spot->set_alpha(0.375); });
         if (target) {
-            dedodadozLight->set_x(target->getGraphicMidpoint()->x - dedodadozLight->width * 0.5);
-            dedodadozLight->set_y(target->y + target->height - dedodadozLight->height + 50);
+            dedodadozLight->set_x(target->getGraphicMidpoint()->x - dedodadozLight->get_width() * 0.5);
+            dedodadozLight->set_y(target->y + target->get_height() - dedodadozLight->get_height() + 50);
         }
         return;
     }

@@ -41,7 +41,7 @@ rt::Ref<BGSprite> sprite(const std::string& image, double x, double y, double sx
 
 // Graphic size (width x k, aspect kept), then the hit box.
 void widthTimes(px::PxSprite& s, double k) {
-    s.setGraphicSize(std::trunc(s.width * k));
+    s.setGraphicSize(std::trunc(s.get_width() * k));
     s.updateHitbox();
 }
 
@@ -164,7 +164,7 @@ void PlayState::buildStage() {
         auto school = put(sprite("weeb/weebSchool", -200, 0, 0.6, 0.9));
         auto street = put(sprite("weeb/weebStreet", -200, 0, 0.95, 0.95));
         for (auto* s : {sky.get(), school.get(), street.get()}) s->antialiasing = false;
-        const int32_t w = rt::toInt(std::trunc(sky->width * 6));
+        const int32_t w = rt::toInt(std::trunc(sky->get_width() * 6));
         if (!low) {
             auto back = put(sprite("weeb/weebTreesBack", -30, 130, 0.9, 0.9));
             back->antialiasing = false;
@@ -197,7 +197,7 @@ void PlayState::buildStage() {
         if (!low) {
             bgGirls = rt::make<BackgroundGirls>(-100, 190);
             bgGirls->scrollFactor->set(0.9, 0.9);
-            bgGirls->setGraphicSize(rt::toInt(std::trunc(bgGirls->width * daPixelZoom)));
+            bgGirls->setGraphicSize(rt::toInt(std::trunc(bgGirls->get_width() * daPixelZoom)));
             bgGirls->updateHitbox();
             add(bgGirls.get());
         }
@@ -212,7 +212,7 @@ void PlayState::buildStage() {
         if (!low) {
             bgGhouls =
                 sprite("weeb/bgGhouls", -100, 190, 0.9, 0.9, std::vector<std::string>{"BG freaks glitch instance"});
-            bgGhouls->setGraphicSize(rt::toInt(std::trunc(bgGhouls->width * daPixelZoom)));
+            bgGhouls->setGraphicSize(rt::toInt(std::trunc(bgGhouls->get_width() * daPixelZoom)));
             bgGhouls->updateHitbox();
             bgGhouls->set_visible(false);
             bgGhouls->antialiasing = false;

@@ -72,11 +72,11 @@ void StrumNote::reloadNote() {
         auto graphic = Paths::image("pixelUI/" + skin);
         if (graphic) {
             loadGraphic(rt::Value(graphic));
-            double w = width / 4, h = height / 5;
+            double w = get_width() / 4, h = get_height() / 5;
             loadGraphic(rt::Value(graphic), true, rt::toInt(std::floor(w)), rt::toInt(std::floor(h)));
         }
         antialiasing = false;
-        setGraphicSize(std::trunc(width * PlayStateAccess::daPixelZoom));
+        setGraphicSize(std::trunc(get_width() * PlayStateAccess::daPixelZoom));
         animation->add("green", {6});
         animation->add("red", {7});
         animation->add("blue", {5});
@@ -93,7 +93,7 @@ void StrumNote::reloadNote() {
         animation->addByPrefix("purple", "arrowLEFT");
         animation->addByPrefix("red", "arrowRIGHT");
         antialiasing = SettingsAccess::flag("globalAntialiasing");
-        setGraphicSize(std::trunc(width * 0.7));
+        setGraphicSize(std::trunc(get_width() * 0.7));
         const LaneAnims& a = kAtlasAnims[lane];
         animation->addByPrefix("static", a.staticPrefix);
         animation->addByPrefix("pressed", a.pressPrefix, 24, false);

@@ -29,7 +29,7 @@ TankmenBG::TankmenBG(double x, double y, bool facingRight) : px::PxSprite(x, y) 
         run->set_curFrame(px::PxG::random->int_(0, run->get_numFrames() - 1));
     antialiasing = SettingsAccess::flag("globalAntialiasing");
     updateHitbox();
-    setGraphicSize(std::trunc(0.8 * width));
+    setGraphicSize(std::trunc(0.8 * get_width()));
     updateHitbox();
     endConstructionHold();
 }

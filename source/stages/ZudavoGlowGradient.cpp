@@ -28,12 +28,12 @@ void ZudavoGlowGradient::bop() {
 }
 
 void ZudavoGlowGradient::update(double elapsed) {
-    const double newHeight = std::floor(height - kShrinkSpeed * elapsed + 0.5);
+    const double newHeight = std::floor(get_height() - kShrinkSpeed * elapsed + 0.5);
     if (newHeight > 0) {
         set_alpha(intendedAlpha);
         setGraphicSize(kWidth, newHeight);
         updateHitbox();
-        set_y(originalY + (originalHeight - height));
+        set_y(originalY + (originalHeight - get_height()));
     } else {
         // Parked off screen until the next bop.
         set_alpha(0);

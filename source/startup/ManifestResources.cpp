@@ -8,6 +8,7 @@
 #include "platform/assets/EmbeddedResources.h"
 #include "platform/os/Os.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontFace.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
@@ -64,9 +65,9 @@ void ManifestResources::registerFonts() {
     rt::Ref<text::Font> font;
     if (std::filesystem::is_regular_file(overlay, ec)) font = text::Font::fromFile(overlay, kOverlayFontId);
     if (!font) text::Font::standIn(kOverlayFontFamily, kOverlayFontId, "DejaVu Sans");
-    text::Font::standIn("Pixel Arial 11 Bold", "assets/fonts/pixel.otf", "Liberation Sans", true);
-    text::Font::standIn("VCR OSD Mono", "assets/fonts/vcr.ttf", "DejaVu Sans Mono");
-    text::Font::standIn("Nokia Cellphone FC Small", "px/fonts/nokiafc22.ttf", "DejaVu Sans");
+    text::Font::standIn("Pixel Arial 11 Bold", "assets/fonts/pixel.otf", text::FontRegistry::kPixelFamily, true);
+    text::Font::standIn("VCR OSD Mono", "assets/fonts/vcr.ttf", text::FontRegistry::kMonoDisplayFamily);
+    text::Font::standIn("Nokia Cellphone FC Small", "px/fonts/nokiafc22.ttf", text::FontRegistry::kPixelFamily);
     text::Font::standIn("Monsterrat", "px/fonts/monsterrat.ttf", "DejaVu Sans");
 }
 

@@ -28,6 +28,7 @@ std::string gRoot;
 
 constexpr unsigned kOutline = 0x1B1B2F;
 constexpr unsigned kWhite = 0xFFFFFF;
+constexpr int kWeekTitleWidth = 380;  // see the story menu's titles
 
 void paint(cairo_t* cr, unsigned rgb) {
     art::setColor(cr, rgb);
@@ -284,9 +285,12 @@ void storyMenu() {
         {"tutorial", "TUTORIAL"}, {"week1", "WEEK 1"}, {"week2", "WEEK 2"},
         {"week3", "WEEK 3"},      {"week4", "WEEK 4"}, {"week5", "WEEK 5"},
         {"week6", "WEEK 6"},      {"week7", "WEEK 7"}, {"pelwick", "GLOAM PELWICK"}};
+    // The story menu centres the first title and puts the difficulty selector right of it (the
+    // right arrow 446 pixels past its right edge), so a title is at most kWeekTitleWidth wide.
     for (const auto& [file, label] : weeks) {
-        art::writeImage(gImages + "/storymenu/" + file + ".png", 520, 100, [&](cairo_t* cr) {
-            art::centredText(cr, label, 260, 50, art::fittedSize(cr, label, 72, 490), kWhite, kOutline, 6);
+        art::writeImage(gImages + "/storymenu/" + file + ".png", kWeekTitleWidth, 100, [&](cairo_t* cr) {
+            art::centredText(cr, label, kWeekTitleWidth / 2.0, 50, art::fittedSize(cr, label, 72, kWeekTitleWidth - 24),
+                             kWhite, kOutline, 6);
         });
     }
     art::writeImage(gImages + "/Menu_Tracks.png", 300, 60,
@@ -674,8 +678,11 @@ void creditsIcons() {
 
 void exampleMod() {
     // The mod's week shows its own title in the story menu.
-    art::writeImage(gRoot + "/mods/PelwickExample/images/storymenu/exampleweek.png", 520, 100,
-                    [](cairo_t* cr) { art::centredText(cr, "EXAMPLE", 260, 50, 72, 0xC8A8FF, kOutline, 6); });
+    art::writeImage(
+        gRoot + "/mods/PelwickExample/images/storymenu/exampleweek.png", kWeekTitleWidth, 100, [](cairo_t* cr) {
+            art::centredText(cr, "EXAMPLE", kWeekTitleWidth / 2.0, 50,
+                             art::fittedSize(cr, "EXAMPLE", 72, kWeekTitleWidth - 24), 0xC8A8FF, kOutline, 6);
+        });
     const std::string dir = gRoot + "/mods/PelwickExample/images/examplestage";
     art::writeImage(dir + "/sky.png", 640, 360, [](cairo_t* cr) {
         const unsigned sky[] = {0x1E1747, 0x2A2060, 0x4E3590, 0x8A4BB8};

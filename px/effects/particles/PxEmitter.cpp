@@ -363,8 +363,8 @@ PxSprite* PxTypedEmitter::emitParticle() {
         p.elasticityRange.active = false;
     }
 
-    particle->set_x(pick(x, x + width) - particle->width * 0.5);
-    particle->set_y(pick(y, y + height) - particle->height * 0.5);
+    particle->set_x(pick(x, x + width) - particle->get_width() * 0.5);
+    particle->set_y(pick(y, y + height) - particle->get_height() * 0.5);
 
     if (PxAnimation* anim = particle->animation->get_curAnim()) anim->restart();
     p.onEmit();

@@ -9,23 +9,26 @@
 using namespace text;
 namespace fs = std::filesystem;
 
+// The game's names find faces that look like them: a pixel face for the pixel fonts (the bold one
+// thickened, the face having no bold), a terminal face for the video display's monospaced font.
 TEST(FontRegistry, GameFontNamesFindStandIns) {
     struct Case {
         const char* name;
         bool bold;
         const char* family;
         bool faceBold;
+        bool synthBold;
     } cases[] = {
-        {"VCR OSD Mono", false, "DejaVu Sans Mono", false},
-        {"vcr.ttf", false, "DejaVu Sans Mono", false},
-        {"assets/fonts/vcr.ttf", false, "DejaVu Sans Mono", false},
-        {"Nokia Cellphone FC Small", false, "DejaVu Sans", false},
-        {"Monsterrat", false, "DejaVu Sans", false},
-        {"Pixel Arial 11 Bold", false, "Liberation Sans", true},
-        {"pixel.otf", false, "Liberation Sans", true},
-        {"Not A Font We Have", false, "DejaVu Sans", false},
-        {"DejaVu Sans", true, "DejaVu Sans", true},
-        {"", false, "DejaVu Sans", false},
+        {"VCR OSD Mono", false, "Terminus (TTF)", false, false},
+        {"vcr.ttf", false, "Terminus (TTF)", false, false},
+        {"assets/fonts/vcr.ttf", false, "Terminus (TTF)", false, false},
+        {"Nokia Cellphone FC Small", false, "DotGothic16", false, false},
+        {"Monsterrat", false, "DejaVu Sans", false, false},
+        {"Pixel Arial 11 Bold", false, "DotGothic16", false, true},
+        {"pixel.otf", false, "DotGothic16", false, true},
+        {"Not A Font We Have", false, "DejaVu Sans", false, false},
+        {"DejaVu Sans", true, "DejaVu Sans", true, false},
+        {"", false, "DejaVu Sans", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -33,7 +36,7 @@ TEST(FontRegistry, GameFontNamesFindStandIns) {
         ASSERT_NE(m.face, nullptr);
         EXPECT_EQ(m.face->family(), c.family);
         EXPECT_EQ(m.face->isBold(), c.faceBold);
-        EXPECT_FALSE(m.synthBold);
+        EXPECT_EQ(m.synthBold, c.synthBold);
     }
 }
 

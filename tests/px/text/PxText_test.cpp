@@ -121,9 +121,10 @@ TEST_F(PxTextTest, BitmapSizeFollowsTheTextOrTheField) {
     }
 }
 
-TEST_F(PxTextTest, WidthAfterATextChangeIsTheNewWidthWithoutADraw) {
+TEST_F(PxTextTest, SizeAfterATextChangeIsTheNewSizeWithoutADraw) {
     auto t = mono("12");
     double two = t->get_width();
+    const double oneRow = t->get_height();
     t->set_text("12345");
     double five = t->get_width();
     double advance = (five - two) / 3;
@@ -131,6 +132,10 @@ TEST_F(PxTextTest, WidthAfterATextChangeIsTheNewWidthWithoutADraw) {
     EXPECT_EQ(five, std::ceil(t->textField->get_textWidth() + 4));
     // Through the registry too, as scripts read it.
     EXPECT_EQ(rt::getField(rt::Value(t), "width").asFloat(), five);
+    // A text set by name is measured at once as well, rows included.
+    rt::setField(rt::Value(t), "text", rt::Value("1\n2\n3"));
+    EXPECT_GT(rt::getField(rt::Value(t), "height").asFloat(), 2.5 * oneRow);
+    EXPECT_EQ(t->get_height(), std::ceil(t->textField->get_textHeight() + 4));
 }
 
 TEST_F(PxTextTest, WordWrapLineCounts) {

@@ -38,8 +38,8 @@ private:
 TEST_F(TileblockTest, GrowsToWholeTilesAndFillsEveryCell) {
     auto block = rt::make<PxTileblock>(5, 6, 100, 40);
     block->loadTiles(tiletest::sheet(4, 16), 16, 16);
-    EXPECT_EQ(block->width, 112);
-    EXPECT_EQ(block->height, 48);
+    EXPECT_EQ(block->get_width(), 112);
+    EXPECT_EQ(block->get_height(), 48);
     auto filled = cells(*block, 16);
     ASSERT_EQ(filled.size(), 21u);
     for (uint32_t c : filled) EXPECT_EQ(c >> 24, 0xFFu);
@@ -48,7 +48,7 @@ TEST_F(TileblockTest, GrowsToWholeTilesAndFillsEveryCell) {
     auto exact = rt::make<PxTileblock>(0, 0, 96, 48);
     auto bitmap = exact->get_pixels();
     exact->loadTiles(tiletest::sheet(4, 16), 16, 16);
-    EXPECT_EQ(exact->width, 96);
+    EXPECT_EQ(exact->get_width(), 96);
     EXPECT_EQ(exact->get_pixels().get(), bitmap.get());
 
     // Square tiles from a strip when no size is given.

@@ -89,15 +89,15 @@ TEST_F(NineSliceTest, AnySizeKeepsASmallPictureAndMeasuresWhole) {
         EXPECT_LE(bitmap->get_width(), PxUI9SliceSprite::kWholeSide);
         EXPECT_LE(bitmap->get_height(), PxUI9SliceSprite::kWholeSide);
         if (std::isfinite(c.h) && c.h < 1e9) {
-            EXPECT_EQ(s->width, c.w);
-            EXPECT_EQ(s->height, c.h);
+            EXPECT_EQ(s->get_width(), c.w);
+            EXPECT_EQ(s->get_height(), c.h);
             EXPECT_EQ(s->frameHeight, int32_t(c.h));
         }
         // Resized back to a small size it paints whole again.
         s->resize(40, 40);
         EXPECT_FALSE(s->drawnInPieces());
         EXPECT_EQ(s->graphic->bitmap->get_height(), 40);
-        EXPECT_EQ(s->height, 40);
+        EXPECT_EQ(s->get_height(), 40);
     }
 }
 

@@ -209,8 +209,8 @@ TEST_F(CollisionSprites, CameraWalls) {
             ASSERT_NE(block, nullptr);
             EXPECT_EQ(block->x, c.blocks[i][0]);
             EXPECT_EQ(block->y, c.blocks[i][1]);
-            EXPECT_EQ(block->width, c.blocks[i][2]);
-            EXPECT_EQ(block->height, c.blocks[i][3]);
+            EXPECT_EQ(block->get_width(), c.blocks[i][2]);
+            EXPECT_EQ(block->get_height(), c.blocks[i][3]);
             EXPECT_TRUE(block->immovable);
             EXPECT_FALSE(block->moves);
             EXPECT_FALSE(block->active);

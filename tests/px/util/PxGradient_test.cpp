@@ -126,7 +126,7 @@ TEST(PxGradientTest, OverlaysAreClippedToTheirDestination) {
     px::PxG::renderTile = true;
     auto sprite = rt::make<px::PxSprite>();
     sprite->makeGraphic(20, 20, int32_t(0xFF00FF00), true);
-    sprite->width = 5;  // the hitbox, not the bitmap, limits the gradient
+    sprite->set_width(5);  // the hitbox, not the bitmap, limits the gradient
     PxGradient::overlayGradientOnPxSprite(sprite, 20, 20, {kBlack, kBlack});
     EXPECT_EQ(sprite->graphic->bitmap->getPixel32(4, 4), 0xFF000000u);
     EXPECT_EQ(sprite->graphic->bitmap->getPixel32(5, 4), 0xFF00FF00u);

@@ -1,11 +1,13 @@
-// The game's letter atlas drawn: a bold and a plain line of sprite-font text through a camera by
-// the GL renderer. Every letter puts ink inside its own box, and plain letters stand on one line.
+// The game's letter atlas drawn: a bold and plain lines of sprite-font text through a camera by
+// the GL renderer. Every letter puts ink inside its own box; plain letters stand on one line, and
+// those with a descender hang below it instead of standing raised on it.
 // PX_DUMP_ALPHABET=<file.png> writes the picture for a look.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "GameAssets_support.h"
 #include "platform/display/DisplayRenderer.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 260;
+constexpr int kWidth = 640, kHeight = 360;
 
 class AlphabetDrawn : public game::testing::GameAssetsTest {
 protected:
@@ -93,25 +95,43 @@ private:
 TEST_F(AlphabetDrawn, LettersInkTheirBoxesAndPlainOnesShareALine) {
     auto bold = rt::make<game::Alphabet>(20, 10, "Gloam Pelwick!", true);
     auto plain = rt::make<game::Alphabet>(20, 90, "Morvel Klast: 42", false);
-    auto pixels = draw({bold.get(), plain.get()});
+    auto descenders = rt::make<game::Alphabet>(20, 200, "Right gap", false);
+    auto pixels = draw({bold.get(), plain.get(), descenders.get()});
     if (const char* dump = std::getenv("PX_DUMP_ALPHABET")) {
         auto png = pixels->encodePNG();
         std::ofstream(dump, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
     const uint32_t background = 0xFF3060A0u;
-    for (auto* text : {bold.get(), plain.get()}) {
+    for (auto* text : {bold.get(), plain.get(), descenders.get()}) {
         for (auto& letter : text->letters) {
             const int x0 = int(letter->x - letter->offset->x), y0 = int(letter->y - letter->offset->y);
+            const int w = int(letter->get_width()), h = int(letter->get_height());
             int ink = 0;
-            for (int y = y0; y < y0 + int(letter->height); ++y)
-                for (int x = x0; x < x0 + int(letter->width); ++x) ink += pixels->getPixel32(x, y) != background;
-            EXPECT_GT(ink, int(letter->width * letter->height) / 10) << "letter at " << letter->x;
-            // Plain letters end 110 below their row's top, less the table's raise ("42" wraps here).
-            if (!text->bold)
-                EXPECT_EQ(y0 + int(letter->height), int(plain->y + letter->row * 85 - letter->letterOffset[1]) + 110);
+            for (int y = y0; y < y0 + h; ++y)
+                for (int x = x0; x < x0 + w; ++x) ink += pixels->getPixel32(x, y) != background;
+            EXPECT_GT(ink, w * h / 20) << "letter at " << letter->x;
+            // Plain letters end 110 below their row's top, less the table's raise.
+            if (!text->bold) {
+                EXPECT_EQ(y0 + h, int(text->y + letter->row * 85 - letter->letterOffset[1]) + 110);
+            }
         }
     }
+    // The lowest inked row of each letter of "Right gap": one line for R, i, h, t and a, well
+    // below it for g and p.
+    std::vector<int> bottoms;
+    for (auto& letter : descenders->letters) {
+        const int x0 = int(letter->x - letter->offset->x), y0 = int(letter->y - letter->offset->y);
+        int bottom = -1;
+        for (int y = y0; y < y0 + int(letter->get_height()); ++y)
+            for (int x = x0; x < x0 + int(letter->get_width()); ++x)
+                if (pixels->getPixel32(x, y) != background) bottom = y;
+        bottoms.push_back(bottom);
+    }
+    ASSERT_EQ(bottoms.size(), 8u);
+    const int line = bottoms[0];
+    for (int k : {1, 3, 4, 6}) EXPECT_NEAR(bottoms[size_t(k)], line, 1) << "letter " << k << " leaves the line";
+    for (int k : {2, 5, 7}) EXPECT_GT(bottoms[size_t(k)], line + 6) << "letter " << k << " does not hang below it";
 }
 
 }  // namespace

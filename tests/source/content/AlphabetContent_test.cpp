@@ -29,9 +29,9 @@ TEST_F(AlphabetContent, EveryCharacterHasItsOwnLetters) {
                     EXPECT_FALSE(rt::startsWith(anim->name.value_or(""), "question"));
                 }
                 EXPECT_EQ(anim->get_numFrames(), 3);
-                EXPECT_GT(letter->width, 0);
+                EXPECT_GT(letter->get_width(), 0);
                 if (!bold) {
-                    EXPECT_EQ(letter->height - letter->offset->y, 110);
+                    EXPECT_EQ(letter->get_height() - letter->offset->y, 110);
                 }
             }
         }

@@ -451,9 +451,11 @@ TEST_F(GameArt, EveryFontNameTheGameUsesResolvesToADebianFace) {
         ASSERT_TRUE(match.face);
         EXPECT_TRUE(match.face->hasGlyph('A'));
     }
-    // The monospaced display font keeps its own look, not the plain fallback family.
-    EXPECT_EQ(text::FontRegistry::familyOf(game::Paths::font("vcr.ttf")), "DejaVu Sans Mono");
-    EXPECT_EQ(text::FontRegistry::familyOf("VCR OSD Mono"), "DejaVu Sans Mono");
+    // The monospaced display font and the pixel fonts keep their own look, not the plain fallback.
+    EXPECT_EQ(text::FontRegistry::familyOf(game::Paths::font("vcr.ttf")), "Terminus (TTF)");
+    EXPECT_EQ(text::FontRegistry::familyOf("VCR OSD Mono"), "Terminus (TTF)");
+    EXPECT_EQ(text::FontRegistry::familyOf(px::PxAssets::FONT_DEFAULT), "DotGothic16");
+    EXPECT_EQ(text::FontRegistry::familyOf("Pixel Arial 11 Bold"), "DotGothic16");
     // Fonts come from Debian's packages only: none is copied into the game's trees.
     for (const char* tree : {"assets", "mods"}) {
         for (const auto& f : fs::recursive_directory_iterator(tree)) {

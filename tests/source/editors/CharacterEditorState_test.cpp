@@ -87,7 +87,7 @@ TEST_F(CharacterEditorTest, OpensOnTheCharacterWithItsWidgetsFilled) {
     EXPECT_DOUBLE_EQ(editor->UI_box->x, 1005);
     EXPECT_DOUBLE_EQ(editor->UI_characterbox->x, 905);
     // The camera pointer is the debugger's cross-hair, 40 pixels wide.
-    EXPECT_DOUBLE_EQ(editor->cameraFollowPointer->width, 40);
+    EXPECT_DOUBLE_EQ(editor->cameraFollowPointer->get_width(), 40);
     px::GraphicCursorCross cross(100, 50);
     EXPECT_EQ(cross.get_width(), 11);
     EXPECT_EQ(cross.get_height(), 11);
@@ -299,7 +299,7 @@ TEST_F(CharacterEditorTest, ThePixelBackdropFollowsTheSide) {
     auto piece = [this](int32_t i) { return dynamic_cast<px::PxSprite*>(editor->bgLayer->members->get(i).object()); };
     // bf plays as the player: the school lies 870 further left and 220 higher than an opponent's.
     EXPECT_DOUBLE_EQ(piece(1)->x, 300 - 200 - 870);
-    EXPECT_DOUBLE_EQ(piece(3)->width, std::trunc(piece(0)->width * 1.4));
+    EXPECT_DOUBLE_EQ(piece(3)->get_width(), std::trunc(piece(0)->get_width() * 1.4));
     EXPECT_FALSE(piece(2)->antialiasing);
 }
 
@@ -476,7 +476,7 @@ TEST_F(CharacterListTest, AThousandAnimationsAreListedOpenedScrolledAndChosen) {
     px::PxUIDropDownMenuCustom& list = *editor->animationDropDown;
     ASSERT_EQ(list.list.size(), 1000u);
     EXPECT_EQ(editor->ghostDropDown->list.size(), 1001u);
-    EXPECT_EQ(list.dropPanel->height, 20000);
+    EXPECT_EQ(list.dropPanel->get_height(), 20000);
 
     // On the Animations tab the list opens with a click, the wheel scrolls it, a row is chosen.
     editor->UI_characterbox->set_selected_tab_id("Animations");

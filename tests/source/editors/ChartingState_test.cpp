@@ -125,9 +125,10 @@ TEST_F(ChartingStateTest, ANewChartGetsItsDefaultSections) {
     EXPECT_EQ(CoolUtil::difficulties->items, CoolUtil::defaultDifficulties->items);
     EXPECT_EQ(e.currentSongName, "test");
     EXPECT_EQ(ChartingState::lastSong, "test");
-    // The help text: 27 pieces, 12 pixels apart from the tab menu's bottom + 8.
+    // The help text: 27 pieces, 12 pixels apart from the tab menu's bottom + 8 (its panel's bottom:
+    // the pages added later lie inside it).
     ASSERT_EQ(e.helpTexts.size(), 27u);
-    EXPECT_EQ(e.helpTexts.front()->y, e.UI_box->y + e.UI_box->height + 8);
+    EXPECT_EQ(e.helpTexts.front()->y, e.UI_box->back->y + e.UI_box->back->get_height() + 8);
     EXPECT_EQ(e.helpTexts.back()->y - e.helpTexts.front()->y, 312);
 }
 
@@ -154,8 +155,8 @@ TEST_F(ChartingStateTest, GridHeightAndTimeMappingAtChosenZooms) {
         e.curZoom = c.curZoom;
         e.updateZoom();
         EXPECT_EQ(e.zoomTxt->text, c.label);
-        EXPECT_EQ(e.gridBG->height, c.gridHeight) << c.label;
-        EXPECT_EQ(e.gridBG->width, 360);
+        EXPECT_EQ(e.gridBG->get_height(), c.gridHeight) << c.label;
+        EXPECT_EQ(e.gridBG->get_width(), 360);
         // Time to position within the section, scaled by the zoom, and back.
         EXPECT_DOUBLE_EQ(e.getYfromStrumNotes(300, 4), c.noteY) << c.label;
         EXPECT_DOUBLE_EQ(e.getStrumTime(e.getYfromStrum(1200)), 1200) << c.label;
@@ -172,16 +173,16 @@ TEST_F(ChartingStateTest, GridHeightAndTimeMappingAtChosenZooms) {
         ASSERT_EQ(e.curRenderedSustains->length, 2);
         const double expectedHold =
             std::max(std::floor(40 * e.zoom() * 600 / 150 + 40 * e.zoom() - 20), std::floor(40 * e.zoom() * 0.5 + 20));
-        EXPECT_EQ(e.curRenderedSustains->member(0)->height, expectedHold) << c.label;
+        EXPECT_EQ(e.curRenderedSustains->member(0)->get_height(), expectedHold) << c.label;
         const double expectedHalf =
             std::max(std::floor(40 * e.zoom() * 75 / 150 + 40 * e.zoom() - 20), std::floor(40 * e.zoom() * 0.5 + 20));
-        EXPECT_EQ(e.curRenderedSustains->member(1)->height, expectedHalf) << c.label;
+        EXPECT_EQ(e.curRenderedSustains->member(1)->get_height(), expectedHalf) << c.label;
     }
     // At zoom 1 the hold bars: 600 ms is 180 pixels, half a step the 40-pixel minimum.
     e.curZoom = 2;
     e.updateZoom();
-    EXPECT_EQ(e.curRenderedSustains->member(0)->height, 180);
-    EXPECT_EQ(e.curRenderedSustains->member(1)->height, 40);
+    EXPECT_EQ(e.curRenderedSustains->member(0)->get_height(), 180);
+    EXPECT_EQ(e.curRenderedSustains->member(1)->get_height(), 40);
 }
 
 TEST_F(ChartingStateTest, SectionStartsFollowTempoChangesAndTheNextSectionKeepsItsSides) {
@@ -382,7 +383,7 @@ TEST_F(ChartingStateTest, SectionSnapAndZoomKeys) {
     step();
     EXPECT_EQ(e.curZoom, 3);
     EXPECT_EQ(e.zoomTxt->text, "Zoom: 1 / 2");
-    EXPECT_EQ(e.gridBG->height, 1280);
+    EXPECT_EQ(e.gridBG->get_height(), 1280);
     pressWith(CONTROL, 'Z');
     EXPECT_EQ(e.curZoom, 3);
     for (int i = 0; i < 4; ++i) {
@@ -433,22 +434,22 @@ TEST_F(ChartingStateTest, EveryZoomLevelOnShortAndLongSectionsKeepsPicturesWithi
             SCOPED_TRACE(e.zoomTxt->text);
             ASSERT_EQ(size_t(e.curZoom), level);
             const double z = e.zoomList[level];
-            EXPECT_EQ(e.gridBG->height, std::trunc(40 * c.beats[0] * 4 * z));
-            EXPECT_EQ(e.nextGridBG->height, std::trunc(40 * c.beats[1] * 4 * z));
+            EXPECT_EQ(e.gridBG->get_height(), std::trunc(40 * c.beats[0] * 4 * z));
+            EXPECT_EQ(e.nextGridBG->get_height(), std::trunc(40 * c.beats[1] * 4 * z));
             for (int32_t i = 0; i < e.gridLayer->slotCount(); ++i) {
                 px::PxSprite* piece = e.gridLayer->member(i);
                 if (!piece) continue;
                 EXPECT_TRUE(within(*piece)) << "grid layer member " << i;
                 // The lines beside the lanes run down both grids.
-                if (piece->width == 2) {
-                    EXPECT_EQ(piece->height, e.gridBG->height + e.nextGridBG->height);
+                if (piece->get_width() == 2) {
+                    EXPECT_EQ(piece->get_height(), e.gridBG->get_height() + e.nextGridBG->get_height());
                 }
             }
             ASSERT_EQ(e.curRenderedSustains->length, 1);
             EXPECT_TRUE(within(*e.curRenderedSustains->member(0)));
-            EXPECT_EQ(e.curRenderedSustains->member(0)->height, std::floor(40 * z * 1200 / 75 + 40 * z - 20));
+            EXPECT_EQ(e.curRenderedSustains->member(0)->get_height(), std::floor(40 * z * 1200 / 75 + 40 * z - 20));
             EXPECT_TRUE(within(*e.waveformSprite));
-            EXPECT_NEAR(e.waveformSprite->height, e.gridBG->height, 1e-6) << "the waveform spans the grid";
+            EXPECT_NEAR(e.waveformSprite->get_height(), e.gridBG->get_height(), 1e-6) << "the waveform spans the grid";
             px::PxG::game->draw();
             if (level + 1 < e.zoomList.size()) {
                 press('X');
@@ -466,7 +467,7 @@ TEST_F(ChartingStateTest, ASectionTooLongForAnyGridIsCutShortWithAMessage) {
     setTestChart(100, {1e9, 4});
     rt::TraceCapture trace;
     ChartingState& e = openEditor();
-    EXPECT_EQ(e.gridBG->height, ChartingState::MAX_GRID_HEIGHT);
+    EXPECT_EQ(e.gridBG->get_height(), ChartingState::MAX_GRID_HEIGHT);
     bool said = false;
     for (const std::string& line : trace.lines()) said = said || line.find("too long to show whole") != line.npos;
     EXPECT_TRUE(said);

@@ -80,7 +80,7 @@ TEST_F(DialogueCharacterEditorTest, OpensOnTheDefaultPortrait) {
     EXPECT_FALSE(editor->leftCheckbox->checked);
     EXPECT_FALSE(editor->centerCheckbox->checked);
     EXPECT_TRUE(editor->rightCheckbox->checked);
-    EXPECT_DOUBLE_EQ(editor->character->width, 70);
+    EXPECT_DOUBLE_EQ(editor->character->get_width(), 70);
     EXPECT_DOUBLE_EQ(editor->character->x, 1110);
     EXPECT_DOUBLE_EQ(editor->character->y, 60);
     EXPECT_EQ(editor->box->animation->get_name().value_or(""), "normal");
@@ -137,7 +137,7 @@ TEST_F(DialogueCharacterEditorTest, SidePositionAndScalePlaceThePortrait) {
                   1);
         EXPECT_DOUBLE_EQ(editor->character->x, c.left) << c.side << c.scale;
         EXPECT_DOUBLE_EQ(editor->character->y, c.top) << c.side << c.scale;
-        EXPECT_DOUBLE_EQ(editor->character->width, c.width) << c.side << c.scale;
+        EXPECT_DOUBLE_EQ(editor->character->get_width(), c.width) << c.side << c.scale;
         EXPECT_EQ(editor->box->flipX, c.flipped) << c.side;
         EXPECT_EQ(editor->box->animation->get_name().value_or(""), c.bubble) << c.side;
         EXPECT_DOUBLE_EQ(editor->box->offset->y, c.flipped ? 0 : 10) << c.side;
@@ -154,7 +154,7 @@ TEST_F(DialogueCharacterEditorTest, SidePositionAndScalePlaceThePortrait) {
     editor->imageInputText->set_text("other");
     editor->getEvent(px::PxUIInputText::CHANGE_EVENT, editor->imageInputText.get(), rt::Value("other"), nullptr);
     EXPECT_EQ(EditorRecord::text(document(), "image"), "other");
-    EXPECT_DOUBLE_EQ(editor->character->width, 35);
+    EXPECT_DOUBLE_EQ(editor->character->get_width(), 35);
 }
 
 TEST_F(DialogueCharacterEditorTest, ExpressionsAreAddedUpdatedAndRemovedKeepingTheShownLabel) {

@@ -123,13 +123,13 @@ TEST_F(MenuCharacterEditorStateTest, InputsWriteAtOnceAndTheStepperRedraws) {
     rt::Record& record = *editor->characterFile.record();
     EXPECT_EQ(record.get("image").asString(), "Menu_BF");
     EXPECT_EQ(record.get("confirm_anim").asString(), "M BF HEY");
-    const double widthBefore = place(0).width;
+    const double widthBefore = place(0).get_width();
 
     editor->scaleStepper->set_value(0.5);
     editor->getEvent(px::PxUINumericStepper::CHANGE_EVENT, editor->scaleStepper.get(), rt::Value(0.5), nullptr);
     EXPECT_DOUBLE_EQ(record.get("scale").asFloat(), 0.5);
     EXPECT_DOUBLE_EQ(place(0).scale->x, 0.5);
-    EXPECT_NE(place(0).width, widthBefore) << "redrawn from the new image";
+    EXPECT_NE(place(0).get_width(), widthBefore) << "redrawn from the new image";
 
     // Typing rests the arrows, Space and Escape until Enter.
     editor->idleInputText->set_hasFocus(true);

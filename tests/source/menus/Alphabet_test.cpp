@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "source/MenuTree_support.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Path.h"
+#include "source/MenuTree_support.h"
 
 namespace game {
 namespace {
@@ -86,7 +86,7 @@ TEST_F(AlphabetTest, PlainLettersSitOnALineBoldOnesDoNot) {
     letter->set_image("alphabet");
     EXPECT_EQ(anim(*letter), "a lowercase");
     EXPECT_EQ(letter->scale->x, 2);
-    EXPECT_EQ(letter->width, 60);
+    EXPECT_EQ(letter->get_width(), 60);
     EXPECT_EQ(letter->alignOffset, 0);
 
     // An atlas that is not there leaves the letter without frames, not broken.
@@ -216,7 +216,7 @@ TEST_F(AlphabetTest, ScalingResizesLettersInPlace) {
     EXPECT_EQ(text->letters[0]->offset->x, 64);
 
     text->set_scaleX(2);
-    EXPECT_EQ(text->letters[1]->width, 60);
+    EXPECT_EQ(text->letters[1]->get_width(), 60);
     EXPECT_EQ(text->letters[1]->x, 64);
     EXPECT_EQ(text->letters[0]->offset->x, -15);  // the hitbox update drops the alignment shift
     EXPECT_EQ(text->letters[0]->alignOffset, 64);

@@ -14,7 +14,7 @@ TEST_F(MenuTreeTest, AttachedTextFollowsItsTracker) {
     auto row = rt::make<px::PxSprite>(200, 100);
     auto value = rt::make<AttachedText>("ab", 10, -5, false, 0.5);
     EXPECT_EQ(value->scaleX, 0.5);
-    EXPECT_EQ(value->letters[1]->width, 15);
+    EXPECT_EQ(value->letters[1]->get_width(), 15);
 
     value->update(0.016);  // no tracker: stays
     EXPECT_EQ(value->x, 0);

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "source/MenuTree_support.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "source/MenuTree_support.h"
 
 namespace game {
 namespace {
@@ -33,7 +33,7 @@ TEST_F(CheckboxTest, StartsOnItsRestingLook) {
     expectLook(*on, "checked", 3, 12);
     EXPECT_TRUE(on->daValue);
     expectLook(*rt::make<CheckboxThingie>(), "unchecked", 0, 2);
-    EXPECT_EQ(on->width, 90);  // 0.9 of the 100-pixel frame
+    EXPECT_EQ(on->get_width(), 90);  // 0.9 of the 100-pixel frame
 }
 
 TEST_F(CheckboxTest, TransitionsAndInterruptions) {

@@ -12,8 +12,8 @@
 
 #include "platform/os/Os.h"
 #include "px/PxG.h"
-#include "source/menus/MainMenuState.h"
 #include "source/data/Paths.h"
+#include "source/menus/MainMenuState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
@@ -92,8 +92,8 @@ TEST_F(CreditsStateTest, ModRowsComeFirstInListOrder) {
     EXPECT_EQ(screen.descText->text, "Two\nlines");
     step(70);
     EXPECT_EQ(screen.bg->color & 0xFFFFFF, 0xFF0000);
-    EXPECT_NEAR(screen.descBox->width, screen.descText->width + 20, 1);
-    EXPECT_NEAR(screen.descBox->height, screen.descText->height + 25, 1);
+    EXPECT_NEAR(screen.descBox->get_width(), screen.descText->get_width() + 20, 1);
+    EXPECT_NEAR(screen.descBox->get_height(), screen.descText->get_height() + 25, 1);
 }
 
 TEST_F(CreditsStateTest, MalformedRowsAndFolders) {

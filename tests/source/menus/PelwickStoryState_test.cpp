@@ -1,5 +1,5 @@
-// The story screen on the game's own art: back, one confirmation that sets up the story run while
-// every later key is ignored, and the run it starts on the game's own songs.
+// The story screen on the game's own art: back, one confirmation that sets up the story run (a
+// later one is only heard, a later back ignored), and the run it starts on the game's own songs.
 #include "source/menus/PelwickStoryState.h"
 
 #include <gtest/gtest.h>
@@ -36,27 +36,41 @@ protected:
     rt::Ref<PelwickStoryState> story;
 };
 
-TEST_F(PelwickStoryStateTest, BackReturnsToTheMainMenu) {
+TEST_F(PelwickStoryStateTest, BackReturnsToTheMainMenuAndAConfirmationAfterItIsIgnored) {
+    clearSounds();
     press(ESCAPE);
+    EXPECT_EQ(soundsPlaying("cancelMenu"), 1);
+    press(ENTER);
+    EXPECT_EQ(soundsPlaying("confirmMenu"), 0);
+    EXPECT_FALSE(story->confirmed);
     EXPECT_TRUE(stepUntilState<MainMenuState>(200));
+    EXPECT_FALSE(PlayStateAccess::isStoryMode);
 }
 
-TEST_F(PelwickStoryStateTest, OneConfirmationSetsUpTheRunAndLaterKeysAreIgnored) {
+TEST_F(PelwickStoryStateTest, OneConfirmationSetsUpTheRunAndALaterOneIsOnlyHeard) {
     PlayStateAccess::storyDifficulty = 2;
     PlayStateAccess::storyWeek = 3;
     PlayState::campaignScore = 900;
     PlayState::campaignMisses = 4;
+    clearSounds();
     press(ENTER);
     EXPECT_TRUE(story->confirmed);
+    EXPECT_EQ(soundsPlaying("confirmMenu"), 1);
     step(30);
     // Back during the fade would compete with the run's own switch: it is ignored.
+    clearSounds();
     press(ESCAPE);
+    EXPECT_EQ(soundsPlaying("cancelMenu"), 0);
+    // A second confirmation plays its sound again and leaves the fade as it runs.
     press(ENTER);
+    EXPECT_EQ(soundsPlaying("confirmMenu"), 1);
     step(30);
     EXPECT_EQ(px::PxG::get_state(), story.get());
-    EXPECT_FALSE(PlayStateAccess::isStoryMode);  // the run starts when the fade has covered the screen
-    for (int i = 0; i < 120 && !PlayStateAccess::isStoryMode; ++i) step();
+    EXPECT_FALSE(PlayStateAccess::isStoryMode);  // the run starts when the 2 s fade has covered the screen
+    int steps = 62;                              // since the first confirmation
+    for (; steps < 200 && !PlayStateAccess::isStoryMode; ++steps) step();
     EXPECT_TRUE(PlayStateAccess::isStoryMode);
+    EXPECT_LE(steps, 125) << "a second confirmation restarted the fade";
     EXPECT_EQ(PlayStateAccess::storyDifficulty, 1);
     EXPECT_EQ(CoolUtil::difficulties->length(), 3);
     // A new run: fresh campaign totals, and the week that lists its first song.

@@ -7,8 +7,8 @@
 #include "px/PxG.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Highscore.h"
-#include "source/menus/MusicBeatState.h"
 #include "source/data/WeekData.h"
+#include "source/menus/MusicBeatState.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
@@ -90,7 +90,7 @@ TEST_F(ResetScoreSubStateTest, AWeekShowsItsNameWithoutAnIcon) {
     ASSERT_EQ(reset.alphabetArray.size(), 2u);
     EXPECT_EQ(reset.alphabetArray[1]->text, "Alpha (Hard)?");
     // Centred, not shifted right as a song's name is.
-    EXPECT_NEAR(reset.alphabetArray[1]->x, (px::PxG::width - reset.alphabetArray[1]->width) * 0.5, 1e-6);
+    EXPECT_NEAR(reset.alphabetArray[1]->x, (px::PxG::width - reset.alphabetArray[1]->get_width()) * 0.5, 1e-6);
     press(RIGHT);
     press(ENTER);
     EXPECT_EQ(Highscore::getWeekScore("alpha", 2), 0);
@@ -108,7 +108,7 @@ TEST_F(ResetScoreSubStateTest, LongNamesShrinkAndEverythingFadesIn) {
         ResetScoreSubState& reset = prompt(c.song, 1, "bf");
         EXPECT_EQ(reset.alphabetArray[1]->scaleX, c.size) << c.song;
         ASSERT_NE(reset.icon, nullptr);
-        EXPECT_NEAR(reset.icon->x, reset.alphabetArray[1]->x - reset.icon->width + 10 * c.size, 1e-6) << c.song;
+        EXPECT_NEAR(reset.icon->x, reset.alphabetArray[1]->x - reset.icon->get_width() + 10 * c.size, 1e-6) << c.song;
         press(ESCAPE);
         step();
     }

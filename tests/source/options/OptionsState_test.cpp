@@ -47,7 +47,7 @@ TEST_F(OptionsStateTest, EnteringSavesAndMarksTheFirstCategory) {
     EXPECT_DOUBLE_EQ(first->alpha, 1);
     EXPECT_DOUBLE_EQ(hub->grpOptions->member(1)->alpha, 0.6);
     EXPECT_DOUBLE_EQ(hub->selectorLeft->x, first->x - 63);
-    EXPECT_DOUBLE_EQ(hub->selectorRight->x, first->x + first->width + 15);
+    EXPECT_DOUBLE_EQ(hub->selectorRight->x, first->x + first->get_width() + 15);
     EXPECT_DOUBLE_EQ(hub->selectorLeft->y, first->y);
 }
 

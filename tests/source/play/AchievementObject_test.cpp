@@ -97,7 +97,7 @@ TEST_F(AchievementPopUpTest, LayoutCamerasAndTheSave) {
     for (const auto& l : layout) {
         EXPECT_DOUBLE_EQ(l.sprite->x, l.x);
         EXPECT_DOUBLE_EQ(l.sprite->y, l.y);
-        EXPECT_DOUBLE_EQ(l.sprite->width, l.width);
+        EXPECT_DOUBLE_EQ(l.sprite->get_width(), l.width);
         EXPECT_EQ(l.sprite->scrollFactor->x, 0);
         EXPECT_EQ(l.sprite->scrollFactor->y, 0);
         EXPECT_EQ(l.sprite->get_cameras().get(), px::defaultCameras().get());
@@ -158,12 +158,12 @@ TEST_F(AchievementPopUpTest, AttachedIconShowsTheUnlockStateAndFollows) {
     // The 40 x 50 lock image at scale 0.7.
     EXPECT_EQ(icon->frameWidth, 40);
     EXPECT_DOUBLE_EQ(icon->scale->x, 0.7);
-    EXPECT_DOUBLE_EQ(icon->width, 28);
+    EXPECT_DOUBLE_EQ(icon->get_width(), 28);
     Achievements::unlockAchievement("hype");
     EXPECT_EQ(icon->frameWidth, 40);  // nothing changes until the image is reloaded
     icon->reloadAchievementImage();
     EXPECT_EQ(icon->frameWidth, 150);
-    EXPECT_DOUBLE_EQ(icon->width, 105);
+    EXPECT_DOUBLE_EQ(icon->get_width(), 105);
     EXPECT_DOUBLE_EQ(icon->scale->y, 0.7);
 
     icon->update(0.1);

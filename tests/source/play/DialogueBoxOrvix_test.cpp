@@ -138,11 +138,11 @@ TEST_F(DialogueBoxOrvixTest, PortraitsEnterAndLeave) {
     EXPECT_EQ(left.x, -60 - 600 + 10);
     EXPECT_EQ(left.y, 60 + 20);
     EXPECT_EQ(left.startingPos, -50);
-    EXPECT_EQ(right.startingPos, 1280 - right.width - 100);
+    EXPECT_EQ(right.startingPos, 1280 - right.get_width() - 100);
     EXPECT_EQ(middle.y, 720 + 50);
     EXPECT_EQ(middle.startingPos, 60);
     EXPECT_FALSE(middle.antialiasing);
-    EXPECT_EQ(middle.width, rt::toInt(100 * 0.7 * 0.5));
+    EXPECT_EQ(middle.get_width(), rt::toInt(100 * 0.7 * 0.5));
 
     frames(*box, 30);  // half a second: the speaker has arrived, the others wait off screen
     EXPECT_EQ(left.x, -50);

@@ -14,11 +14,11 @@
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Containers.h"
 #include "source/data/ClientPrefs.h"
+#include "source/data/WeekData.h"
 #include "source/play/CutsceneHandler.h"
 #include "source/play/GameOverSubstate.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/WeekData.h"
 #include "tests/source/PlayState_support.h"
 
 using game::ClientPrefs;
@@ -368,7 +368,7 @@ TEST_F(PlayStateCutscenesTest, ThornsRunsTheSpiritThenOpensTheBoxWhenTheSoundEnd
     auto* red = dynamic_cast<px::PxSprite*>(s.memberAt(s.members->length() - 1));
     ASSERT_TRUE(red);
     rt::Ref<px::PxSprite> redCover(red);
-    EXPECT_EQ(red->width, px::PxG::width * 2);
+    EXPECT_EQ(red->get_width(), px::PxG::width * 2);
 
     auto spirit = [&]() -> px::PxSprite* {
         auto* last = dynamic_cast<px::PxSprite*>(s.memberAt(s.members->length() - 1));

@@ -46,7 +46,8 @@ TEST_F(PlayStateDialogueTest, SchoolIntroWithoutABoxStillStartsTheCountdownAfter
     EXPECT_EQ(countdowns(*script), 1u);
     // The cover (twice the screen wide) is taken off.
     for (int32_t i = 0; i < s.members->length(); ++i)
-        if (auto* sprite = dynamic_cast<px::PxSprite*>(s.memberAt(i))) EXPECT_NE(sprite->width, px::PxG::width * 2);
+        if (auto* sprite = dynamic_cast<px::PxSprite*>(s.memberAt(i)))
+            EXPECT_NE(sprite->get_width(), px::PxG::width * 2);
 }
 
 TEST_F(PlayStateDialogueTest, SchoolIntroOpensTheBoxWhenTheFadeEnds) {

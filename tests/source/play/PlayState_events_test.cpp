@@ -334,7 +334,7 @@ TEST_F(PlayStateEventsTest, TheSpotlightFollowsItsSinger) {
     EXPECT_NEAR(s.defaultCamZoom, zoom + 0.12, 1e-9);
     EXPECT_EQ(s.dedodadozLight->alpha, 0);
     EXPECT_NEAR(s.dedodadozLight->x, s.dad->getGraphicMidpoint()->x - 50, 1e-9);
-    EXPECT_NEAR(s.dedodadozLight->y, s.dad->y + s.dad->height - 40 + 50, 1e-9);
+    EXPECT_NEAR(s.dedodadozLight->y, s.dad->y + s.dad->get_height() - 40 + 50, 1e-9);
     for (int i = 0; i < 8; ++i) harness->frame(16);
     EXPECT_DOUBLE_EQ(s.dedodadozLight->alpha, 0.375);
     // 3 moves the light to the player without zooming again.

@@ -148,11 +148,12 @@ TEST_F(PlayStateStagesGL, EveryBuiltInStageDrawsItsArtWithThePropsInPlace) {
             std::filesystem::create_directories(dump);
             rt::Files::writeBytes(std::string(dump) + "/" + shot.stage + ".png", pixels->encodePNG());
         }
-        // Not one flat colour: the stage's art, its characters and the display all show.
+        // Not one flat colour: the stage's art, its characters and the display all show (the pixel
+        // stage's art and its pixel fonts have few shades: some 55 in the samples).
         std::set<uint32_t> colours;
         for (int y = 0; y < kHeight; y += 4)
             for (int x = 0; x < kWidth; x += 4) colours.insert(pixels->getPixel32(x, y));
-        EXPECT_GT(colours.size(), 64u);
+        EXPECT_GT(colours.size(), 32u);
 
         px::PxSprite* prop = shot.prop(s);
         ASSERT_NE(prop, nullptr);

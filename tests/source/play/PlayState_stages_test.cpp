@@ -308,7 +308,7 @@ TEST_F(PlayStateStagesTest, SpotlightPropsAreMadeWhenTheChartIsRead) {
     ASSERT_TRUE(s.dedodadozLight);
     EXPECT_FALSE(s.dedodadozBlack->visible);
     EXPECT_DOUBLE_EQ(s.dedodadozBlack->alpha, 0.25);
-    EXPECT_EQ(s.dedodadozBlack->width, px::PxG::width * 2);
+    EXPECT_EQ(s.dedodadozBlack->get_width(), px::PxG::width * 2);
     EXPECT_FALSE(s.dedodadozLight->visible);
     EXPECT_DOUBLE_EQ(s.dedodadozLight->alpha, 0.375);
     EXPECT_EQ(s.dedodadozLight->blend, gfx::BlendMode::ADD);
@@ -381,7 +381,9 @@ TEST_F(PlayStateStagesTest, AChartFullOfLightEventsMakesABoundedNumberOfPropSets
         int32_t blacks = 0;
         for (int32_t i = 0; i < s.members->length(); ++i) {
             auto* sprite = dynamic_cast<px::PxSprite*>(s.memberAt(i));
-            blacks += sprite && sprite->width == px::PxG::width * 2 && sprite->height == px::PxG::height * 2 ? 1 : 0;
+            blacks += sprite && sprite->get_width() == px::PxG::width * 2 && sprite->get_height() == px::PxG::height * 2
+                          ? 1
+                          : 0;
         }
         EXPECT_EQ(blacks, PlayState::kMaxStagePropSets);
         if (s.dedodadozSmokes) {

@@ -9,9 +9,9 @@
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "source/characters/Boyfriend.h"
-#include "source/play/Conductor.h"
 #include "source/data/Paths.h"
 #include "source/data/SettingsAccess.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(CharacterTest, CharacterFilesGiveSheetAnimationsAndOffsets) {
 
     // The girlfriend's 50-pixel frames at scale 0.5: 25 wide, hitbox recomputed.
     auto gf = rt::make<Character>(0, 0, "gf");
-    EXPECT_EQ(gf->width, 25);
+    EXPECT_EQ(gf->get_width(), 25);
     EXPECT_EQ(gf->animation->getByName("danceLeft")->get_numFrames(), 6);
 
     // Texture-atlas frames are the baked labels.

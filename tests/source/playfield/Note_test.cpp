@@ -8,9 +8,9 @@
 
 #include "Playfield_support.h"
 #include "px/animation/PxAnimationController.h"
+#include "source/data/SettingsAccess.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/SettingsAccess.h"
 #include "source/play/StrumNote.h"
 
 namespace game {
@@ -37,7 +37,7 @@ TEST_F(NoteTest, HeadNoteTakesItsLaneSkinAndSize) {
     EXPECT_DOUBLE_EQ(note->x, 316);  // 42 + 50 + 2 lanes of 112
     EXPECT_DOUBLE_EQ(note->y, -2000);
     EXPECT_EQ(animName(*note), "greenScroll");
-    EXPECT_EQ(note->width, 14);  // the 20-pixel frame at 0.7
+    EXPECT_EQ(note->get_width(), 14);  // the 20-pixel frame at 0.7
     EXPECT_DOUBLE_EQ(note->scale->y, 0.7);
     EXPECT_EQ(note->earlyHitMult, 1);
     EXPECT_EQ(note->texture, std::optional<std::string>(""));
@@ -109,7 +109,7 @@ TEST_F(NoteTest, PixelSustainPiecesFollowThePixelZoom) {
     EXPECT_DOUBLE_EQ(notes[2]->lastNoteOffsetXForPixelAutoAdjusting, 0);
     EXPECT_FALSE(notes[2]->antialiasing);
     EXPECT_EQ(animName(*notes[0]), "purpleScroll");
-    EXPECT_EQ(notes[0]->width, 102);  // a 17-pixel cell at 6
+    EXPECT_EQ(notes[0]->get_width(), 102);  // a 17-pixel cell at 6
 }
 
 TEST_F(NoteTest, NoteTypesAndTheLaneColour) {

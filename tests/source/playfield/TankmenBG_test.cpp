@@ -60,8 +60,8 @@ TEST_F(TankmenBGTest, ConstructionAndResetDrawInOrder) {
         EXPECT_FALSE(s->flipX) << "only the reset mirrors";
         EXPECT_EQ(s->tankSpeed, 0.7);
         EXPECT_EQ(s->strumTime, 0);
-        EXPECT_EQ(s->width, 40) << "0.8 of the 50-pixel frame";
-        EXPECT_EQ(s->height, 32);
+        EXPECT_EQ(s->get_width(), 40) << "0.8 of the 50-pixel frame";
+        EXPECT_EQ(s->get_height(), 32);
 
         s->strumTime = 321;
         s->resetShit(5, 6, true);

@@ -18,8 +18,8 @@ class ZudavoGlowGradientTest : public PlayfieldTest {};
 TEST_F(ZudavoGlowGradientTest, ShrinksFromTheTopUntilParkedAndABopRestoresIt) {
     SettingsAccess::setSetting("globalAntialiasing", rt::Value(false));
     auto gradient = rt::make<ZudavoGlowGradient>(-400, 100);
-    EXPECT_EQ(gradient->width, 2000);
-    EXPECT_EQ(gradient->height, 400);
+    EXPECT_EQ(gradient->get_width(), 2000);
+    EXPECT_EQ(gradient->get_height(), 400);
     EXPECT_EQ(gradient->y, 100);
     EXPECT_EQ(gradient->scrollFactor->x, 0);
     EXPECT_EQ(gradient->scrollFactor->y, 0.75);
@@ -28,7 +28,7 @@ TEST_F(ZudavoGlowGradientTest, ShrinksFromTheTopUntilParkedAndABopRestoresIt) {
     // From full height 0.1 s takes 100 pixels off the top; 0.3996 s in all leaves 0.4 pixels,
     // which rounds to nothing and parks it.
     gradient->update(0.1);
-    EXPECT_DOUBLE_EQ(gradient->height, 300);
+    EXPECT_DOUBLE_EQ(gradient->get_height(), 300);
     EXPECT_DOUBLE_EQ(gradient->y, 200);
     EXPECT_EQ(gradient->alpha, 1);
     gradient->update(0.2996);  // 0.4 pixels left: rounds to nothing
@@ -37,7 +37,7 @@ TEST_F(ZudavoGlowGradientTest, ShrinksFromTheTopUntilParkedAndABopRestoresIt) {
 
     gradient->intendedAlpha = 0.6;
     gradient->bop();
-    EXPECT_DOUBLE_EQ(gradient->height, 400);
+    EXPECT_DOUBLE_EQ(gradient->get_height(), 400);
     EXPECT_EQ(gradient->y, 100);
     EXPECT_DOUBLE_EQ(gradient->alpha, 0.6);
 
@@ -47,7 +47,7 @@ TEST_F(ZudavoGlowGradientTest, ShrinksFromTheTopUntilParkedAndABopRestoresIt) {
     EXPECT_EQ(gradient->alpha, 0);
     gradient->bop();
     gradient->update(0.0004);  // 399.6 rounds back up to full height
-    EXPECT_DOUBLE_EQ(gradient->height, 400);
+    EXPECT_DOUBLE_EQ(gradient->get_height(), 400);
     EXPECT_DOUBLE_EQ(gradient->alpha, 0.6);
 
     // Reachable by name, as the play state's scripts reach it.

@@ -335,8 +335,8 @@ TEST_F(LuaCallbacksTest, ScriptSpritesLiveByTag) {
     // Shown once, again after being hidden, at the end of the list (in front of everything).
     EXPECT_TRUE(sprite->wasAdded);
     EXPECT_EQ(state->members->indexOf(rt::Value(sprite.get())), state->members->length() - 1);
-    EXPECT_EQ(sprite->width, 40);
-    EXPECT_EQ(sprite->height, 20);
+    EXPECT_EQ(sprite->get_width(), 40);
+    EXPECT_EQ(sprite->get_height(), 20);
     EXPECT_EQ(sprite->x, (px::PxG::width - 40) / 2.0);
     EXPECT_EQ(sprite->y, 6);
     EXPECT_EQ(sprite->scrollFactor->x, 0.5);

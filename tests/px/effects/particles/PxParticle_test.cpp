@@ -95,10 +95,10 @@ TEST_F(ParticleTest, RangesAreRelativeExceptColour) {
     setPoints(*grow->scaleRange, 1, 1, 3, 3);
     grow->update(0.5);
     EXPECT_DOUBLE_EQ(grow->scale->x, 2);
-    EXPECT_DOUBLE_EQ(grow->width, 8);
+    EXPECT_DOUBLE_EQ(grow->get_width(), 8);
     grow->scaleRange->active = false;
     grow->update(0.25);
-    EXPECT_DOUBLE_EQ(grow->width, 8);
+    EXPECT_DOUBLE_EQ(grow->get_width(), 8);
 }
 
 TEST_F(ParticleTest, ZeroAndNegativeLifespans) {
