@@ -214,7 +214,7 @@ void CharacterEditorState::create() {
     UI_characterbox = tabMenu({"Character", "Animations"});
     UI_characterbox->resize(350, 250);
     UI_characterbox->set_x(UI_box->x - 100);
-    UI_characterbox->set_y(UI_box->y + UI_box->height);
+    UI_characterbox->set_y(UI_box->y + UI_box->get_height());
     UI_characterbox->scrollFactor->set(0, 0);
     add(UI_characterbox.get());
     add(UI_box.get());

@@ -86,6 +86,11 @@ TEST_F(CharacterEditorTest, OpensOnTheCharacterWithItsWidgetsFilled) {
     EXPECT_EQ(editor->UI_characterbox->get_selected_tab_id(), "Character");
     EXPECT_DOUBLE_EQ(editor->UI_box->x, 1005);
     EXPECT_DOUBLE_EQ(editor->UI_characterbox->x, 905);
+    // The large menu stands right under the Settings menu's panel (tabs 20 + panel 120), its tabs
+    // clear of it.
+    EXPECT_DOUBLE_EQ(editor->UI_box->y, 25);
+    EXPECT_DOUBLE_EQ(editor->UI_characterbox->y, 25 + 140);
+    EXPECT_DOUBLE_EQ(editor->UI_box->back->y + editor->UI_box->back->height, editor->UI_characterbox->y);
     // The camera pointer is the debugger's cross-hair, 40 pixels wide.
     EXPECT_DOUBLE_EQ(editor->cameraFollowPointer->width, 40);
     px::GraphicCursorCross cross(100, 50);
