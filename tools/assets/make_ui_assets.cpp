@@ -277,10 +277,17 @@ void popUps() {
 
 // ---- HUD frames, check box, achievements, loading picture
 
-void barFrame(const std::string& key, int w, int h) {
+// A bar's frame: the bar is drawn four pixels inside it. With `whiteInside` the part the bar
+// covers is white, so a tint colours it (the character editor shows a health colour that way)
+// while the rim stays dark.
+void barFrame(const std::string& key, int w, int h, bool whiteInside) {
     art::writeImage(gImages + "/" + key + ".png", w, h, [&](cairo_t* cr) {
         art::roundedRect(cr, 1, 1, w - 2, h - 2, 4);
         art::fillAndOutline(cr, 0x000000, 0x3A3A4A, 2);
+        if (!whiteInside) return;
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        art::setColor(cr, kWhite);
+        cairo_fill(cr);
     });
 }
 
@@ -732,8 +739,8 @@ int main(int argc, char** argv) {
         pixelNoteSheets("NOTE_assets", kLaneColours);
         pixelNoteSheets("HURTNOTE_assets", kHurtColours);
         popUps();
-        barFrame("healthBar", 601, 19);
-        barFrame("timeBar", 400, 19);
+        barFrame("healthBar", 601, 19, true);
+        barFrame("timeBar", 400, 19, false);
         checkbox();
         achievements();
         loadingPicture();
