@@ -313,7 +313,8 @@ void MenuCharacterEditorState::loadCharacter() {
 
 void MenuCharacterEditorState::onLoadComplete(display::FileReference& file) {
     EditorFileDialog::finish(_file, &file);
-    rt::Value loaded = EditorFileDialog::readChosen(&file, {"idle_anim", "confirm_anim"});
+    rt::Value loaded =
+        EditorFileDialog::readChosen(&file, EditorFileDialog::kMaxMenuCharacterBytes, {"idle_anim", "confirm_anim"});
     if (loaded.isNull()) return;
     characterFile = loaded;
     reloadSelectedCharacter();
