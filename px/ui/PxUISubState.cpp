@@ -21,17 +21,32 @@ void PxUISubState::drawOnTopCamera() {
     if (_bgSprite) _bgSprite->set_cameras(list);
 }
 
+void PxUISubState::shareTopCamera() {
+    if (!topCamera) return;
+    rt::Ref<PxCameraList> list = get_cameras();
+    for (int32_t i = 0; members && i < members->length(); ++i) {
+        auto* member = dynamic_cast<PxBasic*>(members->get(i).object());
+        if (member && !member->_cameras) member->set_cameras(list);
+    }
+}
+
 void PxUISubState::update(double elapsed) {
     if (!topCamera) {
         PxSubState::update(elapsed);
         return;
     }
-    // Widgets test the mouse on the cameras they draw to: while the members update, those of the
-    // prompt's camera.
+    // Widgets test the mouse on the cameras they draw to: each member (and anything it makes
+    // while it updates) is given the prompt's camera.
+    shareTopCamera();
     rt::Ref<PxCameraList> saved = defaultCameras();
     defaultCameras() = get_cameras();
     PxSubState::update(elapsed);
     defaultCameras() = saved;
+}
+
+void PxUISubState::draw() {
+    shareTopCamera();
+    PxSubState::draw();
 }
 
 void PxUISubState::destroy() {

@@ -24,6 +24,7 @@ public:
     PxBasic* getFocus() const override { return currentFocus.get(); }
     void setFocus(PxBasic* widget) override { currentFocus = widget; }
     void update(double elapsed) override;
+    void draw() override;
     void destroy() override;
 
     // The camera of a modal prompt (null for other sub-states): see drawOnTopCamera.
@@ -35,6 +36,10 @@ protected:
     // given back at destroy. So the screen's cameras (a scrolled world, a zoom, a HUD or menu
     // camera drawn over the default one) neither move the prompt nor cover it.
     void drawOnTopCamera();
+
+private:
+    // Members without a camera list of their own take the prompt's.
+    void shareTopCamera();
 };
 
 }  // namespace px
