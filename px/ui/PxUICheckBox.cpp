@@ -37,7 +37,7 @@ PxUICheckBox::PxUICheckBox(double x, double y, const rt::Value& boxGraphic, cons
     button->broadcastToPxUI = false;
     button->labelAlphas = {1, 1, 1};
     auto caption = rt::make<PxUIText>(0, 0, labelW, label.value_or(""), 8);
-    caption->setFormat(std::nullopt, 8, int32_t(0xFF000000), std::string("left"));
+    caption->setFormat(std::nullopt, 8, PxUIText::TEXT_COLOR, std::string("left"));
     button->set_label(caption);
     double ly = (h - caption->get_height()) / 2;
     for (auto& offset : button->labelOffsets) offset->set(box->get_width() + gap, ly);

@@ -28,6 +28,7 @@ PxUIConfirm::PxUIConfirm(std::string message_, std::function<void()> onYes, std:
 
 void PxUIConfirm::create() {
     PxUISubState::create();
+    drawOnTopCamera();
     const double px0 = std::max(0.0, (PxG::width - kPanelW) / 2), py0 = std::max(0.0, (PxG::height - kPanelH) / 2);
     auto panel =
         rt::make<PxUI9SliceSprite>(px0, py0, rt::Value("px/px-ui/img/box.png"),

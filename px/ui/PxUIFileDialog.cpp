@@ -13,6 +13,7 @@
 #include "px/ui/PxUIConfirm.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
+#include "runtime/Text.h"
 
 namespace px {
 
@@ -23,7 +24,7 @@ namespace {
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeyEscape = 27;
 // The panel: 640 x 500 in the middle of a 1280 x 720 game area (placed from the area's size).
-constexpr double kPanelW = 640, kPanelH = 500, kRowH = 22;
+constexpr double kPanelW = 640, kPanelH = 500, kRowH = 22, kRowInset = 4;
 
 std::string describe(const display::FileDialogFilter& f) {
     std::string exts;
@@ -52,11 +53,45 @@ rt::Ref<PxUIButton> makeRow(double x, double y, double w, std::function<void()> 
     row->up_color = int32_t(0xFF000000);
     row->over_color = int32_t(0xFFFFFFFF);
     row->down_color = int32_t(0xFFFFFFFF);
-    if (PxUIText* t = row->textLabel()) t->set_alignment(std::string("left"));
+    // One line as wide as the row (the label was made at the kit button's width), so a long name
+    // never runs over the next row.
+    if (PxUIText* t = row->textLabel()) {
+        t->set_fieldWidth(w - 2 * kRowInset);
+        t->set_wordWrap(false);  // after the width, which turns wrapping on
+        t->set_alignment(std::string("left"));
+    }
     row->autoCenterLabel();
-    for (const rt::Ref<PxPoint>& offset : row->labelOffsets) offset->set_x(offset->x + 4);
+    for (const rt::Ref<PxPoint>& offset : row->labelOffsets) offset->set_x(offset->x + kRowInset);
     row->updateLabelPosition();
     return row;
+}
+
+// A text as a one-line label shows it: whole when it fits its field, else the most of it that
+// fits around an ellipsis. `tail` code points of the end are always kept (a name's type); with
+// `keepEnd` the start is given up instead (a folder's path, whose end says where it is).
+std::string fitted(PxText& label, const std::string& text, size_t tail, bool keepEnd = false) {
+    const double room = label.get_fieldWidth() - 4;
+    auto fits = [&](const std::string& shown) {
+        label.set_text(shown);
+        return label.textField->get_textWidth() <= room;
+    };
+    if (fits(text)) return text;
+    const size_t length = rt::utf8Length(text);
+    tail = std::min(tail, length / 2);
+    // `kept` code points besides the tail: from the start, or from the end.
+    auto shortened = [&](size_t kept) {
+        if (keepEnd) return "..." + rt::utf8Sub(text, length - tail - kept);
+        return rt::utf8Sub(text, 0, long(kept)) + "..." + rt::utf8Sub(text, length - tail);
+    };
+    size_t low = 0, high = length - tail;
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (fits(shortened(mid)))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return shortened(low);
 }
 
 }  // namespace
@@ -74,6 +109,7 @@ PxUIFileDialog::PxUIFileDialog(display::FileDialogRequest request, const std::st
 }
 
 void PxUIFileDialog::create() {
+    drawOnTopCamera();
     const double px0 = std::max(0.0, (PxG::width - kPanelW) / 2), py0 = std::max(0.0, (PxG::height - kPanelH) / 2);
     auto panel =
         rt::make<PxUI9SliceSprite>(px0, py0, rt::Value("px/px-ui/img/box.png"),
@@ -86,6 +122,7 @@ void PxUIFileDialog::create() {
     add(titleText.get());
     folderText = rt::make<PxUIText>(left, py0 + 38, inner, std::string(), 8);
     folderText->set_color(int32_t(0xFF303040));
+    folderText->set_wordWrap(false);
     add(folderText.get());
 
     rt::WeakRef<PxUIFileDialog> self(this);
@@ -160,7 +197,7 @@ void PxUIFileDialog::listFolder() {
     std::sort(files.begin(), files.end(), byName);
     entries.insert(entries.end(), folders.begin(), folders.end());
     entries.insert(entries.end(), files.begin(), files.end());
-    if (folderText) folderText->set_text(folder);
+    if (folderText) folderText->set_text(fitted(*folderText, folder, 0, true));
     if (messageText) messageText->set_text(ec ? "Cannot read this folder" : "");
     showRows();
 }
@@ -174,7 +211,8 @@ void PxUIFileDialog::showRows() {
         row->set_active(used);
         if (used) {
             const Entry& e = entries[size_t(index)];
-            row->set_text(e.folder ? e.name + "/" : e.name);
+            const std::string shown = e.folder ? e.name + "/" : e.name;
+            row->set_text(row->textLabel() ? fitted(*row->textLabel(), shown, 8) : shown);
         }
     }
 }

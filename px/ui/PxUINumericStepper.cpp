@@ -1,9 +1,11 @@
 // PxUINumericStepper: clamping, stepping, showing and typing a number.
 #include "px/ui/PxUINumericStepper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/text/TextField.h"
 #include "px/math/PxMath.h"
 #include "px/ui/PxUI.h"
 #include "runtime/Bind.h"
@@ -14,7 +16,7 @@ namespace px {
 namespace {
 
 constexpr double kButtonSize = 20;
-constexpr int32_t kFieldWidth = 25;
+constexpr int32_t kFieldWidth = 25, kMaxFieldWidth = 120;
 
 // A sum of steps such as 0.1 + 0.1 + 0.1 picks up binary noise (0.30000000000000004); a step
 // lands on the nearest value of nine decimals, far below anything a field shows.
@@ -30,6 +32,18 @@ rt::Ref<PxUIButton> kitButton(const char* label) {
     return button;
 }
 
+// The kit's field: 25 pixels, or as wide as the longest value the stepper can show (its bounds
+// at its decimals), so a value is never cut by its own field; at most 120 (a value past that
+// scrolls in its field).
+int32_t fieldWidthFor(const PxUINumericStepper& stepper) {
+    auto probe = rt::make<PxUIText>(0, 0, 0, stepper.formatted(stepper.min), 8);
+    double widest = probe->textField ? probe->textField->get_textWidth() : 0;
+    probe->set_text(stepper.formatted(stepper.max));
+    if (probe->textField) widest = std::max(widest, probe->textField->get_textWidth());
+    probe->destroy();
+    return std::clamp(rt::toInt(std::ceil(std::min(widest, 1e4))) + 5, kFieldWidth, kMaxFieldWidth);
+}
+
 }  // namespace
 
 PxUINumericStepper::PxUINumericStepper(double x, double y, double stepSize, double defaultValue, double min, double max,
@@ -42,7 +56,7 @@ PxUINumericStepper::PxUINumericStepper(double x, double y, double stepSize, doub
       decimals(std::max(int32_t(0), decimals)),
       isPercent(isPercent),
       stack(stack) {
-    text_field = textField ? textField : rt::make<PxUIInputText>(0, 0, kFieldWidth);
+    text_field = textField ? textField : rt::make<PxUIInputText>(0, 0, fieldWidthFor(*this));
     text_field->broadcastToPxUI = false;
     rt::WeakRef<PxUINumericStepper> self(this);
     text_field->callback = [self](const std::string& typed) {

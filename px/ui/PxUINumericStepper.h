@@ -22,7 +22,8 @@ public:
     static constexpr int32_t STACK_VERTICAL = 0;
     static constexpr int32_t STACK_HORIZONTAL = 1;
 
-    // A null text field or button makes the kit's own (a 25-pixel field, 20-pixel square buttons).
+    // A null text field or button makes the kit's own (a field of 25 pixels, or as wide as the
+    // longest value within min..max at `decimals` needs; 20-pixel square buttons).
     explicit PxUINumericStepper(double x = 0, double y = 0, double stepSize = 1, double defaultValue = 0,
                                 double min = -999, double max = 999, int32_t decimals = 0,
                                 int32_t stack = STACK_HORIZONTAL, rt::Ref<PxUIInputText> textField = nullptr,

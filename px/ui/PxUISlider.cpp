@@ -21,7 +21,7 @@ namespace {
 
 rt::Ref<PxUIText> caption(const std::string& text, double width, const char* alignment) {
     auto t = rt::make<PxUIText>(0, 0, width, text, 8);
-    t->setFormat(std::nullopt, 8, int32_t(0xFF000000), std::string(alignment));
+    t->setFormat(std::nullopt, 8, PxUIText::TEXT_COLOR, std::string(alignment));
     return t;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "px/PxCamera.h"
 #include "px/PxState.h"
 #include "px/ui/PxUIState.h"
 
@@ -22,7 +23,23 @@ public:
                   const rt::Ref<rt::Array>& params) override {}
     PxBasic* getFocus() const override { return currentFocus.get(); }
     void setFocus(PxBasic* widget) override { currentFocus = widget; }
+    void update(double elapsed) override;
+    void draw() override;
     void destroy() override;
+
+    // The camera of a modal prompt (null for other sub-states): see drawOnTopCamera.
+    rt::Ref<PxCamera> topCamera;
+
+protected:
+    // For modal prompts, called first in `create`: the sub-state draws and reads the mouse on a
+    // camera of its own above every other (full game size, unscrolled, unzoomed, transparent),
+    // given back at destroy. So the screen's cameras (a scrolled world, a zoom, a HUD or menu
+    // camera drawn over the default one) neither move the prompt nor cover it.
+    void drawOnTopCamera();
+
+private:
+    // Members without a camera list of their own take the prompt's.
+    void shareTopCamera();
 };
 
 }  // namespace px

@@ -5,6 +5,7 @@
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/ui/PxUI.h"
+#include "px/ui/PxUIText.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
@@ -16,7 +17,7 @@ namespace game {
 namespace {
 
 void caption(px::PxUI& page, double x, double y, const char* text) {
-    page.add(rt::make<px::PxText>(x, y - 18, 0, std::string(text), 8).get());
+    page.add(px::PxUIText::caption(x, y - 18, text).get());
 }
 
 // The leading integer of `piece` after spaces (an optional sign, then digits); 0 when it starts

@@ -7,6 +7,7 @@
 #include "px/PxG.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/ui/PxUI.h"
+#include "px/ui/PxUIText.h"
 #include "runtime/Json.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
@@ -21,7 +22,7 @@ namespace game {
 namespace {
 
 void caption(px::PxUI& page, double x, double y, const char* text) {
-    page.add(rt::make<px::PxText>(x, y - 18, 0, std::string(text), 8).get());
+    page.add(px::PxUIText::caption(x, y - 18, text).get());
 }
 
 double elementOf(const std::vector<double>& list, size_t i) {

@@ -107,7 +107,7 @@ void ChartingState::addChartingUI() {
                                                                         {"Inst Volume", instVolume.get()},
                                                                         {"Voices Volume", voicesVolume.get()}};
     for (const auto& [label, stepper] : captions)
-        page->add(rt::make<px::PxText>(stepper->x, stepper->y - 15, 0, label).get());
+        page->add(px::PxUIText::caption(stepper->x, stepper->y - 15, label).get());
     for (px::PxSprite* member : std::initializer_list<px::PxSprite*>{
              metronome.get(), disableAutoScrolling.get(), metronomeStepper.get(), metronomeOffsetStepper.get(),
              waveformUseInstrumental.get(), waveformUseVoices.get(), instVolume.get(), voicesVolume.get(),

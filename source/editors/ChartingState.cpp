@@ -2,6 +2,9 @@
 // the widget kit's change events.
 #include "source/editors/ChartingState.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "px/PxG.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/system/frontEnds/LogFrontEnd.h"
@@ -251,10 +254,16 @@ void ChartingState::create() {
 
     text = HELP_TEXT;
     const std::vector<std::string> pieces = rt::split(text, "\n");
+    // Under the tab menu, 12 pixels a piece, or closer where that would run the last lines off
+    // the bottom of the screen.
+    const double helpTop = UI_box->y + UI_box->get_height() + 8;
+    double pitch = 12;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        auto line = rt::make<px::PxText>(UI_box->x, UI_box->y + UI_box->get_height() + 8, 0, pieces[i], 16);
-        line->set_y(line->y + 12 * double(i));
+        auto line = rt::make<px::PxText>(UI_box->x, helpTop, 0, pieces[i], 16);
         line->setFormat(Paths::font("vcr.ttf"), 14, int32_t(0xFFFFFFFF), "left");
+        if (i == 0 && pieces.size() > 1)
+            pitch = std::min(pitch, (px::PxG::height - helpTop - line->get_height()) / double(pieces.size() - 1));
+        line->set_y(helpTop + std::floor(pitch * double(i)));
         line->scrollFactor->set(0, 0);
         add(line.get());
         helpTexts.push_back(line);

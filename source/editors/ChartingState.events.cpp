@@ -3,6 +3,7 @@
 // the selected event entry.
 #include "source/editors/ChartingState.h"
 #include "px/text/PxText.h"
+#include "px/ui/PxUIText.h"
 #include "runtime/Files.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
@@ -45,19 +46,19 @@ void ChartingState::addEventsUI() {
         }
     }
 
-    descText = rt::make<px::PxText>(20, 200, 0, eventStuff[0].first);
+    descText = px::PxUIText::caption(20, 200, eventStuff[0].first);
     std::vector<std::string> names;
     for (const auto& row : eventStuff) names.push_back(row.first);
-    page->add(rt::make<px::PxText>(20, 30, 0, "Event:").get());
+    page->add(px::PxUIText::caption(20, 30, "Event:").get());
     eventDropDown =
         rt::make<px::PxUIDropDownMenuCustom>(20, 50, px::PxUIDropDownMenuCustom::makeStrIdLabelArray(names, true),
                                              [this](const std::string& id) { eventChosen(id); });
     blockPressWhileScrolling.push_back(eventDropDown);
 
-    page->add(rt::make<px::PxText>(20, 90, 0, "Value 1:").get());
+    page->add(px::PxUIText::caption(20, 90, "Value 1:").get());
     value1InputText = rt::make<px::PxUIInputText>(20, 110, 100, "");
     blockPressWhileTypingOn.push_back(value1InputText);
-    page->add(rt::make<px::PxText>(20, 130, 0, "Value 2:").get());
+    page->add(px::PxUIText::caption(20, 130, "Value 2:").get());
     value2InputText = rt::make<px::PxUIInputText>(20, 150, 100, "");
     blockPressWhileTypingOn.push_back(value2InputText);
 
@@ -78,8 +79,8 @@ void ChartingState::addEventsUI() {
                           rt::toInt(previous->get_height()), [this] { changeEventSelected(1); });
     page->add(next.get());
 
-    selectedEventText = rt::make<px::PxText>(add->x - 100, add->y + add->get_height() + 6, (next->x - add->x) + 186,
-                                             "Selected Event: None");
+    selectedEventText = px::PxUIText::caption(add->x - 100, add->y + add->get_height() + 6, "Selected Event: None", 8,
+                                              (next->x - add->x) + 186);
     selectedEventText->set_alignment("center");
     page->add(selectedEventText.get());
     page->add(descText.get());

@@ -45,12 +45,14 @@ rt::Value ChartingState::chartAsCompared() const {
     for (const auto& [key, value] : song->fields()) copy->set(key, value);
     if (const rt::Array* all = sections()) {
         int32_t kept = all->length();
-        auto hasNotes = [](const rt::Value& sec) {
-            const rt::Record* r = sec.record();
-            const rt::Array* notes = r ? r->get("sectionNotes").array() : nullptr;
-            return notes && notes->length() > 0;
+        // Left out from the end: the sections the editor appended, as long as they are as it
+        // appended them. Any other section is the chart's, notes or not.
+        auto asAppended = [this](const rt::Value& sec) {
+            for (const auto& [appended, text] : appendedSections)
+                if (sec.record() == appended.get()) return UnsavedChanges::textOf(sec) == text;
+            return false;
         };
-        while (kept > 0 && !hasNotes(all->get(kept - 1))) --kept;
+        while (kept > 0 && asAppended(all->get(kept - 1))) --kept;
         auto trimmed = rt::newArray();
         for (int32_t i = 0; i < kept; ++i) trimmed->push(all->get(i));
         copy->set("notes", rt::Value(trimmed));

@@ -211,9 +211,11 @@ public:
     void saveEvents();
     void autosaveSong();
     // The chart as last saved, autosaved or opened; Backspace asks before leaving changes behind.
-    // Sections past the last one with notes do not count (every opening adds one).
+    // Every section counts but the empty ones the editor appended itself (every opening adds one,
+    // a song running past the last adds more), while they end the chart as they were appended.
     UnsavedChanges changes;
     rt::Value chartAsCompared() const;
+    std::vector<std::pair<rt::Ref<rt::Record>, std::string>> appendedSections;
     // Backspace: the editors' hub and the menu music (asked first when changes are unsaved).
     void leaveToHub();
     void loadJson(const std::string& song);

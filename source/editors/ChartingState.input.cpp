@@ -716,14 +716,16 @@ int32_t ChartingState::sortByTime(const rt::Value& a, const rt::Value& b) {
 void ChartingState::addSection(double sectionBeats) {
     rt::Array* list = sections();
     if (!list) return;
-    list->push(rt::Value(rt::newRecord({{"sectionBeats", rt::Value(sectionBeats)},
-                                        {"bpm", chart()->get("bpm")},
-                                        {"changeBPM", rt::Value(false)},
-                                        {"mustHitSection", rt::Value(true)},
-                                        {"gfSection", rt::Value(false)},
-                                        {"sectionNotes", rt::Value(rt::newArray())},
-                                        {"typeOfSection", rt::Value(0)},
-                                        {"altAnim", rt::Value(false)}})));
+    auto section = rt::newRecord({{"sectionBeats", rt::Value(sectionBeats)},
+                                  {"bpm", chart()->get("bpm")},
+                                  {"changeBPM", rt::Value(false)},
+                                  {"mustHitSection", rt::Value(true)},
+                                  {"gfSection", rt::Value(false)},
+                                  {"sectionNotes", rt::Value(rt::newArray())},
+                                  {"typeOfSection", rt::Value(0)},
+                                  {"altAnim", rt::Value(false)}});
+    list->push(rt::Value(section));
+    appendedSections.emplace_back(section, UnsavedChanges::textOf(rt::Value(section)));
 }
 
 }  // namespace game

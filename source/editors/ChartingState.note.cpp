@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "px/text/PxText.h"
+#include "px/ui/PxUIText.h"
 #include "runtime/Number.h"
-#include "source/play/Conductor.h"
 #include "source/editors/ChartingState.h"
+#include "source/play/Conductor.h"
 
 namespace game {
 
@@ -32,9 +33,9 @@ void ChartingState::addNoteUI() {
                                              [this](const std::string& id) { noteTypeChosen(id); });
     blockPressWhileScrolling.push_back(noteTypeDropDown);
 
-    page->add(rt::make<px::PxText>(10, 10, 0, "Sustain length:").get());
-    page->add(rt::make<px::PxText>(10, 50, 0, "Strum time (in miliseconds):").get());
-    page->add(rt::make<px::PxText>(10, 90, 0, "Note type:").get());
+    page->add(px::PxUIText::caption(10, 10, "Sustain length:").get());
+    page->add(px::PxUIText::caption(10, 50, "Strum time (in miliseconds):").get());
+    page->add(px::PxUIText::caption(10, 90, "Note type:").get());
     page->add(stepperSusLength.get());
     page->add(noteTypeDropDown.get());
     UI_box->addGroup(page.get());

@@ -5,6 +5,7 @@
 #include "px/PxG.h"
 #include "px/system/frontEnds/LogFrontEnd.h"
 #include "px/text/PxText.h"
+#include "px/ui/PxUIText.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 #include "source/editors/ChartingState.h"
@@ -90,7 +91,7 @@ void ChartingState::addSectionUI() {
     auto duetButton = rt::make<px::PxButton>(10, copyLastButton->y + 45, "Duet Notes", [this] { duetNotes(); });
     auto mirrorButton =
         rt::make<px::PxButton>(duetButton->x + 100, duetButton->y, "Mirror Notes", [this] { mirrorNotes(); });
-    auto caption = rt::make<px::PxText>(stepperBeats->x, stepperBeats->y - 15, 0, "Beats per Section:");
+    auto caption = px::PxUIText::caption(stepperBeats->x, stepperBeats->y - 15, "Beats per Section:");
 
     auto page = rt::make<px::PxUIGroup>();
     page->name = "Section";

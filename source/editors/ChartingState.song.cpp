@@ -5,15 +5,16 @@
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/text/PxText.h"
+#include "px/ui/PxUIText.h"
 #include "runtime/Files.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Paths.h"
-#include "source/play/PlayStateAccess.h"
-#include "source/menus/Prompt.h"
 #include "source/editors/ChartingState.h"
+#include "source/menus/Prompt.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace game {
 
@@ -154,7 +155,7 @@ void ChartingState::addSongUI() {
         {"Note Texture:", {noteSkinInputText->x, noteSkinInputText->y - 15}},
         {"Note Splashes Texture:", {noteSplashesInputText->x, noteSplashesInputText->y - 15}},
     };
-    for (const auto& [label, at] : labels) page->add(rt::make<px::PxText>(at.first, at.second, 0, label).get());
+    for (const auto& [label, at] : labels) page->add(px::PxUIText::caption(at.first, at.second, label).get());
     addSongDropDowns(*page, playerX, playerY);
 
     UI_box->addGroup(page.get());

@@ -1,5 +1,8 @@
 // The chart editor's waveform: the current section's instrumental and/or voices drawn behind the
-// grid as one blue bar per pixel row, from the sounds' decoded samples.
+// grid as one blue bar per row of one picture, from the sounds' decoded samples. The picture has
+// a row per pixel of the grid up to MAX_WAVEFORM_ROWS and is stretched over taller grids (at deep
+// zoom a row covers several pixels); unlike the grid it is not drawn in pieces, whose pictures
+// would take the grid's whole height in memory.
 #include <algorithm>
 #include <cmath>
 

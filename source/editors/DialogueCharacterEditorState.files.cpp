@@ -25,7 +25,8 @@ void DialogueCharacterEditorState::saveCharacter() {
 }
 
 void DialogueCharacterEditorState::onLoadComplete(display::FileReference* file) {
-    const rt::Value loaded = EditorFileDialog::readChosen(file, {"dialogue_pos"});
+    const rt::Value loaded =
+        EditorFileDialog::readChosen(file, EditorFileDialog::kMaxDialogueCharacterBytes, {"dialogue_pos"});
     if (loaded.record()) {
         character->jsonFile = loaded;
         reloadCharacter();

@@ -5,6 +5,7 @@
 #include "px/PxG.h"
 #include "px/ui/PxButton.h"
 #include "px/ui/PxUI.h"
+#include "px/ui/PxUIText.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "source/editors/EditorRecord.h"
@@ -26,7 +27,7 @@ rt::Ref<px::PxUITabMenu> tabMenu(std::initializer_list<const char*> names, doubl
 }
 
 void caption(px::PxUI& page, double x, double y, const char* text) {
-    page.add(rt::make<px::PxText>(x, y - 18, 0, std::string(text), 8).get());
+    page.add(px::PxUIText::caption(x, y - 18, text).get());
 }
 
 // The first entry of the list whose trimmed name is `name`, passing over entries that are not

@@ -9,6 +9,7 @@
 #include "px/input/mouse/PxMouse.h"
 #include "px/ui/PxButton.h"
 #include "px/ui/PxUI.h"
+#include "px/ui/PxUIText.h"
 #include "px/util/PxColor.h"
 #include "runtime/Bind.h"
 #include "runtime/ClassInfo.h"
@@ -156,7 +157,7 @@ void DialogueEditorState::addDialogueLineUI() {
         if (DialogueEditorState* editor = self.get()) editor->saveDialogue();
     });
 
-    auto caption = [&](double y, const char* text) { page->add(rt::make<px::PxText>(10, y - 18, 0, text, 8).get()); };
+    auto caption = [&](double y, const char* text) { page->add(px::PxUIText::caption(10, y - 18, text).get()); };
     caption(speedStepper->y, "Interval/Speed (ms):");
     caption(characterInputText->y, "Character:");
     caption(soundInputText->y, "Sound file name:");

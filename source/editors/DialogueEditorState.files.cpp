@@ -35,7 +35,8 @@ void DialogueEditorState::saveDialogue() {
 }
 
 void DialogueEditorState::onLoadComplete(display::FileReference* file) {
-    const rt::Value loaded = EditorFileDialog::readChosen(file, {"dialogue"}, hasLines);
+    const rt::Value loaded =
+        EditorFileDialog::readChosen(file, EditorFileDialog::kMaxDialogueBytes, {"dialogue"}, hasLines);
     if (loaded.record()) {
         dialogueFile = loaded;
         changeText();

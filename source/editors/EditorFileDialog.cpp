@@ -1,6 +1,8 @@
 // The editors' file dialogs: open, read, check and take over; write and save.
 #include "source/editors/EditorFileDialog.h"
 
+#include <filesystem>
+
 #include "platform/display/FileFilter.h"
 #include "px/PxG.h"
 #include "px/system/frontEnds/LogFrontEnd.h"
@@ -44,13 +46,28 @@ void EditorFileDialog::browse(rt::Ref<display::FileReference>& slot, Handler onS
     }
 }
 
-rt::Value EditorFileDialog::readChosen(display::FileReference* file, std::initializer_list<const char*> required,
+rt::Value EditorFileDialog::readChosen(display::FileReference* file, size_t maxBytes,
+                                       std::initializer_list<const char*> required,
                                        const std::function<bool(const rt::Record&)>& check) {
     file->removeAllListeners();
     if (file->_path.empty()) return rt::Value();
+    const std::string tooLarge =
+        "Could not load " + file->name + ": the file is larger than " + std::to_string(maxBytes) + " bytes";
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file->_path, ec);
+    if (!ec && size > maxBytes) {
+        RT_TRACE(tooLarge);
+        return rt::Value();
+    }
     rt::Value parsed;
     try {
-        parsed = rt::Json::parse(rt::Files::readText(file->_path));
+        const std::string text = rt::Files::readText(file->_path);
+        // It may have grown since it was measured.
+        if (text.size() > maxBytes) {
+            RT_TRACE(tooLarge);
+            return rt::Value();
+        }
+        parsed = rt::Json::parse(text);
     } catch (const rt::Exception& e) {
         RT_TRACE("Could not load " + file->name + ": " + e.value().toString());
         return rt::Value();

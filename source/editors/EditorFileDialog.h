@@ -9,6 +9,7 @@
 // clears its own dialog.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -24,13 +25,23 @@ class EditorFileDialog {
 public:
     using Handler = std::function<void(display::FileReference*)>;
 
+    // The largest file each editor's load reads (the chart editor's charts go through the chart
+    // reader's own Song::kMaxChartBytes): far above any real file of its kind, so that only a
+    // broken or hostile file is refused, before it is read.
+    static constexpr size_t kMaxWeekBytes = size_t(1) << 20;
+    static constexpr size_t kMaxMenuCharacterBytes = size_t(1) << 20;
+    static constexpr size_t kMaxDialogueBytes = size_t(8) << 20;
+    static constexpr size_t kMaxDialogueCharacterBytes = size_t(1) << 20;
+
     // Shows the open dialog on a new reference kept in `slot`, listening for "select", "cancel" and
     // "ioError". A dialog already open elsewhere refuses it: `slot` keeps what it held.
     static void browse(rt::Ref<display::FileReference>& slot, Handler onSelect, Handler onCancel, Handler onError);
-    // The chosen file parsed, when it is a JSON object that holds each required key with a value
-    // other than null and passes `check` when one is given (traced as "Successfully loaded file: "
-    // and the name less ".json"); null when it is rejected. Takes the load listeners off.
-    static rt::Value readChosen(display::FileReference* file, std::initializer_list<const char*> required,
+    // The chosen file parsed, when it is at most `maxBytes` long (a longer one is traced and not
+    // read) and a JSON object that holds each required key with a value other than null and
+    // passes `check` when one is given (traced as "Successfully loaded file: " and the name less
+    // ".json"); null when it is rejected. Takes the load listeners off.
+    static rt::Value readChosen(display::FileReference* file, size_t maxBytes,
+                                std::initializer_list<const char*> required,
                                 const std::function<bool(const rt::Record&)>& check = {});
     // Writes `record` as JSON with one tab per level and shows the save dialog proposing
     // `proposedName` on a new reference kept in `slot`, listening for "complete", "cancel" and

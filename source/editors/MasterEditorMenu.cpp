@@ -10,14 +10,14 @@
 #include "runtime/Trace.h"
 #include "source/characters/Character.h"
 #include "source/data/Controls.h"
-#include "source/startup/DiscordClient.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
+#include "source/data/WeekData.h"
 #include "source/menus/FreeplayState.h"
 #include "source/menus/LoadingState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuAudio.h"
-#include "source/data/Paths.h"
-#include "source/data/PlayerSettings.h"
-#include "source/data/WeekData.h"
+#include "source/startup/DiscordClient.h"
 
 namespace game {
 
@@ -74,6 +74,12 @@ void MasterEditorMenu::create() {
         auto row = rt::make<Alphabet>(90, 320, options[i], true);
         row->isMenuItem = true;
         row->targetY = int32_t(i);
+        // A name too long for the screen at the selected row's place is drawn smaller to fit.
+        const double room = px::PxG::width - 90 - 20, wide = row->get_width();
+        if (wide > room) {
+            row->set_scaleX(room / wide);
+            row->set_scaleY(room / wide);
+        }
         grpTexts->add(row.get());
         row->snapToPosition();
     }

@@ -12,6 +12,7 @@
 #include "px/input/mouse/PxMouse.h"
 #include "px/ui/PxButton.h"
 #include "px/ui/PxUI.h"
+#include "px/ui/PxUIText.h"
 #include "px/ui/StrNameLabel.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
@@ -167,9 +168,7 @@ void MenuCharacterEditorState::addCharacterUI() {
     });
     scaleStepper = rt::make<px::PxUINumericStepper>(140, imageInputText->y, 0.05, 1, 0.1, 30, 2);
 
-    auto caption = [](double x, double y, const char* text) {
-        return rt::make<px::PxText>(x, y, 0, std::string(text), 8);
-    };
+    auto caption = [](double x, double y, const char* text) { return px::PxUIText::caption(x, y, text); };
     page->add(caption(10, imageInputText->y - 18, "Image file name:").get());
     page->add(caption(10, idleInputText->y - 18, "Idle animation on the .XML:").get());
     page->add(caption(scaleStepper->x, scaleStepper->y - 18, "Scale:").get());
@@ -314,7 +313,8 @@ void MenuCharacterEditorState::loadCharacter() {
 
 void MenuCharacterEditorState::onLoadComplete(display::FileReference& file) {
     EditorFileDialog::finish(_file, &file);
-    rt::Value loaded = EditorFileDialog::readChosen(&file, {"idle_anim", "confirm_anim"});
+    rt::Value loaded =
+        EditorFileDialog::readChosen(&file, EditorFileDialog::kMaxMenuCharacterBytes, {"idle_anim", "confirm_anim"});
     if (loaded.isNull()) return;
     characterFile = loaded;
     reloadSelectedCharacter();

@@ -10,6 +10,7 @@
 #include "px/input/keyboard/PxKey.h"
 #include "px/ui/PxButton.h"
 #include "px/ui/PxUI.h"
+#include "px/ui/PxUIText.h"
 #include "px/ui/StrNameLabel.h"
 #include "px/util/PxColor.h"
 #include "runtime/Bind.h"
@@ -147,9 +148,8 @@ void WeekEditorFreeplayState::addFreeplayUI() {
                 r->set("hideFreeplay", rt::Value(s->hideFreeplayCheckbox->checked));
     };
 
-    page->add(
-        rt::make<px::PxText>(10, bgColorStepperR->y - 18, 0, std::string("Selected background Color R/G/B:"), 8).get());
-    page->add(rt::make<px::PxText>(10, iconInputText->y - 18, 0, std::string("Selected icon:"), 8).get());
+    page->add(px::PxUIText::caption(10, bgColorStepperR->y - 18, "Selected background Color R/G/B:").get());
+    page->add(px::PxUIText::caption(10, iconInputText->y - 18, "Selected icon:").get());
     page->add(bgColorStepperR.get());
     page->add(bgColorStepperG.get());
     page->add(bgColorStepperB.get());

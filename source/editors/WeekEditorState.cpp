@@ -9,6 +9,7 @@
 #include "px/input/mouse/PxMouse.h"
 #include "px/ui/PxButton.h"
 #include "px/ui/PxUI.h"
+#include "px/ui/PxUIText.h"
 #include "px/ui/StrNameLabel.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
@@ -37,8 +38,8 @@ rt::Value defaultColor() {
 }
 
 // A caption 18 pixels above its widget, as wide as its text.
-rt::Ref<px::PxText> caption(double x, double y, const std::string& text) {
-    return rt::make<px::PxText>(x, y, 0, text, 8);
+rt::Ref<px::PxUIText> caption(double x, double y, const std::string& text) {
+    return px::PxUIText::caption(x, y, text);
 }
 
 rt::Ref<px::PxUIInputText> input(double x, double y, int32_t width) {

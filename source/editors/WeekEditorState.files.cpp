@@ -21,7 +21,8 @@ void WeekEditorState::loadWeek() {
 
 void WeekEditorState::onLoadComplete(display::FileReference& file) {
     EditorFileDialog::finish(_file, &file);
-    rt::Value week = EditorFileDialog::readChosen(&file, {"weekCharacters", "weekName"});
+    rt::Value week =
+        EditorFileDialog::readChosen(&file, EditorFileDialog::kMaxWeekBytes, {"weekCharacters", "weekName"});
     // A rejected file leaves the record, the name and the screen as they were.
     if (week.isNull()) return;
     loadedWeek = week;

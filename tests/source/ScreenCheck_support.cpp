@@ -82,7 +82,14 @@ Box inkBox(px::PxSprite& sprite, const rt::Ref<px::PxCameraList>& around) {
                 x1 = std::max(x1, x);
                 y1 = std::max(y1, y);
             }
-    if (x1 < 0) return {};
+    // A clipped sprite (an input field's scrolled text) inks only inside its clip rectangle.
+    if (const px::PxRect* clip = sprite.clipRect.get()) {
+        x0 = std::max(x0, int(std::floor(clip->x)));
+        y0 = std::max(y0, int(std::floor(clip->y)));
+        x1 = std::min(x1, int(std::ceil(clip->x + clip->width)) - 1);
+        y1 = std::min(y1, int(std::ceil(clip->y + clip->height)) - 1);
+    }
+    if (x1 < x0 || y1 < y0) return {};
     rt::Ref<px::PxRect> r = sprite.getScreenBounds(nullptr, camera);
     const double sx = r->width / sprite.frameWidth, sy = r->height / sprite.frameHeight;
     double left = sprite.flipX ? r->x + (sprite.frameWidth - 1 - x1) * sx : r->x + x0 * sx;

@@ -187,11 +187,14 @@ void theatre() {
 
 // ---- "spooky": a haunted house, lit by lightning
 
+// Wide enough for the camera on the player at the stage's zoom (the picture starts at x -200).
+constexpr int kSpookyW = 2100, kSpookyH = 1000;
+
 void spookyHouse(cairo_t* cr, bool flash) {
     unsigned sky = flash ? 0xC8C8F0 : 0x181830;
     unsigned house = flash ? 0x8080A8 : 0x2A2440;
     unsigned trim = flash ? 0x606088 : 0x1A1628;
-    rect(cr, 0, 0, 1800, 1000, sky);
+    rect(cr, 0, 0, kSpookyW, kSpookyH, sky);
     if (!flash) ellipse(cr, 1500, 140, 70, 70, 0xE8E8C0);
     polygon(cr, {{200, 380}, {900, 60}, {1600, 380}}, trim);
     rect(cr, 260, 370, 1280, 500, house);
@@ -200,18 +203,18 @@ void spookyHouse(cairo_t* cr, bool flash) {
         rect(cr, 405 + i * 320, 450, 10, 180, trim);
         rect(cr, 340 + i * 320, 535, 140, 10, trim);
     }
-    rect(cr, 0, 760, 1800, 240, flash ? 0x707090 : 0x221E30);
-    rect(cr, 0, 760, 1800, 14, flash ? 0x9090B0 : 0x2E2840);
+    rect(cr, 0, 760, kSpookyW, 240, flash ? 0x707090 : 0x221E30);
+    rect(cr, 0, 760, kSpookyW, 14, flash ? 0x9090B0 : 0x2E2840);
     if (flash) {
         polygon(cr, {{1250, 0}, {1300, 0}, {1220, 200}, {1290, 200}, {1150, 480}, {1200, 250}, {1140, 250}}, 0xFFFFFF);
     }
 }
 
 void spooky() {
-    write("halloween_bg_low", 1800, 1000, [](cairo_t* cr) { spookyHouse(cr, false); });
+    write("halloween_bg_low", kSpookyW, kSpookyH, [](cairo_t* cr) { spookyHouse(cr, false); });
     art::Atlas a;
-    a.addAnimation("halloweem bg0", 1, 1800, 1000, [](cairo_t* cr, int, int) { spookyHouse(cr, false); });
-    a.addAnimation("halloweem bg lightning strike", 3, 1800, 1000,
+    a.addAnimation("halloweem bg0", 1, kSpookyW, kSpookyH, [](cairo_t* cr, int, int) { spookyHouse(cr, false); });
+    a.addAnimation("halloweem bg lightning strike", 3, kSpookyW, kSpookyH,
                    [](cairo_t* cr, int i, int) { spookyHouse(cr, i < 2); });
     writeSheet(a, "halloween_bg");
 }
@@ -602,21 +605,24 @@ void school() {
         addNumbered(a, "BG fangirls dissuaded", {0, 1, 2, 3, 15, 16, 17, 18}, 150, 70, girls(true));
         writeSheet(a, "weeb/bgFreaks");
     }
-    // The school's nightmare: a red, shaking version, drawn at native size and scaled by six.
+    // The school's nightmare: a red, shaking version, drawn at native size and scaled by six
+    // about its middle; 50 pixels of ground and sky either side of the school reach the edges of
+    // the camera's view on either character.
+    constexpr int kEvilW = 440, kEvilH = 220;
     auto evil = [](cairo_t* cr, int i) {
         pixelated(cr);
-        rect(cr, 0, 0, 340, 220, 0x200810);
-        double shake = i % 2 ? 2 : 0;
-        rect(cr, 60 + shake, 50, 220, 80, 0x501828);
-        polygon(cr, {{50 + shake, 52}, {170 + shake, 24}, {290 + shake, 52}}, 0x300818);
-        for (int k = 0; k < 7; ++k) rect(cr, 72 + k * 30 + shake, 64, 16, 14, i == 2 ? 0xF03040 : 0xA01828);
-        rect(cr, 0, 150, 340, 70, 0x401020);
-        for (int k = 0; k < 10; ++k) rect(cr, k * 36 + (i * 5) % 36, 170 + (k % 3) * 12, 20, 3, 0x602030);
+        rect(cr, 0, 0, kEvilW, kEvilH, 0x200810);
+        const double shake = i % 2 ? 2 : 0, x0 = (kEvilW - 340) / 2 + shake;
+        rect(cr, x0 + 60, 50, 220, 80, 0x501828);
+        polygon(cr, {{x0 + 50, 52}, {x0 + 170, 24}, {x0 + 290, 52}}, 0x300818);
+        for (int k = 0; k < 7; ++k) rect(cr, x0 + 72 + k * 30, 64, 16, 14, i == 2 ? 0xF03040 : 0xA01828);
+        rect(cr, 0, 150, kEvilW, 70, 0x401020);
+        for (int k = 0; k < 13; ++k) rect(cr, k * 36 + (i * 5) % 36, 170 + (k % 3) * 12, 20, 3, 0x602030);
     };
-    write("weeb/animatedEvilSchool_low", 340, 220, [&](cairo_t* cr) { evil(cr, 0); });
+    write("weeb/animatedEvilSchool_low", kEvilW, kEvilH, [&](cairo_t* cr) { evil(cr, 0); });
     {
         art::Atlas a;
-        a.addAnimation("background 2", 3, 340, 220, [&](cairo_t* cr, int i, int) { evil(cr, i); });
+        a.addAnimation("background 2", 3, kEvilW, kEvilH, [&](cairo_t* cr, int i, int) { evil(cr, i); });
         writeSheet(a, "weeb/animatedEvilSchool");
     }
     {

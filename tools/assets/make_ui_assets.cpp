@@ -277,10 +277,17 @@ void popUps() {
 
 // ---- HUD frames, check box, achievements, loading picture
 
-void barFrame(const std::string& key, int w, int h) {
+// A bar's frame: the bar is drawn four pixels inside it. With `whiteInside` the part the bar
+// covers is white, so a tint colours it (the character editor shows a health colour that way)
+// while the rim stays dark.
+void barFrame(const std::string& key, int w, int h, bool whiteInside) {
     art::writeImage(gImages + "/" + key + ".png", w, h, [&](cairo_t* cr) {
         art::roundedRect(cr, 1, 1, w - 2, h - 2, 4);
         art::fillAndOutline(cr, 0x000000, 0x3A3A4A, 2);
+        if (!whiteInside) return;
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        art::setColor(cr, kWhite);
+        cairo_fill(cr);
     });
 }
 
@@ -371,33 +378,69 @@ void loadingPicture() {
 
 // ---- speech-bubble dialogue
 
-// A bubble 1000 by 300 wide with its tail up-left (or up in the middle for a centre speaker);
-// `grow` from 0 to 1 opens it, `angry` makes its edge jagged.
+// The speech bubble. The box draws every frame at one place (70, 370) and scale (0.9) with a
+// fixed draw offset per kind: (10, 10) for the normal bubbles, (50, 75) for the loud one and
+// (50, 40) for the loud middle one, each 10 pixels less in y when flipped for a left speaker.
+// The frames are sized so that with those offsets every kind's body covers the same screen
+// area, the one the box's text is typed in (x 175 onwards, rows wrapping past 65% of the screen,
+// from y 408 for long texts): a frame's top left lands at 70 - ox + 0.05 w, 370 - oy + 0.05 h,
+// and a body centred across its frame stays put when flipped.
+struct BubbleFrame {
+    int w, h;
+    double bodyTop;  // the body's top edge in frame pixels
+};
+constexpr double kBodyW = 1220, kBodyH = 281;
+constexpr BubbleFrame kNormalBubble{1260, 300, 14};        // centre (630, 154.5): screen (690, 514)
+constexpr BubbleFrame kLoudBubble{1340, 438, 78.5};        // offset (50, 75): the same centre
+constexpr BubbleFrame kLoudMiddleBubble{1340, 368, 43.5};  // offset (50, 40): the same centre
+
+// The loud body: a rectangle with spikes out of every side, one every 60 pixels or so.
+void spikyBody(cairo_t* cr, double x0, double y0, double x1, double y1, double spikeX, double spikeY) {
+    struct Side {
+        double ax, ay, bx, by, nx, ny;
+    };
+    const Side sides[] = {{x0, y0, x1, y0, 0, -spikeY},
+                          {x1, y0, x1, y1, spikeX, 0},
+                          {x1, y1, x0, y1, 0, spikeY},
+                          {x0, y1, x0, y0, -spikeX, 0}};
+    cairo_new_path(cr);
+    for (const Side& side : sides) {
+        const double length = std::hypot(side.bx - side.ax, side.by - side.ay);
+        const int pieces = std::max(1, int(std::lround(length / 60)));
+        for (int k = 0; k < pieces; ++k) {
+            const double t0 = double(k) / pieces, tm = (k + 0.5) / pieces;
+            cairo_line_to(cr, side.ax + (side.bx - side.ax) * t0, side.ay + (side.by - side.ay) * t0);
+            cairo_line_to(cr, side.ax + (side.bx - side.ax) * tm + side.nx,
+                          side.ay + (side.by - side.ay) * tm + side.ny);
+        }
+    }
+    cairo_close_path(cr);
+}
+
 void bubble(cairo_t* cr, bool centre, bool angry, double grow, double wobble) {
-    double cx = 500, cy = 170;
-    double w = 900 * grow, h = 220 * grow;
+    const BubbleFrame& f = !angry ? kNormalBubble : centre ? kLoudMiddleBubble : kLoudBubble;
+    const double cx = f.w / 2.0, cy = f.bodyTop + kBodyH / 2;
+    const double w = kBodyW * grow, h = kBodyH * grow;
+    const double top = cy - h / 2;
     auto body = [&] {
-        cairo_new_path(cr);
         if (angry) {
-            int spikes = 28;
-            for (int k = 0; k < spikes; ++k) {
-                double a = 2 * M_PI * k / spikes;
-                double r = (k % 2 == 0) ? 1.0 : 0.82 + 0.02 * wobble;
-                cairo_line_to(cr, cx + std::cos(a) * w / 2 * r, cy + std::sin(a) * h / 2 * r);
-            }
-            cairo_close_path(cr);
+            const double room = (f.h - kBodyH) / 2 - 6;
+            const double spike = (1 + 0.06 * wobble) * grow;
+            spikyBody(cr, cx - w / 2, top, cx + w / 2, top + h, 36 * spike, std::min(60.0, room) * spike);
         } else {
-            art::roundedRect(cr, cx - w / 2, cy - h / 2 + wobble, w, h, 60 * grow);
+            cairo_new_path(cr);
+            art::roundedRect(cr, cx - w / 2, top + wobble, w, h, 40 * grow);
         }
     };
-    // The tail reaches up towards the speaker once the bubble is mostly open.
-    bool tail = grow > 0.6;
-    double tx = centre ? 500 : 220;
+    // The tail points up at the speaker: a right one when not flipped (a left speaker's box is
+    // flipped), the middle one from the middle. The box's place leaves it only the frame's top.
+    bool tail = !angry && grow > 0.6;
+    const double tx = centre ? cx : f.w - 300;
     auto tailPath = [&] {
         cairo_new_path(cr);
-        cairo_move_to(cr, tx - 40, cy - h / 2 + 44);
-        cairo_line_to(cr, centre ? tx : tx - 90, 8);
-        cairo_line_to(cr, tx + 40, cy - h / 2 + 44);
+        cairo_move_to(cr, tx - 40, top + 24);
+        cairo_line_to(cr, centre ? tx : tx + 50, 2);
+        cairo_line_to(cr, tx + 40, top + 24);
         cairo_close_path(cr);
     };
     // Both outlines first, then both fills, so the seam between tail and bubble disappears.
@@ -433,9 +476,10 @@ void speechBubble() {
         {"AHH Speech Bubble middle", "speech bubble Middle loud open", true, true},
     };
     for (const Kind& k : kinds) {
-        atlas.addAnimation(k.loop, 2, 1000, 300,
+        const BubbleFrame& f = !k.angry ? kNormalBubble : k.centre ? kLoudMiddleBubble : kLoudBubble;
+        atlas.addAnimation(k.loop, 2, f.w, f.h,
                            [k](cairo_t* cr, int i, int) { bubble(cr, k.centre, k.angry, 1, i == 0 ? 0 : 3); });
-        atlas.addAnimation(k.open, 3, 1000, 300, [k](cairo_t* cr, int i, int count) {
+        atlas.addAnimation(k.open, 3, f.w, f.h, [k](cairo_t* cr, int i, int count) {
             bubble(cr, k.centre, k.angry, 0.4 + 0.6 * double(i + 1) / count, 0);
         });
     }
@@ -535,10 +579,12 @@ void dialoguePortrait(const std::string& portraitName, const std::string& image,
 
 // ---- pixel dialogue
 
-// The pixel text box, 230 by 130 with the box in the lower part; `open` from 0 to 1 unfolds it.
+// The pixel text box, 230 by 122 with the box in the lower part; `open` from 0 to 1 unfolds it.
 void pixelBox(cairo_t* cr, double open, unsigned fill, unsigned border, bool jagged, double shake) {
     crisp(cr);
-    double h = 56 * open, top = 98 - h / 2 + shake;
+    // Centred on row 92 of a 122-row frame: at the box's place and scale (y 45, 5.4 times) the
+    // whole box stays on a 720-pixel screen.
+    double h = 56 * open, top = 92 - h / 2 + shake;
     cairo_rectangle(cr, 12, top, 206, std::max(2.0, h));
     art::setColor(cr, border);
     cairo_fill(cr);
@@ -572,7 +618,7 @@ void pixelDialogue() {
     };
     for (const BoxKind& b : boxes) {
         art::Atlas atlas;
-        atlas.addAnimation(b.prefix, b.frames, 230, 130, [b](cairo_t* cr, int i, int count) {
+        atlas.addAnimation(b.prefix, b.frames, 230, 122, [b](cairo_t* cr, int i, int count) {
             double open = std::min(1.0, double(i + 1) / (count - 1 > 0 ? count - 1 : 1));
             double shake = b.jagged && i % 2 == 1 ? 2 : 0;
             pixelBox(cr, open, b.fill, b.border, b.jagged, shake);
@@ -732,8 +778,8 @@ int main(int argc, char** argv) {
         pixelNoteSheets("NOTE_assets", kLaneColours);
         pixelNoteSheets("HURTNOTE_assets", kHurtColours);
         popUps();
-        barFrame("healthBar", 601, 19);
-        barFrame("timeBar", 400, 19);
+        barFrame("healthBar", 601, 19, true);
+        barFrame("timeBar", 400, 19, false);
         checkbox();
         achievements();
         loadingPicture();

@@ -1,13 +1,17 @@
 // Pictures of each stage as the game shows it (the built-in ones and the story's scripted
 // rooftop): the first song of the stage's week opened in free play by the game's own play state
 // (its chart, characters, stage file, stage art and props, heads-up display) in a real window, a
-// few frames after the song's creation. Run it under xvfb-run for no screen. The pictures are
-// for looking at; they are not committed.
+// few frames after the song's creation; the same with the camera settled on the player; and the
+// story openings with a dialogue box (the school week's pixel boxes, the example mod's speech
+// bubble, one picture per line). Run it under xvfb-run for no screen. The pictures are for
+// looking at; they are not committed.
 //
 // Usage: stage_shots <repository root> <output folder> [shot ...]   (default: all)
-// Writes <output folder>/<shot>.png: one per stage, named after it, and "tank-stress".
+// Writes <output folder>/<shot>.png: one per stage, named after it, "tank-stress", "<stage>-player",
+// "senpai-dialogue", "roses-dialogue", "thorns-dialogue" and "bubble-1" to "bubble-4".
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,30 +25,73 @@
 #include "px/input/mouse/PxMouse.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "source/data/Paths.h"
+#include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
+#include "source/menus/TypedAlphabet.h"
+#include "source/play/DialogueBoxOrvix.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/startup/ManifestResources.h"
 
 namespace {
 
-// The song each picture opens (the first of the stage's week; the tank week's last song too).
+// The song each picture opens (the first of the stage's week; the tank week's last song too), in
+// story mode or not, from a mod's folder or not; the picture is kept after `frames` frames, and
+// `each` runs on the play state before every frame's drawing (with the frame's number).
 struct Shot {
-    const char* name;
+    std::string name;
     const char* song;
+    bool story = false;
+    const char* mod = "";
+    int frames = 6;
+    std::function<void(game::PlayState&, int)> each = nullptr;
 };
 
-const Shot kShots[] = {
-    {"stage", "ded-odadoz"},   {"spooky", "spookeez"},   {"zudavo", "pico"},
-    {"limo", "satin-panties"}, {"mall", "cocoa"},        {"mallEvil", "winter-horrorland"},
-    {"school", "senpai"},      {"zovoraVado", "thorns"}, {"tank", "ugh"},
-    {"tank-stress", "stress"}, {"rooftop", "overload"},
-};
+// The camera settled on the player, at the stage's zoom.
+void onThePlayer(game::PlayState& s, int) {
+    if (!s.camFollow || !s.camGame) return;
+    s.moveCamera(false);
+    s.snapCamFollowToPos(s.camFollow->x, s.camFollow->y);
+    s.camGame->set_zoom(s.defaultCamZoom);
+    s.camGame->snapToTarget();
+}
+
+// The speech bubble's `line`-th line (from 1) shown whole: earlier lines passed at the start.
+std::function<void(game::PlayState&, int)> bubbleLine(int line) {
+    return [line](game::PlayState& s, int frame) {
+        game::DialogueBoxOrvix* box = s.orvixDialogue.get();
+        const rt::Record* file = box ? box->dialogueList.record() : nullptr;
+        const rt::Array* lines = file ? file->get("dialogue").array() : nullptr;
+        if (!lines || frame < 60) return;
+        while (box->currentText < line && box->currentText < lines->length()) box->startNextDialog();
+        if (box->daText) box->daText->finishText();
+    };
+}
+
+std::vector<Shot> allShots() {
+    const Shot stages[] = {
+        {"stage", "ded-odadoz"},   {"spooky", "spookeez"},   {"zudavo", "pico"},
+        {"limo", "satin-panties"}, {"mall", "cocoa"},        {"mallEvil", "winter-horrorland"},
+        {"school", "senpai"},      {"zovoraVado", "thorns"}, {"tank", "ugh"},
+        {"tank-stress", "stress"}, {"rooftop", "overload"},
+    };
+    std::vector<Shot> out;
+    for (const Shot& s : stages) out.push_back(s);
+    for (const Shot& s : stages) out.push_back({s.name + "-player", s.song, false, "", 8, onThePlayer});
+    // The school intro fades in before the box opens and types its first line.
+    for (const char* song : {"senpai", "roses", "thorns"})
+        out.push_back({std::string(song) + "-dialogue", song, true, "", 420});
+    for (int line = 1; line <= 4; ++line)
+        out.push_back({"bubble-" + std::to_string(line), "tutorial", true, "PelwickExample", 90, bubbleLine(line)});
+    return out;
+}
 
 // A new play state on the shot's chart, without the fade that would cover its first frames.
 rt::Ref<px::PxState> playStateFor(const Shot& shot) {
+    game::Paths::currentModDirectory = shot.mod;
     game::PlayStateAccess::SONG = game::Song::loadFromJson(shot.song, shot.song);
-    game::PlayStateAccess::isStoryMode = false;
+    game::PlayStateAccess::isStoryMode = shot.story;
     px::PxTransitionableState::skipNextTransOut = true;
     return rt::make<game::PlayState>();
 }
@@ -64,18 +111,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string out = std::filesystem::absolute(argv[2]).string();
+    const std::vector<Shot> all = allShots();
     std::vector<Shot> shots;
     for (int i = 3; i < argc; ++i) {
-        for (const Shot& s : kShots)
+        for (const Shot& s : all)
             if (s.name == std::string(argv[i])) shots.push_back(s);
     }
-    if (argc <= 3) shots.assign(std::begin(kShots), std::end(kShots));
+    if (argc <= 3) shots = all;
     if (shots.empty()) {
         std::fprintf(stderr, "stage_shots: no such stage\n");
         return 2;
     }
     std::filesystem::create_directories(out);
     prepareAssets(argv[1]);
+    // Player 1's controls, which the dialogue boxes and the game-over screen read.
+    game::PlayerSettings::init();
 
     app::Application application({{"company", "GloamPelwick"}, {"file", "StageShots"}, {"name", "Stage shots"}});
     app::WindowAttributes attributes;
@@ -103,7 +153,11 @@ int main(int argc, char** argv) {
         app::FrameEvent::RENDER,
         [&](app::Event&) {
             if (px::PxG::mouse) px::PxG::mouse->set_visible(false);
-            if (++frames < 6) return;
+            const Shot& shot = shots[current];
+            ++frames;
+            if (shot.each)
+                if (auto* play = dynamic_cast<game::PlayState*>(px::PxG::get_state())) shot.each(*play, frames);
+            if (frames < shot.frames) return;
             gfx::Renderer* renderer = stage->windowRenderer();
             if (!renderer) {
                 std::fprintf(stderr, "stage_shots: no renderer\n");
@@ -111,7 +165,7 @@ int main(int argc, char** argv) {
                 application.exit(1);
                 return;
             }
-            std::string path = out + "/" + shots[current].name + ".png";
+            std::string path = out + "/" + shot.name + ".png";
             rt::Files::writeBytes(path, renderer->readPixels()->encodePNG());
             std::printf("%s\n", path.c_str());
             frames = 0;

@@ -4,6 +4,9 @@
 #include "px/ui/PxUIConfirm.h"
 
 #include "UIGame.h"
+#include "px/PxCamera.h"
+#include "px/PxG.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
 
 using px::PxUIConfirm;
 
@@ -103,6 +106,35 @@ TEST_F(ConfirmTest, TornDownUnansweredItRunsNeither) {
     g.step();
     EXPECT_TRUE(answers.empty());
     EXPECT_TRUE(q->isAnswered());
+}
+
+// Over a scrolled, zoomed world camera and a menu camera drawn over it, the question draws on a
+// camera of its own on top (unscrolled, unzoomed), a click on its Yes where it shows answers,
+// and the camera goes when it closes.
+TEST_F(ConfirmTest, ItAsksOnItsOwnCameraAboveTheScreensCameras) {
+    auto* cameras = dynamic_cast<px::CameraFrontEnd*>(px::PxG::cameras.get());
+    ASSERT_NE(cameras, nullptr);
+    auto* world = dynamic_cast<px::PxCamera*>(px::PxG::camera.get());
+    ASSERT_NE(world, nullptr);
+    world->scroll->set(-400, 900);
+    world->set_zoom(0.5);
+    auto menu = rt::make<px::PxCamera>();
+    cameras->add(menu.get(), false);
+    const int32_t before = cameras->count();
+
+    rt::Ref<PxUIConfirm> q = ask();
+    ASSERT_TRUE(q->topCamera);
+    EXPECT_EQ(cameras->at(cameras->count() - 1), q->topCamera.get());
+    EXPECT_EQ(q->topCamera->zoom, 1);
+    EXPECT_EQ(q->topCamera->scroll->x, 0);
+    click(int(q->yesButton->x) + 10, int(q->yesButton->y) + 8);
+    EXPECT_EQ(answers, std::vector<std::string>{"yes"});
+    g.step();
+    EXPECT_FALSE(open(q));
+    EXPECT_EQ(cameras->count(), before);
+    cameras->remove(menu.get(), true);
+    world->scroll->set(0, 0);
+    world->set_zoom(1);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 #include "UIGame.h"
 #include "platform/display/FileReference.h"
+#include "px/PxCamera.h"
+#include "px/PxG.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/ui/PxUIConfirm.h"
 #include "px/ui/PxUIFileDialogBackend.h"
 
@@ -199,6 +202,87 @@ TEST_F(FileDialogTest, ADialogTornDownUnansweredCancels) {
     g.step();
     EXPECT_EQ(events, std::vector<std::string>{"cancel"});
     EXPECT_FALSE(FileReference::isDialogOpen());
+}
+
+// Over a screen whose default camera is scrolled and zoomed and whose menu camera is drawn over
+// it (as in the chart and character editors), the dialog (and the question it asks) draws on a
+// camera of its own above all of them, unscrolled and unzoomed: its panel is centred on the
+// screen and a click where a row shows picks that row. The camera goes with the dialog.
+TEST_F(FileDialogTest, ItDrawsAndClicksOnItsOwnCameraAboveTheScreensCameras) {
+    auto* cameras = dynamic_cast<px::CameraFrontEnd*>(px::PxG::cameras.get());
+    ASSERT_NE(cameras, nullptr);
+    auto* world = dynamic_cast<px::PxCamera*>(px::PxG::camera.get());
+    ASSERT_NE(world, nullptr);
+    world->scroll->set(700, -300);
+    world->set_zoom(1.5);
+    auto menu = rt::make<px::PxCamera>();
+    menu->bgColor = 0;
+    cameras->add(menu.get(), false);
+    const int32_t before = cameras->count();
+
+    PxUIFileDialog* d = openBrowse({rt::make<FileFilter>("JSON", "json")});
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->topCamera);
+    EXPECT_EQ(cameras->count(), before + 1);
+    EXPECT_EQ(cameras->at(cameras->count() - 1), d->topCamera.get()) << "above every other camera";
+    EXPECT_EQ(d->topCamera->scroll->x, 0);
+    EXPECT_EQ(d->topCamera->scroll->y, 0);
+    EXPECT_EQ(d->topCamera->zoom, 1);
+    // Every part of the dialog draws there (the screen's default list is not its list).
+    ASSERT_EQ(d->get_cameras()->length(), 1);
+    EXPECT_EQ(d->get_cameras()->get(0).object(), d->topCamera.get());
+
+    clickRow(1);  // "sub", where it shows
+    EXPECT_EQ(d->folder, (dir / "sub").string());
+
+    d->nameInput->set_text("c.json");
+    d->cancel();
+    g.step();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(cameras->count(), before) << "its camera went with it";
+    cameras->remove(menu.get(), true);
+    world->scroll->set(0, 0);
+    world->set_zoom(1);
+}
+
+// A name longer than a row shows on one line, shortened around an ellipsis with its type kept;
+// picking the row still takes the whole name, and a long folder shows the end of its path.
+TEST_F(FileDialogTest, LongNamesStayOnTheirRow) {
+    const std::string name =
+        "an-uncommonly-long-chart-name-for-a-dialog-row-of-this-width-" + std::string(150, 'x') + ".json";
+    std::ofstream(dir / name) << "x";
+    PxUIFileDialog* d = openBrowse({rt::make<FileFilter>("JSON", "json")});
+    ASSERT_NE(d, nullptr);
+    const auto& entries = d->entries;
+    int32_t index = -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == name) index = int32_t(i);
+    ASSERT_GE(index, 0);
+    px::PxUIButton* row = d->rows[size_t(index)].get();
+    px::PxUIText* label = row->textLabel();
+    ASSERT_NE(label, nullptr);
+    const std::string shown = label->get_text();
+    EXPECT_NE(shown, name);
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with(".json")) << shown;
+    EXPECT_LE(label->textField->get_textWidth(), label->get_fieldWidth());
+    EXPECT_LE(label->get_height(), row->height + 2) << "one line, within its row";
+    px::PxUIText* shortRow = d->rows[1]->textLabel();
+    ASSERT_NE(shortRow, nullptr);
+    EXPECT_EQ(label->get_height(), shortRow->get_height());
+
+    d->pickEntry(index);
+    EXPECT_EQ(d->nameInput->get_text(), name);
+
+    const fs::path deep = dir / std::string(80, 'd') / std::string(80, 'e');
+    fs::create_directories(deep);
+    d->enterFolder(deep.string());
+    const std::string path = d->folderText->get_text();
+    EXPECT_TRUE(path.starts_with("...")) << path;
+    EXPECT_TRUE(path.ends_with(std::string(20, 'e'))) << path;
+    EXPECT_LE(d->folderText->get_height(), shortRow->get_height() + 2);
+    d->cancel();
+    g.step();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "px/ui/PxUINumericStepper.h"
 
 #include "UIGame.h"
+#include "platform/text/TextField.h"
 
 using px::PxUINumericStepper;
 
@@ -114,6 +115,30 @@ TEST_F(StepperTest, TypingANumberSetsTheValueAndTheFieldShowsItRoundedAfterwards
     click(700, 500);
     EXPECT_FALSE(f.get_hasFocus());
     EXPECT_EQ(f.get_text(), "999.0");
+}
+
+// The kit's field holds the longest value the stepper can show (its bounds at its decimals):
+// the value is never cut by the field or drawn under the + button; a short range keeps the
+// 25-pixel field, an absurd one stops at 120 pixels.
+TEST_F(StepperTest, TheFieldHoldsTheLongestValueItCanShow) {
+    struct Case {
+        double min, max;
+        int32_t decimals;
+        double shownValue;
+    };
+    const Case cases[] = {{1, 339, 3, 339}, {-9000, 9000, 0, -9000}, {0, 1, 2, 0.5}, {0, 1e300, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.max);
+        make(1, c.shownValue, c.min, c.max, c.decimals);
+        px::PxUIInputText& field = *stepper->text_field;
+        const double textWidth = field.textDisplay->textField->get_textWidth();
+        EXPECT_GE(field.boxWidth(), 25);
+        EXPECT_LE(field.boxWidth(), 120);
+        if (c.max < 1e6) EXPECT_LE(textWidth, field.boxWidth() - 4) << field.get_text();
+        EXPECT_GE(stepper->button_plus->x, field.x + field.boxWidth());
+        if (c.max == 1) EXPECT_EQ(field.boxWidth(), 25);
+        ui->remove(stepper.get(), true);
+    }
 }
 
 }  // namespace

@@ -76,6 +76,16 @@ TEST_F(CharacterEditorTest, OpensOnTheCharacterWithItsWidgetsFilled) {
     EXPECT_EQ(editor->healthIconInputText->get_text(), "bf");
     EXPECT_DOUBLE_EQ(editor->healthColorStepperG->get_value(), 176);
     EXPECT_EQ(editor->healthBarBG->color, int32_t(0xFF31B0D1));
+    // The preview shows that colour: the bar's picture is white inside (the tint colours it)
+    // within a dark rim, which stays dark.
+    if (auto pixels = editor->healthBarBG->get_pixels()) {
+        const int32_t w = pixels->get_width(), h = pixels->get_height();
+        EXPECT_EQ(pixels->getPixel32(w / 2, h / 2), 0xFFFFFFFFu);
+        EXPECT_EQ(pixels->getPixel32(5, h / 2), 0xFFFFFFFFu);
+        EXPECT_LT(pixels->getPixel32(w / 2, 1) & 0xFFu, 0x60u);
+    } else {
+        ADD_FAILURE() << "the health bar has no picture";
+    }
     EXPECT_EQ(editor->animationDropDown->get_selectedLabel(), "idle");
     EXPECT_EQ(editor->ghostDropDown->get_selectedLabel(), "");
     EXPECT_FALSE(editor->ghostChar->visible);
@@ -86,6 +96,11 @@ TEST_F(CharacterEditorTest, OpensOnTheCharacterWithItsWidgetsFilled) {
     EXPECT_EQ(editor->UI_characterbox->get_selected_tab_id(), "Character");
     EXPECT_DOUBLE_EQ(editor->UI_box->x, 1005);
     EXPECT_DOUBLE_EQ(editor->UI_characterbox->x, 905);
+    // The large menu stands right under the Settings menu's panel (tabs 20 + panel 120), its tabs
+    // clear of it.
+    EXPECT_DOUBLE_EQ(editor->UI_box->y, 25);
+    EXPECT_DOUBLE_EQ(editor->UI_characterbox->y, 25 + 140);
+    EXPECT_DOUBLE_EQ(editor->UI_box->back->y + editor->UI_box->back->height, editor->UI_characterbox->y);
     // The camera pointer is the debugger's cross-hair, 40 pixels wide.
     EXPECT_DOUBLE_EQ(editor->cameraFollowPointer->get_width(), 40);
     px::GraphicCursorCross cross(100, 50);

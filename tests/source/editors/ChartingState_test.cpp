@@ -125,11 +125,16 @@ TEST_F(ChartingStateTest, ANewChartGetsItsDefaultSections) {
     EXPECT_EQ(CoolUtil::difficulties->items, CoolUtil::defaultDifficulties->items);
     EXPECT_EQ(e.currentSongName, "test");
     EXPECT_EQ(ChartingState::lastSong, "test");
-    // The help text: 27 pieces, 12 pixels apart from the tab menu's bottom + 8 (its panel's bottom:
-    // the pages added later lie inside it).
+    // The help text: 27 pieces from the tab menu's bottom (its tabs and panel: 20 + 400 pixels)
+    // + 8, at most 12 pixels apart, the last one whole on the screen.
     ASSERT_EQ(e.helpTexts.size(), 27u);
-    EXPECT_EQ(e.helpTexts.front()->y, e.UI_box->back->y + e.UI_box->back->get_height() + 8);
-    EXPECT_EQ(e.helpTexts.back()->y - e.helpTexts.front()->y, 312);
+    EXPECT_EQ(e.UI_box->back->y + e.UI_box->back->get_height(), e.UI_box->y + 420);
+    EXPECT_EQ(e.helpTexts.front()->y, e.UI_box->y + 420 + 8);
+    for (size_t i = 1; i < e.helpTexts.size(); ++i) {
+        EXPECT_GT(e.helpTexts[i]->y, e.helpTexts[i - 1]->y);
+        EXPECT_LE(e.helpTexts[i]->y - e.helpTexts[i - 1]->y, 12);
+    }
+    EXPECT_LE(e.helpTexts.back()->y + e.helpTexts.back()->get_height(), px::PxG::height);
 }
 
 TEST_F(ChartingStateTest, GridHeightAndTimeMappingAtChosenZooms) {

@@ -7,16 +7,20 @@
 #include <functional>
 
 #include "platform/display/FileReference.h"
+#include "px/ui/PxUICheckBox.h"
 #include "px/ui/PxUIConfirm.h"
 #include "px/ui/PxUIFileDialog.h"
 #include "px/ui/PxUIFileDialogBackend.h"
+#include "px/ui/PxUINumericStepper.h"
 #include "source/editors/CharacterEditorState.h"
+#include "source/editors/ChartingState.h"
 #include "source/editors/DialogueCharacterEditorState.h"
 #include "source/editors/DialogueEditorState.h"
 #include "source/editors/MasterEditorMenu.h"
 #include "source/editors/MenuCharacterEditorState.h"
 #include "source/editors/WeekEditorFreeplayState.h"
 #include "source/editors/WeekEditorState.h"
+#include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/editors/MenuEditors_support.h"
 
 namespace game::testing {
@@ -142,6 +146,65 @@ TEST_F(EditorLeavingTest, YesLeavesTheChangeBehind) {
         press(ENTER);
         EXPECT_TRUE(stepUntilState<MasterEditorMenu>(60));
     }
+}
+
+// The chart editor compares every section: a change to a section without notes at the end of the
+// chart (its tempo, its beat count, its side) asks before Backspace leaves, also in the empty
+// section the editor appends when it opens; that section, untouched, and a visit to it do not.
+TEST_F(EditorLeavingTest, TheChartEditorAsksForChangesToTrailingSectionsWithoutNotes) {
+    constexpr int32_t BACKSPACE = 8, KEY_D = 68;
+    auto tick = [](ChartingState& e, px::PxUICheckBox& box) {
+        box.set_checked(!box.checked);
+        e.getEvent(px::PxUICheckBox::CLICK_EVENT, &box, rt::Value(box.checked), nullptr);
+    };
+    auto stepTo = [](ChartingState& e, px::PxUINumericStepper& stepper, double value) {
+        stepper.set_value(value);
+        e.getEvent(px::PxUINumericStepper::CHANGE_EVENT, &stepper, rt::Value(value), nullptr);
+    };
+    struct Case {
+        const char* what;
+        int32_t section;  // visited with D first; the chart's sections 1 and 2 have no notes, 3 is the editor's
+        std::function<void(ChartingState&)> edit;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing changed", 0, [](ChartingState&) {}, false},
+        {"the editor's own section visited", 3, [](ChartingState&) {}, false},
+        {"a tempo change in the last section", 2,
+         [&](ChartingState& e) {
+             tick(e, *e.check_changeBPM);
+             stepTo(e, *e.stepperSectionBPM, 150);
+         },
+         true},
+        {"the beat count of the last section", 2, [&](ChartingState& e) { stepTo(e, *e.stepperBeats, 3); }, true},
+        {"the side of a section without notes", 1, [&](ChartingState& e) { tick(e, *e.check_mustHitSection); }, true},
+        {"the side of the editor's own section", 3, [&](ChartingState& e) { tick(e, *e.check_mustHitSection); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setTestChart(100, {4, 4, 4}, {{0, 1}, {600, 2}});
+        ChartingState::resetStatics();
+        auto editor = rt::make<ChartingState>();
+        openEditor(editor);
+        step(2);
+        for (int32_t i = 0; i < c.section; ++i) {
+            press(KEY_D);
+            step();
+        }
+        ASSERT_EQ(editor->curSec, c.section);
+        c.edit(*editor);
+        step();
+        press(BACKSPACE);
+        step(2);
+        EXPECT_EQ(question(*editor) != nullptr, c.asks);
+        if (c.asks) {
+            escape();  // No: the editor stays with the change
+            EXPECT_EQ(px::PxG::get_state(), editor.get());
+        } else {
+            EXPECT_TRUE(stepUntilState<MasterEditorMenu>(60));
+        }
+    }
+    ChartingState::resetStatics();
 }
 
 TEST_F(EditorLeavingTest, SavingOverAFileThroughTheGameDialogAsksFirst) {

@@ -11,11 +11,14 @@
 #include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/math/PxPoint.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 #include "source/MenuTree_support.h"
+#include "source/content/GameAssets_support.h"
 #include "source/data/ClientPrefs.h"
+#include "source/menus/Alphabet.h"
 
 namespace game {
 namespace {
@@ -252,6 +255,66 @@ TEST_F(DialogueBoxOrvixTest, MusicFadesInUnderTheDialogue) {
     EXPECT_EQ(sound->music->get_volume(), 0);
     for (int i = 0; i < 120; ++i) tick();
     EXPECT_NEAR(sound->music->get_volume(), 1, 1e-9);
+}
+
+// The game's own bubble art: for every kind of bubble and speaker side (the right speaker's
+// bubble as drawn, the left one's flipped, the middle one's), once the bubble has opened, every
+// letter of a long line (wrapped into three rows, so raised) lies on the bubble's white body:
+// none runs past its edge and the loud bubbles are not drawn above their text.
+class DialogueBoxOrvixGameArtTest : public MenuTreeTest {
+protected:
+    void SetUp() override {
+        MenuTreeTest::SetUp();  // the headless 1280 x 720 game the text wraps by
+        testing::useGameAssets();
+    }
+};
+
+TEST_F(DialogueBoxOrvixGameArtTest, EveryBubbleHoldsItsWholeText) {
+    const std::string longLine =
+        "The shining notes are Glow Notes. Hit them for a little health, and mind the ones that hurt you!";
+    struct Case {
+        const char* portrait;  // bf speaks from the right, dad from the left, gf from the middle
+        const char* boxState;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"bf", "normal", "Beep bop?"},       {"bf", "normal", longLine.c_str()}, {"bf", "angry", longLine.c_str()},
+        {"dad", "normal", longLine.c_str()}, {"dad", "angry", longLine.c_str()}, {"gf", "normal", longLine.c_str()},
+        {"gf", "angry", longLine.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.portrait) + " " + c.boxState + ": " + c.text);
+        auto line = rt::newRecord({{"portrait", rt::Value(c.portrait)},
+                                   {"expression", rt::Value("normal")},
+                                   {"text", rt::Value(c.text)},
+                                   {"boxState", rt::Value(c.boxState)}});
+        auto box = rt::make<DialogueBoxOrvix>(
+            rt::Value(rt::newRecord({{"dialogue", rt::Value(rt::newArray({rt::Value(line)}))}})));
+        // The opening animation plays out; the text is shown whole.
+        for (int i = 0; i < 20; ++i) box->update(0.1);
+        box->daText->finishText();
+        ASSERT_TRUE(box->box);
+        const std::string shown = box->box->animation->get_name().value_or("");
+        EXPECT_EQ(shown.find("Open"), std::string::npos) << shown;
+        if (std::string(c.text) == longLine) EXPECT_EQ(box->daText->rows, 3);
+        int letters = 0, off = 0;
+        std::string first;
+        for (const auto& letter : box->daText->letters) {
+            if (!letter || !letter->visible) continue;
+            ++letters;
+            // Four points a little inside the letter's box, and its middle.
+            const double l = letter->x + 2, r = letter->x + letter->width - 2;
+            const double t = letter->y + 2, b = letter->y + letter->height - 2;
+            for (const auto& [px_, py_] : {std::pair{l, t}, {r, t}, {l, b}, {r, b}, {(l + r) / 2, (t + b) / 2}}) {
+                const std::optional<int32_t> pixel = box->box->getPixelAt(px::PxPoint::get(px_, py_));
+                const bool white = pixel && (uint32_t(*pixel) >> 24) == 0xFF && (uint32_t(*pixel) & 0xFF) > 0xE0;
+                if (white) continue;
+                if (off++ == 0) first = "(" + std::to_string(int(px_)) + ", " + std::to_string(int(py_)) + ")";
+            }
+        }
+        EXPECT_GT(letters, 0);
+        EXPECT_EQ(off, 0) << "letter points off the bubble, the first at " << first;
+    }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "source/MenuTree_support.h"
+#include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "source/MenuTree_support.h"
+#include "source/content/GameAssets_support.h"
 #include "source/play/PlayStateAccess.h"
 
 namespace game {
@@ -125,6 +127,34 @@ TEST_F(DialogueBoxTest, VariantsBySong) {
     frames(*other, 10);
     accept(*other);
     EXPECT_EQ(next, 1);  // from the roses box only
+}
+
+// The game's own pixel boxes (the school week's three songs), opened at their place and scale:
+// the whole picture, text and hand included, lies on the 1280 x 720 screen.
+class DialogueBoxGameArtTest : public DialogueBoxTest {
+protected:
+    void SetUp() override {
+        DialogueBoxTest::SetUp();
+        testing::useGameAssets();
+    }
+};
+
+TEST_F(DialogueBoxGameArtTest, EachSchoolSongsBoxLiesOnTheScreen) {
+    for (const char* song : {"Senpai", "Roses", "Thorns"}) {
+        SCOPED_TRACE(song);
+        auto box = open(song, {":dad:A line long enough to take two rows of the box when it is typed out whole."});
+        frames(*box, 40);
+        ASSERT_TRUE(box->box);
+        ASSERT_GT(box->box->height, 0);
+        for (px::PxSprite* part :
+             {box->box.get(), box->handSelect.get(), static_cast<px::PxSprite*>(box->swagDialogue.get())}) {
+            EXPECT_GE(part->y, 0);
+            EXPECT_LE(part->y + part->height, px::PxG::height);
+            EXPECT_GE(part->x, 0);
+            EXPECT_LE(part->x + part->width, px::PxG::width);
+        }
+        EXPECT_GT(box->swagDialogue->y, box->box->y) << "the text is on the box";
+    }
 }
 
 }  // namespace

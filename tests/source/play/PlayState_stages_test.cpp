@@ -8,16 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/addons/effects/PxTrail.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/math/PxRandom.h"
+#include "px/math/PxRect.h"
 #include "runtime/Containers.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
+#include "source/data/Song.h"
 #include "source/play/GameOverSubstate.h"
 #include "source/play/PlayState.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/stages/BGSprite.h"
 #include "tests/source/PlayState_support.h"
 
 using game::ClientPrefs;
@@ -696,3 +701,71 @@ TEST_F(PlayStateStagesTest, TheOpponentLeavesATrailOnTheEvilSchool) {
 }
 
 }  // namespace
+
+// Each built-in stage in its first song on the game's own art: with the camera settled on the
+// opponent, the player and the girlfriend at the stage's zoom, every point of the view lies on
+// the stage's art (the union of its sprites' screen boxes), so no edge shows the camera's
+// black. A picture narrower than the camera's reach left a band at the side.
+TEST_F(PlayStateStagesTest, TheStageArtFillsTheViewOnEveryCharacter) {
+    onGameAssets();
+    const std::pair<const char*, const char*> stages[] = {
+        {"stage", "ded-odadoz"}, {"spooky", "spookeez"},   {"zudavo", "blammed"},
+        {"limo", "vado"},        {"mall", "cocoa"},        {"mallEvil", "winter-horrorland"},
+        {"school", "senpai"},    {"zovoraVado", "thorns"}, {"tank", "ugh"},
+    };
+    for (const auto& [stage, song] : stages) {
+        SCOPED_TRACE(stage);
+        game::PlayStateAccess::SONG = game::Song::loadFromJson(song, song);
+        PlayState& s = open();
+        ASSERT_EQ(PlayState::curStage, stage);
+        px::PxCamera& camera = *s.camGame;
+        struct Focus {
+            const char* who;
+            std::function<void()> aim;
+        };
+        const Focus foci[] = {
+            {"opponent", [&] { s.moveCamera(true); }},
+            {"player", [&] { s.moveCamera(false); }},
+            {"girlfriend",
+             [&] {
+                 auto mid = s.gf->getMidpoint();
+                 using game::Character;
+                 s.camFollow->set(mid->x + Character::pairEntry(s.gf->cameraPosition, 0) +
+                                      Character::pairEntry(s.girlfriendCameraOffset, 0),
+                                  mid->y + Character::pairEntry(s.gf->cameraPosition, 1) +
+                                      Character::pairEntry(s.girlfriendCameraOffset, 1));
+             }},
+        };
+        for (const Focus& focus : foci) {
+            SCOPED_TRACE(focus.who);
+            if (std::string(focus.who) == "girlfriend" && !s.gf) continue;
+            focus.aim();
+            s.snapCamFollowToPos(s.camFollow->x, s.camFollow->y);
+            camera.set_zoom(s.defaultCamZoom);
+            camera.snapToTarget();
+            std::vector<rt::Ref<px::PxRect>> art;
+            for (int32_t i = 0; i < s.members->length(); ++i) {
+                auto* sprite = dynamic_cast<game::BGSprite*>(s.memberAt(i));
+                if (sprite && sprite->exists && sprite->visible && sprite->alpha > 0)
+                    art.push_back(sprite->getScreenBounds(nullptr, &camera));
+            }
+            int missed = 0;
+            std::string first;
+            const double left = camera.get_viewMarginLeft(), right = camera.get_viewMarginRight();
+            const double top = camera.get_viewMarginTop(), bottom = camera.get_viewMarginBottom();
+            for (double y = top; y <= bottom; y += (bottom - top) / 24) {
+                for (double x = left; x <= right; x += (right - left) / 32) {
+                    bool covered = false;
+                    for (const auto& r : art)
+                        covered = covered || (x >= r->x - 1 && x <= r->x + r->width + 1 && y >= r->y - 1 &&
+                                              y <= r->y + r->height + 1);
+                    if (covered) continue;
+                    if (missed++ == 0) first = "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")";
+                }
+            }
+            EXPECT_EQ(missed, 0) << "view points off the art, the first at " << first;
+        }
+        harness.reset();
+        state = nullptr;
+    }
+}
