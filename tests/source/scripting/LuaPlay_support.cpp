@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "source/play/PlayStateAccess.h"
 #include "source/scripting/ScriptSession.h"
 
 namespace game::testing {
@@ -52,6 +53,9 @@ function onDestroy() note('onDestroy') end
 }  // namespace
 
 void LuaPlayTest::start(const std::vector<ChartNote>& notes) {
+    // A menu that a case left for may have changed the difficulty (free play without songs has
+    // none); every case starts at the default one.
+    PlayStateAccess::storyDifficulty = 1;
     inOwnFolder();
     // The game reads no file through a link that leads out of its folders: the fixture's
     // characters and images are copied in place of the links.
@@ -77,6 +81,12 @@ void LuaPlayTest::start(const std::vector<ChartNote>& notes) {
     lua("heard()", true);
 }
 
+void LuaPlayTest::TearDown() {
+    stop();
+    PlayStateAccess::storyDifficulty = 1;
+    PlayStateTest::TearDown();
+}
+
 void LuaPlayTest::stop() {
     // A song that restarted runs a play state of its own.
     if (harness)
@@ -100,6 +110,20 @@ std::string LuaPlayTest::luaInFrame(const std::string& code) {
     cases->set("pendingResult", rt::Value("not run"));
     harness->frame(16);
     return lua("return pendingResult");
+}
+
+void LuaPlayTest::runSteps(const std::vector<LuaStep>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const LuaStep& step = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.code);
+        if (*step.code) EXPECT_EQ(lua(step.code), step.answer);
+        wait(step.ms);
+        if (step.look) EXPECT_EQ(step.look(), step.seen);
+    }
+}
+
+void LuaPlayTest::wait(int32_t ms) {
+    for (int32_t left = ms; left > 0; left -= 16) harness->frame(left < 16 ? left : 16);
 }
 
 void LuaPlayTest::frames(int n, int32_t ms) {

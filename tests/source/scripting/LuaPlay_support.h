@@ -7,6 +7,7 @@
 // script reads input.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,19 @@
 
 namespace game::testing {
 
+// One step of a case: a snippet and its answer (no snippet: nothing to run), then `ms` on the
+// manual clock, then what `look` sees (none: nothing to look at).
+struct LuaStep {
+    const char* code;
+    const char* answer;
+    int32_t ms = 0;
+    std::function<std::string()> look = {};
+    const char* seen = "";
+};
+
 class LuaPlayTest : public PlayStateTest {
 protected:
+    void TearDown() override;
     // Opens the song with this chart (the folder made first: write files before or after).
     void start(const std::vector<ChartNote>& notes = {});
     // Ends the song's scripts and the game, so that start() may open the song afresh.
@@ -25,6 +37,10 @@ protected:
     std::string lua(const std::string& code, bool inEcho = false);
     // Runs `code` in cases.lua from the hook "onUpdate" of the next frame, which this runs.
     std::string luaInFrame(const std::string& code);
+    // Runs the steps in order on the open song, each failure traced to its step.
+    void runSteps(const std::vector<LuaStep>& steps);
+    // Frames of at most 16 ms until `ms` have passed.
+    void wait(int32_t ms);
     // `n` frames of `ms` milliseconds.
     void frames(int n, int32_t ms = 16);
 

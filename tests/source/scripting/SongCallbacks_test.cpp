@@ -27,18 +27,11 @@
 namespace songcases {
 
 using Look = std::function<std::string()>;
-
-struct Step {
-    const char* code;
-    const char* answer;
-    int32_t ms;
-    Look look;  // none: nothing to look at after this step
-    const char* seen;
-};
+using game::testing::LuaStep;
 
 struct Case {
     const char* what;
-    std::vector<Step> steps;
+    std::vector<LuaStep> steps;
     std::vector<game::testing::ChartNote> notes = {};
     bool story = false;
     // A third script of the song, when the case needs one.
@@ -127,10 +120,6 @@ protected:
             game::Achievements::achievementsMap->set(rt::Value(id), rt::Value(true));
     }
 
-    void wait(int32_t ms) {
-        for (int32_t left = ms; left > 0; left -= 16) harness->frame(left < 16 ? left : 16);
-    }
-
     void runCases(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
@@ -138,13 +127,7 @@ protected:
             if (c.script) writeFile("mods/scripts/third.lua", c.script);
             start(c.notes);
             if (HasFatalFailure()) return;
-            for (size_t i = 0; i < c.steps.size(); ++i) {
-                const Step& step = c.steps[i];
-                SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.code);
-                if (*step.code) EXPECT_EQ(lua(step.code), step.answer);
-                wait(step.ms);
-                if (step.look) EXPECT_EQ(step.look(), step.seen);
-            }
+            runSteps(c.steps);
             stop();
             std::filesystem::remove("mods/scripts/third.lua");
             game::PlayStateAccess::isStoryMode = false;

@@ -72,23 +72,15 @@ protected:
         return out;
     }
 
-    // Frames of at most 16 ms until `ms` have passed.
-    void wait(int32_t ms) {
-        for (int32_t left = ms; left > 0; left -= 16) harness->frame(left < 16 ? left : 16);
-    }
-
     void runCases(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             start();
             if (HasFatalFailure()) return;
-            for (size_t i = 0; i < c.steps.size(); ++i) {
-                const Step& step = c.steps[i];
-                SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.code);
-                EXPECT_EQ(lua(step.code), step.answer);
-                wait(step.ms);
-                EXPECT_EQ(observe(), step.sounds);
-            }
+            std::vector<game::testing::LuaStep> steps;
+            for (const Step& step : c.steps)
+                steps.push_back({step.code, step.answer, step.ms, [this] { return observe(); }, step.sounds});
+            runSteps(steps);
             stop();
         }
     }
