@@ -11,6 +11,7 @@
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Path.h"
+#include "source/data/CoolUtil.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/scripting/ModchartSprite.h"
 #include "tests/source/scripting/LuaPlay_support.h"
@@ -34,6 +35,13 @@ protected:
         writeChart("other", "other", 90);
         writeChart("other", "other-hard", 180);
         game::testing::writeOgg("mods/music/tune.ogg", 4);
+        // The chart of a difficulty is named after the difficulty list, which menus change.
+        previousDifficulties_ = game::CoolUtil::difficulties;
+        game::CoolUtil::difficulties = rt::newArray({rt::Value("Easy"), rt::Value("Normal"), rt::Value("Hard")});
+    }
+    void TearDown() override {
+        LuaPlayTest::TearDown();
+        game::CoolUtil::difficulties = previousDifficulties_;
     }
     void writeChart(const std::string& folder, const std::string& file, int32_t bpm) {
         writeFile("assets/data/" + folder + "/" + file + ".json",
@@ -83,6 +91,9 @@ protected:
             game::PlayState::resetStatics();
         }
     }
+
+private:
+    rt::Ref<rt::Array> previousDifficulties_;
 };
 
 TEST_F(LoadingCallbacksTest, LoadSongPlaysAChartOfTheSongOrAnother) {
