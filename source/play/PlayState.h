@@ -453,9 +453,9 @@ public:
     void schoolIntro(const rt::Ref<DialogueBox>& dialogueBox);
 
     // ---- story openings and the tank intros (PlayState.cutscenes.cpp)
-    // The song's old-style dialogue lines and its speech-bubble file, read at creation (empty and
-    // null when the song has none).
-    rt::Ref<rt::Array> dialogue = rt::make<rt::Array>();
+    // The song's old-style dialogue lines and its speech-bubble file, read at creation (two stand-in
+    // lines and null when the song has none).
+    rt::Ref<rt::Array> dialogue = rt::newArray({rt::Value("blah blah blah"), rt::Value("coolswag")});
     rt::Value dialogueJson;
     // Reads the song's dialogue files and builds the pixel dialogue box on camHUD, not yet shown:
     // its end starts the countdown.

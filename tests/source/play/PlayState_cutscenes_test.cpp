@@ -423,13 +423,13 @@ TEST_F(PlayStateCutscenesTest, CreationReadsTheSongsDialogueFiles) {
         const char* json;  // null: no file
         const char* text;
         bool parsed;
-        int32_t lines;
+        int32_t lines;  // without a text file, the two stand-in lines
     };
     const Case cases[] = {
         {R"({"dialogue": [{"portrait": "bf", "text": "hi"}]})", ":bf:hi\n:dad:yo\n", true, 2},
-        {"{not json", nullptr, false, 0},
+        {"{not json", nullptr, false, 2},
         {R"({"dialogue": []})", ":dad:only line\n", false, 1},
-        {nullptr, nullptr, false, 0},
+        {nullptr, nullptr, false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json ? c.json : "(no files)");
