@@ -32,7 +32,9 @@ std::optional<std::string> PxUIButton::set_text(const std::optional<std::string>
 
 void PxUIButton::makeLabel(const std::string& text, const std::string& alignment) {
     auto made = rt::make<PxUIText>(0, 0, get_width(), text, 8);
-    made->setFormat(std::nullopt, 8, 0x333333, alignment);
+    // The kit's text colour, as its other captions: the small pixel face in grey fades into the
+    // button on a panel drawn half-clear.
+    made->setFormat(std::nullopt, 8, PxUIText::TEXT_COLOR, alignment);
     set_label(made);
     autoCenterLabel();
     updateLabelAlpha();

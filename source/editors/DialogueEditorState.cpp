@@ -156,6 +156,9 @@ void DialogueEditorState::addDialogueLineUI() {
     auto saveButton = rt::make<px::PxButton>(loadButton->x + 120, loadButton->y, std::string("Save Dialogue"), [self] {
         if (DialogueEditorState* editor = self.get()) editor->saveDialogue();
     });
+    // The panel is drawn at 0.8: the engine's grey caption would fade into its button there.
+    for (px::PxButton* button : {loadButton.get(), saveButton.get()})
+        if (px::PxText* caption = button->textLabel()) caption->set_color(px::PxUIText::TEXT_COLOR);
 
     auto caption = [&](double y, const char* text) { page->add(px::PxUIText::caption(10, y - 18, text).get()); };
     caption(speedStepper->y, "Interval/Speed (ms):");

@@ -10,6 +10,7 @@
 #include "px/animation/PxAnimationController.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
+#include "source/data/CoolUtil.h"
 #include "source/data/Highscore.h"
 #include "source/data/PlayerSettings.h"
 #include "source/menus/CustomFadeTransition.h"
@@ -49,6 +50,10 @@ void PlayStateTest::SetUp() {
     ClientPrefs::resetToDefaults();
     PlayState::resetStatics();
     PlayStateAccess::isStoryMode = false;
+    // A menu an earlier test left may have changed the difficulty and its list (free play without
+    // songs has none): every test starts at the default one.
+    PlayStateAccess::storyDifficulty = 1;
+    CoolUtil::reset();
     Achievements::reset();
     PlayerSettings::init();
 }
@@ -121,8 +126,10 @@ void PlayStateTest::inOwnFolder() {
                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(songRoot);
     std::filesystem::create_directories(songRoot / "assets");
+    // Copies, not links: the game reads no file through a link that leads out of its folders.
     for (const char* folder : {"characters", "images"})
-        std::filesystem::create_directory_symlink(fixture / "assets" / folder, songRoot / "assets" / folder);
+        std::filesystem::copy(fixture / "assets" / folder, songRoot / "assets" / folder,
+                              std::filesystem::copy_options::recursive);
     std::filesystem::current_path(songRoot);
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("./"));

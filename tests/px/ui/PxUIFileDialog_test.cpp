@@ -266,7 +266,7 @@ TEST_F(FileDialogTest, LongNamesStayOnTheirRow) {
     EXPECT_NE(shown.find("..."), std::string::npos) << shown;
     EXPECT_TRUE(shown.ends_with(".json")) << shown;
     EXPECT_LE(label->textField->get_textWidth(), label->get_fieldWidth());
-    EXPECT_LE(label->get_height(), row->height + 2) << "one line, within its row";
+    EXPECT_LE(label->get_height(), row->get_height() + 2) << "one line, within its row";
     px::PxUIText* shortRow = d->rows[1]->textLabel();
     ASSERT_NE(shortRow, nullptr);
     EXPECT_EQ(label->get_height(), shortRow->get_height());

@@ -100,7 +100,7 @@ TEST_F(CharacterEditorTest, OpensOnTheCharacterWithItsWidgetsFilled) {
     // clear of it.
     EXPECT_DOUBLE_EQ(editor->UI_box->y, 25);
     EXPECT_DOUBLE_EQ(editor->UI_characterbox->y, 25 + 140);
-    EXPECT_DOUBLE_EQ(editor->UI_box->back->y + editor->UI_box->back->height, editor->UI_characterbox->y);
+    EXPECT_DOUBLE_EQ(editor->UI_box->back->y + editor->UI_box->back->get_height(), editor->UI_characterbox->y);
     // The camera pointer is the debugger's cross-hair, 40 pixels wide.
     EXPECT_DOUBLE_EQ(editor->cameraFollowPointer->get_width(), 40);
     px::GraphicCursorCross cross(100, 50);

@@ -303,8 +303,8 @@ TEST_F(DialogueBoxOrvixGameArtTest, EveryBubbleHoldsItsWholeText) {
             if (!letter || !letter->visible) continue;
             ++letters;
             // Four points a little inside the letter's box, and its middle.
-            const double l = letter->x + 2, r = letter->x + letter->width - 2;
-            const double t = letter->y + 2, b = letter->y + letter->height - 2;
+            const double l = letter->x + 2, r = letter->x + letter->get_width() - 2;
+            const double t = letter->y + 2, b = letter->y + letter->get_height() - 2;
             for (const auto& [px_, py_] : {std::pair{l, t}, {r, t}, {l, b}, {r, b}, {(l + r) / 2, (t + b) / 2}}) {
                 const std::optional<int32_t> pixel = box->box->getPixelAt(px::PxPoint::get(px_, py_));
                 const bool white = pixel && (uint32_t(*pixel) >> 24) == 0xFF && (uint32_t(*pixel) & 0xFF) > 0xE0;

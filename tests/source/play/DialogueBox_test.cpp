@@ -145,13 +145,13 @@ TEST_F(DialogueBoxGameArtTest, EachSchoolSongsBoxLiesOnTheScreen) {
         auto box = open(song, {":dad:A line long enough to take two rows of the box when it is typed out whole."});
         frames(*box, 40);
         ASSERT_TRUE(box->box);
-        ASSERT_GT(box->box->height, 0);
+        ASSERT_GT(box->box->get_height(), 0);
         for (px::PxSprite* part :
              {box->box.get(), box->handSelect.get(), static_cast<px::PxSprite*>(box->swagDialogue.get())}) {
             EXPECT_GE(part->y, 0);
-            EXPECT_LE(part->y + part->height, px::PxG::height);
+            EXPECT_LE(part->y + part->get_height(), px::PxG::height);
             EXPECT_GE(part->x, 0);
-            EXPECT_LE(part->x + part->width, px::PxG::width);
+            EXPECT_LE(part->x + part->get_width(), px::PxG::width);
         }
         EXPECT_GT(box->swagDialogue->y, box->box->y) << "the text is on the box";
     }

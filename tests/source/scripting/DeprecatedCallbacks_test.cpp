@@ -63,8 +63,8 @@ protected:
         }
         char text[160];
         std::snprintf(text, sizeof text, "offset %g,%g; scroll %g,%g; scale %g,%g; size %gx%g", s->offset->x,
-                      s->offset->y, s->scrollFactor->x, s->scrollFactor->y, s->scale->x, s->scale->y, s->width,
-                      s->height);
+                      s->offset->y, s->scrollFactor->x, s->scrollFactor->y, s->scale->x, s->scale->y, s->get_width(),
+                      s->get_height());
         out += text;
         rt::Ref<px::PxCameraList> cameras = s->get_cameras();
         if (cameras && cameras->length() == 1) {

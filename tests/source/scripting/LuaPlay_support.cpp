@@ -57,14 +57,6 @@ void LuaPlayTest::start(const std::vector<ChartNote>& notes) {
     // none); every case starts at the default one.
     PlayStateAccess::storyDifficulty = 1;
     inOwnFolder();
-    // The game reads no file through a link that leads out of its folders: the fixture's
-    // characters and images are copied in place of the links.
-    for (const char* folder : {"assets/characters", "assets/images"}) {
-        if (!std::filesystem::is_symlink(folder)) continue;
-        const std::filesystem::path target = std::filesystem::read_symlink(folder);
-        std::filesystem::remove(folder);
-        std::filesystem::copy(target, folder, std::filesystem::copy_options::recursive);
-    }
     writeFile("mods/scripts/cases.lua", kCasesScript);
     writeFile("mods/scripts/echo.lua", kCasesScript);
     setChart(notes);
