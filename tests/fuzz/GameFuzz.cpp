@@ -1,8 +1,11 @@
 // The fuzz targets' working folder, input files, per-input reset and headless game.
 #include "GameFuzz.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -59,14 +62,52 @@ void resetGameStatics() {
     px::PxG::random->set_currentSeed(kSeed);
 }
 
+// The working folder, made under the temporary folder with a name of its own, goes with the
+// process however it ends. libFuzzer leaves through exit() after its runs, where the exit handler
+// removes it, but through _Exit() after a crash, a sanitizer report, a timeout, a memory limit or
+// an interrupt, and a process can be killed; so a watcher, started before anything is copied,
+// waits for this process to end (the pipe's only writing end closing with it) and removes the
+// folder then. It runs in a session of its own, so a terminal's interrupt does not end it first.
+void watchFolder(const std::string& folder) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, ends[0], 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // Nothing is ever written to the pipe: the read ends when this process has.
+    const char* const argv[] = {"sh", "-c", "read -r _; rm -rf -- \"$1\"", "px-fuzz-watch", folder.c_str(), nullptr};
+    pid_t watcher = 0;
+    if (posix_spawn(&watcher, "/bin/sh", &files, &attributes, const_cast<char* const*>(argv), environ) != 0)
+        std::fprintf(stderr, "fuzz: no watcher for %s; it stays if the process does not exit\n", folder.c_str());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    ::close(ends[0]);
+    // ends[1] stays open for as long as the process lives.
+}
+
 struct Folder {
     std::filesystem::path root;
 
     Folder() {
         if (!std::getenv("PX_FUZZ_TRACE")) rt::setTraceSink([](std::string_view) {});
         namespace fs = std::filesystem;
-        root = fs::temp_directory_path() / ("px-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        std::string name = (fs::temp_directory_path() / "px-fuzz-XXXXXX").string();
+        if (!::mkdtemp(name.data())) {
+            std::perror("fuzz: cannot make the working folder");
+            std::abort();
+        }
+        root = name;
+        watchFolder(name);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(gameFolder(), ignored);
+        });
         fs::create_directories(root / kModPath);
         // Copies, not links: nothing an input makes the game write can reach the repository.
         const fs::path source = PX_SOURCE_DIR;
@@ -83,18 +124,16 @@ struct Folder {
         px::PxSharedObject::storageFolderOverride = (root / "save").string() + "/";
         game::PlayerSettings::init();
         resetGameStatics();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(gameFolder(), ignored);
-        });
     }
 };
 
 }  // namespace
 
 const std::filesystem::path& gameFolder() {
-    static Folder folder;
-    return folder.root;
+    // Never destroyed: the exit handler it registers runs after the destructor of a static made
+    // here would have (handlers run in reverse order of registration), and reads the path.
+    static Folder* folder = new Folder;
+    return folder->root;
 }
 
 void writeFile(const std::string& path, std::string_view bytes) {
