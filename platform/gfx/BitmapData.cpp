@@ -37,7 +37,13 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
 
 BitmapData::~BitmapData() = default;
 
+std::function<rt::Ref<BitmapData>(const uint8_t*, size_t, bool)> BitmapData::decoder;
+
 rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent) {
+    return decoder ? decoder(data, size, transparent) : decode(data, size, transparent);
+}
+
+rt::Ref<BitmapData> BitmapData::decode(const uint8_t* data, size_t size, bool transparent) {
     if (!data || size == 0) rt::throwError("Cannot decode image: no data");
     if (size > size_t(INT_MAX)) rt::throwError("Cannot decode image: data too large");
     int w = 0, h = 0, comp = 0;

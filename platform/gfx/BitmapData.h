@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
     // PNG (or any format stb_image reads) from memory or a file; raises rt::Exception with a
     // message naming the problem when the data is not an image.
     static rt::Ref<BitmapData> fromBytes(const uint8_t* data, size_t size, bool transparent = true);
+    // What fromBytes does unless `decoder` is set: the decoding itself.
+    static rt::Ref<BitmapData> decode(const uint8_t* data, size_t size, bool transparent = true);
+    // When set, fromBytes hands its bytes here instead (a harness that loads the same pictures
+    // input after input keeps their pixels); it gives a bitmap of the caller's own or raises, as
+    // decode does.
+    static std::function<rt::Ref<BitmapData>(const uint8_t* data, size_t size, bool transparent)> decoder;
     static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
     // PNG bytes of the whole bitmap (empty for a disposed one).
     std::vector<uint8_t> encodePNG() const;

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <string_view>
 
 #include "platform/app/Event.h"
 #include "platform/assets/Assets.h"
@@ -62,6 +65,65 @@ void resetGameStatics() {
     px::PxG::random->set_currentSeed(kSeed);
 }
 
+// Pictures the inputs load again and again, decoded once. Each state's start frees the pictures the
+// state before it loaded, so every input loaded and decoded the game's pictures anew, and decoding
+// was most of an input's time. The pixels are kept under the file's bytes and every load gets a
+// copy of its own, the bitmap decoding would give: what an input does to a picture never reaches
+// the next, and a finding replays alone. The bytes are the key, so a picture an input writes is
+// never taken for another. Past kMaxKeptBytes the least recently used go.
+class KeptPictures {
+public:
+    static constexpr size_t kMaxKeptBytes = size_t(512) << 20;
+
+    rt::Ref<gfx::BitmapData> load(const uint8_t* data, size_t size, bool transparent) {
+        auto& kept = kept_[transparent];
+        const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+        auto found = kept.find(bytes);
+        if (found == kept.end()) {
+            // A picture that does not decode raises here and is not kept.
+            rt::Ref<gfx::BitmapData> pixels = gfx::BitmapData::decode(data, size, transparent);
+            found = kept.emplace(std::string(bytes), Entry{pixels, cost(bytes, *pixels)}).first;
+            keptBytes_ += found->second.bytes;
+            makeRoom(found->second.pixels.get());
+        }
+        found->second.lastUse = ++uses_;
+        return found->second.pixels->clone();
+    }
+
+private:
+    struct Entry {
+        rt::Ref<gfx::BitmapData> pixels;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+    using Kept = std::map<std::string, Entry, std::less<>>;
+
+    static size_t cost(std::string_view bytes, const gfx::BitmapData& pixels) {
+        return bytes.size() + size_t(pixels.get_width()) * size_t(pixels.get_height()) * sizeof(uint32_t);
+    }
+
+    // Drops the least recently used pictures until the kept ones fit, never the one just kept.
+    void makeRoom(const gfx::BitmapData* newest) {
+        while (keptBytes_ > kMaxKeptBytes) {
+            Kept* from = nullptr;
+            Kept::iterator oldest;
+            for (Kept& kept : kept_)
+                for (auto it = kept.begin(); it != kept.end(); ++it)
+                    if (it->second.pixels.get() != newest && (!from || it->second.lastUse < oldest->second.lastUse)) {
+                        from = &kept;
+                        oldest = it;
+                    }
+            if (!from) return;
+            keptBytes_ -= oldest->second.bytes;
+            from->erase(oldest);
+        }
+    }
+
+    Kept kept_[2];  // opaque, transparent
+    size_t keptBytes_ = 0;
+    uint64_t uses_ = 0;
+};
+
 // The working folder, made under the temporary folder with a name of its own, goes with the
 // process however it ends. libFuzzer leaves through exit() after its runs, where the exit handler
 // removes it, but through _Exit() after a crash, a sanitizer report, a timeout, a memory limit or
@@ -93,6 +155,7 @@ void watchFolder(const std::string& folder) {
 
 struct Folder {
     std::filesystem::path root;
+    KeptPictures pictures;
 
     Folder() {
         if (!std::getenv("PX_FUZZ_TRACE")) rt::setTraceSink([](std::string_view) {});
@@ -114,6 +177,9 @@ struct Folder {
         fs::copy(source / "assets", root / "assets", fs::copy_options::recursive);
         fs::copy(source / "mods" / "PelwickExample", root / "mods" / "PelwickExample", fs::copy_options::recursive);
         fs::current_path(root);
+        gfx::BitmapData::decoder = [this](const uint8_t* data, size_t size, bool transparent) {
+            return pictures.load(data, size, transparent);
+        };
 
         assets::Assets::reset();
         px::BitmapFrontEnd::instance().reset();

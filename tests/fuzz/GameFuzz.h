@@ -2,7 +2,8 @@
 // holding a copy of the game's assets/ and the example mod, plus the mod folder "fuzz" (the current
 // mod) where each input is written as the file a mod would ship. The game's statics start as the
 // game starts them; trace output is dropped (PX_FUZZ_TRACE=1 keeps it). The folder goes with the
-// process however it ends (a finding replays from its input alone).
+// process however it ends (a finding replays from its input alone). Pictures are decoded once per
+// process and each load gets its own copy of the pixels.
 #pragma once
 
 #include <cstddef>
