@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "platform/app/Event.h"
 #include "platform/assets/Assets.h"
@@ -193,6 +194,16 @@ struct Folder {
     }
 };
 
+// The file options of libFuzzer's that take a path.
+constexpr const char* kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
+
+std::string absolute(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::path full = std::filesystem::absolute(path, ignored);
+    // A prefix ending in "/" names a folder and keeps its slash.
+    return full.empty() ? path : full.string();
+}
+
 }  // namespace
 
 const std::filesystem::path& gameFolder() {
@@ -310,3 +321,34 @@ void Game::press(int32_t keyCode, px::PxBasic* object) {
 }
 
 }  // namespace fuzz
+
+// The first input moves the process into the working folder, after which libFuzzer still reads
+// seeds and writes new inputs and findings by the paths it was given, and writes findings to "./"
+// by default, a folder the process removes when it ends. So the paths given are made absolute
+// here, before libFuzzer reads them, and findings go to the folder the process started in.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    bool prefixed = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string arg = (*argv)[i];
+        if (i > 0 && arg.rfind('-', 0) != 0) {
+            arg = fuzz::absolute(arg);
+        } else {
+            for (const char* flag : fuzz::kPathFlags) {
+                const std::string name = flag;
+                if (arg.rfind(name, 0) != 0) continue;
+                const std::string value = arg.substr(name.size());
+                prefixed = prefixed || name == "-artifact_prefix=";
+                if (!value.empty()) arg = name + fuzz::absolute(value);
+            }
+        }
+        args.push_back(arg);
+    }
+    if (!prefixed) args.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    *argc = int(args.size());
+    *argv = pointers.data();
+    return 0;
+}
