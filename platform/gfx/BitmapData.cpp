@@ -120,7 +120,13 @@ bool readPngRows(PngReader& r, png_bytep* rows) {
 
 }  // namespace
 
+std::function<rt::Ref<BitmapData>(const uint8_t*, size_t, bool)> BitmapData::decoder;
+
 rt::Ref<BitmapData> BitmapData::fromBytes(const uint8_t* data, size_t size, bool transparent) {
+    return decoder ? decoder(data, size, transparent) : decode(data, size, transparent);
+}
+
+rt::Ref<BitmapData> BitmapData::decode(const uint8_t* data, size_t size, bool transparent) {
     if (!data || size == 0) rt::throwError("Cannot decode image: no data");
     if (isPng(data, size)) return fromPng(data, size, transparent);
     if (size > size_t(INT_MAX)) rt::throwError("Cannot decode image: data too large");

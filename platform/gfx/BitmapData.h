@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ public:
     // PNG decodes row by row into the bitmap's pixels (16-bit channels cut to 8 as they are read),
     // so loading costs the file and one bitmap; a file's header is read and checked before the file.
     static rt::Ref<BitmapData> fromBytes(const uint8_t* data, size_t size, bool transparent = true);
+    // What fromBytes does unless `decoder` is set: the decoding itself.
+    static rt::Ref<BitmapData> decode(const uint8_t* data, size_t size, bool transparent = true);
+    // When set, fromBytes hands its bytes here instead (a harness that loads the same pictures
+    // input after input keeps their pixels); it gives a bitmap of the caller's own or raises, as
+    // decode does.
+    static std::function<rt::Ref<BitmapData>(const uint8_t* data, size_t size, bool transparent)> decoder;
     static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
     // PNG bytes of the whole bitmap (empty for a disposed one).
     std::vector<uint8_t> encodePNG() const;

@@ -1,10 +1,17 @@
 // The fuzz targets' working folder, input files, per-input reset and headless game.
 #include "GameFuzz.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
 
 #include "platform/app/Event.h"
 #include "platform/assets/Assets.h"
@@ -59,20 +66,121 @@ void resetGameStatics() {
     px::PxG::random->set_currentSeed(kSeed);
 }
 
+// Pictures the inputs load again and again, decoded once. Each state's start frees the pictures the
+// state before it loaded, so every input loaded and decoded the game's pictures anew, and decoding
+// was most of an input's time. The pixels are kept under the file's bytes and every load gets a
+// copy of its own, the bitmap decoding would give: what an input does to a picture never reaches
+// the next, and a finding replays alone. The bytes are the key, so a picture an input writes is
+// never taken for another. Past kMaxKeptBytes the least recently used go.
+class KeptPictures {
+public:
+    static constexpr size_t kMaxKeptBytes = size_t(512) << 20;
+
+    rt::Ref<gfx::BitmapData> load(const uint8_t* data, size_t size, bool transparent) {
+        auto& kept = kept_[transparent];
+        const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+        auto found = kept.find(bytes);
+        if (found == kept.end()) {
+            // A picture that does not decode raises here and is not kept.
+            rt::Ref<gfx::BitmapData> pixels = gfx::BitmapData::decode(data, size, transparent);
+            found = kept.emplace(std::string(bytes), Entry{pixels, cost(bytes, *pixels)}).first;
+            keptBytes_ += found->second.bytes;
+            makeRoom(found->second.pixels.get());
+        }
+        found->second.lastUse = ++uses_;
+        return found->second.pixels->clone();
+    }
+
+private:
+    struct Entry {
+        rt::Ref<gfx::BitmapData> pixels;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+    using Kept = std::map<std::string, Entry, std::less<>>;
+
+    static size_t cost(std::string_view bytes, const gfx::BitmapData& pixels) {
+        return bytes.size() + size_t(pixels.get_width()) * size_t(pixels.get_height()) * sizeof(uint32_t);
+    }
+
+    // Drops the least recently used pictures until the kept ones fit, never the one just kept.
+    void makeRoom(const gfx::BitmapData* newest) {
+        while (keptBytes_ > kMaxKeptBytes) {
+            Kept* from = nullptr;
+            Kept::iterator oldest;
+            for (Kept& kept : kept_)
+                for (auto it = kept.begin(); it != kept.end(); ++it)
+                    if (it->second.pixels.get() != newest && (!from || it->second.lastUse < oldest->second.lastUse)) {
+                        from = &kept;
+                        oldest = it;
+                    }
+            if (!from) return;
+            keptBytes_ -= oldest->second.bytes;
+            from->erase(oldest);
+        }
+    }
+
+    Kept kept_[2];  // opaque, transparent
+    size_t keptBytes_ = 0;
+    uint64_t uses_ = 0;
+};
+
+// The working folder, made under the temporary folder with a name of its own, goes with the
+// process however it ends. libFuzzer leaves through exit() after its runs, where the exit handler
+// removes it, but through _Exit() after a crash, a sanitizer report, a timeout, a memory limit or
+// an interrupt, and a process can be killed; so a watcher, started before anything is copied,
+// waits for this process to end (the pipe's only writing end closing with it) and removes the
+// folder then. It runs in a session of its own, so a terminal's interrupt does not end it first.
+void watchFolder(const std::string& folder) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, ends[0], 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // Nothing is ever written to the pipe: the read ends when this process has.
+    const char* const argv[] = {"sh", "-c", "read -r _; rm -rf -- \"$1\"", "px-fuzz-watch", folder.c_str(), nullptr};
+    pid_t watcher = 0;
+    if (posix_spawn(&watcher, "/bin/sh", &files, &attributes, const_cast<char* const*>(argv), environ) != 0)
+        std::fprintf(stderr, "fuzz: no watcher for %s; it stays if the process does not exit\n", folder.c_str());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    ::close(ends[0]);
+    // ends[1] stays open for as long as the process lives.
+}
+
 struct Folder {
     std::filesystem::path root;
+    KeptPictures pictures;
 
     Folder() {
         if (!std::getenv("PX_FUZZ_TRACE")) rt::setTraceSink([](std::string_view) {});
         namespace fs = std::filesystem;
-        root = fs::temp_directory_path() / ("px-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        std::string name = (fs::temp_directory_path() / "px-fuzz-XXXXXX").string();
+        if (!::mkdtemp(name.data())) {
+            std::perror("fuzz: cannot make the working folder");
+            std::abort();
+        }
+        root = name;
+        watchFolder(name);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(gameFolder(), ignored);
+        });
         fs::create_directories(root / kModPath);
         // Copies, not links: nothing an input makes the game write can reach the repository.
         const fs::path source = PX_SOURCE_DIR;
         fs::copy(source / "assets", root / "assets", fs::copy_options::recursive);
         fs::copy(source / "mods" / "PelwickExample", root / "mods" / "PelwickExample", fs::copy_options::recursive);
         fs::current_path(root);
+        gfx::BitmapData::decoder = [this](const uint8_t* data, size_t size, bool transparent) {
+            return pictures.load(data, size, transparent);
+        };
 
         assets::Assets::reset();
         px::BitmapFrontEnd::instance().reset();
@@ -83,18 +191,26 @@ struct Folder {
         px::PxSharedObject::storageFolderOverride = (root / "save").string() + "/";
         game::PlayerSettings::init();
         resetGameStatics();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(gameFolder(), ignored);
-        });
     }
 };
+
+// The file options of libFuzzer's that take a path.
+constexpr const char* kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
+
+std::string absolute(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::path full = std::filesystem::absolute(path, ignored);
+    // A prefix ending in "/" names a folder and keeps its slash.
+    return full.empty() ? path : full.string();
+}
 
 }  // namespace
 
 const std::filesystem::path& gameFolder() {
-    static Folder folder;
-    return folder.root;
+    // Never destroyed: the exit handler it registers runs after the destructor of a static made
+    // here would have (handlers run in reverse order of registration), and reads the path.
+    static Folder* folder = new Folder;
+    return folder->root;
 }
 
 void writeFile(const std::string& path, std::string_view bytes) {
@@ -205,3 +321,34 @@ void Game::press(int32_t keyCode, px::PxBasic* object) {
 }
 
 }  // namespace fuzz
+
+// The first input moves the process into the working folder, after which libFuzzer still reads
+// seeds and writes new inputs and findings by the paths it was given, and writes findings to "./"
+// by default, a folder the process removes when it ends. So the paths given are made absolute
+// here, before libFuzzer reads them, and findings go to the folder the process started in.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    bool prefixed = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string arg = (*argv)[i];
+        if (i > 0 && arg.rfind('-', 0) != 0) {
+            arg = fuzz::absolute(arg);
+        } else {
+            for (const char* flag : fuzz::kPathFlags) {
+                const std::string name = flag;
+                if (arg.rfind(name, 0) != 0) continue;
+                const std::string value = arg.substr(name.size());
+                prefixed = prefixed || name == "-artifact_prefix=";
+                if (!value.empty()) arg = name + fuzz::absolute(value);
+            }
+        }
+        args.push_back(arg);
+    }
+    if (!prefixed) args.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    *argc = int(args.size());
+    *argv = pointers.data();
+    return 0;
+}

@@ -1,8 +1,11 @@
 // Shared by the fuzz targets of the game's own readers: a working folder of the process's own
 // holding a copy of the game's assets/ and the example mod, plus the mod folder "fuzz" (the current
 // mod) where each input is written as the file a mod would ship. The game's statics start as the
-// game starts them; trace output is dropped (PX_FUZZ_TRACE=1 keeps it). The folder is removed when
-// the process ends normally; a crash leaves it in the temporary folder for a look.
+// game starts them; trace output is dropped (PX_FUZZ_TRACE=1 keeps it). The folder goes with the
+// process however it ends (a finding replays from its input alone), so the paths libFuzzer is given
+// are made absolute when it starts and findings go to the folder it started in unless
+// -artifact_prefix names another. Pictures are decoded once per process and each load gets its own
+// copy of the pixels.
 #pragma once
 
 #include <cstddef>

@@ -277,8 +277,8 @@ bool callback(lua_State* L, const char* name, Args args) {
 
 [[noreturn]] void lost(const char* way, const rt::Value& sent, const rt::Value& arrived,
                        const std::string& where = "") {
-    std::fprintf(stderr, "A value changed on its way through %s (at %s):\nsent    %s\narrived %s\n", way,
-                 where.c_str(), sent.toString().c_str(), arrived.toString().c_str());
+    std::fprintf(stderr, "A value changed on its way through %s (at %s):\nsent    %s\narrived %s\n", way, where.c_str(),
+                 sent.toString().c_str(), arrived.toString().c_str());
     std::abort();
 }
 
@@ -377,7 +377,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 callback(L, "flushSaveData", [&] { lua_pushstring(L, "fuzzsave"); });
                 px::PxSharedObject::forgetAll();
                 auto again = rt::make<px::PxSave>();
-                again->bind("fuzzsave", rt::Value("fuzzfolder"));
+                again->bindForScript("fuzzsave", rt::Value("fuzzfolder"));
                 // Floats are written with 15 significant digits, as the save format has them.
                 expectSame("a save file", sent, rt::getField(again->data, "field", rt::NullMode::Lenient), true);
                 again->erase();

@@ -2,12 +2,11 @@
 // A first byte below 8 is no text: it picks the parser's other options (bit 0 JSON object keys,
 // bit 1 metadata, bit 2 no type hints) and is dropped. The text is parsed; a tree that comes back
 // is printed, and the printed text must parse, with the same options, to the same tree. Then the
-// tree runs in a fresh interpreter with a step bound: every loop pass, function call and statement
-// takes a step, and a run ends after kSteps of them or once it holds more than kBytes of memory, so
-// a script that loops forever or grows without end stops instead of hanging the fuzzer. A parse or
-// a run may end with a script error; anything else is a finding.
-#include <sanitizer/allocator_interface.h>
-
+// tree runs in a fresh interpreter under the interpreter's own bounds, set for fuzzing: a run ends
+// with "Script ran too long" after kSteps loop passes and function calls, and its values may hold
+// kBytes before "Out of memory", so a script that loops forever or grows without end stops
+// instead of hanging the fuzzer. A parse or a run may end with a script error; anything else is a
+// finding (memory past the fuzzer's own limit too: the budget failed to bound it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +16,7 @@
 
 #include "runtime/Cycles.h"
 #include "runtime/Exception.h"
-#include "runtime/Function.h"
+#include "runtime/ScriptMemory.h"
 #include "xscript/Expr.h"
 #include "xscript/Interp.h"
 #include "xscript/Parser.h"
@@ -31,67 +30,6 @@ using xscript::ExprRef;
 
 constexpr int64_t kSteps = 20000;
 constexpr size_t kBytes = size_t(512) << 20;
-// The step function's global: no script can write an identifier with a space in it.
-constexpr const char* kStep = "step bound";
-
-// Thrown past every script try (those catch only script errors) to end a run.
-struct OutOfSteps {};
-
-int64_t stepsLeft = 0;
-
-void step() {
-    if (--stepsLeft < 0 || __sanitizer_get_current_allocated_bytes() > kBytes) {
-        stepsLeft = 0;
-        throw OutOfSteps{};
-    }
-}
-
-ExprRef stepCall(const xscript::Expr& at) {
-    ExprRef callee = xscript::Tools::mk(ExprDef::EIdent, at);
-    callee->name = kStep;
-    ExprRef call = xscript::Tools::mk(ExprDef::ECall, at);
-    call->a = callee;
-    return call;
-}
-
-// { step(); body }: a block of its own keeps what the body declares where it was.
-ExprRef stepFirst(const ExprRef& body) {
-    if (!body) return body;
-    ExprRef block = xscript::Tools::mk(ExprDef::EBlock, *body);
-    block->items = {stepCall(*body), body};
-    return block;
-}
-
-// A copy of the tree that takes a step at each loop pass, call and statement.
-ExprRef bounded(const ExprRef& e) {
-    if (!e) return e;
-    ExprRef copy = xscript::Tools::map(*e, bounded);
-    switch (copy->kind) {
-        case ExprDef::EWhile:
-        case ExprDef::EDoWhile:
-        case ExprDef::EFor:
-            copy->b = stepFirst(copy->b);
-            break;
-        case ExprDef::EFunction:
-            copy->a = stepFirst(copy->a);
-            // Default values are code too, outside what the tree tools visit.
-            for (auto& arg : copy->args) arg.value = bounded(arg.value);
-            break;
-        case ExprDef::EBlock: {
-            std::vector<ExprRef> items;
-            items.reserve(copy->items.size() * 2);
-            for (const ExprRef& item : copy->items) {
-                if (item) items.push_back(stepCall(*item));
-                items.push_back(item);
-            }
-            copy->items = std::move(items);
-            break;
-        }
-        default:
-            break;
-    }
-    return copy;
-}
 
 // The language writes a function type without arguments as "Void -> R", which reads back as a
 // function of one Void argument: the tree takes that spelling before it is compared.
@@ -160,18 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto interp = rt::make<xscript::Interp>();
     interp->traceHandler = [](const std::string&, const xscript::TracePos&) {};
-    interp->setVar(kStep, rt::Value(rt::makeFunction(
-                              [](rt::Args) {
-                                  step();
-                                  return rt::Value();
-                              },
-                              kStep)));
-    stepsLeft = kSteps;
+    interp->stepLimit = kSteps;
+    interp->memory->limit = kBytes;
     try {
-        interp->execute(bounded(tree));
+        interp->execute(tree);
     } catch (const rt::Exception&) {
-        // A script error ends the run, as it ends the script's call in the game.
-    } catch (const OutOfSteps&) {
+        // A script error ends the run, as it ends the script's call in the game; so do the bounds.
     }
     interp->resetVariables();
     interp = nullptr;

@@ -150,12 +150,12 @@ RT_REGISTER_CLASS(PxTrail, "px.addons.effects.PxTrail", PxSpriteGroup) {
          {std::pair{"_recentFlipX", &PxTrail::_recentFlipX}, {"_recentFlipY", &PxTrail::_recentFlipY}}) {
         b.rawField(
             name,
-            [flips](PxTrail& t) {
+            [flips = flips](PxTrail& t) {
                 auto list = rt::make<rt::Array>();
                 for (bool flip : t.*flips) list->push(rt::Value(flip));
                 return rt::Value(list);
             },
-            [flips](PxTrail& t, const rt::Value& v) { t.*flips = rt::fromValue<std::vector<bool>>(v); });
+            [flips = flips](PxTrail& t, const rt::Value& v) { t.*flips = rt::fromValue<std::vector<bool>>(v); });
     }
     b.method("update", &PxTrail::update);
     b.method("destroy", &PxTrail::destroy);

@@ -430,6 +430,35 @@ TEST(BitmapData, ImageFilesOfEveryLayoutDecodeAndOversizedOnesAreRefused) {
     std::remove(fifo.c_str());
 }
 
+// The fuzz targets put a cache in front of decoding: every load from bytes or from a file reaches
+// it, and what it gives (or raises) is what the load gives.
+TEST(BitmapData, AnInstalledDecoderTakesEveryLoad) {
+    auto bmp = rt::make<BitmapData>(2, 1, true, 0xFF112233);
+    const std::vector<uint8_t> png = bmp->encodePNG();
+    const std::string file = testing::TempDir() + "bitmap_decoder_test.png";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+    int calls = 0;
+    struct Restore {
+        ~Restore() { BitmapData::decoder = nullptr; }
+    } restore;
+    BitmapData::decoder = [&calls](const uint8_t* data, size_t size, bool transparent) {
+        ++calls;
+        if (size < 8) rt::throwError("refused by the decoder");
+        return BitmapData::decode(data, size, transparent);
+    };
+    EXPECT_EQ(BitmapData::fromBytes(png.data(), png.size())->getPixel32(1, 0), 0xFF112233u);
+    EXPECT_EQ(BitmapData::fromFile(file)->getPixel32(0, 0), 0xFF112233u);
+    EXPECT_EQ(calls, 2);
+    const uint8_t shortData[] = {1, 2, 3};
+    EXPECT_THROW(BitmapData::fromBytes(shortData, sizeof shortData), rt::Exception);
+
+    BitmapData::decoder = nullptr;
+    EXPECT_EQ(BitmapData::fromBytes(png.data(), png.size())->get_width(), 2);
+    EXPECT_EQ(calls, 3);
+    std::remove(file.c_str());
+}
+
 TEST(BitmapData, LockAndUnlockKeepCountingVersions) {
     auto bmp = rt::make<BitmapData>(2, 2);
     uint64_t v0 = bmp->version();
