@@ -2,6 +2,10 @@
 #include "source/scripting/FileCallbacks.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string_view>
 
 #include "px/util/PxSave.h"
 #include "runtime/Exception.h"
@@ -41,6 +45,25 @@ rt::PathGuard::Opened openForScript(TavrinLua& self, const char* callback, const
     rt::PathGuard::Opened opened = rt::FilePolicy::open(file, flags);
     if (opened.error == rt::PathGuard::kOutside) refused(self, ScriptFiles::refusal(callback, name, false));
     return opened;
+}
+
+// What a callback builds for a script is held for the script: building more than it may still take
+// is refused before the work, as the push of the result would refuse it after.
+void reserveFor(TavrinLua& self, uint64_t bytes) {
+    if (bytes > LuaSandbox::memoryLeft(self.lua)) rt::throwError("not enough memory");
+}
+
+// The host's bytes for each piece of a split beyond its text: the piece's string, its value in the
+// list, and its slot in the script's table.
+constexpr uint64_t kBytesPerPiece = sizeof(std::string) + sizeof(rt::Value) + 16;
+
+uint64_t pieceCount(std::string_view text, std::string_view separator) {
+    if (separator.empty()) return text.size();
+    uint64_t count = 1;
+    for (size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, at + separator.size()))
+        ++count;
+    return count;
 }
 
 rt::Ref<rt::Array> textList(const std::vector<std::string>& texts) {
@@ -176,6 +199,8 @@ void FileCallbacks::add(TavrinLua& host) {
             rt::PathGuard::Opened file = openForScript(self, "getTextFromFile", path, candidate, O_RDONLY);
             if (file.error == rt::PathGuard::kOutside) return rt::Value();
             if (!file) continue;
+            struct stat info {};
+            if (::fstat(file.file.get(), &info) == 0) reserveFor(self, uint64_t(info.st_size));
             try {
                 return rt::Value(rt::Files::readText(file.file, candidate));
             } catch (const std::exception&) {
@@ -194,8 +219,10 @@ void FileCallbacks::add(TavrinLua& host) {
     host.addCallback("stringEndsWith", 2, [](TavrinLua&, rt::Args a) {
         return rt::Value(rt::endsWith(textOr(a, 0, "null"), textOr(a, 1, "null")));
     });
-    host.addCallback("stringSplit", 2, [](TavrinLua&, rt::Args a) {
-        return rt::Value(textList(rt::split(textOr(a, 0, "null"), textOr(a, 1, "null"))));
+    host.addCallback("stringSplit", 2, [](TavrinLua& self, rt::Args a) {
+        const std::string text = textOr(a, 0, "null"), separator = textOr(a, 1, "null");
+        reserveFor(self, pieceCount(text, separator) * kBytesPerPiece + text.size());
+        return rt::Value(textList(rt::split(text, separator)));
     });
     host.addCallback("stringTrim", 1, [](TavrinLua&, rt::Args a) { return rt::Value(rt::trim(textOr(a, 0, "null"))); });
     host.addCallback("directoryFileList", 1, [](TavrinLua& self, rt::Args a) {

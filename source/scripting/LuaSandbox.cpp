@@ -922,6 +922,13 @@ size_t LuaSandbox::memoryUsed(lua_State* L) {
     return s ? s->used : 0;
 }
 
+size_t LuaSandbox::memoryLeft(lua_State* L) {
+    State* s = L ? stateOf(L) : nullptr;
+    if (!s) return 0;
+    auto room = [](size_t used, size_t limit) { return used < limit ? limit - used : 0; };
+    return std::min(room(s->used, kMemoryLimit), room(totalUsed, kTotalMemoryLimit));
+}
+
 int LuaSandbox::loadFile(lua_State* L, const std::string& path) {
     return loadChunk(L, "lua script", path);
 }

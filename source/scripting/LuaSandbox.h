@@ -56,6 +56,9 @@ public:
     // The bytes the state holds now, and all states together.
     static size_t memoryUsed(lua_State* L);
     static size_t totalMemoryUsed();
+    // What the script of `L` may still take before its own cap or the cap of all scripts refuses
+    // (0 for a state newState did not make): what a callback builds for it must fit in this.
+    static size_t memoryLeft(lua_State* L);
 
     // Counts work done for the script of `L` against the running call. False once the call has run
     // out: the script then raises at its next instruction.

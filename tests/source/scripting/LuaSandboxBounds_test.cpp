@@ -91,6 +91,33 @@ TEST_F(LuaSandboxBoundsTest, WhatTheHostBuildsAndTheScriptsScriptsStartCountAgai
         script->stop();
     }
 
+    // What a callback would build for the script is held for it while it is built: a split into more
+    // pieces than the room left could hold is refused before the host builds them, even when the
+    // script's table of the pieces would still fit (one shared text in each slot).
+    struct Room {
+        const char* code;
+        bool ok;
+        const char* answer;  // the result's length, or a part of the error
+    };
+    const Room rooms[] = {
+        {"return #stringSplit(('a,'):rep(2^22), ',')", false, "CALLBACK ERROR! not enough memory"},
+        {"return #stringSplit(('a'):rep(2^22), '')", false, "CALLBACK ERROR! not enough memory"},
+        {"return #stringSplit(('a,'):rep(2^12), ',')", true, "4097"},
+        {"return #stringSplit('', ',')", true, "1"},
+        {"return #getTextFromFile('data/big.txt')", true, "8388608"},
+    };
+    auto roomy = load("roomy", prefix + "function take(code) ok, answer = pcall(loadstring(code)) end\n");
+    roomy->call("fill", rt::newArray({rt::Value(180)}));
+    ASSERT_EQ(global(*roomy, "filled").asInt(), 180);
+    for (const Room& c : rooms) {
+        SCOPED_TRACE(c.code);
+        roomy->call("take", rt::newArray({rt::Value(std::string(c.code))}));
+        EXPECT_EQ(global(*roomy, "ok"), rt::Value(c.ok));
+        EXPECT_NE(global(*roomy, "answer").toString().find(c.answer), std::string::npos)
+            << global(*roomy, "answer").toString();
+    }
+    roomy->stop();
+
     // A hook's argument counts too, for as long as the script keeps it.
     auto keeper = load("keeper", prefix + "function keep(v) kept = v end\n");
     size_t before = LuaSandbox::memoryUsed(keeper->lua);
