@@ -11,6 +11,7 @@
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Trace.h"
 #include "source/data/Achievements.h"
 #include "source/data/PlayerSettings.h"
@@ -537,7 +538,11 @@ RT_REGISTER_CLASS(ClientPrefs, "ClientPrefs", rt::Object) {
     b.staticMethod("getGameplaySetting", &ClientPrefs::getGameplaySetting);
     b.staticMethod("loadDefaultKeys", &ClientPrefs::loadDefaultKeys);
     b.staticMethod("reloadControls", &ClientPrefs::reloadControls);
-    b.staticMethod("saveSettings", &ClientPrefs::saveSettings);
+    // The settings are the player's: a script may change them for the session; the game writes them
+    // itself when the player changes them.
+    b.rawStaticMethod("saveSettings", [](rt::Args) -> rt::Value {
+        throw rt::Exception(rt::Value("The game's own save is not open to scripts: ClientPrefs.saveSettings"));
+    });
     b.staticMethod("loadPrefs", &ClientPrefs::loadPrefs);
 }
 

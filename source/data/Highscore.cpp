@@ -6,6 +6,8 @@
 #include "px/PxG.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 #include "source/data/CoolUtil.h"
@@ -127,22 +129,63 @@ void Highscore::reset() {
     songRating = rt::make<rt::Map>();
 }
 
+// What scripts reach by name: the scores are the player's, kept in the game's own save, so scripts
+// read them (copies, and without the zero a game read stores) and change nothing.
+namespace {
+
+rt::Value scriptCopy(const rt::Ref<rt::Map>& map) {
+    return rt::Value(map ? rt::make<rt::Map>(*map) : rt::make<rt::Map>());
+}
+
+rt::Value scriptRead(const rt::Ref<rt::Map>& map, const std::string& key, rt::Value zero) {
+    const rt::Value* stored = map->find(rt::Value(key));
+    return stored ? *stored : zero;
+}
+
+std::string textArg(rt::Args a, size_t i) {
+    return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string("null");
+}
+
+int32_t intArg(rt::Args a, size_t i) {
+    return i < a.size() && a[i].isNumber() ? rt::toInt(a[i].asFloat()) : 0;
+}
+
+[[noreturn]] void refuse(const std::string& what) {
+    throw rt::Exception(rt::Value("The game's own save is not open to scripts: Highscore." + what));
+}
+
+}  // namespace
+
 RT_REGISTER_CLASS(Highscore, "Highscore", rt::Object) {
-    b.staticField("weekScores", &Highscore::weekScores);
-    b.staticField("songScores", &Highscore::songScores);
-    b.staticField("songRating", &Highscore::songRating);
+    const struct {
+        const char* name;
+        rt::Ref<rt::Map>* map;
+    } scores[] = {{"weekScores", &Highscore::weekScores},
+                  {"songScores", &Highscore::songScores},
+                  {"songRating", &Highscore::songRating}};
+    for (const auto& s : scores) {
+        rt::Ref<rt::Map>* map = s.map;
+        const std::string field = s.name;
+        b.staticProperty(
+            s.name, [map] { return scriptCopy(*map); }, [field](const rt::Value&) { refuse(field); });
+    }
     b.staticMethod("formatSong", &Highscore::formatSong);
-    b.staticMethod("getScore", &Highscore::getScore);
-    b.staticMethod("getRating", &Highscore::getRating);
-    b.staticMethod("getWeekScore", &Highscore::getWeekScore);
-    b.staticMethod("saveScore", &Highscore::saveScore, {rt::Value(0), rt::Value(0), rt::Value(-1.0)});
-    b.staticMethod("saveWeekScore", &Highscore::saveWeekScore, {rt::Value(0), rt::Value(0)});
-    b.staticMethod("resetSong", &Highscore::resetSong, {rt::Value(0)});
-    b.staticMethod("resetWeek", &Highscore::resetWeek, {rt::Value(0)});
-    b.staticMethod("setScore", &Highscore::setScore);
-    b.staticMethod("setWeekScore", &Highscore::setWeekScore);
-    b.staticMethod("setRating", &Highscore::setRating);
+    b.rawStaticMethod("getScore", [](rt::Args a) {
+        return scriptRead(Highscore::songScores, Highscore::formatSong(textArg(a, 0), intArg(a, 1)), rt::Value(0));
+    });
+    b.rawStaticMethod("getRating", [](rt::Args a) {
+        return scriptRead(Highscore::songRating, Highscore::formatSong(textArg(a, 0), intArg(a, 1)), rt::Value(0.0));
+    });
+    b.rawStaticMethod("getWeekScore", [](rt::Args a) {
+        return scriptRead(Highscore::weekScores, Highscore::formatSong(textArg(a, 0), intArg(a, 1)), rt::Value(0));
+    });
+    for (const char* writer :
+         {"saveScore", "saveWeekScore", "resetSong", "resetWeek", "setScore", "setWeekScore", "setRating"}) {
+        const std::string name = writer;
+        b.rawStaticMethod(writer, [name](rt::Args) -> rt::Value { refuse(name); });
+    }
     b.staticMethod("floorDecimal", &Highscore::floorDecimal);
+    // Reads the save again: nothing of it changes.
     b.staticMethod("load", &Highscore::load);
 }
 

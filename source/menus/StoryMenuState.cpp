@@ -15,6 +15,8 @@
 #include "px/tweens/misc/VarTween.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
@@ -425,7 +427,16 @@ void StoryMenuState::selectWeek() {
 
 RT_REGISTER_CLASS(StoryMenuState, "StoryMenuState", MusicBeatState) {
     b.rawConstructor(px::PxTransitionableState::constructByName<StoryMenuState>);
-    b.staticField("weekCompleted", &StoryMenuState::weekCompleted);
+    // The player's week progress, written into the game's own save: scripts read a copy.
+    b.staticProperty(
+        "weekCompleted",
+        [] {
+            const rt::Ref<rt::Map>& live = StoryMenuState::weekCompleted;
+            return rt::Value(live ? rt::make<rt::Map>(*live) : rt::make<rt::Map>());
+        },
+        [](const rt::Value&) {
+            throw rt::Exception(rt::Value("The game's own save is not open to scripts: StoryMenuState.weekCompleted"));
+        });
     b.staticField("lastDifficultyName", &StoryMenuState::lastDifficultyName);
     b.staticField("curWeek", &StoryMenuState::curWeek);
     b.staticMethod("isWeekCompleted", &StoryMenuState::isWeekCompleted);

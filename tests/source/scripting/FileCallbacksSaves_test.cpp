@@ -14,6 +14,8 @@
 #include "runtime/Containers.h"
 #include "runtime/Files.h"
 #include "runtime/Serializer.h"
+#include "source/data/Highscore.h"
+#include "source/menus/StoryMenuState.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +46,17 @@ protected:
         px::PxG::save->data.record()->set("unflushed", rt::Value(true));
         before = gameFiles();
         memory = rt::Serializer::run(px::PxG::save->data);
+        // The scores as the game holds them: the maps of its save.
+        game::Highscore::load();
+        weeksBefore = game::StoryMenuState::weekCompleted;
+        game::StoryMenuState::weekCompleted = rt::make<rt::Map>();
+        game::StoryMenuState::weekCompleted->set(rt::Value("week1"), rt::Value(true));
+    }
+
+    void TearDown() override {
+        game::Highscore::reset();
+        game::StoryMenuState::weekCompleted = weeksBefore;
+        LuaScriptTest::TearDown();
     }
 
     // The bytes of every file of the game's own folders.
@@ -64,6 +77,7 @@ protected:
     }
 
     rt::Ref<px::PxSave> controls, defaultSlot;
+    rt::Ref<rt::Map> weeksBefore;
     std::map<std::string, std::string> before;
     std::string memory;
 };
@@ -157,6 +171,34 @@ TEST_F(FileCallbacksSavesTest, NoRouteFromAScriptReachesTheGamesOwnSaves) {
          "/mods/GloamPelwick/gloamsus.sol"},
         {"the exit flush", "addScriptLibrary('PxSharedObject', 'px.util')\nrunScriptCode('PxSharedObject.onExit();')",
          "r=null"},
+        // The scores and the settings' writer by name: read, never written.
+        {"a score by name",
+         "addScriptLibrary('Highscore')\n"
+         "runScriptCode('setVar(\"r\", Highscore.songScores.get(\"tutorial\") + \",\" + Highscore.getScore(\"new\"));')",
+         "r=1200,0"},
+        {"emptying the scores' map",
+         "addScriptLibrary('Highscore')\nrunScriptCode('var m = Highscore.songScores; m.clear(); setVar(\"r\", m.exists(\"tutorial\"));')",
+         "r=false"},
+        {"replacing the scores' map", "return setPropertyFromClass('Highscore', 'songScores', nil)",
+         "not open to scripts: Highscore.songScores"},
+        {"saveScore", "addScriptLibrary('Highscore')\nrunScriptCode('Highscore.saveScore(\"tutorial\", 99999);')",
+         "not open to scripts: Highscore.saveScore"},
+        {"resetSong", "addScriptLibrary('Highscore')\nrunScriptCode('Highscore.resetSong(\"tutorial\");')",
+         "not open to scripts: Highscore.resetSong"},
+        {"resetWeek", "addScriptLibrary('Highscore')\nrunScriptCode('Highscore.resetWeek(\"week1\");')",
+         "not open to scripts: Highscore.resetWeek"},
+        {"setScore", "addScriptLibrary('Highscore')\nrunScriptCode('Highscore.setScore(\"tutorial\", 0);')",
+         "not open to scripts: Highscore.setScore"},
+        {"setRating", "addScriptLibrary('Highscore')\nrunScriptCode('Highscore.setRating(\"tutorial\", 1);')",
+         "not open to scripts: Highscore.setRating"},
+        {"the week progress", "return setPropertyFromClass('StoryMenuState', 'weekCompleted', {})",
+         "not open to scripts: StoryMenuState.weekCompleted"},
+        {"emptying the week progress",
+         "addScriptLibrary('StoryMenuState')\nrunScriptCode('StoryMenuState.weekCompleted.clear();"
+         " setVar(\"r\", StoryMenuState.weekCompleted.exists(\"week1\"));')",
+         "r=true"},
+        {"the settings' writer", "addScriptLibrary('ClientPrefs')\nrunScriptCode('ClientPrefs.saveSettings();')",
+         "not open to scripts: ClientPrefs.saveSettings"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
