@@ -6,6 +6,8 @@
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
+#include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Trace.h"
 #include "source/data/Paths.h"
 
@@ -52,12 +54,6 @@ rt::Ref<rt::Array> builtInTable() {
 
 rt::Record* saveData() {
     return px::PxG::save ? px::PxG::save->data.record() : nullptr;
-}
-
-// A script may store any value; the queries need a map.
-rt::Ref<rt::Map> asMap(const rt::Value& v) {
-    rt::Map* map = v.map();
-    return map && map->keyKind == rt::Map::KeyKind::String ? rt::Ref<rt::Map>(map) : rt::make<rt::Map>();
 }
 
 }  // namespace
@@ -131,9 +127,16 @@ RT_REGISTER_CLASS(Achievements, "Achievements", rt::Object) {
             rt::Array* table = v.array();
             Achievements::achievementsStuff = table ? rt::Ref<rt::Array>(table) : rt::make<rt::Array>();
         });
+    // The player's unlocks, written with the settings: scripts read a copy and cannot replace them.
     b.staticProperty(
-        "achievementsMap", [] { return rt::Value(Achievements::achievementsMap); },
-        [](const rt::Value& v) { Achievements::achievementsMap = asMap(v); });
+        "achievementsMap",
+        [] {
+            const rt::Ref<rt::Map>& live = Achievements::achievementsMap;
+            return rt::Value(live ? rt::make<rt::Map>(*live) : rt::make<rt::Map>());
+        },
+        [](const rt::Value&) {
+            throw rt::Exception(rt::Value("The game's own save is not open to scripts: Achievements.achievementsMap"));
+        });
     b.staticProperty(
         "henchmenDeath", [] { return rt::Value(Achievements::henchmenDeath); },
         [](const rt::Value& v) { Achievements::henchmenDeath = v.asInt(); });

@@ -14,6 +14,7 @@
 #include "runtime/Containers.h"
 #include "runtime/Files.h"
 #include "runtime/Serializer.h"
+#include "source/data/Achievements.h"
 #include "source/data/Highscore.h"
 #include "source/menus/StoryMenuState.h"
 #include "tests/source/scripting/LuaScript_support.h"
@@ -51,11 +52,13 @@ protected:
         weeksBefore = game::StoryMenuState::weekCompleted;
         game::StoryMenuState::weekCompleted = rt::make<rt::Map>();
         game::StoryMenuState::weekCompleted->set(rt::Value("week1"), rt::Value(true));
+        game::Achievements::achievementsMap->set(rt::Value("week1_nomiss"), rt::Value(true));
     }
 
     void TearDown() override {
         game::Highscore::reset();
         game::StoryMenuState::weekCompleted = weeksBefore;
+        game::Achievements::achievementsMap->remove(rt::Value("week1_nomiss"));
         LuaScriptTest::TearDown();
     }
 
@@ -196,6 +199,12 @@ TEST_F(FileCallbacksSavesTest, NoRouteFromAScriptReachesTheGamesOwnSaves) {
         {"emptying the week progress",
          "addScriptLibrary('StoryMenuState')\nrunScriptCode('StoryMenuState.weekCompleted.clear();"
          " setVar(\"r\", StoryMenuState.weekCompleted.exists(\"week1\"));')",
+         "r=true"},
+        {"replacing the unlocks", "return setPropertyFromClass('Achievements', 'achievementsMap', {})",
+         "not open to scripts: Achievements.achievementsMap"},
+        {"emptying the unlocks",
+         "addScriptLibrary('Achievements')\nrunScriptCode('Achievements.achievementsMap.clear();"
+         " setVar(\"r\", Achievements.achievementsMap.exists(\"week1_nomiss\"));')",
          "r=true"},
         {"the settings' writer", "addScriptLibrary('ClientPrefs')\nrunScriptCode('ClientPrefs.saveSettings();')",
          "not open to scripts: ClientPrefs.saveSettings"},
