@@ -14,8 +14,9 @@ namespace game {
 
 class LuaPattern {
 public:
-    // How deep one match may recurse (each quantified item, capture or alternative tried nests
-    // one level); past it the call raises "pattern too complex".
+    // How deep one match may recurse (each choice a quantified item makes and each capture nests
+    // one level), where the interpreter's library stops too; past it the call raises "pattern too
+    // complex".
     static constexpr int kMaxDepth = 200;
     // Captures one pattern may open, as the library allows.
     static constexpr int kMaxCaptures = 32;
