@@ -27,6 +27,7 @@ extern "C" {
 }
 
 #include "runtime/Files.h"
+#include "source/scripting/LuaPattern.h"
 #include "source/scripting/ScriptFiles.h"
 
 namespace game {
@@ -806,13 +807,13 @@ void buildGlobals(lua_State* L) {
                       {{"byte"},
                        {"char"},
                        {"dump"},
-                       {"find", chargedByText},
+                       {"find", LuaPattern::find},
                        {"format"},
-                       {"gmatch", chargedByText},
-                       {"gsub", chargedByText},
+                       {"gmatch", LuaPattern::gmatch},
+                       {"gsub", LuaPattern::gsub},
                        {"len"},
                        {"lower"},
-                       {"match", chargedByText},
+                       {"match", LuaPattern::match},
                        {"rep", stringRep},
                        {"reverse"},
                        {"sub"},
