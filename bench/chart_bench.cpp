@@ -33,10 +33,18 @@ std::string chartText(int sections, int notesPerSection) {
         text += "{\"sectionNotes\": [";
         for (int n = 0; n < notesPerSection; ++n) {
             text += n ? ", " : "";
-            text += "[" + rt::formatNumber(time) + ", " + std::to_string(n % 8) + ", " + (n % 5 ? "0" : "150.5") + "]";
+            text += '[';
+            text += rt::formatNumber(time);
+            text += ", ";
+            text += std::to_string(n % 8);
+            text += ", ";
+            text += n % 5 ? "0" : "150.5";
+            text += ']';
             time += 100.25;
         }
-        text += "], \"sectionBeats\": 4, \"mustHitSection\": " + std::string(s % 2 ? "true" : "false") + "}";
+        text += "], \"sectionBeats\": 4, \"mustHitSection\": ";
+        text += s % 2 ? "true" : "false";
+        text += '}';
     }
     return text + "]}}\n";
 }

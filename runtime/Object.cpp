@@ -94,6 +94,10 @@ WeakBlock* Object::weakBlock() const {
     return block;
 }
 
+[[gnu::noinline]] void freeWeakBlock(WeakBlock* block) noexcept {
+    delete block;
+}
+
 void Object::traceRefs(TraceVisit, void*) const {}
 
 void Object::dropRefs() {}

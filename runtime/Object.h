@@ -22,6 +22,11 @@ struct WeakBlock {
     int32_t weakCount;
 };
 
+// Frees a block that neither its object nor any weak reference holds. Out of line on purpose: with
+// the delete inlined into WeakRef, GCC took a later weak reference to the same block for a use after
+// free, unable to see that a count of 0 means no such reference is left.
+void freeWeakBlock(WeakBlock* block) noexcept;
+
 class Object {
 public:
     Object() noexcept = default;
@@ -210,7 +215,7 @@ public:
 
 private:
     void drop() noexcept {
-        if (block_ && --block_->weakCount == 0 && block_->target == nullptr) delete block_;
+        if (block_ && --block_->weakCount == 0 && block_->target == nullptr) freeWeakBlock(block_);
         block_ = nullptr;
     }
     WeakBlock* block_ = nullptr;

@@ -17,8 +17,8 @@ struct WindowAttributes {
     std::string title;
     int32_t width = 1280;
     int32_t height = 720;
-    std::optional<int32_t> x;  // unset: the system places the window
-    std::optional<int32_t> y;
+    std::optional<int32_t> x{};  // unset: the system places the window
+    std::optional<int32_t> y{};
     bool resizable = true;
     bool borderless = false;
     bool fullscreen = false;

@@ -14,30 +14,6 @@ namespace gfx {
 
 namespace {
 
-struct Program {
-    GLuint id = 0;
-    bool ok = false;
-    std::unordered_map<std::string, GLint> locations;  // attributes and uniforms by name
-    GLint position = -1, texCoord = -1, alpha = -1, colorMultiplier = -1, colorOffset = -1;
-    GLint matrix = -1, textureSize = -1, hasColorTransform = -1, bitmap = -1;
-    GLint location(const std::string& n) const {
-        auto it = locations.find(n);
-        return it == locations.end() ? -1 : it->second;
-    }
-};
-
-struct Texture {
-    GLuint id = 0;
-    uint64_t version = 0;
-    int width = 0, height = 0;
-    rt::WeakRef<BitmapData> bitmap;
-};
-
-struct Target {
-    GLuint fbo = 0, texture = 0, stencil = 0;
-    int width = 0, height = 0;
-};
-
 GLuint compile(GLenum kind, const std::string& text, std::string& log) {
     GLuint s = glCreateShader(kind);
     const char* src = text.c_str();
@@ -63,6 +39,31 @@ constexpr size_t kUploadBandPixels = size_t(1) << 20;
 }  // namespace
 
 struct GLBackend::Impl {
+    // The GL objects the backend owns. Nested, not file-local: Impl has linkage, so its fields' types need it too.
+    struct Program {
+        GLuint id = 0;
+        bool ok = false;
+        std::unordered_map<std::string, GLint> locations;  // attributes and uniforms by name
+        GLint position = -1, texCoord = -1, alpha = -1, colorMultiplier = -1, colorOffset = -1;
+        GLint matrix = -1, textureSize = -1, hasColorTransform = -1, bitmap = -1;
+        GLint location(const std::string& n) const {
+            auto it = locations.find(n);
+            return it == locations.end() ? -1 : it->second;
+        }
+    };
+
+    struct Texture {
+        GLuint id = 0;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+        rt::WeakRef<BitmapData> bitmap;
+    };
+
+    struct Target {
+        GLuint fbo = 0, texture = 0, stencil = 0;
+        int width = 0, height = 0;
+    };
+
     std::unordered_map<std::string, std::unique_ptr<Program>> programs;
     std::unordered_map<uint64_t, Texture> textures;
     std::unordered_map<int, Target> targets;
@@ -118,7 +119,7 @@ GLBackend::GLBackend() : impl_(std::make_unique<Impl>()) {
                         "void main(void) { gl_Position = openfl_Matrix * openfl_Position; }\n",
                         log);
     GLuint fs = compile(GL_FRAGMENT_SHADER, "void main(void) { gl_FragColor = vec4(1.0); }\n", log);
-    Program& sp = impl_->stencilProgram;
+    Impl::Program& sp = impl_->stencilProgram;
     sp.id = glCreateProgram();
     glAttachShader(sp.id, vs);
     glAttachShader(sp.id, fs);
@@ -154,14 +155,14 @@ size_t GLBackend::programCount() const {
 bool GLBackend::prepareShader(Shader& shader) {
     auto& slot = shader.programSlot;
     if (slot.owner == this && slot.version == shader.sourceVersion() && slot.program)
-        return static_cast<Program*>(slot.program)->ok;
+        return static_cast<Impl::Program*>(slot.program)->ok;
     std::string vs = shader.compileVertexSource(), fs = shader.compileFragmentSource();
     std::string key = vs;
     key.push_back('\0');
     key += fs;
     auto it = impl_->programs.find(key);
     if (it == impl_->programs.end()) {
-        auto prog = std::make_unique<Program>();
+        auto prog = std::make_unique<Impl::Program>();
         std::string log;
         GLuint v = compile(GL_VERTEX_SHADER, vs, log);
         if (!v) {
@@ -229,7 +230,7 @@ bool GLBackend::prepareShader(Shader& shader) {
         }
         it = impl_->programs.emplace(std::move(key), std::move(prog)).first;
     }
-    Program* prog = it->second.get();
+    Impl::Program* prog = it->second.get();
     slot.owner = this;
     slot.version = shader.sourceVersion();
     slot.program = prog;
@@ -293,7 +294,7 @@ void GLBackend::collectGarbage() {
 // ---- targets
 
 int GLBackend::createTarget(int width, int height) {
-    Target t;
+    Impl::Target t;
     t.width = width;
     t.height = height;
     glGenTextures(1, &t.texture);
@@ -472,7 +473,7 @@ static void setUniform(const ShaderParameter& p, GLint loc, const double* v, uin
 
 void GLBackend::draw(const Batch& b, const float* vertices, const uint32_t* indices) {
     Impl& im = *impl_;
-    auto* prog = static_cast<Program*>(b.shader->programSlot.program);
+    auto* prog = static_cast<Impl::Program*>(b.shader->programSlot.program);
     if (!prog || !prog->ok || b.indexCount == 0) return;
     auto proj = im.projection();
 

@@ -12,11 +12,19 @@ std::string PxVersion::sha;
 rt::Ref<PxVersion> PxG::VERSION = rt::make<PxVersion>(5, 4, 1);
 
 std::string PxVersion::toString() const {
-    std::string revision;
-    // Counted in code points, so a revision text never splits a character.
-    if (!sha.empty()) revision = "@" + rt::utf8Sub(sha, 0, 7);
-    return std::string(ENGINE_NAME) + " " + std::to_string(major) + "." + std::to_string(minor) + "." +
-           std::to_string(patch) + revision;
+    std::string out(ENGINE_NAME);
+    out += ' ';
+    out += std::to_string(major);
+    out += '.';
+    out += std::to_string(minor);
+    out += '.';
+    out += std::to_string(patch);
+    if (!sha.empty()) {
+        // Counted in code points, so a revision text never splits a character.
+        out += '@';
+        out += rt::utf8Sub(sha, 0, 7);
+    }
+    return out;
 }
 
 RT_REGISTER_CLASS(PxVersion, "px.system.PxVersion", rt::Object) {

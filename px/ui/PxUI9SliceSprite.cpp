@@ -142,8 +142,16 @@ void PxUI9SliceSprite::resize(double w, double h) {
     // Sizes past what a side can hold (a wrapped or unbounded number) are kept to the largest.
     auto whole = [](double v) { return std::isfinite(v) && v > 1 ? int(std::min(v, 1e9)) : 1; };
     const int iw = whole(w), ih = whole(h);
-    std::string key = "9slice:" + _sourceKey + ":" + std::to_string(iw) + "x" + std::to_string(ih);
-    for (int32_t s : slice9) key += "," + std::to_string(s);
+    std::string key = "9slice:";
+    key += _sourceKey;
+    key += ':';
+    key += std::to_string(iw);
+    key += 'x';
+    key += std::to_string(ih);
+    for (int32_t s : slice9) {
+        key += ',';
+        key += std::to_string(s);
+    }
     if (tile) key += ":tile";
 
     for (Piece& p : _pieces)

@@ -71,10 +71,14 @@ PxUITypedButton* PxUITypedButton::loadGraphicSlice9(const std::vector<std::strin
             p.sy = (frame / columns) * s.srcH;
             p.sw = s.srcW;
             p.sh = s.srcH;
-            key += "#" + std::to_string(frame);
+            key += '#';
+            key += std::to_string(frame);
         }
         p.cut = s.slice9.empty() ? &none : &s.slice9[std::min(size_t(i), s.slice9.size() - 1)];
-        for (int32_t c : *p.cut) key += "," + std::to_string(c);
+        for (int32_t c : *p.cut) {
+            key += ',';
+            key += std::to_string(c);
+        }
     }
     if (tile) key += ":tile";
     rt::Ref<PxGraphic> sheet = BitmapFrontEnd::instance().get(key);

@@ -269,7 +269,9 @@ std::string PxColor::toHexString(bool alpha, bool prefix) const {
 }
 
 std::string PxColor::toWebString() const {
-    return "#" + toHexString(false, false);
+    std::string out = "#";
+    out += toHexString(false, false);
+    return out;
 }
 
 std::string PxColor::getColorInfo() const {

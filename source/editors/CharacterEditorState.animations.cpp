@@ -116,8 +116,12 @@ void CharacterEditorState::chooseAnimation(const std::string& id) {
     animationLoopCheckBox->set_checked(EditorRecord::number(entry, "loop") != 0);
     animationNameFramerate->set_value(EditorRecord::number(entry, "fps"));
     std::string indices;
-    if (const rt::Array* numbers = EditorRecord::list(entry, "indices"))
-        for (const rt::Value& v : numbers->items) indices += (indices.empty() ? "" : ",") + v.toString();
+    if (const rt::Array* numbers = EditorRecord::list(entry, "indices")) {
+        for (const rt::Value& v : numbers->items) {
+            if (!indices.empty()) indices += ',';
+            indices += v.toString();
+        }
+    }
     animationIndicesInputText->set_text(indices);
 }
 

@@ -244,7 +244,10 @@ void CharacterEditorState::genBoyOffsets() {
     int32_t n = 0;
     for (const auto& [name, offsets] : char_->animOffsets) {
         std::string pair = "[";
-        for (size_t k = 0; k < offsets.size(); ++k) pair += (k ? "," : "") + rt::Value(offsets[k]).toString();
+        for (size_t k = 0; k < offsets.size(); ++k) {
+            if (k) pair += ',';
+            pair += rt::Value(offsets[k]).toString();
+        }
         auto text = rt::make<px::PxText>(10, 20 + 18 * n, 0, name + ": " + pair + "]", 15);
         text->setFormat(std::nullopt, 16, int32_t(0xFFFFFFFF), std::string("center"), px::PxTextBorderStyle::OUTLINE,
                         int32_t(0xFF000000));

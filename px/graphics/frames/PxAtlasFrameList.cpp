@@ -264,7 +264,10 @@ PxAtlasFrameList::Records PxAtlasFrameList::readLibGdx(std::string_view text) {
         if (colon == std::string::npos) rest = {};
         // Only a real index other than -1 names the frame apart.
         std::optional<int32_t> index = rt::parseInt(rest);
-        if (index && *index != -1) name += "_" + std::to_string(*index);
+        if (index && *index != -1) {
+            name += '_';
+            name += std::to_string(*index);
+        }
         r.name = std::move(name);
         out.push_back(std::move(r));
     }
