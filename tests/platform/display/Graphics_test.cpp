@@ -71,8 +71,6 @@ struct LentQuads : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(LentQuads, DrawLikeCopiedListsAndStayIntactWhenTheOwnerMovesOn) {
     auto reference = rt::make<display::Graphics>();
     recordCopied(*reference);
@@ -147,3 +145,5 @@ TEST_F(LentQuads, SteadyFramesKeepTheOwnersStorage) {
         draw(*g);
     }
 }
+
+}  // namespace

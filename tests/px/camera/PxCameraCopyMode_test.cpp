@@ -54,8 +54,6 @@ private:
     rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
-}  // namespace
-
 TEST_F(CopyMode, ACameraDrawsIntoABufferShownByABitmap) {
     ASSERT_TRUE(cam->buffer);
     EXPECT_EQ(cam->buffer->get_width(), 200);
@@ -251,3 +249,5 @@ TEST_F(CopyMode, DestroyReleasesTheBufferAndItsCacheEntry) {
     EXPECT_TRUE(fill->isDisposed());
     EXPECT_FALSE(px::BitmapFrontEnd::instance().findKeyForBitmap(buffer.get()));
 }
+
+}  // namespace

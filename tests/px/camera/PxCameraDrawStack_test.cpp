@@ -67,8 +67,6 @@ protected:
     gfx::Matrix identity;
 };
 
-}  // namespace
-
 TEST_F(DrawStack, ConsecutiveDrawsShareAnItemOnlyWhenTheWholeKeyMatches) {
     auto shader1 = rt::make<px::PxGraphicsShader>();
     auto shader2 = rt::make<px::PxGraphicsShader>();
@@ -332,3 +330,5 @@ TEST(DrawStackKey, TintAndOffsetsOfAColourTransform) {
     EXPECT_FALSE(PxCamera::tinted(nullptr));
     EXPECT_FALSE(PxCamera::hasOffsets(nullptr));
 }
+
+}  // namespace

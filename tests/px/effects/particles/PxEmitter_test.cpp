@@ -393,8 +393,6 @@ TEST_F(EmitterTest, FocusOnNullIsTheNullReferenceError) {
     EXPECT_EQ(e->y, 4);
 }
 
-}  // namespace
-
 TEST_F(EmitterTest, AnyClassWithTheParticleMembersIsEmittedByName) {
     struct Case {
         const rt::ClassInfo* cls;
@@ -486,3 +484,5 @@ TEST(EngineInterfaces, AScriptTestsValuesForThemByName) {
     particle->destroy();
     sprite->destroy();
 }
+
+}  // namespace

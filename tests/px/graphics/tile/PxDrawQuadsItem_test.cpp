@@ -70,8 +70,6 @@ protected:
     gfx::ColorTransform tints[2] = {gfx::ColorTransform(1, 1, 1, 0.5), gfx::ColorTransform(0.5, 0.25, 1, 1, 10)};
 };
 
-}  // namespace
-
 TEST_F(QuadItem, RenderingLeavesTheListsAndLaterQuadsLeaveTheRecording) {
     drawSome(6);
     std::vector<Lists> before = stackLists();
@@ -128,3 +126,5 @@ TEST_F(QuadItem, SteadyFramesWriteIntoTheSameStorage) {
         storage = now;
     }
 }
+
+}  // namespace
