@@ -138,7 +138,9 @@ TEST_F(LentQuads, SteadyFramesKeepTheOwnersStorage) {
             copies[i] = *lists[i];
             lists[i]->clear();
             lists[i]->append(copies[i].begin(), copies[i].end());
-            if (frame > 0) EXPECT_EQ(lists[i]->data(), storage[i]) << frame;
+            if (frame > 0) {
+                EXPECT_EQ(lists[i]->data(), storage[i]) << frame;
+            }
             storage[i] = lists[i]->data();
         }
         recordLent(*g, this);

@@ -294,8 +294,12 @@ TEST_F(DrawStack, OnlyPlainQuadsTakeThePlainShader) {
         ASSERT_EQ(backend.records.size(), 1u);
         const gfx::NullBackend::Record& r = backend.records[0];
         EXPECT_EQ(r.shader == &renderer.defaultShader(), c.plain);
-        if (c.plain) EXPECT_EQ(r.stride, 4);
-        if (!c.plain) EXPECT_GT(r.stride, 4);
+        if (c.plain) {
+            EXPECT_EQ(r.stride, 4);
+        }
+        if (!c.plain) {
+            EXPECT_GT(r.stride, 4);
+        }
     }
     a->shader = nullptr;
 }

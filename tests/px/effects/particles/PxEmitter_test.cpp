@@ -454,7 +454,9 @@ TEST(EngineInterfaces, RegisteredByNameWithTheirTypeTests) {
         ASSERT_TRUE(cls);
         EXPECT_TRUE(cls->isInterface());
         EXPECT_FALSE(cls->canConstruct());
-        if (c.extends) EXPECT_TRUE(cls->isSubclassOf(*rt::ClassInfo::find(c.extends)));
+        if (c.extends) {
+            EXPECT_TRUE(cls->isSubclassOf(*rt::ClassInfo::find(c.extends)));
+        }
         for (rt::Object* o : c.implementers) EXPECT_TRUE(rt::ClassInfo::isInstance(o, *cls)) << o->classInfo()->name();
         for (rt::Object* o : c.others) EXPECT_FALSE(rt::ClassInfo::isInstance(o, *cls)) << o->classInfo()->name();
         EXPECT_FALSE(rt::ClassInfo::isInstance(nullptr, *cls));

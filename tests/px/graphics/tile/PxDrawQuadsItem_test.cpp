@@ -122,7 +122,9 @@ TEST_F(QuadItem, SteadyFramesWriteIntoTheSameStorage) {
             for (auto* l : {&q->rects, &q->transforms, &q->alphas, &q->colorMultipliers, &q->colorOffsets})
                 now.push_back(l->data());
         }
-        if (f >= 2) EXPECT_EQ(now, storage) << "frame " << f;
+        if (f >= 2) {
+            EXPECT_EQ(now, storage) << "frame " << f;
+        }
         storage = now;
     }
 }
