@@ -81,11 +81,14 @@ const rt::ClassInfo& scriptedSparkClass() {
                        [slot, n](rt::Object& o, const rt::Value& v) { slot(o).set(n, v); },
                        {}});
     }
-    info.addMethod({"onEmit", [slot](rt::Object& o, rt::Args) {
-                        rt::Record& r = slot(o);
-                        r.set("emits", rt::Value(r.get("emits").asInt() + 1));
-                        return rt::Value();
-                    }});
+    info.addMethod({.name = "onEmit",
+                    .call =
+                        [slot](rt::Object& o, rt::Args) {
+                            rt::Record& r = slot(o);
+                            r.set("emits", rt::Value(r.get("emits").asInt() + 1));
+                            return rt::Value();
+                        },
+                    .signature = {}});
     info.setConstructor([](rt::Args) {
         auto s = rt::make<ScriptedSprite>();
         s->cls = &info;
