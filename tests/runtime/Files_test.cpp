@@ -31,8 +31,6 @@ protected:
     fs::path dir;
 };
 
-}  // namespace
-
 TEST_F(FilesTest, ReadWriteListAndDelete) {
     EXPECT_FALSE(Files::exists(at("a.txt")));
     Files::writeText(at("a.txt"), "hello\nworld");
@@ -166,3 +164,5 @@ TEST_F(FilesTest, PathGuardKeepsNamesInsideTheRoots) {
     EXPECT_FALSE(guard.contains(dir / "assets-other"));  // a shared prefix is not inside
     EXPECT_FALSE(guard.contains("/etc/passwd"));
 }
+
+}  // namespace

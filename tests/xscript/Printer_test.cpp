@@ -83,8 +83,8 @@ TEST(Printer, Layout) {
     p.resumeErrors = true;
     ExprRef e = p.parseString("f(");
     Printer printer;
-    EXPECT_EQ(printer.exprToString(e.get()), "f(??NULL??)");
-    EXPECT_EQ(printer.exprToString(e.get()), "f(??NULL??)");
+    EXPECT_EQ(printer.exprToString(e.get()), "f(?\?NULL?\?)");
+    EXPECT_EQ(printer.exprToString(e.get()), "f(?\?NULL?\?)");
 
     // A callee that is an operator is wrapped; the same inside a parenthesis is printed once.
     ExprRef sum = Tools::mk(ExprDef::EBinop, *ident("a"));

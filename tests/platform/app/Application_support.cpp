@@ -5,7 +5,7 @@ namespace apptest {
 HeadlessApp::HeadlessApp()
     : app(app::Metadata{{"company", "PelwickTest"}, {"file", "AppTest"}},
           app::ApplicationOptions{.headless = true, .messageBoxes = false, .gameControllers = true, .clock = &clock}),
-      window(app.createWindow(app::WindowAttributes{.title = "test"})) {}
+      window(app.createWindow(app::WindowAttributes{.title = "test", .x = std::nullopt, .y = std::nullopt})) {}
 
 void HeadlessApp::record(std::initializer_list<const char*> types) {
     for (const char* t : types) app.addEventListener(t, [this](app::Event& e) { log.push_back(e.type); });

@@ -23,8 +23,6 @@ struct DispatcherFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(DispatcherFixture, OrderIsPriorityThenInsertion) {
     logAs("a");
     logAs("high", 10);
@@ -129,3 +127,5 @@ TEST(EventDispatcher, ListenerThatThrowsLeavesTheDispatcherUsable) {
     d->dispatchEvent(*e);
     EXPECT_EQ(calls, 1);
 }
+
+}  // namespace

@@ -15,7 +15,8 @@ struct GlApp {
     ManualClock clock;
     Application app{Metadata{{"company", "PelwickTest"}, {"file", "GlTest"}},
                     ApplicationOptions{.headless = false, .messageBoxes = false, .clock = &clock}};
-    Window& window = app.createWindow(WindowAttributes{.title = "gl test", .background = 0x336699});
+    Window& window = app.createWindow(
+        WindowAttributes{.title = "gl test", .x = std::nullopt, .y = std::nullopt, .background = 0x336699});
 };
 
 }  // namespace

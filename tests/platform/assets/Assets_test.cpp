@@ -64,8 +64,6 @@ struct GameFolder : testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(GameFolder, LibrariesAreRegisteredInStartUpOrder) {
     EXPECT_EQ(Assets::libraryNames(), (std::vector<std::string>{"videos", "songs", "shared", "default"}));
     EXPECT_TRUE(Assets::getLibrary("videos")->isEmbedded());
@@ -266,3 +264,5 @@ TEST(AssetFiles, LooseFilesStayInsideTheRoots) {
     Assets::reset();
     fs::remove_all(base);
 }
+
+}  // namespace

@@ -71,8 +71,6 @@ struct LentQuads : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(LentQuads, DrawLikeCopiedListsAndStayIntactWhenTheOwnerMovesOn) {
     auto reference = rt::make<display::Graphics>();
     recordCopied(*reference);
@@ -140,10 +138,14 @@ TEST_F(LentQuads, SteadyFramesKeepTheOwnersStorage) {
             copies[i] = *lists[i];
             lists[i]->clear();
             lists[i]->append(copies[i].begin(), copies[i].end());
-            if (frame > 0) EXPECT_EQ(lists[i]->data(), storage[i]) << frame;
+            if (frame > 0) {
+                EXPECT_EQ(lists[i]->data(), storage[i]) << frame;
+            }
             storage[i] = lists[i]->data();
         }
         recordLent(*g, this);
         draw(*g);
     }
 }
+
+}  // namespace

@@ -40,8 +40,6 @@ struct Loopback : testing::Test {
     }
 };
 
-}  // namespace
-
 TEST(SoundChannelNullDevice, CompletesOnceAndNotAfterStop) {
     if (!AudioSystem::open()) GTEST_SKIP() << "no OpenAL device";
     for (bool streamed : {false, true}) {
@@ -158,3 +156,5 @@ TEST_F(Loopback, LoopsRestartAtTheStartTimeAndCompleteOnce) {
     render(kRate);
     EXPECT_EQ(done, 1);
 }
+
+}  // namespace

@@ -97,7 +97,9 @@ TEST(TextField, WrapsAtWidthMinusTheGutters) {
         tf->set_wordWrap(true);
         tf->set_width(4 + a * c.charsPerLine);
         EXPECT_EQ(tf->get_numLines(), c.lines);
-        if (tf->get_numLines() > 1) EXPECT_EQ(tf->getLineText(1), c.secondLine);
+        if (tf->get_numLines() > 1) {
+            EXPECT_EQ(tf->getLineText(1), c.secondLine);
+        }
     }
     // Without wordWrap only line breaks count.
     auto tf = field("DejaVu Sans Mono", 20, "aaaa bbbb cccc dddd");

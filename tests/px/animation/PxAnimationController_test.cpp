@@ -39,8 +39,6 @@ struct ControllerFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(ControllerFixture, ANewControllerShowsNothingYet) {
     useTenFrames();
     EXPECT_EQ(anim.frameIndex, -1);
@@ -423,3 +421,5 @@ TEST_F(ControllerFixture, DefinitionsFromLargeListsMatchOneByOneLookUps) {
         EXPECT_EQ(framesOf("p"), byPrefix);
     }
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ struct AnimationFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(AnimationFixture, FrameRateSetsTheFrameDuration) {
     struct Case {
         double rate, duration;
@@ -293,8 +291,6 @@ TEST_F(AnimationFixture, ADestroyedAnimationIgnoresUpdates) {
     EXPECT_EQ(a->curFrame, 0);
 }
 
-namespace {
-
 // Frames a, b, c, d showing 0.1 s, 0.5 s, their animation's own time and 0.1 s; the animation
 // plays a, b, c, d at 30 frames per second.
 struct TimedFixture : AnimationFixture {
@@ -318,8 +314,6 @@ struct TimedFixture : AnimationFixture {
         return a->curFrame != frame;
     }
 };
-
-}  // namespace
 
 TEST_F(TimedFixture, TheFrameTimeFollowsEveryChangeMadeBetweenUpdates) {
     auto other = rt::make<FakeSprite>();
@@ -478,3 +472,5 @@ TEST_F(AnimationFixture, AListMadeForOneAnimationOutlivesItWhileAScriptHoldsIt) 
     rt::setIndex(list, rt::Value(4), rt::Value(5));
     EXPECT_EQ(list.array()->length(), 5);
 }
+
+}  // namespace

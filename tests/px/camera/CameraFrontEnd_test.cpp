@@ -30,8 +30,6 @@ protected:
     std::string log;
 };
 
-}  // namespace
-
 TEST_F(FrontEnd, ResetLeavesOneFullGameCameraPublishedAsTheDefaults) {
     frontEnd->reset();
     ASSERT_EQ(frontEnd->count(), 1);
@@ -129,3 +127,5 @@ TEST_F(FrontEnd, ScriptsReachTheFrontEndThroughPxG) {
     EXPECT_EQ(frontEnd->defaults->length(), 1);
     EXPECT_EQ(rt::ClassInfo::find("px.PxG")->findStatic("camera")->get().object(), frontEnd->at(0));
 }
+
+}  // namespace

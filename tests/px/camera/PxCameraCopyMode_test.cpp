@@ -54,8 +54,6 @@ private:
     rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
-}  // namespace
-
 TEST_F(CopyMode, ACameraDrawsIntoABufferShownByABitmap) {
     ASSERT_TRUE(cam->buffer);
     EXPECT_EQ(cam->buffer->get_width(), 200);
@@ -112,7 +110,9 @@ TEST_F(CopyMode, ZoomPicksBetweenAnEnlargedBitmapAndTheBlitMatrix) {
         EXPECT_DOUBLE_EQ(v->x, c.vector);
         // The blit matrix takes camera space to the buffer as transformPoint does.
         double bx = cam->_blitMatrix.a * 10 + cam->_blitMatrix.tx;
-        if (c.useBlitMatrix) EXPECT_DOUBLE_EQ(bx, c.px);
+        if (c.useBlitMatrix) {
+            EXPECT_DOUBLE_EQ(bx, c.px);
+        }
     }
     // In tile rendering the transforms leave their argument alone.
     px::PxG::renderBlit = false;
@@ -251,3 +251,5 @@ TEST_F(CopyMode, DestroyReleasesTheBufferAndItsCacheEntry) {
     EXPECT_TRUE(fill->isDisposed());
     EXPECT_FALSE(px::BitmapFrontEnd::instance().findKeyForBitmap(buffer.get()));
 }
+
+}  // namespace

@@ -67,8 +67,6 @@ protected:
     gfx::Matrix identity;
 };
 
-}  // namespace
-
 TEST_F(DrawStack, ConsecutiveDrawsShareAnItemOnlyWhenTheWholeKeyMatches) {
     auto shader1 = rt::make<px::PxGraphicsShader>();
     auto shader2 = rt::make<px::PxGraphicsShader>();
@@ -296,8 +294,12 @@ TEST_F(DrawStack, OnlyPlainQuadsTakeThePlainShader) {
         ASSERT_EQ(backend.records.size(), 1u);
         const gfx::NullBackend::Record& r = backend.records[0];
         EXPECT_EQ(r.shader == &renderer.defaultShader(), c.plain);
-        if (c.plain) EXPECT_EQ(r.stride, 4);
-        if (!c.plain) EXPECT_GT(r.stride, 4);
+        if (c.plain) {
+            EXPECT_EQ(r.stride, 4);
+        }
+        if (!c.plain) {
+            EXPECT_GT(r.stride, 4);
+        }
     }
     a->shader = nullptr;
 }
@@ -332,3 +334,5 @@ TEST(DrawStackKey, TintAndOffsetsOfAColourTransform) {
     EXPECT_FALSE(PxCamera::tinted(nullptr));
     EXPECT_FALSE(PxCamera::hasOffsets(nullptr));
 }
+
+}  // namespace

@@ -129,8 +129,6 @@ private:
     bool savedPixelPerfect_ = false;
 };
 
-}  // namespace
-
 TEST_F(RenderModesGL, OneSceneLooksTheSameInBothRenderModes) {
     // Zoom 2 shows the buffer enlarged; zoom 0.5 draws through the blit matrix.
     for (double zoom : {1.0, 2.0, 0.5}) {
@@ -162,3 +160,5 @@ TEST_F(RenderModesGL, SceneContentIsWhereBothModesPutIt) {
         pxtest::expectNearColor(pixels->getPixel32(22, 25), 0xFF9FBFBFu, "cyan quarter");
     }
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ protected:
     gfx::Renderer* renderer = nullptr;
 };
 
-}  // namespace
-
 TEST_F(CameraGL, ZoomedRotatedShakenCameraWithAFlash) {
     // A 100 by 100 camera at (50, 50), zoom 2 (50 by 50 world units), turned 45 degrees.
     auto cam = rt::make<PxCamera>(50, 50, 100, 100, 1);
@@ -255,3 +253,5 @@ TEST_F(CameraGL, BackgroundsAndOverlaysOverSpritesKeepTheirPicture) {
         if (second) frontEnd->remove(second.get());
     }
 }
+
+}  // namespace

@@ -152,8 +152,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(GameFixture, AssetLibraryChangesReloadTheGraphicsWhileTheGameLives) {
     start();
     PxG::bitmap = rt::make<FakeBitmap>();
@@ -471,3 +469,5 @@ TEST_F(GameFixture, TheLoopsStepsCanBeCalledByName) {
     rt::callMethod(g, "resizeGame", std::vector<rt::Value>{rt::Value(320), rt::Value(200)});
     EXPECT_EQ(rt::callMethod(g, "getTicks", {}).asInt(), game->getTicks());
 }
+
+}  // namespace

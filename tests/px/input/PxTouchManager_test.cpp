@@ -130,7 +130,8 @@ void finger(app::Application& application, Uint32 type, SDL_FingerID id, float x
 }
 
 TEST_F(Touches, TheSystemsFingerEventsBecomeTouchesInWindowPixels) {
-    g.application.createWindow(app::WindowAttributes{.title = "touch", .width = 1280, .height = 720});
+    g.application.createWindow(
+        app::WindowAttributes{.title = "touch", .width = 1280, .height = 720, .x = std::nullopt, .y = std::nullopt});
     std::vector<rt::Ref<px::PxSwipe>> swipes;
     g.state->onUpdate = [&] {
         for (auto& s : PxG::swipes) swipes.push_back(s);

@@ -49,8 +49,6 @@ rt::Value asset(const rt::Ref<media::Sound>& s) {
     return rt::Value(rt::Ref<rt::Object>(s.get()));
 }
 
-}  // namespace
-
 TEST_F(SoundOnDevice, MusicTimeIsWholeAndMonotonicAcrossSeeks) {
     front->playMusic(asset(px_sound_test::makeSound(5, 44100, 2)), 1, false);
     PxSound& m = *front->music;
@@ -92,3 +90,5 @@ TEST_F(SoundOnDevice, ShortSoundsCompleteOnceAndLoopsRestart) {
     runUntil([] { return false; }, 300);
     EXPECT_EQ(loops, after);
 }
+
+}  // namespace

@@ -71,8 +71,6 @@ private:
     rt::Ref<px::PxCameraList> savedDefaults_;
 };
 
-}  // namespace
-
 TEST_F(SpriteGL, AnimatedSpriteIsMirroredScaledTurnedAndTinted) {
     auto cam = rt::make<px::PxCamera>(0, 0, 200, 200, 1);
     frontEnd->reset(cam.get());
@@ -115,3 +113,5 @@ TEST_F(SpriteGL, AnimatedSpriteIsMirroredScaledTurnedAndTinted) {
     frame(*s);
     EXPECT_EQ(px::PxDrawBaseItem::drawCalls, 0);
 }
+
+}  // namespace

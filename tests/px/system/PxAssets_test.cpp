@@ -43,8 +43,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PxAssetsTest, EngineAssetsAreEmbeddedAndDecode) {
     PxAssets::registerEngineAssets();
     struct Image {
@@ -218,3 +216,5 @@ TEST(PxVersionTest, TextShowsTheShortRevision) {
     px::PxVersion::sha.clear();
     EXPECT_EQ(px::PxVersion(1, 2, 3).toString(), "Px 1.2.3");
 }
+
+}  // namespace

@@ -31,8 +31,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(BGSpriteTest, FillsTheViewOfEachVisibleExistingCamera) {
     auto zoomed = rt::make<PxCamera>(0, 0, 400, 200, 1);
     // Margins as a zoom sets them: the view is the camera's size less a margin on each side.
@@ -104,3 +102,5 @@ TEST_F(BGSpriteTest, BlittingSubStatesHaveNoBackgroundSprite) {
     auto sub = rt::make<px::PxSubState>(px::PxColor(int32_t(0xFF000000)));
     EXPECT_EQ(sub->_bgSprite, nullptr);
 }
+
+}  // namespace

@@ -51,8 +51,6 @@ protected:
     rt::Ref<display::Sprite> root = rt::make<display::Sprite>();
 };
 
-}  // namespace
-
 TEST_F(PreloaderTest, NoMinimumTimeEndsOnTheFirstFrameAfterLoading) {
     auto screen = rt::make<RecordingPreloader>();
     EXPECT_TRUE(screen->_loaded);
@@ -197,3 +195,5 @@ TEST_F(PreloaderTest, AMissingLibraryFailsTheStart) {
     EXPECT_THROW(host.start(), rt::Exception);
     EXPECT_FALSE(host.complete());
 }
+
+}  // namespace

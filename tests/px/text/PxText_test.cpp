@@ -78,8 +78,6 @@ std::vector<std::pair<int, int>> rangesOf(const PxText& t) {
     return out;
 }
 
-}  // namespace
-
 // ---- size and auto-size
 
 TEST_F(PxTextTest, BitmapSizeFollowsTheTextOrTheField) {
@@ -348,8 +346,6 @@ TEST_F(PxTextTest, BorderSettersMarkOnlyVisibleChanges) {
     EXPECT_EQ(t->get_height(), plain->get_height());
 }
 
-namespace {
-
 using Offsets = std::vector<std::pair<int, int>>;
 
 Offsets ring(int d, bool diagonalOnly) {
@@ -385,8 +381,6 @@ void expectCopiesAt(const gfx::BitmapData& plain, const gfx::BitmapData& bordere
     EXPECT_GT(covered, 10);
     EXPECT_GT(empty, 10);
 }
-
-}  // namespace
 
 TEST_F(PxTextTest, BorderStylesPutTheirCopiesWhereTheyBelong) {
     auto plainText = boldLetters();
@@ -681,8 +675,6 @@ TEST(PxTextAlign, MapsToAndFromTheFieldsAlignment) {
     EXPECT_EQ(px::PxTextAlign::fromOpenFL(TextFormatAlign::END), "left");
     EXPECT_EQ(px::PxTextAlign::fromOpenFL(TextFormatAlign::RIGHT), "right");
 }
-
-namespace {
 
 // A text stamped into a run-time atlas draws from the atlas's bitmap; an atlas without room
 // leaves its frames, and a later text change renders again.

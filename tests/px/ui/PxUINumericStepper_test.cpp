@@ -134,9 +134,13 @@ TEST_F(StepperTest, TheFieldHoldsTheLongestValueItCanShow) {
         const double textWidth = field.textDisplay->textField->get_textWidth();
         EXPECT_GE(field.boxWidth(), 25);
         EXPECT_LE(field.boxWidth(), 120);
-        if (c.max < 1e6) EXPECT_LE(textWidth, field.boxWidth() - 4) << field.get_text();
+        if (c.max < 1e6) {
+            EXPECT_LE(textWidth, field.boxWidth() - 4) << field.get_text();
+        }
         EXPECT_GE(stepper->button_plus->x, field.x + field.boxWidth());
-        if (c.max == 1) EXPECT_EQ(field.boxWidth(), 25);
+        if (c.max == 1) {
+            EXPECT_EQ(field.boxWidth(), 25);
+        }
         ui->remove(stepper.get(), true);
     }
 }

@@ -365,8 +365,6 @@ TEST_F(PxSaveTest, MergeAndStatusReports) {
     }
 }
 
-}  // namespace
-
 TEST_F(PxSaveTest, WhatAFlushReportsSavedIsReadOnTheNextRun) {
     struct SavedDate {
         const char* field;
@@ -455,3 +453,5 @@ TEST_F(PxSaveTest, EveryDamagedCopyIsKept) {
     EXPECT_EQ(read(newest), "damage " + std::to_string(PxSharedObject::MAX_DAMAGED_COPIES * 2 - 1));
     EXPECT_FALSE(rt::Files::exists(file("px/s.sol.damaged.2")));
 }
+
+}  // namespace

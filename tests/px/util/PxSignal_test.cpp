@@ -45,8 +45,6 @@ struct SignalFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(SignalFixture, AddKeepsOneEntryPerListener) {
     auto a = logger('a');
     signal->add(a);
@@ -237,3 +235,5 @@ TEST(PxSignal, ArgumentsAndAccessByName) {
 
 static_assert(std::is_same_v<px::PxTypedSignal<0>, px::PxSignal0>);
 static_assert(std::is_same_v<px::PxTypedSignal<4>, px::PxSignal4>);
+
+}  // namespace

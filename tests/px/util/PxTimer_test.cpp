@@ -35,8 +35,6 @@ struct TimerFixture : ::testing::Test {
     void TearDown() override { manager->destroy(); }
 };
 
-}  // namespace
-
 TEST_F(TimerFixture, SeveralLoopsInOnePassCompleteOnce) {
     bool listedDuringCompletion = true;
     auto t = timer("t", 0.1, 3, [&](PxTimer& self) { listedDuringCompletion = manager->contains(&self); });
@@ -261,3 +259,5 @@ TEST(PxTimerManager, ScriptsStartTimersByName) {
     EXPECT_EQ(rt::getField(timer, "progress").asFloat(), 0);
     manager->destroy();
 }
+
+}  // namespace

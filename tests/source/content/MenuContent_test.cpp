@@ -172,7 +172,7 @@ TEST_F(GameArt, ReceptorsNotesAndSplashesPlayEveryAnimationFromTheGamesSkins) {
                 ASSERT_TRUE(strum->animation->exists(anim)) << anim;
                 EXPECT_GT(strum->animation->getByName(anim)->get_numFrames(), 0) << anim;
             }
-            for (const std::optional<std::string> type :
+            for (const std::optional<std::string>& type :
                  {std::optional<std::string>(), std::optional<std::string>("Hurt Note")}) {
                 auto head = rt::make<game::Note>(0, lane);
                 head->set_noteType(type);

@@ -249,12 +249,6 @@ TEST_F(ClientPrefsTest, ModifiersMergeAndKeyBindsReplaceOnlyStoredActions) {
     EXPECT_TRUE(contains(trace.lines(), "accept"));
 }
 
-}  // namespace
-}  // namespace game
-
-namespace game {
-namespace {
-
 std::vector<int32_t> noteLeftKeys() {
     std::vector<int32_t> codes;
     for (const auto& in : PlayerSettings::player1->controls->_note_left->inputs) codes.push_back(in->inputID);
@@ -264,8 +258,6 @@ std::vector<int32_t> noteLeftKeys() {
 struct PlayersReset {
     ~PlayersReset() { PlayerSettings::reset(); }
 };
-
-}  // namespace
 
 TEST_F(ClientPrefsTest, KeyBindsGoThroughTheirOwnSlotToPlayerOne) {
     PlayersReset players;
@@ -299,4 +291,5 @@ TEST_F(ClientPrefsTest, ASavedBindWithFewerThanTwoKeysIsFilledFromTheDefaults) {
     EXPECT_EQ(noteLeftKeys(), (std::vector<int32_t>{74, 37}));
 }
 
+}  // namespace
 }  // namespace game

@@ -98,7 +98,9 @@ TEST_F(MenuTreeTest, AttachedSpriteAnimationLoopsOnlyWhenAsked) {
         EXPECT_EQ(idle->frameRate, 24);
         for (int i = 0; i < 10; ++i) box->update(1.0 / 24);
         EXPECT_EQ(idle->finished, !loop);
-        if (!loop) EXPECT_EQ(idle->curFrame, 2);
+        if (!loop) {
+            EXPECT_EQ(idle->curFrame, 2);
+        }
     }
 }
 

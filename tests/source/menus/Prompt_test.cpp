@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "source/MenuTree_support.h"
 #include "platform/gfx/BitmapData.h"
 #include "px/PxState.h"
+#include "source/MenuTree_support.h"
 
 namespace game {
 namespace {
@@ -92,7 +92,8 @@ TEST_F(PromptTest, PanelCornersAreRounded) {
     auto prompt = open(rt::make<Prompt>(std::string("?")));
     auto pixels = prompt->panel->get_pixels();
     ASSERT_TRUE(pixels);
-    const int32_t grey = int32_t(0xFF999999), w = 300, h = 150;
+    const uint32_t grey = 0xFF999999;
+    const int32_t w = 300, h = 150;
     struct Case {
         int32_t x, y;
         bool coloured;

@@ -296,7 +296,9 @@ TEST_F(DialogueBoxOrvixGameArtTest, EveryBubbleHoldsItsWholeText) {
         ASSERT_TRUE(box->box);
         const std::string shown = box->box->animation->get_name().value_or("");
         EXPECT_EQ(shown.find("Open"), std::string::npos) << shown;
-        if (std::string(c.text) == longLine) EXPECT_EQ(box->daText->rows, 3);
+        if (std::string(c.text) == longLine) {
+            EXPECT_EQ(box->daText->rows, 3);
+        }
         int letters = 0, off = 0;
         std::string first;
         for (const auto& letter : box->daText->letters) {

@@ -135,7 +135,9 @@ TEST_F(PlayStatePauseTest, DeathCheck) {
         EXPECT_EQ(s.isDead, c.dies) << c.name;
         EXPECT_EQ(PlayState::deathCounter, deaths + (c.dies ? 1 : 0)) << c.name;
         // Once dead, the check never opens a second screen.
-        if (c.dies) EXPECT_FALSE(s.doDeathCheck(c.skipHealthCheck)) << c.name;
+        if (c.dies) {
+            EXPECT_FALSE(s.doDeathCheck(c.skipHealthCheck)) << c.name;
+        }
         harness.reset();
     }
 }

@@ -163,7 +163,9 @@ TEST_F(PlayStateChartFileTest, NotesOfALongHoldShareTheirShaderTexts) {
         EXPECT_EQ(shader.get_glFragmentSource().data(), first.get_glFragmentSource().data());
         EXPECT_EQ(shader.get_glVertexSource().data(), first.get_glVertexSource().data());
         // The values are each note's own.
-        if (&shader != &first) EXPECT_NE(shader.uTime, first.uTime);
+        if (&shader != &first) {
+            EXPECT_NE(shader.uTime, first.uTime);
+        }
     }
     // The notes still play.
     runTo(1000);

@@ -45,9 +45,11 @@ TEST_F(PlayStateDialogueTest, SchoolIntroWithoutABoxStillStartsTheCountdownAfter
     for (int i = 0; i < 10; ++i) harness->frame(16);
     EXPECT_EQ(countdowns(*script), 1u);
     // The cover (twice the screen wide) is taken off.
-    for (int32_t i = 0; i < s.members->length(); ++i)
-        if (auto* sprite = dynamic_cast<px::PxSprite*>(s.memberAt(i)))
+    for (int32_t i = 0; i < s.members->length(); ++i) {
+        if (auto* sprite = dynamic_cast<px::PxSprite*>(s.memberAt(i))) {
             EXPECT_NE(sprite->get_width(), px::PxG::width * 2);
+        }
+    }
 }
 
 TEST_F(PlayStateDialogueTest, SchoolIntroOpensTheBoxWhenTheFadeEnds) {

@@ -70,8 +70,6 @@ double lengthOf(const px::PxSound* sound) {
     return sound && sound->get_length() > 0 ? sound->get_length() : -1;
 }
 
-}  // namespace
-
 TEST_F(PlayStateMediaFilesTest, JunkSoundFilesOnEveryRouteCostBoundedReads) {
     inOwnFolder();
     const Bytes good = oneSecond();
@@ -151,8 +149,6 @@ TEST_F(PlayStateMediaFilesTest, JunkSoundFilesOnEveryRouteCostBoundedReads) {
     }
 }
 
-namespace {
-
 // A 16-bit RGBA PNG of w x h whose every pixel is `rgba` (high bytes; low bytes 0x5A).
 Bytes png16(int w, int h, const uint8_t (&rgba)[4]) {
     Bytes out;
@@ -175,8 +171,6 @@ Bytes png16(int w, int h, const uint8_t (&rgba)[4]) {
     png_destroy_write_struct(&png, &info);
     return out;
 }
-
-}  // namespace
 
 TEST_F(PlayStateMediaFilesTest, ImageFilesOnEveryRouteLoadOrAreRefusedByTheirHeader) {
     inOwnFolder();
@@ -243,3 +237,5 @@ TEST_F(PlayStateMediaFilesTest, ImageFilesOnEveryRouteLoadOrAreRefusedByTheirHea
         leaveTheSong();
     }
 }
+
+}  // namespace

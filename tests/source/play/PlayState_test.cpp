@@ -534,7 +534,9 @@ TEST_F(PlayStateTest, StepsResyncTheTracksOnlyPastTheDriftAllowance) {
         Conductor::songPosition = 10000 + c.musicDrift;
         s.stepHit();
         EXPECT_NEAR(Conductor::songPosition, c.resync ? 10000 : 10000 + c.musicDrift, 1e-9);
-        if (c.resync) EXPECT_NEAR(s.vocals->get_time(), 10000, 1);
+        if (c.resync) {
+            EXPECT_NEAR(s.vocals->get_time(), 10000, 1);
+        }
         harness.reset();
         state = nullptr;
     }
@@ -657,7 +659,9 @@ TEST_F(PlayStateTest, HeadsUpDisplayFollowsTheSettings) {
         EXPECT_EQ(s.iconP1->visible, !c.hideHud);
         EXPECT_EQ(s.scoreTxt->visible, !c.hideHud);
         EXPECT_FALSE(s.botplayTxt->visible);
-        if (std::string(c.timeBarType) == "Song Name") EXPECT_EQ(s.timeTxt->text, "Test");
+        if (std::string(c.timeBarType) == "Song Name") {
+            EXPECT_EQ(s.timeTxt->text, "Test");
+        }
         // The receptors sit on the strum line, opponent's first in the whole row.
         EXPECT_NEAR(s.playerStrums->member(0)->y, c.downScroll ? 720 - 150 : 50, 1e-9);
         EXPECT_EQ(s.strumLineNotes->member(0), s.opponentStrums->member(0));

@@ -8,8 +8,8 @@
 #include "px/PxG.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
-#include "source/play/PlayStateAccess.h"
 #include "source/data/SettingsAccess.h"
+#include "source/play/PlayStateAccess.h"
 
 namespace game {
 namespace {
@@ -43,9 +43,9 @@ TEST_F(StrumNoteTest, LinesOfReceptorsSitOnTheirLanes) {
         double lefts[4];
     };
     const Case cases[] = {
-        {PlayStateAccess::STRUM_X, 0, {92, 204, 316, 428}},
-        {PlayStateAccess::STRUM_X, 1, {732, 844, 956, 1068}},
-        {PlayStateAccess::STRUM_X_MIDDLESCROLL, 1, {412, 524, 636, 748}},
+        {double(PlayStateAccess::STRUM_X), 0, {92, 204, 316, 428}},
+        {double(PlayStateAccess::STRUM_X), 1, {732, 844, 956, 1068}},
+        {double(PlayStateAccess::STRUM_X_MIDDLESCROLL), 1, {412, 524, 636, 748}},
     };
     for (const auto& c : cases) {
         for (int32_t lane = 0; lane < 4; ++lane) {

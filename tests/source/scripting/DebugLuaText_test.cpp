@@ -60,8 +60,6 @@ namespace {
 
 class DebugLuaTextPlayTest : public game::testing::PlayStateTest {};
 
-}  // namespace
-
 TEST_F(DebugLuaTextPlayTest, ALineKeepsABoundedPartOfWhatItIsGiven) {
     struct Case {
         const char* what;
@@ -101,3 +99,5 @@ TEST_F(DebugLuaTextPlayTest, ALineKeepsABoundedPartOfWhatItIsGiven) {
     // What the trace output keeps of a script's line is as short.
     for (const std::string& line : traced.lines()) EXPECT_LT(line.size(), 1000u) << line.substr(0, 100);
 }
+
+}  // namespace

@@ -76,8 +76,6 @@ protected:
     game::PlayScript* second = nullptr;
 };
 
-}  // namespace
-
 TEST_F(LuaCallbacksPlayTest, SpritesTextsAndShadersMadeByScriptsShowInTheSong) {
     rt::Ref<ModchartSprite> box = state->getLuaObject("boxone").as<ModchartSprite>();
     rt::Ref<ModchartSprite> arrow = state->getLuaObject("arrow").as<ModchartSprite>();
@@ -193,11 +191,7 @@ TEST_F(LuaCallbacksPlayTest, CutscenesGoOnWithoutVideoAndReportDialogueFiles) {
     EXPECT_TRUE(shown("startVideo: Video file not found: intro"));
 }
 
-namespace {
-
 class PlayStateFieldsFromScriptsTest : public game::testing::PlayStateTest {};
-
-}  // namespace
 
 TEST_F(PlayStateFieldsFromScriptsTest, FieldsThePlayStateNeedsRefuseNullAndOtherClasses) {
     const char* const fields[] = {
@@ -243,3 +237,5 @@ TEST_F(PlayStateFieldsFromScriptsTest, FieldsThePlayStateNeedsRefuseNullAndOther
     for (const char* field : fields) EXPECT_FALSE(rt::getField(rt::Value(state), field).isNull()) << field;
     EXPECT_GE(game::Conductor::songPosition, 2500);
 }
+
+}  // namespace

@@ -240,8 +240,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(LuaCallbacksTest, EveryCallbackNameIsRegistered) {
     auto script = run("");
     ASSERT_NE(script->lua, nullptr);
@@ -641,3 +639,5 @@ TEST_F(LuaCallbacksTest, TestPlayScriptBehindALinkOutOfModsDoesNotLoad) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], "Error on .LUA script!|cannot open mods/custom_notetypes/Evil.lua: Permission denied");
 }
+
+}  // namespace

@@ -108,9 +108,13 @@ void LuaPlayTest::runSteps(const std::vector<LuaStep>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const LuaStep& step = steps[i];
         SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.code);
-        if (*step.code) EXPECT_EQ(lua(step.code), step.answer);
+        if (*step.code) {
+            EXPECT_EQ(lua(step.code), step.answer);
+        }
         wait(step.ms);
-        if (step.look) EXPECT_EQ(step.look(), step.seen);
+        if (step.look) {
+            EXPECT_EQ(step.look(), step.seen);
+        }
     }
 }
 

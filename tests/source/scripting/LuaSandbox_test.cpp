@@ -52,8 +52,6 @@ std::set<std::string> filesUnder(const std::filesystem::path& root) {
     return out;
 }
 
-}  // namespace
-
 TEST_F(LuaSandboxTest, GlobalsAreExactlyTheAllowedOnes) {
     // Read at the top level, before the host adds its callbacks and script globals.
     auto script = load("listing", R"(
@@ -269,12 +267,8 @@ TEST_F(LuaSandboxTest, AMetatableOnTheGlobalsRunsNoScriptCodeForTheHost) {
     EXPECT_EQ(script->call("answer", rt::make<rt::Array>()), rt::Value(5));
 }
 
-namespace {
-
 // The escape attempts, each a mod script in mods/scripts/ that the play state loads with the song.
 class LuaSandboxPlayTest : public game::testing::PlayStateTest {};
-
-}  // namespace
 
 TEST_F(LuaSandboxPlayTest, EscapeAttemptsFailWithAClearMessageAndLeaveNoFile) {
     struct Case {
@@ -382,3 +376,5 @@ TEST_F(LuaSandboxPlayTest, EscapeAttemptsFailWithAClearMessageAndLeaveNoFile) {
     }
     EXPECT_TRUE(why);
 }
+
+}  // namespace

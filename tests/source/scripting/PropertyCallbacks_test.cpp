@@ -30,8 +30,6 @@ protected:
     rt::Ref<ModchartSprite> tagged;
 };
 
-}  // namespace
-
 TEST_F(PropertyCallbacksTest, PathsReadThroughTagsVariablesFieldsAndIndexes) {
     state->variables->set(rt::Value("nothing"), rt::Value());
     struct Case {
@@ -223,3 +221,5 @@ TEST_F(PropertyCallbacksTest, AFunctionPassedFromInsideACoroutineIsTheOneCalled)
     rt::Value args[] = {rt::Value(21)};
     EXPECT_EQ(fn.function()->call(rt::Args(args, 1)).asFloat(), 42);
 }
+
+}  // namespace

@@ -78,7 +78,8 @@ protected:
     app::ManualClock clock{1000};
     app::Application application{app::Metadata{{"company", "PelwickTests"}, {"file", "ProgramStart"}},
                                  app::ApplicationOptions{.headless = true, .messageBoxes = false, .clock = &clock}};
-    app::Window& window = application.createWindow(app::WindowAttributes{.title = "start"});
+    app::Window& window =
+        application.createWindow(app::WindowAttributes{.title = "start", .x = std::nullopt, .y = std::nullopt});
     rt::Ref<display::Stage> stage;
     rt::Ref<Main> document;
 };

@@ -56,8 +56,6 @@ private:
     rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
-}  // namespace
-
 TEST_F(BackdropGL, CopiesTileTheViewAndFollowTheScroll) {
     struct Case {
         const char* name;
@@ -131,3 +129,5 @@ TEST_F(BackdropGL, CopyCountsAndWhatStaysHidden) {
     frontEnd->unlock();
     EXPECT_EQ(px::PxDrawBaseItem::drawCalls, 0);
 }
+
+}  // namespace

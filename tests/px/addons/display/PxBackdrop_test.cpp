@@ -55,8 +55,6 @@ private:
     rt::Ref<px::PxBitmapFrontEndBase> savedBitmap_;
 };
 
-}  // namespace
-
 TEST(BackdropBlitMode, CopiesPerRepeatedAxis) {
     struct Case {
         const char* name;
@@ -137,3 +135,5 @@ TEST_F(BackdropBlit, DrawsThePrerenderedBitmapInAFewCopies) {
     EXPECT_EQ(b->_blitGraphic, nullptr);
     EXPECT_EQ(b->_blitOffset, nullptr);
 }
+
+}  // namespace

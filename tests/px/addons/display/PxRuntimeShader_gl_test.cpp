@@ -62,8 +62,6 @@ rt::Value floats(std::initializer_list<double> v) {
     return rt::Value(a);
 }
 
-}  // namespace
-
 TEST_F(RuntimeShaderGL, UniformsSetByNameReachThePixels) {
     auto shader = rt::make<px::PxRuntimeShader>(std::string(kTintFragment));
     shader->setFloatArray("tint", floats({0.0, 1.0, 0.5}));
@@ -105,3 +103,5 @@ TEST_F(RuntimeShaderGL, BrokenShaderIsTracedAndFallsBackToTheDefault) {
         EXPECT_TRUE(shader->getBool("hasTransform").value_or(false));
     }
 }
+
+}  // namespace

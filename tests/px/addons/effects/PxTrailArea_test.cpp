@@ -25,8 +25,6 @@ protected:
     static uint32_t alphaAt(const PxTrailArea& area, int x, int y) { return area._areaPixels->getPixel32(x, y) >> 24; }
 };
 
-}  // namespace
-
 TEST_F(PxTrailAreaTest, SizesOfZeroOrLessTakeTheGameSize) {
     auto area = rt::make<PxTrailArea>(5, 6);
     EXPECT_EQ(area->get_width(), 1280);
@@ -138,3 +136,5 @@ TEST_F(PxTrailAreaTest, DestroyTakesTheGroupAndItsSprites) {
     EXPECT_EQ(area->_areaPixels, nullptr);
     EXPECT_TRUE(member->destroyed());
 }
+
+}  // namespace

@@ -26,8 +26,6 @@ protected:
     rt::Ref<px::PxSprite> target;
 };
 
-}  // namespace
-
 TEST_F(PxTrailTest, AlphasComeFromRepeatedSubtraction) {
     auto trail = rt::make<PxTrail>(target, rt::Value(), 4, 24, 0.3, 0.069);
     const double want[] = {0.3, 0.231, 0.162, 0.093};
@@ -130,3 +128,5 @@ TEST_F(PxTrailTest, LengthsFromScriptsAreBounded) {
     }
     rt::callMethod(v, "destroy", {});
 }
+
+}  // namespace

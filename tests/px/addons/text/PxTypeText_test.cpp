@@ -44,8 +44,6 @@ private:
     bool savedTile_ = false;
 };
 
-}  // namespace
-
 TEST_F(PxTypeTextTest, TypesWaitsAndErasesOnTheClock) {
     auto t = make("Hello");
     int completed = 0, erased = 0;
@@ -145,3 +143,5 @@ TEST_F(PxTypeTextTest, WrappedSpacesBecomeLineFeedsBeforeTyping) {
     wide->start(0.01, true);
     EXPECT_EQ(wide->_finalText, "aaaa bbbb");
 }
+
+}  // namespace

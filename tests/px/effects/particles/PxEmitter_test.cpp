@@ -81,11 +81,14 @@ const rt::ClassInfo& scriptedSparkClass() {
                        [slot, n](rt::Object& o, const rt::Value& v) { slot(o).set(n, v); },
                        {}});
     }
-    info.addMethod({"onEmit", [slot](rt::Object& o, rt::Args) {
-                        rt::Record& r = slot(o);
-                        r.set("emits", rt::Value(r.get("emits").asInt() + 1));
-                        return rt::Value();
-                    }});
+    info.addMethod({.name = "onEmit",
+                    .call =
+                        [slot](rt::Object& o, rt::Args) {
+                            rt::Record& r = slot(o);
+                            r.set("emits", rt::Value(r.get("emits").asInt() + 1));
+                            return rt::Value();
+                        },
+                    .signature = {}});
     info.setConstructor([](rt::Args) {
         auto s = rt::make<ScriptedSprite>();
         s->cls = &info;
@@ -393,8 +396,6 @@ TEST_F(EmitterTest, FocusOnNullIsTheNullReferenceError) {
     EXPECT_EQ(e->y, 4);
 }
 
-}  // namespace
-
 TEST_F(EmitterTest, AnyClassWithTheParticleMembersIsEmittedByName) {
     struct Case {
         const rt::ClassInfo* cls;
@@ -456,7 +457,9 @@ TEST(EngineInterfaces, RegisteredByNameWithTheirTypeTests) {
         ASSERT_TRUE(cls);
         EXPECT_TRUE(cls->isInterface());
         EXPECT_FALSE(cls->canConstruct());
-        if (c.extends) EXPECT_TRUE(cls->isSubclassOf(*rt::ClassInfo::find(c.extends)));
+        if (c.extends) {
+            EXPECT_TRUE(cls->isSubclassOf(*rt::ClassInfo::find(c.extends)));
+        }
         for (rt::Object* o : c.implementers) EXPECT_TRUE(rt::ClassInfo::isInstance(o, *cls)) << o->classInfo()->name();
         for (rt::Object* o : c.others) EXPECT_FALSE(rt::ClassInfo::isInstance(o, *cls)) << o->classInfo()->name();
         EXPECT_FALSE(rt::ClassInfo::isInstance(nullptr, *cls));
@@ -486,3 +489,5 @@ TEST(EngineInterfaces, AScriptTestsValuesForThemByName) {
     particle->destroy();
     sprite->destroy();
 }
+
+}  // namespace

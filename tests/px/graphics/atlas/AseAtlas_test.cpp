@@ -67,7 +67,9 @@ TEST_F(AseAtlasTest, FrameTagsOfTheExportReadAsDirectionsRepeatsAndColours) {
         EXPECT_EQ(AseAtlasTagRepeat::get_loops(repeat), e.loops);
         auto color = AseAtlasColor::toPxColor(text(tag, "color"));
         ASSERT_EQ(color.has_value(), e.color.has_value());
-        if (color) EXPECT_EQ(color->value, *e.color);
+        if (color) {
+            EXPECT_EQ(color->value, *e.color);
+        }
     }
     auto layerColor = text(rt::getPath(json, "meta.layers[0]"), "color");
     EXPECT_EQ(AseAtlasColor::toString(layerColor), "#6acd5bff");

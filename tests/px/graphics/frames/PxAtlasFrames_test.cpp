@@ -74,8 +74,6 @@ void expectFrame(const PxAtlasFrames& atlas, const Expected& e) {
     EXPECT_DOUBLE_EQ(f.duration, e.duration);
 }
 
-}  // namespace
-
 TEST_F(AtlasFixture, SparrowReadsFramesInDocumentOrderWithTrimsTurnsAndFlips) {
     auto g = graphic();
     auto atlas = PxAtlasFrames::fromSparrow(g, fixture("hero.xml"));
@@ -411,3 +409,5 @@ TEST_F(AtlasFixture, AddBorderCutsEveryFrameAndIsFoundAgain) {
     EXPECT_EQ(bordered->frames[1]->name, "q");
     EXPECT_EQ(atlas->addBorder(px::PxPoint::weak(2, 2)).get(), bordered.get());
 }
+
+}  // namespace

@@ -35,8 +35,6 @@ void expectRect(const PxRect& r, double x, double y, double w, double h) {
     EXPECT_EQ(r.height, h);
 }
 
-}  // namespace
-
 TEST_F(ImageFrameFixture, EqualRegionsShareOneCollection) {
     auto whole = PxImageFrame::fromGraphic(g.get());
     ASSERT_TRUE(whole);
@@ -125,3 +123,5 @@ TEST_F(ImageFrameFixture, PaddedBitmapRepeatsTheEdgePixels) {
     auto again = PxImageFrame::fromBitmapAddSpacesAndBorders(g, PxPoint::get(2, 1), PxRect::get(4, 4, 8, 8));
     EXPECT_EQ(again->get_parent(), padded);
 }
+
+}  // namespace

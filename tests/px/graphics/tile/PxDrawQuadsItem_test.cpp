@@ -70,8 +70,6 @@ protected:
     gfx::ColorTransform tints[2] = {gfx::ColorTransform(1, 1, 1, 0.5), gfx::ColorTransform(0.5, 0.25, 1, 1, 10)};
 };
 
-}  // namespace
-
 TEST_F(QuadItem, RenderingLeavesTheListsAndLaterQuadsLeaveTheRecording) {
     drawSome(6);
     std::vector<Lists> before = stackLists();
@@ -124,7 +122,11 @@ TEST_F(QuadItem, SteadyFramesWriteIntoTheSameStorage) {
             for (auto* l : {&q->rects, &q->transforms, &q->alphas, &q->colorMultipliers, &q->colorOffsets})
                 now.push_back(l->data());
         }
-        if (f >= 2) EXPECT_EQ(now, storage) << "frame " << f;
+        if (f >= 2) {
+            EXPECT_EQ(now, storage) << "frame " << f;
+        }
         storage = now;
     }
 }
+
+}  // namespace

@@ -27,8 +27,6 @@ protected:
     gfx::Renderer* renderer = nullptr;
 };
 
-}  // namespace
-
 TEST_F(TrianglesGL, BatchesDrawTexturedTrianglesWithOneCallEach) {
     auto cam = rt::make<PxCamera>(0, 0, 200, 200, 1);
     frontEnd->reset(cam.get());
@@ -80,3 +78,5 @@ TEST_F(TrianglesGL, BatchesDrawTexturedTrianglesWithOneCallEach) {
     };
     for (const auto& p : probes) pxtest::expectNearColor(pixels->getPixel32(p.x, p.y), p.want, p.what);
 }
+
+}  // namespace

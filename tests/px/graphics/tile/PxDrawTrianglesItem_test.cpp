@@ -48,8 +48,6 @@ protected:
     rt::Ref<PxDrawTrianglesItem> item;
 };
 
-}  // namespace
-
 TEST_F(TriangleItem, KeptCallsAppendMovedVerticesAndRebasedIndices) {
     gfx::ColorTransform half(1, 1, 1, 0.5);
     item->addTriangles(oneTriangle, firstThree, uv, nullptr, px::PxPoint::get(10, 20), nullptr, &half);
@@ -257,3 +255,5 @@ TEST_F(TriangleItem, OneDrawCallPerNonEmptyBatch) {
     stack[0]->render(*cam);
     EXPECT_EQ(PxDrawBaseItem::drawCalls, 0);
 }
+
+}  // namespace

@@ -52,8 +52,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PxGamepadManagerTest, PadsPresentAtStartAreTakenOnceAndNotAnnouncedAgain) {
     auto first = device("Xbox 360 Controller");
     auto second = device("PS4 Controller");
@@ -227,3 +225,5 @@ TEST(PxGamepadManager, SdlVirtualControllerReachesAGamepad) {
     input->closeAll();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
+
+}  // namespace

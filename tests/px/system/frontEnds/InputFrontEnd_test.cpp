@@ -68,8 +68,6 @@ protected:
     rt::Ref<InputFrontEnd> inputs = rt::make<InputFrontEnd>();
 };
 
-}  // namespace
-
 TEST_F(InputFrontEndTest, AddKeepsTheFirstManagerOfEachClassName) {
     auto keys = rt::make<TestKeys>("k1");
     auto mouse = rt::make<TestMouse>("m1");
@@ -193,3 +191,5 @@ TEST(InputFrontEndInstall, TheEngineInstallsOneInputFrontEnd) {
     EXPECT_TRUE(fe->resetOnStateSwitch);
     px::PxG::clearAll();
 }
+
+}  // namespace

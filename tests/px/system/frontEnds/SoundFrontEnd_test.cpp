@@ -129,8 +129,6 @@ protected:
     PxSoundTray* tray = nullptr;
 };
 
-}  // namespace
-
 TEST_F(SoundFrontEndTest, PlayLoadsByIdAndRecyclesEndedSounds) {
     PxSound* a = fe().play(rt::Value("sounds/hit.ogg"));
     ASSERT_TRUE(a->get_playing());
@@ -322,3 +320,5 @@ TEST_F(SoundFrontEndTest, TrayShowsTheLevel) {
     front->changeVolume(0.1);
     EXPECT_FALSE(tray->active);
 }
+
+}  // namespace

@@ -67,8 +67,6 @@ void check(BaseScaleMode& m, const Expect& e) {
     EXPECT_EQ(m.offset->y, e.offY);
 }
 
-}  // namespace
-
 TEST_F(ScaleModeTest, RatioModeLetterboxesAndCentresForWindowSizes) {
     const Expect cases[] = {
         {1280, 720, 1280, 720, 1, 1, 0, 0},
@@ -191,3 +189,5 @@ TEST_F(ScaleModeTest, RegisteredForScripts) {
     EXPECT_EQ(rt::getPath(v, "offset.x").asInt(), 0);
     EXPECT_NE(rt::ClassInfo::find("px.system.scaleModes.BaseScaleMode"), nullptr);
 }
+
+}  // namespace

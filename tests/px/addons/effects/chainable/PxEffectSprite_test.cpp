@@ -37,8 +37,6 @@ protected:
     rt::Ref<px::PxSprite> target;
 };
 
-}  // namespace
-
 TEST_F(PxEffectSpriteTest, ShowsTheTargetFrameThroughTheChainAtItsOwnPlace) {
     auto wave = rt::make<PxWaveEffect>(px::PxWaveMode::ALL, 3, 0.5, 3, 5);
     auto sprite = rt::make<PxEffectSprite>(target, chain({wave}));
@@ -116,3 +114,5 @@ TEST_F(PxEffectSpriteTest, OwnsItsEffectsAndIsMadeByName) {
     EXPECT_EQ(made->target, target);
     EXPECT_EQ(made->effects->length(), 0);
 }
+
+}  // namespace

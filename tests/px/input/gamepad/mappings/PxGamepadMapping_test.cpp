@@ -68,7 +68,7 @@ struct Model {
     bool pointer = false;
     PxGamepadAnalogStick* left = nullptr;
     PxGamepadAnalogStick* right = nullptr;
-    std::vector<int32_t> flipped;
+    std::vector<int32_t> flipped = {};
 };
 
 std::vector<int32_t> concat_ids(std::vector<int32_t> a, std::initializer_list<int32_t> more) {

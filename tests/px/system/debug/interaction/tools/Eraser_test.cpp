@@ -30,8 +30,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(EraserTest, DeleteKillsTheSelectionWithAnyToolActive) {
     window->setActiveTool(&tool<px::Pointer>());
     auto a = sprite(10, 10, 10, 10);
@@ -116,3 +114,5 @@ TEST_F(EraserTest, ChoosingTheEraserDeletesAtOnceAndLeavesNoActiveTool) {
     window->setActiveTool(&tool<px::Eraser>());
     EXPECT_TRUE(b->exists);
 }
+
+}  // namespace

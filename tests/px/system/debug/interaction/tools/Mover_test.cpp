@@ -23,8 +23,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(MoverTest, MovesTheSelectionByEachUpdatesPointerMovement) {
     window->setActiveTool(mover);
     auto group = rt::make<px::PxGroup>();
@@ -122,3 +120,5 @@ TEST_F(MoverTest, ShiftWhileTheMoverIsActiveDoesNotCancelThePointer) {
     release();
     update();
 }
+
+}  // namespace

@@ -34,8 +34,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PointerTest, ClicksSelectReplaceAndClear) {
     // The expected selection in order, by sprite name.
     const struct {
@@ -126,3 +124,5 @@ TEST_F(PointerTest, NothingHappensWhileAnotherToolIsActive) {
     EXPECT_TRUE(selection().empty());
     EXPECT_FALSE(pointer->selectionHappening());
 }
+
+}  // namespace

@@ -92,8 +92,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(TransformTest, ActivationTakesTheFirstOnScreenSelectedSprite) {
     EXPECT_EQ(transform->target(), target.get());
     EXPECT_FALSE(window->shouldDrawItemsSelection);
@@ -264,3 +262,5 @@ TEST_F(TransformTest, AStateSwitchDropsTheTarget) {
     update();
     EXPECT_EQ(transform->cursorInUse, "");
 }
+
+}  // namespace
