@@ -89,6 +89,21 @@ FileHandle openPlainRegular(const std::string& path) {
     return f;
 }
 
+// Reads into data[got, size) until it is full or the file ends; answers how far it got.
+size_t fill(int fd, const std::string& path, void* data, size_t got, size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (got < size) {
+        ssize_t n = ::read(fd, bytes + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("Cannot read", path, errno);
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    return got;
+}
+
 template <class Out>
 void readOpen(int fd, const std::string& path, uint64_t limit, Out& out) {
     struct stat st {};
@@ -109,13 +124,8 @@ void readOpen(int fd, const std::string& path, uint64_t limit, Out& out) {
             }
             out.resize(size_t(std::min<uint64_t>(limit, std::max<uint64_t>(4096, out.size() * 2))));
         }
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("Cannot read", path, errno);
-        }
-        if (n == 0) break;
-        got += size_t(n);
+        got = fill(fd, path, out.data(), got, out.size());
+        if (got < out.size()) break;  // the end of the file
     }
     out.resize(got);
 }
@@ -638,17 +648,7 @@ std::vector<uint8_t> Files::readPrefix(const std::string& path, size_t maxBytes,
     if (::fstat(f.get(), &st) != 0) fail("Cannot read", path, errno);
     if (fileSize) *fileSize = uint64_t(st.st_size);
     std::vector<uint8_t> out(std::min<uint64_t>(maxBytes, uint64_t(st.st_size)));
-    size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::read(f.get(), out.data() + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("Cannot read", path, errno);
-        }
-        if (n == 0) break;
-        got += size_t(n);
-    }
-    out.resize(got);
+    out.resize(fill(f.get(), path, out.data(), 0, out.size()));
     return out;
 }
 
