@@ -142,14 +142,6 @@ rt::Value scriptRead(const rt::Ref<rt::Map>& map, const std::string& key, rt::Va
     return stored ? *stored : zero;
 }
 
-std::string textArg(rt::Args a, size_t i) {
-    return i < a.size() && !a[i].isNull() ? a[i].toString() : std::string("null");
-}
-
-int32_t intArg(rt::Args a, size_t i) {
-    return i < a.size() && a[i].isNumber() ? rt::toInt(a[i].asFloat()) : 0;
-}
-
 [[noreturn]] void refuse(const std::string& what) {
     throw rt::Exception(rt::Value("The game's own save is not open to scripts: Highscore." + what));
 }
@@ -170,14 +162,14 @@ RT_REGISTER_CLASS(Highscore, "Highscore", rt::Object) {
             s.name, [map] { return scriptCopy(*map); }, [field](const rt::Value&) { refuse(field); });
     }
     b.staticMethod("formatSong", &Highscore::formatSong);
-    b.rawStaticMethod("getScore", [](rt::Args a) {
-        return scriptRead(Highscore::songScores, Highscore::formatSong(textArg(a, 0), intArg(a, 1)), rt::Value(0));
+    b.staticMethod("getScore", +[](const std::string& song, int32_t diff) {
+        return scriptRead(Highscore::songScores, Highscore::formatSong(song, diff), rt::Value(0));
     });
-    b.rawStaticMethod("getRating", [](rt::Args a) {
-        return scriptRead(Highscore::songRating, Highscore::formatSong(textArg(a, 0), intArg(a, 1)), rt::Value(0.0));
+    b.staticMethod("getRating", +[](const std::string& song, int32_t diff) {
+        return scriptRead(Highscore::songRating, Highscore::formatSong(song, diff), rt::Value(0.0));
     });
-    b.rawStaticMethod("getWeekScore", [](rt::Args a) {
-        return scriptRead(Highscore::weekScores, Highscore::formatSong(textArg(a, 0), intArg(a, 1)), rt::Value(0));
+    b.staticMethod("getWeekScore", +[](const std::string& week, int32_t diff) {
+        return scriptRead(Highscore::weekScores, Highscore::formatSong(week, diff), rt::Value(0));
     });
     for (const char* writer :
          {"saveScore", "saveWeekScore", "resetSong", "resetWeek", "setScore", "setWeekScore", "setRating"}) {
