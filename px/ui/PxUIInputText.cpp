@@ -301,7 +301,12 @@ void PxUIInputText::refresh() {
     double left = background->x + 2 - text::TextField::kGutter;
     textDisplay->x = left - scrollX_;
     textDisplay->y = background->y + 1;
-    textDisplay->set_clipRect(rt::make<PxRect>(scrollX_ + text::TextField::kGutter, 0, inner, double(boxHeight_ - 2)));
+    // The text shows through the whole inside of the border, not only from its first pen position:
+    // ink left of the pen (a negative bearing, the antialiased or hinted column of a small face)
+    // falls in the pixel between the border and the pen, and so does the ink a scrolled text has
+    // right of its last advance.
+    const double insideLeft = background->x + 1 - textDisplay->x;
+    textDisplay->set_clipRect(rt::make<PxRect>(insideLeft, 0, double(boxWidth_ - 2), double(boxHeight_ - 2)));
 
     caret->x = textDisplay->x + caretBox->x;
     caret->y = textDisplay->y + caretBox->y;
