@@ -79,6 +79,7 @@ protected:
         reference->set_font(display.get_font());
         reference->set_color(int32_t(0xFF000000));
         auto want = shot(*reference);
+        firstInk = -1;
         int inkColumns = 0;
         std::ostringstream lost;
         for (int x = std::max(0, int(fromX)); x < kW; ++x) {
@@ -90,6 +91,7 @@ protected:
                 if (std::abs(red(got->getPixel32(x, y)) - w) > 12) differs = true;
             }
             inkColumns += ink;
+            if (ink && firstInk < 0) firstInk = x;
             if (differs) lost << " " << x;
         }
         EXPECT_GT(inkColumns, 0) << "the reference text has no ink";
@@ -98,6 +100,8 @@ protected:
 
     rt::Ref<px::CameraFrontEnd> frontEnd;
     rt::Ref<px::PxCamera> cam;
+    // The window x of the reference's first ink column, as the last lostInk found it.
+    int firstInk = -1;
 
 private:
     std::vector<int32_t> saved_;
@@ -137,6 +141,8 @@ TEST_F(FieldInkGL, AFieldShowsEveryInkColumnOfItsText) {
         SCOPED_TRACE(::testing::Message() << '"' << c.text << "\" size " << c.size);
         auto field = rt::make<px::PxUIInputText>(10, 20, c.width, std::string(c.text), c.size);
         EXPECT_EQ(lostInk(*field, *field), "") << "window columns of ink the field does not show";
+        // A column of air between the border and the first letter.
+        EXPECT_GE(firstInk, int(field->background->x) + 2);
         // The same with the focus, the caret at the end.
         field->set_hasFocus(true);
         field->caret->visible = false;
