@@ -44,6 +44,9 @@ protected:
     // The context first: the headless game made with the fixture would turn video off for it.
     static void SetUpTestSuite() { testsupport::ensureGLContext(); }
     void SetUp() override {
+        // A window shown by an earlier test may leave a focus loss in the system's queue, which
+        // would pause this game; the engine's globals go back to their defaults with the game.
+        px::PxG::autoPause = false;
         UIGameTest::SetUp();
         if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
         dir = fs::temp_directory_path() / ("px_file_dialog_gl_" + std::to_string(::getpid()));
