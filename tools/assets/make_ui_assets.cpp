@@ -635,7 +635,7 @@ void pixelDialogue() {
         art::Atlas atlas;
         atlas.addAnimation(b.prefix, b.frames, 230, 122, [b](cairo_t* cr, int i, int count) {
             double open = std::min(1.0, double(i + 1) / (count - 1 > 0 ? count - 1 : 1));
-            double shake = b.jagged && i % 2 == 1 ? -2 : 0;  // up: the box's bottom is on the frame's
+            double shake = b.jagged && i % 2 == 1 ? -2 : 0;  // up: below the box there is no room
             pixelBox(cr, open, b.fill, b.border, b.jagged, shake);
         });
         atlas.write(gImages + "/weeb/pixelUI", b.image);
