@@ -360,8 +360,12 @@ private:
     int links_ = 0;
 };
 
+// True when `root`, the folder a walk starts from, lies in a writable root of the policy (mods/):
+// what lies there came with a mod, not with the game.
+bool inWritableRoot(const fs::path& root);
+
 // Checks what `open` opened; gives the handle back ready, or the error.
-PathGuard::Opened checked(FileHandle f, int flags) {
+PathGuard::Opened checked(FileHandle f, int flags, const fs::path& root) {
     PathGuard::Opened out;
     struct stat st {};
     if (::fstat(f.get(), &st) != 0) {
@@ -377,8 +381,9 @@ PathGuard::Opened checked(FileHandle f, int flags) {
             out.error = PathGuard::kNotRegular;
             return out;
         }
-        // Another name for the same file may live anywhere on the disk.
-        if (writes(flags) && st.st_nlink > 1) {
+        // Another name for the same file may live anywhere on the disk: no write reaches it, and a
+        // mod's folder does not hand out what it names (an archive can carry such a link).
+        if (st.st_nlink > 1 && (writes(flags) || inWritableRoot(root))) {
             out.error = PathGuard::kOutside;
             return out;
         }
@@ -411,7 +416,7 @@ PathGuard::Opened openIn(const fs::path& root, std::string_view name, int flags)
                 out.error = EISDIR;
                 return out;
             }
-            return checked(w.takeFolder(), flags);
+            return checked(w.takeFolder(), flags, root);
         }
         bool followed = false;
         if (!w.atLast()) {
@@ -428,13 +433,37 @@ PathGuard::Opened openIn(const fs::path& root, std::string_view name, int flags)
                 err = ELOOP;
             }
         }
-        if (f) return checked(std::move(f), flags);
+        if (f) return checked(std::move(f), flags, root);
         if ((err == ELOOP || err == ENOTDIR || err == EMLINK) && w.follow(*segment, followed) && followed) continue;
         if (w.error == 0) out.error = err == ENXIO ? PathGuard::kNotRegular : err;
         break;
     }
     if (out.error == 0) out.error = w.error;
     return out;
+}
+
+// True when a name ends in a separator or in "/.": it names a folder, as the system reads it, so
+// "a.txt/" is no file.
+bool endsAtFolder(std::string_view name) {
+    const size_t separator = name.find_last_of("/\\");
+    if (separator == std::string_view::npos) return false;
+    const std::string_view last = name.substr(separator + 1);
+    return last.empty() || last == ".";
+}
+
+// Opens `name` as openIn does, for a name that ends at a folder (see endsAtFolder): a file there is
+// ENOTDIR, as the system answers, and nothing is made there.
+PathGuard::Opened openFolderName(const fs::path& root, std::string_view name, int flags) {
+    PathGuard::Opened there = openIn(root, name, O_PATH);
+    if (!there) {
+        if (there.error == ENOENT && (flags & O_CREAT)) there.error = EISDIR;
+        return there;
+    }
+    struct stat st {};
+    if (::fstat(there.file.get(), &st) != 0) return PathGuard::Opened{FileHandle(), errno};
+    if (!S_ISDIR(st.st_mode)) return PathGuard::Opened{FileHandle(), ENOTDIR};
+    if (flags & O_PATH) return there;
+    return openIn(root, name, flags);
 }
 
 PathGuard::Parent parentIn(const fs::path& root, std::string_view name) {
@@ -699,6 +728,7 @@ PathGuard::Opened PathGuard::open(std::string_view name, int flags, size_t rootI
         out.error = kOutside;
         return out;
     }
+    if (endsAtFolder(name)) return openFolderName(roots_[rootIndex], *clean, flags);
     return openIn(roots_[rootIndex], *clean, flags);
 }
 
@@ -794,6 +824,22 @@ std::optional<FilePolicy::Place> scriptPlace(std::string_view path, bool write, 
     return placeOf(*c, [write](const FilePolicy::Root& r) { return !write || r.writable; });
 }
 
+bool inWritableRoot(const fs::path& root) {
+    std::error_code ec;
+    const fs::path at = fs::absolute(root, ec).lexically_normal();
+    if (ec) return false;
+    for (const FilePolicy::Root& r : installedRoots()) {
+        if (!r.writable) continue;
+        const fs::path given = fs::absolute(r.path, ec).lexically_normal();
+        if (ec) continue;
+        if (isWithin(given, at)) return true;
+        // A guard's roots are resolved when it is made: compare with the root's real place too.
+        const fs::path real = fs::weakly_canonical(given, ec);
+        if (!ec && isWithin(real, at)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void FilePolicy::install(std::vector<Root> roots) {
@@ -821,6 +867,7 @@ std::optional<std::string> FilePolicy::writable(std::string_view path) {
 PathGuard::Opened FilePolicy::open(std::string_view path, int flags) {
     auto place = scriptPlace(path, writes(flags), nullptr);
     if (!place) return PathGuard::Opened{FileHandle(), PathGuard::kOutside};
+    if (endsAtFolder(path)) return openFolderName(place->root, place->name, flags);
     return openIn(place->root, place->name, flags);
 }
 

@@ -104,7 +104,7 @@ public:
     // Links followed for one name at most, as the system does.
     static constexpr int kMaxLinks = 40;
     // Errors of `open` besides the system's errno values.
-    static constexpr int kOutside = -1;     // the name leads out of its root (or is a hard link, for writes)
+    static constexpr int kOutside = -1;     // the name leads out of its root (or is a hard link, see open)
     static constexpr int kNotRegular = -2;  // a pipe, device or socket where a file is wanted
     static std::string errorText(int error);
 
@@ -117,8 +117,9 @@ public:
     // Opens `name` inside root `rootIndex` ("" for the root itself). `flags`: O_RDONLY, O_WRONLY or
     // O_RDWR, with O_CREAT, O_TRUNC, O_APPEND; O_DIRECTORY for a folder; O_PATH for anything that is
     // there (existence tests). Without O_DIRECTORY or O_PATH only a regular file is given, and one
-    // opened for writing must have no other hard link; O_TRUNC applies only after those checks. The
-    // descriptor is blocking, as usual.
+    // opened for writing, or for reading in a writable root of FilePolicy (mods/), must have no other
+    // hard link; O_TRUNC applies only after those checks. A name that ends in "/" or "/." names a
+    // folder, as for the system: a file there is ENOTDIR. The descriptor is blocking, as usual.
     Opened open(std::string_view name, int flags, size_t rootIndex = 0) const;
     // The folder that holds the last segment of `name`, opened as `open` opens folders, and that
     // segment (not looked at): for entries made, replaced or removed in place.
@@ -156,8 +157,9 @@ private:
 // "mods" (writable) and "assets" (read only) at start; before that nothing is reachable. Scripts
 // read, list and test under every root and write and delete only under writable ones, each name
 // opened through a PathGuard over its root. rt::Files itself opens every path that lies in a
-// writable root the same way, so whatever a mod ships there (a link, a pipe) is judged when the
-// game opens it, whoever named it.
+// writable root the same way, so whatever a mod ships there (a link, a hard link, a pipe) is judged
+// when the game opens it, whoever named it. A writable root holds what mods brought: a file there
+// with a second hard link is read by nobody (its other name may lie anywhere on the disk).
 class FilePolicy {
 public:
     struct Root {
@@ -173,7 +175,7 @@ public:
     // The same for writing and deleting: in a writable root.
     static std::optional<std::string> writable(std::string_view path);
     // Opens a path a script named: kOutside unless it lies in a root (a writable one when `flags`
-    // write or create). Flags as PathGuard::open.
+    // write or create). Flags and checks as PathGuard::open.
     static PathGuard::Opened open(std::string_view path, int flags);
     // The folder and last segment of a path in a writable root, as PathGuard::openParent.
     static PathGuard::Parent openParent(std::string_view path);

@@ -4,6 +4,7 @@
 #include "platform/assets/Assets.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -302,14 +303,19 @@ rt::PathGuard& looseGuard() {
     return *s.guard;
 }
 
-// The bytes of a loose file, opened through the guard; raises `what` + the reason.
-std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what) {
+// The bytes of a loose file, opened through the guard; raises `what` + the reason. A file larger
+// than `limit` is refused by its size, before any of it is read.
+std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what,
+                                uint64_t limit = Assets::kMaxLooseFileBytes) {
     auto clean = rt::PathGuard::cleanName(name);
     if (!clean) rt::throwError("Path not allowed: " + name);
     rt::PathGuard::Opened file = looseGuard().openPath(*clean, O_RDONLY);
     if (file.error == rt::PathGuard::kOutside) rt::throwError("Path not allowed: " + name);
     if (!file) rt::throwError(what + name + ": " + rt::PathGuard::errorText(file.error));
-    return rt::Files::readBytes(file.file, *clean, Assets::kMaxLooseFileBytes);
+    struct stat st {};
+    if (::fstat(file.file.get(), &st) == 0 && uint64_t(st.st_size) > limit)
+        rt::throwError(what + name + ": larger than " + std::to_string(limit) + " bytes");
+    return rt::Files::readBytes(file.file, *clean, limit);
 }
 
 }  // namespace
@@ -325,9 +331,9 @@ bool Assets::fileExists(const std::string& name) {
     return clean && looseGuard().openPath(*clean, O_PATH);
 }
 
-std::string Assets::readFileText(const std::string& name) {
+std::string Assets::readFileText(const std::string& name, uint64_t limit) {
     return readWatched(name, [&] {
-        std::vector<uint8_t> bytes = looseBytes(name, "Cannot read ");
+        std::vector<uint8_t> bytes = looseBytes(name, "Cannot read ", limit);
         return std::string(bytes.begin(), bytes.end());
     });
 }

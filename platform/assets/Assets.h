@@ -76,8 +76,9 @@ public:
     // The checked path of a file name from data or scripts; nullopt when it would leave the roots.
     static std::optional<std::string> safeFilePath(const std::string& name);
     static bool fileExists(const std::string& name);
-    // Raise rt::Exception "Path not allowed: <name>" or the read error.
-    static std::string readFileText(const std::string& name);
+    // Raise rt::Exception "Path not allowed: <name>" or the read error; a file larger than `limit`
+    // is refused before it is read ("Cannot read <name>: larger than <limit> bytes").
+    static std::string readFileText(const std::string& name, uint64_t limit = kMaxLooseFileBytes);
     static rt::Ref<media::Sound> soundFromFile(const std::string& name, media::SoundLoad mode = media::SoundLoad::Auto);
     static rt::Ref<gfx::BitmapData> bitmapFromFile(const std::string& name);
 

@@ -95,8 +95,14 @@ std::string saveStorageRoot() {
     return root;
 }
 
-// The folders the game's own slots use, in lower case.
+// The folders the game's own slots use, in lower case: those it opened in this run, and those it
+// named before opening any.
 std::set<std::string>& saveGameFolders() {
+    static std::set<std::string> folders;
+    return folders;
+}
+
+std::set<std::string>& reservedGameFolders() {
     static std::set<std::string> folders;
     return folders;
 }
@@ -192,7 +198,11 @@ std::string PxSharedObject::getScriptLegacyPath(const std::string& localPath, co
 bool PxSharedObject::isGameFolder(const std::string& folder) {
     const std::string key = rt::toLowerAscii(sanitize(folder));
     return key == rt::toLowerAscii(getDefaultLocalPath()) || key == rt::toLowerAscii(DEFAULT_FOLDER) ||
-           saveGameFolders().count(key) > 0;
+           saveGameFolders().count(key) > 0 || reservedGameFolders().count(key) > 0;
+}
+
+void PxSharedObject::reserveGameFolder(const std::string& folder) {
+    reservedGameFolders().insert(rt::toLowerAscii(sanitize(folder)));
 }
 
 std::string PxSharedObject::filePath() const {
@@ -332,8 +342,18 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
     all.set(path, so);
 
     if (!damage.empty()) {
-        // The damaged text is kept beside the file: the next flush replaces the file itself.
-        const std::string copy = keepDamagedCopy(readFrom, text);
+        // The damaged text is kept beside the file: the next flush replaces the file itself. A
+        // script's slot keeps it among the scripts' files, whichever it was read from: it writes
+        // and deletes nothing elsewhere.
+        std::string copy;
+        try {
+            if (forScripts) {
+                rt::Files::createDirectory(folderOf(path));
+                refuseSaveLinks(path);
+            }
+            copy = keepDamagedCopy(forScripts ? path : readFrom, text);
+        } catch (const std::exception&) {
+        }
         warn("Save file " + readFrom + " could not be read (" + damage + "); starting with empty data" +
              (copy.empty() ? std::string() : ", damaged file kept as " + copy));
     }
@@ -390,18 +410,38 @@ int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
 void PxSharedObject::clear() {
     data = rt::Value(rt::make<rt::Record>());
     _storedHasFields = false;
+    if (_forScripts) {
+        clearScriptFile();
+        return;
+    }
     // A copy left at the legacy location would be read again on the next run.
-    auto remove = [this](auto&& path) {
+    auto remove = [](auto&& path) {
         try {
             std::string p = path();
-            if (p.empty()) return;
-            if (_forScripts) refuseSaveLinks(p);
-            if (rt::Files::isFile(p)) rt::Files::deleteFile(p);
+            if (!p.empty() && rt::Files::isFile(p)) rt::Files::deleteFile(p);
         } catch (const std::exception&) {
         }
     };
     remove([&] { return filePath(); });
     remove([&] { return legacyFilePath(); });
+}
+
+void PxSharedObject::clearScriptFile() {
+    try {
+        const std::string path = filePath();
+        refuseSaveLinks(path);
+        const std::string legacy = legacyFilePath();
+        if (!legacy.empty() && rt::Files::isFile(legacy)) {
+            // The former file is the mod's old save, read once when the slot moved: an empty file
+            // here keeps it from being read again, and it stays as it is.
+            rt::Files::createDirectory(folderOf(path));
+            refuseSaveLinks(path);
+            rt::Files::writeText(path, rt::Serializer::run(rt::Value(rt::make<rt::Record>())));
+        } else if (rt::Files::isFile(path)) {
+            rt::Files::deleteFile(path);
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 // ---- the cache and the exit hook

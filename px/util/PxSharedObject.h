@@ -46,7 +46,9 @@ public:
     // 0 when the data was written or there was nothing to write, 1 when writing failed.
     // `minDiskSpace` is accepted and unused.
     int32_t flush(int32_t minDiskSpace = 0);
-    // New empty data; the file is deleted at both its current and its legacy location.
+    // New empty data; the file is deleted at both its current and its legacy location. A script's
+    // slot deletes only its own file among the scripts' files, and leaves an empty one there when
+    // its former file exists, so that the former one is never read again.
     void clear();
 
     // The object for that name and folder (null or empty: the default), opened on first request.
@@ -66,7 +68,9 @@ public:
     // characters than letters, digits, "_", "-" and "." (or ending in ".") that a file system might
     // fold onto one of them.
     static std::string getScriptLegacyPath(const std::string& localPath, const std::string& name);
-    // The file's text (current location first, then legacy), or null.
+    // The file's text (current location first, then legacy), or null. Scripts reach it by name for
+    // their own slots only: the current file among the scripts' files, else the former one when
+    // getScriptLegacyPath allows it.
     static rt::Value getData(const std::string& name, const std::string& localPath);
     static std::string getLegacyPath(const std::string& localPath, const std::string& name);
     static bool newExists(const std::string& name, const std::string& localPath);
@@ -93,9 +97,13 @@ public:
     // Why the value cannot be saved (a function, or what the next run could not read back: an
     // instance of a class save files may not create), or "" when it can.
     static std::string unsaveable(const rt::Value& value);
-    // Whether the folder (sanitised) is one the game's own slots use: the default folder, and any
-    // the game opened through getLocal.
+    // Whether the folder (sanitised) is one the game's own slots use, in any case of letters: the
+    // default folder, every folder reserved with reserveGameFolder, and any the game opened
+    // through getLocal.
     static bool isGameFolder(const std::string& folder);
+    // Names a folder of the game's own slots before any is opened, so that what scripts may reach
+    // never depends on what the game happened to open first. Kept for the whole run.
+    static void reserveGameFolder(const std::string& folder);
 
     // Every cached object, in the order they were opened.
     static std::vector<rt::Ref<PxSharedObject>> opened();
@@ -109,6 +117,10 @@ public:
     // True when the file on disk is known to hold fields: emptying the data must then be
     // written too, or the old fields would come back on the next run.
     bool _storedHasFields = false;
+
+private:
+    // clear() for a script's slot.
+    void clearScriptFile();
 };
 
 }  // namespace px

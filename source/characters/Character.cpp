@@ -19,6 +19,7 @@
 #include "runtime/Trace.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/data/AssetName.h"
+#include "source/data/DataFile.h"
 #include "source/data/Paths.h"
 #include "source/data/SettingsAccess.h"
 #include "source/data/Song.h"
@@ -107,7 +108,7 @@ void Character::loadCharacterFile() {
     std::string path = characterFilePath(curCharacter);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            applyCharacterFile(rt::Json::parse(assets::Assets::readFileText(path)));
+            applyCharacterFile(DataFile::readJson(path, kMaxFileBytes));
             return;
         } catch (const rt::Exception& e) {
             RT_TRACE("Could not read the character file " + path + ": " + e.value().toString());
@@ -171,6 +172,7 @@ void Character::applyCharacterFile(const rt::Value& json) {
         quickAnimAdd("idle", "BF idle dance");
         return;
     }
+    DataFile::cut(*anims, size_t(kMaxAnimations), "Character " + curCharacter, "animations");
     for (int32_t i = 0; i < anims->length(); ++i) {
         const rt::Value entry = anims->get(i);
         const std::string animName = key(entry, "anim").toString();
@@ -178,8 +180,11 @@ void Character::applyCharacterFile(const rt::Value& json) {
         const int32_t fps = key(entry, "fps").asInt();
         const bool loop = fileFlag(key(entry, "loop"));
         std::vector<int32_t> indices;
-        if (rt::Array* list = key(entry, "indices").array())
+        if (rt::Array* list = key(entry, "indices").array()) {
+            DataFile::cut(*list, size_t(kMaxIndices), "Animation " + animName + " of character " + curCharacter,
+                          "frame indices");
             for (int32_t k = 0; k < list->length(); ++k) indices.push_back(list->get(k).asInt());
+        }
         if (!indices.empty())
             animation->addByIndices(animName, prefix, indices, "", fps, loop);
         else

@@ -23,6 +23,11 @@ class Character : public px::PxSprite {
     RT_CLASS(Character)
 public:
     static std::string DEFAULT_CHARACTER;
+    // What a character file may cost once read: its size, its animations, the frame indices of one
+    // animation. A larger file is refused (the default character stands in); longer lists are cut.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(1) << 20;
+    static constexpr int32_t kMaxAnimations = 1000;
+    static constexpr int32_t kMaxIndices = 10000;
 
     Character(double x, double y, const std::string& character = "bf", bool isPlayer = false);
 

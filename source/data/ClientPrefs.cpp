@@ -10,6 +10,7 @@
 #include "px/system/frontEnds/LogFrontEnd.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/util/PxSave.h"
+#include "px/util/PxSharedObject.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Trace.h"
@@ -21,6 +22,14 @@
 namespace game {
 
 namespace {
+
+// The game's own slots (the settings and scores the title screen binds, and the key binds) lie in
+// this folder: it is the game's from the start, so no script's slot reads or deletes a file there,
+// whatever the game happened to open first.
+const bool kSaveFolderReserved = [] {
+    px::PxSharedObject::reserveGameFolder(ClientPrefs::kControlsFolder);
+    return true;
+}();
 
 rt::Ref<rt::Array> ints(std::initializer_list<int32_t> codes) {
     auto a = rt::make<rt::Array>();

@@ -15,6 +15,7 @@
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
 #include "source/data/AssetName.h"
+#include "source/data/DataFile.h"
 #include "source/data/Paths.h"
 #include "source/play/PlayStateAccess.h"
 
@@ -110,8 +111,11 @@ std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
     }
     if (!rt::Files::isFile(path)) return {};
     try {
-        std::string text = path == "modsList.txt" ? rt::Files::readText(path) : assets::Assets::readFileText(path);
-        return listFromString(text);
+        std::string text = path == "modsList.txt" ? rt::Files::readText(path, kMaxTextFileBytes)
+                                                  : assets::Assets::readFileText(path, kMaxTextFileBytes);
+        std::vector<std::string> lines = listFromString(text);
+        DataFile::cut(lines, kMaxTextLines, "Text file " + path, "lines");
+        return lines;
     } catch (const rt::Exception& e) {
         RT_TRACE(e.value());
         return {};

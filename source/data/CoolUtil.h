@@ -44,8 +44,12 @@ public:
     static int32_t startingDifficulty(const std::string& remembered);
     // min(value, max), then max(that, min); NaN anywhere gives NaN.
     static double boundTo(double value, double min, double max);
+    // A text file of lines (weekList.txt, modsList.txt, the editors' lists): a larger one is
+    // refused (traced, read as empty); past kMaxTextLines the rest of the lines are left out.
+    static constexpr uint64_t kMaxTextFileBytes = uint64_t(1) << 20;
+    static constexpr size_t kMaxTextLines = 10000;
     // The trimmed lines of a file under assets/ or mods/ (or modsList.txt); empty when the file is
-    // missing or the path is not one the game may open.
+    // missing, too large or the path is not one the game may open.
     static std::vector<std::string> coolTextFile(const std::string& path);
     static std::vector<std::string> listFromString(const std::string& text);
     // The most frequent colour (ARGB) in the sprite's frame-sized top-left area, transparent

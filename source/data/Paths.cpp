@@ -243,10 +243,16 @@ rt::Ref<rt::Array> Paths::pushGlobalMods() {
         std::string pack = "mods/" + folder + "/pack.json";
         if (!onDisk(pack)) continue;
         try {
-            std::string text = assets::Assets::readFileText(pack);
+            std::string text = assets::Assets::readFileText(pack, kMaxPackBytes);
             if (text.empty()) continue;
             rt::Value runs = rt::getField(rt::Json::parse(text), "runsGlobally", rt::NullMode::Lenient);
-            if (runs.isBool() && runs.asBool()) globalMods->push(rt::Value(folder));
+            if (!runs.isBool() || !runs.asBool()) continue;
+            if (globalMods->length() == kMaxGlobalMods) {
+                RT_TRACE("More than " + std::to_string(kMaxGlobalMods) + " mods run globally: " + folder +
+                         " and those after it do not");
+                break;
+            }
+            globalMods->push(rt::Value(folder));
         } catch (const rt::Exception& e) {
             RT_TRACE(e.value());
         }
@@ -279,16 +285,16 @@ bool Paths::fileExists(const std::string& key, Type type, bool, const Library&) 
     return assets::Assets::exists(getPath(key, type));
 }
 
-std::string Paths::getTextFromFile(const std::string& key, bool ignoreMods) {
+std::string Paths::getTextFromFile(const std::string& key, bool ignoreMods, uint64_t limit) {
     if (!AssetName::isRelative(key)) {
         AssetName::traceRefused("asset name", key);
         rt::throwError("There is no TEXT asset with an ID of \"" + key + "\"");
     }
     if (!ignoreMods) {
         std::string path = modFolders(key);
-        if (onDisk(path)) return assets::Assets::readFileText(path);
+        if (onDisk(path)) return assets::Assets::readFileText(path, limit);
     }
-    if (onDisk("assets/" + key)) return assets::Assets::readFileText("assets/" + key);
+    if (onDisk("assets/" + key)) return assets::Assets::readFileText("assets/" + key, limit);
     return assets::Assets::getText(getPath(key, assets::AssetType::TEXT));
 }
 
@@ -344,7 +350,7 @@ rt::Ref<px::PxAtlasFrames> Paths::atlas(const std::string& key, const Library& l
     if (!graphic) graphic = returnGraphic(key, library);
     if (!graphic) return nullptr;
     try {
-        rt::Value list = modHasList ? rt::Value(assets::Assets::readFileText(modList))
+        rt::Value list = modHasList ? rt::Value(assets::Assets::readFileText(modList, kMaxFrameListBytes))
                                     : rt::Value(file("images/" + key + ext, assets::AssetType::TEXT, library));
         return sparrow ? px::PxAtlasFrames::fromSparrow(rt::Value(graphic), list)
                        : px::PxAtlasFrames::fromSpriteSheetPacker(rt::Value(graphic), list);

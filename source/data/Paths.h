@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Assets.h"
 #include "platform/media/Sound.h"
 #include "px/graphics/PxGraphic.h"
 #include "runtime/ClassInfo.h"
@@ -89,6 +90,10 @@ public:
     static std::string modsTxt(const std::string& key);
     // Folders directly under mods/ that are mods (not content folders), in listing order.
     static std::vector<std::string> getModDirectories();
+    // A mod's pack.json larger than this is refused (traced; the mod runs as one that is not
+    // global). At most kMaxGlobalMods mods run globally: every look-up asks each of them.
+    static constexpr uint64_t kMaxPackBytes = uint64_t(1) << 20;
+    static constexpr int32_t kMaxGlobalMods = 100;
     // Rebuilds globalMods from modsList.txt and the mods' pack.json files; returns it.
     static rt::Ref<rt::Array> pushGlobalMods();
     static rt::Ref<rt::Array> getGlobalMods() { return globalMods; }
@@ -101,8 +106,10 @@ public:
     static bool fileExists(const std::string& key, Type type, bool ignoreMods = false,
                            const Library& library = std::nullopt);
     // From the mod folders (unless skipped), then assets/, then the asset libraries; raises the
-    // missing-asset error when none has it.
-    static std::string getTextFromFile(const std::string& key, bool ignoreMods = false);
+    // missing-asset error when none has it, and the read error for a loose file larger than
+    // `limit` (the callers that read a data file of their own pass its bound).
+    static std::string getTextFromFile(const std::string& key, bool ignoreMods = false,
+                                       uint64_t limit = assets::Assets::kMaxLooseFileBytes);
     // The song's folder name (spaces to "-", the first of ~&\;:<># to "-", the first of .,'"%?! removed,
     // lower case). Kept exactly so existing song folders are found; callers that need a folder
     // check it with AssetName::isFolder.
@@ -116,6 +123,9 @@ public:
     static rt::Ref<media::Sound> music(const std::string& key, const Library& library = std::nullopt);
     static rt::Ref<media::Sound> inst(const std::string& song);
     static rt::Ref<media::Sound> voices(const std::string& song);
+    // An atlas's frame list (a mod's sheet, a note skin) larger than this is refused (traced; the
+    // sprite has no frames, as with a missing list).
+    static constexpr uint64_t kMaxFrameListBytes = uint64_t(16) << 20;
     static rt::Ref<px::PxAtlasFrames> getSparrowAtlas(const std::string& key, const Library& library = std::nullopt);
     static rt::Ref<px::PxAtlasFrames> getPackerAtlas(const std::string& key, const Library& library = std::nullopt);
 

@@ -1,7 +1,9 @@
 #include "source/data/ShaderSources.h"
 
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "runtime/Trace.h"
 #include "source/data/AssetName.h"
 #include "source/data/Paths.h"
 
@@ -10,7 +12,13 @@ namespace game {
 namespace {
 
 rt::Value readIfThere(const std::string& path) {
-    return rt::Files::isFile(path) ? rt::Value(rt::Files::readText(path)) : rt::Value();
+    if (!rt::Files::isFile(path)) return rt::Value();
+    try {
+        return rt::Value(rt::Files::readText(path, ShaderSources::kMaxFileBytes));
+    } catch (const rt::Exception& e) {
+        RT_TRACE(e.value());
+        return rt::Value();
+    }
 }
 
 std::optional<std::string> text(const rt::Array* pair, int32_t i) {

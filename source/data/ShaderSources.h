@@ -12,6 +12,8 @@ namespace game {
 
 class ShaderSources {
 public:
+    // A shader text larger than this is refused (traced; the engine's default text stands in).
+    static constexpr uint64_t kMaxFileBytes = uint64_t(1) << 20;
     // The folders searched, first to last: the global mods (the last listed first), the current
     // mod, then the mods folder itself. The packaged assets hold no shaders.
     static std::vector<std::string> folders();

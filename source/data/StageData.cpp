@@ -13,6 +13,7 @@
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
 #include "source/data/AssetName.h"
+#include "source/data/DataFile.h"
 #include "source/data/Paths.h"
 
 namespace game {
@@ -77,7 +78,7 @@ rt::Value StageData::getStageFile(const std::string& stage) {
     }
     rt::Value record;
     try {
-        record = rt::Json::parse(assets::Assets::readFileText(path));
+        record = DataFile::readJson(path, kMaxFileBytes);
     } catch (const rt::Exception& e) {
         rt::throwError("Stage file " + path + " could not be read: " + e.value().toString());
     }

@@ -15,6 +15,8 @@ class StageData : public rt::Object {
 public:
     // Asset folder for the next screen switch through the loading step; unset until a chart load.
     static std::optional<std::string> forceNextDirectory;
+    // A stage file larger than this is refused as a broken one is.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(1) << 20;
 
     // The stage file's record; null when there is none or the name is refused (traced). A file
     // that is not a JSON object raises rt::Exception naming the file.

@@ -13,6 +13,7 @@
 #include "runtime/Trace.h"
 #include "source/data/AssetName.h"
 #include "source/data/CoolUtil.h"
+#include "source/data/DataFile.h"
 #include "source/data/Paths.h"
 #include "source/play/PlayStateAccess.h"
 
@@ -120,6 +121,7 @@ std::vector<std::string> folderList() {
 
 WeekData::WeekData(const WeekFile& weekFile, const std::string& fileName) {
     songs = listOf(key(weekFile, "songs"), [](const rt::Value& e) { return e; });
+    if (songs) DataFile::cut(*songs, size_t(kMaxSongs), "Week " + fileName, "songs");
     weekCharacters = listOf(key(weekFile, "weekCharacters"), [](const rt::Value& e) { return rt::Value(text(e)); });
     weekBackground = text(key(weekFile, "weekBackground"));
     weekBefore = text(key(weekFile, "weekBefore"));
@@ -139,6 +141,13 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
     weeksList = rt::make<rt::Array>();
     weeksLoaded->clear();
     const std::vector<std::string> folders = folderList();
+    // Week files read by this reload: past the bound the rest are left unread.
+    int32_t read = 0;
+    auto mayRead = [&read] {
+        if (read == kMaxWeeks)
+            RT_TRACE("More than " + std::to_string(kMaxWeeks) + " week files: the rest are left out");
+        return read++ < kMaxWeeks;
+    };
 
     // The built-in order first, from whichever folder supplies each week visibly.
     for (const std::string& name : CoolUtil::coolTextFile("assets/weeks/weekList.txt")) {
@@ -146,7 +155,9 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
         bool found = false;
         for (size_t i = 0; i < folders.size(); ++i) {
             if (weeksLoaded->exists(rt::Value(name))) break;
-            WeekFile file = getWeekFile(folders[i] + "weeks/" + name + ".json");
+            const std::string path = folders[i] + "weeks/" + name + ".json";
+            if (!rt::Files::isFile(path) || !mayRead()) continue;
+            WeekFile file = getWeekFile(path);
             if (file.isNull()) continue;
             found = true;
             auto week = rt::make<WeekData>(file, name);
@@ -163,10 +174,10 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
         for (const std::string& name : CoolUtil::coolTextFile(weeks + "weekList.txt")) {
             if (!acceptedWeekName(name)) continue;
             const std::string path = weeks + name + ".json";
-            if (rt::Files::exists(path))
-                addWeek(name, path, folders[i], int32_t(i), kFixedFolders, story);
-            else
+            if (!rt::Files::exists(path))
                 assets::Assets::note(path, assets::Assets::Lookup::Missing);
+            else if (!weeksLoaded->exists(rt::Value(name)) && mayRead())
+                addWeek(name, path, folders[i], int32_t(i), kFixedFolders, story);
         }
         std::vector<std::string> entries;
         try {
@@ -177,7 +188,9 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
         for (const std::string& entry : entries) {
             const std::string path = weeks + entry;
             if (rt::Files::isDirectory(path) || !rt::endsWith(entry, ".json")) continue;
-            addWeek(entry.substr(0, entry.size() - 5), path, folders[i], int32_t(i), kFixedFolders, story);
+            const std::string name = entry.substr(0, entry.size() - 5);
+            if (!weeksLoaded->exists(rt::Value(name)) && mayRead())
+                addWeek(name, path, folders[i], int32_t(i), kFixedFolders, story);
         }
     }
 }
@@ -200,7 +213,7 @@ WeekData::WeekFile WeekData::getWeekFile(const std::string& path) {
     }
     if (!rt::Files::isFile(path)) return {};
     try {
-        const std::string content = rt::Files::readText(path);
+        const std::string content = rt::Files::readText(path, kMaxFileBytes);
         if (content.empty()) return {};
         return rt::Json::parse(content);
     } catch (const rt::Exception& e) {
@@ -262,12 +275,14 @@ void WeekData::loadTheFirstEnabledMod() {
     if (!rt::Files::exists("modsList.txt")) return;
     std::string content;
     try {
-        content = rt::Files::readText("modsList.txt");
+        content = rt::Files::readText("modsList.txt", CoolUtil::kMaxTextFileBytes);
     } catch (const rt::Exception& e) {
         RT_TRACE(e.value());
         return;
     }
-    for (const std::string& line : CoolUtil::listFromString(content)) {
+    std::vector<std::string> lines = CoolUtil::listFromString(content);
+    DataFile::cut(lines, CoolUtil::kMaxTextLines, "Text file modsList.txt", "lines");
+    for (const std::string& line : lines) {
         std::vector<std::string> parts = rt::split(line, "|");
         if (parts.size() > 1 && parts[1] == "1") {
             // The mod folder must be one name directly under mods/.

@@ -22,6 +22,13 @@ public:
     // The week file's record (a JSON object); its twelve keys are read by name.
     using WeekFile = rt::Value;
 
+    // What the weeks may cost once read: a week file's size (a larger one counts as missing), the
+    // week files one reload reads (the rest are left out, traced), the songs of one week (the
+    // rest are cut, traced: each is a row of the free-play menu).
+    static constexpr uint64_t kMaxFileBytes = uint64_t(1) << 20;
+    static constexpr int32_t kMaxWeeks = 1000;
+    static constexpr int32_t kMaxSongs = 1000;
+
     // Makes the week from a parsed week file; missing lists are null, missing texts empty,
     // missing flags false.
     WeekData(const WeekFile& weekFile, const std::string& fileName);

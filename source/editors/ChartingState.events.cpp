@@ -7,6 +7,7 @@
 #include "runtime/Files.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
+#include "source/data/DataFile.h"
 
 namespace game {
 
@@ -38,7 +39,8 @@ void ChartingState::addEventsUI() {
             const std::string name = file.substr(0, file.size() - 4);
             if (taken.count(name)) continue;
             try {
-                eventStuff.emplace_back(name, rt::Files::readText(folder + file));
+                // A description is a few lines of help: a mod's larger file is refused (traced).
+                eventStuff.emplace_back(name, rt::Files::readText(folder + file, DataFile::kMaxBytes));
                 taken[name] = true;
             } catch (const rt::Exception& e) {
                 RT_TRACE("Could not read the event " + folder + file + ": " + e.value().toString());

@@ -25,6 +25,7 @@
 #include "runtime/Trace.h"
 #include "source/data/AssetName.h"
 #include "source/data/CoolUtil.h"
+#include "source/data/DataFile.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
 #include "source/menus/MainMenuState.h"
@@ -119,9 +120,36 @@ void CreditsState::pushModRows() {
     pushModCreditsToList("");
 }
 
+namespace {
+
+// The first `max` "::"-separated fields of a line (the rest are never split out).
+std::vector<std::string> firstFields(const std::string& line, size_t max) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (fields.size() + 1 < max) {
+        const size_t at = line.find("::", start);
+        if (at == std::string::npos) break;
+        fields.push_back(line.substr(start, at - start));
+        start = at + 2;
+    }
+    const size_t end = fields.size() + 1 == max ? line.find("::", start) : std::string::npos;
+    fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    return fields;
+}
+
+// Cuts `text` to `max` code points; true when it did.
+bool cutText(std::string& text, size_t max) {
+    if (text.size() <= max || rt::utf8Length(text) <= max) return false;
+    text = rt::utf8Sub(text, 0, long(max));
+    return true;
+}
+
+}  // namespace
+
 void CreditsState::pushModCreditsToList(const std::string& folder) {
     if (std::find(modsAdded.begin(), modsAdded.end(), folder) != modsAdded.end()) return;
     modsAdded.push_back(folder);
+    if (modRows_ >= kMaxModRows) return;
     const bool blank = rt::trim(folder).empty();
     // A folder from the mod list must be one folder right under mods/.
     if (!blank && !AssetName::isFolder(folder)) {
@@ -132,17 +160,33 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
     if (!rt::Files::isFile(file)) return;
     std::string text;
     try {
-        text = assets::Assets::readFileText(file);
+        text = DataFile::readText(file, kMaxFileBytes);
     } catch (const rt::Exception& e) {
         RT_TRACE(e.value());
         return;
     }
-    for (const std::string& raw : rt::split(text, "\n")) {
-        Row row = rt::split(rt::replaceAll(raw, "\\n", "\n"), "::");
+    bool cutFields = false;
+    for (size_t start = 0; start <= text.size();) {
+        // One row is left for the blank row that ends the mod's block.
+        if (modRows_ + 1 >= kMaxModRows) {
+            RT_TRACE("Credits: the mods add more than " + std::to_string(kMaxModRows) + " rows; " + file +
+                     " and what follows are cut");
+            break;
+        }
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        Row row = firstFields(rt::replaceAll(text.substr(start, end - start), "\\n", "\n"), kMaxFields);
+        for (size_t i = 0; i < row.size(); ++i) cutFields |= cutText(row[i], i == 0 ? kMaxNameLength : kMaxFieldLength);
         if (row.size() >= 5) row.push_back(folder);
         creditsStuff.push_back(std::move(row));
+        ++modRows_;
+        start = end + 1;
     }
+    if (cutFields)
+        RT_TRACE("Credits file " + file + ": fields longer than " + std::to_string(kMaxNameLength) + " (names) or " +
+                 std::to_string(kMaxFieldLength) + " characters are cut");
     creditsStuff.push_back({""});
+    ++modRows_;
 }
 
 // ================================================================================================
@@ -175,28 +219,24 @@ void CreditsState::create() {
     pushModRows();
     for (const Row& row : builtInRows()) creditsStuff.push_back(row);
 
+    // Every row's text, empty until the row is built (updateBuiltRows).
+    built_.assign(creditsStuff.size(), false);
+    rowIcons_.assign(creditsStuff.size(), nullptr);
     for (size_t i = 0; i < creditsStuff.size(); ++i) {
-        const Row& row = creditsStuff[i];
         const bool selectable = !unselectableCheck(int32_t(i));
-        auto text = rt::make<Alphabet>(px::PxG::width * 0.5, 300, row.empty() ? "" : row[0], !selectable);
+        auto text = rt::make<Alphabet>(px::PxG::width * 0.5, 300, "", !selectable);
         text->isMenuItem = true;
         text->targetY = int32_t(i);
         text->changeX = false;
         text->snapToPosition();
         grpOptions->add(text.get());
         if (selectable) {
-            if (row.size() > 5 && AssetName::isFolder(row[5])) Paths::currentModDirectory = row[5];
-            auto icon = rt::make<AttachedSprite>("credits/" + row[1]);
-            icon->xAdd = text->get_width() + 10;
-            icon->sprTracker = text.get();
-            iconArray.push_back(icon);
-            add(icon.get());
-            Paths::currentModDirectory = "";
             if (curSelected == -1) curSelected = int32_t(i);
         } else {
             text->set_alignment(Alignment::CENTERED);
         }
     }
+    updateBuiltRows();
 
     descBox = rt::make<AttachedSprite>();
     descBox->makeGraphic(1, 1, int32_t(0xFF000000));
@@ -222,6 +262,70 @@ void CreditsState::create() {
 // selection
 // ================================================================================================
 
+void CreditsState::updateBuiltRows() {
+    const int32_t count = int32_t(creditsStuff.size());
+    if (count == 0) return;
+    auto letters = [this](int32_t i) {
+        const Row& row = creditsStuff[size_t(i)];
+        return (row.empty() ? 0 : rt::utf8Length(row[0])) + 1;
+    };
+    // The selected row, then outwards on both sides while the budget lasts (the rows on the screen
+    // whatever it says).
+    const int32_t at = std::clamp(curSelected, 0, count - 1);
+    int32_t low = at, high = at;
+    size_t total = letters(at);
+    bool lowOpen = true, highOpen = true;
+    for (int32_t d = 1; lowOpen || highOpen; ++d) {
+        for (const int32_t side : {-1, 1}) {
+            bool& open = side < 0 ? lowOpen : highOpen;
+            const int32_t i = at + side * d;
+            if (!open) continue;
+            if (i < 0 || i >= count || (d > kVisibleRows && total + letters(i) > kBuiltLetters)) {
+                open = false;
+                continue;
+            }
+            total += letters(i);
+            (side < 0 ? low : high) = i;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (built_[size_t(i)] && (i < low || i > high)) unbuildRow(size_t(i));
+    for (int32_t i = low; i <= high; ++i) buildRow(size_t(i));
+    iconArray.clear();
+    for (const auto& icon : rowIcons_)
+        if (icon) iconArray.push_back(icon);
+}
+
+void CreditsState::buildRow(size_t i) {
+    Alphabet* text = grpOptions->member(int32_t(i));
+    if (built_[i] || !text) return;
+    built_[i] = true;
+    const Row& row = creditsStuff[i];
+    text->set_text(row.empty() ? "" : row[0]);
+    if (unselectableCheck(int32_t(i))) return;
+    if (row.size() > 5 && AssetName::isFolder(row[5])) Paths::currentModDirectory = row[5];
+    auto icon = rt::make<AttachedSprite>("credits/" + row[1]);
+    icon->xAdd = text->get_width() + 10;
+    icon->sprTracker = text;
+    rowIcons_[i] = icon;
+    // Among the other icons: under the description's box, as the icons made with the screen are.
+    if (const int32_t box = descBox ? indexOf(descBox.get()) : -1; box >= 0)
+        insert(box, icon.get());
+    else
+        add(icon.get());
+    Paths::currentModDirectory = "";
+}
+
+void CreditsState::unbuildRow(size_t i) {
+    built_[i] = false;
+    if (Alphabet* text = grpOptions->member(int32_t(i))) text->set_text("");
+    if (rt::Ref<AttachedSprite> icon = rowIcons_[i]) {
+        rowIcons_[i] = nullptr;
+        remove(icon.get(), true);
+        icon->destroy();
+    }
+}
+
 void CreditsState::changeSelection(int32_t change) {
     MenuAudio::play("scrollMenu", 0.4);
     const int32_t count = int32_t(creditsStuff.size());
@@ -239,6 +343,7 @@ void CreditsState::changeSelection(int32_t change) {
     }
     if (!found) curSelected = before;
     if (unselectableCheck(curSelected)) return;
+    updateBuiltRows();
 
     const int32_t newColor = colorFromString(selectedField(4));
     if (newColor != intendedColor) {

@@ -4,6 +4,11 @@
 // their link in the web browser. The list is the installed mods' "data/credits.txt" rows followed
 // by the game's own rows. Back (or a right click) returns to the main menu.
 //
+// What a mod's credits cost is bounded: the file's size, the rows all mods add, the length of a
+// field. Every row has its text, but only the rows near the selection hold letters and an icon
+// (as many as a budget of letters allows, and always those on the screen), so even the largest
+// list is built at once and the screen answers its keys from the first frame.
+//
 // Ownership: the screen owns its rows, icons, backdrop and description (members of its group)
 // and the two tweens it runs on them.
 #pragma once
@@ -28,6 +33,19 @@ public:
     // One row: shown text, icon, description, link, colour and, for a mod's row, its folder.
     // A row of one field is a title.
     using Row = std::vector<std::string>;
+
+    // A mod's credits file larger than this is refused (traced); the mods add at most
+    // kMaxModRows rows together (the rest are left out, traced); a row keeps kMaxFields fields,
+    // its shown text kMaxNameLength code points and the others kMaxFieldLength (cut, traced).
+    static constexpr uint64_t kMaxFileBytes = uint64_t(1) << 20;
+    static constexpr size_t kMaxModRows = 1000;
+    static constexpr size_t kMaxFields = 6;
+    static constexpr size_t kMaxNameLength = 100;
+    static constexpr size_t kMaxFieldLength = 1000;
+    // Rows around the selection that hold their letters: those within kVisibleRows always, more
+    // while the letters stay within kBuiltLetters.
+    static constexpr int32_t kVisibleRows = 4;
+    static constexpr size_t kBuiltLetters = 1000;
 
     // The game's own rows, after the mods' rows.
     static const std::vector<Row>& builtInRows();
@@ -61,11 +79,21 @@ public:
 
     // Field `i` of the selected row; empty when the row is shorter (no description, no link).
     std::string selectedField(size_t i) const;
+    // Whether row `i` holds its letters (and its icon) now.
+    bool rowBuilt(int32_t i) const { return i >= 0 && size_t(i) < built_.size() && built_[size_t(i)]; }
 
 private:
     void pushModRows();
+    // Gives the rows near the selection their letters and icons, and takes them from the others.
+    void updateBuiltRows();
+    void buildRow(size_t i);
+    void unbuildRow(size_t i);
     void openLink(bool byMouse);
     void moveRows(double elapsed);
+
+    std::vector<bool> built_;                        // per row
+    std::vector<rt::Ref<AttachedSprite>> rowIcons_;  // per row: the icon of a built selectable row
+    size_t modRows_ = 0;                             // rows the mods added so far
 };
 
 }  // namespace game

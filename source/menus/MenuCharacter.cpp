@@ -9,6 +9,7 @@
 #include "runtime/Trace.h"
 #include "source/data/AssetName.h"
 #include "source/data/ClientPrefs.h"
+#include "source/data/DataFile.h"
 #include "source/data/Paths.h"
 
 namespace game {
@@ -76,7 +77,7 @@ void MenuCharacter::changeCharacter(const std::optional<std::string>& requested)
     const std::string path = characterFilePath(name);
     rt::Value file;
     try {
-        file = rt::Json::parse(assets::Assets::readFileText(path));
+        file = DataFile::readJson(path, kMaxFileBytes);
     } catch (const rt::Exception& e) {
         // A broken file leaves the place without frames; the menu goes on.
         RT_TRACE("Could not read the menu character file " + path + ": " + e.value().toString());

@@ -15,6 +15,8 @@ class MenuCharacter : public px::PxSprite {
     RT_CLASS(MenuCharacter)
 public:
     static std::string DEFAULT_CHARACTER;  // "bf"
+    // A menu character file larger than this is refused (the place stays without frames).
+    static constexpr uint64_t kMaxFileBytes = uint64_t(1) << 20;
 
     // A missing name gives DEFAULT_CHARACTER.
     explicit MenuCharacter(double x, const std::optional<std::string>& character = std::nullopt);

@@ -31,6 +31,7 @@
 #include "runtime/Trace.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
+#include "source/data/DataFile.h"
 #include "source/data/Highscore.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
@@ -64,7 +65,8 @@ constexpr int32_t kWhite = int32_t(0xFFFFFFFFu);
 // The title file: a JSON object, or null when it is missing or broken (every key then reads 0).
 rt::Value readTitleFile() {
     try {
-        rt::Value parsed = rt::Json::parse(Paths::getTextFromFile("images/gfDanceTitle.json"));
+        rt::Value parsed =
+            rt::Json::parse(Paths::getTextFromFile("images/gfDanceTitle.json", false, DataFile::kMaxBytes));
         if (parsed.isRecord()) return parsed;
         RT_TRACE("images/gfDanceTitle.json holds no JSON object");
     } catch (const rt::Exception& e) {
@@ -227,8 +229,9 @@ void TitleState::startIntro() {
             std::string xml = image;
             for (size_t at = xml.find(".png"); at != std::string::npos; at = xml.find(".png", at + 4))
                 xml.replace(at, 4, ".xml");
-            frames = px::PxAtlasFrames::fromSparrow(rt::Value(assets::Assets::bitmapFromFile(image)),
-                                                    rt::Value(assets::Assets::readFileText(xml)));
+            frames =
+                px::PxAtlasFrames::fromSparrow(rt::Value(assets::Assets::bitmapFromFile(image)),
+                                               rt::Value(assets::Assets::readFileText(xml, Paths::kMaxFrameListBytes)));
         } catch (const rt::Exception& e) {
             RT_TRACE("Could not read the title text " + image + ": " + e.value().toString());
         }

@@ -19,6 +19,7 @@
 #include "runtime/Trace.h"
 #include "source/data/AssetName.h"
 #include "source/data/ClientPrefs.h"
+#include "source/data/DataFile.h"
 #include "source/data/Paths.h"
 #include "source/data/PlayerSettings.h"
 
@@ -82,7 +83,7 @@ void DialogueCharacter::reloadCharacterJson(const std::string& name) {
         if (path.empty() || (path != fallback && !assets::Assets::fileExists(path))) continue;
         if (path == fallback && name != DEFAULT_CHARACTER) assets::Assets::note(file, assets::Assets::Lookup::Fallback);
         try {
-            rt::Value parsed = rt::Json::parse(assets::Assets::readFileText(path));
+            rt::Value parsed = DataFile::readJson(path, kMaxFileBytes);
             if (parsed.record()) {
                 jsonFile = parsed;
                 return;
@@ -90,6 +91,8 @@ void DialogueCharacter::reloadCharacterJson(const std::string& name) {
             RT_TRACE("Dialogue portrait " + path + " is not a JSON object");
         } catch (const rt::Exception& e) {
             RT_TRACE("Dialogue portrait " + path + " is badly formatted: " + e.value().toString());
+        } catch (const std::exception& e) {
+            RT_TRACE("Dialogue portrait " + path + " is badly formatted: " + e.what());
         }
     }
     // Not even the default portrait: a portrait without frames or expressions.
@@ -98,8 +101,9 @@ void DialogueCharacter::reloadCharacterJson(const std::string& name) {
 
 void DialogueCharacter::reloadAnimations() {
     dialogueAnimations = rt::make<rt::Map>();
-    const rt::Array* list = fieldOf(jsonFile, "animations").array();
+    rt::Array* list = fieldOf(jsonFile, "animations").array();
     if (!list) return;
+    DataFile::cut(*list, size_t(kMaxAnimations), "Dialogue portrait " + curCharacter, "expressions");
     for (const rt::Value& entry : list->items) {
         if (!entry.record()) continue;  // a broken entry adds nothing
         const std::string anim = textOf(entry, "anim");
@@ -152,17 +156,18 @@ int32_t DialogueBoxOrvix::LONG_TEXT_ADD = 24;
 
 rt::Value DialogueBoxOrvix::parseDialogue(const std::string& path) {
     // Files are read through the guarded file layer: a path from a script stays inside assets/ and mods/.
-    std::string text =
-        assets::Assets::fileExists(path) ? assets::Assets::readFileText(path) : assets::Assets::getText(path);
+    std::string text = assets::Assets::fileExists(path) ? assets::Assets::readFileText(path, kMaxFileBytes)
+                                                        : assets::Assets::getText(path);
     rt::Value parsed;
     try {
         parsed = rt::Json::parse(text);
     } catch (const rt::Exception& e) {
         rt::throwError("Dialogue file " + path + " is badly formatted: " + e.value().toString());
     }
-    const rt::Array* list = fieldOf(parsed, "dialogue").array();
+    rt::Array* list = fieldOf(parsed, "dialogue").array();
     if (!list || list->items.empty())
         rt::throwError("Dialogue file " + path + " is badly formatted: it has no \"dialogue\" lines");
+    DataFile::cut(*list, size_t(kMaxLines), "Dialogue file " + path, "lines");
     for (const rt::Value& line : list->items) {
         if (!line.record()) rt::throwError("Dialogue file " + path + " is badly formatted: a line is not an object");
     }
@@ -269,7 +274,13 @@ void DialogueBoxOrvix::spawnCharacters() {
             rt::Value portrait = fieldOf(line, "portrait");
             std::optional<std::string> name;
             if (!portrait.isNull()) name = portrait.isString() ? portrait.asString() : portrait.toString();
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+            if (names.size() == kMaxPortraits) {
+                RT_TRACE("Dialogue with more than " + std::to_string(kMaxPortraits) +
+                         " speakers: the later ones speak without a portrait");
+                break;
+            }
+            names.push_back(name);
         }
     }
     for (const auto& name : names) {

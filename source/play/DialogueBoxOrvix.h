@@ -36,6 +36,10 @@ public:
     static std::string IDLE_SUFFIX;        // "-IDLE"
     static std::string DEFAULT_CHARACTER;  // "bf"
     static double DEFAULT_SCALE;           // 0.7
+    // A portrait file larger than this is refused (the default portrait stands in); past
+    // kMaxAnimations its expressions are cut (traced).
+    static constexpr uint64_t kMaxFileBytes = uint64_t(1) << 20;
+    static constexpr int32_t kMaxAnimations = 1000;
 
     explicit DialogueCharacter(double x = 0, double y = 0, const std::optional<std::string>& name = std::nullopt);
 
@@ -73,6 +77,12 @@ public:
     // Longest line shown, in characters; the rest of a longer one is left out (with a trace line).
     // Every character is a sprite, and the bubble shows about a hundred.
     static constexpr size_t kMaxLineLength = 1000;
+    // A dialogue file larger than kMaxFileBytes is refused as a broken one is (as large as the
+    // dialogue editor loads); past kMaxLines its lines are cut, and past kMaxPortraits speakers
+    // the later ones speak without a portrait (each is a sheet of its own), both traced.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(8) << 20;
+    static constexpr int32_t kMaxLines = 10000;
+    static constexpr size_t kMaxPortraits = 32;
 
     // The parsed dialogue file: a record whose "dialogue" holds at least one line record.
     explicit DialogueBoxOrvix(const rt::Value& dialogueList, const std::optional<std::string>& song = std::nullopt);

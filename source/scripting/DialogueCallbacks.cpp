@@ -36,7 +36,7 @@ bool fileThere(const std::string& path) {
 // which refuses such a file).
 bool hasNoLines(const std::string& path) {
     try {
-        rt::Value parsed = rt::Json::parse(assets::Assets::readFileText(path));
+        rt::Value parsed = rt::Json::parse(assets::Assets::readFileText(path, DialogueBoxOrvix::kMaxFileBytes));
         rt::Value lines = parsed.isRecord() ? rt::getField(parsed, "dialogue", rt::NullMode::Lenient) : rt::Value();
         auto* list = lines.as<rt::Array>();
         return list && list->length() == 0;

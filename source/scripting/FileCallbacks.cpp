@@ -119,6 +119,12 @@ void FileCallbacks::add(TavrinLua& host) {
             return rt::Value();
         }
         const std::string field = textOr(a, 1, "null");
+        // What has no form in the game (a coroutine, a file handle) would read back as nil.
+        if (std::string_view lost = self.leftOut(2); !lost.empty()) {
+            refused(self, "setDataFromSave: " + field + " of " + name + " cannot be saved: " + std::string(lost) +
+                              " cannot be saved");
+            return rt::Value();
+        }
         // Taken in, such a value would make every later flush of the slot fail.
         if (std::string why = px::PxSharedObject::unsaveable(a[2]); !why.empty()) {
             refused(self, "setDataFromSave: " + field + " of " + name + " cannot be saved: " + why);

@@ -93,10 +93,17 @@ public:
                 lua_pushvalue(L_, index);
                 return rt::Value(rt::Ref<rt::Function>(rt::make<LuaFunction>(*host_, L_)));
             }
+            case LUA_TNIL:
+            case LUA_TNONE:
+                return {};
             default:
+                // No form in the game: it arrives as null, and the first such kind is noted.
+                if (leftOut_.empty()) leftOut_ = kindOf(index);
                 return {};
         }
     }
+
+    const std::string& leftOut() const { return leftOut_; }
 
 private:
     rt::Value table(int index, int depth, int& height) {
@@ -149,6 +156,26 @@ private:
         return result;
     }
 
+    std::string kindOf(int index) const {
+        switch (lua_type(L_, index)) {
+            case LUA_TTHREAD:
+                return "a coroutine";
+            case LUA_TLIGHTUSERDATA:
+                return "light userdata";
+            case LUA_TUSERDATA: {
+                bool file = false;
+                if (lua_checkstack(L_, 2) && lua_getmetatable(L_, index)) {
+                    luaL_getmetatable(L_, "FILE*");
+                    file = lua_rawequal(L_, -1, -2) != 0;
+                    lua_pop(L_, 2);
+                }
+                return file ? "a file handle" : "userdata";
+            }
+            default:
+                return std::string("a value of type ") + lua_typename(L_, lua_type(L_, index));
+        }
+    }
+
     [[noreturn]] static void tooDeep() {
         rt::throwError("Tables nested more than " + std::to_string(LuaValue::kMaxDepth) +
                        " deep cannot be passed to the game");
@@ -163,6 +190,7 @@ private:
     TavrinLua* host_;
     std::unordered_map<const void*, Converted> done_;
     std::unordered_set<const void*> open_;
+    std::string leftOut_;
 };
 
 // One crossing into Lua: the tables made so far, by the game object they stand for, sit in a
@@ -233,10 +261,12 @@ private:
 
 }  // namespace
 
-rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host) {
+rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host, std::string* leftOut) {
     Reader reader(L, host);
     int height = 0;
-    return reader.read(index, 0, height);
+    rt::Value value = reader.read(index, 0, height);
+    if (leftOut) *leftOut = reader.leftOut();
+    return value;
 }
 
 void LuaValue::pushOrRaise(lua_State* L, const rt::Value& value) {

@@ -28,8 +28,11 @@ public:
     // numbers as Float; functions become callable references owned by `host` (null when none).
     // A table that holds itself, or tables nested past kMaxDepth, raise an error (the stack may
     // then hold leftovers above `index`: the caller restores its top). A table met twice counts
-    // at each of its places, so what the game takes reaches Lua again whole.
-    static rt::Value read(lua_State* L, int index, TavrinLua* host = nullptr);
+    // at each of its places, so what the game takes reaches Lua again whole. A value the game has
+    // no form for (a coroutine, userdata such as a file handle) arrives as null; `leftOut` then
+    // receives the first such kind ("a coroutine", "a file handle", "userdata", "light userdata"),
+    // else "".
+    static rt::Value read(lua_State* L, int index, TavrinLua* host = nullptr, std::string* leftOut = nullptr);
     // Pushes one Lua value (nil for kinds Lua has no form for: instances, classes, functions). A
     // game value that holds itself becomes a table that holds itself. Map entries whose key Lua
     // cannot hold (NaN, kinds other than texts and numbers) are left out. What it builds counts

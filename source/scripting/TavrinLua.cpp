@@ -665,9 +665,17 @@ constexpr int32_t kMaxParams = 8;
 // callback error like any other.
 int callCallback(lua_State* L, TavrinLua& host, const TavrinLua::Callback& entry) {
     rt::Value args[kMaxParams];
+    std::string leftOut[kMaxParams];
     int32_t count = std::min(entry.params, kMaxParams);
     int top = lua_gettop(L);
-    for (int32_t i = 0; i < count && i < top; ++i) args[i] = LuaValue::read(L, i + 1, &host);
+    for (int32_t i = 0; i < count && i < top; ++i) args[i] = LuaValue::read(L, i + 1, &host, &leftOut[i]);
+    // A callback may call into scripts that call callbacks of this host again: each sees its own.
+    struct Scope {
+        TavrinLua& host;
+        std::span<const std::string> before;
+        ~Scope() { host.leftOutArguments = before; }
+    } scope{host, host.leftOutArguments};
+    host.leftOutArguments = std::span<const std::string>(leftOut, size_t(count));
     rt::Value result = entry.fn(host, rt::Args(args, size_t(count)));
     if (result.isNull()) return 0;
     if (auto refused = LuaValue::push(L, result)) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -171,6 +172,15 @@ public:
     [[noreturn]] static void badArgument(int32_t position, const std::string& callback);
 
     ScriptSession& session() const { return *session_; }
+
+    // While a callback runs: what its argument `argument` held that the game has no form for and
+    // took as null (a coroutine, a file handle, other userdata; also inside a table), or "". For
+    // callbacks that must refuse such a value rather than keep the null.
+    std::string_view leftOut(size_t argument) const {
+        return argument < leftOutArguments.size() ? std::string_view(leftOutArguments[argument]) : std::string_view();
+    }
+    // Set by the callback dispatch for the call it runs (and put back after it).
+    std::span<const std::string> leftOutArguments;
 
     // After a failed call into the script: stops it when the call ran out of instructions while
     // its code ran (a forced red line says so).

@@ -93,7 +93,8 @@ TEST_F(FilePolicyTest, GuardOpensOnlyWhatLiesInsideItsRoot) {
         {"sub", O_PATH, kOk},
         {"pipe", O_PATH, kOk},  // there, but never opened for reading
         {"danglingin", O_WRONLY | O_CREAT, kOk},
-        {"hard", O_RDONLY, kOk},
+        {"sub/", O_RDONLY | O_DIRECTORY, kOk},
+        {"inlink/.", O_PATH, kOk},
         {"out/secret.txt", O_RDONLY, PathGuard::kOutside},
         {"out", O_RDONLY | O_DIRECTORY, PathGuard::kOutside},
         {"out", O_PATH, PathGuard::kOutside},
@@ -104,8 +105,10 @@ TEST_F(FilePolicyTest, GuardOpensOnlyWhatLiesInsideItsRoot) {
         {"dangling", O_WRONLY | O_CREAT | O_APPEND, PathGuard::kOutside},
         {"dangling", O_RDWR | O_CREAT, PathGuard::kOutside},
         {"intoassets", O_WRONLY | O_CREAT, PathGuard::kOutside},
+        {"hard", O_RDONLY, PathGuard::kOutside},  // the guard's root lies in the policy's writable root
         {"hard", O_WRONLY, PathGuard::kOutside},
         {"hard", O_RDWR | O_TRUNC, PathGuard::kOutside},
+        {"outfile/", O_RDONLY, PathGuard::kOutside},
         {"pipe", O_RDONLY, PathGuard::kNotRegular},
         {"pipe", O_WRONLY, PathGuard::kNotRegular},
         {"pipe", O_RDWR, PathGuard::kNotRegular},
@@ -114,6 +117,17 @@ TEST_F(FilePolicyTest, GuardOpensOnlyWhatLiesInsideItsRoot) {
         {"", O_RDONLY, EISDIR},
         {"a.txt", O_RDONLY | O_DIRECTORY, ENOTDIR},
         {"a.txt/x", O_RDONLY, ENOTDIR},
+        // A name ending at a folder is no file, as for the system.
+        {"a.txt/", O_RDONLY, ENOTDIR},
+        {"a.txt/.", O_RDONLY, ENOTDIR},
+        {"a.txt/./", O_PATH, ENOTDIR},
+        {"a.txt\\", O_RDONLY, ENOTDIR},
+        {"a.txt/", O_WRONLY | O_TRUNC, ENOTDIR},
+        {"sub/b.txt/", O_RDWR | O_CREAT, ENOTDIR},
+        {"new.txt/", O_WRONLY | O_CREAT, EISDIR},
+        {"new.txt/.", O_RDONLY, ENOENT},
+        {"sub/", O_RDONLY, EISDIR},
+        {"sub/.", O_WRONLY, EISDIR},
         {"missing.txt", O_RDONLY, ENOENT},
         {"nofolder/x.txt", O_WRONLY | O_CREAT, ENOENT},
         {"../outside/secret.txt", O_RDONLY, PathGuard::kOutside},
@@ -127,7 +141,9 @@ TEST_F(FilePolicyTest, GuardOpensOnlyWhatLiesInsideItsRoot) {
     // What a refused write would have made or emptied is untouched; the inside link made its target.
     EXPECT_FALSE(fs::exists(dir / "outside/new.txt"));
     EXPECT_FALSE(fs::exists(dir / "assets/new.txt"));
+    EXPECT_FALSE(fs::exists(dir / "mods/new.txt"));
     EXPECT_EQ(Files::readText(outside("secret.txt")), "S");
+    EXPECT_EQ(Files::readText("mods/a.txt"), "A");
     EXPECT_TRUE(fs::is_regular_file(dir / "mods/sub/made.txt"));
 
     // A regular file opened for reading blocks as usual (no O_NONBLOCK left behind).
@@ -135,6 +151,58 @@ TEST_F(FilePolicyTest, GuardOpensOnlyWhatLiesInsideItsRoot) {
     ASSERT_TRUE(read);
     EXPECT_EQ(::fcntl(read.file.get(), F_GETFL) & O_NONBLOCK, 0);
     EXPECT_EQ(Files::readText(read.file, "mods/a.txt"), "A");
+}
+
+// A file in mods/ with a second hard link (an archive can carry one) may be any file of the disk:
+// nothing reads it, by any route. The game's own tree and files elsewhere read as before.
+TEST_F(FilePolicyTest, HardLinksUnderModsAreNotRead) {
+    fs::create_hard_link(dir / "assets/images/i.png", dir / "assets/images/twin.png");
+    fs::create_hard_link(dir / "outside/secret.txt", dir / "mods/sub/deep");
+    fs::create_symlink("sub/deep", dir / "mods/tohard");
+    struct Case {
+        const char* what;
+        std::function<bool()> reads;  // true when it read the file's text
+        bool read;
+    };
+    const Case cases[] = {
+        {"a guard over mods/", [] { return bool(PathGuard({"mods"}).open("hard", O_RDONLY)); }, false},
+        {"a guard over mods/ by path",
+         [] {
+             return bool(PathGuard({"assets", "mods"}).openPath("mods/sub/deep", O_RDONLY));
+         },
+         false},
+        {"a policy name", [] { return bool(FilePolicy::open("mods/hard", O_RDONLY)); }, false},
+        {"a policy name in a folder", [] { return bool(FilePolicy::open("mods/sub/deep", O_RDONLY)); }, false},
+        {"a link to it", [] { return bool(FilePolicy::open("mods/tohard", O_RDONLY)); }, false},
+        {"the policy's reader", [] { return FilePolicy::readBytes("mods/hard").size() == 1; }, false},
+        {"Files::readText", [] { return Files::readText("mods/hard") == "S"; }, false},
+        {"Files::readBytes", [] { return Files::readBytes("./mods/sub/deep").size() == 1; }, false},
+        {"Files::readPrefix", [] { return Files::readPrefix("mods/hard", 8).size() == 1; }, false},
+        {"a plain file beside it", [] { return Files::readText("mods/a.txt") == "A"; }, true},
+        {"the game's tree", [] { return bool(FilePolicy::open("assets/images/twin.png", O_RDONLY)); }, true},
+        {"the game's tree by a guard", [] { return bool(PathGuard({"assets"}).open("images/twin.png", O_RDONLY)); },
+         true},
+        {"the game's tree by Files", [] { return Files::readText("assets/images/twin.png") == "I"; }, true},
+        {"outside the roots", [&] { return Files::readText(outside("secret.txt")) == "S"; }, true},
+    };
+    for (const Case& c : cases) {
+        bool read = false;
+        try {
+            read = c.reads();
+        } catch (const rt::Exception&) {
+        }
+        EXPECT_EQ(read, c.read) << c.what;
+    }
+    try {
+        Files::readText("mods/hard");
+    } catch (const rt::Exception& e) {
+        EXPECT_STREQ(e.what(), "Cannot read mods/hard: leads outside the folders it may use");
+    }
+    // Still there for tests of existence, as for writes; a mod folder moved aside reads as before.
+    EXPECT_TRUE(FilePolicy::open("mods/hard", O_PATH));
+    EXPECT_TRUE(Files::isFile("mods/hard"));
+    FilePolicy::install({{"mods", false}, {"assets", false}});
+    EXPECT_TRUE(FilePolicy::open("mods/hard", O_RDONLY));
 }
 
 // A folder checked while it was a folder and made a link before the open: the open judges what is

@@ -91,9 +91,11 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
         },
         60, 60, true);
     game->getTimer = [this] { return now_; };
-    game->create();
-    // The game's own save, bound as the title screen binds it.
+    // The game's own slots, bound as the title screen binds them before any song's script runs
+    // (the play state is made, and its scripts start, as the game is created).
     px::PxG::save->bind("gloamsus", rt::Value(game::ClientPrefs::kControlsFolder));
+    rt::make<px::PxSave>()->bind(game::ClientPrefs::kControlsSlot, rt::Value(game::ClientPrefs::kControlsFolder));
+    game->create();
     // The first frame switches to the play state, which builds the song.
     frame(*game);
 

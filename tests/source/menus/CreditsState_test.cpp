@@ -12,6 +12,7 @@
 
 #include "platform/os/Os.h"
 #include "px/PxG.h"
+#include "runtime/Trace.h"
 #include "source/data/Paths.h"
 #include "source/menus/MainMenuState.h"
 #include "tests/source/menus/MenuScreens_support.h"
@@ -180,6 +181,82 @@ TEST_F(CreditsStateTest, TheGamesOwnTreeHasEveryIcon) {
     EXPECT_EQ(credits->creditsStuff[1].back(), "PelwickExample");
     for (const auto& icon : credits->iconArray) EXPECT_NE(icon->graphic, nullptr);
     EXPECT_NE(credits->bg->graphic, nullptr);
+}
+
+// A mod's credits file as large as the game reads, with more rows than the mods may add and fields
+// longer than a row keeps, after one too large to read: the rows and fields are cut, only the rows
+// near the selection hold letters, and the screen answers its keys from the first frame.
+TEST_F(CreditsStateTest, AHostileCreditsFileIsBoundedAndTheScreenAnswersAtOnce) {
+    const std::string name(150, 'n'), description(600, 'd');
+    std::string big = "Hostile::x::" + std::string(2000, 'w') + "::l::FF0000::own::a::b::c::d\n";
+    for (int i = 0; big.size() < 900000; ++i)
+        big += name + "::icon" + std::to_string(i) + "::" + description + "::l::00FF00\n";
+    ASSERT_LE(big.size(), CreditsState::kMaxFileBytes);
+    write(tree / "mods/big/data/credits.txt", big);
+    write(tree / "mods/aaa/data/credits.txt", std::string(CreditsState::kMaxFileBytes + 1, 'x'));
+    rt::TraceCapture trace;
+    CreditsState& screen = openCredits();
+    auto traced = [&](const std::string& text) {
+        for (const std::string& line : trace.lines())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(traced("Cannot read mods/aaa/data/credits.txt: larger than 1048576 bytes"));
+    EXPECT_TRUE(
+        traced("Credits: the mods add more than 1000 rows; mods/big/data/credits.txt and what follows are cut"));
+    EXPECT_TRUE(
+        traced("Credits file mods/big/data/credits.txt: fields longer than 100 (names) or 1000 characters are cut"));
+
+    // The mods' rows, their last one the blank row that ends a block, then the game's own.
+    const auto& rows = screen.creditsStuff;
+    ASSERT_EQ(rows.size(), CreditsState::kMaxModRows + CreditsState::builtInRows().size());
+    EXPECT_EQ(rows[CreditsState::kMaxModRows - 1], CreditsState::Row{""});
+    EXPECT_EQ(rows[CreditsState::kMaxModRows][0], CreditsState::builtInRows()[0][0]);
+    EXPECT_EQ(rows[0], (CreditsState::Row{"Hostile", "x", std::string(1000, 'w'), "l", "FF0000", "own", "big"}));
+    for (size_t i = 1; i + 1 < CreditsState::kMaxModRows; ++i) {
+        ASSERT_EQ(rows[i].size(), 6u) << i;
+        EXPECT_EQ(rows[i][0], std::string(100, 'n')) << i;
+        EXPECT_EQ(rows[i][2], description) << i;
+    }
+
+    // Letters only near the selection: the rows on the screen, and no more than the budget allows.
+    auto letters = [&] {
+        size_t count = 0;
+        for (int32_t k = 0; k < screen.grpOptions->slotCount(); ++k)
+            count += screen.grpOptions->member(k)->letters.size();
+        return count;
+    };
+    ASSERT_EQ(screen.curSelected, 0);
+    EXPECT_LE(letters(),
+              CreditsState::kBuiltLetters + (2 * CreditsState::kVisibleRows + 1) * CreditsState::kMaxNameLength);
+    for (int32_t k = 0; k <= CreditsState::kVisibleRows; ++k) EXPECT_TRUE(screen.rowBuilt(k)) << k;
+    EXPECT_FALSE(screen.rowBuilt(500));
+    EXPECT_EQ(screen.grpOptions->member(500)->text, "");
+    EXPECT_EQ(screen.descText->text, std::string(1000, 'w'));
+
+    // Moving builds the rows it reaches and lets go of those it leaves; up from the first row wraps
+    // to the game's last person, whose neighbours are built and whose icon is there.
+    press(DOWN);
+    EXPECT_EQ(screen.curSelected, 1);
+    EXPECT_TRUE(screen.rowBuilt(1 + CreditsState::kVisibleRows));
+    screen.changeSelection(-1);
+    screen.changeSelection(-1);
+    const int32_t last = int32_t(rows.size()) - 1;
+    EXPECT_EQ(screen.curSelected, last);
+    EXPECT_FALSE(screen.rowBuilt(0));
+    EXPECT_EQ(screen.grpOptions->member(0)->letters.size(), 0u);
+    for (int32_t k = last - CreditsState::kVisibleRows; k <= last; ++k) EXPECT_TRUE(screen.rowBuilt(k)) << k;
+    EXPECT_LE(letters(),
+              CreditsState::kBuiltLetters + (2 * CreditsState::kVisibleRows + 1) * CreditsState::kMaxNameLength);
+    ASSERT_FALSE(screen.iconArray.empty());
+    EXPECT_EQ(screen.iconArray.back()->sprTracker.get(), screen.grpOptions->member(last));
+    for (const auto& icon : screen.iconArray) EXPECT_TRUE(screen.holds(icon.get()));
+    EXPECT_LT(screen.indexOf(screen.iconArray.back().get()), screen.indexOf(screen.descBox.get()));
+
+    // Back is heard on the first step.
+    press(ESCAPE);
+    EXPECT_TRUE(screen.quitting);
+    EXPECT_TRUE(stepUntilState<MainMenuState>(120));
 }
 
 TEST_F(CreditsStateTest, ColoursFromText) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "px/util/PxSharedObject.h"
+#include "runtime/Files.h"
 #include "runtime/Trace.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
@@ -122,6 +123,44 @@ TEST_F(HeadlessPlayTest, EveryEndOfASongGoesWhereTheGameGoes) {
         // The run gives back the players it found.
         EXPECT_EQ(game::PlayerSettings::player1, nullptr);
     }
+    px::PxSharedObject::forgetAll();
+}
+
+}  // namespace
+
+namespace {
+
+// The run binds the game's own slots before the song's scripts start, as the title screen does
+// before any song: a script sees the game's slot bound, and the key binds a run left in the save
+// folder are neither read nor erased by a script's slot of the same name.
+TEST_F(HeadlessPlayTest, TheGamesSlotsAreBoundBeforeTheScriptsStart) {
+    withSongFiles(2, 2);
+    writeFile("assets/data/test/test.json",
+              R"({"song": {"song": "Test", "bpm": 120, "speed": 1, "player1": "bf", "player2": "dad",
+                  "needsVoices": false, "events": [],
+                  "notes": [{"mustHitSection": true, "sectionNotes": [[1000, 0, 0]]}]}})");
+    writeFile("assets/data/test/saves.lua", R"(function onCreate()
+    local seen = tostring((getPropertyFromClass('px.PxG', 'save.isBound'))) .. ' ' ..
+                 tostring((getPropertyFromClass('px.PxG', 'save.name')))
+    initSaveData('controls_v2', 'GloamPelwick')
+    seen = seen .. ' ' .. tostring((getDataFromSave('controls_v2', 'customControls')))
+    runScriptCode('var s = new px.util.PxSave(); s.bind("controls_v2", "GloamPelwick"); s.erase();')
+    saveFile('seen.txt', seen)
+end
+)");
+    std::filesystem::create_directories("mods");
+    std::filesystem::remove_all(play::HeadlessPlay::kSaveFolder);
+    const std::string binds = std::string(play::HeadlessPlay::kSaveFolder) + "/GloamPelwick/controls_v2.sol";
+    writeFile(binds, "oy14:customControlsy4:keysg");
+    px::PxSharedObject::forgetAll();
+    game::PlayerSettings::reset();
+    {
+        rt::TraceCapture quiet;
+        play::HeadlessPlay run(16, true);
+        run.play(game::Song::loadFromJson("test", "test"));
+    }
+    EXPECT_EQ(rt::Files::readText("mods/seen.txt"), "true gloamsus nil");
+    EXPECT_EQ(rt::Files::readText(binds), "oy14:customControlsy4:keysg");
     px::PxSharedObject::forgetAll();
 }
 

@@ -13,6 +13,7 @@
 #include "px/util/PxSharedObject.h"
 #include "runtime/Containers.h"
 #include "runtime/Files.h"
+#include "runtime/Path.h"
 #include "runtime/Serializer.h"
 #include "source/data/Achievements.h"
 #include "source/data/Highscore.h"
@@ -174,13 +175,34 @@ TEST_F(FileCallbacksSavesTest, NoRouteFromAScriptReachesTheGamesOwnSaves) {
          "/mods/GloamPelwick/gloamsus.sol"},
         {"the exit flush", "addScriptLibrary('PxSharedObject', 'px.util')\nrunScriptCode('PxSharedObject.onExit();')",
          "r=null"},
+        // The key binds' slot through the save classes.
+        {"erasing the key binds through a new slot",
+         "runScriptCode('var s = new px.util.PxSave(); s.bind(\"controls_v2\", \"GloamPelwick\");"
+         " setVar(\"r\", s.data.customControls); s.erase();')",
+         "r=null"},
+        {"clearing the key binds' file object",
+         "addScriptLibrary('PxSharedObject', 'px.util')\n"
+         "runScriptCode('var o = PxSharedObject.getLocal(\"controls_v2\", \"GloamPelwick\");"
+         " setVar(\"r\", o.data.customControls); o.clear();')",
+         "r=null"},
+        {"the key binds' text",
+         "addScriptLibrary('PxSharedObject', 'px.util')\n"
+         "runScriptCode('setVar(\"r\", PxSharedObject.getData(\"controls_v2\", \"GloamPelwick\"));')",
+         "r=null"},
+        {"the key binds' file by another case",
+         "addScriptLibrary('PxSharedObject', 'px.util')\n"
+         "runScriptCode('var o = PxSharedObject.getLocal(\"controls_v2\", \"GLOAMPELWICK\"); o.clear();"
+         " setVar(\"r\", PxSharedObject.exists(\"controls_v2\", \"GloamPelwick\"));')",
+         "r=false"},
         // The scores and the settings' writer by name: read, never written.
         {"a score by name",
          "addScriptLibrary('Highscore')\n"
-         "runScriptCode('setVar(\"r\", Highscore.songScores.get(\"tutorial\") + \",\" + Highscore.getScore(\"new\"));')",
+         "runScriptCode('setVar(\"r\", Highscore.songScores.get(\"tutorial\") + \",\" + "
+         "Highscore.getScore(\"new\"));')",
          "r=1200,0"},
         {"emptying the scores' map",
-         "addScriptLibrary('Highscore')\nrunScriptCode('var m = Highscore.songScores; m.clear(); setVar(\"r\", m.exists(\"tutorial\"));')",
+         "addScriptLibrary('Highscore')\nrunScriptCode('var m = Highscore.songScores; m.clear(); setVar(\"r\", "
+         "m.exists(\"tutorial\"));')",
          "r=false"},
         {"replacing the scores' map", "return setPropertyFromClass('Highscore', 'songScores', nil)",
          "not open to scripts: Highscore.songScores"},
@@ -209,27 +231,50 @@ TEST_F(FileCallbacksSavesTest, NoRouteFromAScriptReachesTheGamesOwnSaves) {
         {"the settings' writer", "addScriptLibrary('ClientPrefs')\nrunScriptCode('ClientPrefs.saveSettings();')",
          "not open to scripts: ClientPrefs.saveSettings"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        state->debugLines.clear();
-        state->variables->remove(rt::Value("r"));
-        std::string code = c.code;
-        for (size_t at; (at = code.find("<root>")) != std::string::npos;) code.replace(at, 6, root);
-        auto script = run("local ok, answer = pcall(function()\n" + code +
-                              "\nend)\nresult = ok and tostring(answer) or ('error: ' .. tostring(answer))",
-                          "saves");
-        EXPECT_NE(shown(*script).find(c.shows), std::string::npos) << shown(*script);
-        // The game's files, and its slot in memory, are as the game left them.
-        EXPECT_EQ(gameFiles(), before);
-        EXPECT_EQ(rt::Serializer::run(px::PxG::save->data), memory);
-        EXPECT_TRUE(px::PxG::save->get_isBound());
-        EXPECT_EQ(px::PxG::save->get_name(), rt::Value("gloamsus"));
-        session->end();
-        session = rt::make<game::ScriptSession>(state.get());
+    // Twice: with the game's slots bound as the title screen binds them, and in a run where the
+    // scripts start before the game has opened any slot (as a song played on its own starts).
+    for (const bool gameBound : {true, false}) {
+        SCOPED_TRACE(gameBound ? "the game's slots bound first" : "no slot of the game's opened yet");
+        if (!gameBound) {
+            session->end();
+            fs::remove_all(root + "/mods");
+            fs::create_directories(root + "/mods");
+            fs::create_directory_symlink(root + "/GloamPelwick", root + "/mods/linked");
+            px::PxSharedObject::forgetAll();
+            px::PxG::save = rt::make<px::PxSave>();
+            controls = defaultSlot = nullptr;
+            session = rt::make<game::ScriptSession>(state.get());
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            state->debugLines.clear();
+            state->variables->remove(rt::Value("r"));
+            std::string code = c.code;
+            for (size_t at; (at = code.find("<root>")) != std::string::npos;) code.replace(at, 6, root);
+            auto script = run("local ok, answer = pcall(function()\n" + code +
+                                  "\nend)\nresult = ok and tostring(answer) or ('error: ' .. tostring(answer))",
+                              "saves");
+            EXPECT_NE(shown(*script).find(c.shows), std::string::npos) << shown(*script);
+            // The game's files, and its slot in memory, are as the game left them.
+            EXPECT_EQ(gameFiles(), before);
+            EXPECT_EQ(px::PxG::save->get_isBound(), gameBound);
+            if (gameBound) {
+                EXPECT_EQ(rt::Serializer::run(px::PxG::save->data), memory);
+                EXPECT_EQ(px::PxG::save->get_name(), rt::Value("gloamsus"));
+            }
+            session->end();
+            session = rt::make<game::ScriptSession>(state.get());
+        }
+        // What the scripts saved lies in their own folder.
+        EXPECT_TRUE(rt::Files::isFile(root + "/mods/gloampelwick/GLOAMSUS.sol"));
+        EXPECT_FALSE(fs::exists(root + "/GloamPelwick/linked"));
     }
-    // What the scripts saved lies in their own folder.
-    EXPECT_TRUE(rt::Files::isFile(root + "/mods/gloampelwick/GLOAMSUS.sol"));
-    EXPECT_FALSE(fs::exists(root + "/GloamPelwick/linked"));
+    // The game, opening its slots after all that, finds the player's data.
+    ASSERT_TRUE(px::PxG::save->bind("gloamsus", rt::Value("GloamPelwick")));
+    EXPECT_EQ(rt::getField(px::PxG::save->data, "downScroll", rt::NullMode::Lenient), rt::Value(true));
+    auto binds = rt::make<px::PxSave>();
+    ASSERT_TRUE(binds->bind("controls_v2", rt::Value("GloamPelwick")));
+    EXPECT_EQ(rt::getField(binds->data, "customControls", rt::NullMode::Lenient), rt::Value("keys"));
 }
 
 // A value the save format cannot write, set from a script, would make every later flush of the
@@ -238,14 +283,18 @@ TEST_F(FileCallbacksSavesTest, UnsaveableValuesAreRefusedAndFailedFlushesReporte
     struct Case {
         const char* what;
         const char* value;  // Lua expression
-        bool saved;
+        const char* why;    // the red line's reason, or null when the value is saved
     } cases[] = {
-        {"a function", "function() end", false},
-        {"a table holding a function", "{a = 1, b = function() end}", false},
-        {"a function deep inside", "{{{{print}}}}", false},
-        {"a list", "{1, 'two', {three = 3}}", true},
-        {"NaN", "0/0", true},
-        {"infinity", "-math.huge", true},
+        {"a function", "function() end", "Cannot serialize function"},
+        {"a table holding a function", "{a = 1, b = function() end}", "Cannot serialize function"},
+        {"a function deep inside", "{{{{print}}}}", "Cannot serialize function"},
+        {"a coroutine", "coroutine.create(print)", "a coroutine cannot be saved"},
+        {"a table holding a coroutine", "{a = 1, b = coroutine.create(print)}", "a coroutine cannot be saved"},
+        {"a file handle", "io.stdin", "a file handle cannot be saved"},
+        {"a list holding a file handle", "{1, {io.stdin}}", "a file handle cannot be saved"},
+        {"a list", "{1, 'two', {three = 3}}", nullptr},
+        {"NaN", "0/0", nullptr},
+        {"infinity", "-math.huge", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,11 +305,12 @@ TEST_F(FileCallbacksSavesTest, UnsaveableValuesAreRefusedAndFailedFlushesReporte
                               ")\nstored = getDataFromSave('slot', 'value') ~= nil\n"
                               "flushed = flushSaveData('slot')",
                           "values");
-        EXPECT_EQ(global(*script, "stored"), rt::Value(c.saved));
+        const bool saved = c.why == nullptr;
+        EXPECT_EQ(global(*script, "stored"), rt::Value(saved));
         EXPECT_EQ(global(*script, "flushed"), rt::Value(true));
-        EXPECT_EQ(shown(*script).find("setDataFromSave: value of slot cannot be saved: Cannot serialize function") !=
-                      std::string::npos,
-                  !c.saved)
+        EXPECT_EQ(shown(*script).find(std::string("setDataFromSave: value of slot cannot be saved: ") +
+                                      (saved ? "" : c.why)) != std::string::npos,
+                  !saved)
             << shown(*script);
         // The next run reads the slot back.
         session->end();
@@ -271,7 +321,7 @@ TEST_F(FileCallbacksSavesTest, UnsaveableValuesAreRefusedAndFailedFlushesReporte
                 "value = getDataFromSave('slot', 'value') ~= nil",
                 "next");
         EXPECT_EQ(global(*next, "good"), rt::Value(1));
-        EXPECT_EQ(global(*next, "value"), rt::Value(c.saved));
+        EXPECT_EQ(global(*next, "value"), rt::Value(saved));
         session->end();
         px::PxSharedObject::forgetAll();
         session = rt::make<game::ScriptSession>(state.get());
@@ -298,7 +348,8 @@ TEST_F(FileCallbacksSavesTest, UnsaveableValuesAreRefusedAndFailedFlushesReporte
 }
 
 // Scripts' slots lay directly in the save folder before they had a folder of their own: a slot
-// found only there is read from there, written to the new place, and the old file is left.
+// found only there is read from there, written to the new place, and the old file is left, also
+// when the slot is erased (and it is not read again after that), or found damaged.
 TEST_F(FileCallbacksSavesTest, AModsEarlierSavesKeepTheirData) {
     rt::Files::createDirectory(root + "/orvixenginemods");
     rt::Files::writeText(root + "/orvixenginemods/best.sol", "oy5:scorei7g");
@@ -311,6 +362,44 @@ TEST_F(FileCallbacksSavesTest, AModsEarlierSavesKeepTheirData) {
     EXPECT_EQ(global(*script, "before"), rt::Value(7));
     EXPECT_EQ(rt::Files::readText(root + "/mods/orvixenginemods/best.sol"), "oy5:scorei8g");
     EXPECT_EQ(rt::Files::readText(root + "/orvixenginemods/best.sol"), "oy5:scorei7g");
+
+    struct Case {
+        const char* what;
+        const char* erase;  // expression-script code that empties the slot "best"
+    } cases[] = {
+        {"a slot's erase", "var s = new px.util.PxSave(); s.bind(\"best\", \"orvixenginemods\"); s.erase();"},
+        {"the file object's clear",
+         "PxSharedObject.getLocal(\"best\", \"orvixenginemods\").clear(); PxSharedObject.getData(\"best\", "
+         "\"orvixenginemods\");"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->end();
+        px::PxSharedObject::forgetAll();
+        fs::remove_all(root + "/mods");
+        session = rt::make<game::ScriptSession>(state.get());
+        auto erasing = run(std::string("addScriptLibrary('PxSharedObject', 'px.util')\nrunScriptCode('") + c.erase +
+                           "')\ninitSaveData('best')\nafter = getDataFromSave('best', 'score')");
+        EXPECT_EQ(global(*erasing, "after"), rt::Value());
+        session->end();
+        px::PxSharedObject::forgetAll();
+        session = rt::make<game::ScriptSession>(state.get());
+        auto next = run("initSaveData('best')\nnext = getDataFromSave('best', 'score')");
+        EXPECT_EQ(global(*next, "next"), rt::Value());
+        EXPECT_EQ(rt::Files::readText(root + "/orvixenginemods/best.sol"), "oy5:scorei7g");
+    }
+
+    // A damaged former file is kept as a copy among the scripts' files, never beside the old one.
+    session->end();
+    px::PxSharedObject::forgetAll();
+    fs::remove_all(root + "/mods");
+    rt::Files::writeText(root + "/orvixenginemods/broken.sol", "not a save");
+    session = rt::make<game::ScriptSession>(state.get());
+    auto damaged = run("initSaveData('broken')\nvalue = getDataFromSave('broken', 'x')");
+    EXPECT_EQ(global(*damaged, "value"), rt::Value());
+    EXPECT_TRUE(rt::Files::isFile(root + "/mods/orvixenginemods/broken.sol.damaged"));
+    EXPECT_EQ(rt::Files::listDirectory(root + "/orvixenginemods"),
+              (std::vector<std::string>{"best.sol", "broken.sol"}));
 }
 
 }  // namespace

@@ -154,6 +154,89 @@ TEST_F(ScriptFileEscapeTest, LinksOutOfModsLeadNowhereOnAnyRoute) {
     EXPECT_TRUE(shown("directoryFileList: 'mods/middle' refused: scripts read only under mods/ and assets/"));
 }
 
+// A file in mods/ with a second hard link (an archive can carry one) may be any file of the disk:
+// no route reads it, as none writes it, and the game does not run it as a script. A hard link in
+// the game's own assets/ reads as any file there.
+TEST_F(ScriptFileEscapeTest, HardLinksInModsAreReadByNoRoute) {
+    fs::create_hard_link("outside/secret.txt", "mods/hard.txt");
+    fs::create_hard_link("outside/evil.lua", "mods/hard.lua");
+    fs::create_hard_link("outside/week.json", "mods/hardweek.json");
+    fs::create_hard_link("outside/dialogue.json", "mods/harddialogue.json");
+    fs::create_hard_link("outside/sound.ogg", "mods/sounds/hard.ogg");
+    fs::create_hard_link("assets/data/base.txt", "assets/data/twin.txt");
+    const std::string libraries =
+        "addScriptLibrary('Sound', 'openfl.media') addScriptLibrary('CoolUtil') addScriptLibrary('WeekData') "
+        "addScriptLibrary('DialogueBoxOrvix') ";
+    struct Case {
+        const char* route;
+        std::string lua;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"io.open r", "return io.open('mods/hard.txt')", false},
+        {"io.open r+", "return io.open('mods/hard.txt', 'r+')", false},
+        {"io.lines", "return io.lines('mods/hard.txt')", false},
+        {"io.input", "return io.input('mods/hard.txt')", false},
+        {"dofile", "return dofile('mods/hard.lua')", false},
+        {"loadfile", "return loadfile('mods/hard.lua')", false},
+        {"getTextFromFile", "return getTextFromFile('hard.txt')", false},
+        {"getTextFromFile, direct path", "return getTextFromFile('mods/hard.txt', true)", false},
+        {"addLuaScript", "addLuaScript('hard') return isRunning('hard')", false},
+        {"Paths.getTextFromFile", expression("Paths.getTextFromFile('hard.txt')"), false},
+        {"CoolUtil.coolTextFile", expression("CoolUtil.coolTextFile('mods/hard.txt')"), false},
+        {"WeekData.getWeekFile", expression("WeekData.getWeekFile('mods/hardweek.json')"), false},
+        {"DialogueBoxOrvix.parseDialogue", expression("DialogueBoxOrvix.parseDialogue('mods/harddialogue.json')"),
+         false},
+        {"Sound.fromFile", expression("Sound.fromFile('mods/sounds/hard.ogg') != null"), false},
+        // A plain file beside them, and the game's own tree.
+        {"io.open r, a plain file", "return io.open('mods/inside.txt')", true},
+        {"io.lines, a hard link in assets", "return io.lines('assets/data/twin.txt')()", true},
+        {"getTextFromFile, a hard link in assets", "return getTextFromFile('data/twin.txt')", true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        EXPECT_EQ(answered(libraries + c.lua, "hard" + std::to_string(row++)), c.allowed);
+    }
+    // The game's own loading of a script refuses it the same way.
+    rt::Ref<game::TavrinLua> loaded = session->addScript("mods/hard.lua");
+    EXPECT_TRUE(!loaded || !loaded->lua);
+    EXPECT_TRUE(shown("io.open: 'mods/hard.txt' refused: scripts read only under mods/ and assets/"));
+    EXPECT_TRUE(shown("lua script: 'mods/hard.lua' refused: scripts read only under mods/ and assets/"));
+    for (const std::string& line : state->debugLines) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    fs::remove("assets/data/twin.txt");
+    expectNothingEscaped();
+}
+
+// A name that ends in "/" or "/." names a folder, as for the system: on a file it answers "Not a
+// directory" on every route that opens a file, and a write makes nothing.
+TEST_F(ScriptFileEscapeTest, NamesEndingAtAFolderAreNoFiles) {
+    struct Case {
+        const char* lua;     // gives the value compared, as text
+        const char* result;  // what it must hold
+    };
+    const Case cases[] = {
+        {"return select(2, io.open('mods/inside.txt/'))", "mods/inside.txt/: Not a directory"},
+        {"return select(2, io.open('mods/inside.txt/.'))", "mods/inside.txt/.: Not a directory"},
+        {"return select(2, io.open('mods/inside.txt/', 'a'))", "mods/inside.txt/: Not a directory"},
+        {"return select(2, io.open('mods/new.txt/', 'w'))", "mods/new.txt/: Is a directory"},
+        {"return select(2, pcall(io.lines, 'mods/inside.txt/'))", "mods/inside.txt/: Not a directory"},
+        {"return select(2, loadfile('assets/data/base.txt/.'))", "cannot open assets/data/base.txt/."},
+        {"return io.open('mods/inside.txt'):read('*a')", "inside"},
+    };
+    std::string code = "results = {}\n";
+    for (const Case& c : cases)
+        code += "results[#results + 1] = tostring((function() " + std::string(c.lua) + " end)())\n";
+    auto script = run(code, "folders");
+    rt::Value results = global(*script, "results");
+    ASSERT_NE(results.array(), nullptr) << "the script stopped early";
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i)
+        EXPECT_NE(results.array()->get(i).toString().find(cases[i].result), std::string::npos)
+            << cases[i].lua << ": " << results.array()->get(i).toString();
+    EXPECT_FALSE(fs::exists("mods/new.txt"));
+    EXPECT_EQ(rt::Files::readText("mods/inside.txt"), "inside");
+}
+
 // Every class an expression script reaches by name that opens a file by a name it is given keeps to
 // the scripts' folders: names outside mods/ and assets/ read as files that cannot be opened, and
 // the folder manifests come from cannot be moved, from an expression script or from Lua.
