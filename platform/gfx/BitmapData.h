@@ -65,8 +65,8 @@ public:
     // made for scripts hold together, each allowed alone. A bitmap made while a ModCharge is open
     // on its thread (constructed, decoded or cloned) is charged: its pixels count in modPixels()
     // until it is disposed or freed. One that would take the count past modPixelLimit is refused
-    // with PixelsRefused before its pixels are asked for (decoders ask before decoding, files
-    // before they are read whole). 2^28 pixels (1 GiB): four of the largest sheets.
+    // with PixelsRefused before its pixels are asked for (decoders ask before decoding, fromFile
+    // before it reads past the header). 2^28 pixels (1 GiB): four of the largest sheets.
     static constexpr int64_t kMaxModPixels = int64_t(1) << 28;
     // The bound in force: kMaxModPixels unless a test sets another.
     static int64_t modPixelLimit;

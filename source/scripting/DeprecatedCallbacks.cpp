@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/gfx/BitmapData.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/sound/PxSound.h"
@@ -72,6 +73,7 @@ void DeprecatedCallbacks::add(TavrinLua& host) {
     });
     host.addCallback("luaSpriteMakeGraphic", 4, [](TavrinLua& self, rt::Args a) {
         warn(self, "luaSpriteMakeGraphic", "makeGraphic");
+        gfx::BitmapData::ModCharge charge("from luaSpriteMakeGraphic");
         if (rt::Ref<ModchartSprite> sprite = scriptSprite(self, textOr(a, 0, "null")))
             sprite->makeGraphic(integer(a, 1), integer(a, 2), TavrinLua::colorFromString(text(a, 3)));
         return rt::Value();

@@ -15,7 +15,6 @@ extern "C" {
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
-#include "platform/gfx/BitmapData.h"
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
@@ -639,7 +638,6 @@ void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn 
     Callback& entry = callbacks_[name];
     entry.params = params;
     entry.fn = std::move(fn);
-    entry.image = "from " + name;
     if (!lua) return;
     lua_pushlightuserdata(lua, this);
     lua_pushlightuserdata(lua, &entry);
@@ -688,8 +686,6 @@ int runCallback(lua_State* L) {
     bool plainError = true;
     // The host's own work is not the script's to pay for, and must not fail halfway.
     LuaSandbox::Capped uncapped(L, false);
-    // What it makes for the script counts in the pixels of mods and scripts.
-    gfx::BitmapData::ModCharge pixels(entry->image);
     // It counts against the call like the script's own instructions, though.
     if (!LuaSandbox::charge(L, LuaSandbox::kCallbackCost)) {
         error = LuaSandbox::runOutError();

@@ -46,9 +46,6 @@ public:
     struct Callback {
         int32_t params = 0;
         CallbackFn fn;
-        // What bitmaps made during the call are charged as ("from makeGraphic"): the pixels of
-        // mods and scripts (gfx::BitmapData::ModCharge).
-        std::string image;
     };
 
     // Loads and runs `path` (relative to the working folder) in `session`, sets the globals,

@@ -324,13 +324,18 @@ TEST_F(ModImagesBoundTest, ImagesPastWhatModsMayHoldAreRefusedOnEveryRoute) {
         {"a graphic a script makes",
          [&] { return lua("makeLuaSprite('g', '', 0, 0) makeGraphic('g', 400, 400, 'FFFFFF') return 'made'"); },
          "error: [string \"case\"]:1: CALLBACK ERROR! Image from makeGraphic" + refused, ""},
+        {"a graphic a script makes the old way",
+         [&] {
+             return lua("makeLuaSprite('o', '', 0, 0) luaSpriteMakeGraphic('o', 400, 400, 'FFFFFF') return 'made'");
+         },
+         "error: [string \"case\"]:1: CALLBACK ERROR! Image from luaSpriteMakeGraphic" + refused, ""},
         {"a bitmap an expression script makes",
          [&] {
              return lua(
                  "addScriptLibrary('BitmapData', 'openfl.display') "
                  "runScriptCode('var b = new BitmapData(400, 400);') return 'ran'");
          },
-         "ran", "Image from runScriptCode" + refused},
+         "ran", "Image from an expression script" + refused},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
