@@ -152,6 +152,8 @@ TEST_F(PlayStateModImagesTest, ImagesOfEverySizeServeEveryRouteThatCutsThem) {
              EXPECT_EQ(redLines("mods/images/healthBar.png's bar"), largest ? 1 : 0);
              if (largest) {
                  EXPECT_EQ(state->healthBarBG->get_width(), 601);
+             } else {
+                 EXPECT_EQ(imageOf(state->healthBarBG.get()), "mods/images/healthBar.png");
              }
          }},
         {"the time bar's frame",
@@ -165,16 +167,19 @@ TEST_F(PlayStateModImagesTest, ImagesOfEverySizeServeEveryRouteThatCutsThem) {
              EXPECT_EQ(redLines("mods/images/timeBar.png's bar"), largest ? 1 : 0);
              if (largest) {
                  EXPECT_EQ(state->timeBarBG->get_width(), 400);
+             } else {
+                 EXPECT_EQ(imageOf(state->timeBarBG.get()), "mods/images/timeBar.png");
              }
          }},
         {"the delay screen's bar", {"timeBar"}, false, true, nullptr},
         {"the health icons",
-         {"icons/icon-bf", "icons/icon-dad"},
+         {"icons/icon-bf", "icons/dad"},
          false,
          false,
          [&](bool) {
              for (game::HealthIcon* icon : {state->iconP1.get(), state->iconP2.get()}) {
                  ASSERT_TRUE(icon);
+                 EXPECT_EQ(imageOf(icon).rfind("mods/images/icons/", 0), 0u) << imageOf(icon);
                  EXPECT_GE(framesOf(icon), 1);
                  EXPECT_GE(icon->frameWidth, 1);
                  EXPECT_TRUE(icon->animation->get_curAnim());
@@ -186,11 +191,15 @@ TEST_F(PlayStateModImagesTest, ImagesOfEverySizeServeEveryRouteThatCutsThem) {
          false,
          [&](bool) {
              ASSERT_TRUE(state->playerStrums && state->playerStrums->length == 4);
-             for (int i = 0; i < 4; ++i) EXPECT_GE(framesOf(state->playerStrums->member(i)), 1);
+             for (int i = 0; i < 4; ++i) {
+                 EXPECT_EQ(imageOf(state->playerStrums->member(i)), "mods/images/pixelUI/NOTE_assets.png");
+                 EXPECT_GE(framesOf(state->playerStrums->member(i)), 1);
+             }
              ASSERT_TRUE(state->notes);
              int seen = 0;
              for (const rt::Value& v : state->notes->members->items)
-                 if (auto* note = v.as<game::Note>()) seen += framesOf(note) >= 1 && note->frameWidth >= 1;
+                 if (auto* note = v.as<game::Note>())
+                     seen += imageOf(note).rfind("mods/images/pixelUI/", 0) == 0 && note->frameWidth >= 1;
              EXPECT_GT(seen, 0);
          }},
     };
