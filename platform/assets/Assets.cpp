@@ -352,8 +352,14 @@ rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::Soun
 rt::Ref<gfx::BitmapData> Assets::bitmapFromFile(const std::string& name) {
     return readWatched(name, [&] {
         std::vector<uint8_t> bytes = looseBytes(name, "Cannot open image file: ");
+        // An image from a mod counts in the pixels mods' images hold together; a refusal names it.
+        auto clean = rt::PathGuard::cleanName(name);
+        std::optional<gfx::BitmapData::ModCharge> charge;
+        if (clean && clean->rfind("mods/", 0) == 0) charge.emplace(*clean);
         try {
             return gfx::BitmapData::fromBytes(bytes.data(), bytes.size());
+        } catch (const gfx::BitmapData::PixelsRefused&) {
+            throw;
         } catch (const rt::Exception& e) {
             rt::throwError(std::string(e.what()) + " (" + name + ")");
         }

@@ -1,4 +1,5 @@
-// Sections: creation and loading; state; exact pixel operations; drawing; registration.
+// Sections: creation and loading; the pixels of mods and scripts; state; exact pixel operations;
+// drawing; registration.
 #include "platform/gfx/BitmapData.h"
 
 #include <png.h>
@@ -16,6 +17,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/Number.h"
+#include "runtime/ScriptMemory.h"
 
 namespace gfx {
 
@@ -33,10 +35,20 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
         width_ = height_ = 0;
         rt::throwError("Invalid BitmapData size " + std::to_string(width) + "x" + std::to_string(height));
     }
+    int64_t charge = 0;
+    try {
+        charge = admit(width, height);
+    } catch (const PixelsRefused&) {
+        width_ = height_ = 0;
+        throw;
+    }
     pixels_.assign(size_t(width) * size_t(height), opaqueFix(fillColor));
+    takeCharge(charge);
 }
 
-BitmapData::~BitmapData() = default;
+BitmapData::~BitmapData() {
+    dropCharge();
+}
 
 namespace {
 
@@ -47,6 +59,12 @@ namespace {
 void checkSize(int64_t w, int64_t h) {
     if (w <= 0 || h <= 0 || w > BitmapData::kMaxSide || h > BitmapData::kMaxSide || w * h > BitmapData::kMaxPixels)
         tooLarge(w, h);
+}
+
+// The size limits, then the bound on mods' and scripts' pixels: both before anything is decoded.
+void checkImage(int64_t w, int64_t h) {
+    checkSize(w, h);
+    BitmapData::admit(w, h);
 }
 
 bool isPng(const uint8_t* data, size_t size) {
@@ -133,7 +151,7 @@ rt::Ref<BitmapData> BitmapData::decode(const uint8_t* data, size_t size, bool tr
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp))
         rt::throwError(std::string("Cannot decode image: ") + stbi_failure_reason());
-    checkSize(w, h);
+    checkImage(w, h);
     unsigned char* rgba = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
     if (!rgba) rt::throwError(std::string("Cannot decode image: ") + stbi_failure_reason());
     auto bmp = rt::make<BitmapData>(w, h, transparent, 0);
@@ -178,6 +196,8 @@ rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transpare
         checkHeader(head.data(), head.size());
         if (fileSize > head.size()) head = rt::Files::readBytes(path);
         return fromBytes(head.data(), head.size(), transparent);
+    } catch (const PixelsRefused&) {
+        throw;  // it names the image already
     } catch (const rt::Exception& e) {
         rt::throwError(std::string(e.what()) + " (" + path + ")");
     }
@@ -190,12 +210,12 @@ void BitmapData::checkHeader(const uint8_t* head, size_t size) {
         auto word = [&](size_t at) {
             return int64_t(head[at]) << 24 | int64_t(head[at + 1]) << 16 | int64_t(head[at + 2]) << 8 | head[at + 3];
         };
-        checkSize(word(16), word(20));
+        checkImage(word(16), word(20));
         return;
     }
     int w = 0, h = 0, comp = 0;
     // Formats whose size lies further in than the bytes read are checked when read whole.
-    if (size <= size_t(INT_MAX) && stbi_info_from_memory(head, int(size), &w, &h, &comp)) checkSize(w, h);
+    if (size <= size_t(INT_MAX) && stbi_info_from_memory(head, int(size), &w, &h, &comp)) checkImage(w, h);
 }
 
 std::vector<uint8_t> BitmapData::encodePNG() const {
@@ -219,14 +239,73 @@ std::vector<uint8_t> BitmapData::encodePNG() const {
     return png;
 }
 
+// ---- the pixels of mods and scripts
+
+int64_t BitmapData::modPixelLimit = kMaxModPixels;
+std::atomic<int64_t> BitmapData::modPixels_{0};
+
+namespace {
+const std::string_view kScriptImage = "from an expression script";
+}  // namespace
+
+BitmapData::PixelsRefused::PixelsRefused(std::string_view image, int64_t width, int64_t height)
+    : rt::Exception(rt::Value("Image " + std::string(image) + " (" + std::to_string(width) + " x " +
+                              std::to_string(height) + ") refused: the images of mods and scripts would hold more " +
+                              "than " + std::to_string(modPixelLimit) + " pixels")),
+      pixels_(width * height) {}
+
+BitmapData::ModCharge::ModCharge(bool charging, std::string_view image)
+    : open_(true), charging_(charging), image_(image), outer_(innermost_) {
+    innermost_ = this;
+}
+
+BitmapData::ModCharge::ModCharge(const BitmapData* source, std::string_view image) {
+    if (!source || source->modCharge() == 0) return;
+    open_ = charging_ = true;
+    image_ = image;
+    outer_ = innermost_;
+    innermost_ = this;
+}
+
+BitmapData::ModCharge::~ModCharge() {
+    if (open_) innermost_ = outer_;
+}
+
+const std::string_view* BitmapData::ModCharge::current() {
+    if (innermost_) return innermost_->charging_ ? &innermost_->image_ : nullptr;
+    return rt::MemoryBudget::current() ? &kScriptImage : nullptr;
+}
+
+int64_t BitmapData::admit(int64_t w, int64_t h) {
+    const std::string_view* image = ModCharge::current();
+    if (!image || w <= 0 || h <= 0) return 0;
+    const int64_t pixels = w * h;
+    if (pixels > modPixelLimit - modPixels()) throw PixelsRefused(*image, w, h);
+    return pixels;
+}
+
+void BitmapData::takeCharge(int64_t pixels) {
+    if (pixels <= 0) return;
+    modCharge_ = pixels;
+    modPixels_.fetch_add(pixels, std::memory_order_relaxed);
+}
+
+void BitmapData::dropCharge() {
+    if (modCharge_ == 0) return;
+    modPixels_.fetch_sub(modCharge_, std::memory_order_relaxed);
+    modCharge_ = 0;
+}
+
 // ---- state
 
 rt::Ref<BitmapData> BitmapData::clone() const {
     auto copy = rt::make<BitmapData>(0, 0, transparent_, 0);
+    int64_t charge = admit(width_, height_);
     copy->pixels_ = pixels_;
     copy->width_ = width_;
     copy->height_ = height_;
     copy->disposed_ = disposed_;
+    copy->takeCharge(charge);
     return copy;
 }
 
@@ -235,6 +314,7 @@ void BitmapData::dispose() {
     disposed_ = true;
     std::vector<uint32_t>().swap(pixels_);
     width_ = height_ = 0;
+    dropCharge();
     ++version_;
 }
 

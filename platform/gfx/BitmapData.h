@@ -1,12 +1,15 @@
 // A bitmap in CPU memory: straight-alpha 0xAARRGGBB pixels, row by row. Every change bumps
 // `version()`, which is how the renderer knows to upload a new texture. Identity is by object.
 //
-// Sections: creation and loading; size and state; exact pixel operations; drawing; raw access.
+// Sections: creation and loading; the pixels of mods and scripts; size and state; exact pixel
+// operations; drawing; raw access.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/BlendMode.h"
@@ -15,6 +18,7 @@
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/Point.h"
 #include "platform/gfx/Rectangle.h"
+#include "runtime/Exception.h"
 #include "runtime/Object.h"
 
 namespace gfx {
@@ -56,6 +60,62 @@ public:
     static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
     // PNG bytes of the whole bitmap (empty for a disposed one).
     std::vector<uint8_t> encodePNG() const;
+
+    // -- the pixels of mods and scripts: one bound on what images from mods' files and bitmaps
+    // made for scripts hold together, each allowed alone. A bitmap made while a ModCharge is open
+    // on its thread (constructed, decoded or cloned) is charged: its pixels count in modPixels()
+    // until it is disposed or freed. One that would take the count past modPixelLimit is refused
+    // with PixelsRefused before its pixels are asked for (decoders ask before decoding, fromFile
+    // before it reads past the header). 2^28 pixels (1 GiB): four of the largest sheets.
+    static constexpr int64_t kMaxModPixels = int64_t(1) << 28;
+    // The bound in force: kMaxModPixels unless a test sets another.
+    static int64_t modPixelLimit;
+    static int64_t modPixels() { return modPixels_.load(std::memory_order_relaxed); }
+    // What this bitmap counts in modPixels (0 when it is not charged, or disposed).
+    int64_t modCharge() const { return modCharge_; }
+    // Raises PixelsRefused when a w x h bitmap made now would be charged past the bound; else the
+    // pixels it would be charged (0 when none is charged now).
+    static int64_t admit(int64_t w, int64_t h);
+
+    // The refusal; its text names the image: `Image <name> (W x H) refused: ...`.
+    class PixelsRefused : public rt::Exception {
+    public:
+        PixelsRefused(std::string_view image, int64_t width, int64_t height);
+        // The pixels the refused image would have held.
+        int64_t pixels() const { return pixels_; }
+
+    private:
+        int64_t pixels_;
+    };
+
+    // While one is open, bitmaps made on this thread are charged under `image` (what follows
+    // "Image" in a refusal: a file's path, "from makeGraphic"); the name is not copied and must
+    // outlive the charge. Charges nest and the innermost decides. With none open, bitmaps made
+    // while an expression script runs (an rt::MemoryBudget is current) are charged as a script's.
+    class ModCharge {
+    public:
+        explicit ModCharge(std::string_view image) : ModCharge(true, image) {}
+        // Charges only when `source` is charged (bitmaps made from it, or to its size); else
+        // leaves whatever is open in force.
+        ModCharge(const BitmapData* source, std::string_view image);
+        // Charges nothing while open: a scratch bitmap the engine keeps for everyone.
+        struct Nothing {};
+        explicit ModCharge(Nothing) : ModCharge(false, {}) {}
+        ~ModCharge();
+        ModCharge(const ModCharge&) = delete;
+        ModCharge& operator=(const ModCharge&) = delete;
+
+        // The name bitmaps made now are charged under, or null when they are not charged.
+        static const std::string_view* current();
+
+    private:
+        ModCharge(bool charging, std::string_view image);
+        bool open_ = false;
+        bool charging_ = false;
+        std::string_view image_;
+        ModCharge* outer_ = nullptr;
+        static inline thread_local ModCharge* innermost_ = nullptr;
+    };
 
     // -- size and state
     int get_width() const { return width_; }
@@ -119,6 +179,9 @@ public:
     PixelRect clipRect(const Rectangle& rect) const;
 
 private:
+    // Charges the pixels admit allowed, now that they are held.
+    void takeCharge(int64_t pixels);
+    void dropCharge();
     static rt::Ref<BitmapData> fromPng(const uint8_t* data, size_t size, bool transparent);
     // Raises when the header at the front of an image file names a size beyond the limits.
     static void checkHeader(const uint8_t* head, size_t size);
@@ -133,6 +196,8 @@ private:
     int lockCount_ = 0;
     uint64_t version_ = 1;
     uint64_t id_;
+    int64_t modCharge_ = 0;
+    static std::atomic<int64_t> modPixels_;
 };
 
 }  // namespace gfx

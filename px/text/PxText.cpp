@@ -42,6 +42,8 @@ gfx::BitmapData& scratchOfSize(int w, int h) {
             sw = w;
             sh = h;
         }
+        // Shared by every text, so it is nobody's to be charged for, a script's included.
+        gfx::BitmapData::ModCharge shared{gfx::BitmapData::ModCharge::Nothing{}};
         scratch = rt::make<gfx::BitmapData>(sw, sh, true, 0);
     }
     return *scratch;

@@ -94,6 +94,9 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bakeParsed(const Export& parsed
                                                             const std::optional<std::vector<std::string>>& excludeArray,
                                                             bool noAntialiasing) {
     if (!sheet || !sheet->bitmap) rt::throwError("spritemap.png is missing");
+    // Frames baked from a mod's sheet count with it in the pixels mods' images hold.
+    const std::string sheetName = sheet->key.value_or("spritemap.png");
+    gfx::BitmapData::ModCharge charge(sheet->bitmap.get(), sheetName);
     auto library = rt::make<SpriteAnimationLibrary>(parsed.animation, parsed.atlas, sheet->bitmap);
     rt::Ref<SpriteMovieClip> clip = library->createAnimation(noAntialiasing);
     std::vector<std::string> labels = excludeArray ? *excludeArray : clip->getFrameLabels();

@@ -1,6 +1,7 @@
 // A health icon: choosing the image, cutting the two faces and following a tracked sprite.
 #include "source/characters/HealthIcon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/assets/Assets.h"
@@ -38,15 +39,19 @@ void HealthIcon::changeIcon(const std::string& name) {
     }
 
     auto graphic = Paths::image(image);
+    // An image found but not loaded (refused for the pixels mods' images hold, or broken) falls
+    // back like a missing one.
+    if (!graphic && image != "icons/icon-face") graphic = Paths::image("icons/icon-face");
     if (graphic) {
         loadGraphic(rt::Value(graphic));
-        loadGraphic(rt::Value(graphic), true, rt::toInt(std::floor(get_width() * 0.5)),
-                    rt::toInt(std::floor(get_height())));
+        // The two faces side by side; an image too narrow for two shows its one face for both.
+        const int32_t face = std::max(1, rt::toInt(std::floor(get_width() * 0.5)));
+        loadGraphic(rt::Value(graphic), true, face, std::max(1, rt::toInt(std::floor(get_height()))));
         // Both entries come from the width: faces are square.
         iconOffsets[0] = (get_width() - 150) / 2;
         iconOffsets[1] = (get_width() - 150) / 2;
         updateHitbox();
-        animation->add(name, {0, 1}, 0, false, isPlayer);
+        animation->add(name, {0, std::min(1, get_numFrames() - 1)}, 0, false, isPlayer);
         animation->play(name);
     }
     character = name;

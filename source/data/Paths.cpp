@@ -76,6 +76,8 @@ std::map<std::string, rt::Ref<media::Sound>> Paths::currentTrackedSounds;
 std::vector<std::string> Paths::localTrackedAssets;
 std::vector<std::string> Paths::dumpExclusions = defaultExclusions();
 std::set<std::string> Paths::keptByOthers_;
+std::map<std::string, int64_t> Paths::refusedPixels_;
+std::function<void(const std::string&)> Paths::debugText;
 
 // -- names and ids
 
@@ -366,25 +368,36 @@ rt::Ref<px::PxAtlasFrames> Paths::atlas(const std::string& key, const Library& l
 px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& library) {
     std::string modPath = modsImages(key);
     if (modPath.empty()) return nullptr;
-    if (onDisk(modPath)) {
-        auto& tracked = currentTrackedAssets[modPath];
+    // A mod's image refused for the pixels mods' images hold reads as missing: the game's own
+    // image of that name stands in when there is one. It is read again once there is room for it.
+    if (onDisk(modPath) && !stillRefused(modPath)) {
+        auto found = currentTrackedAssets.find(modPath);
+        px::PxGraphic::Ref tracked = found != currentTrackedAssets.end() ? found->second : nullptr;
         if (!tracked || tracked->isDestroyed()) {
+            currentTrackedAssets.erase(modPath);
             rt::Ref<gfx::BitmapData> bitmap;
             try {
                 bitmap = assets::Assets::bitmapFromFile(modPath);
+            } catch (const gfx::BitmapData::PixelsRefused& e) {
+                refusedPixels_[modPath] = e.pixels();
+                reportRefusal(e.what());
             } catch (const std::exception& e) {
                 RT_TRACE("Could not load image " + modPath + ": " + e.what());
-            }
-            if (!bitmap) {
-                currentTrackedAssets.erase(modPath);
                 return nullptr;
             }
-            tracked = px::PxGraphic::fromBitmapData(bitmap, false, modPath, true);
-            if (tracked->persist) keptByOthers_.insert(modPath);
-            tracked->persist = true;
+            tracked = nullptr;
+            if (bitmap) {
+                refusedPixels_.erase(modPath);
+                tracked = px::PxGraphic::fromBitmapData(bitmap, false, modPath, true);
+                if (tracked->persist) keptByOthers_.insert(modPath);
+                tracked->persist = true;
+                currentTrackedAssets[modPath] = tracked;
+            }
         }
-        localTrackedAssets.push_back(modPath);
-        return tracked;
+        if (tracked) {
+            localTrackedAssets.push_back(modPath);
+            return tracked;
+        }
     }
 
     std::string id = getPath("images/" + key + ".png", assets::AssetType::IMAGE, library);
@@ -436,6 +449,19 @@ rt::Ref<media::Sound> Paths::returnSound(const std::string& path, const std::str
     }
     localTrackedAssets.push_back(soundKey);
     return found->second;
+}
+
+bool Paths::stillRefused(const std::string& modPath) {
+    auto it = refusedPixels_.find(modPath);
+    if (it == refusedPixels_.end()) return false;
+    if (it->second > gfx::BitmapData::modPixelLimit - gfx::BitmapData::modPixels()) return true;
+    refusedPixels_.erase(it);
+    return false;
+}
+
+void Paths::reportRefusal(const std::string& text) {
+    RT_TRACE(text);
+    if (debugText) debugText(text);
 }
 
 void Paths::excludeAsset(const std::string& key) {
@@ -502,6 +528,7 @@ void Paths::reset() {
     localTrackedAssets.clear();
     dumpExclusions = defaultExclusions();
     keptByOthers_.clear();
+    refusedPixels_.clear();
 }
 
 }  // namespace game

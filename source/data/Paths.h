@@ -16,6 +16,8 @@
 // caches. Registration for scripts: Paths.bind.cpp.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -134,6 +136,12 @@ public:
     static rt::Ref<media::Sound> returnSound(const std::string& path, const std::string& key,
                                              const Library& library = std::nullopt);
     static void excludeAsset(const std::string& key);
+    // An image refused for the pixels mods' and scripts' images hold (`text` names it): the trace
+    // output and debugText.
+    static void reportRefusal(const std::string& text);
+    // Where such a refusal is shown besides the trace output: the running play state sets it to its
+    // red debug line (the one scripts' errors go to); unset, nothing is shown.
+    static std::function<void(const std::string& text)> debugText;
     // Frees the tracked graphics not asked for since clearStoredMemory (and not excluded).
     static void clearUnusedMemory();
     // Frees the engine's cached graphics that Paths does not track and that nothing uses or keeps
@@ -147,6 +155,10 @@ private:
     // Graphics that were persistent before Paths tracked them: someone else keeps them, so
     // clearing only forgets them.
     static std::set<std::string> keptByOthers_;
+    // Mod images refused for want of room, with the pixels each needs: not read again until
+    // there is room for them.
+    static std::map<std::string, int64_t> refusedPixels_;
+    static bool stillRefused(const std::string& modPath);
     static void releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic);
     static rt::Ref<px::PxAtlasFrames> atlas(const std::string& key, const Library& library, bool sparrow);
     // The song's "Inst" or "Voices" track; refused when its formatted name is no folder name.

@@ -22,6 +22,7 @@
 #include "source/menus/MenuAudio.h"
 #include "source/options/OptionsState.h"
 #include "source/play/Conductor.h"
+#include "source/play/HudBar.h"
 #include "source/play/PlayCameras.h"
 #include "source/stages/BGSprite.h"
 
@@ -183,19 +184,29 @@ void NoteOffsetState::addDelayBar() {
     updateNoteDelay();
 
     timeBarBG = rt::make<px::PxSprite>(0, timeTxt->y + 8);
+    // The bar's own frame, a fifth larger than in a song; without its image (or when a mod's is
+    // too large to hold the bar) a black block of the usual size stands in.
+    auto frame = [&] {
+        timeBarBG->setGraphicSize(rt::toInt(timeBarBG->get_width() * 1.2));
+        timeBarBG->updateHitbox();
+    };
     timeBarBG->loadGraphic(rt::Value(Paths::image("timeBar")));
-    timeBarBG->setGraphicSize(rt::toInt(timeBarBG->get_width() * 1.2));
-    timeBarBG->updateHitbox();
+    if (!timeBarBG->graphic) timeBarBG->makeGraphic(400, 19, int32_t(0xFF000000u));
+    frame();
+    if (!HudBar::fit(*timeBarBG, 400, 19)) frame();
     timeBarBG->set_camera(camHUD.get());
     timeBarBG->screenCenter(0x01);
     timeBarBG->set_visible(false);
 
-    timeBar = rt::make<px::PxBar>(0, timeBarBG->y + 4, px::PxBarFillDirection::LEFT_TO_RIGHT,
-                                  rt::toInt(timeBarBG->get_width() - 8), rt::toInt(timeBarBG->get_height() - 8),
-                                  rt::Value(this), "barPercent", delayMin, delayMax);
+    {
+        const auto [barWidth, barHeight] = HudBar::sizeIn(timeBarBG->get_width(), timeBarBG->get_height());
+        HudBar::Charge charge(timeBarBG.get());
+        timeBar = rt::make<px::PxBar>(0, timeBarBG->y + HudBar::kEdge, px::PxBarFillDirection::LEFT_TO_RIGHT, barWidth,
+                                      barHeight, rt::Value(this), "barPercent", delayMin, delayMax);
+        timeBar->createFilledBar(int32_t(0xFF000000u), int32_t(0xFFFFFFFFu));
+    }
     timeBar->scrollFactor->set(0, 0);
     timeBar->screenCenter(0x01);
-    timeBar->createFilledBar(int32_t(0xFF000000u), int32_t(0xFFFFFFFFu));
     timeBar->set_numDivisions(800);
     timeBar->set_visible(false);
     timeBar->set_camera(camHUD.get());

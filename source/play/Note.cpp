@@ -1,6 +1,7 @@
 // A chart note: skin, note type, sustain shape, hit window and its placement from a receptor.
 #include "source/play/Note.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "px/animation/PxAnimation.h"
@@ -34,8 +35,10 @@ bool loadGrid(px::PxSprite& sprite, const std::string& key, int32_t columns, int
     auto graphic = Paths::image(key);
     if (!graphic) return false;
     sprite.loadGraphic(rt::Value(graphic));
-    double w = sprite.get_width() / columns, h = sprite.get_height() / rows;
-    sprite.loadGraphic(rt::Value(graphic), true, rt::toInt(std::floor(w)), rt::toInt(std::floor(h)));
+    // Each frame at least a pixel: an image smaller than the grid gives fewer frames.
+    const int32_t w = std::max(1, rt::toInt(std::floor(sprite.get_width() / columns)));
+    const int32_t h = std::max(1, rt::toInt(std::floor(sprite.get_height() / rows)));
+    sprite.loadGraphic(rt::Value(graphic), true, w, h);
     return true;
 }
 

@@ -44,6 +44,7 @@
 #include "source/menus/CustomFadeTransition.h"
 #include "source/play/Conductor.h"
 #include "source/play/GameOverSubstate.h"
+#include "source/play/HudBar.h"
 #include "source/play/PauseSubState.h"
 #include "source/play/PlayCameras.h"
 #include "source/play/PlayStateAccess.h"
@@ -190,6 +191,10 @@ void PlayState::create() {
     // A texture atlas the reader refuses says why on the running song's debug text.
     AtlasFrameMaker::debugText = [](const std::string& text, uint32_t color) {
         if (PlayState* play = get_instance()) play->addTextToDebug(text, int32_t(color));
+    };
+    // So does an image refused for the pixels mods' and scripts' images hold.
+    Paths::debugText = [](const std::string& text) {
+        if (PlayState* play = get_instance()) play->addTextToDebug(text, int32_t(0xFFFF0000));
     };
     debugKeysChart = boundKeys("debug_1");
     debugKeysCharacter = boundKeys("debug_2");
@@ -513,6 +518,7 @@ void PlayState::createHudFirstHalf() {
     timeBarBG = rt::make<AttachedSprite>(std::string("timeBar"));
     // Without its image the frame keeps the bar's usual size, so the bar still has an area.
     if (!timeBarBG->graphic) timeBarBG->makeGraphic(400, 19, int32_t(0xFF000000));
+    HudBar::fit(*timeBarBG, 400, 19);
     timeBarBG->set_x(timeTxt->x);
     timeBarBG->set_y(timeTxt->y + timeTxt->get_height() / 4);
     timeBarBG->scrollFactor->set(0, 0);
@@ -523,11 +529,15 @@ void PlayState::createHudFirstHalf() {
     timeBarBG->yAdd = -4;
     add(timeBarBG.get());
 
-    timeBar = rt::make<px::PxBar>(timeBarBG->x + 4, timeBarBG->y + 4, px::PxBarFillDirection::LEFT_TO_RIGHT,
-                                  rt::toInt(timeBarBG->get_width() - 8), rt::toInt(timeBarBG->get_height() - 8),
-                                  rt::Value(this), "songPercent", 0, 1);
+    {
+        const auto [barWidth, barHeight] = HudBar::sizeIn(timeBarBG->get_width(), timeBarBG->get_height());
+        HudBar::Charge charge(timeBarBG.get());
+        timeBar = rt::make<px::PxBar>(timeBarBG->x + HudBar::kEdge, timeBarBG->y + HudBar::kEdge,
+                                      px::PxBarFillDirection::LEFT_TO_RIGHT, barWidth, barHeight, rt::Value(this),
+                                      "songPercent", 0, 1);
+        timeBar->createFilledBar(int32_t(0xFF000000), int32_t(0xFFFFFFFF));
+    }
     timeBar->scrollFactor->set(0, 0);
-    timeBar->createFilledBar(int32_t(0xFF000000), int32_t(0xFFFFFFFF));
     timeBar->numDivisions = 800;
     timeBar->set_alpha(0);
     timeBar->set_visible(shown);
@@ -552,6 +562,7 @@ void PlayState::createHudSecondHalf() {
     const std::string font = Paths::font("vcr.ttf");
     healthBarBG = rt::make<AttachedSprite>(std::string("healthBar"));
     if (!healthBarBG->graphic) healthBarBG->makeGraphic(601, 19, int32_t(0xFF000000));
+    HudBar::fit(*healthBarBG, 601, 19);
     healthBarBG->set_y(px::PxG::height * 0.89);
     healthBarBG->screenCenter(0x01);
     healthBarBG->scrollFactor->set(0, 0);
@@ -561,9 +572,13 @@ void PlayState::createHudSecondHalf() {
     add(healthBarBG.get());
     if (ClientPrefs::downScroll) healthBarBG->set_y(0.11 * px::PxG::height);
 
-    healthBar = rt::make<px::PxBar>(healthBarBG->x + 4, healthBarBG->y + 4, px::PxBarFillDirection::RIGHT_TO_LEFT,
-                                    rt::toInt(healthBarBG->get_width() - 8), rt::toInt(healthBarBG->get_height() - 8),
-                                    rt::Value(this), "health", 0, 2);
+    {
+        const auto [barWidth, barHeight] = HudBar::sizeIn(healthBarBG->get_width(), healthBarBG->get_height());
+        HudBar::Charge charge(healthBarBG.get());
+        healthBar = rt::make<px::PxBar>(healthBarBG->x + HudBar::kEdge, healthBarBG->y + HudBar::kEdge,
+                                        px::PxBarFillDirection::RIGHT_TO_LEFT, barWidth, barHeight, rt::Value(this),
+                                        "health", 0, 2);
+    }
     healthBar->scrollFactor->set(0, 0);
     healthBar->set_visible(!ClientPrefs::hideHud);
     healthBar->set_alpha(ClientPrefs::healthBarAlpha);
@@ -614,7 +629,13 @@ void PlayState::reloadHealthBarColors() {
         return int32_t(0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | uint32_t(rgb[2]));
     };
     if (!healthBar) return;
-    healthBar->createFilledBar(colour(dad.get()), colour(boyfriend.get()));
+    try {
+        HudBar::Charge charge(healthBarBG.get());
+        healthBar->createFilledBar(colour(dad.get()), colour(boyfriend.get()));
+    } catch (const gfx::BitmapData::PixelsRefused& e) {
+        // Mods' images have taken the room meanwhile: the bar keeps the colours it has.
+        Paths::reportRefusal(e.what());
+    }
     healthBar->updateBar();
 }
 
@@ -1238,7 +1259,8 @@ void PlayState::updateIconsAndHealth(double elapsed) {
         icon->scale->set(m, m);
         icon->updateHitbox();
         const bool player = icon == iconP1.get();
-        icon->set_x(healthBar->x + healthBar->get_width() * f + (player ? (150 * m - 150) / 2 - 26 : -(150 * m) / 2 - 52));
+        icon->set_x(healthBar->x + healthBar->get_width() * f +
+                    (player ? (150 * m - 150) / 2 - 26 : -(150 * m) / 2 - 52));
         if (icon->animation) icon->animation->set_frameIndex((player ? p < 20 : p > 80) ? 1 : 0);
     }
     if (health > 2) health = 2;

@@ -1,6 +1,7 @@
 // A lane's receptor: skin, animations, colour shift and the timer back to rest.
 #include "source/play/StrumNote.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -72,8 +73,10 @@ void StrumNote::reloadNote() {
         auto graphic = Paths::image("pixelUI/" + skin);
         if (graphic) {
             loadGraphic(rt::Value(graphic));
-            double w = get_width() / 4, h = get_height() / 5;
-            loadGraphic(rt::Value(graphic), true, rt::toInt(std::floor(w)), rt::toInt(std::floor(h)));
+            // A grid of 4 x 5 frames, each at least a pixel: a smaller image gives fewer frames.
+            const int32_t w = std::max(1, rt::toInt(std::floor(get_width() / 4)));
+            const int32_t h = std::max(1, rt::toInt(std::floor(get_height() / 5)));
+            loadGraphic(rt::Value(graphic), true, w, h);
         }
         antialiasing = false;
         setGraphicSize(std::trunc(get_width() * PlayStateAccess::daPixelZoom));

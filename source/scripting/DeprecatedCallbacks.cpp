@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/gfx/BitmapData.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/sound/PxSound.h"
@@ -47,7 +48,7 @@ Character* byRole(PlayState& s, const std::string& role) {
     return s.boyfriend.get();
 }
 
-px::PxSound* music() {
+px::PxSound* frontMusic() {
     px::SoundFrontEnd* front = px::SoundFrontEnd::get();
     return front ? front->music.get() : nullptr;
 }
@@ -72,6 +73,7 @@ void DeprecatedCallbacks::add(TavrinLua& host) {
     });
     host.addCallback("luaSpriteMakeGraphic", 4, [](TavrinLua& self, rt::Args a) {
         warn(self, "luaSpriteMakeGraphic", "makeGraphic");
+        gfx::BitmapData::ModCharge charge("from luaSpriteMakeGraphic");
         if (rt::Ref<ModchartSprite> sprite = scriptSprite(self, textOr(a, 0, "null")))
             sprite->makeGraphic(integer(a, 1), integer(a, 2), TavrinLua::colorFromString(text(a, 3)));
         return rt::Value();
@@ -152,12 +154,12 @@ void DeprecatedCallbacks::add(TavrinLua& host) {
         return rt::Value(true);
     });
     host.addCallback("musicFadeIn", 3, [](TavrinLua& self, rt::Args a) {
-        if (px::PxSound* m = music()) m->fadeIn(number(a, 0), number(a, 1), a[2].isNull() ? 1.0 : number(a, 2));
+        if (px::PxSound* m = frontMusic()) m->fadeIn(number(a, 0), number(a, 1), a[2].isNull() ? 1.0 : number(a, 2));
         warn(self, "musicFadeIn", "soundFadeIn", ".");
         return rt::Value();
     });
     host.addCallback("musicFadeOut", 2, [](TavrinLua& self, rt::Args a) {
-        if (px::PxSound* m = music()) m->fadeOut(number(a, 0), number(a, 1));
+        if (px::PxSound* m = frontMusic()) m->fadeOut(number(a, 0), number(a, 1));
         warn(self, "musicFadeOut", "soundFadeOut", ".");
         return rt::Value();
     });

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
@@ -151,6 +152,9 @@ void ScriptSession::addTextToDebug(const std::string& text, int32_t color) {
 }
 
 void ScriptSession::drawDebugLine(const std::string& text, int32_t color) {
+    // The lines are the game's own, whoever asks for one: never charged with what scripts make, so
+    // a line saying that a script's image was refused can always be shown.
+    gfx::BitmapData::ModCharge own{gfx::BitmapData::ModCharge::Nothing{}};
     if (!luaDebugGroup) luaDebugGroup = rt::make<px::PxGroup>();
     rt::Array& lines = *luaDebugGroup->members;
     for (auto& line : lines.items) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/BitmapData.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/group/PxGroup.h"
@@ -153,6 +154,8 @@ void SpriteCallbacks::add(TavrinLua& host) {
     });
     host.addCallback("makeGraphic", 4, [](TavrinLua&, rt::Args a) {
         int32_t color = TavrinLua::colorFromString(text(a, 3));
+        // A graphic of the script's size counts in the pixels of mods' and scripts' images.
+        gfx::BitmapData::ModCharge charge("from makeGraphic");
         if (rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false))
             sprite->makeGraphic(integer(a, 1), integer(a, 2), color);
         return rt::Value();

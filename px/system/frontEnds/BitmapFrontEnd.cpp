@@ -186,6 +186,9 @@ rt::Ref<PxFrame> BitmapFrontEnd::get_whitePixel() {
         if (!owner || owner->isDestroyed()) _whitePixel = nullptr;
     }
     if (!_whitePixel) {
+        // The engine's own, whoever asks first (a script's call included): never charged, and
+        // never refused for what mods' images hold.
+        gfx::BitmapData::ModCharge own{gfx::BitmapData::ModCharge::Nothing{}};
         auto bd = rt::make<gfx::BitmapData>(10, 10, true, 0xFFFFFFFF);
         PxGraphic::Ref g = addBitmap(bd, true, std::string("whitePixels"));
         g->persist = true;

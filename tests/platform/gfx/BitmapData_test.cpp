@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "runtime/Exception.h"
+#include "runtime/ScriptMemory.h"
 
 using gfx::BitmapData;
 using gfx::BlendMode;
@@ -468,4 +470,179 @@ TEST(BitmapData, LockAndUnlockKeepCountingVersions) {
     bmp->unlock();
     EXPECT_FALSE(bmp->isLocked());
     EXPECT_GT(bmp->version(), v0);
+}
+
+namespace {
+
+// A 24-bit BMP of w x h (rows bottom up, padded to four bytes): an image only the other decoder reads.
+std::vector<uint8_t> bmpOf(int w, int h) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    const uint32_t size = uint32_t(54 + row * h);
+    std::vector<uint8_t> out(size, 0x40);
+    auto put = [&](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    out[0] = 'B', out[1] = 'M';
+    put(2, size, 4), put(6, 0, 4), put(10, 54, 4);
+    put(14, 40, 4), put(18, uint32_t(w), 4), put(22, uint32_t(h), 4), put(26, 1, 2), put(28, 24, 2);
+    put(30, 0, 4), put(34, uint32_t(row * h), 4), put(38, 2835, 4), put(42, 2835, 4), put(46, 0, 4), put(50, 0, 4);
+    return out;
+}
+
+// The bound of the pixels mods and scripts hold, set for one test and put back.
+struct ModPixelLimit {
+    explicit ModPixelLimit(int64_t limit) { BitmapData::modPixelLimit = limit; }
+    ~ModPixelLimit() { BitmapData::modPixelLimit = BitmapData::kMaxModPixels; }
+};
+
+}  // namespace
+
+// Bitmaps made while a charge is open count until they are disposed or freed, whichever way they
+// are made; one that would take the count past the bound is refused, naming the image, before its
+// pixels are asked for; bitmaps made outside every charge count for nothing and are never refused.
+TEST(BitmapData, ChargedBitmapsCountUntilReleasedAndPastTheBoundAreRefused) {
+    ModPixelLimit limit(1000);
+    const int64_t base = BitmapData::modPixels();
+    const std::vector<uint8_t> png = pngOf(20, 10, PNG_COLOR_TYPE_RGBA, 8, false);
+    const std::string file = writeTemp("bitmap_charged.png", png);
+    const std::vector<uint8_t> bmp = bmpOf(20, 10);
+    const auto plain = rt::make<BitmapData>(20, 10, true, 0);
+    const struct Maker {
+        const char* name;
+        std::function<rt::Ref<BitmapData>()> make;
+    } makers[] = {
+        {"constructed", [] { return rt::make<BitmapData>(20, 10, true, 0); }},
+        {"cloned", [&] { return plain->clone(); }},
+        {"a PNG decoded", [&] { return BitmapData::fromBytes(png.data(), png.size()); }},
+        {"a BMP decoded", [&] { return BitmapData::fromBytes(bmp.data(), bmp.size()); }},
+        {"a file read", [&] { return BitmapData::fromFile(file); }},
+    };
+    const std::string refusal =
+        "Image mods/m/images/a.png (20 x 10) refused: the images of mods and scripts would hold more than 1000 pixels";
+    for (const Maker& maker : makers) {
+        SCOPED_TRACE(maker.name);
+        rt::Ref<BitmapData> kept, disposed;
+        {
+            BitmapData::ModCharge charge("mods/m/images/a.png");
+            kept = maker.make();
+            disposed = maker.make();
+        }
+        EXPECT_EQ(kept->get_width(), 20);
+        EXPECT_EQ(kept->modCharge(), 200);
+        EXPECT_EQ(BitmapData::modPixels(), base + 400);
+        disposed->dispose();
+        EXPECT_EQ(disposed->modCharge(), 0);
+        EXPECT_EQ(BitmapData::modPixels(), base + 200);
+        kept = nullptr;
+        EXPECT_EQ(BitmapData::modPixels(), base);
+
+        // 900 pixels held: 200 more would pass the bound of 1000.
+        rt::Ref<BitmapData> filler;
+        {
+            BitmapData::ModCharge charge("mods/m/images/a.png");
+            filler = rt::make<BitmapData>(30, 30, true, 0);
+            try {
+                maker.make();
+                ADD_FAILURE() << "not refused";
+            } catch (const BitmapData::PixelsRefused& e) {
+                EXPECT_EQ(std::string(e.what()), refusal);
+                EXPECT_EQ(e.pixels(), 200);
+            }
+        }
+        EXPECT_EQ(BitmapData::modPixels(), base + 900);
+        // Outside every charge nothing counts and nothing is refused.
+        rt::Ref<BitmapData> free = maker.make();
+        EXPECT_EQ(free->modCharge(), 0);
+        EXPECT_EQ(rt::make<BitmapData>(100, 100, true, 0)->modCharge(), 0);
+        EXPECT_EQ(BitmapData::modPixels(), base + 900);
+    }
+    EXPECT_EQ(BitmapData::modPixels(), base);
+    std::remove(file.c_str());
+}
+
+// Charges nest and the innermost decides; a charge after a source charges only what is made from
+// a charged one; with none open, what an expression script makes is charged as the script's.
+TEST(BitmapData, TheInnermostChargeDecidesWhatIsCharged) {
+    using Charge = BitmapData::ModCharge;
+    const auto uncharged = rt::make<BitmapData>(2, 2, true, 0);
+    rt::Ref<BitmapData> charged;
+    {
+        Charge charge("mods/m/images/sheet.png");
+        charged = rt::make<BitmapData>(2, 2, true, 0);
+    }
+    ASSERT_GT(charged->modCharge(), 0);
+    auto budget = rt::make<rt::MemoryBudget>();
+    // The name a bitmap made now is charged under ("-": none), checked against what it counts.
+    auto seen = [] {
+        const std::string_view* name = Charge::current();
+        EXPECT_EQ(rt::make<BitmapData>(3, 3, true, 0)->modCharge(), name ? 9 : 0);
+        return name ? std::string(*name) : std::string("-");
+    };
+    const Charge::Nothing nothing;
+    const struct Case {
+        const char* name;
+        std::function<std::string()> run;
+        const char* under;
+    } cases[] = {
+        {"no charge", [&] { return seen(); }, "-"},
+        {"a charge",
+         [&] {
+             Charge a("a");
+             return seen();
+         },
+         "a"},
+        {"nothing inside a charge",
+         [&] {
+             Charge a("a");
+             Charge none(nothing);
+             return seen();
+         },
+         "-"},
+        {"a charge inside nothing",
+         [&] {
+             Charge none(nothing);
+             Charge b("b");
+             return seen();
+         },
+         "b"},
+        {"an uncharged source inside a charge",
+         [&] {
+             Charge a("a");
+             Charge b(uncharged.get(), "b");
+             return seen();
+         },
+         "a"},
+        {"a charged source inside nothing",
+         [&] {
+             Charge none(nothing);
+             Charge b(charged.get(), "b");
+             return seen();
+         },
+         "b"},
+        {"an expression script",
+         [&] {
+             rt::MemoryBudget::Scope script(budget.get());
+             return seen();
+         },
+         "from an expression script"},
+        {"nothing inside an expression script",
+         [&] {
+             rt::MemoryBudget::Scope script(budget.get());
+             Charge none(nothing);
+             return seen();
+         },
+         "-"},
+        {"a charge inside an expression script",
+         [&] {
+             rt::MemoryBudget::Scope script(budget.get());
+             Charge a("a");
+             return seen();
+         },
+         "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.run(), c.under);
+        EXPECT_EQ(Charge::current(), nullptr);
+    }
 }

@@ -1,0 +1,374 @@
+// A mod's images on every route that cuts them or sizes something from them, at the sizes that
+// break arithmetic (one pixel, one pixel wide or high, the largest a bitmap may be), and the bound
+// on the pixels mods' and scripts' images hold together on every route an image from a mod or a
+// script takes: past it the image is refused with a red line naming it, and the game goes on with
+// what it has for a missing image.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/BitmapData.h"
+#include "px/PxG.h"
+#include "px/PxSprite.h"
+#include "px/addons/transition/PxTransitionableState.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/text/PxText.h"
+#include "px/ui/PxBar.h"
+#include "runtime/Trace.h"
+#include "source/animateatlas/AtlasFrameMaker.h"
+#include "source/characters/Character.h"
+#include "source/characters/HealthIcon.h"
+#include "source/data/Paths.h"
+#include "source/options/NoteOffsetState.h"
+#include "source/play/Note.h"
+#include "source/play/PlayState.h"
+#include "source/play/StrumNote.h"
+#include "source/scripting/ScriptSession.h"
+#include "source/stages/BGSprite.h"
+#include "tests/source/PlayState_support.h"
+#include "tests/source/scripting/LuaPlay_support.h"
+
+using game::PlayState;
+
+namespace {
+
+// An 8-bit RGBA PNG of w x h in one colour, written fast (a constant row, quick compression): the
+// largest image a bitmap may hold is a few hundred kilobytes.
+std::vector<uint8_t> solidPng(int w, int h, uint32_t argb = 0xFF3060C0) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(w) * 4);
+    for (size_t i = 0; i < row.size(); i += 4) {
+        row[i] = png_byte(argb >> 16), row[i + 1] = png_byte(argb >> 8), row[i + 2] = png_byte(argb);
+        row[i + 3] = png_byte(argb >> 24);
+    }
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void writeImage(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+int32_t framesOf(px::PxSprite* sprite) {
+    return sprite && sprite->frames ? sprite->get_numFrames() : 0;
+}
+
+// The red lines on a running song's debug text that hold `text`.
+int redLinesOf(const PlayState* state, const std::string& text) {
+    int found = 0;
+    if (!state || !state->luaDebugGroup) return 0;
+    for (const rt::Value& line : state->luaDebugGroup->members->items) {
+        auto* shown = line.as<px::PxText>();
+        if (shown && (shown->color & 0xFFFFFF) == 0xFF0000 && shown->text.find(text) != std::string::npos) ++found;
+    }
+    return found;
+}
+
+// Where a sprite's pixels come from: its graphic's key ("-" for none, "mods/..." for a mod's file).
+std::string imageOf(const px::PxSprite* sprite) {
+    if (!sprite || !sprite->graphic || !sprite->frames || sprite->get_numFrames() == 0) return "-";
+    return sprite->graphic->key.value_or("?");
+}
+
+class PlayStateModImagesTest : public game::testing::PlayStateTest {
+protected:
+    void TearDown() override {
+        leave();
+        gfx::BitmapData::modPixelLimit = gfx::BitmapData::kMaxModPixels;
+        PlayStateTest::TearDown();
+    }
+    // Opens a screen of the game (as its first state) and runs its first frame.
+    template <class Screen>
+    Screen* openScreen() {
+        rt::Ref<Screen> screen;
+        harness = std::make_unique<transitiontest::TransitionGame>([&] {
+            screen = rt::make<Screen>();
+            return rt::Ref<px::PxState>(screen);
+        });
+        harness->frame(16);
+        return screen.get();
+    }
+    // Leaves the screen as the game does (its scripts close, the caches let go of its images).
+    void leave() {
+        if (state && state->scriptSession) state->scriptSession->end();
+        harness.reset();
+        state = nullptr;
+        game::Paths::clearStoredMemory();
+        game::Paths::clearUnusedMemory();
+    }
+    int redLines(const std::string& text) { return redLinesOf(state.get(), text); }
+};
+
+// Every route that sizes a bar, a grid of frames or a split from an image, with images of one
+// pixel, one pixel wide, one pixel high, and the largest a bitmap may be: each plays with frames
+// and bars of at least a pixel, or (a bar whose pictures would not fit beside its frame in what
+// mods' images may hold) the bar has its plain frame, with a red line naming the image.
+TEST_F(PlayStateModImagesTest, ImagesOfEverySizeServeEveryRouteThatCutsThem) {
+    inOwnFolder();
+    writeFile("mods/stages/pixelmod.json",
+              R"({"directory": "", "defaultZoom": 1, "isPixelStage": true, "boyfriend": [770, 100],
+                  "girlfriend": [400, 130], "opponent": [100, 100]})");
+    const struct Size { int w, h; } sizes[] = {{1, 1}, {1, 16384}, {16384, 1}, {8192, 8192}};
+    // What a route checks once the screen runs; `largest` says the image is the largest one.
+    using Check = std::function<void(bool largest)>;
+    const struct Route {
+        const char* name;
+        std::vector<std::string> images;
+        bool pixelStage;
+        bool delayScreen;
+        Check check;
+    } routes[] = {
+        {"the health bar's frame",
+         {"healthBar"},
+         false,
+         false,
+         [&](bool largest) {
+             ASSERT_TRUE(state->healthBar);
+             EXPECT_GE(state->healthBar->barWidth, 1);
+             EXPECT_GE(state->healthBar->barHeight, 1);
+             EXPECT_EQ(redLines("mods/images/healthBar.png's bar"), largest ? 1 : 0);
+             if (largest) {
+                 EXPECT_EQ(state->healthBarBG->get_width(), 601);
+             } else {
+                 EXPECT_EQ(imageOf(state->healthBarBG.get()), "mods/images/healthBar.png");
+             }
+         }},
+        {"the time bar's frame",
+         {"timeBar"},
+         false,
+         false,
+         [&](bool largest) {
+             ASSERT_TRUE(state->timeBar);
+             EXPECT_GE(state->timeBar->barWidth, 1);
+             EXPECT_GE(state->timeBar->barHeight, 1);
+             EXPECT_EQ(redLines("mods/images/timeBar.png's bar"), largest ? 1 : 0);
+             if (largest) {
+                 EXPECT_EQ(state->timeBarBG->get_width(), 400);
+             } else {
+                 EXPECT_EQ(imageOf(state->timeBarBG.get()), "mods/images/timeBar.png");
+             }
+         }},
+        {"the delay screen's bar", {"timeBar"}, false, true, nullptr},
+        {"the health icons",
+         {"icons/icon-bf", "icons/dad"},
+         false,
+         false,
+         [&](bool) {
+             for (game::HealthIcon* icon : {state->iconP1.get(), state->iconP2.get()}) {
+                 ASSERT_TRUE(icon);
+                 EXPECT_EQ(imageOf(icon).rfind("mods/images/icons/", 0), 0u) << imageOf(icon);
+                 EXPECT_GE(framesOf(icon), 1);
+                 EXPECT_GE(icon->frameWidth, 1);
+                 EXPECT_TRUE(icon->animation->get_curAnim());
+             }
+         }},
+        {"pixel receptors and notes",
+         {"pixelUI/NOTE_assets", "pixelUI/NOTE_assetsENDS"},
+         true,
+         false,
+         [&](bool) {
+             ASSERT_TRUE(state->playerStrums && state->playerStrums->length == 4);
+             for (int i = 0; i < 4; ++i) {
+                 EXPECT_EQ(imageOf(state->playerStrums->member(i)), "mods/images/pixelUI/NOTE_assets.png");
+                 EXPECT_GE(framesOf(state->playerStrums->member(i)), 1);
+             }
+             ASSERT_TRUE(state->notes);
+             int seen = 0;
+             for (const rt::Value& v : state->notes->members->items)
+                 if (auto* note = v.as<game::Note>())
+                     seen += imageOf(note).rfind("mods/images/pixelUI/", 0) == 0 && note->frameWidth >= 1;
+             EXPECT_GT(seen, 0);
+         }},
+    };
+    // The largest image's file is a PNG header on a few pixels, and a decoder stands in for
+    // decoding it: each load gets a solid bitmap of that size (charged as the load's, as decoding
+    // gives it), in a fraction of the time a decoding and the writing of such a file take.
+    std::vector<uint8_t> largestFile = solidPng(1, 1);
+    const uint8_t side[4] = {0, 0, 0x20, 0};  // 8192, big-endian
+    std::memcpy(&largestFile[16], side, 4);
+    std::memcpy(&largestFile[20], side, 4);
+    gfx::BitmapData::decoder = [&](const uint8_t* data, size_t n, bool transparent) {
+        if (n == largestFile.size() && std::memcmp(data, largestFile.data(), n) == 0)
+            return rt::make<gfx::BitmapData>(8192, 8192, transparent, 0xFF3060C0u);
+        return gfx::BitmapData::decode(data, n, transparent);
+    };
+    struct Restore {
+        ~Restore() { gfx::BitmapData::decoder = nullptr; }
+    } restore;
+    for (const Size& size : sizes) {
+        const bool largest = int64_t(size.w) * size.h == gfx::BitmapData::kMaxPixels;
+        const std::vector<uint8_t> png = largest ? largestFile : solidPng(size.w, size.h);
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(route.name) + " at " + std::to_string(size.w) + " x " + std::to_string(size.h));
+            for (const std::string& image : route.images) writeImage("mods/images/" + image + ".png", png);
+            if (route.delayScreen) {
+                // Outside a song the refusal goes to the trace output alone.
+                rt::TraceCapture trace;
+                game::NoteOffsetState* screen = openScreen<game::NoteOffsetState>();
+                ASSERT_TRUE(screen && screen->timeBar);
+                EXPECT_GE(screen->timeBar->barWidth, 1);
+                EXPECT_LE(screen->timeBar->barWidth, gfx::BitmapData::kMaxSide);
+                EXPECT_GE(screen->timeBar->barHeight, 1);
+                int lines = 0;
+                for (const std::string& line : trace.lines())
+                    lines += line.find("Image mods/images/timeBar.png's bar") != std::string::npos;
+                EXPECT_EQ(lines, largest ? 1 : 0);
+                // The plain frame, a fifth larger than in a song.
+                if (largest) {
+                    EXPECT_EQ(screen->timeBarBG->get_width(), 480);
+                }
+                for (int i = 0; i < 10; ++i) harness->frame(16);
+            } else {
+                setChart({{500, 0, 0}, {750, 1, 250}, {1000, 6, 0}});
+                chart->set("stage", rt::Value(route.pixelStage ? "pixelmod" : "stage"));
+                open();
+                runTo(600);
+                route.check(largest);
+                runTo(1200);
+            }
+            leave();
+            for (const std::string& image : route.images) std::filesystem::remove("mods/images/" + image + ".png");
+        }
+    }
+}
+
+class ModImagesBoundTest : public game::testing::LuaPlayTest {
+protected:
+    void TearDown() override {
+        gfx::BitmapData::modPixelLimit = gfx::BitmapData::kMaxModPixels;
+        LuaPlayTest::TearDown();
+    }
+};
+
+// Past the bound on what mods' and scripts' images hold, every route refuses the image before its
+// pixels are asked for, with a red line naming it (a script's own error when a script made it), and
+// goes on as for a missing image: the game's own image of that name, or none. The bound is lowered
+// to 100,000 pixels so that the images stay small; the refused ones hold 160,000.
+TEST_F(ModImagesBoundTest, ImagesPastWhatModsMayHoldAreRefusedOnEveryRoute) {
+    inOwnFolder();
+    // Each route reads an image of its own: a refused image is not read again while there is no
+    // room for it, and says so once.
+    const std::vector<uint8_t> big = solidPng(400, 400);
+    for (const char* image : {"byname", "prop", "icons/icon-bigicon", "characters/big", "characters/preloaded",
+                              "bigatlas/spritemap", "scriptsprite", "characters/scriptsheet", "cached"})
+        writeImage("mods/images/" + std::string(image) + ".png", big);
+    for (const char* sheet : {"big", "preloaded", "scriptsheet"}) {
+        writeFile("mods/images/characters/" + std::string(sheet) + ".xml",
+                  R"(<TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="40" height="40"/></TextureAtlas>)");
+        writeFile("mods/characters/" + std::string(sheet) + ".json",
+                  R"({"image": "characters/)" + std::string(sheet) +
+                      R"(", "healthicon": "face", "animations": [{"anim": "idle", "name": "idle", "fps": 24,
+                      "indices": [], "offsets": [0, 0]}]})");
+    }
+    const std::string puppet = std::string(PX_FIXTURES_DIR) + "/playfield/assets/images/characters/puppet/";
+    for (const char* file : {"Animation.json", "spritemap.json"})
+        std::filesystem::copy_file(puppet + file, std::string("mods/images/bigatlas/") + file);
+    start();
+    lua("luaDebugMode = true");
+    // Room for 100,000 more pixels than the song holds.
+    const int64_t held = gfx::BitmapData::modPixels();
+    gfx::BitmapData::modPixelLimit = held + 100000;
+    const std::string refused = " (400 x 400) refused: the images of mods and scripts would hold more than " +
+                                std::to_string(held + 100000) + " pixels";
+    const struct Route {
+        const char* name;
+        std::function<std::string()> load;  // what stands in for the image, or the script's answer
+        std::string seen;
+        std::string line;  // in a red line of the song's debug text
+    } routes[] = {
+        {"an image the game asks for by name",
+         [] { return std::string(game::Paths::image("byname") ? "an image" : "none"); }, "none",
+         "Image mods/images/byname.png" + refused},
+        {"a stage prop", [] { return imageOf(rt::make<game::BGSprite>("prop", 0, 0).get()); }, "-",
+         "Image mods/images/prop.png" + refused},
+        {"a health icon (the default face stands in)",
+         [] { return imageOf(rt::make<game::HealthIcon>("bigicon", true).get()); }, "assets/images/icons/icon-face.png",
+         "Image mods/images/icons/icon-bigicon.png" + refused},
+        {"a character's sheet", [] { return imageOf(rt::make<game::Character>(0, 0, "big").get()); }, "-",
+         "Image mods/images/characters/big.png" + refused},
+        {"a character a change event preloads",
+         [&] {
+             state->addCharacterToList("preloaded", 1);
+             return imageOf(state->dadMap->get(rt::Value("preloaded")).as<game::Character>());
+         },
+         "-", "Image mods/images/characters/preloaded.png" + refused},
+        {"a texture-atlas export",
+         [] { return std::string(game::AtlasFrameMaker::construct("bigatlas") ? "frames" : "none"); }, "none",
+         "Image mods/images/bigatlas/spritemap.png" + refused},
+        {"a script's sprite",
+         [&] { return lua("makeLuaSprite('s', 'scriptsprite', 0, 0) return getProperty('s.graphic') == nil"); }, "true",
+         "Image mods/images/scriptsprite.png" + refused},
+        {"a script's animated sprite",
+         [&] {
+             return lua(
+                 "makeAnimatedLuaSprite('a', 'characters/scriptsheet', 0, 0) "
+                 "return getProperty('a.frames') == nil");
+         },
+         "true", "Image mods/images/characters/scriptsheet.png" + refused},
+        {"an image a script caches", [&] { return lua("precacheImage('cached') return 'asked'"); }, "asked",
+         "Image mods/images/cached.png" + refused},
+        {"a graphic a script makes",
+         [&] { return lua("makeLuaSprite('g', '', 0, 0) makeGraphic('g', 400, 400, 'FFFFFF') return 'made'"); },
+         "error: [string \"case\"]:1: CALLBACK ERROR! Image from makeGraphic" + refused, ""},
+        {"a graphic a script makes the old way",
+         [&] {
+             return lua("makeLuaSprite('o', '', 0, 0) luaSpriteMakeGraphic('o', 400, 400, 'FFFFFF') return 'made'");
+         },
+         "error: [string \"case\"]:1: CALLBACK ERROR! Image from luaSpriteMakeGraphic" + refused, ""},
+        {"a bitmap an expression script makes",
+         [&] {
+             return lua(
+                 "addScriptLibrary('BitmapData', 'openfl.display') "
+                 "runScriptCode('var b = new BitmapData(400, 400);') return 'ran'");
+         },
+         "ran", "Image from an expression script" + refused},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        const int before = route.line.empty() ? 0 : redLinesOf(state.get(), route.line);
+        EXPECT_EQ(route.load(), route.seen);
+        if (!route.line.empty()) {
+            EXPECT_EQ(redLinesOf(state.get(), route.line), before + 1);
+        }
+        // Nothing of the refused image is held.
+        EXPECT_EQ(gfx::BitmapData::modPixels(), held);
+    }
+
+    // Images count together, and what is let go of gives its pixels back: the second of two images
+    // of 250 x 250 is refused while the first is held, and loads once the first is let go of.
+    writeImage("mods/images/first.png", solidPng(250, 250));
+    writeImage("mods/images/second.png", solidPng(250, 250));
+    ASSERT_TRUE(game::Paths::image("first"));
+    EXPECT_EQ(gfx::BitmapData::modPixels(), held + 62500);
+    EXPECT_FALSE(game::Paths::image("second"));
+    EXPECT_EQ(redLinesOf(state.get(), "Image mods/images/second.png (250 x 250) refused"), 1);
+    game::Paths::localTrackedAssets.clear();
+    game::Paths::clearUnusedMemory();
+    EXPECT_LE(gfx::BitmapData::modPixels(), held);
+    EXPECT_TRUE(game::Paths::image("second"));
+}
+
+}  // namespace
