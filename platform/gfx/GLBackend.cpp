@@ -36,6 +36,16 @@ GLuint compile(GLenum kind, const std::string& text, std::string& log) {
 // Most pixels premultiplied at once for an upload.
 constexpr size_t kUploadBandPixels = size_t(1) << 20;
 
+// Turns the vertex attribute arrays off: those `enabled` marks, or with `all` every one the
+// bookkeeping covers.
+void disableAttributeArrays(std::array<bool, 32>& enabled, bool all) {
+    GLint count = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
+    for (GLuint a = 0; a < enabled.size() && GLint(a) < count; ++a)
+        if (all || enabled[a]) glDisableVertexAttribArray(a);
+    enabled.fill(false);
+}
+
 }  // namespace
 
 struct GLBackend::Impl {
@@ -111,6 +121,9 @@ GLBackend::GLBackend() : impl_(std::make_unique<Impl>()) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    // `enabled` starts all off: make the context agree, whatever an earlier user of it left on
+    // (an array left pointing into a deleted buffer is read as client memory).
+    disableAttributeArrays(impl_->enabled, true);
 
     // The stencil writer for rotated clips.
     std::string log;
@@ -132,6 +145,8 @@ GLBackend::GLBackend() : impl_(std::make_unique<Impl>()) {
 }
 
 GLBackend::~GLBackend() {
+    // The context outlives the backend: leave no array on that points into the buffers below.
+    disableAttributeArrays(impl_->enabled, false);
     for (auto& [k, p] : impl_->programs)
         if (p->id) glDeleteProgram(p->id);
     if (impl_->stencilProgram.id) glDeleteProgram(impl_->stencilProgram.id);

@@ -1,12 +1,13 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "support/GLContext_support.h"
 #include "platform/display/DisplayRenderer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
 #include "runtime/Trace.h"
+#include "support/GLContext_support.h"
 
 using namespace gfx;
 
@@ -120,6 +121,52 @@ TEST_F(GLRender, ProgramsAreSharedByText) {
     EXPECT_TRUE(backend->prepareShader(*a));
     EXPECT_TRUE(backend->prepareShader(*b));
     EXPECT_LE(backend->programCount(), before + 1);
+}
+
+// The vertex attribute arrays switched on in the context, by index.
+std::vector<GLuint> enabledArrays() {
+    GLint count = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
+    std::vector<GLuint> on;
+    for (GLuint a = 0; GLint(a) < count; ++a) {
+        GLint enabled = 0;
+        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        if (enabled) on.push_back(a);
+    }
+    return on;
+}
+
+// Backends come and go on one context (each screen check makes one): an array one of them leaves
+// on points into its deleted buffer, and the next one, drawing with another program, would read it.
+TEST_F(GLRender, EachBackendStartsAndLeavesTheContextWithoutAttributeArrays) {
+    auto streaming = rt::make<GraphicsShader>(
+        "", "#pragma header\nattribute float alpha;\nattribute vec4 tint;\nvoid main(void) {\n#pragma body\n}\n");
+    ShaderSnapshot snap;
+    snap.capture(*streaming);
+    {
+        auto target = renderer->createTarget(8, 8);
+        renderer->beginFrame(8, 8);
+        renderer->pushTarget(*target, 0xFF000000u);
+        DrawParams p;
+        p.shader = streaming.get();
+        p.snapshot = &snap;
+        double rects[4] = {0, 0, 4, 4};
+        double at[6] = {1, 0, 0, 1, 0, 0};
+        renderer->drawQuads(p, rects, 4, nullptr, 0, at, 6);
+        renderer->readPixels();
+        renderer->popTarget();
+        renderer->endFrame();
+    }
+    EXPECT_FALSE(enabledArrays().empty());  // drawing streams through arrays
+    renderer.reset();
+    backend.reset();
+    EXPECT_EQ(enabledArrays(), std::vector<GLuint>{}) << "after the backend is gone";
+
+    // Someone else's arrays left on: a new backend turns them off before it counts on them being off.
+    for (GLuint a : {1u, 2u, 3u}) glEnableVertexAttribArray(a);
+    backend = std::make_unique<GLBackend>();
+    renderer = std::make_unique<Renderer>(*backend);
+    EXPECT_EQ(enabledArrays(), std::vector<GLuint>{}) << "once a backend is made";
 }
 
 TEST_F(GLRender, RotatedScrollRectClipsThroughTheStencil) {
