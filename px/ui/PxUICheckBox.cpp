@@ -1,6 +1,10 @@
 // PxUICheckBox: the box, the tick and the click.
 #include "px/ui/PxUICheckBox.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text/TextField.h"
 #include "px/ui/PxUI.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -31,13 +35,17 @@ PxUICheckBox::PxUICheckBox(double x, double y, const rt::Value& boxGraphic, cons
             if (PxUICheckBox* c = self.get()) c->clicked();
         },
         false, false);
-    double gap = 3, w = box->get_width() + gap + std::max(0, labelW), h = box->get_height();
+    auto caption = rt::make<PxUIText>(0, 0, labelW, label.value_or(""), 8);
+    caption->setFormat(std::nullopt, 8, PxUIText::TEXT_COLOR, std::string("left"));
+    // The box answers clicks on itself and on its caption's words, not on the rest of the
+    // caption's room, where a screen may put the next widget.
+    const double words = caption->textField ? caption->textField->get_textWidth() + 2 * text::TextField::kGutter : 0;
+    double gap = 3, w = box->get_width() + gap + std::min(double(std::max(0, labelW)), std::ceil(words));
+    double h = box->get_height();
     button->makeGraphic(rt::toInt(w), rt::toInt(h), 0, false,
                         "kit-check-box-hit:" + std::to_string(rt::toInt(w)) + "x" + std::to_string(rt::toInt(h)));
     button->broadcastToPxUI = false;
     button->labelAlphas = {1, 1, 1};
-    auto caption = rt::make<PxUIText>(0, 0, labelW, label.value_or(""), 8);
-    caption->setFormat(std::nullopt, 8, PxUIText::TEXT_COLOR, std::string("left"));
     button->set_label(caption);
     double ly = (h - caption->get_height()) / 2;
     for (auto& offset : button->labelOffsets) offset->set(box->get_width() + gap, ly);

@@ -1,7 +1,8 @@
 // PxUICheckBox: the widget kit's check box: a box, a tick shown while `checked`, and a caption,
-// all over one invisible button that covers box and caption. A click toggles `checked`, then runs
-// `callback`, then sends the kit event "click_check_box" with the new state; setting `checked`
-// from code does neither. Owns its box, tick and button (which owns the caption).
+// all over one invisible button that covers the box and the caption's words (not the rest of the
+// caption's room, `labelW`, where a screen may place the next widget). A click toggles `checked`,
+// then runs `callback`, then sends the kit event "click_check_box" with the new state; setting
+// `checked` from code does neither. Owns its box, tick and button (which owns the caption).
 #pragma once
 
 #include <functional>

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/gfx/BitmapData.h"
 #include "px/PxG.h"
 #include "px/input/PxInput.h"
 #include "px/input/keyboard/PxKeyboard.h"
@@ -50,9 +51,8 @@ rt::Ref<PxUIButton> makeRow(double x, double y, double w, std::function<void()> 
     row->broadcastToPxUI = false;
     row->loadGraphicSlice9({"px/px-ui/img/invis.png", "px/px-ui/img/hilight.png", "px/px-ui/img/hilight.png"},
                            int32_t(w), int32_t(kRowH - 2), {{1, 1, 3, 3}});
-    row->up_color = int32_t(0xFF000000);
-    row->over_color = int32_t(0xFFFFFFFF);
-    row->down_color = int32_t(0xFFFFFFFF);
+    // Dark on the light highlight and on the selected row's bar too.
+    row->up_color = row->over_color = row->down_color = PxUIFileDialog::ROW_TEXT_COLOR;
     // One line as wide as the row (the label was made at the kit button's width), so a long name
     // never runs over the next row.
     if (PxUIText* t = row->textLabel()) {
@@ -125,10 +125,21 @@ void PxUIFileDialog::create() {
     folderText->set_wordWrap(false);
     add(folderText.get());
 
+    selectionBar = rt::make<PxSprite>(left, py0 + 56);
+    const int32_t barW = rt::toInt(inner), barH = rt::toInt(kRowH - 2);
+    selectionBar->makeGraphic(barW, barH, SELECTED_FRAME_COLOR, false,
+                              "kit-file-row-selected:" + std::to_string(barW) + "x" + std::to_string(barH));
+    if (auto pixels = selectionBar->get_pixels()) {
+        pixels->fillRect(gfx::Rectangle(1, 1, barW - 2, barH - 2), uint32_t(SELECTED_COLOR));
+        selectionBar->dirty = true;
+    }
+    selectionBar->visible = false;
+    add(selectionBar.get());
+
     rt::WeakRef<PxUIFileDialog> self(this);
     for (int32_t i = 0; i < VISIBLE_ROWS; ++i) {
         auto row = makeRow(left, py0 + 56 + i * kRowH, inner, [self, i] {
-            if (PxUIFileDialog* d = self.get()) d->pickEntry(d->firstShown + i);
+            if (PxUIFileDialog* d = self.get()) d->rowClicked(i);
         });
         rows.push_back(row);
         add(row.get());
@@ -139,6 +150,13 @@ void PxUIFileDialog::create() {
     nameLabel->set_color(int32_t(0xFF000000));
     add(nameLabel.get());
     nameInput = rt::make<PxUIInputText>(left + 70, bottom, rt::toInt(inner - 70), request_.proposedName, 8);
+    // A name typed is what OK and Enter take, not the folder selected before.
+    nameInput->callback = [self](const std::string&) {
+        if (PxUIFileDialog* d = self.get()) {
+            d->selected = -1;
+            d->showRows();
+        }
+    };
     add(nameInput.get());
 
     messageText = rt::make<PxUIText>(left, bottom + 56, inner - 200, std::string(), 8);
@@ -178,6 +196,8 @@ void PxUIFileDialog::create() {
 void PxUIFileDialog::listFolder() {
     entries.clear();
     firstShown = 0;
+    selected = -1;
+    lastClickEntry_ = -1;
     fs::path here(folder);
     if (here.has_parent_path() && here.parent_path() != here) entries.push_back({"..", true});
     std::vector<Entry> folders, files;
@@ -203,17 +223,37 @@ void PxUIFileDialog::listFolder() {
 }
 
 void PxUIFileDialog::showRows() {
+    if (selectionBar) selectionBar->visible = false;
     for (int32_t i = 0; i < int32_t(rows.size()); ++i) {
         const int32_t index = firstShown + i;
         PxUIButton* row = rows[size_t(i)].get();
         const bool used = index < int32_t(entries.size());
         row->set_visible(used);
         row->set_active(used);
+        if (index == selected && selectionBar) {
+            selectionBar->set_x(row->x);
+            selectionBar->set_y(row->y);
+            selectionBar->visible = used;
+        }
         if (used) {
             const Entry& e = entries[size_t(index)];
             const std::string shown = e.folder ? e.name + "/" : e.name;
             row->set_text(row->textLabel() ? fitted(*row->textLabel(), shown, 8) : shown);
         }
+    }
+}
+
+void PxUIFileDialog::rowClicked(int32_t row) {
+    const int32_t index = firstShown + row;
+    const bool second = index == lastClickEntry_ && clock_ - lastClickTime_ <= DOUBLE_CLICK;
+    lastClickEntry_ = index;
+    lastClickTime_ = clock_;
+    if (second) {
+        // A third click starts over, also in the folder the second one opened.
+        lastClickEntry_ = -1;
+        openEntry(index);
+    } else {
+        pickEntry(index);
     }
 }
 
@@ -233,17 +273,26 @@ void PxUIFileDialog::enterFolder(const std::string& path) {
 void PxUIFileDialog::pickEntry(int32_t index) {
     if (answered_ || index < 0 || index >= int32_t(entries.size())) return;
     const Entry e = entries[size_t(index)];
+    selected = index;
+    if (!e.folder) {
+        nameInput->set_text(e.name);
+        nameInput->set_caretIndex(int32_t(e.name.size()));
+    }
+    messageText->set_text("");
+    showRows();
+}
+
+void PxUIFileDialog::openEntry(int32_t index) {
+    if (answered_ || index < 0 || index >= int32_t(entries.size())) return;
+    const Entry e = entries[size_t(index)];
     if (e.folder) {
         enterFolder(e.name);
         return;
     }
-    if (nameInput->get_text() == e.name) {
-        accept();
-        return;
-    }
     nameInput->set_text(e.name);
     nameInput->set_caretIndex(int32_t(e.name.size()));
-    messageText->set_text("");
+    selected = -1;
+    accept();
 }
 
 void PxUIFileDialog::selectFilter(int32_t index) {
@@ -254,6 +303,10 @@ void PxUIFileDialog::selectFilter(int32_t index) {
 
 void PxUIFileDialog::accept() {
     if (answered_) return;
+    if (selected >= 0 && selected < int32_t(entries.size()) && entries[size_t(selected)].folder) {
+        enterFolder(entries[size_t(selected)].name);
+        return;
+    }
     const std::string name = nameInput->get_text();
     if (name.empty()) {
         messageText->set_text(isSave() ? "Type a file name" : "Choose a file");
@@ -305,6 +358,7 @@ void PxUIFileDialog::finish(const display::FileDialogResult& result) {
 
 void PxUIFileDialog::update(double elapsed) {
     rt::Ref<PxUIFileDialog> keep(this);
+    clock_ += elapsed;
     PxUISubState::update(elapsed);
     if (answered_ || !exists) return;
     if (PxG::mouse && PxG::mouse->wheel != 0 && !(filterList && filterList->dropPanel->visible)) {
@@ -330,6 +384,7 @@ void PxUIFileDialog::destroy() {
     }
     PxUISubState::destroy();
     titleText = folderText = messageText = nullptr;
+    selectionBar = nullptr;
     rows.clear();
     filterList = nullptr;
     nameInput = nullptr;
@@ -339,11 +394,14 @@ void PxUIFileDialog::destroy() {
 RT_REGISTER_CLASS(PxUIFileDialog, "px.ui.PxUIFileDialog", PxUISubState) {
     b.field("folder", &PxUIFileDialog::folder);
     b.field("firstShown", &PxUIFileDialog::firstShown);
+    b.field("selected", &PxUIFileDialog::selected);
     b.field("filterIndex", &PxUIFileDialog::filterIndex);
     b.field("nameInput", &PxUIFileDialog::nameInput);
     b.method("accept", &PxUIFileDialog::accept);
     b.method("cancel", &PxUIFileDialog::cancel);
     b.method("enterFolder", &PxUIFileDialog::enterFolder);
+    b.method("pickEntry", &PxUIFileDialog::pickEntry);
+    b.method("openEntry", &PxUIFileDialog::openEntry);
 }
 
 }  // namespace px

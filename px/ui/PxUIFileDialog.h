@@ -22,6 +22,13 @@ class PxUIFileDialog : public PxUISubState {
     RT_CLASS(PxUIFileDialog)
 public:
     static constexpr int32_t VISIBLE_ROWS = 12;
+    // Two clicks on one row within this many seconds open it.
+    static constexpr double DOUBLE_CLICK = 0.5;
+    // The selected row's bar: light, so the row's dark name reads on it (also with the highlight
+    // of the mouse over it), and framed in a darker blue, so it tells from the hovered row.
+    static constexpr int32_t SELECTED_COLOR = int32_t(0xFFB4CCF8);
+    static constexpr int32_t SELECTED_FRAME_COLOR = int32_t(0xFF2F5FA8);
+    static constexpr int32_t ROW_TEXT_COLOR = int32_t(0xFF000000);
 
     struct Entry {
         std::string name;  // as listed: "..", a folder's name, a file's name
@@ -39,12 +46,16 @@ public:
     // names starting with "." are left out.
     std::vector<Entry> entries;
     int32_t firstShown = 0;
+    // The entry a click selected, or -1. Typing a name clears it; a new folder starts without one.
+    int32_t selected = -1;
     int32_t filterIndex = 0;
     std::vector<display::FileDialogFilter> filters;
 
     rt::Ref<PxUIText> titleText;
     rt::Ref<PxUIText> folderText;
     rt::Ref<PxUIText> messageText;
+    // Behind the selected row, hidden while none is selected or while it is scrolled away.
+    rt::Ref<PxSprite> selectionBar;
     std::vector<rt::Ref<PxUIButton>> rows;
     rt::Ref<PxUIDropDownMenuCustom> filterList;
     rt::Ref<PxUIInputText> nameInput;
@@ -57,12 +68,14 @@ public:
 
     // What the widgets do, callable from code.
     void enterFolder(const std::string& path);
-    // A folder is entered; a file's name goes to the name field, and a second pick of the same
-    // file accepts it.
+    // What one click on a row does: selects the entry; a file's name goes to the name field.
     void pickEntry(int32_t index);
+    // What a double-click (or Enter on the selected row) does: a folder is entered, a file chosen.
+    void openEntry(int32_t index);
     void selectFilter(int32_t index);
-    // OK: a folder typed or picked is entered; an open dialog wants an existing file, a save
-    // dialog a name; otherwise the message says what is missing and the dialog stays.
+    // OK and Enter: the selected folder, or a folder typed, is entered; an open dialog wants an
+    // existing file, a save dialog a name; otherwise the message says what is missing and the
+    // dialog stays.
     void accept();
     void cancel();
     bool isAnswered() const { return answered_; }
@@ -71,11 +84,16 @@ public:
 private:
     void listFolder();
     void showRows();
+    // A click released on row `row` (of those shown): the second within DOUBLE_CLICK opens it.
+    void rowClicked(int32_t row);
     void finish(const display::FileDialogResult& result);
 
     display::FileDialogRequest request_;
     std::function<void(const std::string&)> onFolder_;
     bool answered_ = false;
+    double clock_ = 0;
+    int32_t lastClickEntry_ = -1;
+    double lastClickTime_ = 0;
 };
 
 }  // namespace px

@@ -36,6 +36,9 @@ app::Window* appWindow() {
 
 constexpr int32_t kBorderColor = int32_t(0xFF000000);
 constexpr int32_t kSelectionColor = int32_t(0xFF80B0FF);
+// From the box's left edge to the pen: the border, a pixel for the ink the small face puts left of
+// the pen, and a pixel of air, so the first letter neither loses a column nor touches the border.
+constexpr double kPenInset = 3;
 
 }  // namespace
 
@@ -289,8 +292,9 @@ void PxUIInputText::refresh() {
     if (textDisplay->get_text() != shown) textDisplay->set_text(shown);
     text::TextField& field = *textDisplay->textField;
 
-    // Scroll so that the caret stays inside the box, and no further than the text needs.
-    const double inner = boxWidth_ - 4;
+    // Scroll so that the caret stays inside the box, and no further than the text needs. The pen
+    // stands kPenInset in from the box's left edge and the caret at most as far from its right.
+    const double inner = boxWidth_ - 2 * kPenInset;
     auto caretBox = field.getCaretBounds(caretAt);
     double caretX = caretBox->x - text::TextField::kGutter;
     double textW = field.get_textWidth();
@@ -298,10 +302,15 @@ void PxUIInputText::refresh() {
     if (caretX < scrollX_) scrollX_ = caretX;
     scrollX_ = std::clamp(scrollX_, 0.0, std::max(0.0, textW - inner + 1));
 
-    double left = background->x + 2 - text::TextField::kGutter;
+    double left = background->x + kPenInset - text::TextField::kGutter;
     textDisplay->x = left - scrollX_;
     textDisplay->y = background->y + 1;
-    textDisplay->set_clipRect(rt::make<PxRect>(scrollX_ + text::TextField::kGutter, 0, inner, double(boxHeight_ - 2)));
+    // The text shows through the whole inside of the border, not only from its first pen position:
+    // ink left of the pen (a negative bearing, the antialiased or hinted column of a small face)
+    // falls between the border and the pen, and so does the ink a scrolled text has right of its
+    // last advance.
+    const double insideLeft = background->x + 1 - textDisplay->x;
+    textDisplay->set_clipRect(rt::make<PxRect>(insideLeft, 0, double(boxWidth_ - 2), double(boxHeight_ - 2)));
 
     caret->x = textDisplay->x + caretBox->x;
     caret->y = textDisplay->y + caretBox->y;

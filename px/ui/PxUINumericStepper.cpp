@@ -41,7 +41,8 @@ int32_t fieldWidthFor(const PxUINumericStepper& stepper) {
     probe->set_text(stepper.formatted(stepper.max));
     if (probe->textField) widest = std::max(widest, probe->textField->get_textWidth());
     probe->destroy();
-    return std::clamp(rt::toInt(std::ceil(std::min(widest, 1e4))) + 5, kFieldWidth, kMaxFieldWidth);
+    // The field's insets (three pixels each side of the text) and its border's inner column.
+    return std::clamp(rt::toInt(std::ceil(std::min(widest, 1e4))) + 7, kFieldWidth, kMaxFieldWidth);
 }
 
 }  // namespace

@@ -109,7 +109,11 @@ void CharacterEditorState::addCharacterUI() {
     noAntialiasingCheckBox->set_checked(char_->noAntialiasing);
     positionXStepper = rt::make<px::PxUINumericStepper>(flipXCheckBox->x + 110, flipXCheckBox->y, 10,
                                                         elementOf(char_->positionArray, 0), -9000, 9000, 0);
-    positionYStepper = rt::make<px::PxUINumericStepper>(positionXStepper->x + 60, positionXStepper->y, 10,
+    // A kit stepper (a field of at least 25 pixels and two 20-pixel buttons) is wider than the
+    // 60 and 65 pixels these rows were drawn with: each stands a small gap right of the one before.
+    constexpr double kStepperGap = 5;
+    auto rightOf = [](px::PxUINumericStepper& s) { return s.x + s.get_width() + kStepperGap; };
+    positionYStepper = rt::make<px::PxUINumericStepper>(rightOf(*positionXStepper), positionXStepper->y, 10,
                                                         elementOf(char_->positionArray, 1), -9000, 9000, 0);
     positionCameraXStepper = rt::make<px::PxUINumericStepper>(positionXStepper->x, positionXStepper->y + 40, 10,
                                                               elementOf(char_->cameraPosition, 0), -9000, 9000, 0);
@@ -122,9 +126,9 @@ void CharacterEditorState::addCharacterUI() {
     };
     healthColorStepperR = rt::make<px::PxUINumericStepper>(singDurationStepper->x, save->y, 20, color(0), 0, 255, 0);
     healthColorStepperG =
-        rt::make<px::PxUINumericStepper>(singDurationStepper->x + 65, save->y, 20, color(1), 0, 255, 0);
+        rt::make<px::PxUINumericStepper>(rightOf(*healthColorStepperR), save->y, 20, color(1), 0, 255, 0);
     healthColorStepperB =
-        rt::make<px::PxUINumericStepper>(singDurationStepper->x + 130, save->y, 20, color(2), 0, 255, 0);
+        rt::make<px::PxUINumericStepper>(rightOf(*healthColorStepperG), save->y, 20, color(2), 0, 255, 0);
 
     caption(*page, 15, imageInputText->y, "Image file name:");
     caption(*page, 15, healthIconInputText->y, "Health icon name:");

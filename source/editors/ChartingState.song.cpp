@@ -86,7 +86,10 @@ void ChartingState::addSongUI() {
     UI_songTitle = rt::make<px::PxUIInputText>(10, 10, 70, textOf(chart()->get("song")), 8);
     blockPressWhileTypingOn.push_back(UI_songTitle);
 
-    auto voices = rt::make<px::PxUICheckBox>(10, 25, rt::Value(), rt::Value(), "Has voice track", 100);
+    // Two pixels under the name field: the kit's field is taller than the 15 pixels this row was
+    // drawn with, and the box would sit on its lower edge.
+    auto voices = rt::make<px::PxUICheckBox>(10, UI_songTitle->y + UI_songTitle->boxHeight() + 2, rt::Value(),
+                                             rt::Value(), "Has voice track", 100);
     voices->set_checked(chart()->get("needsVoices").asBool());
     rt::WeakRef<px::PxUICheckBox> weakVoices(voices.get());
     voices->callback = [this, weakVoices] {

@@ -13,6 +13,7 @@
 #include "px/PxGame.h"
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/ui/PxSoundTray.h"
+#include "px/ui/PxUIInputText.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
@@ -247,7 +248,11 @@ void SoundFrontEnd::update(double elapsed) {
     if (rt::Ref<PxSound> m = music; m && m->active) m->update(elapsed);
     if (list && list->active) list->update(elapsed);
 
-    if (anyJustReleased(muteKeys)) {
+    // While a kit text field has the focus the keys type into it, on any screen: "-" and "0" are
+    // text there, not the volume.
+    if (PxUIInputText::typing()) {
+        // Nothing to do; the key poll below still follows the keys.
+    } else if (anyJustReleased(muteKeys)) {
         toggleMuted();
     } else if (anyJustReleased(volumeUpKeys)) {
         changeVolume(0.1);

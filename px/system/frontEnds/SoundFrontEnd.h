@@ -87,7 +87,8 @@ public:
     double get_volume() const { return volume; }
     double set_volume(double v);
     void showSoundTray(bool up = false);
-    // Music, then the list, then the volume keys (one action per step).
+    // Music, then the list, then the volume keys (one action per step; none while a kit text
+    // field has the focus, where the keys type).
     void update(double elapsed) override;
     void onFocusLost() override;
     void onFocus() override;

@@ -15,6 +15,7 @@
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/ui/PxUIConfirm.h"
 #include "px/ui/PxUIFileDialogBackend.h"
 
@@ -66,6 +67,11 @@ protected:
         px::PxUIButton* row = dialog()->rows[size_t(i)].get();
         click(int(row->x) + 20, int(row->y) + 8);
     }
+    // Two clicks, three steps apart: well within a double-click.
+    void doubleClickRow(int32_t i) {
+        clickRow(i);
+        clickRow(i);
+    }
     void clickButton(px::PxUIButton* b) { click(int(b->x) + 10, int(b->y) + 8); }
 };
 
@@ -82,10 +88,10 @@ TEST_F(FileDialogTest, ListsFoldersAndFilteredFilesThenOpensThePickedFile) {
     EXPECT_EQ(listed(), (std::vector<std::string>{"../", "sub/", "b.txt"}));
     d->selectFilter(0);
 
-    clickRow(1);  // into "sub"
+    doubleClickRow(1);  // into "sub"
     EXPECT_EQ(d->folder, (dir / "sub").string());
     EXPECT_EQ(listed(), (std::vector<std::string>{"../", "c.json"}));
-    clickRow(0);  // back up
+    doubleClickRow(0);  // back up
     EXPECT_EQ(d->folder, dir.string());
 
     clickRow(3);
@@ -110,12 +116,13 @@ TEST_F(FileDialogTest, MissingChoicesKeepItOpenAndKeysAnswer) {
     EXPECT_TRUE(events.empty());
     ASSERT_EQ(dialog(), d);
 
-    // A folder typed as the name is entered; picking the same file twice accepts it.
+    // A folder typed as the name is entered; Enter on a picked file accepts it.
     d->nameInput->set_text("sub");
     tap(SDLK_RETURN);
     EXPECT_EQ(d->folder, (dir / "sub").string());
     d->pickEntry(1);
-    d->pickEntry(1);
+    EXPECT_TRUE(events.empty());
+    tap(SDLK_RETURN);
     EXPECT_EQ(events, std::vector<std::string>{"select"});
     EXPECT_EQ(file->name, "c.json");
     g.step();
@@ -232,7 +239,7 @@ TEST_F(FileDialogTest, ItDrawsAndClicksOnItsOwnCameraAboveTheScreensCameras) {
     ASSERT_EQ(d->get_cameras()->length(), 1);
     EXPECT_EQ(d->get_cameras()->get(0).object(), d->topCamera.get());
 
-    clickRow(1);  // "sub", where it shows
+    doubleClickRow(1);  // "sub", where it shows
     EXPECT_EQ(d->folder, (dir / "sub").string());
 
     d->nameInput->set_text("c.json");
@@ -281,6 +288,83 @@ TEST_F(FileDialogTest, LongNamesStayOnTheirRow) {
     EXPECT_TRUE(path.starts_with("...")) << path;
     EXPECT_TRUE(path.ends_with(std::string(20, 'e'))) << path;
     EXPECT_LE(d->folderText->get_height(), shortRow->get_height() + 2);
+    d->cancel();
+    g.step();
+}
+
+// One click selects a row (a file's name goes to the field) and opens nothing; a double-click or
+// Enter opens it: a folder one level deep, not two, a file chosen. Two clicks further apart than a
+// double-click only select; a name typed after selecting a folder is what Enter takes.
+TEST_F(FileDialogTest, OneClickSelectsADoubleClickOrEnterOpens) {
+    fs::create_directories(dir / "sub" / "deeper");
+    PxUIFileDialog* d = openBrowse({rt::make<FileFilter>("JSON", "json")});
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(listed(), (std::vector<std::string>{"../", "sub/", "Z.JSON", "a.json"}));
+
+    clickRow(1);
+    EXPECT_EQ(d->folder, dir.string()) << "one click opens nothing";
+    EXPECT_EQ(d->selected, 1);
+    clickRow(3);
+    EXPECT_EQ(d->selected, 3);
+    EXPECT_EQ(d->nameInput->get_text(), "a.json");
+    EXPECT_TRUE(events.empty()) << "one click on a file chooses nothing";
+
+    // Slow clicks: each only selects.
+    clickRow(1);
+    for (int i = 0; i < 40; ++i) g.step();
+    clickRow(1);
+    EXPECT_EQ(d->folder, dir.string());
+
+    clickRow(0);
+    doubleClickRow(1);
+    EXPECT_EQ(d->folder, (dir / "sub").string()) << "one folder deep";
+    EXPECT_EQ(listed(), (std::vector<std::string>{"../", "deeper/", "c.json"}));
+    EXPECT_EQ(d->selected, -1);
+
+    // Enter opens the selected folder, then (back up) goes by the typed name instead.
+    clickRow(1);
+    tap(SDLK_RETURN);
+    EXPECT_EQ(d->folder, (dir / "sub" / "deeper").string());
+    doubleClickRow(0);
+    EXPECT_EQ(d->folder, (dir / "sub").string());
+    clickRow(1);  // "deeper/" selected
+    click(int(d->nameInput->x) + 5, int(d->nameInput->y) + 5);
+    ASSERT_TRUE(d->nameInput->get_hasFocus());
+    tap(SDLK_a, KMOD_CTRL);  // over the name an earlier click put there
+    type("c.json");
+    EXPECT_EQ(d->selected, -1) << "typing a name drops the selection";
+    tap(SDLK_RETURN);
+    EXPECT_EQ(events, std::vector<std::string>{"select"});
+    EXPECT_EQ(file->name, "c.json");
+    g.step();
+
+    // A double-click on a file chooses it.
+    d = openBrowse({rt::make<FileFilter>("JSON", "json")});
+    ASSERT_NE(d, nullptr);
+    doubleClickRow(2);  // "c.json" in "sub", where the last dialog ended
+    EXPECT_EQ(events, (std::vector<std::string>{"select", "select"}));
+    EXPECT_EQ(file->name, "c.json");
+}
+
+// Typing "-" and "0" into the name field types them; the volume and mute stay.
+TEST_F(FileDialogTest, TheVolumeKeysTypeIntoTheNameField) {
+    px::SoundFrontEnd* sound = px::SoundFrontEnd::get();
+    ASSERT_NE(sound, nullptr);
+    sound->set_volume(0.5);
+    sound->muted = false;
+    PxUIFileDialog* d = openBrowse({});
+    ASSERT_NE(d, nullptr);
+    click(int(d->nameInput->x) + 5, int(d->nameInput->y) + 5);
+    ASSERT_TRUE(d->nameInput->get_hasFocus());
+    for (auto [sym, text] : {std::pair{SDLK_MINUS, "-"}, std::pair{SDLK_0, "0"}, std::pair{SDLK_KP_MINUS, "-"}}) {
+        keyEvent(true, sym);
+        type(text);
+        keyEvent(false, sym);
+        g.step();
+    }
+    EXPECT_EQ(d->nameInput->get_text(), "-0-");
+    EXPECT_DOUBLE_EQ(sound->volume, 0.5);
+    EXPECT_FALSE(sound->muted);
     d->cancel();
     g.step();
 }

@@ -7,6 +7,7 @@
 #include "UIGame.h"
 #include "platform/os/Os.h"
 #include "platform/text/TextField.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/ui/PxUI.h"
 
 using px::PxUIInputText;
@@ -211,6 +212,41 @@ TEST_F(InputTextTest, TheFocusPassesFromFieldToFieldInOneClick) {
     EXPECT_EQ(other->get_text(), "second!");
     EXPECT_EQ(field->get_text(), "");
     other->set_hasFocus(false);
+}
+
+// The volume and mute keys are text while a field has the focus, on any screen: "-" does not lower
+// the volume and "0" does not mute; without the focus they are the volume's again.
+TEST_F(InputTextTest, TheVolumeAndMuteKeysTypeWhileAFieldHasTheFocus) {
+    px::SoundFrontEnd* sound = px::SoundFrontEnd::get();
+    ASSERT_NE(sound, nullptr);
+    sound->set_volume(0.5);
+    sound->muted = false;
+    struct Key {
+        SDL_Keycode sym;
+        const char* text;
+    };
+    const Key keys[] = {{SDLK_MINUS, "-"},    {SDLK_0, "0"},    {SDLK_EQUALS, "="},
+                        {SDLK_KP_MINUS, "-"}, {SDLK_KP_0, "0"}, {SDLK_KP_PLUS, "+"}};
+    clickField();
+    std::string typed;
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.text);
+        keyEvent(true, k.sym);
+        type(k.text);
+        keyEvent(false, k.sym);
+        g.step();
+        typed += k.text;
+        EXPECT_EQ(field->get_text(), typed);
+        EXPECT_DOUBLE_EQ(sound->volume, 0.5);
+        EXPECT_FALSE(sound->muted);
+    }
+    click(600, 400);  // the focus goes
+    ASSERT_FALSE(field->get_hasFocus());
+    tap(SDLK_MINUS);
+    EXPECT_NEAR(sound->volume, 0.4, 1e-9);
+    tap(SDLK_0);
+    EXPECT_TRUE(sound->muted);
+    EXPECT_EQ(field->get_text(), typed);
 }
 
 }  // namespace
