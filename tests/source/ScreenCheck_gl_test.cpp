@@ -181,10 +181,18 @@ TEST_F(ScreenCheckTest, ReportsWhatIsCutCoveredOrOnTopOfAnother) {
         std::erase_if(found, [&](const std::string& f) { return f.find(c.check) == std::string::npos; });
         if (!c.fault) {
             EXPECT_EQ(found, std::vector<std::string>{});
-            continue;
+        } else {
+            ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+            EXPECT_NE(found[0].find(c.fault), std::string::npos) << found[0];
         }
-        ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
-        EXPECT_NE(found[0].find(c.fault), std::string::npos) << found[0];
+        // The texts drawn in the marker colour for the check are drawn in their own again after it.
+        step();
+        rt::Ref<gfx::BitmapData> after = check->picture();
+        ASSERT_NE(after, nullptr);
+        int marker = 0;
+        for (int y = 0; y < after->get_height(); ++y)
+            for (int x = 0; x < after->get_width(); ++x) marker += (after->getPixel32(x, y) & 0xFFFFFF) == 0xFF00FF;
+        EXPECT_EQ(marker, 0) << "pixels in the marker colour";
     }
 }
 
