@@ -14,6 +14,7 @@
 #include "../RenderTarget_support.h"
 #include "UIGame.h"
 #include "platform/gfx/Renderer.h"
+#include "px/input/mouse/PxMouse.h"
 #include "px/ui/PxUIFileDialog.h"
 #include "support/GLContext_support.h"
 
@@ -43,6 +44,9 @@ protected:
     // The context first: the headless game made with the fixture would turn video off for it.
     static void SetUpTestSuite() { testsupport::ensureGLContext(); }
     void SetUp() override {
+        // A window shown by an earlier test may leave a focus loss in the system's queue, which
+        // would pause this game; the engine's globals go back to their defaults with the game.
+        px::PxG::autoPause = false;
         UIGameTest::SetUp();
         if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
         dir = fs::temp_directory_path() / ("px_file_dialog_gl_" + std::to_string(::getpid()));
@@ -62,6 +66,8 @@ protected:
         fs::remove_all(dir);
     }
     rt::Ref<gfx::BitmapData> picture() {
+        // The cursor's own black and white would count as a row's ink.
+        if (px::PxG::mouse) px::PxG::mouse->set_visible(false);
         const bool tile = px::PxG::renderTile, blit = px::PxG::renderBlit;
         px::PxG::renderTile = true;
         px::PxG::renderBlit = false;
@@ -71,7 +77,8 @@ protected:
         px::PxG::renderBlit = blit;
         return pixels;
     }
-    // The contrast of a row's strongest ink against the colour most of the row has.
+    // The contrast of the strongest ink of a row's name (inside its label's box, within the row)
+    // against the colour most of the row has.
     double rowContrast(const gfx::BitmapData& pixels, px::PxUIButton& row) {
         const int x0 = int(row.x), y0 = int(row.y), x1 = x0 + int(row.get_width()), y1 = y0 + int(row.get_height());
         std::map<uint32_t, int> counts;
@@ -79,8 +86,14 @@ protected:
             for (int x = x0; x < x1; ++x) ++counts[pixels.getPixel32(x, y) | 0xFF000000u];
         uint32_t background =
             std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        px::PxUIText* label = row.textLabel();
+        EXPECT_NE(label, nullptr);
+        if (!label) return 0;
+        const int lx0 = std::max(x0, int(label->x)), lx1 = std::min(x1, int(label->x + label->get_width()));
+        const int ly0 = std::max(y0, int(label->y)), ly1 = std::min(y1, int(label->y + label->get_height()));
         double best = 1;
-        for (const auto& [color, n] : counts) best = std::max(best, contrast(color, background));
+        for (int y = ly0; y < ly1; ++y)
+            for (int x = lx0; x < lx1; ++x) best = std::max(best, contrast(pixels.getPixel32(x, y), background));
         return best;
     }
 };
