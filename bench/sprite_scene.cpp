@@ -122,24 +122,6 @@ int main(int argc, char** argv) {
     attributes.height = kHeight;
     application.createWindow(attributes);
 
-    // Taken first thing in each frame's "update": the frame's start and the previous frame's
-    // update time.
-    struct FrameStart {
-        double wallMs, cpuMs, previousUpdateCpuMs;
-    };
-    std::vector<FrameStart> starts;
-    rt::Ref<SceneState> state;
-    const auto t0 = std::chrono::steady_clock::now();
-    application.addEventListener(
-        app::Event::UPDATE,
-        [&](app::Event&) {
-            std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - t0;
-            starts.push_back({wall.count(), threadCpuMs(), state ? state->updateCpuMs : 0});
-            if (state) state->updateCpuMs = 0;
-            if (int(starts.size()) > kWarmUpFrames + kTimedFrames) application.exit(0);
-        },
-        1000);
-
     auto stage = rt::make<display::Stage>(kWidth, kHeight, 0xFF000000u);
     stage->attach(application);
     gfx::NullBackend nullBackend;
@@ -148,6 +130,31 @@ int main(int argc, char** argv) {
     if (nullRenderer) {
         application.addEventListener(app::Event::RENDER, [&](app::Event&) { stage->render(null); });
     }
+
+    // Taken first thing in each frame's "update": the frame's start and the previous frame's
+    // update time.
+    struct FrameStart {
+        double wallMs, cpuMs, previousUpdateCpuMs;
+    };
+    std::vector<FrameStart> starts;
+    rt::Ref<SceneState> state;
+    // The last frame's draw calls, read before the exit: the stage releases the window's renderer
+    // when the application exits.
+    int drawCalls = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    application.addEventListener(
+        app::Event::UPDATE,
+        [&](app::Event&) {
+            std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - t0;
+            starts.push_back({wall.count(), threadCpuMs(), state ? state->updateCpuMs : 0});
+            if (state) state->updateCpuMs = 0;
+            if (int(starts.size()) > kWarmUpFrames + kTimedFrames) {
+                if (gfx::Renderer* used = nullRenderer ? &null : stage->windowRenderer())
+                    drawCalls = used->stats().drawCalls;
+                application.exit(0);
+            }
+        },
+        1000);
 
     px::PxG::autoPause = false;
     auto game = rt::make<px::PxGame>(
@@ -161,8 +168,6 @@ int main(int argc, char** argv) {
     application.set_frameRate(0);  // frames back to back, as the other programs run
     application.exec();
 
-    gfx::Renderer* used = nullRenderer ? &null : stage->windowRenderer();
-    const int drawCalls = used ? used->stats().drawCalls : 0;
     // Frame i runs from starts[i] to starts[i + 1].
     double wall = 0, cpu = 0, update = 0;
     int frames = 0;

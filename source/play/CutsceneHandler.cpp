@@ -20,6 +20,20 @@ px::PxGroup* playStateGroup() {
     return dynamic_cast<px::PxGroup*>(PlayStateAccess::instance.get());
 }
 
+// The time of an entry of `timedEvents`; none when the entry is no list or its time no number.
+std::optional<double> timeOf(const rt::Value& entry) {
+    const rt::Array* pair = entry.array();
+    if (!pair) return std::nullopt;
+    const rt::Value time = pair->get(0);
+    if (!time.isNumber()) return std::nullopt;
+    return time.asFloat();
+}
+
+// A list read by name: null and anything else that is no list give an empty one.
+rt::Ref<rt::Array> listOrEmpty(const rt::Value& v) {
+    return v.isArray() ? rt::Ref<rt::Array>(v.array()) : rt::make<rt::Array>();
+}
+
 }  // namespace
 
 CutsceneHandler::CutsceneHandler() {
@@ -42,18 +56,21 @@ void CutsceneHandler::start() {
 }
 
 void CutsceneHandler::push(const rt::Ref<px::PxSprite>& spr) {
-    objects.push_back(spr);
+    objects->push(rt::Value(spr));
+}
+
+px::PxSprite* CutsceneHandler::object(int32_t index) const {
+    return dynamic_cast<px::PxSprite*>(objects->get(index).object());
 }
 
 void CutsceneHandler::timer(std::optional<double> time, Callback func) {
-    timedEvents.push_back({time, std::move(func)});
-    std::stable_sort(timedEvents.begin(), timedEvents.end(),
-                     [](const TimedEvent& a, const TimedEvent& b) { return sortByTime(a, b) < 0; });
+    timedEvents->push(rt::Value(rt::newArray({time ? rt::Value(*time) : rt::Value(), rt::toValue(func)})));
+    std::stable_sort(timedEvents->items.begin(), timedEvents->items.end(),
+                     [](const rt::Value& a, const rt::Value& b) { return sortByTime(a, b) < 0; });
 }
 
-int32_t CutsceneHandler::sortByTime(const TimedEvent& a, const TimedEvent& b) {
-    // An entry without a time sorts as 0, as a missing number compares.
-    const double ta = a.time.value_or(0), tb = b.time.value_or(0);
+int32_t CutsceneHandler::sortByTime(const rt::Value& a, const rt::Value& b) {
+    const double ta = timeOf(a).value_or(0), tb = timeOf(b).value_or(0);
     return ta < tb ? -1 : ta > tb ? 1 : 0;
 }
 
@@ -68,39 +85,48 @@ void CutsceneHandler::update(double elapsed) {
     cutsceneTime += elapsed;
     // The sprites the end destroys stay allocated until this update is over: events still due in
     // it fire after the end and may point at them (they find them destroyed).
-    std::vector<rt::Ref<px::PxSprite>> endedSprites;
+    std::vector<rt::Value> endedSprites;
     if (cutsceneTime >= endTime) endedSprites = end();
-    while (!timedEvents.empty() && timedEvents.front().time && *timedEvents.front().time <= cutsceneTime) {
-        Callback due = std::move(timedEvents.front().callback);
-        timedEvents.erase(timedEvents.begin());
-        if (due) due();
+    // The list is looked up again for each event: a callback may push into it or replace it.
+    for (;;) {
+        rt::Ref<rt::Array> events = timedEvents;
+        if (events->items.empty()) break;
+        const std::optional<double> time = timeOf(events->items.front());
+        if (!time || *time > cutsceneTime) break;
+        const rt::Value due = events->shift();
+        const rt::Value callback = due.array()->get(1);
+        if (callback.isFunction()) rt::callValue(callback, {});
     }
     if (ended_) {
         // Nothing fires after the ending update.
-        timedEvents.clear();
+        timedEvents->items.clear();
         onStart = nullptr;
     }
 }
 
-std::vector<rt::Ref<px::PxSprite>> CutsceneHandler::end() {
+std::vector<rt::Value> CutsceneHandler::end() {
     ended_ = true;
     if (finishCallback) finishCallback();
     if (finishCallback2) finishCallback2();
     px::PxGroup* state = playStateGroup();
-    std::vector<rt::Ref<px::PxSprite>> owned = std::move(objects);
-    objects.clear();
-    for (const auto& spr : owned) {
+    std::vector<rt::Value> owned(objects->items.begin(), objects->items.end());
+    objects->items.clear();
+    for (const rt::Value& value : owned) {
+        auto* spr = dynamic_cast<px::PxSprite*>(value.object());
+        if (!spr) continue;
         spr->kill();
-        if (state) state->remove(spr.get(), true);
+        if (state) state->remove(spr, true);
         spr->destroy();
     }
     kill();
     // The events due in this update (the start action among them when the end comes at once) still
     // fire after the end, so the destroy keeps them and the start callback for the caller.
-    std::vector<TimedEvent> due = std::move(timedEvents);
+    rt::Ref<rt::Array> events = timedEvents;
+    rt::ValueList due = std::move(events->items);
     Callback starting = std::move(onStart);
     destroy();
-    timedEvents = std::move(due);
+    events->items = std::move(due);
+    timedEvents = events;
     onStart = std::move(starting);
     if (state) state->remove(this, true);
     return owned;
@@ -109,13 +135,14 @@ std::vector<rt::Ref<px::PxSprite>> CutsceneHandler::end() {
 void CutsceneHandler::destroy() {
     // Not removed from the state here: the state may be destroying its members right now.
     ended_ = true;
-    timedEvents.clear();
+    timedEvents->items.clear();
     finishCallback = nullptr;
     finishCallback2 = nullptr;
     onStart = nullptr;
-    std::vector<rt::Ref<px::PxSprite>> owned = std::move(objects);
-    objects.clear();
-    for (const auto& spr : owned) spr->destroy();
+    std::vector<rt::Value> owned(objects->items.begin(), objects->items.end());
+    objects->items.clear();
+    for (const rt::Value& value : owned)
+        if (auto* spr = dynamic_cast<px::PxSprite*>(value.object())) spr->destroy();
     px::PxBasic::destroy();
 }
 
@@ -125,40 +152,33 @@ RT_REGISTER_CLASS(CutsceneHandler, "CutsceneHandler", px::PxBasic) {
     b.field("finishCallback2", &CutsceneHandler::finishCallback2);
     b.field("onStart", &CutsceneHandler::onStart);
     b.field("endTime", &CutsceneHandler::endTime);
-    b.field("objects", &CutsceneHandler::objects);
     b.field("music", &CutsceneHandler::music);
     b.field("cutsceneTime", &CutsceneHandler::cutsceneTime);
     b.field("firstFrame", &CutsceneHandler::firstFrame);
+    // Both lists are read live: what a script pushes into them the handler plays or owns. A list
+    // written by name is taken itself (anything else empties it).
     b.rawField(
-        "timedEvents",
-        [](CutsceneHandler& h) {
-            auto list = rt::make<rt::Array>();
-            for (const auto& e : h.timedEvents) {
-                auto entry = rt::make<rt::Array>();
-                entry->push(e.time ? rt::Value(*e.time) : rt::Value());
-                entry->push(rt::toValue(e.callback));
-                list->push(rt::Value(entry));
-            }
-            return rt::Value(list);
-        },
+        "objects", [](CutsceneHandler& h) { return rt::Value(h.objects); },
+        [](CutsceneHandler& h, const rt::Value& v) { h.objects = listOrEmpty(v); });
+    b.rawField(
+        "timedEvents", [](CutsceneHandler& h) { return rt::Value(h.timedEvents); },
         [](CutsceneHandler& h, const rt::Value& v) {
-            // Entries are [time, callback]; what is missing reads null, and an entry whose
-            // time is no number never fires. The list is taken in its own order.
+            // Entries are [time, callback]; what is missing reads null, and an entry whose time is
+            // no number never fires. The list is taken in its own order.
             if (!v.isArray() && !v.isNull())
                 rt::throwError("Invalid argument: expected a list of [time, callback], got " + v.toString());
-            std::vector<CutsceneHandler::TimedEvent> events;
-            if (v.isArray())
-                for (const rt::Value& entry : v.array()->items) {
-                    const rt::Array* pair = entry.array();
-                    if (!pair) rt::throwError("Invalid argument: expected [time, callback], got " + entry.toString());
-                    rt::Value time = pair->get(0);
-                    events.push_back({time.isNumber() ? std::optional<double>(time.asFloat()) : std::nullopt,
-                                      rt::fromValue<CutsceneHandler::Callback>(pair->get(1))});
-                }
-            h.timedEvents = std::move(events);
+            rt::Ref<rt::Array> events = listOrEmpty(v);
+            for (const rt::Value& entry : events->items) {
+                const rt::Array* pair = entry.array();
+                if (!pair) rt::throwError("Invalid argument: expected [time, callback], got " + entry.toString());
+                const rt::Value callback = pair->get(1);
+                if (!callback.isNull() && !callback.isFunction()) rt::throwError(rt::kNullFunctionPointer);
+            }
+            h.timedEvents = events;
         });
     b.method("push", &CutsceneHandler::push);
     b.method("timer", &CutsceneHandler::timer);
+    b.staticMethod("sortByTime", &CutsceneHandler::sortByTime);
     b.method("update", &CutsceneHandler::update);
 }
 

@@ -15,6 +15,7 @@
 
 #include "px/PxBasic.h"
 #include "px/PxSprite.h"
+#include "runtime/Containers.h"
 
 namespace game {
 
@@ -22,26 +23,31 @@ class CutsceneHandler : public px::PxBasic {
     RT_CLASS(CutsceneHandler)
 public:
     using Callback = std::function<void()>;
-    struct TimedEvent {
-        std::optional<double> time;
-        Callback callback;
-    };
 
     CutsceneHandler();
 
-    std::vector<TimedEvent> timedEvents;
+    // Entries [time, callback], kept in time order by `timer`. Scripts read this very list by name
+    // and may push into it: the handler plays what it holds. An entry whose time is no number (or
+    // that is no list) stops the events from there on; one without a callable fires nothing.
+    rt::Ref<rt::Array> timedEvents = rt::make<rt::Array>();
     Callback finishCallback;
     Callback finishCallback2;
     Callback onStart;
     double endTime = 0;
-    std::vector<rt::Ref<px::PxSprite>> objects;
+    // The sprites the cutscene owns, in the order they were pushed; scripts read this very list by
+    // name and may push into it. What is not a sprite is kept but left alone at the end.
+    rt::Ref<rt::Array> objects = rt::make<rt::Array>();
     std::optional<std::string> music;
     double cutsceneTime = 0;
     bool firstFrame = false;
 
     void push(const rt::Ref<px::PxSprite>& spr);
+    // The sprite at `index` of `objects`; null past its end or for what is no sprite.
+    px::PxSprite* object(int32_t index) const;
     void timer(std::optional<double> time, Callback func);
-    static int32_t sortByTime(const TimedEvent& a, const TimedEvent& b);
+    // Orders two entries of `timedEvents` by their times (-1, 0 or 1); a time that is no number
+    // sorts as 0, as a missing number compares.
+    static int32_t sortByTime(const rt::Value& a, const rt::Value& b);
     void update(double elapsed) override;
     // Destroys the sprites it still owns and drops its callbacks (a state that ends mid-cutscene).
     void destroy() override;
@@ -52,7 +58,7 @@ public:
 private:
     void start();
     // Ends the cutscene; gives the destroyed sprites back so they outlive the ending update.
-    std::vector<rt::Ref<px::PxSprite>> end();
+    std::vector<rt::Value> end();
     bool ended_ = false;
 };
 

@@ -792,14 +792,14 @@ std::string characterFile(const CharacterDef& d) {
     return s;
 }
 
-void writeCharacter(const std::string& root, const CharacterDef& d) {
-    art::Atlas atlas;
+// Every frame a character's sheet holds, with the pose it shows (the tank girlfriend's two dances
+// share one prefix: the left one is numbered 0-3, the right 15-18).
+std::vector<std::pair<std::string, Motion>> sheetFrames(const CharacterDef& d) {
+    std::vector<std::pair<std::string, Motion>> out;
     std::set<std::string> drawn;
-    const int div = sheetDivisor(d);
     for (const Anim& a : d.anims) {
         if (!drawn.insert(a.prefix).second) continue;
-        // Frames are numbered from 0; long animations repeat them through "indices". The tank
-        // girlfriend's two dances share one prefix: the left one is numbered 0-3, the right 15-18.
+        // Frames are numbered from 0; long animations repeat them through "indices".
         bool shared = a.prefix == "GF Dancing at Gunpoint";
         for (int k = 0; k < (shared ? 8 : a.frames); ++k) {
             Motion m = a.motion;
@@ -808,13 +808,60 @@ void writeCharacter(const std::string& root, const CharacterDef& d) {
             if (shared) m.kind = k < 4 ? Kind::DanceLeft : Kind::DanceRight;
             char number[16];
             std::snprintf(number, sizeof number, "%04d", shared && k >= 4 ? 11 + k : k);
-            Draw draw = d.draw;
-            atlas.add(a.prefix + number, (d.width + div - 1) / div, (d.height + div - 1) / div,
-                      [draw, m, div](cairo_t* cr) {
-                          cairo_scale(cr, 1.0 / div, 1.0 / div);
-                          draw(cr, m);
-                      });
+            out.emplace_back(a.prefix + number, m);
         }
+    }
+    return out;
+}
+
+// Sheet pixels kept free between a character's ink and its frame's edges.
+constexpr int kFrameClearance = 2;
+
+// The character with its frame grown where a pose reaches past it (a raised arm, a hat, a
+// stretched hand, the round ends of the legs under the shoes), so that no frame cuts its drawing.
+// The figure keeps its place in the world: the frame grows by the same amount left and right (its
+// middle stays over the slot's), the feet's margin by what it grows below (the feet stay on the
+// floor), and the camera offset by how far the frame's middle moves up or down (the camera aims
+// where it did).
+CharacterDef fittedToFrames(const CharacterDef& d) {
+    const int div = sheetDivisor(d);
+    const int w = (d.width + div - 1) / div, h = (d.height + div - 1) / div;
+    art::Extent ink;
+    for (const auto& [name, m] : sheetFrames(d)) {
+        ink.add(art::inkExtent(w, h, [&d, m = m, div](cairo_t* cr) {
+            cairo_scale(cr, 1.0 / div, 1.0 / div);
+            d.draw(cr, m);
+        }));
+    }
+    if (ink.empty()) return d;
+    // Sheet pixels each side grows by.
+    const int padX = std::max(0, kFrameClearance - std::min(ink.left, w - ink.right));
+    const int padTop = std::max(0, kFrameClearance - ink.top);
+    const int padBottom = std::max(0, kFrameClearance - (h - ink.bottom));
+    if (padX == 0 && padTop == 0 && padBottom == 0) return d;
+    CharacterDef fitted = d;
+    fitted.width += 2 * padX * div;
+    fitted.height += (padTop + padBottom) * div;
+    fitted.feetMargin += padBottom * div;
+    const double fileScale = d.pixel ? d.scale : div;  // world pixels per sheet pixel
+    fitted.cameraY += fileScale * (padTop - padBottom) / 2;
+    fitted.draw = [draw = d.draw, dx = padX * div, dy = padTop * div](cairo_t* cr, const Motion& m) {
+        cairo_translate(cr, dx, dy);
+        draw(cr, m);
+    };
+    return fitted;
+}
+
+void writeCharacter(const std::string& root, const CharacterDef& character) {
+    const CharacterDef d = fittedToFrames(character);
+    art::Atlas atlas;
+    const int div = sheetDivisor(d);
+    for (const auto& [name, m] : sheetFrames(d)) {
+        Draw draw = d.draw;
+        atlas.add(name, (d.width + div - 1) / div, (d.height + div - 1) / div, [draw, m = m, div](cairo_t* cr) {
+            cairo_scale(cr, 1.0 / div, 1.0 / div);
+            draw(cr, m);
+        });
     }
     std::string sheet = d.sheet;
     size_t slash = sheet.rfind('/');
@@ -830,20 +877,31 @@ struct IconDef {
     bool pixel = false;
 };
 
+// Icon pixels kept free between a face's ink and its cell's edges.
+constexpr int kIconCell = 150, kIconClearance = 2;
+
+// Two faces in cells of their own, winning and losing. Heads that reach past their cell (long hair,
+// a hat's tip, antennae) are moved in, and made smaller when they cannot fit; both faces get the
+// same move, so the icon does not jump when it changes face.
 void writeIcon(const std::string& root, const IconDef& icon) {
-    art::writeImage(
-        root + "/assets/images/icons/icon-" + icon.name + ".png", 300, 150,
-        [&](cairo_t* cr) {
-            if (icon.pixel) pixelated(cr);
-            for (int face = 0; face < 2; ++face) {
-                Pose p;
-                p.mouth = face ? Mouth::Frown : Mouth::Smile;
-                p.eyes = face ? Eyes::Closed : Eyes::Open;
-                double r = icon.heads.size() > 1 ? 36 : 46;
-                for (const auto& [look, place] : icon.heads) {
-                    art::drawHead(cr, look, p, face * 150 + 150 * place, 82 + (face ? 6 : 0), r, 1);
-                }
-            }
+    auto face = [&icon](cairo_t* cr, int losing) {
+        if (icon.pixel) pixelated(cr);
+        Pose p;
+        p.mouth = losing ? Mouth::Frown : Mouth::Smile;
+        p.eyes = losing ? Eyes::Closed : Eyes::Open;
+        double r = icon.heads.size() > 1 ? 36 : 46;
+        for (const auto& [look, place] : icon.heads) {
+            art::drawHead(cr, look, p, kIconCell * place, 82 + (losing ? 6 : 0), r, 1);
+        }
+    };
+    art::Extent ink;
+    for (int losing = 0; losing < 2; ++losing)
+        ink.add(art::inkExtent(kIconCell, kIconCell, [&](cairo_t* cr) { face(cr, losing); }));
+    art::writeGrid(
+        root + "/assets/images/icons/icon-" + icon.name + ".png", kIconCell, kIconCell, 2, 2,
+        [&](cairo_t* cr, int losing, int) {
+            art::fitInto(cr, ink, kIconCell, kIconCell, kIconClearance);
+            face(cr, losing);
         },
         art::Png::Small);
 }

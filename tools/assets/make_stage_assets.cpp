@@ -347,7 +347,7 @@ void limo() {
             p.frontArm = 90 + 70 * side;
             p.backArm = 270 + 40 * side;
             p.crouch = 4 * (1 - t);
-            art::drawFigure(cr, l, p, 110, 396, 240, 1);
+            art::drawFigure(cr, l, p, 110, 392, 240, 1);
         };
         addNumbered(a, "bg dancer sketch PINK", {0, 1, 2, 3, 15, 16, 17, 18}, 220, 400, dancer);
         writeSheet(a, "limo/limoDancer");
@@ -359,9 +359,10 @@ void limo() {
                        [](cairo_t* cr, int i, int) { henchman(cr, 130, 410, 380, i, false); });
         a.addAnimation("henchmen death", 2, 260, 420, [](cairo_t* cr, int i, int) {
             cairo_translate(cr, 130, 210);
-            cairo_rotate(cr, (i ? 0.3 : -0.3));
+            // Swinging no further than keeps his raised hands and his feet inside the frame.
+            cairo_rotate(cr, (i ? 0.18 : -0.18));
             cairo_translate(cr, -130, -210);
-            henchman(cr, 130, 410, 380, 0, true);
+            henchman(cr, 130, 404, 380, 0, true);
         });
         auto spin = [&](const std::string& part, const std::string& infix) {
             a.addAnimation("hench " + part + " spin" + infix + "PINK", 3, 200, 200, [part](cairo_t* cr, int i, int) {
@@ -490,7 +491,8 @@ void mall() {
             p.frontArm = 230;
             p.backArm = 310;
             p.lean = i ? 2 : -2;
-            art::drawFigure(cr, l, p, 240, 750, 700, 1);
+            // The hat's tip and the round ends of the legs stay inside the frame.
+            art::drawFigure(cr, l, p, 240, 742, 650, 1);
         });
         writeSheet(a, "christmas/santa");
     }
@@ -542,22 +544,23 @@ void school() {
         for (int i = 0; i < 9; ++i) ellipse(cr, 15 + i * 32, 70, 22, 26, 0xE898B8);
         for (int i = 0; i < 9; ++i) rect(cr, 13 + i * 32, 90, 5, 30, 0x805840);
     });
-    // The swaying trees: a packer-text sheet of 19 frames.
+    // The swaying trees: a packer-text sheet of 19 frames, three trees to a frame. Their trunks run
+    // out of the frame's bottom into the ground.
     {
         const int fw = 476, fh = 250, count = 19;
-        write("weeb/weebTrees", fw * 4, fh * 5, [&](cairo_t* cr) {
-            pixelated(cr);
-            for (int k = 0; k < count; ++k) {
+        art::writeGrid(
+            gImages + "/weeb/weebTrees.png", fw, fh, 4, count,
+            [](cairo_t* cr, int k, int count) {
+                pixelated(cr);
                 double sway = 4 * std::sin(k * 2 * kPi / count);
-                double ox = (k % 4) * fw, oy = (k / 4) * fh;
                 for (int t = 0; t < 3; ++t) {
-                    double x = ox + 60 + t * 180;
-                    rect(cr, x - 5, oy + 150, 10, 100, 0x6A4830);
-                    ellipse(cr, x + sway, oy + 130, 62, 40, 0xF0A8C8);
-                    ellipse(cr, x + sway * 1.4 - 15, oy + 112, 36, 24, 0xF8C8D8);
+                    double x = 70 + t * 168;
+                    rect(cr, x - 5, 150, 10, 100, 0x6A4830);
+                    ellipse(cr, x + sway, 130, 62, 40, 0xF0A8C8);
+                    ellipse(cr, x + sway * 1.4 - 15, 112, 36, 24, 0xF8C8D8);
                 }
-            }
-        });
+            },
+            art::Png::Small);
         std::string text;
         for (int k = 0; k < count; ++k) {
             char line[64];
@@ -610,6 +613,9 @@ void school() {
     // the camera's view on either character.
     constexpr int kEvilW = 440, kEvilH = 220;
     auto evil = [](cairo_t* cr, int i) {
+        // A backdrop filling its frame: the ground's dashes run out of its sides and are cut there.
+        cairo_rectangle(cr, 0, 0, kEvilW, kEvilH);
+        cairo_clip(cr);
         pixelated(cr);
         rect(cr, 0, 0, kEvilW, kEvilH, 0x200810);
         const double shake = i % 2 ? 2 : 0, x0 = (kEvilW - 340) / 2 + shake;
@@ -698,7 +704,7 @@ void tank() {
     auto smoke = [](double dir) {
         return [dir](cairo_t* cr, int i, int) {
             for (int k = 0; k < 6; ++k)
-                ellipse(cr, 400 + dir * (k * 40 - 100) + i * 10 * dir, 800 - k * 130, 140 + k * 20, 110, 0xC8B8A8,
+                ellipse(cr, 400 + dir * (k * 40 - 100) + i * 10 * dir, 785 - k * 130, 140 + k * 20, 110, 0xC8B8A8,
                         0.45);
         };
     };
@@ -755,15 +761,19 @@ void tank() {
             p.backArm = i % 2 ? 150 : 110;
             tankman(cr, 150, 290, 260, p, -1);
         });
+        // Shot, he falls backwards from where he ran: straight, or first sinking at the knees. The
+        // frames share the running ones' top left (his feet stay put) and are larger to the right
+        // and below, where he falls.
         for (int shot = 1; shot <= 2; ++shot) {
-            a.addAnimation("John Shot " + std::to_string(shot), 3, 300, 300, [shot](cairo_t* cr, int i, int) {
+            a.addAnimation("John Shot " + std::to_string(shot), 3, 410, 330, [shot](cairo_t* cr, int i, int) {
                 art::Pose p;
                 p.eyes = art::Eyes::Dead;
                 p.mouth = art::Mouth::Shout;
-                p.frontArm = 230;
-                p.backArm = 300;
+                p.frontArm = shot == 1 ? 230 : 200;
+                p.backArm = shot == 1 ? 300 : 160;
+                p.crouch = shot == 1 ? 0 : 8 * i;
                 cairo_translate(cr, 150, 290);
-                cairo_rotate(cr, (shot == 1 ? 1 : -1) * i * 0.5);
+                cairo_rotate(cr, i * (shot == 1 ? 0.5 : 0.4));
                 cairo_translate(cr, -150, -290);
                 tankman(cr, 150, 290, 260, p, -1);
                 if (i == 0) ellipse(cr, 150, 170, 30, 30, 0xC01020, 0.8);
@@ -789,7 +799,7 @@ void tank() {
                 p.crouch = (i + k) % 2 ? 5 : 0;
                 p.frontArm = (i + k) % 2 ? 250 : 270;
                 p.mouth = art::Mouth::Shout;
-                tankman(cr, 100 + k * 320 / n + (s % 3) * 20, 410, 360, p, k % 2 ? -1 : 1, 0x2A3418);
+                tankman(cr, 100 + k * 320 / n + (s % 3) * 20, 410, 345, p, k % 2 ? -1 : 1, 0x2A3418);
             }
         });
         writeSheet(a, f.key);

@@ -124,9 +124,10 @@ void noteSkin(const std::string& name, const unsigned* colours, bool receptors, 
             double size = 124 + 4 * i;
             drawArrow(cr, 75, 75, size, angle, mix(0x87A3AD, c, 0.35 + 0.1 * i), 0x2E3A40, 8);
         });
-        // Confirm: the arrow lights up in its colour with a ring flashing out of it.
+        // Confirm: the arrow lights up in its colour with a ring flashing out of it, to just inside
+        // the frame.
         atlas.addAnimation(std::string(kLower[lane]) + " confirm", 4, 220, 220, [=](cairo_t* cr, int i, int) {
-            double ring = 80 + 14 * i;
+            double ring = 80 + 8 * i;
             cairo_arc(cr, 110, 110, ring, 0, 2 * M_PI);
             art::setColor(cr, mix(c, kWhite, 0.6), 0.55 - 0.12 * i);
             cairo_set_line_width(cr, 14 - 2 * i);
@@ -177,10 +178,10 @@ void crisp(cairo_t* cr) {
     cairo_font_options_destroy(options);
 }
 
-// A 17-pixel arrow cell at (x, y) of the 4 by 5 pixel note sheet.
-void pixelArrow(cairo_t* cr, int x, int y, double angle, unsigned fill, unsigned outline) {
+// A 17-pixel arrow cell of the 4 by 5 pixel note sheet.
+void pixelArrow(cairo_t* cr, double angle, unsigned fill, unsigned outline) {
     cairo_save(cr);
-    cairo_translate(cr, x + 8.5, y + 8.5);
+    cairo_translate(cr, 8.5, 8.5);
     cairo_rotate(cr, angle);
     arrowPath(cr, 15);
     art::setColor(cr, outline);
@@ -192,33 +193,41 @@ void pixelArrow(cairo_t* cr, int x, int y, double angle, unsigned fill, unsigned
 }
 
 void pixelNoteSheets(const std::string& name, const unsigned* colours) {
-    // Rows: receptor at rest, note head, pressed, confirm (two frames).
-    art::writeImage(gImages + "/pixelUI/" + name + ".png", 68, 85, [&](cairo_t* cr) {
+    // Rows: receptor at rest, note head, pressed, confirm (two frames); a column per lane.
+    art::writeGrid(gImages + "/pixelUI/" + name + ".png", 17, 17, 4, 20, [&](cairo_t* cr, int cell, int) {
         crisp(cr);
-        for (int lane = 0; lane < 4; ++lane) {
-            unsigned c = colours[lane];
-            double a = kLaneAngles[lane];
-            int x = lane * 17;
-            pixelArrow(cr, x, 0, a, 0x87A3AD, 0x2E3A40);
-            pixelArrow(cr, x, 17, a, c, kOutline);
-            pixelArrow(cr, x, 34, a, mix(0x87A3AD, c, 0.4), 0x2E3A40);
-            pixelArrow(cr, x, 51, a, mix(c, kWhite, 0.3), kWhite);
-            pixelArrow(cr, x, 68, a, mix(c, kWhite, 0.6), kWhite);
+        const int lane = cell % 4, row = cell / 4;
+        const unsigned c = colours[lane];
+        const double a = kLaneAngles[lane];
+        switch (row) {
+            case 0:
+                pixelArrow(cr, a, 0x87A3AD, 0x2E3A40);
+                break;
+            case 1:
+                pixelArrow(cr, a, c, kOutline);
+                break;
+            case 2:
+                pixelArrow(cr, a, mix(0x87A3AD, c, 0.4), 0x2E3A40);
+                break;
+            case 3:
+                pixelArrow(cr, a, mix(c, kWhite, 0.3), kWhite);
+                break;
+            default:
+                pixelArrow(cr, a, mix(c, kWhite, 0.6), kWhite);
         }
     });
-    // Row 0: hold piece, row 1: hold end; 7 by 6 cells.
-    art::writeImage(gImages + "/pixelUI/" + name + "ENDS.png", 28, 12, [&](cairo_t* cr) {
+    // Row 0: hold piece, row 1: hold end; 7 by 6 cells. The piece runs to its top and bottom (the
+    // game stacks it along the hold), the end from its top (where the piece meets it).
+    art::writeGrid(gImages + "/pixelUI/" + name + "ENDS.png", 7, 6, 4, 8, [&](cairo_t* cr, int cell, int) {
         crisp(cr);
-        for (int lane = 0; lane < 4; ++lane) {
-            unsigned c = colours[lane];
-            int x = lane * 7;
-            cairo_rectangle(cr, x + 1, 0, 5, 6);
-            art::setColor(cr, c);
-            cairo_fill(cr);
-            cairo_rectangle(cr, x + 1, 6, 5, 4);
-            cairo_rectangle(cr, x + 2, 10, 3, 1);
-            cairo_fill(cr);
+        art::setColor(cr, colours[cell % 4]);
+        if (cell < 4) {
+            cairo_rectangle(cr, 1, 0, 5, 6);
+        } else {
+            cairo_rectangle(cr, 1, 0, 5, 4);
+            cairo_rectangle(cr, 2, 4, 3, 1);
         }
+        cairo_fill(cr);
     });
 }
 
@@ -424,12 +433,14 @@ void bubble(cairo_t* cr, bool centre, bool angry, double grow, double wobble) {
     const double top = cy - h / 2;
     auto body = [&] {
         if (angry) {
-            const double room = (f.h - kBodyH) / 2 - 6;
+            // The spikes above and below stay inside the frame at their longest (wobbling by 3).
+            const double room = ((f.h - kBodyH) / 2 - 6) / 1.18;
             const double spike = (1 + 0.06 * wobble) * grow;
             spikyBody(cr, cx - w / 2, top, cx + w / 2, top + h, 36 * spike, std::min(60.0, room) * spike);
         } else {
+            // Wobbles upwards: below the body there is only room for its outline.
             cairo_new_path(cr);
-            art::roundedRect(cr, cx - w / 2, top + wobble, w, h, 40 * grow);
+            art::roundedRect(cr, cx - w / 2, top - wobble, w, h, 40 * grow);
         }
     };
     // The tail points up at the speaker: a right one when not flipped (a left speaker's box is
@@ -439,7 +450,7 @@ void bubble(cairo_t* cr, bool centre, bool angry, double grow, double wobble) {
     auto tailPath = [&] {
         cairo_new_path(cr);
         cairo_move_to(cr, tx - 40, top + 24);
-        cairo_line_to(cr, centre ? tx : tx + 50, 2);
+        cairo_line_to(cr, centre ? tx : tx + 50, 6);  // the outline round the tip stays in the frame
         cairo_line_to(cr, tx + 40, top + 24);
         cairo_close_path(cr);
     };
@@ -493,6 +504,9 @@ struct Face {
 };
 
 void portrait(cairo_t* cr, const Face& f, int expression, bool mouthOpen) {
+    // A bust: the shoulders run out of the frame's bottom and are cut there.
+    cairo_rectangle(cr, 0, 0, 420, 420);
+    cairo_clip(cr);
     // Shoulders.
     cairo_new_path(cr);
     cairo_move_to(cr, 60, 420);
@@ -592,8 +606,9 @@ void pixelBox(cairo_t* cr, double open, unsigned fill, unsigned border, bool jag
     art::setColor(cr, fill);
     cairo_fill(cr);
     if (jagged && open >= 1) {
+        // Seventeen spikes, centred over the box's top: each spike lies over the box.
         art::setColor(cr, border);
-        for (int x = 12; x < 218; x += 12) {
+        for (int x = 13; x + 12 <= 217; x += 12) {
             cairo_move_to(cr, x, top);
             cairo_line_to(cr, x + 6, top - 6);
             cairo_line_to(cr, x + 12, top);
@@ -620,7 +635,7 @@ void pixelDialogue() {
         art::Atlas atlas;
         atlas.addAnimation(b.prefix, b.frames, 230, 122, [b](cairo_t* cr, int i, int count) {
             double open = std::min(1.0, double(i + 1) / (count - 1 > 0 ? count - 1 : 1));
-            double shake = b.jagged && i % 2 == 1 ? 2 : 0;
+            double shake = b.jagged && i % 2 == 1 ? -2 : 0;  // up: below the box there is no room
             pixelBox(cr, open, b.fill, b.border, b.jagged, shake);
         });
         atlas.write(gImages + "/weeb/pixelUI", b.image);
@@ -721,7 +736,7 @@ void editorArt() {
         unsigned c = mix(0xF9393F, 0x3F7BF9, i / 10.0);
         std::string label = std::to_string(snaps[i]);
         quant.add(name, 48, 24, [=](cairo_t* cr) {
-            art::roundedRect(cr, 1, 1, 46, 22, 6);
+            art::roundedRect(cr, 2, 2, 44, 20, 6);
             art::fillAndOutline(cr, c, kOutline, 2);
             art::centredText(cr, label, 24, 12, 14, kWhite);
         });

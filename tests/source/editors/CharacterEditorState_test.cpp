@@ -69,8 +69,8 @@ TEST_F(CharacterEditorTest, OpensOnTheCharacterWithItsWidgetsFilled) {
     EXPECT_EQ(editor->daAnim, "bf");
     EXPECT_FALSE(editor->goToPlayState);
     EXPECT_TRUE(editor->playableCheckBox->checked);
-    EXPECT_DOUBLE_EQ(editor->char_->x, 118 + 300 + 100);
-    EXPECT_DOUBLE_EQ(editor->char_->y, 473);
+    EXPECT_DOUBLE_EQ(editor->char_->x, 116 + 300 + 100);
+    EXPECT_DOUBLE_EQ(editor->char_->y, 453);
     EXPECT_EQ(editor->textAnim->text, "idle");
     EXPECT_EQ(editor->imageInputText->get_text(), "characters/BOYFRIEND");
     EXPECT_EQ(editor->healthIconInputText->get_text(), "bf");

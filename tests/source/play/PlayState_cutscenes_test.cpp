@@ -156,9 +156,9 @@ TEST_F(PlayStateCutscenesTest, TankIntrosHoldTheCountdownUntilTheirEnd) {
         rt::Ref<CutsceneHandler> h(cutscene(s));
         ASSERT_TRUE(h);
         EXPECT_EQ(h->endTime, c.endTime);
-        EXPECT_EQ(h->objects.size(), 6u);
+        EXPECT_EQ(h->objects->length(), 6);
         // The talking captain, behind the opponent, with the song's own frames.
-        rt::Ref<px::PxSprite> talker = h->objects[0];
+        rt::Ref<px::PxSprite> talker(h->object(0));
         EXPECT_TRUE(talker->frames);
         EXPECT_GE(layer(s, talker.get()), 0);
         EXPECT_LT(layer(s, talker.get()), layer(s, s.dadGroup.get()));
@@ -177,7 +177,7 @@ TEST_F(PlayStateCutscenesTest, TankIntrosHoldTheCountdownUntilTheirEnd) {
         EXPECT_FALSE(s.boyfriend->animation->finishCallback);
         EXPECT_FALSE(s.gf->animation->finishCallback);
         // The cutscene took its sprites with it, shown or not.
-        EXPECT_TRUE(h->objects.empty());
+        EXPECT_EQ(h->objects->length(), 0);
         EXPECT_TRUE(talker->destroyed());
         EXPECT_FALSE(shown(s, h.get()));
         harness.reset();
@@ -190,7 +190,7 @@ TEST_F(PlayStateCutscenesTest, UghMovesTheCameraToThePlayerAndBack) {
     PlayState& s = openStory("Ugh", "tank");
     rt::Ref<CutsceneHandler> h(cutscene(s));
     ASSERT_TRUE(h);
-    px::PxSprite* talker = h->objects[0].get();
+    px::PxSprite* talker = h->object(0);
     EXPECT_EQ(anim(*talker), "wellWell");
     EXPECT_TRUE(near(s.camGame->zoom, s.defaultCamZoom * 1.2));
     const double x = s.dad->x + 280, y = s.dad->y + 170;
@@ -216,9 +216,9 @@ TEST_F(PlayStateCutscenesTest, GunsKeepsTheGirlfriendCryingUntilTheEnd) {
     PlayState& s = openStory("Guns", "tank");
     rt::Ref<CutsceneHandler> h(cutscene(s));
     ASSERT_TRUE(h);
-    EXPECT_EQ(anim(*h->objects[0]), "tightBars");
-    EXPECT_EQ(h->objects[0]->x, -20 + 40);
-    EXPECT_EQ(h->objects[0]->y, 320 + 10);
+    EXPECT_EQ(anim(*h->object(0)), "tightBars");
+    EXPECT_EQ(h->object(0)->x, -20 + 40);
+    EXPECT_EQ(h->object(0)->y, 320 + 10);
     EXPECT_TRUE(s.boyfriend->animation->get_finished());
 
     runCutsceneTo(*h, 3.95);
@@ -245,7 +245,8 @@ TEST_F(PlayStateCutscenesTest, StressPlaysTheTurnAndTheZoomBacks) {
     PlayState& s = openStory("Stress", "tank");
     rt::Ref<CutsceneHandler> h(cutscene(s));
     ASSERT_TRUE(h);
-    std::vector<rt::Ref<px::PxSprite>> sprites(h->objects.begin(), h->objects.end());
+    std::vector<rt::Ref<px::PxSprite>> sprites;
+    for (int32_t i = 0; i < h->objects->length(); ++i) sprites.emplace_back(h->object(i));
     px::PxSprite &talker = *sprites[0], &second = *sprites[1], &gunpoint = *sprites[2], &turning = *sprites[3],
                  &pico = *sprites[4], &bfDouble = *sprites[5];
     auto foregroundMoved = [&] { return s.foregroundSprites->member(0)->y - foregroundY; };
@@ -331,7 +332,7 @@ TEST_F(PlayStateCutscenesTest, StressInLowQualityShowsThePausedTurnFromTheStart)
     PlayState& s = openStory("Stress", "tank");
     rt::Ref<CutsceneHandler> h(cutscene(s));
     ASSERT_TRUE(h);
-    px::PxSprite &gunpoint = *h->objects[2], &turning = *h->objects[3];
+    px::PxSprite &gunpoint = *h->object(2), &turning = *h->object(3);
     EXPECT_FALSE(gunpoint.frames);
     EXPECT_FALSE(shown(s, &gunpoint));
     EXPECT_EQ(turning.alpha, 1);
@@ -345,7 +346,7 @@ TEST_F(PlayStateCutscenesTest, EndingMidCutsceneDestroysItsSprites) {
     rt::Ref<CutsceneHandler> h(cutscene(s));
     ASSERT_TRUE(h);
     // The second captain is never shown on "ugh": only the cutscene owns it.
-    rt::Ref<px::PxSprite> hidden = h->objects[1], talker = h->objects[0];
+    rt::Ref<px::PxSprite> hidden(h->object(1)), talker(h->object(0));
     ASSERT_FALSE(shown(s, hidden.get()));
     runCutsceneTo(*h, 5);
     // Leaving the state (as a switch does) destroys its members, the cutscene among them.
@@ -354,7 +355,7 @@ TEST_F(PlayStateCutscenesTest, EndingMidCutsceneDestroysItsSprites) {
     state = nullptr;
     EXPECT_TRUE(hidden->destroyed());
     EXPECT_TRUE(talker->destroyed());
-    EXPECT_TRUE(h->objects.empty());
+    EXPECT_EQ(h->objects->length(), 0);
 }
 
 TEST_F(PlayStateCutscenesTest, ThornsRunsTheSpiritThenOpensTheBoxWhenTheSoundEnds) {

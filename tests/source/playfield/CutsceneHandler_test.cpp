@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Playfield_support.h"
+#include "runtime/Bind.h"
+#include "runtime/Containers.h"
 
 namespace game {
 namespace {
@@ -67,7 +69,7 @@ TEST_F(CutsceneHandlerTest, EventsDueInTheEndingUpdateFireAfterTheEnd) {
     handler->update(0.1);
     EXPECT_EQ(fired, (std::vector<std::string>{"end", "end2", "3.0"}));
     EXPECT_TRUE(sawDestroyed);
-    EXPECT_TRUE(handler->timedEvents.empty());  // the 3.5 event is dropped with the end
+    EXPECT_EQ(handler->timedEvents->length(), 0);  // the 3.5 event is dropped with the end
     EXPECT_TRUE(owned->destroyed());
     EXPECT_FALSE(owned->alive);
     EXPECT_FALSE(other->destroyed());
@@ -91,6 +93,52 @@ TEST_F(CutsceneHandlerTest, AnEndTimeOfZeroEndsAtOnceAndStillStarts) {
     EXPECT_EQ(fired, (std::vector<std::string>{"end", "start", "0.0"}));
     handler->update(1);
     EXPECT_EQ(fired.size(), 3u);
+}
+
+// The lists are the ones scripts push into, so they may hold anything: an entry that is no list or
+// whose time is no number stops the events there, one without a callable fires nothing and goes,
+// and what is no sprite among the objects is left alone at the end.
+TEST_F(CutsceneHandlerTest, ListsPushedIntoByScriptsMayHoldAnything) {
+    struct Case {
+        const char* what;
+        rt::Value entry;
+        bool laterFires;
+    };
+    const auto fn = rt::toValue(CutsceneHandler::Callback([] {}));
+    const Case cases[] = {
+        {"a callable entry", rt::Value(rt::newArray({rt::Value(0.5), fn})), true},
+        {"an entry without a callable", rt::Value(rt::newArray({rt::Value(0.5), rt::Value(3)})), true},
+        {"an entry of one element", rt::Value(rt::newArray({rt::Value(0.5)})), true},
+        {"a number", rt::Value(5), false},
+        {"an entry without a time", rt::Value(rt::newArray({rt::Value(), fn})), false},
+        {"an entry with a text for its time", rt::Value(rt::newArray({rt::Value("0.5"), fn})), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto handler = rt::make<CutsceneHandler>();
+        handler->endTime = 5;
+        handler->finishCallback = [] {};
+        bool later = false;
+        handler->timedEvents->push(c.entry);
+        handler->timedEvents->push(rt::Value(
+            rt::newArray({rt::Value(1.0), rt::toValue(CutsceneHandler::Callback([&later] { later = true; }))})));
+        handler->update(0);
+        handler->update(2);
+        EXPECT_EQ(later, c.laterFires);
+    }
+
+    auto handler = rt::make<CutsceneHandler>();
+    auto owned = rt::make<px::PxSprite>();
+    handler->objects->push(rt::Value(7));
+    handler->objects->push(rt::Value(owned));
+    handler->endTime = 1;
+    handler->finishCallback = [] {};
+    EXPECT_EQ(handler->object(0), nullptr);
+    EXPECT_EQ(handler->object(1), owned.get());
+    handler->update(0);
+    handler->update(1);
+    EXPECT_TRUE(handler->ended());
+    EXPECT_TRUE(owned->destroyed());
 }
 
 }  // namespace

@@ -390,3 +390,44 @@ TEST_F(XScriptCallbacksPlayTest, ExpressionCodeCannotDestroyTheRunningPlayState)
         [&](px::PxBasic* b) { lines += rt::getField(rt::Value(b), "text").toString() + "\n"; });
     EXPECT_NE(lines.find("Cannot destroy the running play state"), std::string::npos) << lines;
 }
+
+// A cutscene handler's two lists read by name are the handler's own: what an expression script
+// pushes into them the handler plays (the event fires at its time) and owns (the sprite is
+// destroyed and taken off the play state at the end), and Lua reads the same list by name.
+TEST_F(XScriptCallbacksPlayTest, ACutscenesListsReadByNameAreItsOwn) {
+    inOwnFolder();
+    writeFile("mods/scripts/cutscene.lua",
+              "function onCreatePost()\n"
+              "  luaDebugMode = true\n"
+              "  addScriptLibrary('CutsceneHandler')\n"
+              "  runScriptCode('var h = new CutsceneHandler(); h.endTime = 1.5; "
+              "h.finishCallback = function() ended = h.cutsceneTime; "
+              "var s = new PxSprite(); game.add(s); h.objects.push(s); "
+              "h.timedEvents.push([0.7, function() fired = h.cutsceneTime]); "
+              "setVar(\"cut\", h); setVar(\"owned\", s);')\n"
+              "end\n"
+              "function report()\n"
+              "  local last = getProperty('cut.timedEvents.length') - 1\n"
+              "  return tostring(getPropertyFromGroup('cut.objects', 0, 'alive')) .. ' ' .. "
+              "tostring(getPropertyFromGroup('cut.timedEvents', last, 0))\n"
+              "end\n");
+    setChart({});
+    open();
+    harness->frame(16);
+    ASSERT_TRUE(game::TavrinLua::xscript);
+    ASSERT_EQ(state->luaArray().size(), 1u);
+    // Lua finds the pushed sprite and the pushed event (the last one, after the start) in the lists.
+    EXPECT_EQ(state->luaArray()[0]->call("report", rt::make<rt::Array>()).toString(), "true 0.7");
+
+    auto owned = state->variables->get(rt::Value("owned")).as<px::PxSprite>();
+    ASSERT_TRUE(owned);
+    rt::Ref<px::PxSprite> keep(owned);
+    auto& interp = *game::TavrinLua::xscript->interp;
+    for (int i = 0; i < 200 && interp.getVar("ended").isNull(); ++i) harness->frame(16);
+    const double fired = interp.getVar("fired").asFloat(), ended = interp.getVar("ended").asFloat();
+    EXPECT_GE(fired, 0.7);
+    EXPECT_LT(fired, 0.7 + 0.017);
+    EXPECT_GE(ended, 1.5);
+    EXPECT_TRUE(keep->destroyed());
+    EXPECT_LT(state->indexOf(keep.get()), 0);
+}

@@ -79,6 +79,83 @@ std::vector<uint8_t> encode(cairo_surface_t* surface, Png png) {
     return bytes;
 }
 
+// Alpha above this is ink; fainter pixels are the soft fringe of a shape that stops short.
+constexpr int kInkAlpha = 24;
+
+// Room looked at around a frame for ink drawn past it.
+int roomAround(int width, int height) {
+    return std::max(width, height) / 2 + 8;
+}
+
+// Draws `draw` for a width x height frame onto a surface of its own with `room` pixels around the
+// frame on every side, so that what it draws past the frame is kept. The caller destroys it.
+cairo_surface_t* drawWithRoom(int width, int height, int room, const DrawFn& draw, const std::string& what) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 2 * room, height + 2 * room);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, room, room);
+    draw(cr);
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        rt::throwError("drawing " + what + " failed: " + cairo_status_to_string(status));
+    }
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+// The ink of a surface made by drawWithRoom, in pixels of its frame.
+Extent inkOf(cairo_surface_t* surface, int room) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int left = w, top = h, right = 0, bottom = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x) {
+            if (int(row[x] >> 24) <= kInkAlpha) continue;
+            left = std::min(left, x), right = std::max(right, x + 1);
+            top = std::min(top, y), bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right == 0) return {};
+    return {left - room, top - room, right - room, bottom - room};
+}
+
+// How far `ink` runs past a width x height frame ("right edge by 9 px, bottom edge by 2 px");
+// empty when it stays inside.
+std::string pastEdges(const Extent& ink, int width, int height) {
+    if (ink.empty()) return "";
+    std::string out;
+    auto side = [&](const char* name, int by) {
+        if (by > 0) out += (out.empty() ? "" : ", ") + std::string(name) + " edge by " + std::to_string(by) + " px";
+    };
+    side("left", -ink.left);
+    side("top", -ink.top);
+    side("right", ink.right - width);
+    side("bottom", ink.bottom - height);
+    return out;
+}
+
+// Draws one frame at (x, y) of `sheet`; a frame that draws past its rectangle adds a line to
+// `refused` instead of being cut there unseen.
+void drawFrame(cairo_surface_t* sheet, int x, int y, int width, int height, const DrawFn& draw, const std::string& name,
+               std::string& refused) {
+    const int room = roomAround(width, height);
+    cairo_surface_t* own = drawWithRoom(width, height, room, draw, name);
+    std::string past = pastEdges(inkOf(own, room), width, height);
+    if (!past.empty())
+        refused +=
+            "\n  " + name + " (" + std::to_string(width) + " x " + std::to_string(height) + ") draws past its " + past;
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, own, x - room, y - room);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(own);
+}
+
 std::string escapeXml(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -181,19 +258,16 @@ void Atlas::write(const std::string& dir, const std::string& name, Png png) cons
     int sheetHeight = y + shelf;
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, used, sheetHeight);
-    for (const Frame& f : placed) {
-        cairo_t* cr = cairo_create(surface);
-        cairo_rectangle(cr, f.x, f.y, f.width, f.height);
-        cairo_clip(cr);
-        cairo_translate(cr, f.x, f.y);
-        f.draw(cr);
-        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-            std::string why = cairo_status_to_string(cairo_status(cr));
-            cairo_destroy(cr);
-            cairo_surface_destroy(surface);
-            rt::throwError("drawing " + f.name + " failed: " + why);
-        }
-        cairo_destroy(cr);
+    std::string refused;
+    try {
+        for (const Frame& f : placed) drawFrame(surface, f.x, f.y, f.width, f.height, f.draw, f.name, refused);
+    } catch (...) {
+        cairo_surface_destroy(surface);
+        throw;
+    }
+    if (!refused.empty()) {
+        cairo_surface_destroy(surface);
+        rt::throwError("atlas " + name + ": frames draw past their rectangles (they would be cut there):" + refused);
     }
     auto bytes = encode(surface, png);
     cairo_surface_destroy(surface);
@@ -215,6 +289,68 @@ void Atlas::write(const std::string& dir, const std::string& name, Png png) cons
     }
     xml += "</TextureAtlas>\n";
     writeText(dir + "/" + name + ".xml", xml);
+}
+
+void Extent::add(const Extent& other) {
+    if (other.empty()) return;
+    if (empty()) {
+        *this = other;
+        return;
+    }
+    left = std::min(left, other.left), top = std::min(top, other.top);
+    right = std::max(right, other.right), bottom = std::max(bottom, other.bottom);
+}
+
+Extent inkExtent(int width, int height, const DrawFn& draw) {
+    const int room = roomAround(width, height);
+    cairo_surface_t* own = drawWithRoom(width, height, room, draw, "a measured drawing");
+    Extent ink = inkOf(own, room);
+    cairo_surface_destroy(own);
+    return ink;
+}
+
+void fitInto(cairo_t* cr, const Extent& ink, int width, int height, int clearance) {
+    if (ink.empty()) return;
+    const double roomW = width - 2.0 * clearance, roomH = height - 2.0 * clearance;
+    const double inkW = ink.right - ink.left, inkH = ink.bottom - ink.top;
+    const double scale = std::min({1.0, roomW / inkW, roomH / inkH});
+    const double cx = (ink.left + ink.right) / 2.0, cy = (ink.top + ink.bottom) / 2.0;
+    // The ink's place once scaled about its middle, then the least move that brings it inside.
+    auto shift = [scale](double low, double high, double mid, double from, double to) {
+        const double l = mid - (mid - low) * scale, h = mid + (high - mid) * scale;
+        return l < from ? from - l : h > to ? to - h : 0.0;
+    };
+    const double dx = shift(ink.left, ink.right, cx, clearance, width - clearance);
+    const double dy = shift(ink.top, ink.bottom, cy, clearance, height - clearance);
+    if (scale == 1 && dx == 0 && dy == 0) return;
+    cairo_translate(cr, cx + dx, cy + dy);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -cx, -cy);
+}
+
+void writeGrid(const std::string& path, int cellWidth, int cellHeight, int columns, int count, const FrameFn& draw,
+               Png png) {
+    if (cellWidth <= 0 || cellHeight <= 0 || columns <= 0 || count <= 0) rt::throwError("grid " + path + " is empty");
+    const int rows = (count + columns - 1) / columns;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cellWidth * std::min(columns, count), cellHeight * rows);
+    std::string refused;
+    try {
+        for (int i = 0; i < count; ++i)
+            drawFrame(
+                surface, (i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth, cellHeight,
+                [&draw, i, count](cairo_t* cr) { draw(cr, i, count); }, "cell " + std::to_string(i), refused);
+    } catch (...) {
+        cairo_surface_destroy(surface);
+        throw;
+    }
+    if (!refused.empty()) {
+        cairo_surface_destroy(surface);
+        rt::throwError(path + ": cells draw past their rectangles (they would be cut there):" + refused);
+    }
+    auto bytes = encode(surface, png);
+    cairo_surface_destroy(surface);
+    writeBytes(path, bytes);
 }
 
 void writeImage(const std::string& path, int width, int height, const DrawFn& draw, Png png) {

@@ -34,6 +34,8 @@ public:
     void addAlias(const std::string& name, const std::string& source);
 
     // Packs and draws every frame; writes <dir>/<name>.png and <dir>/<name>.xml. Directories are created.
+    // A frame that draws past its rectangle is refused (the error names it and says by how much), so
+    // nothing is cut at a frame's edge unseen; a frame meant to be cut there clips itself.
     void write(const std::string& dir, const std::string& name, Png png = Png::Fast) const;
 
     size_t frameCount() const { return frames_.size(); }
@@ -50,6 +52,30 @@ private:
     std::vector<Frame> frames_;
     std::vector<std::pair<std::string, std::string>> aliases_;  // name, source
 };
+
+// Where a drawing put its ink (alpha above a small threshold), in pixels of its frame: columns
+// [left, right) and rows [top, bottom). It may lie past the frame's edges.
+struct Extent {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    // Grows to cover `other` too.
+    void add(const Extent& other);
+};
+
+// The extent of what `draw` inks when drawn into a width x height frame, looked for up to half
+// the frame's size (and 8 pixels more) past each edge.
+Extent inkExtent(int width, int height, const DrawFn& draw);
+
+// Moves the drawing, as little as it can, so that ink covering `ink` lies inside a width x height
+// frame with `clearance` pixels free on every side; scales it down about its middle only when it
+// is larger than that room. Does nothing to a drawing that already fits.
+void fitInto(cairo_t* cr, const Extent& ink, int width, int height, int clearance);
+
+// Draws `count` cells of cellWidth x cellHeight, `columns` to a row (cell i at column i % columns,
+// row i / columns), each as an atlas draws a frame (a cell that draws past its rectangle is
+// refused), and writes them as one PNG at `path`: the sheets the game cuts into a grid by size.
+void writeGrid(const std::string& path, int cellWidth, int cellHeight, int columns, int count, const FrameFn& draw,
+               Png png = Png::Fast);
 
 // Draws a single image and writes it as PNG at `path` (directories are created).
 void writeImage(const std::string& path, int width, int height, const DrawFn& draw, Png png = Png::Fast);
