@@ -6,8 +6,9 @@
 // widget on the screen; the layers under it are checked at the stops where they are on top):
 // - no two of its texts overlap, each lies inside the window, shows, and stands out from what is
 //   drawn under it;
-// - no text has ink cut away: each shows every ink column and row it has drawn without a clip,
-//   apart from what lies outside the window and what a scrolled input field hides beyond its box;
+// - no text has ink cut away: a text a clip can reach (a clip rectangle of its own, a camera's
+//   edge inside the window) shows as far as the ink it draws without one, on every side, apart
+//   from what lies outside the window and what a scrolled input field hides beyond its box;
 // - no widget lies on another, and widgets that are not parts of one widget (a stepper's field
 //   and buttons, a tab menu's tabs, a drop-down's header and rows) do not even touch; an open
 //   drop-down lies over the rest;
@@ -17,7 +18,8 @@
 // shows is where that picture differs from the first, and what it would ink without a clip is its
 // own picture (each frame's ink is read once and kept). The check boxes' labels are read from
 // their own pictures too. A text wholly outside the window is not on the screen and not checked.
-// Without a current GL context (testsupport::ensureGLContext) only the boxes are checked.
+// Without a current GL context (testsupport::ensureGLContext) only the boxes and the check boxes'
+// labels are checked.
 // PX_DUMP_SCREENS=<folder> writes each stop's picture there, named after the stop.
 #pragma once
 
