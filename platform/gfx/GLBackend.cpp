@@ -36,6 +36,20 @@ GLuint compile(GLenum kind, const std::string& text, std::string& log) {
 // Most pixels premultiplied at once for an upload.
 constexpr size_t kUploadBandPixels = size_t(1) << 20;
 
+// The backend whose draw last set the vertex attribute arrays. Backends take turns on one context
+// (the window's, a test's, a screen check's): the arrays one of them recorded as on are so only
+// while no other one has drawn since.
+const GLBackend* lastDrawer = nullptr;
+
+// Turns off the vertex attribute arrays `enabled` marks, or with `all` every one it covers.
+void disableAttributeArrays(std::array<bool, 32>& enabled, bool all) {
+    GLint count = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
+    for (GLuint a = 0; a < enabled.size() && GLint(a) < count; ++a)
+        if (all || enabled[a]) glDisableVertexAttribArray(a);
+    enabled.fill(false);
+}
+
 }  // namespace
 
 struct GLBackend::Impl {
@@ -132,6 +146,13 @@ GLBackend::GLBackend() : impl_(std::make_unique<Impl>()) {
 }
 
 GLBackend::~GLBackend() {
+    // The context outlives the backend: leave no array on that points into the buffers below
+    // (another backend's draw would read it as client memory). After another backend's draw the
+    // arrays are that one's.
+    if (lastDrawer == this) {
+        disableAttributeArrays(impl_->enabled, false);
+        lastDrawer = nullptr;
+    }
     for (auto& [k, p] : impl_->programs)
         if (p->id) glDeleteProgram(p->id);
     if (impl_->stencilProgram.id) glDeleteProgram(impl_->stencilProgram.id);
@@ -476,6 +497,11 @@ void GLBackend::draw(const Batch& b, const float* vertices, const uint32_t* indi
     auto* prog = static_cast<Impl::Program*>(b.shader->programSlot.program);
     if (!prog || !prog->ok || b.indexCount == 0) return;
     auto proj = im.projection();
+    if (lastDrawer != this) {
+        // Another backend drew since: its arrays may be on, pointing into its own buffer.
+        disableAttributeArrays(im.enabled, true);
+        lastDrawer = this;
+    }
 
     // Clipping: a scissor box, then the stencil for rotated clips.
     if (b.clip && b.clip->scissor) {

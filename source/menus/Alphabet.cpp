@@ -323,6 +323,14 @@ RT_REGISTER_CLASS(Alphabet, "Alphabet", px::PxSpriteGroup) {
     b.field("rows", &Alphabet::rows);
     b.field("distancePerItem", &Alphabet::distancePerItem);
     b.field("startPosition", &Alphabet::startPosition);
+    // Both writes by name of the position run the setter: a plain write that only stored it would
+    // leave the letters where they were, and whatever is placed from the position would land on them.
+    b.rawField(
+        "x", [](Alphabet& a) { return rt::Value(a.x); },
+        [](Alphabet& a, const rt::Value& v) { a.set_x(rt::fromValue<double>(v)); });
+    b.rawField(
+        "y", [](Alphabet& a) { return rt::Value(a.y); },
+        [](Alphabet& a, const rt::Value& v) { a.set_y(rt::fromValue<double>(v)); });
     b.method("clearLetters", &Alphabet::clearLetters);
     b.method("createLetters", &Alphabet::createLetters);
     b.method("updateAlignment", &Alphabet::updateAlignment);

@@ -76,7 +76,8 @@ GameplayChangersSubstate::GameplayChangersSubstate() {
         label->targetY = int32_t(i);
         grpOptions->add(label.get());
         if (option.get_type() == "bool") {
-            label->x += 110;
+            // Through the setter: the letters move with the text, and the box goes beside them.
+            label->set_x(label->x + 110);
             label->startPosition->x += 110;
             label->snapToPosition();
             auto box = rt::make<CheckboxThingie>(label->x - 105, label->y, isTrue(option.getValue()));

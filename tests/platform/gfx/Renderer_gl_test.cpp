@@ -1,12 +1,13 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "support/GLContext_support.h"
 #include "platform/display/DisplayRenderer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
 #include "runtime/Trace.h"
+#include "support/GLContext_support.h"
 
 using namespace gfx;
 
@@ -120,6 +121,70 @@ TEST_F(GLRender, ProgramsAreSharedByText) {
     EXPECT_TRUE(backend->prepareShader(*a));
     EXPECT_TRUE(backend->prepareShader(*b));
     EXPECT_LE(backend->programCount(), before + 1);
+}
+
+// The vertex attribute arrays switched on in the context, by index.
+std::vector<GLuint> enabledArrays() {
+    GLint count = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
+    std::vector<GLuint> on;
+    for (GLuint a = 0; GLint(a) < count; ++a) {
+        GLint enabled = 0;
+        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        if (enabled) on.push_back(a);
+    }
+    return on;
+}
+
+// Backends take turns on one context (the window's, a test's, each screen check's) and come and
+// go: an array one of them leaves on points into its own buffer, and another one drawing with a
+// program that has no use for it would read it (as client memory once the buffer is deleted).
+TEST_F(GLRender, BackendsTakingTurnsOnOneContextDrawWithTheirOwnArraysOnly) {
+    auto streaming = rt::make<GraphicsShader>(
+        "#pragma header\nvarying vec4 shade;\nvoid main(void) {\n#pragma body\ngl_FragColor *= shade;\n}\n",
+        "#pragma header\nattribute float alpha;\nattribute vec4 tint;\nvarying vec4 shade;\n"
+        "void main(void) {\n#pragma body\nshade = tint * alpha;\n}\n");
+    // A value per vertex of the one quad: these two come through arrays of their own.
+    streaming->parameter("alpha")->setValue({1, 1, 1, 1});
+    streaming->parameter("tint")->setValue({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    ShaderSnapshot snap;
+    snap.capture(*streaming);
+    ASSERT_EQ(snap.streamedFloats, 5);
+    // A 4 x 4 quad at the corner of an 8 x 8 target, white without a shader; the pixel inside it.
+    auto quad = [](Renderer& r, Shader* shader, const ShaderSnapshot* snapshot) {
+        auto target = r.createTarget(8, 8);
+        r.beginFrame(8, 8);
+        r.pushTarget(*target, 0xFF000000u);
+        DrawParams p;
+        p.shader = shader;
+        p.snapshot = snapshot;
+        double rects[4] = {0, 0, 4, 4};
+        double at[6] = {1, 0, 0, 1, 0, 0};
+        r.drawQuads(p, rects, 4, nullptr, 0, at, 6);
+        auto pixels = r.readPixels();
+        r.popTarget();
+        r.endFrame();
+        return pixels->getPixel32(1, 1);
+    };
+    const uint32_t plain = quad(*renderer, nullptr, nullptr);
+    EXPECT_EQ(plain, 0xFFFFFFFFu);
+    const std::vector<GLuint> plainArrays = enabledArrays();
+    quad(*renderer, streaming.get(), &snap);
+    ASSERT_NE(enabledArrays(), plainArrays) << "the streamed attributes come through arrays of their own";
+    {
+        GLBackend otherBackend;
+        Renderer other(otherBackend);
+        EXPECT_EQ(quad(other, nullptr, nullptr), plain);
+        EXPECT_EQ(enabledArrays(), plainArrays) << "a backend drawing after another";
+        quad(other, streaming.get(), &snap);
+        EXPECT_EQ(quad(*renderer, nullptr, nullptr), plain) << "the first one's turn again";
+        EXPECT_EQ(enabledArrays(), plainArrays);
+        quad(other, streaming.get(), &snap);
+    }
+    EXPECT_EQ(quad(*renderer, nullptr, nullptr), plain) << "after the other one is gone";
+    renderer.reset();
+    backend.reset();
+    EXPECT_EQ(enabledArrays(), std::vector<GLuint>{}) << "after the last one to draw is gone";
 }
 
 TEST_F(GLRender, RotatedScrollRectClipsThroughTheStencil) {

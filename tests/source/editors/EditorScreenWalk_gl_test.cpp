@@ -1,9 +1,10 @@
 // The editors as the player sees them, walked on the game's own art with the GL renderer: the
 // hub on each of its rows, every editor on each page of each of its tab menus, with its file
 // dialog open (the game's own dialog, as the program installs it), and the dialogue editors'
-// previews with each kind of bubble. At each stop no two texts of the top layer overlap and every
-// text lies inside the window and stands out from what is under it (ScreenCheck). The rules
-// below name what overlaps on purpose.
+// previews with each kind of bubble. At each stop no two texts of the top layer overlap, every
+// text lies inside the window and stands out from what is under it, no text of a field or stepper
+// has ink cut away, no widget lies on or against another, and no check box covers its caption
+// (ScreenCheck). The rules below name what overlaps on purpose.
 #include <gtest/gtest.h>
 
 #include <functional>

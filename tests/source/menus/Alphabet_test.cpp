@@ -12,6 +12,8 @@
 #include "px/animation/PxAnimationController.h"
 #include "runtime/Path.h"
 #include "source/MenuTree_support.h"
+#include "source/menus/AttachedText.h"
+#include "source/menus/TypedAlphabet.h"
 
 namespace game {
 namespace {
@@ -264,6 +266,50 @@ TEST_F(AlphabetTest, RewritingReplacesLettersWithoutGrowing) {
     // Writing the text by name runs the setter.
     rt::setField(rt::Value(text), "text", rt::Value("abcd"));
     EXPECT_EQ(text->letters.size(), 4u);
+}
+
+// Whatever writes a text's position, in code or by name, plainly or as a property, the letters
+// move with it: something placed from the position (a check box beside a row) lands beside the
+// letters, not on them.
+TEST_F(AlphabetTest, TheLettersFollowEveryWriteOfThePosition) {
+    struct Kind {
+        const char* name;
+        rt::Ref<Alphabet> (*make)();
+    };
+    const Kind kinds[] = {
+        {"Alphabet", [] { return rt::make<Alphabet>(10, 20, "ab", true); }},
+        {"AttachedText", [] { return rt::Ref<Alphabet>(rt::make<AttachedText>("ab", 0, 0, true)); }},
+        {"TypedAlphabet", [] { return rt::Ref<Alphabet>(rt::make<TypedAlphabet>(10, 20, "ab", 0.05, true)); }},
+    };
+    struct Write {
+        const char* how;
+        bool y;
+        void (*write)(Alphabet&, double);
+    };
+    const Write writes[] = {
+        {"set_x", false, [](Alphabet& a, double v) { a.set_x(v); }},
+        {"set_y", true, [](Alphabet& a, double v) { a.set_y(v); }},
+        {"x by name", false, [](Alphabet& a, double v) { rt::setField(rt::Value(&a), "x", rt::Value(v)); }},
+        {"y by name", true, [](Alphabet& a, double v) { rt::setField(rt::Value(&a), "y", rt::Value(v)); }},
+        {"plain x by name", false,
+         [](Alphabet& a, double v) { rt::setField(rt::Value(&a), "x", rt::Value(v), rt::NullMode::Strict, true); }},
+        {"plain y by name", true,
+         [](Alphabet& a, double v) { rt::setField(rt::Value(&a), "y", rt::Value(v), rt::NullMode::Strict, true); }},
+        {"x by path", false, [](Alphabet& a, double v) { rt::setPath(rt::Value(&a), "x", rt::Value(v)); }},
+    };
+    for (const Kind& kind : kinds)
+        for (const Write& w : writes) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + w.how);
+            rt::Ref<Alphabet> text = kind.make();
+            ASSERT_EQ(text->letters.size(), 2u);
+            auto along = [&](const px::PxObject& o) { return w.y ? o.y : o.x; };
+            std::vector<double> before;
+            for (auto& l : text->letters) before.push_back(along(*l) - along(*text));
+            w.write(*text, along(*text) + 110);
+            for (size_t i = 0; i < text->letters.size(); ++i)
+                EXPECT_DOUBLE_EQ(along(*text->letters[i]) - along(*text), before[i]) << "letter " << i;
+            EXPECT_EQ(rt::getField(rt::Value(text), w.y ? "y" : "x").asFloat(), along(*text));
+        }
 }
 
 }  // namespace

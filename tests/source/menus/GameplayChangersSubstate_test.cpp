@@ -7,13 +7,15 @@
 
 #include <cmath>
 
+#include "px/PxCamera.h"
 #include "px/PxG.h"
+#include "px/math/PxRect.h"
 #include "px/util/PxSave.h"
+#include "source/data/SettingsAccess.h"
 #include "source/menus/AttachedText.h"
 #include "source/menus/CheckboxThingie.h"
 #include "source/menus/FreeplayState.h"
 #include "source/menus/GameplayOption.h"
-#include "source/data/SettingsAccess.h"
 #include "tests/source/menus/MenuScreens_support.h"
 
 namespace game::testing {
@@ -191,6 +193,42 @@ TEST_F(GameplayChangersTest, SwitchesToggleOnAcceptAfterTheFirstFrames) {
     menu->changeSelection(PLAYBACK_RATE - INSTAKILL);
     press(ENTER);
     EXPECT_DOUBLE_EQ(number("songspeed"), 1);
+}
+
+// The switch rows are moved right to make room for their boxes: their letters go with them, so
+// each box stands left of its row's letters, and every row's letters stand where a text made at
+// the row's place would have them.
+TEST_F(GameplayChangersTest, EachRowsLettersStandAtItsPlaceWithItsBoxBesideThem) {
+    openOverlay(INSTAKILL);
+    step(30);  // the rows glide to their slots
+    auto bounds = [](px::PxSprite& s) {
+        rt::Ref<px::PxRect> r = s.getScreenBounds(nullptr, px::PxG::camera.get());
+        const std::pair<double, double> across{r->x, r->x + r->width};
+        r->put();
+        return across;
+    };
+    for (int32_t k = 0; k < menu->grpOptions->length; ++k) {
+        Alphabet* label = menu->grpOptions->member(k);
+        ASSERT_NE(label, nullptr);
+        SCOPED_TRACE(label->text);
+        auto made = rt::make<Alphabet>(200, 360, label->text, true);
+        made->set_scaleX(0.8);
+        made->set_scaleY(0.8);
+        made->set_x(label->x);
+        made->set_y(label->y);
+        ASSERT_EQ(made->letters.size(), label->letters.size());
+        for (size_t i = 0; i < label->letters.size(); ++i) {
+            EXPECT_DOUBLE_EQ(label->letters[i]->x, made->letters[i]->x) << "letter " << i;
+            EXPECT_DOUBLE_EQ(label->letters[i]->y, made->letters[i]->y) << "letter " << i;
+        }
+    }
+    ASSERT_EQ(menu->checkboxGroup->length, 3);
+    for (int32_t k = 0; k < menu->checkboxGroup->length; ++k) {
+        CheckboxThingie* box = menu->checkboxGroup->member(k);
+        Alphabet* label = menu->grpOptions->member(box->ID);
+        ASSERT_FALSE(label->letters.empty());
+        EXPECT_LT(bounds(*box).second, bounds(*label->letters[0]).first) << label->text;
+    }
 }
 
 TEST_F(GameplayChangersTest, ResetRestoresEveryRowWithoutSaving) {

@@ -2,7 +2,8 @@
 // renderer: the title, the main menu at every row, the story menu at every week and difficulty,
 // free play at every song with the gameplay changers at every row and the reset prompt, the
 // credits at every row, and the first-run notice. At each stop no two texts overlap, every text
-// meant to be read lies inside the window and stands out from what is under it
+// meant to be read lies inside the window and stands out from what is under it, no clip cuts ink
+// from a text, no widget lies on another and no check box on its row's letters
 // (ScreenCheck_support.h); the story menu's difficulty arrows stay inside the window too.
 #include <gtest/gtest.h>
 

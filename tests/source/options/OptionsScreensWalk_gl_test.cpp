@@ -2,7 +2,8 @@
 // renderer: the hub at every category, every page at every row, the note-colour page at every
 // row and column, the controls page at every row, and the delay screen in both of its modes.
 // At each stop no two texts overlap, every text meant to be read lies inside the window and
-// stands out from what is under it (ScreenCheck_support.h).
+// stands out from what is under it, no clip cuts ink from a text, and no check box covers its
+// row's letters (ScreenCheck_support.h).
 #include <gtest/gtest.h>
 
 #include "source/options/BaseOptionsMenu.h"

@@ -1,8 +1,8 @@
 // A song of the game's own content walked as a player would, drawn by the GL renderer: the play
 // state's score line while the song plays, the pause menu at every row (in charting mode, so the
 // skip-time readout is among them) and the game-over screen. At each stop no two texts overlap,
-// every text meant to be read lies inside the window and stands out from what is under it
-// (ScreenCheck_support.h).
+// every text meant to be read lies inside the window and stands out from what is under it, and
+// no clip cuts ink from a text (ScreenCheck_support.h).
 #include <gtest/gtest.h>
 
 #include "source/data/CoolUtil.h"
