@@ -67,7 +67,9 @@ void ChartingState::addChartingUI() {
         });
     check_warnings =
         savedBox(10, 120, "Ignore Progress Warnings", "ignoreWarnings", [this](bool on) { ignoreWarnings = on; });
-    sliderRate = rt::make<px::PxUISlider>(this, "playbackSpeed", 120, 120, 0.5, 3, 150, 15, 5, int32_t(0xFFFFFFFF),
+    // 10 px right of its place: the box's caption fills its 100 px room, so at 120 its last letters ran
+    // onto the bar.
+    sliderRate = rt::make<px::PxUISlider>(this, "playbackSpeed", 130, 120, 0.5, 3, 150, 15, 5, int32_t(0xFFFFFFFF),
                                           int32_t(0xFF000000));
     if (sliderRate->nameLabel) sliderRate->nameLabel->set_text("Playback Rate");
     check_vortex = savedBox(10, 160, "Vortex Editor (BETA)", "chart_vortex", [this](bool on) {
