@@ -33,6 +33,16 @@ GLuint compile(GLenum kind, const std::string& text, std::string& log) {
     return s;
 }
 
+// The first line of a driver's log that says anything, for a message shown in one line.
+std::string firstLine(const std::string& log) {
+    size_t start = log.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return "no log";
+    size_t end = log.find('\n', start);
+    std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+}
+
 // Most pixels premultiplied at once for an upload.
 constexpr size_t kUploadBandPixels = size_t(1) << 20;
 
@@ -43,6 +53,8 @@ struct GLBackend::Impl {
     struct Program {
         GLuint id = 0;
         bool ok = false;
+        // Why it failed: the first line of the driver's log under what failed.
+        std::string error;
         std::unordered_map<std::string, GLint> locations;  // attributes and uniforms by name
         GLint position = -1, texCoord = -1, alpha = -1, colorMultiplier = -1, colorOffset = -1;
         GLint matrix = -1, textureSize = -1, hasColorTransform = -1, bitmap = -1;
@@ -167,10 +179,12 @@ bool GLBackend::prepareShader(Shader& shader) {
         GLuint v = compile(GL_VERTEX_SHADER, vs, log);
         if (!v) {
             RT_TRACE("Error compiling vertex shader\n" + log + "\n" + vs);
+            prog->error = "Error compiling vertex shader: " + firstLine(log);
         }
         GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, log) : 0;
         if (v && !f) {
             RT_TRACE("Error compiling fragment shader\n" + log + "\n" + fs);
+            prog->error = "Error compiling fragment shader: " + firstLine(log);
         }
         if (v && f) {
             GLuint p = glCreateProgram();
@@ -191,6 +205,7 @@ bool GLBackend::prepareShader(Shader& shader) {
                 std::string info(size_t(std::max(n, 1)), '\0');
                 glGetProgramInfoLog(p, n, nullptr, info.data());
                 RT_TRACE("Unable to initialize the shader program\n" + std::string(info.c_str()));
+                prog->error = "Unable to initialize the shader program: " + firstLine(info.c_str());
                 glDeleteProgram(p);
             } else {
                 prog->id = p;
@@ -234,7 +249,10 @@ bool GLBackend::prepareShader(Shader& shader) {
     slot.owner = this;
     slot.version = shader.sourceVersion();
     slot.program = prog;
-    if (!prog->ok) shader.failed = true;
+    if (!prog->ok) {
+        shader.failed = true;
+        shader.failure = prog->error;
+    }
     // Locations for the shader's own records.
     for (auto* list : {&shader.paramBool, &shader.paramInt, &shader.paramFloat})
         for (auto& p : *list) p->index = prog->location(p->name);

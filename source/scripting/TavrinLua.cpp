@@ -668,6 +668,8 @@ int callCallback(lua_State* L, TavrinLua& host, const TavrinLua::Callback& entry
     int32_t count = std::min(entry.params, kMaxParams);
     int top = lua_gettop(L);
     for (int32_t i = 0; i < count && i < top; ++i) args[i] = LuaValue::read(L, i + 1, &host);
+    // What the engine takes on while the callback runs is this script's (bounded, ScriptMakes).
+    ScriptMakes::Caller caller(host);
     rt::Value result = entry.fn(host, rt::Args(args, size_t(count)));
     if (result.isNull()) return 0;
     if (auto refused = LuaValue::push(L, result)) {
