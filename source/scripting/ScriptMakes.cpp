@@ -183,7 +183,11 @@ std::optional<std::string> ScriptMakes::refusal(Kind kind, const void* maker) {
 bool ScriptMakes::allow(Kind kind, TavrinLua& host, const std::string& what) {
     std::optional<std::string> why = refusal(kind, &host);
     if (!why) return true;
-    host.luaTrace(what + ": refused, " + *why, true, false, lualookup::kRed);
+    int64_t& told = ledger(&host).toldAfterStep[kind];
+    if (told != engineStep() + 1) {
+        told = engineStep() + 1;
+        host.luaTrace(what + ": refused, " + *why, true, false, lualookup::kRed);
+    }
     return false;
 }
 

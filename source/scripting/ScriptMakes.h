@@ -64,7 +64,8 @@ public:
     static const char* kindName(Kind kind);
 
     // Whether `host` may make one more of `kind`; false after a red line (shown whatever the
-    // debug switch says) "<what>: refused, <why>".
+    // debug switch says) "<what>: refused, <why>", the first of each engine step for the script
+    // and kind: a script asking in a loop fills no screen and renders no text per refusal.
     bool allow(Kind kind, TavrinLua& host, const std::string& what);
     // Why `maker` may not make one more of `kind` ("a script may keep at most 5000 tweens"), or
     // nothing when it may.
@@ -132,6 +133,8 @@ private:
         const void* maker = nullptr;
         Entries entries[kKinds];
         Backoff backoff[kKinds];
+        // One past the engine step of the last red line (0: none yet).
+        int64_t toldAfterStep[kKinds] = {};
     };
 
     Ledger& ledger(const void* maker);

@@ -137,6 +137,12 @@ TEST_F(ScriptMakesTest, EveryCreatingRouteIsBoundedPerScriptAndGivesItsPlaceBack
         lua(numbered(route.make, 3));
         EXPECT_NE(lines().find(route.refused), std::string::npos);
         EXPECT_EQ(live(route.kind), 2);
+        // A Lua script asking again in the same frame is refused without another line.
+        if (std::string(route.refused).find(": refused") != std::string::npos) {
+            lua(numbered(route.make, 5));
+            EXPECT_EQ(lines(), "");
+            EXPECT_EQ(live(route.kind), 2);
+        }
         if (route.tagged) {
             lua(numbered(route.make, 2));
             EXPECT_EQ(lines(), "");
