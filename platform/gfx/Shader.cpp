@@ -430,8 +430,8 @@ const char* const GraphicsShader::DEFAULT_FRAGMENT_SOURCE = "\n#pragma header\n\
 
 std::string GraphicsShader::expandVertex(const std::string& text) {
     const size_t limit = Shader::kMaxSourceBytes;
-    return replaceAllWithin(replaceAllWithin(text, "#pragma header", VERTEX_HEADER, limit), "#pragma body",
-                            VERTEX_BODY, limit);
+    return replaceAllWithin(replaceAllWithin(text, "#pragma header", VERTEX_HEADER, limit), "#pragma body", VERTEX_BODY,
+                            limit);
 }
 
 std::string GraphicsShader::expandFragment(const std::string& text) {

@@ -102,8 +102,11 @@ bool ScriptMakes::alive(Kind kind, const Entry& entry) const {
         case Tween:
             // Cancelled, finished once and for all, or dropped by a state switch: destroyed.
             return !static_cast<px::PxTween*>(object)->isDestroyed();
-        case Timer:
-            return static_cast<px::PxTimer*>(object)->_inManager;
+        case Timer: {
+            // Listed by a manager, or not yet run out or cancelled (one a script listed itself).
+            auto* timer = static_cast<px::PxTimer*>(object);
+            return timer->_inManager || !timer->finished;
+        }
         case Sprite:
             return session_.modchartSprites->get(rt::Value(entry.tag)).object() == object;
         case Text:
@@ -118,9 +121,9 @@ bool ScriptMakes::alive(Kind kind, const Entry& entry) const {
     return true;
 }
 
-void ScriptMakes::prune(Kind kind, Entries& entries) {
+void ScriptMakes::prune(Kind kind, Entries& entries, const rt::Object* keep) {
     for (auto it = entries.begin(); it != entries.end();) {
-        if (alive(kind, it->second)) {
+        if (it->first == keep || alive(kind, it->second)) {
             ++it;
             continue;
         }
@@ -192,12 +195,21 @@ bool ScriptMakes::allow(Kind kind, TavrinLua& host, const std::string& what) {
 }
 
 void ScriptMakes::record(Kind kind, const void* maker, rt::Object& object, const std::string& tag) {
-    Entries& entries = ledger(maker).entries[kind];
+    Ledger& own = ledger(maker);
+    Entries& entries = own.entries[kind];
     auto [it, made] = entries.try_emplace(&object);
     // A new object where a dead one was keeps its place.
     if (made) ++entries_[kind];
     it->second.object = &object;
     it->second.tag = tag;
+    // What game code a script set off makes is counted without being asked for: its dead entries
+    // are dropped as they pile up, at a cost spread over the records.
+    const size_t bound = size_t(std::max(perScript_[kind], 1));
+    size_t& lookOverAt = own.lookOverAt[kind];
+    if (entries.size() >= std::max(lookOverAt, bound)) {
+        prune(kind, entries, &object);
+        lookOverAt = 2 * entries.size();
+    }
 }
 
 void ScriptMakes::admit(px::PxAdmission::Kind engineKind, rt::Object& object) {
@@ -240,7 +252,8 @@ void ScriptMakes::showPending() {
     std::vector<PendingLine> lines;
     lines.swap(pending_);
     for (const PendingLine& line : lines)
-        if (auto* host = static_cast<TavrinLua*>(line.host.get())) host->luaTrace(line.text, false, false, lualookup::kRed);
+        if (auto* host = static_cast<TavrinLua*>(line.host.get()))
+            host->luaTrace(line.text, false, false, lualookup::kRed);
 }
 
 void ScriptMakes::tellCaller(const std::string& text) {

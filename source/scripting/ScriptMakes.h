@@ -77,6 +77,8 @@ public:
     // What is alive now (every entry looked over): of one maker, and of all makers.
     int32_t live(Kind kind, const void* maker);
     int32_t liveInAll(Kind kind);
+    // The entries held now for all makers, dead ones not yet looked over included.
+    size_t held(Kind kind) const { return entries_[kind]; }
     // The bounds in force for this session (the constants above unless a test set smaller ones).
     void setBounds(Kind kind, int32_t perScript, int32_t allScripts);
 
@@ -133,14 +135,17 @@ private:
         const void* maker = nullptr;
         Entries entries[kKinds];
         Backoff backoff[kKinds];
+        // Entries that set off a look-over when an object is recorded unasked (0: the bound).
+        size_t lookOverAt[kKinds] = {};
         // One past the engine step of the last red line (0: none yet).
         int64_t toldAfterStep[kKinds] = {};
     };
 
     Ledger& ledger(const void* maker);
     bool alive(Kind kind, const Entry& entry) const;
-    // Drops the entries that are no longer alive.
-    void prune(Kind kind, Entries& entries);
+    // Drops the entries that are no longer alive (`keep`'s aside: the engine tells of an object
+    // before it is listed or playing).
+    void prune(Kind kind, Entries& entries, const rt::Object* keep = nullptr);
     void pruneAll(Kind kind);
     bool holds(Kind kind, const void* maker, const rt::Object& object);
 

@@ -1,7 +1,7 @@
 // ScriptSession: what the Lua scripts of one screen share: the running-script list (creation
 // order), the objects scripts made by tag (sprites, texts, saves), what they made in all (bounded,
-// ScriptMakes), the free-form `variables` and the on-screen debug lines. It finds the game instance, the state scripts name objects on, from
-// the engine's current state unless one is given, and reads the state's own `variables` map and
+// ScriptMakes), the free-form `variables` and the on-screen debug lines. It finds the game instance, the state scripts
+// name objects on, from the engine's current state unless one is given, and reads the state's own `variables` map and
 // `addTextToDebug` by name when the state has them. The screen that runs scripts owns the session;
 // `end` calls each script's onDestroy, stops it and drops the shared expression-script host.
 #pragma once

@@ -38,11 +38,10 @@ const std::pair<gfx::Shader::Text, gfx::Shader::Text>& builtInDefaults() {
     static const auto texts = [] {
         const std::string fragmentHeader =
             std::string(gfx::GraphicsShader::FRAGMENT_HEADER) + PxGraphicsShader::PX_FRAGMENT_HEADER;
-        std::string fragment = gfx::replaceAll(
-            gfx::replaceAll(std::string("\n#pragma header\n\nvoid main(void)\n{\n") +
-                                PxGraphicsShader::PX_FRAGMENT_BODY + "}\n",
-                            "#pragma header", fragmentHeader),
-            "#pragma body", gfx::GraphicsShader::FRAGMENT_BODY);
+        std::string fragment = gfx::replaceAll(gfx::replaceAll(std::string("\n#pragma header\n\nvoid main(void)\n{\n") +
+                                                                   PxGraphicsShader::PX_FRAGMENT_BODY + "}\n",
+                                                               "#pragma header", fragmentHeader),
+                                               "#pragma body", gfx::GraphicsShader::FRAGMENT_BODY);
         std::string vertex = gfx::replaceAll(
             gfx::replaceAll(std::string("\n#pragma header\n") + PxGraphicsShader::PX_VERTEX_HEADER +
                                 "\nvoid main(void)\n{\n#pragma body\n" + PxGraphicsShader::PX_VERTEX_BODY + "}\n",

@@ -14,9 +14,9 @@
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "px/util/PxAdmission.h"
-#include "runtime/Exception.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 

@@ -138,8 +138,7 @@ TEST(Shader, TextsPastTheBoundAreRefusedBeforeTheyAreBuilt) {
     };
     const Case cases[] = {
         {"a text within the bound", [] { return rt::make<Shader>(std::string(limit, ' '), ""); }, ""},
-        {"a text one byte past it",
-         [] { return rt::make<Shader>(std::string(limit + 1, ' '), ""); },
+        {"a text one byte past it", [] { return rt::make<Shader>(std::string(limit + 1, ' '), ""); },
          "Shader text too large: 262145 bytes, more than 262144"},
         {"a vertex text past it", [] { return rt::make<Shader>("", std::string(limit + 1, ' ')); },
          "Shader text too large: 262145 bytes"},

@@ -83,7 +83,8 @@ TEST_F(PxAdmissionTest, EveryRouteAsksOnceAndKeepsNothingRefused) {
          [this] { return timers->_timers.size(); }},
         {"a sound the front end plays", PxAdmission::Kind::Sound,
          [this, &sound] {
-             return rt::Ref<rt::Object>(static_cast<rt::Object*>(fe().play(rt::Value(rt::Ref<rt::Object>(sound.get())))));
+             return rt::Ref<rt::Object>(
+                 static_cast<rt::Object*>(fe().play(rt::Value(rt::Ref<rt::Object>(sound.get())))));
          },
          [this] {
              size_t n = 0;
@@ -93,7 +94,8 @@ TEST_F(PxAdmissionTest, EveryRouteAsksOnceAndKeepsNothingRefused) {
          }},
         {"a sound the front end loads", PxAdmission::Kind::Sound,
          [this, &sound] {
-             return rt::Ref<rt::Object>(static_cast<rt::Object*>(fe().load(rt::Value(rt::Ref<rt::Object>(sound.get())))));
+             return rt::Ref<rt::Object>(
+                 static_cast<rt::Object*>(fe().load(rt::Value(rt::Ref<rt::Object>(sound.get())))));
          },
          [this] {
              size_t n = 0;

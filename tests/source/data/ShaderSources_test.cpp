@@ -57,7 +57,8 @@ TEST_F(ShaderSourcesTest, FilesPastTheCapAndExpansionsPastTheBoundAreRefusedOnEv
     writeFile("mods/shaders/bigvert.vert", std::string(cap + 1, ' '));
     writeFile("mods/shaders/edge.frag", fragmentOf(cap));
     // Small as a file, past the text bound once each line is the whole body template.
-    writeFile("mods/shaders/boom.frag", "#pragma header\nvoid main(void) {\n" + repeated("#pragma body\n", 800) + "}\n");
+    writeFile("mods/shaders/boom.frag",
+              "#pragma header\nvoid main(void) {\n" + repeated("#pragma body\n", 800) + "}\n");
     start();
     lua("luaDebugMode = true makeLuaSprite('s', '', 0, 0)");
     lines();
@@ -69,8 +70,10 @@ TEST_F(ShaderSourcesTest, FilesPastTheCapAndExpansionsPastTheBoundAreRefusedOnEv
         {"setSpriteShader", "return setSpriteShader('s', 'big')", "false",
          "Shader file mods/shaders/big.frag is too large (131073 bytes, more than 131072) | "
          "setSpriteShader: Shader big is missing!"},
-        {"the play state's loader by name", "runScriptCode('setVar(\"loaded\", game.initLuaShader(\"big\"));') "
-         "return getProperty('loaded')", "false", "Shader file mods/shaders/big.frag is too large"},
+        {"the play state's loader by name",
+         "runScriptCode('setVar(\"loaded\", game.initLuaShader(\"big\"));') "
+         "return getProperty('loaded')",
+         "false", "Shader file mods/shaders/big.frag is too large"},
         {"createRuntimeShader by name",
          "runScriptCode('setVar(\"made\", game.createRuntimeShader(\"big\") != null);') return getProperty('made')",
          "true", "Shader file mods/shaders/big.frag is too large"},

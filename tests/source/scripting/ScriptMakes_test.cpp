@@ -24,8 +24,9 @@ protected:
         inOwnFolder();
         game::testing::writeOgg("mods/sounds/beep.ogg", 0.1);
         game::testing::writeOgg("mods/sounds/long.ogg", 2);
-        writeFile("mods/shaders/glow.frag",
-                  "#pragma header\nvoid main(void) {\n\tgl_FragColor = px_texture2D(bitmap, openfl_TextureCoordv);\n}\n");
+        writeFile(
+            "mods/shaders/glow.frag",
+            "#pragma header\nvoid main(void) {\n\tgl_FragColor = px_texture2D(bitmap, openfl_TextureCoordv);\n}\n");
     }
 
     // Opens the song with both scripts in debug mode and the kind's bounds made small.
@@ -38,9 +39,7 @@ protected:
     }
 
     // The code with `i` set first.
-    static std::string numbered(const char* code, int i) {
-        return "local i = " + std::to_string(i) + "\n" + code;
-    }
+    static std::string numbered(const char* code, int i) { return "local i = " + std::to_string(i) + "\n" + code; }
 
     // The debug lines shown since the last look, oldest first, joined by " | ".
     std::string lines() {
@@ -75,8 +74,7 @@ TEST_F(ScriptMakesTest, EveryCreatingRouteIsBoundedPerScriptAndGivesItsPlaceBack
         {"makeLuaSprite", ScriptMakes::Sprite, "makeLuaSprite('s' .. i, '', 0, 0)", "removeLuaSprite('s1')", 0, 1,
          "makeLuaSprite: refused, a script may keep at most 2 sprites", true},
         {"makeAnimatedLuaSprite", ScriptMakes::Sprite, "makeAnimatedLuaSprite('a' .. i, 'none', 0, 0)",
-         "removeLuaSprite('a1')", 0, 1,
-         "makeAnimatedLuaSprite: refused, a script may keep at most 2 sprites", true},
+         "removeLuaSprite('a1')", 0, 1, "makeAnimatedLuaSprite: refused, a script may keep at most 2 sprites", true},
         {"makeLuaText", ScriptMakes::Text, "makeLuaText('t' .. i, 'hello', 100, 0, 0)", "removeLuaText('t1')", 0, 1,
          "makeLuaText: refused, a script may keep at most 2 texts", true},
         {"doTweenX", ScriptMakes::Tween, "doTweenX('x' .. i, 'boyfriend', 500, 10)", "cancelTween('x1')", 0, 1,
@@ -161,9 +159,23 @@ TEST_F(ScriptMakesTest, EveryCreatingRouteIsBoundedPerScriptAndGivesItsPlaceBack
     }
 }
 
+// Game code a Lua callback sets off (a sound's fade is a tween) counts for the script without being
+// refused there, and what it lets go of does not pile up in the counts.
+TEST_F(ScriptMakesTest, WhatGameCodeSetsOffIsCountedWithoutPilingUp) {
+    open(ScriptMakes::Tween, 2, 100);
+    lua("playSound('long', 1, 'b')");
+    lua("for i = 1, 1000 do soundFadeIn('b', 10, 0, 1) end");
+    EXPECT_EQ(lines(), "");
+    EXPECT_LE(state->scriptSession->makes.held(ScriptMakes::Tween), 4u);
+    EXPECT_EQ(live(ScriptMakes::Tween), 1);
+    // The script's own tweens are refused past its bound, the fade counted among them.
+    lua("doTweenX('x1', 'boyfriend', 500, 10) doTweenX('x2', 'boyfriend', 500, 10)");
+    EXPECT_NE(lines().find("doTweenX: refused, a script may keep at most 2 tweens"), std::string::npos);
+}
+
 struct Together {
     ScriptMakes::Kind kind;
-    const char* make;  // in each Lua script, object number `i`
+    const char* make;   // in each Lua script, object number `i`
     const char* other;  // what the second script makes
     const char* refused;
 };

@@ -9,9 +9,9 @@
 
 #include "px/addons/display/PxRuntimeShader.h"
 #include "px/util/PxAdmission.h"
-#include "runtime/Exception.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 
@@ -286,7 +286,8 @@ TEST(PxRuntimeShader, TemplatesMadeHugeByNameAreRefusedToo) {
     const rt::Value text("#pragma body\n#pragma body\n");
     EXPECT_THROW(rt::callMethod(cls, "processFragmentSource", rt::Args(&text, 1)), rt::Exception);
     FailureListener listener;
-    auto s = rt::make<PxRuntimeShader>(std::string("#pragma header\nvoid main(void) {\n#pragma body\n#pragma body\n}\n"));
+    auto s =
+        rt::make<PxRuntimeShader>(std::string("#pragma header\nvoid main(void) {\n#pragma body\n#pragma body\n}\n"));
     PxRuntimeShader::BASE_FRAGMENT_BODY = saved;
     EXPECT_TRUE(s->fellBack());
     EXPECT_EQ(s->get_glFragmentSource(), defaultFragment);
