@@ -167,6 +167,9 @@ public:
         const void* owner = nullptr;
         uint64_t version = 0;
         void* program = nullptr;
+        // The generation of the backend's cache the program was found in (a new one once the
+        // cache let programs go).
+        uint64_t generation = 0;
     };
     ProgramSlot programSlot;
 
