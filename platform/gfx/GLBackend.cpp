@@ -33,6 +33,16 @@ GLuint compile(GLenum kind, const std::string& text, std::string& log) {
     return s;
 }
 
+// The first line of a driver's log that says anything, for a message shown in one line.
+std::string firstLine(const std::string& log) {
+    size_t start = log.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return "no log";
+    size_t end = log.find('\n', start);
+    std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+}
+
 // Most pixels premultiplied at once for an upload.
 constexpr size_t kUploadBandPixels = size_t(1) << 20;
 
@@ -57,6 +67,9 @@ struct GLBackend::Impl {
     struct Program {
         GLuint id = 0;
         bool ok = false;
+        // Why it failed: the first line of the driver's log under what failed.
+        std::string error;
+        uint64_t lastUse = 0;
         std::unordered_map<std::string, GLint> locations;  // attributes and uniforms by name
         GLint position = -1, texCoord = -1, alpha = -1, colorMultiplier = -1, colorOffset = -1;
         GLint matrix = -1, textureSize = -1, hasColorTransform = -1, bitmap = -1;
@@ -79,6 +92,12 @@ struct GLBackend::Impl {
     };
 
     std::unordered_map<std::string, std::unique_ptr<Program>> programs;
+    size_t maxPrograms = GLBackend::kMaxPrograms;
+    // Shaders' slots from another generation (another backend, or programs let go) look again.
+    uint64_t generation = 0;
+    uint64_t uses = 0;
+    // Lets go of the least recently used quarter of the programs, at least enough for one more.
+    void dropOldPrograms();
     std::unordered_map<uint64_t, Texture> textures;
     std::unordered_map<int, Target> targets;
     int nextTarget = 1;
@@ -111,7 +130,27 @@ struct GLBackend::Impl {
     }
 };
 
-GLBackend::GLBackend() : impl_(std::make_unique<Impl>()) {
+namespace {
+uint64_t nextProgramGeneration = 1;
+}  // namespace
+
+void GLBackend::Impl::dropOldPrograms() {
+    std::vector<std::pair<uint64_t, const std::string*>> byUse;
+    byUse.reserve(programs.size());
+    for (const auto& [key, program] : programs) byUse.emplace_back(program->lastUse, &key);
+    const size_t drop = std::min(byUse.size(), std::max<size_t>(byUse.size() + 1 - maxPrograms, maxPrograms / 4));
+    std::nth_element(byUse.begin(), byUse.begin() + ptrdiff_t(drop - 1), byUse.end());
+    for (size_t i = 0; i < drop; ++i) {
+        auto it = programs.find(*byUse[i].second);
+        if (it->second->id) glDeleteProgram(it->second->id);
+        programs.erase(it);
+    }
+    generation = nextProgramGeneration++;
+}
+
+GLBackend::GLBackend(size_t maxPrograms) : impl_(std::make_unique<Impl>()) {
+    impl_->maxPrograms = std::max<size_t>(maxPrograms, 1);
+    impl_->generation = nextProgramGeneration++;
     GLint max = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
     maxTextureSize_ = max;
@@ -175,8 +214,12 @@ size_t GLBackend::programCount() const {
 
 bool GLBackend::prepareShader(Shader& shader) {
     auto& slot = shader.programSlot;
-    if (slot.owner == this && slot.version == shader.sourceVersion() && slot.program)
-        return static_cast<Impl::Program*>(slot.program)->ok;
+    if (slot.owner == this && slot.version == shader.sourceVersion() && slot.program &&
+        slot.generation == impl_->generation) {
+        auto* held = static_cast<Impl::Program*>(slot.program);
+        held->lastUse = ++impl_->uses;
+        return held->ok;
+    }
     std::string vs = shader.compileVertexSource(), fs = shader.compileFragmentSource();
     std::string key = vs;
     key.push_back('\0');
@@ -188,10 +231,12 @@ bool GLBackend::prepareShader(Shader& shader) {
         GLuint v = compile(GL_VERTEX_SHADER, vs, log);
         if (!v) {
             RT_TRACE("Error compiling vertex shader\n" + log + "\n" + vs);
+            prog->error = "Error compiling vertex shader: " + firstLine(log);
         }
         GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, log) : 0;
         if (v && !f) {
             RT_TRACE("Error compiling fragment shader\n" + log + "\n" + fs);
+            prog->error = "Error compiling fragment shader: " + firstLine(log);
         }
         if (v && f) {
             GLuint p = glCreateProgram();
@@ -212,6 +257,7 @@ bool GLBackend::prepareShader(Shader& shader) {
                 std::string info(size_t(std::max(n, 1)), '\0');
                 glGetProgramInfoLog(p, n, nullptr, info.data());
                 RT_TRACE("Unable to initialize the shader program\n" + std::string(info.c_str()));
+                prog->error = "Unable to initialize the shader program: " + firstLine(info.c_str());
                 glDeleteProgram(p);
             } else {
                 prog->id = p;
@@ -249,13 +295,19 @@ bool GLBackend::prepareShader(Shader& shader) {
             prog->hasColorTransform = prog->location("openfl_HasColorTransform");
             prog->bitmap = prog->location("bitmap");
         }
+        if (impl_->programs.size() >= impl_->maxPrograms) impl_->dropOldPrograms();
         it = impl_->programs.emplace(std::move(key), std::move(prog)).first;
     }
     Impl::Program* prog = it->second.get();
+    prog->lastUse = ++impl_->uses;
     slot.owner = this;
     slot.version = shader.sourceVersion();
     slot.program = prog;
-    if (!prog->ok) shader.failed = true;
+    slot.generation = impl_->generation;
+    if (!prog->ok) {
+        shader.failed = true;
+        shader.failure = prog->error;
+    }
     // Locations for the shader's own records.
     for (auto* list : {&shader.paramBool, &shader.paramInt, &shader.paramFloat})
         for (auto& p : *list) p->index = prog->location(p->name);

@@ -1,6 +1,7 @@
 // The OpenGL 2.1 (compatibility profile, through libepoxy) backend of the batch renderer. Needs a
 // current context for its whole life. Textures are uploaded premultiplied when a bitmap's version
-// changes; programs are cached by their source text; render targets are framebuffer objects with
+// changes; programs are cached by their source text (the least recently used let go past
+// `maxPrograms`); render targets are framebuffer objects with
 // a stencil buffer for rotated clips. Blend modes GL cannot express (OVERLAY, HARDLIGHT) draw as
 // NORMAL; DIFFERENCE and INVERT are approximations by blend factors.
 #pragma once
@@ -15,7 +16,11 @@ namespace gfx {
 
 class GLBackend : public RenderBackend {
 public:
-    GLBackend();
+    // Distinct programs kept at most: far more than the game draws with in a frame, while a script
+    // that builds a shader from new text in every frame no longer leaves a program per frame.
+    static constexpr size_t kMaxPrograms = 256;
+
+    explicit GLBackend(size_t maxPrograms = kMaxPrograms);
     ~GLBackend() override;
     const char* name() const override { return "gl"; }
     int maxTextureSize() const override { return maxTextureSize_; }
@@ -29,7 +34,7 @@ public:
     void draw(const Batch& batch, const float* vertices, const uint32_t* indices) override;
     void collectGarbage() override;
 
-    // Programs compiled so far (one per distinct source text).
+    // Programs held now (one per distinct source text, at most maxPrograms).
     size_t programCount() const;
 
     struct Impl;

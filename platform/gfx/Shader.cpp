@@ -2,10 +2,12 @@
 #include "platform/gfx/Shader.h"
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 
 namespace gfx {
 
@@ -96,9 +98,63 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return out;
 }
 
+namespace {
+
+size_t occurrences(std::string_view text, std::string_view of) {
+    size_t count = 0;
+    if (of.empty()) return 0;
+    for (size_t at = text.find(of); at != std::string_view::npos; at = text.find(of, at + of.size())) ++count;
+    return count;
+}
+
+[[noreturn]] void tooLarge(size_t limit, std::string_view placeholder) {
+    std::string text = "Shader text too large: more than " + std::to_string(limit) + " bytes";
+    if (!placeholder.empty()) text += " once \"" + std::string(placeholder) + "\" is expanded";
+    rt::throwError(std::move(text));
+}
+
+}  // namespace
+
+std::string replaceAllWithin(const std::string& text, std::string_view from, std::string_view to, size_t limit) {
+    size_t count = occurrences(text, from);
+    // The result's size, worked out before anything is built (and without overflow).
+    size_t kept = text.size() - count * from.size();
+    if (kept > limit) tooLarge(limit, count > 0 ? from : "");
+    if (count > 0 && to.size() > (limit - kept) / count) tooLarge(limit, from);
+    return replaceAll(text, from, to);
+}
+
 // ---- Shader
 
 namespace {
+
+const std::string& precisionText(bool full) {
+    static const std::string texts[2] = {
+        "#ifdef GL_ES\n\t\t\t\tprecision lowp float;\n\t\t\t\t#endif\n\t\t\t\t",
+        "#ifdef GL_ES\n\t\t\t\t#ifdef GL_FRAGMENT_PRECISION_HIGH\n\t\t\t\t\tprecision highp float;\n\t\t\t\t#else\n"
+        "\t\t\t\t\tprecision mediump float;\n\t\t\t\t#endif\n\t\t\t\t#endif\n\t\t\t\t"};
+    return texts[full ? 1 : 0];
+}
+
+std::string versionText(int version) {
+    return "#version " + std::to_string(version) + "\n";
+}
+
+// Why a text cannot be kept: too long as it is, or once the compile-time placeholders expand to
+// their longest (any precision hint, any version number), so the texts handed to the driver stay
+// within the bound however those fields change later.
+std::optional<std::string> sizeRefusal(const std::string& text) {
+    const size_t limit = Shader::kMaxSourceBytes;
+    if (text.size() > limit)
+        return "Shader text too large: " + std::to_string(text.size()) + " bytes, more than " + std::to_string(limit);
+    const std::string_view precision = "#pragma precision", version = "#pragma version";
+    size_t grown = text.size() + occurrences(text, precision) * (precisionText(true).size() - precision.size()) +
+                   occurrences(text, version) * (versionText(INT_MIN).size() - version.size());
+    if (grown > limit)
+        return "Shader text too large: more than " + std::to_string(limit) +
+               " bytes once \"#pragma precision\" and \"#pragma version\" are expanded";
+    return std::nullopt;
+}
 
 const Shader::Text& emptyShaderText() {
     static const Shader::Text text = std::make_shared<const std::string>();
@@ -109,9 +165,8 @@ const Shader::Text& emptyShaderText() {
 
 Shader::Shader() : fragment_(emptyShaderText()), vertex_(emptyShaderText()) {}
 
-Shader::Shader(std::string fragmentSource, std::string vertexSource)
-    : fragment_(std::make_shared<const std::string>(std::move(fragmentSource))),
-      vertex_(std::make_shared<const std::string>(std::move(vertexSource))) {
+Shader::Shader(std::string fragmentSource, std::string vertexSource) : Shader() {
+    setSources(std::move(fragmentSource), std::move(vertexSource));
     initGL();
 }
 
@@ -162,7 +217,20 @@ void Shader::setSources(Text fragment, Text vertex) {
     vertex_ = vertex ? std::move(vertex) : emptyShaderText();
     glSourceDirty = true;
     failed = false;
+    failure.clear();
     ++sourceVersion_;
+    std::optional<std::string> why = sizeRefusal(*vertex_);
+    if (!why) why = sizeRefusal(*fragment_);
+    if (why) refuse(std::move(*why));
+}
+
+void Shader::refuse(std::string why) {
+    fragment_ = emptyShaderText();
+    vertex_ = emptyShaderText();
+    glSourceDirty = true;
+    ++sourceVersion_;
+    failed = true;
+    failure = std::move(why);
 }
 
 void Shader::set_glFragmentSource(const std::string& s) {
@@ -274,16 +342,13 @@ void Shader::processGLData(const std::string& source, const std::string& storage
 }
 
 std::string Shader::buildPrecisionHeaders() const {
-    std::string inner = precisionHint == "full"
-                            ? "#ifdef GL_FRAGMENT_PRECISION_HIGH\n\t\t\t\t\tprecision highp float;\n\t\t\t\t#else\n"
-                              "\t\t\t\t\tprecision mediump float;\n\t\t\t\t#endif"
-                            : "precision lowp float;";
-    return "#ifdef GL_ES\n\t\t\t\t" + inner + "\n\t\t\t\t#endif\n\t\t\t\t";
+    return precisionText(precisionHint == "full");
 }
 
+// Within kMaxSourceBytes: setSources refused any text that could pass it here.
 static std::string expandForCompile(const Shader& s, const std::string& text) {
     std::string out = replaceAll(text, "#pragma precision", s.buildPrecisionHeaders());
-    return replaceAll(std::move(out), "#pragma version", "#version " + std::to_string(s.glslVersion) + "\n");
+    return replaceAll(std::move(out), "#pragma version", versionText(s.glslVersion));
 }
 
 std::string Shader::compileVertexSource() const {
@@ -364,11 +429,15 @@ const char* const GraphicsShader::DEFAULT_VERTEX_SOURCE = "\n#pragma header\n\nv
 const char* const GraphicsShader::DEFAULT_FRAGMENT_SOURCE = "\n#pragma header\n\nvoid main(void) {\n#pragma body\n}\n";
 
 std::string GraphicsShader::expandVertex(const std::string& text) {
-    return replaceAll(replaceAll(text, "#pragma header", VERTEX_HEADER), "#pragma body", VERTEX_BODY);
+    const size_t limit = Shader::kMaxSourceBytes;
+    return replaceAllWithin(replaceAllWithin(text, "#pragma header", VERTEX_HEADER, limit), "#pragma body", VERTEX_BODY,
+                            limit);
 }
 
 std::string GraphicsShader::expandFragment(const std::string& text) {
-    return replaceAll(replaceAll(text, "#pragma header", FRAGMENT_HEADER), "#pragma body", FRAGMENT_BODY);
+    const size_t limit = Shader::kMaxSourceBytes;
+    return replaceAllWithin(replaceAllWithin(text, "#pragma header", FRAGMENT_HEADER, limit), "#pragma body",
+                            FRAGMENT_BODY, limit);
 }
 
 namespace {
@@ -381,11 +450,13 @@ struct ShaderExpandMemo {
     std::string text;
     Shader::Text expanded;
 
+    // Raises as the expansion does; a refused text is not kept.
     Shader::Text get(const std::string& from, std::string (*expand)(const std::string&)) {
         std::lock_guard<std::mutex> held(lock);
         if (!expanded || text != from) {
-            expanded = std::make_shared<const std::string>(expand(from));
+            auto made = std::make_shared<const std::string>(expand(from));
             text = from;
+            expanded = std::move(made);
         }
         return expanded;
     }
@@ -395,8 +466,13 @@ struct ShaderExpandMemo {
 
 GraphicsShader::GraphicsShader(const std::string& fragmentSource, const std::string& vertexSource) {
     static ShaderExpandMemo fragments, vertices;
-    setSources(fragments.get(fragmentSource.empty() ? DEFAULT_FRAGMENT_SOURCE : fragmentSource, expandFragment),
-               vertices.get(vertexSource.empty() ? DEFAULT_VERTEX_SOURCE : vertexSource, expandVertex));
+    try {
+        setSources(fragments.get(fragmentSource.empty() ? DEFAULT_FRAGMENT_SOURCE : fragmentSource, expandFragment),
+                   vertices.get(vertexSource.empty() ? DEFAULT_VERTEX_SOURCE : vertexSource, expandVertex));
+    } catch (const rt::Exception& refused) {
+        // Too large once expanded: a shader that fails, not an error of whoever built it.
+        refuse(refused.what());
+    }
     initGL();
 }
 

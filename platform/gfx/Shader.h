@@ -2,7 +2,7 @@
 // inputs found by scanning their declarations) and GraphicsShader (texts completed from the
 // platform's "#pragma header" / "#pragma body" templates). The renderer compiles a shader the first
 // time it draws with it, sharing programs between shaders with equal texts; a text that fails to
-// compile or link is logged and draws nothing.
+// compile or link is logged and draws nothing, and so does one refused for its size.
 //
 // Sections: parameter types; ShaderParameter; ShaderInput; Shader; GraphicsShader.
 #pragma once
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,13 @@ public:
 class Shader : public rt::Object {
     RT_CLASS(Shader)
 public:
+    // The most a shader text may hold, as given or once its placeholders ("#pragma header",
+    // "#pragma body", "#pragma precision", "#pragma version") are expanded: the driver's compile
+    // time grows with the text (about 2.4 s for this size with the software renderer), and a
+    // mod's text of repeated placeholders multiplied itself into gigabytes. A text past it is
+    // refused: the shader keeps empty texts and fails like one that does not compile.
+    static constexpr size_t kMaxSourceBytes = size_t(256) << 10;
+
     Shader();
     Shader(std::string fragmentSource, std::string vertexSource);
     ~Shader() override;
@@ -150,13 +158,18 @@ public:
 
     // Bumped whenever the texts change; the renderer rebuilds its program for a new version.
     uint64_t sourceVersion() const { return sourceVersion_; }
-    // Set by the renderer once compiling or linking failed for the current texts.
+    // Set by the renderer once compiling or linking failed for the current texts, or here when
+    // they were refused for their size; `failure` says why (empty while nothing failed).
     bool failed = false;
+    std::string failure;
     // The backend's compiled program for `version` (owned by the backend's cache, keyed by text).
     struct ProgramSlot {
         const void* owner = nullptr;
         uint64_t version = 0;
         void* program = nullptr;
+        // The generation of the backend's cache the program was found in (a new one once the
+        // cache let programs go).
+        uint64_t generation = 0;
     };
     ProgramSlot programSlot;
 
@@ -165,8 +178,12 @@ protected:
     virtual bool sameTexts(const Shader& other) const;
     // Called for every new parameter or input while isGenerated is set.
     virtual void onParameter(const std::string& name, rt::Object& parameter) {}
+    // New texts (not failed); texts past kMaxSourceBytes, even once "#pragma precision" and
+    // "#pragma version" are expanded, are refused (see refuse).
     void setSources(std::string fragment, std::string vertex);
     void setSources(Text fragment, Text vertex);
+    // Gives up the texts: empty ones in their place, failed, with `why` as the failure.
+    void refuse(std::string why);
     // Forgets every declared name, so the next scan registers the texts afresh (a shader that
     // replaces its texts wholesale, not one edited in place).
     void clearData();
@@ -194,12 +211,16 @@ public:
     static const char* const FRAGMENT_BODY;
     static const char* const DEFAULT_VERTEX_SOURCE;
     static const char* const DEFAULT_FRAGMENT_SOURCE;
+    // Raise as replaceAllWithin does past Shader::kMaxSourceBytes.
     static std::string expandVertex(const std::string& text);
     static std::string expandFragment(const std::string& text);
 };
 
 // Replaces every occurrence of `from` (left to right, inserted text not searched again).
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+// The same, raising "Shader text too large ..." (an rt::Exception) without building anything when
+// the result would be longer than `limit` bytes.
+std::string replaceAllWithin(const std::string& text, std::string_view from, std::string_view to, size_t limit);
 
 }  // namespace gfx
 

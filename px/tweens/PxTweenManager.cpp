@@ -16,6 +16,7 @@
 #include "px/tweens/motion/LinearPath.h"
 #include "px/tweens/motion/QuadMotion.h"
 #include "px/tweens/motion/QuadPath.h"
+#include "px/util/PxAdmission.h"
 #include "px/util/PxSignal.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
@@ -82,6 +83,7 @@ void PxTweenManager::update(double elapsed) {
 
 PxTween* PxTweenManager::addTween(PxTween* tween, bool start) {
     if (!tween) return nullptr;
+    PxAdmission::admit(PxAdmission::Kind::Tween, *tween);
     _tweens.emplace_back(tween);
     if (start) tween->start();
     return tween;

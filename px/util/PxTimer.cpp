@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "px/util/PxAdmission.h"
 #include "px/util/PxSignal.h"
 #include "runtime/Bind.h"
 
@@ -122,7 +123,9 @@ PxTimerManager::PxTimerManager(PxSignal0* preStateSwitch) {
 }
 
 void PxTimerManager::add(PxTimer* timer) {
-    if (timer && !destroyed_) _timers.push_back(rt::Ref<PxTimer>(timer));
+    if (!timer || destroyed_) return;
+    PxAdmission::admit(PxAdmission::Kind::Timer, *timer);
+    _timers.push_back(rt::Ref<PxTimer>(timer));
 }
 
 void PxTimerManager::remove(PxTimer* timer) {

@@ -6,6 +6,7 @@
 #include "runtime/Trace.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/ShaderSources.h"
+#include "source/scripting/ScriptMakes.h"
 
 namespace game {
 
@@ -25,9 +26,16 @@ bool PlayState::initLuaShader(const std::string& name, std::optional<int32_t>) {
         warn("Shader " + name + " was already initialized!");
         return true;
     }
-    if (rt::Value sources = ShaderSources::find(name); !sources.isNull()) {
+    std::string refusal;
+    if (rt::Value sources = ShaderSources::find(name, &refusal); !sources.isNull()) {
         runtimeShaders->set(rt::Value(name), sources);
         return true;
+    }
+    if (!refusal.empty()) {
+        warn(refusal);
+        // Scripts ask for these by name: the one asking sees why too.
+        ScriptMakes::tellCaller(refusal);
+        return false;
     }
     warn("Missing shader " + name + " .frag AND .vert files!");
     return false;
@@ -39,7 +47,7 @@ rt::Ref<px::PxRuntimeShader> PlayState::createRuntimeShader(const std::string& n
         warn("Shader " + name + " is missing!");
         return rt::make<px::PxRuntimeShader>();
     }
-    return ShaderSources::shaderFrom(runtimeShaders->get(rt::Value(name)));
+    return ShaderSources::shaderFrom(runtimeShaders->get(rt::Value(name)), name);
 }
 
 }  // namespace game

@@ -122,6 +122,8 @@ rt::Value ScriptSession::callOnLuas(const std::string& hook, const rt::Ref<rt::A
                                     const rt::Ref<rt::Array>& exclusions) {
     rt::Value result(TavrinLua::Function_Continue);
     rt::Ref<rt::Array> list = args ? args : rt::make<rt::Array>();
+    // Lines held while a frame was drawn (a shader that failed) come before what the hooks add.
+    makes.showPending();
     // By place, reading the length at each step: hooks may add scripts (reached in this round) or
     // remove them while the round runs.
     Round round(*this);

@@ -1,7 +1,7 @@
 // ScriptSession: what the Lua scripts of one screen share: the running-script list (creation
-// order), the objects scripts made by tag (sprites, texts, saves), the free-form `variables` and
-// the on-screen debug lines. It finds the game instance, the state scripts name objects on, from
-// the engine's current state unless one is given, and reads the state's own `variables` map and
+// order), the objects scripts made by tag (sprites, texts, saves), what they made in all (bounded,
+// ScriptMakes), the free-form `variables` and the on-screen debug lines. It finds the game instance, the state scripts
+// name objects on, from the engine's current state unless one is given, and reads the state's own `variables` map and
 // `addTextToDebug` by name when the state has them. The screen that runs scripts owns the session;
 // `end` calls each script's onDestroy, stops it and drops the shared expression-script host.
 #pragma once
@@ -13,6 +13,7 @@
 #include "px/PxState.h"
 #include "px/group/PxGroup.h"
 #include "runtime/Containers.h"
+#include "source/scripting/ScriptMakes.h"
 #include "source/scripting/TavrinLua.h"
 
 namespace game {
@@ -43,6 +44,8 @@ public:
     rt::Ref<rt::Map> runtimeShaders = rt::make<rt::Map>();
     // The debug lines when the state keeps none of its own (newest first).
     rt::Ref<px::PxGroup> luaDebugGroup;
+    // What the scripts made that the game keeps alive for them, and its bounds.
+    ScriptMakes makes{*this};
 
     // The state scripts' objects go to; the game-over screen while the state's `isDead` is true.
     rt::Value getInstance() const;

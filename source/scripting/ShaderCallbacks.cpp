@@ -83,9 +83,14 @@ bool TavrinLua::initLuaShader(const std::string& name, int32_t) {
         luaTrace("Shader " + name + " was already initialized!");
         return true;
     }
-    if (rt::Value sources = ShaderSources::find(name); !sources.isNull()) {
+    std::string refusal;
+    if (rt::Value sources = ShaderSources::find(name, &refusal); !sources.isNull()) {
         shaders.set(rt::Value(name), sources);
         return true;
+    }
+    if (!refusal.empty()) {
+        luaTrace(refusal, false, false, kRed);
+        return false;
     }
     luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, kRed);
     return false;
@@ -105,7 +110,8 @@ void ShaderCallbacks::add(TavrinLua& host) {
         }
         rt::Ref<px::PxSprite> sprite = spriteAt(textOr(a, 0, "null"));
         if (!sprite) return rt::Value(false);
-        sprite->shader = ShaderSources::shaderFrom(shaders.get(rt::Value(name)));
+        if (!self.session().makes.allow(ScriptMakes::Shader, self, "setSpriteShader")) return rt::Value(false);
+        sprite->shader = ShaderSources::shaderFrom(shaders.get(rt::Value(name)), name);
         return rt::Value(true);
     });
     host.addCallback("removeSpriteShader", 1, [](TavrinLua&, rt::Args a) {

@@ -135,21 +135,25 @@ void SpriteCallbacks::add(TavrinLua& host) {
     host.addCallback("makeLuaSprite", 4, [](TavrinLua& self, rt::Args a) {
         std::string tag = withoutDots(textOr(a, 0, "null"));
         self.resetSpriteTag(tag);
+        if (!self.session().makes.allow(ScriptMakes::Sprite, self, "makeLuaSprite")) return rt::Value();
         auto sprite = rt::make<ModchartSprite>(number(a, 2), number(a, 3));
         std::optional<std::string> image = text(a, 1);
         if (image && !image->empty()) sprite->loadGraphic(rt::Value(Paths::image(*image)));
         sprite->antialiasing = ClientPrefs::globalAntialiasing;
         self.session().modchartSprites->set(rt::Value(tag), rt::Value(sprite));
+        self.session().makes.record(ScriptMakes::Sprite, &self, *sprite, tag);
         sprite->active = true;
         return rt::Value();
     });
     host.addCallback("makeAnimatedLuaSprite", 5, [](TavrinLua& self, rt::Args a) {
         std::string tag = withoutDots(textOr(a, 0, "null"));
         self.resetSpriteTag(tag);
+        if (!self.session().makes.allow(ScriptMakes::Sprite, self, "makeAnimatedLuaSprite")) return rt::Value();
         auto sprite = rt::make<ModchartSprite>(number(a, 2), number(a, 3));
         TavrinLua::loadFrames(sprite.get(), textOr(a, 1, "null"), textOr(a, 4, "sparrow"));
         sprite->antialiasing = ClientPrefs::globalAntialiasing;
         self.session().modchartSprites->set(rt::Value(tag), rt::Value(sprite));
+        self.session().makes.record(ScriptMakes::Sprite, &self, *sprite, tag);
         return rt::Value();
     });
     host.addCallback("makeGraphic", 4, [](TavrinLua&, rt::Args a) {

@@ -676,6 +676,8 @@ int callCallback(lua_State* L, TavrinLua& host, const TavrinLua::Callback& entry
         ~Scope() { host.leftOutArguments = before; }
     } scope{host, host.leftOutArguments};
     host.leftOutArguments = std::span<const std::string>(leftOut, size_t(count));
+    // What the engine takes on while the callback runs is this script's (bounded, ScriptMakes).
+    ScriptMakes::Caller caller(host);
     rt::Value result = entry.fn(host, rt::Args(args, size_t(count)));
     if (result.isNull()) return 0;
     if (auto refused = LuaValue::push(L, result)) {

@@ -61,8 +61,10 @@ void TextCallbacks::add(TavrinLua& host) {
         for (char c : textOr(a, 0, "null"))
             if (c != '.') tag += c;
         self.resetTextTag(tag);
+        if (!self.session().makes.allow(ScriptMakes::Text, self, "makeLuaText")) return rt::Value();
         auto t = rt::make<ModchartText>(number(a, 3), number(a, 4), textOr(a, 1, "null"), integer(a, 2));
         self.session().modchartTexts->set(rt::Value(tag), rt::Value(t));
+        self.session().makes.record(ScriptMakes::Text, &self, *t, tag);
         return rt::Value();
     });
     addSetter(host, "setTextString", 2, [](px::PxText& t, rt::Args a) { t.set_text(textOr(a, 1, "null")); });

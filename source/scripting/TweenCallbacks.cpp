@@ -117,6 +117,7 @@ void addPropertyTween(TavrinLua& host, const std::string& name, const char* fiel
             self.luaTrace(name + ": Couldnt find object: " + vars, false, false, kRed);
             return rt::Value();
         }
+        if (!self.session().makes.allow(ScriptMakes::Tween, self, name)) return rt::Value();
         rt::Ref<px::PxTween> tween = px::PxTween::tween(target, rt::Value(rt::newRecord({{field, a[2]}})), number(a, 3),
                                                         options(self.session(), tag, a, 4));
         self.session().modchartTweens->set(rt::Value(tag), rt::Value(tween));
@@ -126,7 +127,7 @@ void addPropertyTween(TavrinLua& host, const std::string& name, const char* fiel
 
 // noteTweenX and its kin: a receptor by index (negative reads 0, wrapped over the receptors).
 void addReceptorTween(TavrinLua& host, const std::string& name, const char* field) {
-    host.addCallback(name, 5, [field](TavrinLua& self, rt::Args a) {
+    host.addCallback(name, 5, [name, field](TavrinLua& self, rt::Args a) {
         std::string tag = textOr(a, 0, "null");
         self.cancelTween(tag);
         PlayState* s = playState();
@@ -136,6 +137,7 @@ void addReceptorTween(TavrinLua& host, const std::string& name, const char* fiel
         int32_t note = std::max(integer(a, 1), 0);
         rt::Value receptor = members->get(note % count);
         if (!receptor.as<px::PxBasic>()) return rt::Value();
+        if (!self.session().makes.allow(ScriptMakes::Tween, self, name)) return rt::Value();
         rt::Ref<px::PxTween> tween = px::PxTween::tween(receptor, rt::Value(rt::newRecord({{field, a[2]}})),
                                                         number(a, 3), options(self.session(), tag, a, 4));
         self.session().modchartTweens->set(rt::Value(tag), rt::Value(tween));
@@ -170,6 +172,7 @@ void TweenCallbacks::add(TavrinLua& host) {
             self.luaTrace("doTweenColor: Couldnt find object: " + vars, false, false, kRed);
             return rt::Value();
         }
+        if (!self.session().makes.allow(ScriptMakes::Tween, self, "doTweenColor")) return rt::Value();
         int32_t to = TavrinLua::colorFromString(text(a, 2));
         int32_t from = currentColor(target);
         auto* sprite = target.as<px::PxSprite>();
@@ -193,6 +196,7 @@ void TweenCallbacks::add(TavrinLua& host) {
         double time = a[1].isNull() ? 1.0 : number(a, 1);
         int32_t loops = a[2].isNull() ? 1 : integer(a, 2);
         self.cancelTimer(tag);
+        if (!self.session().makes.allow(ScriptMakes::Timer, self, "runTimer")) return rt::Value();
         rt::WeakRef<ScriptSession> weak(&self.session());
         auto timer = rt::make<px::PxTimer>();
         timer->start(

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "px/util/PxAdmission.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Trace.h"
 
@@ -30,6 +32,27 @@ std::string PxRuntimeShader::DEFAULT_FRAGMENT_SOURCE =
     std::string("\n#pragma header\n\nvoid main(void)\n{\n") + PxGraphicsShader::PX_FRAGMENT_BODY + "}\n";
 
 namespace {
+// The default texts expanded with the templates as built in (scripts may change the class's
+// templates and defaults by name, never these), shared by every shader that falls back.
+const std::pair<gfx::Shader::Text, gfx::Shader::Text>& builtInDefaults() {
+    static const auto texts = [] {
+        const std::string fragmentHeader =
+            std::string(gfx::GraphicsShader::FRAGMENT_HEADER) + PxGraphicsShader::PX_FRAGMENT_HEADER;
+        std::string fragment = gfx::replaceAll(gfx::replaceAll(std::string("\n#pragma header\n\nvoid main(void)\n{\n") +
+                                                                   PxGraphicsShader::PX_FRAGMENT_BODY + "}\n",
+                                                               "#pragma header", fragmentHeader),
+                                               "#pragma body", gfx::GraphicsShader::FRAGMENT_BODY);
+        std::string vertex = gfx::replaceAll(
+            gfx::replaceAll(std::string("\n#pragma header\n") + PxGraphicsShader::PX_VERTEX_HEADER +
+                                "\nvoid main(void)\n{\n#pragma body\n" + PxGraphicsShader::PX_VERTEX_BODY + "}\n",
+                            "#pragma header", gfx::GraphicsShader::VERTEX_HEADER),
+            "#pragma body", gfx::GraphicsShader::VERTEX_BODY);
+        return std::make_pair(std::make_shared<const std::string>(std::move(fragment)),
+                              std::make_shared<const std::string>(std::move(vertex)));
+    }();
+    return texts;
+}
+
 std::string fragmentText(const std::optional<std::string>& given) {
     if (given) {
         RT_TRACE("Loading fragment source from argument...");
@@ -44,37 +67,68 @@ std::string vertexText(const std::optional<std::string>& given) {
 }  // namespace
 
 PxRuntimeShader::PxRuntimeShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource,
-                                 std::optional<int> version)
-    : PxRuntimeShader(Texts{fragmentText(fragmentSource), vertexText(vertexSource)}, version) {}
+                                 std::optional<int> version, std::string name)
+    : PxRuntimeShader(expand(fragmentSource, vertexSource), version, std::move(name)) {}
 
-PxRuntimeShader::PxRuntimeShader(Texts texts, std::optional<int> version)
-    : PxGraphicsShader(texts.fragment, texts.vertex) {
+PxRuntimeShader::Texts PxRuntimeShader::expand(const std::optional<std::string>& fragment,
+                                               const std::optional<std::string>& vertex) {
+    Texts texts;
+    try {
+        texts.fragment = fragmentText(fragment);
+        texts.vertex = vertexText(vertex);
+    } catch (const rt::Exception& refused) {
+        // Built from the default texts, then given up like texts that do not compile.
+        texts = Texts{};
+        texts.refusal = refused.what();
+    }
+    return texts;
+}
+
+PxRuntimeShader::PxRuntimeShader(Texts texts, std::optional<int> version, std::string name_)
+    : PxGraphicsShader(texts.fragment, texts.vertex), name(std::move(name_)) {
     glslVersion = version.value_or(120);
-    // The base reads an empty text as "use the default"; here a given empty text stays empty.
-    if (texts.fragment.empty() || texts.vertex.empty()) {
+    if (!texts.refusal.empty()) {
+        refuse(texts.refusal);
+    } else if (texts.fragment.empty() || texts.vertex.empty()) {
+        // The base reads an empty text as "use the default"; here a given empty text stays empty.
         clearData();
         setSources(texts.fragment, texts.vertex);
     }
+    // Raises when the game refuses one more shader; nothing is kept then.
+    PxAdmission::admit(PxAdmission::Kind::Shader, *this);
     isGenerated = true;
     initGL();
 }
 
 std::string PxRuntimeShader::processFragmentSource(const std::string& text) {
-    return gfx::replaceAll(gfx::replaceAll(text, PRAGMA_HEADER, BASE_FRAGMENT_HEADER), PRAGMA_BODY, BASE_FRAGMENT_BODY);
+    const size_t limit = kMaxSourceBytes;
+    return gfx::replaceAllWithin(gfx::replaceAllWithin(text, PRAGMA_HEADER, BASE_FRAGMENT_HEADER, limit), PRAGMA_BODY,
+                                 BASE_FRAGMENT_BODY, limit);
 }
 
 std::string PxRuntimeShader::processVertexSource(const std::string& text) {
-    return gfx::replaceAll(gfx::replaceAll(text, PRAGMA_HEADER, BASE_VERTEX_HEADER), PRAGMA_BODY, BASE_VERTEX_BODY);
+    const size_t limit = kMaxSourceBytes;
+    return gfx::replaceAllWithin(gfx::replaceAllWithin(text, PRAGMA_HEADER, BASE_VERTEX_HEADER, limit), PRAGMA_BODY,
+                                 BASE_VERTEX_BODY, limit);
+}
+
+void PxRuntimeShader::fallBack() {
+    std::string message = "Shader " + (name.empty() ? std::string() : name + " ") +
+                          "draws with the default shader: " + (failure.empty() ? "it failed" : failure);
+    // The renderer has traced the driver's whole log; draw on with the engine's own texts.
+    RT_TRACE(message);
+    fellBack_ = true;
+    clearData();
+    setSources(builtInDefaults().first, builtInDefaults().second);
+    if (onFailure) {
+        // A copy: the listener may replace itself.
+        auto tell = onFailure;
+        tell(message);
+    }
 }
 
 void PxRuntimeShader::initGL() {
-    if (failed && !fellBack_) {
-        // The renderer has traced the driver's log; draw on with the engine's own texts.
-        RT_TRACE("Shader failed to compile; drawing with the default shader");
-        fellBack_ = true;
-        clearData();
-        setSources(processFragmentSource(DEFAULT_FRAGMENT_SOURCE), processVertexSource(DEFAULT_VERTEX_SOURCE));
-    }
+    if (failed && !fellBack_) fallBack();
     PxGraphicsShader::initGL();
     for (auto& [parameter, list] : sharedLists_) syncFromList(*parameter);
 }

@@ -2,10 +2,12 @@
 // "#pragma header"/"#pragma body" expand to the engine's templates, declarations are found by
 // scanning the texts, and uniforms are read and written by name. The shader owns its parameters;
 // the renderer's backend owns the compiled programs, shared between shaders with equal texts.
-// Texts that fail to compile or link are traced with the driver's log and the shader then draws
-// with the engine's default texts, so a broken mod shader never ends the game.
+// Texts that fail to compile or link, or that are too large once expanded, are traced with the
+// reason and the shader then draws with the engine's default texts, so a broken mod shader never
+// ends the game; `onFailure` hears the reason too.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,10 +33,12 @@ public:
     static std::string DEFAULT_FRAGMENT_SOURCE;
 
     // A missing text takes the default one; a given text (even an empty one) is used as it is.
+    // `name` (the mod's shader name, when it has one) only names the shader in messages.
     explicit PxRuntimeShader(std::optional<std::string> fragmentSource = std::nullopt,
                              std::optional<std::string> vertexSource = std::nullopt,
-                             std::optional<int> glslVersion = std::nullopt);
+                             std::optional<int> glslVersion = std::nullopt, std::string name = {});
 
+    // Both raise "Shader text too large ..." when the result would pass gfx::Shader::kMaxSourceBytes.
     static std::string processFragmentSource(const std::string& text);
     static std::string processVertexSource(const std::string& text);
 
@@ -49,6 +53,11 @@ public:
     std::string toString() const { return "PxRuntimeShader"; }
     // True once the shader's own texts failed and it draws with the default texts.
     bool fellBack() const { return fellBack_; }
+    // The name messages give the shader ("" for texts of no name).
+    std::string name;
+    // Called once, with "Shader <name> draws with the default shader: <why>", when the shader
+    // gives up its own texts. It may be called while a frame is drawn.
+    std::function<void(const std::string& message)> onFailure;
 
     std::optional<bool> getBool(const std::string& name);
     rt::Value getBoolArray(const std::string& name);
@@ -69,8 +78,13 @@ public:
 private:
     struct Texts {
         std::string fragment, vertex;
+        // Why the texts could not be expanded ("" when they could).
+        std::string refusal;
     };
-    PxRuntimeShader(Texts texts, std::optional<int> glslVersion);
+    static Texts expand(const std::optional<std::string>& fragment, const std::optional<std::string>& vertex);
+    PxRuntimeShader(Texts texts, std::optional<int> glslVersion, std::string name);
+    // Takes the default texts for good, telling onFailure why.
+    void fallBack();
 
     enum class Kind { Bool, Int, Float };
     // The parameter of that kind under `name`, or null after tracing `prefix` + name + " not found.".

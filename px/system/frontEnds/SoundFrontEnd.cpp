@@ -14,8 +14,10 @@
 #include "px/input/keyboard/PxKeyboard.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "px/ui/PxUIInputText.h"
+#include "px/util/PxAdmission.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 
@@ -82,6 +84,21 @@ PxSoundTray* SoundFrontEnd::get_soundTray() const {
 
 // -- loading and playing
 
+namespace {
+
+// A sound taken from the list for a new play, as the admission hook allows; a refused one is left
+// free for the next recycle.
+void admit(PxSound& sound) {
+    try {
+        PxAdmission::admit(PxAdmission::Kind::Sound, sound);
+    } catch (const rt::Exception&) {
+        sound.destroy();
+        throw;
+    }
+}
+
+}  // namespace
+
 PxSound* SoundFrontEnd::load(const rt::Value& asset, double volume_, bool looped, PxSoundGroup* group, bool autoDestroy,
                              bool autoPlay, const std::string& url, std::function<void()> onComplete,
                              std::function<void()> onLoad) {
@@ -90,6 +107,7 @@ PxSound* SoundFrontEnd::load(const rt::Value& asset, double volume_, bool looped
         return nullptr;
     }
     rt::Ref<PxSound> sound(list->recycle<PxSound>());
+    admit(*sound);
     if (!asset.isNull()) {
         sound->loadEmbedded(asset, looped, autoDestroy, std::move(onComplete));
         loadHelper(sound.get(), volume_, group, autoPlay);
@@ -124,6 +142,7 @@ PxSound* SoundFrontEnd::play(const rt::Value& asset, double volume_, bool looped
         source = s ? rt::Value(rt::Ref<rt::Object>(s.get())) : rt::Value();
     }
     rt::Ref<PxSound> sound(list->recycle<PxSound>());
+    admit(*sound);
     sound->loadEmbedded(source, looped, autoDestroy, std::move(onComplete));
     loadHelper(sound.get(), volume_, group, true);
     // Nothing to play: the recycled object would otherwise stay revived without sound data (and

@@ -1,6 +1,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/display/DisplayRenderer.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
@@ -185,6 +188,49 @@ TEST_F(GLRender, BackendsTakingTurnsOnOneContextDrawWithTheirOwnArraysOnly) {
     renderer.reset();
     backend.reset();
     EXPECT_EQ(enabledArrays(), std::vector<GLuint>{}) << "after the last one to draw is gone";
+}
+
+// Programs of texts no longer drawn are let go past the cache's size, the least recently used
+// first: a script building a shader from new text every frame no longer leaves a program per
+// frame. A shader whose program was let go compiles again and draws as before.
+TEST_F(GLRender, ProgramCacheLetsTheLeastRecentlyUsedGo) {
+    constexpr size_t kKept = 4;
+    GLBackend small(kKept);
+    Renderer r(small);
+    std::vector<rt::Ref<GraphicsShader>> shaders;
+    for (int i = 0; i < 10; ++i)
+        shaders.push_back(
+            rt::make<GraphicsShader>("#pragma header\nvoid main(void) {\n#pragma body\ngl_FragColor = vec4(" +
+                                     std::to_string(i) + ".0 / 10.0, 0.0, 0.0, 1.0);\n}\n"));
+    auto target = r.createTarget(8, 8);
+    // Draws shader `i` over the target and answers the red of the picture.
+    auto redOf = [&](int i) {
+        r.beginFrame(8, 8);
+        r.pushTarget(*target, 0xFF000000u);
+        ShaderSnapshot snap;
+        snap.capture(*shaders[size_t(i)]);
+        DrawParams p;
+        p.shader = shaders[size_t(i)].get();
+        p.snapshot = &snap;
+        double rects[4] = {0, 0, 8, 8};
+        r.drawQuads(p, rects, 4, nullptr, 0, nullptr, 0);
+        auto pixels = r.readPixels();
+        r.popTarget();
+        r.endFrame();
+        return int((pixels->getPixel32(4, 4) >> 16) & 255);
+    };
+    for (int i = 1; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(redOf(i), i * 255 / 10, 2);
+        // The first shader is drawn all along: it stays.
+        EXPECT_NEAR(redOf(0), 0, 2);
+        EXPECT_LE(small.programCount(), kKept);
+    }
+    // Let go long ago, compiled again.
+    EXPECT_NEAR(redOf(2), 51, 2);
+    EXPECT_NEAR(redOf(9), 229, 2);
+    EXPECT_LE(small.programCount(), kKept);
+    EXPECT_FALSE(shaders[2]->failed);
 }
 
 TEST_F(GLRender, RotatedScrollRectClipsThroughTheStencil) {

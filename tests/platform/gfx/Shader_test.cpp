@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "runtime/Exception.h"
+
 using namespace gfx;
 
 TEST(Shader, DefaultGraphicsShaderDeclaresThePlatformNames) {
@@ -112,4 +116,98 @@ TEST(Shader, ShadersBuiltFromOneTextShareItsExpansionUntilOneChangesIt) {
     EXPECT_EQ(other->parameter("amount"), nullptr);
     auto c = rt::make<GraphicsShader>(fragment);
     EXPECT_EQ(c->get_glFragmentSource(), before);
+}
+
+namespace {
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+}  // namespace
+
+TEST(Shader, TextsPastTheBoundAreRefusedBeforeTheyAreBuilt) {
+    const size_t limit = Shader::kMaxSourceBytes;
+    struct Case {
+        const char* what;
+        std::function<rt::Ref<Shader>()> make;
+        const char* failure;  // "" when the shader is kept
+    };
+    const Case cases[] = {
+        {"a text within the bound", [] { return rt::make<Shader>(std::string(limit, ' '), ""); }, ""},
+        {"a text one byte past it", [] { return rt::make<Shader>(std::string(limit + 1, ' '), ""); },
+         "Shader text too large: 262145 bytes, more than 262144"},
+        {"a vertex text past it", [] { return rt::make<Shader>("", std::string(limit + 1, ' ')); },
+         "Shader text too large: 262145 bytes"},
+        {"precision lines that grow past it once compiled",
+         [] { return rt::make<Shader>(repeated("#pragma precision\n", 2000), ""); },
+         "once \"#pragma precision\" and \"#pragma version\" are expanded"},
+        {"version lines within it however the number is written",
+         [] { return rt::make<Shader>(repeated("#pragma version\n", 1000), ""); }, ""},
+        {"body lines a mod repeated", [] { return rt::make<GraphicsShader>(repeated("#pragma body\n", 2000)); },
+         "once \"#pragma body\" is expanded"},
+        {"header lines in a vertex text",
+         [] { return rt::make<GraphicsShader>("", repeated("#pragma header\n", 1000)); },
+         "once \"#pragma header\" is expanded"},
+        {"a loading-screen freeze: megabytes of body lines",
+         [] { return rt::make<GraphicsShader>(repeated("#pragma body\n", 200000)); },
+         "Shader text too large: more than 262144 bytes"},
+        {"a text set later",
+         [] {
+             auto s = rt::make<GraphicsShader>();
+             s->set_glFragmentSource(std::string(limit + 1, 'x'));
+             return rt::Ref<Shader>(s.get());
+         },
+         "Shader text too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::Ref<Shader> s = c.make();
+        if (!*c.failure) {
+            EXPECT_FALSE(s->failed);
+            EXPECT_EQ(s->failure, "");
+            EXPECT_LE(s->compileFragmentSource().size(), limit);
+            continue;
+        }
+        EXPECT_TRUE(s->failed);
+        EXPECT_NE(s->failure.find(c.failure), std::string::npos) << s->failure;
+        // Nothing of the refused texts is kept, and the compiler would get nothing.
+        EXPECT_EQ(s->get_glFragmentSource(), "");
+        EXPECT_EQ(s->get_glVertexSource(), "");
+        s->initGL();
+        EXPECT_TRUE(s->paramFloat.empty());
+        EXPECT_TRUE(s->inputBitmapData.empty());
+        // Texts that fit make it a working shader again.
+        s->set_glFragmentSource("uniform float a;");
+        EXPECT_FALSE(s->failed);
+        EXPECT_EQ(s->failure, "");
+    }
+}
+
+TEST(Shader, BoundedReplacementRefusesBeforeBuilding) {
+    struct Case {
+        std::string text, from, to;
+        size_t limit;
+        const char* result;  // null: refused
+    };
+    const Case cases[] = {
+        {"a-a-a", "a", "bb", 8, "bb-bb-bb"},
+        {"a-a-a", "a", "bb", 7, nullptr},
+        {"a-a-a", "a", "", 5, "--"},
+        {"abc", "", "x", 3, "abc"},
+        {"abcd", "", "x", 3, nullptr},
+        {"aaaa", "aa", "b", 2, "bb"},
+        {"a", "a", std::string(1000, 'z'), 999, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " / " + c.from + " / " + std::to_string(c.limit));
+        if (c.result) {
+            EXPECT_EQ(replaceAllWithin(c.text, c.from, c.to, c.limit), c.result);
+        } else {
+            EXPECT_THROW(replaceAllWithin(c.text, c.from, c.to, c.limit), rt::Exception);
+        }
+    }
 }

@@ -2,6 +2,9 @@
 // that does not compile is traced and the sprite draws with the default shader instead.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "../../RenderTarget_support.h"
 #include "../../camera/CameraFixture.h"
 #include "platform/gfx/GLBackend.h"
@@ -93,12 +96,19 @@ TEST_F(RuntimeShaderGL, BrokenShaderIsTracedAndFallsBackToTheDefault) {
         SCOPED_TRACE(c.name);
         auto shader = rt::make<px::PxRuntimeShader>(c.fragment, c.vertex);
         rt::TraceCapture capture;
+        std::vector<std::string> heard;
+        shader->onFailure = [&heard](const std::string& message) { heard.push_back(message); };
         drawCentre(shader.get());  // the failing frame: traced, its quads dropped
         bool traced = false;
         for (const auto& line : capture.lines()) traced = traced || line.find(c.logged) != std::string::npos;
         EXPECT_TRUE(traced);
+        // The reason in one line, for the script that asked for the shader.
+        EXPECT_EQ(shader->failure.rfind(c.logged, 0), 0u) << shader->failure;
+        EXPECT_EQ(shader->failure.find('\n'), std::string::npos);
         pxtest::expectNearColor(drawCentre(shader.get()), 0xFFFFFFFFu, "drawn with the default shader");
         EXPECT_TRUE(shader->fellBack());
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].rfind(std::string("Shader draws with the default shader: ") + c.logged, 0), 0u) << heard[0];
         // The accessors go on working on the default texts' parameters.
         EXPECT_TRUE(shader->getBool("hasTransform").value_or(false));
     }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "px/addons/display/PxRuntimeShader.h"
+#include "px/util/PxAdmission.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 
@@ -196,4 +200,96 @@ TEST(PxRuntimeShader, ListAccessorsShareTheirListWithTheScript) {
     // Null forgets the list and the value.
     call("setFloatArray", {rt::Value("amounts"), rt::Value()});
     EXPECT_TRUE(call("getFloatArray", {rt::Value("amounts")}).isNull());
+}
+
+namespace {
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// What the failure listener of every shader built while it lives hears (the game sets one through
+// the admission hook).
+struct FailureListener {
+    FailureListener() {
+        heard().clear();
+        px::PxAdmission::hook = [](px::PxAdmission::Kind, rt::Object& object) {
+            static_cast<PxRuntimeShader&>(object).onFailure = [](const std::string& m) { heard().push_back(m); };
+        };
+    }
+    ~FailureListener() { px::PxAdmission::hook = nullptr; }
+    static std::vector<std::string>& heard() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+};
+
+}  // namespace
+
+// Texts too large once their placeholders expand are refused before anything is built: the shader
+// draws with the default texts at once, as a shader that does not compile does after its first
+// draw, and its listener hears why, once.
+TEST(PxRuntimeShader, TextsTooLargeOnceExpandedFallBackToTheDefault) {
+    const size_t limit = gfx::Shader::kMaxSourceBytes;
+    struct Case {
+        const char* what;
+        std::optional<std::string> fragment, vertex;
+        const char* why;  // "" when the shader keeps its texts
+    };
+    const Case cases[] = {
+        {"a mod's fragment of body lines", repeated("#pragma body\n", 2000), std::nullopt,
+         "once \"#pragma body\" is expanded"},
+        {"a vertex text of header lines", std::nullopt, repeated("#pragma header\n", 1000),
+         "once \"#pragma header\" is expanded"},
+        {"megabytes of body lines", repeated("#pragma body\n", 200000), std::nullopt,
+         "Shader text too large: more than 262144 bytes"},
+        {"a text too long as it is", std::string(limit + 1, ' '), std::nullopt, "Shader text too large"},
+        {"precision lines", "#pragma header\n" + repeated("#pragma precision\n", 2000), std::nullopt,
+         "once \"#pragma precision\" and \"#pragma version\" are expanded"},
+        {"a few placeholders", "#pragma header\n" + repeated("#pragma body\n", 20), std::nullopt, ""},
+    };
+    const std::string defaultFragment = rt::make<PxRuntimeShader>()->get_glFragmentSource();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailureListener listener;
+        rt::TraceCapture capture;
+        auto s = rt::make<PxRuntimeShader>(c.fragment, c.vertex, std::nullopt, "glow");
+        if (!*c.why) {
+            EXPECT_FALSE(s->fellBack());
+            EXPECT_TRUE(FailureListener::heard().empty());
+            continue;
+        }
+        EXPECT_TRUE(s->fellBack());
+        EXPECT_FALSE(s->failed);
+        EXPECT_EQ(s->get_glFragmentSource(), defaultFragment);
+        ASSERT_EQ(FailureListener::heard().size(), 1u);
+        const std::string& heard = FailureListener::heard()[0];
+        EXPECT_EQ(heard.rfind("Shader glow draws with the default shader: Shader text too large", 0), 0u) << heard;
+        EXPECT_NE(heard.find(c.why), std::string::npos) << heard;
+        EXPECT_TRUE(traced(capture, heard));
+        // The accessors work on the default texts' parameters.
+        EXPECT_TRUE(s->getBool("hasTransform").has_value() || s->parameter("hasTransform"));
+        s->initGL();
+        EXPECT_EQ(FailureListener::heard().size(), 1u);
+    }
+}
+
+// The templates are writable by name: a script that makes them huge gets refusals from the
+// expansions, and shaders fall back to the engine's own texts, which it cannot change.
+TEST(PxRuntimeShader, TemplatesMadeHugeByNameAreRefusedToo) {
+    const rt::Value cls = rt::resolveClass("px.addons.display.PxRuntimeShader");
+    const std::string saved = PxRuntimeShader::BASE_FRAGMENT_BODY;
+    const std::string defaultFragment = rt::make<PxRuntimeShader>()->get_glFragmentSource();
+    rt::setField(cls, "BASE_FRAGMENT_BODY", rt::Value(std::string(200 << 10, ' ')));
+    const rt::Value text("#pragma body\n#pragma body\n");
+    EXPECT_THROW(rt::callMethod(cls, "processFragmentSource", rt::Args(&text, 1)), rt::Exception);
+    FailureListener listener;
+    auto s =
+        rt::make<PxRuntimeShader>(std::string("#pragma header\nvoid main(void) {\n#pragma body\n#pragma body\n}\n"));
+    PxRuntimeShader::BASE_FRAGMENT_BODY = saved;
+    EXPECT_TRUE(s->fellBack());
+    EXPECT_EQ(s->get_glFragmentSource(), defaultFragment);
+    EXPECT_EQ(FailureListener::heard().size(), 1u);
 }

@@ -1,0 +1,217 @@
+// What scripts make and the game keeps alive for them, bounded: every creating route of the Lua
+// callbacks and of expression scripts, run by the real scripts of a running song with small
+// bounds. Past the bound of one script the call makes nothing and a red line names what and the
+// bound; the route's own way of letting go (cancel, remove, stop, a finished run, a dropped
+// reference) gives the place back; a reused tag replaces. The bound of all scripts together is
+// walked with both scripts of the song.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "px/text/PxText.h"
+#include "source/scripting/ScriptMakes.h"
+#include "source/scripting/ScriptSession.h"
+#include "tests/source/scripting/LuaPlay_support.h"
+
+namespace {
+
+using game::ScriptMakes;
+
+class ScriptMakesTest : public game::testing::LuaPlayTest {
+protected:
+    void SetUp() override {
+        LuaPlayTest::SetUp();
+        inOwnFolder();
+        game::testing::writeOgg("mods/sounds/beep.ogg", 0.1);
+        game::testing::writeOgg("mods/sounds/long.ogg", 2);
+        writeFile(
+            "mods/shaders/glow.frag",
+            "#pragma header\nvoid main(void) {\n\tgl_FragColor = px_texture2D(bitmap, openfl_TextureCoordv);\n}\n");
+    }
+
+    // Opens the song with both scripts in debug mode and the kind's bounds made small.
+    void open(ScriptMakes::Kind kind, int32_t perScript, int32_t allScripts) {
+        start();
+        lua("luaDebugMode = true");
+        lua("luaDebugMode = true", true);
+        state->scriptSession->makes.setBounds(kind, perScript, allScripts);
+        seenLines_ = state->luaDebugGroup ? state->luaDebugGroup->members->length() : 0;
+    }
+
+    // The code with `i` set first.
+    static std::string numbered(const char* code, int i) { return "local i = " + std::to_string(i) + "\n" + code; }
+
+    // The debug lines shown since the last look, oldest first, joined by " | ".
+    std::string lines() {
+        std::string out;
+        if (!state->luaDebugGroup) return out;
+        const auto& members = state->luaDebugGroup->members->items;
+        // The newest line is the first member.
+        for (size_t i = members.size() - std::min(members.size(), seenLines_); i-- > 0;)
+            if (auto* t = members[i].as<px::PxText>()) out += (out.empty() ? "" : " | ") + t->get_text();
+        seenLines_ = members.size();
+        return out;
+    }
+
+    int32_t live(ScriptMakes::Kind kind) { return state->scriptSession->makes.liveInAll(kind); }
+
+    size_t seenLines_ = 0;
+};
+
+struct Route {
+    const char* what;
+    ScriptMakes::Kind kind;
+    const char* make;       // makes object number `i`
+    const char* free;       // lets go of object 1 (nothing: it runs out by itself)
+    int32_t waitMs;         // then this long on the clock
+    int32_t liveAfterFree;  // of the two made
+    const char* refused;    // what the red line of the third says
+    bool tagged;            // making number 2 again replaces it
+};
+
+TEST_F(ScriptMakesTest, EveryCreatingRouteIsBoundedPerScriptAndGivesItsPlaceBack) {
+    const Route routes[] = {
+        {"makeLuaSprite", ScriptMakes::Sprite, "makeLuaSprite('s' .. i, '', 0, 0)", "removeLuaSprite('s1')", 0, 1,
+         "makeLuaSprite: refused, a script may keep at most 2 sprites", true},
+        {"makeAnimatedLuaSprite", ScriptMakes::Sprite, "makeAnimatedLuaSprite('a' .. i, 'none', 0, 0)",
+         "removeLuaSprite('a1')", 0, 1, "makeAnimatedLuaSprite: refused, a script may keep at most 2 sprites", true},
+        {"makeLuaText", ScriptMakes::Text, "makeLuaText('t' .. i, 'hello', 100, 0, 0)", "removeLuaText('t1')", 0, 1,
+         "makeLuaText: refused, a script may keep at most 2 texts", true},
+        {"doTweenX", ScriptMakes::Tween, "doTweenX('x' .. i, 'boyfriend', 500, 10)", "cancelTween('x1')", 0, 1,
+         "doTweenX: refused, a script may keep at most 2 tweens", true},
+        {"doTweenY finishing", ScriptMakes::Tween, "doTweenY('y' .. i, 'boyfriend', 500, 0.05)", "", 200, 0,
+         "doTweenY: refused, a script may keep at most 2 tweens", true},
+        {"doTweenAngle", ScriptMakes::Tween, "doTweenAngle('g' .. i, 'dad', 90, 10)", "cancelTween('g1')", 0, 1,
+         "doTweenAngle: refused, a script may keep at most 2 tweens", true},
+        {"doTweenAlpha", ScriptMakes::Tween, "doTweenAlpha('p' .. i, 'gf', 0.5, 10)", "cancelTween('p1')", 0, 1,
+         "doTweenAlpha: refused, a script may keep at most 2 tweens", true},
+        {"doTweenZoom", ScriptMakes::Tween, "doTweenZoom('z' .. i, 'camGame', 2, 10)", "cancelTween('z1')", 0, 1,
+         "doTweenZoom: refused, a script may keep at most 2 tweens", true},
+        {"doTweenColor", ScriptMakes::Tween, "doTweenColor('c' .. i, 'boyfriend', 'FF0000', 10)", "cancelTween('c1')",
+         0, 1, "doTweenColor: refused, a script may keep at most 2 tweens", true},
+        {"noteTweenX", ScriptMakes::Tween, "noteTweenX('n' .. i, i, 100, 10)", "cancelTween('n1')", 0, 1,
+         "noteTweenX: refused, a script may keep at most 2 tweens", true},
+        {"noteTweenY", ScriptMakes::Tween, "noteTweenY('n' .. i, i, 100, 10)", "cancelTween('n1')", 0, 1,
+         "noteTweenY: refused, a script may keep at most 2 tweens", true},
+        {"noteTweenAngle", ScriptMakes::Tween, "noteTweenAngle('n' .. i, i, 90, 10)", "cancelTween('n1')", 0, 1,
+         "noteTweenAngle: refused, a script may keep at most 2 tweens", true},
+        {"noteTweenDirection", ScriptMakes::Tween, "noteTweenDirection('n' .. i, i, 90, 10)", "cancelTween('n1')", 0, 1,
+         "noteTweenDirection: refused, a script may keep at most 2 tweens", true},
+        {"noteTweenAlpha", ScriptMakes::Tween, "noteTweenAlpha('n' .. i, i, 0.5, 10)", "cancelTween('n1')", 0, 1,
+         "noteTweenAlpha: refused, a script may keep at most 2 tweens", true},
+        {"runTimer", ScriptMakes::Timer, "runTimer('m' .. i, 10)", "cancelTimer('m1')", 0, 1,
+         "runTimer: refused, a script may keep at most 2 timers", true},
+        {"runTimer completing", ScriptMakes::Timer, "runTimer('m' .. i, 0.05)", "", 200, 0,
+         "runTimer: refused, a script may keep at most 2 timers", true},
+        {"playSound tagged", ScriptMakes::Sound, "playSound('long', 1, 'b' .. i)", "stopSound('b1')", 0, 1,
+         "playSound: refused, a script may keep at most 2 sounds", true},
+        {"playSound ending", ScriptMakes::Sound, "playSound('beep')", "", 300, 0,
+         "playSound: refused, a script may keep at most 2 sounds", false},
+        {"setSpriteShader", ScriptMakes::Shader, "makeLuaSprite('h' .. i, '', 0, 0) setSpriteShader('h' .. i, 'glow')",
+         "removeSpriteShader('h1')", 0, 1, "setSpriteShader: refused, a script may keep at most 2 shaders", false},
+        {"expression tween", ScriptMakes::Tween,
+         "runScriptCode('setVar(\"x' .. i .. '\", PxTween.tween(game.boyfriend, {x: 500}, 10));')",
+         "runScriptCode('getVar(\"x1\").cancel();')", 0, 1, "Refused: a script may keep at most 2 tweens", false},
+        {"expression timer", ScriptMakes::Timer, "runScriptCode('setVar(\"m' .. i .. '\", new PxTimer().start(10));')",
+         "runScriptCode('getVar(\"m1\").cancel();')", 0, 1, "Refused: a script may keep at most 2 timers", false},
+        {"expression sound", ScriptMakes::Sound,
+         "runScriptCode('setVar(\"b' .. i .. '\", PxG.sound.play(Paths.sound(\"long\")));')",
+         "runScriptCode('getVar(\"b1\").stop();')", 0, 1, "Refused: a script may keep at most 2 sounds", false},
+        {"createRuntimeShader", ScriptMakes::Shader,
+         "runScriptCode('setVar(\"h' .. i .. '\", game.createRuntimeShader(\"glow\"));')",
+         "runScriptCode('setVar(\"h1\", null);')", 0, 1, "Refused: a script may keep at most 2 shaders", false},
+        {"new PxRuntimeShader", ScriptMakes::Shader,
+         "runScriptCode('setVar(\"r' .. i .. '\", new PxRuntimeShader());')", "runScriptCode('setVar(\"r1\", null);')",
+         0, 1, "Refused: a script may keep at most 2 shaders", false},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        open(route.kind, 2, 100);
+        for (int i = 1; i <= 2; ++i) lua(numbered(route.make, i));
+        EXPECT_EQ(lines(), "");
+        EXPECT_EQ(live(route.kind), 2);
+
+        // The third is refused and nothing is made.
+        lua(numbered(route.make, 3));
+        EXPECT_NE(lines().find(route.refused), std::string::npos);
+        EXPECT_EQ(live(route.kind), 2);
+        // A Lua script asking again in the same frame is refused without another line.
+        if (std::string(route.refused).find(": refused") != std::string::npos) {
+            lua(numbered(route.make, 5));
+            EXPECT_EQ(lines(), "");
+            EXPECT_EQ(live(route.kind), 2);
+        }
+        if (route.tagged) {
+            lua(numbered(route.make, 2));
+            EXPECT_EQ(lines(), "");
+            EXPECT_EQ(live(route.kind), 2);
+        }
+
+        lua(route.free);
+        wait(route.waitMs);
+        EXPECT_EQ(live(route.kind), route.liveAfterFree);
+        lua(numbered(route.make, 4));
+        EXPECT_EQ(lines(), "");
+        EXPECT_EQ(live(route.kind), route.liveAfterFree + 1);
+        // The song goes on.
+        EXPECT_EQ(lua("return 'running'"), "running");
+        stop();
+    }
+}
+
+// Game code a Lua callback sets off (a sound's fade is a tween) counts for the script without being
+// refused there, and what it lets go of does not pile up in the counts.
+TEST_F(ScriptMakesTest, WhatGameCodeSetsOffIsCountedWithoutPilingUp) {
+    open(ScriptMakes::Tween, 2, 100);
+    lua("playSound('long', 1, 'b')");
+    lua("for i = 1, 1000 do soundFadeIn('b', 10, 0, 1) end");
+    EXPECT_EQ(lines(), "");
+    EXPECT_LE(state->scriptSession->makes.held(ScriptMakes::Tween), 4u);
+    EXPECT_EQ(live(ScriptMakes::Tween), 1);
+    // The script's own tweens are refused past its bound, the fade counted among them.
+    lua("doTweenX('x1', 'boyfriend', 500, 10) doTweenX('x2', 'boyfriend', 500, 10)");
+    EXPECT_NE(lines().find("doTweenX: refused, a script may keep at most 2 tweens"), std::string::npos);
+}
+
+struct Together {
+    ScriptMakes::Kind kind;
+    const char* make;   // in each Lua script, object number `i`
+    const char* other;  // what the second script makes
+    const char* refused;
+};
+
+TEST_F(ScriptMakesTest, AllScriptsTogetherShareOneBound) {
+    const Together kinds[] = {
+        {ScriptMakes::Sprite, "makeLuaSprite('s' .. i, '', 0, 0)", "makeLuaSprite('e' .. i, '', 0, 0)",
+         "makeLuaSprite: refused, all scripts together may keep at most 3 sprites"},
+        {ScriptMakes::Text, "makeLuaText('t' .. i, 'hi', 100, 0, 0)", "makeLuaText('e' .. i, 'hi', 100, 0, 0)",
+         "makeLuaText: refused, all scripts together may keep at most 3 texts"},
+        {ScriptMakes::Tween, "doTweenX('x' .. i, 'boyfriend', 500, 10)", "doTweenY('e' .. i, 'dad', 500, 10)",
+         "doTweenY: refused, all scripts together may keep at most 3 tweens"},
+        {ScriptMakes::Timer, "runTimer('m' .. i, 10)", "runTimer('e' .. i, 10)",
+         "runTimer: refused, all scripts together may keep at most 3 timers"},
+        {ScriptMakes::Sound, "playSound('long', 1, 'b' .. i)", "playSound('long', 1, 'e' .. i)",
+         "playSound: refused, all scripts together may keep at most 3 sounds"},
+        {ScriptMakes::Shader, "makeLuaSprite('h' .. i, '', 0, 0) setSpriteShader('h' .. i, 'glow')",
+         "makeLuaSprite('e' .. i, '', 0, 0) setSpriteShader('e' .. i, 'glow')",
+         "setSpriteShader: refused, all scripts together may keep at most 3 shaders"},
+        // Expression code counts as one more script.
+        {ScriptMakes::Tween, "doTweenX('x' .. i, 'boyfriend', 500, 10)",
+         "runScriptCode('setVar(\"e' .. i .. '\", PxTween.tween(game.dad, {y: 500}, 10));')",
+         "Refused: all scripts together may keep at most 3 tweens"},
+    };
+    for (const Together& c : kinds) {
+        SCOPED_TRACE(c.other);
+        open(c.kind, 2, 3);
+        for (int i = 1; i <= 2; ++i) lua(numbered(c.make, i));
+        lua(numbered(c.other, 1), true);
+        EXPECT_EQ(lines(), "");
+        EXPECT_EQ(live(c.kind), 3);
+        lua(numbered(c.other, 2), true);
+        EXPECT_NE(lines().find(c.refused), std::string::npos);
+        EXPECT_EQ(live(c.kind), 3);
+        stop();
+    }
+}
+
+}  // namespace
