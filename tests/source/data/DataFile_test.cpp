@@ -253,8 +253,15 @@ TEST_F(DataFileTest, EveryReaderBoundsWhatAModsFileCosts) {
              return face->dialogueAnimations->size() == 1000 && !face->dialogueAnimations->exists(rt::Value("e1000"));
          },
          "Dialogue portrait faces: 1001 expressions, only the first 1000 are used"},
-        {"a shader too large", [&] { writeFile("mods/shaders/huge.frag", std::string(kMiB + 1, ' ')); },
-         [] { return ShaderSources::find("huge").isNull(); }, "Cannot read mods/shaders/huge.frag: File too large"},
+        {"a shader too large",
+         [&] { writeFile("mods/shaders/huge.frag", std::string(ShaderSources::kMaxFileBytes + 1, ' ')); },
+         [] {
+             // Refused by its size before it is read; the caller shows the reason as a red line.
+             std::string why;
+             return ShaderSources::find("huge", &why).isNull() &&
+                    why == "Shader file mods/shaders/huge.frag is too large (131073 bytes, more than 131072)";
+         },
+         ""},
         {"a sheet's frame list too large (a note skin's too)",
          [&] {
              fs::create_directories("mods/images");
