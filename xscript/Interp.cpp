@@ -1432,19 +1432,34 @@ Value Interp::set(const Value& o, const std::string& field, const Value& v) {
     return v;
 }
 
-Value Interp::call(const Value& o, const Value& fn, rt::Args args) {
+namespace {
+
+// List methods that touch one element (or only grow the list, which its memory bound holds).
+bool touchesOne(const std::string& method) {
+    for (const char* name : {"push", "pop", "get", "set", "iterator", "resize"})
+        if (method == name) return true;
+    return false;
+}
+
+}  // namespace
+
+Value Interp::call(const Value&, const Value& fn, rt::Args args) {
     // Library calls scan what they are given: a text or list method its text or list too.
-    int64_t cost = costOf(o);
-    if (const rt::Function* f = fn.function(); f && o.isNull() && typeid(*f) == typeid(rt::BoundMethod))
-        cost += costOf(Value(static_cast<const rt::BoundMethod*>(f)->self()));
+    int64_t cost = 0;
+    if (const rt::Function* f = fn.function(); f && typeid(*f) == typeid(rt::BoundMethod)) {
+        auto* bound = static_cast<const rt::BoundMethod*>(f);
+        Value self(bound->self());
+        if (!self.isArray() || !touchesOne(bound->method()->name)) cost += costOf(self);
+    }
     for (const Value& a : args) cost += costOf(a);
     if (cost > 0) spend(cost);
     Value result = rt::callValue(fn, args);
     afterHostCall(fn, args, result);
-    // What it made took as long to make; and a call that scanned much looks at the clock after.
+    // What it made took as long to make. The host's work may take any time: the clock is looked at
+    // after each call.
     int64_t made = costOf(result);
     if (made > 0) spend(made);
-    if (cost + made >= kStepsPerClockLook && now() > std::min(gRunDeadline, gHostDeadline)) tooLong();
+    if (now() > std::min(gRunDeadline, gHostDeadline)) tooLong();
     return result;
 }
 

@@ -79,8 +79,9 @@ public:
     static constexpr int64_t kMaxSteps = 10'000'000;
     static constexpr const char* kTooLong = "Script ran too long";
     // Steps can be slow (a library call that scans a long text), so a run is bounded in time too:
-    // every kStepsPerClockLook steps it looks at the clock, and it stops with kTooLong once it has
-    // run kTimeLimitSeconds, or past the deadline of the host's call it runs in (setHostDeadline).
+    // it looks at the clock after every library call and every kStepsPerClockLook steps, and it
+    // stops with kTooLong once it has run kTimeLimitSeconds, or past the deadline of the host's
+    // call it runs in (setHostDeadline).
     // A library call is charged a step for every kBytesPerStep bytes of the texts and elements of
     // the lists it is given and gives back, so a loop of such calls also runs out of steps.
     static constexpr int64_t kTimeLimitSeconds = 10;

@@ -368,17 +368,11 @@ void TavrinLua::stopIfBlamed() {
 void TavrinLua::strike(const std::string& reason, uint64_t occasion) {
     // Held: a stop below may let go of the last other reference.
     rt::Ref<TavrinLua> self(this);
-    if (lua && cost_.strike(occasion)) {
-        int32_t strikes = cost_.strikes();
-        if (strikes >= ScriptCost::kMaxStrikes) {
-            luaTrace(scriptName + " stopped: " + reason + " (" + std::to_string(strikes) + " times)", true, false,
-                     kRed);
-            stop();
-        } else {
-            luaTrace(scriptName + ": " + reason + " (" + std::to_string(strikes) + " of " +
-                         std::to_string(ScriptCost::kMaxStrikes) + " before it is stopped)",
-                     false, false, kRed);
-        }
+    // Each run-out has shown its own error line already; the stop gets one of its own.
+    if (lua && cost_.strike(occasion) && cost_.strikes() >= ScriptCost::kMaxStrikes) {
+        luaTrace(scriptName + " stopped: " + reason + " (" + std::to_string(cost_.strikes()) + " times)", true, false,
+                 kRed);
+        stop();
     }
     // Whoever added the script answers for it too.
     if (TavrinLua* parent = parent_.get()) parent->strike("a script it added: " + reason, occasion);
