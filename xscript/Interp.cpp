@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -90,8 +91,31 @@ int32_t gTries = 0;
 // The nesting allowed: kMaxNesting, or less inside the catch of a stack overflow.
 int32_t gNestingLimit = Interp::kMaxNesting;
 // Steps left to the outermost run or call in progress (over every interpreter: a run that calls
-// into another interpreter spends its own allowance there). Set when one starts.
+// into another interpreter spends its own allowance there), set when one starts: those before
+// the next look at the clock, and the rest of the allowance.
 int64_t gStepsLeft = 0;
+int64_t gStepsBanked = 0;
+int64_t gAllowance = 0;
+// Steps taken by runs that have ended.
+int64_t gStepsTaken = 0;
+// When the outermost run in progress must end by its own time bound, and by the host's.
+int64_t gRunDeadline = INT64_MAX;
+int64_t gHostDeadline = INT64_MAX;
+// When the run last looked at the clock, and the steps between two looks now: one after a slow
+// stretch (a library call that took long), growing back while steps are quick.
+int64_t gLastLook = 0;
+int64_t gLookEvery = Interp::kStepsPerClockLook;
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+Interp::Clock gClock = steadyNanoseconds;
+
+// The steps of the outermost run in progress so far.
+int64_t stepsOfRun() {
+    return std::clamp<int64_t>(gAllowance - gStepsBanked - std::max<int64_t>(gStepsLeft, 0), 0, gAllowance);
+}
 
 bool isCustomError(const rt::Exception& ex, const char* text) {
     const Error* err = Error::of(ex);
@@ -149,11 +173,19 @@ bool isNumeric(const Value& v) {
     return v.isNumber() || v.isBool();
 }
 
+// Work on long texts between two steps: taken from the steps before the next look, which the
+// run's next step settles (and then looks at the clock).
+void chargeTexts(const Value& a, const Value& b) {
+    size_t bytes = a.asString().size() + b.asString().size();
+    if (bytes >= size_t(Interp::kBytesPerStep)) gStepsLeft -= int64_t(bytes / Interp::kBytesPerStep);
+}
+
 Value add(const Value& a, const Value& b) {
     if (a.isInt() && b.isInt()) return ofWide(int64_t(a.intValue()) + b.intValue());
     if (a.isNumber() && b.isNumber()) return Value(a.asFloat() + b.asFloat());
     // Joining two texts asks first: doubling a text in a loop stops at the script's limit.
     rt::MemoryBudget::reserve(a.asString().size() + b.asString().size());
+    chargeTexts(a, b);
     std::string s;
     a.appendTo(s);
     b.appendTo(s);
@@ -174,7 +206,11 @@ bool dynamicEquals(const Value& a, const Value& b) {
         if (a.isInt() && b.isInt()) return a.intValue() == b.intValue();
         return a.asFloat() == b.asFloat();
     }
-    if (a.isString() || b.isString()) return a.isString() && b.isString() && a.asString() == b.asString();
+    if (a.isString() || b.isString()) {
+        if (!a.isString() || !b.isString()) return false;
+        chargeTexts(a, b);
+        return a.asString() == b.asString();
+    }
     if (an || bn) return false;
     // Enum values are equal by constructor and arguments, so a switch matches TOp("=") built
     // in the script against the one the tokenizer made.
@@ -195,6 +231,7 @@ int compareValues(const Value& a, const Value& b) {
         return x == y ? 0 : kUnordered;
     }
     if (a.isString() && b.isString()) {
+        chargeTexts(a, b);
         int c = a.asString().compare(b.asString());
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
@@ -481,17 +518,32 @@ void LocalRef::dropRefs() {
 class Interp::Nesting {
 public:
     Nesting(const Interp& in, int32_t levels) : levels_(levels), budget_(in.memory.get()) {
-        if (gNesting == 0) gStepsLeft = in.stepLimit;  // the outermost run or call: a fresh allowance
+        if (gNesting == 0) start(in.stepLimit);  // the outermost run or call: a fresh allowance
         gNesting += levels;
         if (gNesting > gNestingLimit) tooDeep(in, levels);
     }
-    ~Nesting() { gNesting -= levels_; }
+    ~Nesting() {
+        gNesting -= levels_;
+        if (gNesting == 0) gStepsTaken += stepsOfRun();
+    }
     Nesting(const Nesting&) = delete;
     Nesting& operator=(const Nesting&) = delete;
 
 private:
+    static void start(int64_t limit) {
+        // The first look comes after one step: the run's first steps may already be slow ones.
+        gAllowance = std::max<int64_t>(limit, 0);
+        gStepsLeft = std::min<int64_t>(gAllowance, 1);
+        gStepsBanked = gAllowance - gStepsLeft;
+        int64_t at = Interp::now();
+        gLastLook = at;
+        gLookEvery = 1;
+        constexpr int64_t kLimit = kTimeLimitSeconds * 1'000'000'000LL;
+        gRunDeadline = at > INT64_MAX - kLimit ? INT64_MAX : at + kLimit;
+    }
     [[noreturn]] static void tooDeep(const Interp& in, int32_t levels) {
         gNesting -= levels;
+        if (gNesting == 0) gStepsTaken += stepsOfRun();
         in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
     }
     int32_t levels_;
@@ -606,7 +658,55 @@ void Interp::unknownVariable(const std::string& name) const {
 
 inline void Interp::step() {
     if (--gStepsLeft < 0) [[unlikely]]
-        tooLong();
+        nextLook();
+}
+
+void Interp::spend(int64_t steps) {
+    gStepsLeft -= std::min<int64_t>(steps, kMaxSteps * 1000);
+    if (gStepsLeft < 0) nextLook();
+}
+
+void Interp::nextLook() const {
+    int64_t owed = -gStepsLeft;
+    if (owed > gStepsBanked) tooLong();
+    gStepsBanked -= owed;
+    int64_t at = now();
+    gLookEvery = at - gLastLook > kSlowLookNanoseconds ? 1 : std::min(gLookEvery * 2, kStepsPerClockLook);
+    gLastLook = at;
+    gStepsLeft = std::min(gStepsBanked, gLookEvery);
+    gStepsBanked -= gStepsLeft;
+    if (at > std::min(gRunDeadline, gHostDeadline)) tooLong();
+}
+
+int64_t Interp::costOf(const Value& v) {
+    switch (v.type()) {
+        case rt::Type::String:
+            return int64_t(v.asString().size()) / kBytesPerStep;
+        case rt::Type::Array:
+            return int64_t(v.array()->items.size()) / kBytesPerStep;
+        default:
+            return 0;
+    }
+}
+
+Interp::Clock Interp::setClock(Clock clock) {
+    Clock previous = std::move(gClock);
+    gClock = clock ? std::move(clock) : Clock(steadyNanoseconds);
+    return previous;
+}
+
+int64_t Interp::now() {
+    return gClock();
+}
+
+int64_t Interp::setHostDeadline(int64_t at) {
+    int64_t previous = gHostDeadline;
+    gHostDeadline = at;
+    return previous;
+}
+
+int64_t Interp::stepsTaken() {
+    return gStepsTaken + (gNesting > 0 ? stepsOfRun() : 0);
 }
 
 void Interp::outOfMemory() const {
@@ -629,7 +729,11 @@ void Interp::afterHostCall(const Value& fn, rt::Args args, const Value& result) 
 }
 
 void Interp::tooLong() const {
-    gStepsLeft = -1;  // every later step of this run raises too
+    // Every later step of this run raises too.
+    gStepsTaken += stepsOfRun();
+    gAllowance = 0;
+    gStepsBanked = 0;
+    gStepsLeft = -1;
     error(ErrorDef::of(ErrorKind::ECustom, kTooLong));
 }
 
@@ -1328,9 +1432,34 @@ Value Interp::set(const Value& o, const std::string& field, const Value& v) {
     return v;
 }
 
+namespace {
+
+// List methods that touch one element (or only grow the list, which its memory bound holds).
+bool touchesOne(const std::string& method) {
+    for (const char* name : {"push", "pop", "get", "set", "iterator", "resize"})
+        if (method == name) return true;
+    return false;
+}
+
+}  // namespace
+
 Value Interp::call(const Value&, const Value& fn, rt::Args args) {
+    // Library calls scan what they are given: a text or list method its text or list too.
+    int64_t cost = 0;
+    if (const rt::Function* f = fn.function(); f && typeid(*f) == typeid(rt::BoundMethod)) {
+        auto* bound = static_cast<const rt::BoundMethod*>(f);
+        Value self(bound->self());
+        if (!self.isArray() || !touchesOne(bound->method()->name)) cost += costOf(self);
+    }
+    for (const Value& a : args) cost += costOf(a);
+    if (cost > 0) spend(cost);
     Value result = rt::callValue(fn, args);
     afterHostCall(fn, args, result);
+    // What it made took as long to make. The host's work may take any time: the clock is looked at
+    // after each call.
+    int64_t made = costOf(result);
+    if (made > 0) spend(made);
+    if (now() > std::min(gRunDeadline, gHostDeadline)) tooLong();
     return result;
 }
 

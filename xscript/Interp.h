@@ -78,6 +78,28 @@ public:
     // million loop passes take about 0.2 s, ten million calls about 1.2 s.
     static constexpr int64_t kMaxSteps = 10'000'000;
     static constexpr const char* kTooLong = "Script ran too long";
+    // Steps can be slow (a library call that scans a long text), so a run is bounded in time too:
+    // it looks at the clock after every library call and every kStepsPerClockLook steps, and it
+    // stops with kTooLong once it has run kTimeLimitSeconds, or past the deadline of the host's
+    // call it runs in (setHostDeadline).
+    // A library call is charged a step for every kBytesPerStep bytes of the texts and elements of
+    // the lists it is given and gives back, so a loop of such calls also runs out of steps.
+    static constexpr int64_t kTimeLimitSeconds = 10;
+    // After steps that took longer than kSlowLookNanoseconds between two looks, the run looks
+    // again after the next step, and less often again while steps are quick.
+    static constexpr int64_t kStepsPerClockLook = 1024;
+    static constexpr int64_t kSlowLookNanoseconds = 1'000'000;
+    static constexpr int64_t kBytesPerStep = 16;
+    // The clock the time bounds read, in nanoseconds (empty: the steady clock); answers the
+    // previous one. The game's Lua host sets the same clock for its own bound.
+    using Clock = std::function<int64_t()>;
+    static Clock setClock(Clock clock);
+    static int64_t now();
+    // The moment (on that clock) by which every run must have stopped, for runs the host starts
+    // inside a bounded call of its own; answers the previous deadline. INT64_MAX: none.
+    static int64_t setHostDeadline(int64_t at);
+    // Steps taken by all runs so far, charged ones included (a host may count them as its own).
+    static int64_t stepsTaken();
 
     Interp();
     ~Interp() override;
@@ -237,6 +259,12 @@ private:
     bool runBody(const Expr* body);
     // Takes one step of the run's allowance (see kMaxSteps).
     void step();
+    // Takes `steps` at once (work a library call does without steps of its own).
+    void spend(int64_t steps);
+    // Past the steps before the next look: takes them from the allowance, looks at the clock.
+    void nextLook() const;
+    // The steps a library call's values are worth (see kBytesPerStep).
+    static int64_t costOf(const rt::Value& v);
     [[noreturn]] void tooLong() const;
     // After a library call: the lists, records and maps it may have grown (the bound object,
     // the arguments, the result) are charged again, then the budget is checked.

@@ -29,6 +29,7 @@ extern "C" {
 #include "runtime/Files.h"
 #include "source/scripting/LuaPattern.h"
 #include "source/scripting/ScriptFiles.h"
+#include "xscript/Interp.h"
 
 namespace game {
 
@@ -52,14 +53,17 @@ using State = LuaSandbox::State;
 // What all states hold.
 size_t totalUsed = 0;
 
-// The running call into scripts: how many capped scopes are alive, its number, what is left and
-// when it started.
+// The running call into scripts: how many capped scopes are alive, its number, what is left,
+// when it started and when the count hook last looked at the clock, and the deadline expression
+// scripts had before it (they keep to the call's own while it runs).
 struct RunningCall {
     int scopes = 0;
     uint64_t call = 0;
     int64_t left = 0;
     bool ranOut = false;
     int64_t started = 0;
+    int64_t lastLook = 0;
+    int64_t outerDeadline = INT64_MAX;
 } running;
 int64_t instructionLimit = LuaSandbox::kInstructionLimit;
 
@@ -68,6 +72,8 @@ int64_t steadyNanoseconds() {
         .count();
 }
 LuaSandbox::Clock callClock = steadyNanoseconds;
+
+constexpr int64_t kTimeLimitNanoseconds = LuaSandbox::kTimeLimitSeconds * 1'000'000'000LL;
 
 bool chargeState(State* s, int64_t instructions, bool arm = true);
 
@@ -118,26 +124,57 @@ bool chargeState(State* s, int64_t instructions, bool arm) {
         if (running.left > 0) return true;
         running.ranOut = true;
         if (s) s->blamedCall = running.call;
+        // An expression script the call runs now, or starts later, stops at once too.
+        xscript::Interp::setHostDeadline(INT64_MIN);
     }
     // From now on each instruction raises, so no pcall in a loop can catch the error for ever.
     if (s && arm) setHook(s, 1);
     return false;
 }
 
+// Past the time bound the call runs out; false then.
+bool callWithinTime(State* s, int64_t now) {
+    if (now - running.started <= kTimeLimitNanoseconds) return true;
+    return chargeState(s, running.left);
+}
+
 // The hook is the whole state's (every coroutine's): raising here ends what runs at that point.
-// Some single instructions copy or compare long texts; the time bound catches a loop of them.
+// Some single instructions copy or compare long texts: when the instructions since the last look
+// took long, the hook looks again after the next one, and then less often while they are quick,
+// so a loop of such instructions is seen by the clock within a few of them.
 void countHook(lua_State* L, lua_Debug*) {
     State* s = stateOf(L);
     if (!s || !s->capped) return;
     bool within = chargeState(s, s->hookEvery);
-    if (within && callClock() - running.started > LuaSandbox::kTimeLimitSeconds * 1'000'000'000LL)
-        within = chargeState(s, running.left);
+    if (within) {
+        int64_t now = callClock();
+        bool slow = now - running.lastLook > LuaSandbox::kSlowLookNanoseconds;
+        running.lastLook = now;
+        within = callWithinTime(s, now);
+        if (within) setHook(s, slow ? 1 : std::min(s->hookEvery * 2, LuaSandbox::kInstructionsPerCheck));
+    }
     if (!within) luaL_error(L, "%s", LuaSandbox::runOutError());
 }
 
 // Raises the run-out error when the work would pass the bound.
 void chargeOrRaise(lua_State* L, int64_t instructions) {
     if (!chargeState(stateOf(L), instructions)) luaL_error(L, "%s", LuaSandbox::runOutError());
+}
+
+// After library work that may have taken long (a long text made, copied or scanned): charges
+// what it gave back (the `results` values on top), looks at the clock and raises when the call
+// is past either bound.
+int finishLong(lua_State* L, int results) {
+    State* s = stateOf(L);
+    int64_t made = results;
+    for (int i = lua_gettop(L) - results + 1; i <= lua_gettop(L); ++i) {
+        size_t length = 0;
+        if (lua_type(L, i) == LUA_TSTRING) lua_tolstring(L, i, &length);
+        made += int64_t(length) / LuaSandbox::kBytesPerInstruction;
+    }
+    if (!chargeState(s, made) || (running.scopes > 0 && !callWithinTime(s, callClock())))
+        return luaL_error(L, "%s", LuaSandbox::runOutError());
+    return results;
 }
 
 // ---- protected host work ----------------------------------------------------------------------
@@ -571,6 +608,19 @@ int chargedByLength(lua_State* L) {
     return callOriginal(L);
 }
 
+// Text functions whose work is the text they give back (lower, upper, reverse, sub, format,
+// byte, char): that is charged, after the call, and the clock looked at. A result equal to a
+// text already held allocates nothing, so the allocator's charge would not see a loop of them.
+int chargedByResult(lua_State* L) {
+    return finishLong(L, callOriginal(L));
+}
+
+// table.concat walks the list, then the text it made: both charged.
+int tableConcat(lua_State* L) {
+    chargeOrRaise(L, tableLength(L, 1));
+    return finishLong(L, callOriginal(L));
+}
+
 int tableSort(lua_State* L) {
     double n = double(tableLength(L, 1));
     chargeOrRaise(L, int64_t(n * std::log2(n + 2)));
@@ -616,7 +666,7 @@ int stringRep(lua_State* L) {
     double bytes = count > 0 ? double(length) * count + double(separator) * (count - 1) : 0;
     if (bytes > double(LuaSandbox::kMemoryLimit))
         return luaL_error(L, "string.rep: a result of %f bytes is more than a script may hold", bytes);
-    return callOriginal(L);
+    return finishLong(L, callOriginal(L));
 }
 
 // ---- building the globals ---------------------------------------------------------------------
@@ -793,7 +843,7 @@ void buildGlobals(lua_State* L) {
                       {{"create"}, {"isyieldable"}, {"resume"}, {"running"}, {"status"}, {"wrap"}, {"yield"}});
     lua_setfield(L, env, LUA_COLIBNAME);
     restrictedLibrary(L, old, LUA_TABLIBNAME,
-                      {{"concat", chargedByLength},
+                      {{"concat", tableConcat},
                        {"foreach", chargedByLength},
                        {"foreachi", chargedByLength},
                        {"getn"},
@@ -804,20 +854,20 @@ void buildGlobals(lua_State* L) {
                        {"sort", tableSort}});
     lua_setfield(L, env, LUA_TABLIBNAME);
     restrictedLibrary(L, old, LUA_STRLIBNAME,
-                      {{"byte"},
-                       {"char"},
+                      {{"byte", chargedByResult},
+                       {"char", chargedByResult},
                        {"dump"},
                        {"find", LuaPattern::find},
-                       {"format"},
+                       {"format", chargedByResult},
                        {"gmatch", LuaPattern::gmatch},
                        {"gsub", LuaPattern::gsub},
                        {"len"},
-                       {"lower"},
+                       {"lower", chargedByResult},
                        {"match", LuaPattern::match},
                        {"rep", stringRep},
-                       {"reverse"},
-                       {"sub"},
-                       {"upper"}});
+                       {"reverse", chargedByResult},
+                       {"sub", chargedByResult},
+                       {"upper", chargedByResult}});
     // Methods on texts ("x"):rep(n) find the script's string table, wrapped functions included.
     lua_pushliteral(L, "");
     lua_getmetatable(L, -1);
@@ -953,6 +1003,24 @@ bool LuaSandbox::ranOut() {
     return running.scopes > 0 && running.ranOut;
 }
 
+bool LuaSandbox::withinTime(lua_State* L) {
+    if (running.scopes == 0) return true;
+    if (running.ranOut) return false;
+    return callWithinTime(L ? stateOf(L) : nullptr, callClock());
+}
+
+bool LuaSandbox::callRanOut() {
+    return running.call != 0 && running.ranOut;
+}
+
+uint64_t LuaSandbox::callNumber() {
+    return running.call;
+}
+
+int64_t LuaSandbox::now() {
+    return callClock();
+}
+
 bool LuaSandbox::takeBlame(lua_State* L) {
     State* s = L ? stateOf(L) : nullptr;
     if (!s || s->blamedCall == 0 || s->blamedCall != running.call) return false;
@@ -976,6 +1044,8 @@ int64_t LuaSandbox::setInstructionLimit(int64_t limit) {
 LuaSandbox::Clock LuaSandbox::setClock(Clock next) {
     Clock previous = std::move(callClock);
     callClock = next ? std::move(next) : Clock(steadyNanoseconds);
+    // Expression scripts keep to the deadlines of Lua calls: they read the same clock.
+    xscript::Interp::setClock(callClock);
     return previous;
 }
 
@@ -1022,6 +1092,8 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : null
         running.left = instructionLimit;
         running.ranOut = false;
         running.started = callClock();
+        running.lastLook = running.started;
+        running.outerDeadline = xscript::Interp::setHostDeadline(running.started + kTimeLimitNanoseconds);
     }
     setHook(state_, running.ranOut ? 1 : kInstructionsPerCheck);
 }
@@ -1029,7 +1101,7 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : null
 LuaSandbox::Capped::~Capped() {
     if (!state_) return;
     state_->capped = previous_;
-    if (counted_) --running.scopes;
+    if (counted_ && --running.scopes == 0) xscript::Interp::setHostDeadline(running.outerDeadline);
 }
 
 }  // namespace game

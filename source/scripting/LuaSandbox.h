@@ -36,8 +36,12 @@ public:
     // the call has returned.
     static constexpr int64_t kInstructionLimit = 1'000'000'000;
     static constexpr int64_t kTimeLimitSeconds = 10;
-    // The count is looked at every so many instructions.
-    static constexpr int kInstructionsPerCheck = 1000;
+    // The count is looked at every so many instructions (at most), and the clock with it; when
+    // the instructions since the last look took longer than kSlowLookNanoseconds (a few that copy
+    // or compare long texts), the next look comes after one instruction, and the interval grows
+    // back while they are quick. Expression scripts a call runs keep to its deadline.
+    static constexpr int kInstructionsPerCheck = 1024;
+    static constexpr int64_t kSlowLookNanoseconds = 1'000'000;
     // Work the host and the libraries do without script instructions, in instructions: each
     // callback, each debug line drawn, each script loaded from a script, and every so many bytes
     // allocated or searched.
@@ -65,6 +69,15 @@ public:
     static bool charge(lua_State* L, int64_t instructions);
     // Whether the running call has run out of instructions.
     static bool ranOut();
+    // Looks at the clock for the running call: false once it has run out (past its time now, the
+    // script of `L` blamed when nothing was before). Callbacks ask after the game's work.
+    static bool withinTime(lua_State* L);
+    // Whether the running call, or the last one when none runs, has run out.
+    static bool callRanOut();
+    // The number of the running call into scripts, or of the last one (0 before any).
+    static uint64_t callNumber();
+    // The clock's time now, in nanoseconds.
+    static int64_t now();
     // Whether the call ran out while the script of `L` was running (the one to blame); asked once.
     static bool takeBlame(lua_State* L);
     // The error a script raises when the call has run out.
@@ -72,7 +85,7 @@ public:
     // The instruction bound in force (tests lower it); answers the previous one.
     static int64_t setInstructionLimit(int64_t limit);
     // The clock the time bound reads, in nanoseconds (tests give their own; empty: the steady
-    // clock); answers the previous one.
+    // clock); answers the previous one. Expression scripts read the same clock.
     using Clock = std::function<int64_t()>;
     static Clock setClock(Clock clock);
 

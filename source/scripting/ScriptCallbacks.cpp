@@ -121,7 +121,7 @@ void ScriptCallbacks::add(TavrinLua& host) {
         }
         // A load is a lot of work for one callback; past the bound the caller raises at once.
         if (!LuaSandbox::charge(self.lua, LuaSandbox::kScriptLoadCost)) return rt::Value();
-        self.session().addScript(*path);
+        self.session().addScript(*path, &self);
         return rt::Value();
     });
     host.addCallback("removeLuaScript", 2, [](TavrinLua& self, rt::Args a) {

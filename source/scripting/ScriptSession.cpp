@@ -88,8 +88,8 @@ rt::Value ScriptSession::getLuaObject(const std::string& tag, bool includeTexts)
     return vars->get(key);
 }
 
-rt::Ref<TavrinLua> ScriptSession::addScript(const std::string& path) {
-    rt::Ref<TavrinLua> script = TavrinLua::create(path, *this);
+rt::Ref<TavrinLua> ScriptSession::addScript(const std::string& path, TavrinLua* parent) {
+    rt::Ref<TavrinLua> script = TavrinLua::create(path, *this, parent);
     luaArray.push_back(script);
     return script;
 }
@@ -124,6 +124,8 @@ rt::Value ScriptSession::callOnLuas(const std::string& hook, const rt::Ref<rt::A
     rt::Ref<rt::Array> list = args ? args : rt::make<rt::Array>();
     // Lines held while a frame was drawn (a shader that failed) come before what the hooks add.
     makes.showPending();
+    // The game's own broadcast, not one a script makes from inside a round.
+    if (rounds_.empty() && hook == "onUpdate") ScriptCost::countFrame();
     // By place, reading the length at each step: hooks may add scripts (reached in this round) or
     // remove them while the round runs.
     Round round(*this);

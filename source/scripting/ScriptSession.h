@@ -59,8 +59,8 @@ public:
     // the script text of that tag, else the `variables` entry of that tag, whatever it holds.
     rt::Value getLuaObject(const std::string& tag, bool includeTexts = true) const;
 
-    // Loads a script and appends it after its onCreate has run.
-    rt::Ref<TavrinLua> addScript(const std::string& path);
+    // Loads a script and appends it after its onCreate has run; `parent`: the script that added it.
+    rt::Ref<TavrinLua> addScript(const std::string& path, TavrinLua* parent = nullptr);
     // Takes the script at that place out of the list into removedScripts; rounds running now go on
     // with the script that followed it.
     void removeScript(size_t index);

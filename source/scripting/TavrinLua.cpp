@@ -164,9 +164,10 @@ TavrinLua::~TavrinLua() {
     stop();
 }
 
-rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& session) {
+rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& session, TavrinLua* parent) {
     // Made first and loaded after, so callbacks running during onCreate may hold the host.
     auto host = rt::make<TavrinLua>(session);
+    host->parent_ = parent;
     host->load(path);
     return host;
 }
@@ -231,6 +232,8 @@ namespace {
 int32_t nestedCalls = 0;
 bool nestingExceeded = false;
 
+constexpr const char* kBusyReason = "its calls kept the game busy (more than half of the time for 2 seconds)";
+
 }  // namespace
 
 TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
@@ -242,11 +245,15 @@ TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
     allowed_ = true;
     ++nestedCalls;
     ++host.busy_;
+    timer_.start(LuaSandbox::now());
 }
 
 TavrinLua::Entry::~Entry() {
     if (allowed_) {
         --nestedCalls;
+        int64_t now = LuaSandbox::now();
+        if (host_->cost_.spent(timer_.finish(now), now, ScriptCost::frameNow(), LuaSandbox::callNumber()))
+            host_->strike(kBusyReason, 0);
         --host_->busy_;
         if (host_->busy_ == 0 && host_->stopPending_) host_->stop();
     }
@@ -345,10 +352,30 @@ void TavrinLua::set(const std::string& name, const rt::Value& value) {
 }
 
 void TavrinLua::stopIfBlamed() {
-    if (!lua || !LuaSandbox::takeBlame(lua)) return;
+    if (!lua || !LuaSandbox::callRanOut()) return;
+    if (!LuaSandbox::takeBlame(lua)) {
+        // Its call ran out in another script's code: that one is stopped, this one struck.
+        strike(LuaSandbox::runOutError(), LuaSandbox::callNumber());
+        return;
+    }
     // Every call of a script that loops for ever would take the whole bound again.
     luaTrace(scriptName + " stopped: " + LuaSandbox::runOutError(), true, false, kRed);
     stop();
+    if (TavrinLua* parent = parent_.get())
+        parent->strike("a script it added ran too long (" + scriptName + ")", LuaSandbox::callNumber());
+}
+
+void TavrinLua::strike(const std::string& reason, uint64_t occasion) {
+    // Held: a stop below may let go of the last other reference.
+    rt::Ref<TavrinLua> self(this);
+    // Each run-out has shown its own error line already; the stop gets one of its own.
+    if (lua && cost_.strike(occasion) && cost_.strikes() >= ScriptCost::kMaxStrikes) {
+        luaTrace(scriptName + " stopped: " + reason + " (" + std::to_string(cost_.strikes()) + " times)", true, false,
+                 kRed);
+        stop();
+    }
+    // Whoever added the script answers for it too.
+    if (TavrinLua* parent = parent_.get()) parent->strike("a script it added: " + reason, occasion);
 }
 
 void TavrinLua::setGlobals() {
@@ -701,7 +728,12 @@ int runCallback(lua_State* L) {
         error = LuaSandbox::runOutError();
     } else {
         try {
-            return callCallback(L, *host, *entry);
+            int results = callCallback(L, *host, *entry);
+            // The game's work takes time the instruction count does not see: the clock is looked at
+            // after each callback. A run-out in a script the callback called has raised there, and
+            // this script's next instruction raises it.
+            if (LuaSandbox::ranOut() || LuaSandbox::withinTime(L)) return results;
+            error = LuaSandbox::runOutError();
         } catch (const BadArgument& bad) {
             error = bad.what();
         } catch (const std::exception& failure) {

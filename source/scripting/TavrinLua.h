@@ -20,6 +20,7 @@
 #include "runtime/Containers.h"
 #include "runtime/Value.h"
 #include "source/play/PlayScript.h"
+#include "source/scripting/ScriptCost.h"
 
 struct lua_State;
 
@@ -51,8 +52,9 @@ public:
 
     // Loads and runs `path` (relative to the working folder) in `session`, sets the globals,
     // registers the callbacks and calls onCreate. Failures of the script are reported, never
-    // thrown: a failed script has no state and an empty name.
-    static rt::Ref<TavrinLua> create(const std::string& path, ScriptSession& session);
+    // thrown: a failed script has no state and an empty name. `parent`: the script that added it
+    // (its strikes are the parent's too).
+    static rt::Ref<TavrinLua> create(const std::string& path, ScriptSession& session, TavrinLua* parent = nullptr);
     explicit TavrinLua(ScriptSession& session);
     // Closes the state if it is still open.
     ~TavrinLua() override;
@@ -83,6 +85,7 @@ public:
         rt::Ref<TavrinLua> host_;
         bool allowed_ = false;
         bool firstRefusal_ = false;
+        ScriptCost::Timer timer_;
     };
 
     lua_State* lua = nullptr;
@@ -183,8 +186,13 @@ public:
     std::span<const std::string> leftOutArguments;
 
     // After a failed call into the script: stops it when the call ran out of instructions while
-    // its code ran (a forced red line says so).
+    // its code ran (a forced red line says so); a strike when the call ran out elsewhere.
     void stopIfBlamed();
+    // A strike against the script (and the scripts that added it) for `reason`, once per call
+    // into scripts (`occasion`: its number, 0 for one outside any); at ScriptCost::kMaxStrikes
+    // the script is stopped with a forced red line saying why.
+    void strike(const std::string& reason, uint64_t occasion);
+    const ScriptCost& cost() const { return cost_; }
 
 private:
     void load(const std::string& path);
@@ -197,6 +205,8 @@ private:
     int32_t busy_ = 0;
     bool stopPending_ = false;
     rt::Ref<LuaStateHandle> handle_;
+    ScriptCost cost_;
+    rt::WeakRef<TavrinLua> parent_;
     // Node-based, so the entry a registered global points at stays put.
     std::unordered_map<std::string, Callback> callbacks_;
 };

@@ -88,6 +88,12 @@ std::string XScript::errorText(const std::exception& error) {
     return error.what();
 }
 
+bool XScript::ranTooLong(const std::exception& error) {
+    auto* ex = dynamic_cast<const rt::Exception*>(&error);
+    const xscript::Error* e = ex ? xscript::Error::of(*ex) : nullptr;
+    return e && e->e.kind == xscript::ErrorKind::ECustom && e->e.text == xscript::Interp::kTooLong;
+}
+
 RT_REGISTER_CLASS(XScript, "XScript", rt::Object) {
     b.field("interp", &XScript::interp);
     b.method("execute", &XScript::execute);

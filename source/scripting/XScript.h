@@ -24,6 +24,8 @@ public:
     rt::Ref<rt::Map> get_variables() const { return interp->variables(); }
     // The text of an error thrown by `execute` ("xscript:2: Unknown variable: x", "Invalid break").
     static std::string errorText(const std::exception& error);
+    // Whether the error is the interpreter's run out of steps or time.
+    static bool ranTooLong(const std::exception& error);
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Trace.h"
 #include "source/scripting/LuaArgs.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
 
@@ -15,9 +16,14 @@ using namespace luaargs;
 
 namespace {
 
-void report(TavrinLua& self, const std::exception& error) {
+constexpr const char* kRanTooLong = "an expression script it ran ran too long";
+
+// `occasion`: the call into scripts the code ran in (0: a function the game called later).
+void report(TavrinLua& self, const std::exception& error, uint64_t occasion) {
     self.luaTrace(self.scriptName + ":" + self.lastCalledFunction + " - " + XScript::errorText(error), false, false,
                   int32_t(0xFFFF0000));
+    // Code that runs out each time it is run would cost its whole bound each frame.
+    if (XScript::ranTooLong(error)) self.strike(kRanTooLong, occasion);
 }
 
 }  // namespace
@@ -31,15 +37,18 @@ void XScriptCallbacks::add(TavrinLua& host) {
         // the code's own, through the script that ran code last.
         host->interp->callbackErrorHandler = [caller = rt::WeakRef<TavrinLua>(&self)](const rt::Exception& error) {
             if (TavrinLua* script = caller.get())
-                report(*script, error);
+                report(*script, error, 0);
             else
                 rt::trace(__FILE__, __LINE__, XScript::errorText(error));
         };
+        // Its steps are the calling script's work: they count against its call like instructions.
+        int64_t stepsBefore = xscript::Interp::stepsTaken();
         try {
             host->execute(textOr(a, 0, "null"));
         } catch (const std::exception& error) {
-            report(self, error);
+            report(self, error, LuaSandbox::callNumber());
         }
+        LuaSandbox::charge(self.lua, xscript::Interp::stepsTaken() - stepsBefore);
         return rt::Value();
     });
     host.addCallback("addScriptLibrary", 2, [](TavrinLua& self, rt::Args a) {
@@ -56,7 +65,7 @@ void XScriptCallbacks::add(TavrinLua& host) {
                 bound = rt::Value::ofEnum(en);
             TavrinLua::xscript->interp->setVar(className, bound);
         } catch (const std::exception& error) {
-            report(self, error);
+            report(self, error, LuaSandbox::callNumber());
         }
         return rt::Value();
     });

@@ -1,0 +1,74 @@
+// ScriptCost: a script's time and strikes.
+#include "source/scripting/ScriptCost.h"
+
+#include <algorithm>
+
+#include "px/PxG.h"
+#include "px/PxGame.h"
+
+namespace game {
+
+namespace {
+
+// The innermost call into a script now running.
+ScriptCost::Timer* innermost = nullptr;
+int64_t countedFrames = 0;
+
+}  // namespace
+
+bool ScriptCost::strike(uint64_t occasion) {
+    if (occasion != 0 && occasion == lastOccasion_) return false;
+    lastOccasion_ = occasion;
+    ++strikes_;
+    return true;
+}
+
+bool ScriptCost::spent(int64_t own, int64_t now, int64_t frame, uint64_t occasion) {
+    if (!windowOpen_) {
+        windowOpen_ = true;
+        windowStart_ = now - own;
+        windowFrame_ = frame;
+    }
+    if (occasion == 0 || occasion != callOccasion_) callTime_ = 0;
+    callOccasion_ = occasion;
+    callTime_ += own;
+    windowTime_ += own;
+    windowLongest_ = std::max(windowLongest_, callTime_);
+    int64_t length = now - windowStart_;
+    if (length < kWindowNanoseconds) return false;
+    int64_t busy = windowTime_ - windowLongest_;
+    int64_t frames = std::max<int64_t>(frame - windowFrame_, 1);
+    bool struck = busy > length / 2 && busy / frames > kBusyFrameNanoseconds;
+    windowStart_ = now;
+    windowFrame_ = frame;
+    windowTime_ = 0;
+    windowLongest_ = 0;
+    // What is left of a call still running counts in the next stretch from its start there.
+    callTime_ = 0;
+    return struck;
+}
+
+int64_t ScriptCost::frameNow() {
+    return px::PxG::game ? px::PxG::game->stepCount : countedFrames;
+}
+
+void ScriptCost::countFrame() {
+    ++countedFrames;
+}
+
+void ScriptCost::Timer::start(int64_t now) {
+    outer_ = innermost;
+    innermost = this;
+    if (outer_) outer_->own_ += now - outer_->since_;
+    since_ = now;
+    own_ = 0;
+}
+
+int64_t ScriptCost::Timer::finish(int64_t now) {
+    own_ += now - since_;
+    innermost = outer_;
+    if (outer_) outer_->since_ = now;
+    return own_;
+}
+
+}  // namespace game

@@ -1,0 +1,245 @@
+// Time a script call takes where the instruction count does not look: callbacks into the game,
+// expression scripts run from Lua, library calls on long texts. Each route runs as a mod's script
+// in a script session, on the script clock the test moves (never on wall time). And the strikes:
+// a script whose calls, or whose scripts, keep running out, or that keeps the game busy frame
+// after frame, is stopped; an ordinary one, even one long onCreate, is not.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/Function.h"
+#include "source/scripting/LuaSandbox.h"
+#include "source/scripting/ScriptCost.h"
+#include "source/scripting/XScript.h"
+#include "tests/source/scripting/LuaScript_support.h"
+
+namespace game::testing {
+
+namespace {
+
+constexpr int64_t kTestMs = 1'000'000;
+constexpr int64_t kTestSecond = 1000 * kTestMs;
+
+}  // namespace
+
+// The script clock for a test: it stands still but for what the test adds (the game's work a
+// callback did, a frame of play).
+class TestScriptClock {
+public:
+    TestScriptClock() : previous_(LuaSandbox::setClock([this] { return now; })) {}
+    ~TestScriptClock() { LuaSandbox::setClock(previous_); }
+    int64_t now = 0;
+
+private:
+    LuaSandbox::Clock previous_;
+};
+
+namespace {
+
+class TestInstructionLimit {
+public:
+    explicit TestInstructionLimit(int64_t limit) : previous_(LuaSandbox::setInstructionLimit(limit)) {}
+    ~TestInstructionLimit() { LuaSandbox::setInstructionLimit(previous_); }
+
+private:
+    int64_t previous_;
+};
+
+}  // namespace
+
+class ScriptTimeTest : public LuaScriptTest {
+protected:
+    // Loads a script with debug lines on whose `spend(ms)` is game work taking that long on the
+    // clock, in Lua and in the expression scripts it runs.
+    rt::Ref<TavrinLua> loadSpending(const std::string& name, const std::string& code) {
+        auto script = load(name, "function onCreate() luaDebugMode = true end\n" + code);
+        script->addCallback("spend", 1, [this](TavrinLua&, rt::Args a) {
+            clock.now += int64_t(a[0].asFloat() * double(kTestMs));
+            return rt::Value();
+        });
+        TavrinLua::xscript->interp->setVar("spend", rt::Value(rt::makeFunction(
+                                                        [this](rt::Args a) {
+                                                            clock.now += int64_t(a[0].asFloat() * double(kTestMs));
+                                                            return rt::Value();
+                                                        },
+                                                        "spend")));
+        return script;
+    }
+    std::string seen() const {
+        std::string all;
+        for (const std::string& line : state->debugLines) all += line + "\n";
+        return all;
+    }
+    // A new session with no lines.
+    void fresh() {
+        session->end();
+        session = rt::make<ScriptSession>(state.get());
+        state->debugLines.clear();
+    }
+
+    TestScriptClock clock;
+};
+
+namespace {
+
+constexpr const char* kLuaRanOut = "script call ran too long";
+
+}  // namespace
+
+TEST_F(ScriptTimeTest, SlowWorkOnEveryRouteEndsTheCallWithinASecondOfItsBound) {
+    // Time spent where the count hook does not look ends the call by the clock.
+    struct ByClock {
+        const char* what;
+        const char* code;  // onBeat's body
+    };
+    const ByClock byClock[] = {
+        {"a callback whose game work takes long, in a loop", "while true do spend(300) end"},
+        {"runScriptCode again and again, each run well within its own bound",
+         "while true do runScriptCode('for (i in 0...3) spend(100);') end"},
+        {"runScriptCode whose loop's steps take long", "runScriptCode('while (true) spend(300);')"},
+        {"runScriptCode many times from one frame, each run quick but for one slow step",
+         "while true do runScriptCode('for (i in 0...2000) {} spend(200);') end"},
+        {"callbacks taking long in the scripts a broadcast reaches",
+         "while true do callOnLuas('onPart', {}, true, false) end end function onPart() spend(300)"},
+    };
+    for (const ByClock& c : byClock) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto script = loadSpending("slow", std::string("function onBeat() ") + c.code + " end\n");
+        int64_t start = clock.now;
+        script->call("onBeat", rt::make<rt::Array>());
+        EXPECT_NE(seen().find(kLuaRanOut), std::string::npos) << seen();
+        EXPECT_GE(clock.now - start, 10 * kTestSecond);
+        EXPECT_LE(clock.now - start, 11 * kTestSecond);
+        EXPECT_EQ(script->lua, nullptr) << "the script whose call ran out is stopped";
+    }
+
+    // Work on long texts is charged by their length, so a loop of it runs out by the count
+    // (the clock stands still here). A result equal to a text already held allocates nothing.
+    struct ByCount {
+        const char* what;
+        const char* code;  // onBeat's body, after `local s = ('x'):rep(2^20)`
+        const char* seen;
+        int64_t luaLimit = 20'000'000;
+        int64_t stepLimit = 1'000'000;
+    };
+    const ByCount byCount[] = {
+        {"string.lower", "for i = 1, 400 do local t = s:lower() end", kLuaRanOut},
+        {"string.upper", "for i = 1, 400 do local t = s:upper() end", kLuaRanOut},
+        {"string.reverse", "for i = 1, 400 do local t = s:reverse() end", kLuaRanOut},
+        {"string.sub", "for i = 1, 400 do local t = s:sub(2) end", kLuaRanOut},
+        {"string.rep", "for i = 1, 400 do local t = s:rep(1) end", kLuaRanOut},
+        {"string.format", "for i = 1, 400 do local t = ('%s'):format(s) end", kLuaRanOut},
+        {"string.byte", "for i = 1, 4000 do local n = select('#', s:byte(1, 7000)) end", kLuaRanOut},
+        {"table.concat", "local t = {s, s} for i = 1, 200 do local u = table.concat(t) end", kLuaRanOut},
+        {"runScriptCode with an endless loop, again and again",
+         "for i = 1, 400 do runScriptCode('while (true) {}') end", kLuaRanOut, 2'000'000, 100'000},
+        {"an expression-script text method in a loop",
+         "runScriptCode(\"var s = StringTools.lpad('', 'a', 1048576); for (i in 0...1000) s.indexOf('b');\")",
+         "Script ran too long"},
+        {"an expression-script character read in a loop",
+         "runScriptCode(\"var s = StringTools.lpad('', 'a', 1048576); for (i in 0...1000) s.charAt(900000);\")",
+         "Script ran too long"},
+        {"expression-script texts joined in a loop",
+         "runScriptCode(\"var s = StringTools.lpad('', 'a', 1048576); for (i in 0...1000) { var t = s + 'b'; }\")",
+         "Script ran too long"},
+        {"expression-script texts compared in a loop",
+         "runScriptCode(\"var s = StringTools.lpad('', 'a', 1048576); var t = s + ''; "
+         "for (i in 0...1000) { if (s == t) {} }\")",
+         "Script ran too long"},
+    };
+    for (const ByCount& c : byCount) {
+        SCOPED_TRACE(c.what);
+        TestInstructionLimit limit(c.luaLimit);
+        fresh();
+        auto script = loadSpending(
+            "long", std::string("function onBeat() local s = ('x'):rep(2^20) ") + c.code + " done = true end\n");
+        TavrinLua::xscript->interp->stepLimit = c.stepLimit;
+        int64_t start = clock.now;
+        script->call("onBeat", rt::make<rt::Array>());
+        EXPECT_NE(seen().find(c.seen), std::string::npos) << seen();
+        EXPECT_EQ(clock.now, start);
+    }
+}
+
+TEST_F(ScriptTimeTest, ShortWorkOnTheSameRoutesGoesOn) {
+    // The same loops over short texts, and quick callbacks, stay well inside the bounds.
+    TestInstructionLimit limit(20'000'000);
+    auto script = loadSpending("short", R"(
+        function onBeat()
+            local s = ('x'):rep(64)
+            for i = 1, 2000 do
+                local t = s:lower() .. s:sub(2) .. table.concat({s, s}) .. ('%s'):format(s)
+                spend(1)
+            end
+            runScriptCode("var s = 'abc'; for (i in 0...1000) s.indexOf('b');")
+            done = true
+        end
+    )");
+    script->call("onBeat", rt::make<rt::Array>());
+    EXPECT_EQ(global(*script, "done"), rt::Value(true)) << seen();
+    EXPECT_EQ(script->cost().strikes(), 0);
+}
+
+TEST_F(ScriptTimeTest, AScriptThatKeepsRunningOutOrKeepsTheGameBusyIsStoppedAndAnOrdinaryOneIsNot) {
+    struct Case {
+        const char* what;
+        std::string code;         // the script "main"
+        int32_t frameMs;          // the clock between two frames (the game's own work)
+        int32_t frames;           // frames played
+        int32_t stoppedAfter;     // the frame after which "main" is stopped (0: never), give or take `slack`
+        const char* reason = "";  // in the red line
+        int32_t slack = 0;
+    };
+    const Case cases[] = {
+        {"an expression script that runs out each frame", "function onUpdate() runScriptCode('while (true) {}') end",
+         16, 6, 3, "an expression script it ran ran too long"},
+        {"a script that starts a script that runs out each frame",
+         "function onUpdate() addLuaScript('mods/scripts/spinner', true) end", 16, 6, 3,
+         "a script it added ran too long"},
+        {"a script that keeps most of each frame", "function onUpdate() spend(250) end", 16, 40, 24,
+         "its calls kept the game busy", 2},
+        {"a script that keeps most of each frame in many short calls",
+         "function onUpdate() for i = 1, 25 do callOnLuas('onPart', {}, true, false) end end "
+         "function onPart() spend(10) end",
+         16, 40, 24, "its calls kept the game busy", 2},
+        {"one long onCreate that loads things, then quick frames",
+         "function onCreatePost() spend(9000) end function onUpdate() spend(2) end", 16, 300, 0},
+        {"a heavy script that leaves the game its frames", "function onUpdate() spend(12) end", 16, 300, 0},
+        {"a script over half of the time that still keeps 20 frames a second", "function onUpdate() spend(40) end", 8,
+         300, 0},
+        {"a script that loads something big now and then",
+         "function onUpdate() n = (n or 0) + 1 if n % 200 == 0 then spend(1500) else spend(2) end end", 16, 900, 0},
+        {"a script whose call runs out once",
+         "function onUpdate() n = (n or 0) + 1 "
+         "if n == 2 then runScriptCode('while (true) {}') end end",
+         16, 20, 0},
+    };
+    writeFile("mods/scripts/spinner.lua", "function onCreate() while true do end end\n");
+    TestInstructionLimit limit(20'000'000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto main = loadSpending("main", c.code);
+        TavrinLua::xscript->interp->stepLimit = 20'000;
+        session->callOnLuas("onCreatePost", rt::make<rt::Array>());
+        int32_t stoppedAfter = 0;
+        for (int32_t frame = 1; frame <= c.frames; ++frame) {
+            session->callOnLuas("onUpdate", rt::newArray({rt::Value(double(c.frameMs) / 1000)}));
+            clock.now += c.frameMs * kTestMs;
+            if (!main->lua && stoppedAfter == 0) stoppedAfter = frame;
+        }
+        // Three stretches of 2 seconds of play for the busy rule; three frames for the others.
+        EXPECT_GE(stoppedAfter, c.stoppedAfter - c.slack) << seen();
+        EXPECT_LE(stoppedAfter, c.stoppedAfter + c.slack) << seen();
+        if (c.stoppedAfter != 0) {
+            EXPECT_NE(seen().find("mods/scripts/main.lua stopped: " + std::string(c.reason)), std::string::npos)
+                << seen();
+        }
+    }
+}
+
+}  // namespace game::testing

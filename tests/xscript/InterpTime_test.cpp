@@ -1,0 +1,158 @@
+// A run's time bound: steps that take long (a host call, a text method on a long text) are seen
+// by the clock within a step or two of the bound, text and list methods count the length they
+// scan as steps, and a host's deadline ends the runs inside its call. On a manual clock.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
+#include "xscript/Interp.h"
+#include "xscript/Parser.h"
+
+namespace xscript {
+
+namespace {
+
+constexpr int64_t kClockMs = 1'000'000;
+
+// The interpreters' clock for a test: it moves only by what `spend(ms)` adds.
+class StandingClock {
+public:
+    StandingClock() : previous_(Interp::setClock([this] { return now; })) {}
+    ~StandingClock() { Interp::setClock(previous_); }
+    int64_t now = 0;
+
+private:
+    Interp::Clock previous_;
+};
+
+class HostDeadline {
+public:
+    explicit HostDeadline(int64_t at) : previous_(Interp::setHostDeadline(at)) {}
+    ~HostDeadline() { Interp::setHostDeadline(previous_); }
+
+private:
+    int64_t previous_;
+};
+
+// The value or the error text of running `code`.
+std::string outcome(Interp& interp, const std::string& code) {
+    Parser parser;
+    try {
+        return interp.execute(parser.parseString(code)).toString();
+    } catch (const rt::Exception& error) {
+        const Error* e = Error::of(error);
+        return "error: " + (e ? e->e.text : error.value().toString());
+    }
+}
+
+}  // namespace
+
+TEST(InterpTime, SlowStepsEndTheRunWithinAStepOfItsTimeBound) {
+    struct Case {
+        const char* what;
+        const char* code;
+        int64_t hostDeadlineMs;  // 0: none
+        int64_t boundMs;         // where the run must stop
+    };
+    const Case cases[] = {
+        {"a loop whose step is a slow host call", "while (true) spend(300);", 0, 10'000},
+        {"slow calls from a script function", "function f() spend(300); for (i in 0...100000) f();", 0, 10'000},
+        {"quick steps, then slow ones", "for (i in 0...50000) {} while (true) spend(300);", 0, 10'000},
+        {"the deadline of the host's call", "while (true) spend(300);", 2'000, 2'000},
+        {"the host's deadline, in an interpreter a script made",
+         "var i = new xscript.Interp(); i.setVar('spend', spend); "
+         "i.execute(new xscript.Parser().parseString('while (true) spend(300);'));",
+         2'000, 2'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandingClock clock;
+        HostDeadline deadline(c.hostDeadlineMs ? c.hostDeadlineMs * kClockMs : INT64_MAX);
+        auto interp = rt::make<Interp>();
+        interp->setVar("spend", rt::Value(rt::makeFunction(
+                                    [&clock](rt::Args a) {
+                                        clock.now += int64_t(a[0].asFloat() * double(kClockMs));
+                                        return rt::Value();
+                                    },
+                                    "spend")));
+        EXPECT_EQ(outcome(*interp, c.code), std::string("error: ") + Interp::kTooLong);
+        EXPECT_GE(clock.now, c.boundMs * kClockMs);
+        EXPECT_LE(clock.now, (c.boundMs + 600) * kClockMs);
+    }
+}
+
+TEST(InterpTime, AFunctionTheHostCallsLaterKeepsToItsOwnTimeBound) {
+    StandingClock clock;
+    auto interp = rt::make<Interp>();
+    interp->setVar("spend", rt::Value(rt::makeFunction(
+                                [&clock](rt::Args a) {
+                                    clock.now += int64_t(a[0].asFloat() * double(kClockMs));
+                                    return rt::Value();
+                                },
+                                "spend")));
+    Parser parser;
+    rt::Value callback = interp->execute(parser.parseString("function() { while (true) spend(300); }"));
+    ASSERT_NE(callback.function(), nullptr);
+    clock.now = 100'000 * kClockMs;  // long after the run that made it
+    try {
+        callback.function()->call(rt::Args());
+        ADD_FAILURE() << "returned";
+    } catch (const rt::Exception& error) {
+        const Error* e = Error::of(error);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->e.text, Interp::kTooLong);
+    }
+    EXPECT_GE(clock.now, 110'000 * kClockMs);
+    EXPECT_LE(clock.now, 110'600 * kClockMs);
+}
+
+TEST(InterpTime, TextAndListMethodsCountTheLengthTheyScanAsSteps) {
+    // The clock stands still: only the steps can end these runs.
+    StandingClock clock;
+    struct Case {
+        const char* what;
+        const char* code;  // after `var s` (1 MiB) and `var a` (65,536 elements) are made
+        bool long_;        // on long values (true) or on short ones
+        bool runsOut;
+    };
+    const Case cases[] = {
+        {"indexOf on a long text", "for (i in 0...1000) s.indexOf('b');", true, true},
+        {"charAt far into a long text", "for (i in 0...1000) s.charAt(900000);", true, true},
+        {"a long text split", "for (i in 0...1000) s.split('b');", true, true},
+        {"a long text upper-cased", "for (i in 0...1000) s.toUpperCase();", true, true},
+        {"a long text joined", "for (i in 0...1000) { var t = s + 'b'; }", true, true},
+        {"long texts compared", "var t = s + ''; for (i in 0...1000) { if (s == t) {} }", true, true},
+        {"indexOf on a long list", "for (i in 0...1000) a.indexOf(7);", true, true},
+        {"a long list joined", "for (i in 0...1000) a.join(',');", true, true},
+        {"indexOf on a short text", "for (i in 0...1000) s.indexOf('b');", false, false},
+        {"a short list joined", "for (i in 0...1000) a.join(',');", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto interp = rt::make<Interp>();
+        interp->stepLimit = 1'000'000;
+        std::string make = c.long_ ? "var s = 'a'; for (i in 0...20) s = s + s; var a = []; a[65535] = 0; "
+                                   : "var s = 'abc'; var a = [1, 2, 3]; ";
+        std::string result = outcome(*interp, make + c.code + " 'done';");
+        EXPECT_EQ(result, c.runsOut ? std::string("error: ") + Interp::kTooLong : std::string("done"));
+    }
+}
+
+TEST(InterpTime, StepsTakenCountEveryRunAndWhatWasCharged) {
+    StandingClock clock;
+    auto interp = rt::make<Interp>();
+    int64_t before = Interp::stepsTaken();
+    EXPECT_EQ(outcome(*interp, "for (i in 0...1000) {} 'done';"), "done");
+    int64_t loop = Interp::stepsTaken() - before;
+    EXPECT_GE(loop, 1000);
+    EXPECT_LT(loop, 1100);
+    before = Interp::stepsTaken();
+    interp->stepLimit = 5000;
+    EXPECT_EQ(outcome(*interp, "while (true) {}"), std::string("error: ") + Interp::kTooLong);
+    EXPECT_EQ(Interp::stepsTaken() - before, 5000);
+}
+
+}  // namespace xscript
