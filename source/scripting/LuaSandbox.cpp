@@ -500,9 +500,28 @@ void forceTextMode(lua_State* L, int modeArg) {
     lua_replace(L, modeArg);
 }
 
+// The script's reader (upvalue 1), called by the library's load from C: a piece that is no text
+// is refused with the place of the script's load (upvalue 2), as the library words it.
+int loadReader(lua_State* L) {
+    lua_settop(L, 0);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, 1) || lua_isstring(L, 1)) return 1;
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushliteral(L, "reader function must return a string");
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
 // A reader function runs inside the parser, which may be deep in a chunk by then: counted.
 int baseLoad(lua_State* L) {
     forceTextMode(L, 3);
+    if (lua_type(L, 1) == LUA_TFUNCTION) {
+        lua_pushvalue(L, 1);
+        luaL_where(L, 1);
+        lua_pushcclosure(L, loadReader, 2);
+        lua_replace(L, 1);
+    }
     LuaSandbox::Nested nested(L);
     return callOriginal(L);
 }
