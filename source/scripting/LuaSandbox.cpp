@@ -1,7 +1,7 @@
 // LuaSandbox: the globals a script gets, its file access and its memory cap.
 //
 // Sections: the capped allocator; the instruction count; protected host work; files; the wrapped
-// functions; building the globals.
+// functions; C calls nested inside one another; building the globals.
 #include "source/scripting/LuaSandbox.h"
 
 #include <fcntl.h>
