@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 extern "C" {
 #include <lauxlib.h>
@@ -75,7 +76,7 @@ unsigned char byteAt(const char* p) {
 // ---- items, classes and sets ------------------------------------------------------------------
 
 // The classes by their letter, ASCII only whatever the locale, as the interpreter's library has
-// them; an upper-case letter is the complement. Any other character after '%' stands for itself.
+// them (%g too: printable but not a space); an upper-case letter is the complement. Any other character after '%' stands for itself.
 bool inClass(int c, int letter) {
     int lower = letter >= 'A' && letter <= 'Z' ? letter + ('a' - 'A') : letter;
     bool upper = lower != letter;
@@ -92,6 +93,9 @@ bool inClass(int c, int letter) {
             break;
         case 'd':
             in = digit;
+            break;
+        case 'g':
+            in = c > ' ' && c < 127;
             break;
         case 'l':
             in = small;
@@ -139,38 +143,43 @@ const char* itemEnd(Matcher& m, const char* p) {
     }
 }
 
-// Whether `c` is in the set from '[' at `p` to its closing ']' at `close`.
-bool inSet(int c, const char* p, const char* close) {
+// Whether `c` is in the set from '[' at `p` to its closing ']' at `close`. Each member looked at
+// (a character, a range, a class) is a step: a set can be as long as the pattern.
+bool inSet(Matcher& m, int c, const char* p, const char* close) {
     bool complement = false;
     ++p;
     if (*p == '^') {
         complement = true;
         ++p;
     }
-    while (p < close) {
+    int64_t looked = 0;
+    bool in = false;
+    while (p < close && !in) {
+        ++looked;
         if (*p == '%') {
-            if (inClass(c, byteAt(p + 1))) return !complement;
+            in = inClass(c, byteAt(p + 1));
             p += 2;
         } else if (p[1] == '-' && p + 2 < close) {
-            if (byteAt(p) <= c && c <= byteAt(p + 2)) return !complement;
+            in = byteAt(p) <= c && c <= byteAt(p + 2);
             p += 3;
         } else {
-            if (byteAt(p) == c) return !complement;
+            in = byteAt(p) == c;
             ++p;
         }
     }
-    return complement;
+    step(m, looked);
+    return in != complement;
 }
 
 // Whether the single item from `p` to `ep` matches `c`.
-bool itemMatches(int c, const char* p, const char* ep) {
+bool itemMatches(Matcher& m, int c, const char* p, const char* ep) {
     switch (*p) {
         case '.':
             return true;
         case '%':
             return inClass(c, byteAt(p + 1));
         case '[':
-            return inSet(c, p, ep - 1);
+            return inSet(m, c, p, ep - 1);
         default:
             return byteAt(p) == c;
     }
@@ -192,7 +201,7 @@ const char* matchNested(Matcher& m, const char* s, const char* p) {
 // `item*` (and `item+` past its first): as many as match, then fewer until the rest matches.
 const char* matchLongest(Matcher& m, const char* s, const char* p, const char* ep) {
     ptrdiff_t count = 0;
-    while (s + count < m.subjectEnd && itemMatches(byteAt(s + count), p, ep)) ++count;
+    while (s + count < m.subjectEnd && itemMatches(m, byteAt(s + count), p, ep)) ++count;
     step(m, count);
     for (; count >= 0; --count) {
         const char* end = matchNested(m, s + count, ep + 1);
@@ -206,7 +215,7 @@ const char* matchShortest(Matcher& m, const char* s, const char* p, const char* 
     for (;;) {
         const char* end = matchNested(m, s, ep + 1);
         if (end) return end;
-        if (s < m.subjectEnd && itemMatches(byteAt(s), p, ep))
+        if (s < m.subjectEnd && itemMatches(m, byteAt(s), p, ep))
             ++s;
         else
             return nullptr;
@@ -295,7 +304,7 @@ const char* matchAt(Matcher& m, const char* s, const char* p) {
                     const char* ep = itemEnd(m, p);
                     int before = s == m.subject ? 0 : byteAt(s - 1);
                     int at = s < m.subjectEnd ? byteAt(s) : 0;
-                    if (inSet(before, p, ep - 1) || !inSet(at, p, ep - 1)) return nullptr;
+                    if (inSet(m, before, p, ep - 1) || !inSet(m, at, p, ep - 1)) return nullptr;
                     p = ep;
                     continue;
                 }
@@ -310,7 +319,7 @@ const char* matchAt(Matcher& m, const char* s, const char* p) {
                 break;
         }
         const char* ep = itemEnd(m, p);
-        bool here = s < m.subjectEnd && itemMatches(byteAt(s), p, ep);
+        bool here = s < m.subjectEnd && itemMatches(m, byteAt(s), p, ep);
         char suffix = ep < end ? *ep : '\0';
         switch (suffix) {
             case '?':
@@ -538,6 +547,9 @@ int LuaPattern::gsub(lua_State* L) {
     luaL_argcheck(L, kind == LUA_TNUMBER || kind == LUA_TSTRING || kind == LUA_TFUNCTION || kind == LUA_TTABLE, 3,
                   "string/function/table expected");
     int64_t limit = rt::toInt(most);
+    // A function or a table's __index may call gsub again, each call a large frame more.
+    std::optional<LuaSandbox::Nested> nested;
+    if (kind == LUA_TFUNCTION || kind == LUA_TTABLE) nested.emplace(L);
     bool anchored = *pattern == '^';
     if (anchored) ++pattern;
     Matcher m;

@@ -1,7 +1,7 @@
 // LuaSandbox: the globals a script gets, its file access and its memory cap.
 //
 // Sections: the capped allocator; the instruction count; protected host work; files; the wrapped
-// functions; building the globals.
+// functions; C calls nested inside one another; building the globals.
 #include "source/scripting/LuaSandbox.h"
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -536,8 +537,29 @@ void forceTextMode(lua_State* L, int modeArg) {
     lua_replace(L, modeArg);
 }
 
+// The script's reader (upvalue 1), called by the library's load from C: a piece that is no text
+// is refused with the place of the script's load (upvalue 2), as the library words it.
+int loadReader(lua_State* L) {
+    lua_settop(L, 0);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, 1) || lua_isstring(L, 1)) return 1;
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushliteral(L, "reader function must return a string");
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+// A reader function runs inside the parser, which may be deep in a chunk by then: counted.
 int baseLoad(lua_State* L) {
     forceTextMode(L, 3);
+    if (lua_type(L, 1) == LUA_TFUNCTION) {
+        lua_pushvalue(L, 1);
+        luaL_where(L, 1);
+        lua_pushcclosure(L, loadReader, 2);
+        lua_replace(L, 1);
+    }
+    LuaSandbox::Nested nested(L);
     return callOriginal(L);
 }
 int baseLoadstring(lua_State* L) {
@@ -566,6 +588,7 @@ int baseLoadfile(lua_State* L) {
 int baseDofile(lua_State* L) {
     lua_settop(L, 1);
     if (loadNamedOrEmpty(L, "dofile") != 0) return lua_error(L);
+    LuaSandbox::Nested nested(L);
     lua_call(L, 0, LUA_MULTRET);
     return lua_gettop(L) - 1;
 }
@@ -621,9 +644,18 @@ int tableConcat(lua_State* L) {
     return finishLong(L, callOriginal(L));
 }
 
+// Its comparator (or __lt) runs inside it: counted as a call back into scripts.
 int tableSort(lua_State* L) {
     double n = double(tableLength(L, 1));
     chargeOrRaise(L, int64_t(n * std::log2(n + 2)));
+    LuaSandbox::Nested nested(L);
+    return callOriginal(L);
+}
+
+// table.foreach and foreachi call their function from C.
+int tableForeach(lua_State* L) {
+    chargeOrRaise(L, tableLength(L, 1));
+    LuaSandbox::Nested nested(L);
     return callOriginal(L);
 }
 
@@ -667,6 +699,156 @@ int stringRep(lua_State* L) {
     if (bytes > double(LuaSandbox::kMemoryLimit))
         return luaL_error(L, "string.rep: a result of %f bytes is more than a script may hold", bytes);
     return finishLong(L, callOriginal(L));
+}
+
+// ---- C calls nested inside one another -----------------------------------------------------
+//
+// Library functions that call back into scripts do it from C, each call a C frame more. LuaJIT
+// stops a recursion when the Lua stack of one coroutine is full, but every coroutine has its own,
+// and frames like gsub's buffer are large: such calls count their levels here (LuaSandbox::Nested)
+// and stop at kMaxCallDepth, or when they have taken kMaxCallStackBytes of the C stack.
+
+struct CallNesting {
+    int depth = 0;
+    // Where the outermost counted call's frame is.
+    uintptr_t base = 0;
+} nesting;
+
+// The library's own function (upvalue 1), called when nothing it does can call back into a
+// script: called from C it finds neither its name nor the script's line for its own errors, so
+// they are raised again as the script's call of it would have raised them.
+int callOriginalAsCalled(lua_State* L) {
+    int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    int status = lua_pcall(L, args, LUA_MULTRET, 0);
+    if (status == 0) return lua_gettop(L);
+    if (status != LUA_ERRRUN || lua_type(L, -1) != LUA_TSTRING) return lua_error(L);
+    std::string message = lua_tostring(L, -1);
+    static constexpr std::string_view kBadArgument = "bad argument #";
+    static constexpr std::string_view kNoName = " to '?' (";
+    size_t digits = kBadArgument.size();
+    while (digits < message.size() && message[digits] >= '0' && message[digits] <= '9') ++digits;
+    if (message.rfind(kBadArgument, 0) == 0 && digits > kBadArgument.size() &&
+        message.compare(digits, kNoName.size(), kNoName) == 0 && message.back() == ')') {
+        int arg = std::atoi(message.c_str() + kBadArgument.size());
+        std::string why = message.substr(digits + kNoName.size(), message.size() - digits - kNoName.size() - 1);
+        lua_Debug ar{};
+        const char* name = "?";
+        if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar)) {
+            if (ar.name) name = ar.name;
+            if (ar.namewhat && std::strcmp(ar.namewhat, "method") == 0) --arg;
+        }
+        message = arg == 0 ? "calling '" + std::string(name) + "' on bad self (" + why + ")"
+                           : "bad argument #" + std::to_string(arg) + " to '" + name + "' (" + why + ")";
+    }
+    luaL_where(L, 1);
+    lua_pushlstring(L, message.data(), message.size());
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+int coroutineResume(lua_State* L) {
+    if (!lua_isthread(L, 1)) return luaL_argerror(L, 1, "coroutine expected");
+    LuaSandbox::Nested nested(L);
+    return callOriginal(L);
+}
+
+// The function coroutine.wrap gives: the coroutine (upvalue 1) resumed by the library's resume
+// (upvalue 2), its errors raised as the library's own wrap raises them.
+int wrappedCoroutine(lua_State* L) {
+    lua_State* co = lua_tothread(L, lua_upvalueindex(1));
+    lua_Debug ar{};
+    if (co == L) return luaL_error(L, "cannot resume running coroutine");
+    if (lua_status(co) == 0 && lua_getstack(co, 0, &ar)) {
+        lua_pushliteral(L, "cannot resume running coroutine");
+        return lua_error(L);
+    }
+    LuaSandbox::Nested nested(L);
+    int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_insert(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 2);
+    lua_call(L, args + 1, LUA_MULTRET);
+    if (!lua_toboolean(L, 1)) {
+        lua_settop(L, 2);
+        return lua_error(L);
+    }
+    lua_remove(L, 1);
+    return lua_gettop(L);
+}
+
+// coroutine.wrap over the library's create (upvalue 1) and resume (upvalue 2).
+int coroutineWrap(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushcclosure(L, wrappedCoroutine, 2);
+    return 1;
+}
+
+// print calls the script's own tostring for each value.
+int basePrint(lua_State* L) {
+    int values = lua_gettop(L);
+    LuaSandbox::Nested nested(L);
+    LuaSandbox::getGlobal(L, "tostring");
+    for (int i = 1; i <= values; ++i) {
+        lua_pushvalue(L, values + 1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        if (!text) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) std::fputc('\t', stdout);
+        std::fwrite(text, 1, length, stdout);
+        lua_pop(L, 1);
+    }
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+// os.time reads a date table's fields, through its __index: they are read here first, counted,
+// and the library gets a plain table.
+int osTime(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TTABLE) {
+        LuaSandbox::Nested nested(L);
+        lua_settop(L, 1);
+        lua_createtable(L, 0, 7);
+        for (const char* field : {"sec", "min", "hour", "day", "month", "year", "isdst"}) {
+            lua_getfield(L, 1, field);
+            lua_setfield(L, 2, field);
+        }
+        lua_replace(L, 1);
+    }
+    return callOriginalAsCalled(L);
+}
+
+// string.format's %s calls a value's __tostring: such values become their texts here first,
+// counted, and the library's format calls back no more.
+int stringFormat(lua_State* L) {
+    size_t length = 0;
+    const char* format = luaL_checklstring(L, 1, &length);
+    int top = lua_gettop(L);
+    std::optional<LuaSandbox::Nested> nested;
+    int arg = 1;
+    for (size_t i = 0; i < length && arg < top; ++i) {
+        if (format[i] != '%') continue;
+        if (++i < length && format[i] == '%') continue;
+        while (i < length && std::strchr("-+ #0123456789.", format[i]) && format[i] != '\0') ++i;
+        ++arg;
+        if (i >= length || format[i] != 's') continue;
+        int type = lua_type(L, arg);
+        if (type != LUA_TTABLE && type != LUA_TUSERDATA) continue;
+        if (!nested) nested.emplace(L);
+        if (luaL_callmeta(L, arg, "__tostring")) lua_replace(L, arg);
+    }
+    // Its work is the text it gives back: charged after the call, and the clock looked at.
+    return finishLong(L, callOriginalAsCalled(L));
 }
 
 // ---- building the globals ---------------------------------------------------------------------
@@ -777,6 +959,17 @@ void boundFileMethods(lua_State* L, int meta) {
     lua_pop(L, 1);
 }
 
+// coroutine.wrap of the library table on top, over the library's own create and resume (of the
+// old globals at `globals`): its functions count their calls like coroutine.resume.
+void wrapCoroutines(lua_State* L, int globals) {
+    lua_getfield(L, globals, LUA_COLIBNAME);
+    lua_getfield(L, -1, "create");
+    lua_getfield(L, -2, "resume");
+    lua_pushcclosure(L, coroutineWrap, 2);
+    lua_setfield(L, -3, "wrap");
+    lua_pop(L, 1);
+}
+
 void buildGlobals(lua_State* L) {
     // The libraries open into the state's first globals table; the script gets a new one.
     openLibrary(L, luaopen_base, "");
@@ -806,7 +999,7 @@ void buildGlobals(lua_State* L) {
         {"next"},
         {"pairs"},
         {"pcall"},
-        {"print"},
+        {"print", basePrint},
         {"rawequal"},
         {"rawget"},
         {"rawset"},
@@ -840,12 +1033,18 @@ void buildGlobals(lua_State* L) {
     lua_pushvalue(L, env);
     lua_setfield(L, env, "_G");
     restrictedLibrary(L, old, LUA_COLIBNAME,
-                      {{"create"}, {"isyieldable"}, {"resume"}, {"running"}, {"status"}, {"wrap"}, {"yield"}});
+                      {{"create"},
+                       {"isyieldable"},
+                       {"resume", coroutineResume},
+                       {"running"},
+                       {"status"},
+                       {"yield"}});
+    wrapCoroutines(L, old);
     lua_setfield(L, env, LUA_COLIBNAME);
     restrictedLibrary(L, old, LUA_TABLIBNAME,
                       {{"concat", tableConcat},
-                       {"foreach", chargedByLength},
-                       {"foreachi", chargedByLength},
+                       {"foreach", tableForeach},
+                       {"foreachi", tableForeach},
                        {"getn"},
                        {"insert", chargedByLength},
                        {"maxn", chargedByLength},
@@ -858,7 +1057,7 @@ void buildGlobals(lua_State* L) {
                        {"char", chargedByResult},
                        {"dump"},
                        {"find", LuaPattern::find},
-                       {"format", chargedByResult},
+                       {"format", stringFormat},
                        {"gmatch", LuaPattern::gmatch},
                        {"gsub", LuaPattern::gsub},
                        {"len"},
@@ -910,7 +1109,7 @@ void buildGlobals(lua_State* L) {
                        {"type"},
                        {"write", ioWrite}});
     lua_setfield(L, env, LUA_IOLIBNAME);
-    restrictedLibrary(L, old, LUA_OSLIBNAME, {{"clock"}, {"time"}});
+    restrictedLibrary(L, old, LUA_OSLIBNAME, {{"clock"}, {"time", osTime}});
     lua_setfield(L, env, LUA_OSLIBNAME);
     restrictedLibrary(L, old, LUA_JITLIBNAME, {{"off"}});
     lua_pushcfunction(L, jitOn);
@@ -1102,6 +1301,23 @@ LuaSandbox::Capped::~Capped() {
     if (!state_) return;
     state_->capped = previous_;
     if (counted_ && --running.scopes == 0) xscript::Interp::setHostDeadline(running.outerDeadline);
+}
+
+LuaSandbox::Nested::Nested(lua_State* L) {
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (nesting.depth == 0)
+        nesting.base = here;
+    else if (nesting.depth >= kMaxCallDepth || (nesting.base > here && nesting.base - here > kMaxCallStackBytes))
+        luaL_error(L, "stack overflow");
+    ++nesting.depth;
+}
+
+LuaSandbox::Nested::~Nested() {
+    --nesting.depth;
+}
+
+int LuaSandbox::callDepth() {
+    return nesting.depth;
 }
 
 }  // namespace game

@@ -126,6 +126,28 @@ public:
         bool previous_ = false;
         bool counted_ = false;
     };
+
+    // How deep C functions that call back into scripts may run one inside another (string.gsub
+    // with a function or table, coroutine.resume and coroutine.wrap's functions, table.sort,
+    // table.foreach/foreachi, load, dofile, print, string.format, os.time), over all scripts, and
+    // how much of the C stack they may take from the outermost one on: LuaJIT bounds only each
+    // coroutine's own Lua stack, and every coroutine starts a new one. Past either the call
+    // raises "stack overflow", which a pcall catches like LuaJIT's own.
+    static constexpr int kMaxCallDepth = 200;
+    static constexpr size_t kMaxCallStackBytes = size_t(1) << 20;
+
+    // One level of that depth, held while a C function may call back into scripts. Lua errors
+    // unwind through it like C++ exceptions (LuaJIT on x64), so the level is given back on every
+    // way out. Raises "stack overflow" (a Lua error) instead of starting a level past the bounds.
+    class Nested {
+    public:
+        explicit Nested(lua_State* L);
+        ~Nested();
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+    };
+    // The levels held now (0 outside every C function that calls back).
+    static int callDepth();
 };
 
 }  // namespace game

@@ -157,6 +157,16 @@ const char* const kCases[] = {
     "('a1b22c333'):gsub('%D', '#')",
     "('\\200\\255\\1'):gsub('.', '#')",
     "('g'):find('%g')",
+    "('  xy z'):match('%g+')",
+    "('  xy z'):match('%G+')",
+    "('a b\tc~\127\128\255!\0 \31'):gsub('%g', '#')",
+    "('a b\tc~\127\128\255!\0 \31'):gsub('%G', '#')",
+    "('a b\tc~\127\200!'):gsub('[%g]', '#')",
+    "('a b\tc~\127\200!'):gsub('[^%g]', '#')",
+    "('a b\tc~\127\200!'):gsub('[%G]', '#')",
+    "('a b\tc~\127\200!'):gsub('[%g%s]', '#')",
+    "(' x y '):gsub('%f[%g]', '|')",
+    "(' x y '):gsub('%f[%G]', '|')",
     "('a.b%c'):gsub('%.', '!')",
     "('a.b%c'):gsub('%%', '!')",
     // sets
@@ -447,6 +457,59 @@ TEST_F(LuaPatternBoundsTest, PathologicalPatternsRunOutInsteadOfHoldingTheGame) 
         EXPECT_EQ(spinner->lua, nullptr);
         session->callOnLuas("onBeat", rt::make<rt::Array>());
         EXPECT_EQ(global(*bystander, "beats").asInt(), 2);
+    }
+}
+
+// A set is as long as the pattern: each member it looks at is a step, so one call over a long text
+// with a set of thousands of members runs out like any other work. Ordinary sets, a few members
+// long, do the same calls well inside the same bound.
+TEST_F(LuaPatternBoundsTest, ASetIsChargedByTheMembersItLooksAt) {
+    constexpr int64_t kLimit = 20'000'000;
+    LowerInstructionLimit lower(kLimit);
+    const std::string prefix = "function onCreate() luaDebugMode = true end\n"
+                               "local ranges = ('b-b'):rep(3000) local classes = ('%d'):rep(3000) "
+                               "local long = ('a'):rep(2^18) local words = ('ab1 _c; '):rep(2^15)\n";
+    struct Case {
+        const char* what;
+        const char* body;  // of onBeat
+        const char* answer;  // empty: it runs out
+    };
+    const Case cases[] = {
+        {"find with 3,000 ranges", "answer = tostring(long:find('[' .. ranges .. ']'))", ""},
+        {"match with 3,000 ranges", "answer = tostring(string.match(long, '[' .. ranges .. ']+'))", ""},
+        {"a complement of 3,000 ranges", "answer = tostring(long:gsub('[^' .. ranges .. ']', ''))", ""},
+        {"gmatch with 3,000 classes", "for w in long:gmatch('[' .. classes .. ']') do end", ""},
+        {"a frontier of 3,000 ranges", "answer = tostring(long:find('%f[' .. ranges .. ']'))", ""},
+        {"a lazy item of 3,000 ranges", "answer = tostring(long:match('[' .. ranges .. ']-$'))", ""},
+        {"a set inside pcall", "answer = tostring(pcall(string.find, long, '[' .. ranges .. ']'))", ""},
+        {"an ordinary set, not found", "answer = tostring(long:find('[%d_]'))", "nil"},
+        {"an ordinary set, repeated", "answer = select(2, words:gsub('[%w_]+', ''))", "65536"},
+        {"an ordinary complement", "answer = select(2, words:gsub('[^%s;]+', 'x'))", "65536"},
+        {"ranges of a few", "answer = select(2, long:gsub('[A-Za-z0-9]', ''))", "262144"},
+        {"a frontier", "answer = select(2, words:gsub('%f[%w]%w+', ''))", "65536"},
+        {"a trimmed line", "answer = #(('  ' .. long .. '  '):match('^[%s]*(.-)[%s]*$'))", "262144"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->end();
+        session = rt::make<ScriptSession>(state.get());
+        state->debugLines.clear();
+        alerts.clear();
+        auto script = load("sets", prefix + "function onBeat() " + c.body + " end\n");
+        session->callOnLuas("onBeat", rt::make<rt::Array>());
+        std::string seen;
+        for (const std::string& line : state->debugLines) seen += line + "\n";
+        for (const std::string& alert : alerts) seen += alert + "\n";
+        bool ranOut = seen.find("script call ran too long (past " + std::to_string(kLimit) + " instructions") !=
+                      std::string::npos;
+        if (*c.answer == '\0') {
+            EXPECT_TRUE(ranOut) << seen;
+            EXPECT_EQ(script->lua, nullptr);
+        } else {
+            EXPECT_FALSE(ranOut) << seen;
+            ASSERT_NE(script->lua, nullptr);
+            EXPECT_EQ(global(*script, "answer").toString(), c.answer);
+        }
     }
 }
 
