@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "source/scripting/LuaSandbox.h"
+#include "tests/source/scripting/LuaAnswers_support.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
 namespace game::testing {
@@ -243,15 +244,7 @@ end
 )";
 
 std::string answerOf(lua_State* L, const std::string& expressions) {
-    std::string chunk = "return showAnswers(" + expressions + ")";
-    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        std::string error = std::string("error ") + lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return error;
-    }
-    std::string out = std::string("ok ") + lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return out;
+    return luatest::answerOf(L, "showAnswers", expressions);
 }
 
 // The interpreter's own library next to a script's state.

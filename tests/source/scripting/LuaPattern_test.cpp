@@ -14,6 +14,7 @@ extern "C" {
 
 #include "source/scripting/LuaPattern.h"
 #include "source/scripting/LuaSandbox.h"
+#include "tests/source/scripting/LuaAnswers_support.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
 namespace game::testing {
@@ -50,17 +51,8 @@ function depthEdge(head, item, tail)
 end
 )";
 
-// One chunk run in a state: "ok <results>" or "error <message>".
 std::string runCase(lua_State* L, const std::string& expressions) {
-    std::string chunk = "return show(" + expressions + ")";
-    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        std::string error = std::string("error ") + lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return error;
-    }
-    std::string out = std::string("ok ") + lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return out;
+    return luatest::answerOf(L, "show", expressions);
 }
 
 void loadHelpers(lua_State* L) {
