@@ -254,11 +254,13 @@ protected:
             if (!readLenient(subjectValue(s), field).isNumber()) continue;
             const std::string tag = std::string("num") + fn;
             for (const Refused& r : kRefused) {
-                lua("tween", {fn, tag, s.name, r.name, "0.2"});
+                std::string answer = lua("tween", {fn, tag, s.name, r.name, "0.2"});
                 EXPECT_TRUE(shown(std::string(fn) + ": " + s.name + "." + field + " cannot be " + r.text))
-                    << fn << " to " << r.text;
-                lua("tween", {fn, tag, s.name, "1", r.name});
-                EXPECT_TRUE(shown(std::string(fn) + ": duration cannot be " + r.text)) << fn << " for " << r.text;
+                    << fn << " to " << r.text << ": " << answer << "\n"
+                    << lines();
+                answer = lua("tween", {fn, tag, s.name, "1", r.name});
+                EXPECT_TRUE(shown(std::string(fn) + ": duration cannot be " + r.text))
+                    << fn << " for " << r.text << ": " << answer;
             }
             lua("tween", {fn, tag + "Big", s.name, "big", "0.2"});
             lua("tween", {fn, tag + "Far", s.name, "nbig", "0.3", "elasticInOut"});
@@ -338,7 +340,9 @@ protected:
         frames();
         harness->frameUntil([&] { return ended > 0 || game::Conductor::songPosition >= 900; }, 16, 400);
         state->cpuControlled = false;
-        EXPECT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 1200), 0) << "the song did not end";
+        // A health written far below zero ends the song the other way: the player dies.
+        EXPECT_GE(harness->frameUntil([&] { return ended > 0 || state->isDead; }, 16, 1200), 0)
+            << "the song did not end";
         if (!endedBy.empty()) std::printf("[ info ] the song ended at once after %s\n", endedBy.c_str());
     }
 
