@@ -181,7 +181,10 @@ protected:
         for (const Refused& r : kRefused) {
             const std::string line = write(r);
             EXPECT_TRUE(shown(line)) << what << " = " << r.text << ": no red line \"" << line << "\" in\n" << lines();
-            EXPECT_EQ(read(), before) << what << " = " << r.text << " was stored though refused";
+            // The refusal's own red line is one more member of the debug lines' group.
+            if (what.find("luaDebugGroup.length") == std::string::npos) {
+                EXPECT_EQ(read(), before) << what << " = " << r.text << " was stored though refused";
+            }
         }
         write(Refused{way == Way::Lua ? "big" : "nbig", way == Way::Lua ? "1e308" : "-1e308", ""});
         frames();
@@ -373,8 +376,11 @@ protected:
         writeFile(
             "mods/scripts/numbers.lua",
             "local values = {nan = 0/0, inf = 1/0, ninf = -1/0, big = 1e308, nbig = -1e308}\n"
-            "local tweens = {doTweenX = doTweenX, doTweenY = doTweenY, doTweenAngle = doTweenAngle,\n"
-            "  doTweenAlpha = doTweenAlpha, doTweenZoom = doTweenZoom}\n"
+            "-- The callbacks are registered after the file has run: looked up when called.\n"
+            "local tweens = {doTweenX = function(...) return doTweenX(...) end, doTweenY = function(...) return "
+            "doTweenY(...) end, doTweenAngle = function(...) return doTweenAngle(...) end,\n"
+            "  doTweenAlpha = function(...) return doTweenAlpha(...) end, doTweenZoom = function(...) return "
+            "doTweenZoom(...) end}\n"
             "function onCreatePost()\n"
             "  luaDebugMode = true\n"
             "  runScriptCode('')\n"
@@ -392,9 +398,11 @@ protected:
             "function tween(fn, tag, object, v, d, ease)\n"
             "  return ok(pcall(tweens[fn], tag, object, values[v] or tonumber(v), values[d] or tonumber(d),\n"
             "    ease or 'linear')) end\n"
-            "local noteTweens = {noteTweenX = noteTweenX, noteTweenY = noteTweenY,\n"
-            "  noteTweenAngle = noteTweenAngle, noteTweenDirection = noteTweenDirection,\n"
-            "  noteTweenAlpha = noteTweenAlpha}\n"
+            "local noteTweens = {noteTweenX = function(...) return noteTweenX(...) end, noteTweenY = function(...) "
+            "return noteTweenY(...) end,\n"
+            "  noteTweenAngle = function(...) return noteTweenAngle(...) end, noteTweenDirection = function(...) "
+            "return noteTweenDirection(...) end,\n"
+            "  noteTweenAlpha = function(...) return noteTweenAlpha(...) end}\n"
             "function noteTween(fn, tag, note, v, d, ease)\n"
             "  return ok(pcall(noteTweens[fn], tag, tonumber(note), values[v] or tonumber(v),\n"
             "    values[d] or tonumber(d), ease or 'linear')) end\n"
