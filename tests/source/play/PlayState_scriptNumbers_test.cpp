@@ -299,7 +299,8 @@ protected:
         out.push_back(std::move(own));
         for (const std::string& name : PlayState::staticClassInfo().fieldNames()) {
             rt::Value f = readLenient(self, name);
-            if (!f.isInstance()) continue;
+            // The sub-state open now is the fade of the song's opening, closed while its fields are walked.
+            if (!f.isInstance() || name == "subState") continue;
             Subject s{name, false, true, {}, {}};
             numberFields(f, "", s.fields, 1);
             // setPropertyFromGroup reaches the members of groups (a sprite group is no group).
