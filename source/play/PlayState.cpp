@@ -1010,7 +1010,9 @@ void PlayState::finishSong(bool ignoreNoteOffset) {
         endSong();
     } else {
         finishTimer = rt::make<px::PxTimer>();
-        finishTimer->start(ClientPrefs::noteOffset / 1000.0, [this](px::PxTimer&) { endSong(); });
+        // The delay screen offers up to half a second; a script may have written any number.
+        const double wait = std::min(ClientPrefs::noteOffset, kMaxFinishDelayMs) / 1000.0;
+        finishTimer->start(wait, [this](px::PxTimer&) { endSong(); });
     }
 }
 
@@ -1276,6 +1278,11 @@ void PlayState::updateSongClock() {
         Conductor::songPosition +=
             px::PxG::elapsed * 1000 * std::clamp(playbackRate, kMinPlaybackRate, kMaxPlaybackRate);
     if (startingSong) {
+        // A script may move the clock back while the countdown runs: never past where the countdown
+        // starts, or the song would not begin for days (a position of -1e308, for ever).
+        const double tempo = Conductor::isUsableBpm(Conductor::bpm) ? Conductor::bpm : chartField("bpm").asFloat();
+        const double countdownStart = -5 * Conductor::calculateCrochet(Conductor::isUsableBpm(tempo) ? tempo : 100);
+        if (startedCountdown && !(Conductor::songPosition >= countdownStart)) Conductor::songPosition = countdownStart;
         if (startedCountdown && Conductor::songPosition >= 0)
             startSong();
         else if (!startedCountdown)

@@ -20,6 +20,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "source/data/Achievements.h"
+#include "source/data/ClientPrefs.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/scripting/TavrinLua.h"
@@ -376,7 +377,7 @@ protected:
         chart->set("events", rt::Value(events));
         writeFile(
             "mods/scripts/numbers.lua",
-            "local values = {nan = 0/0, inf = 1/0, ninf = -1/0, big = 1e308, nbig = -1e308}\n"
+            "local values = {nan = 0/0, inf = 1/0, ninf = -1/0, big = 1e308, nbig = -1e308, day = 86400000}\n"
             "-- The callbacks are registered after the file has run: looked up when called.\n"
             "local tweens = {doTweenX = function(...) return doTweenX(...) end, doTweenY = function(...) return "
             "doTweenY(...) end, doTweenAngle = function(...) return doTweenAngle(...) end,\n"
@@ -419,6 +420,29 @@ protected:
     int ended = 0;
     std::string endedBy;
 };
+
+// Numbers the song's own timing reads once, written where the walk may not reach them in time: in
+// the countdown, and just before the end. Each would hold the song for days or for ever.
+TEST_F(PlayStateScriptNumbersTest, TheSongStillStartsAndEndsWhenItsTimingIsWrittenHuge) {
+    song("stage");
+    struct Case {
+        const char* what;
+        const char* cls;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {"the clock moved far back in the countdown", "Conductor", "songPosition", "nbig"},
+        {"the note offset that the end waits for", "ClientPrefs", "noteOffset", "day"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        EXPECT_EQ(lua("setClass", {c.cls, c.field, c.value}), "true");
+        state->cpuControlled = true;
+        EXPECT_GE(harness->frameUntil([&] { return ended > 0; }, 16, 1200), 0) << "the song did not end";
+        game::ClientPrefs::resetToDefaults();
+    }
+}
 
 class PlayStateScriptNumbersSliceTest : public PlayStateScriptNumbersTest, public ::testing::WithParamInterface<int> {};
 
