@@ -1,9 +1,11 @@
 // PxObject: motion, screen position, overlap tests and collision separation.
 #include "px/PxObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 #include "px/PxCamera.h"
 #include "px/PxCameraBase.h"
@@ -108,30 +110,41 @@ void PxObject::update(double elapsed) {
     touching = PxSide::NONE;
 }
 
+namespace {
+
+// Motion from the huge numbers a script may write stays in the number range: a sum past it is cut
+// to the largest number, and one without a value (infinity minus infinity) is 0.
+double bounded(double v) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return std::isnan(v) ? 0 : std::clamp(v, -kMax, kMax);
+}
+
+}  // namespace
+
 void PxObject::updateMotion(double elapsed) {
-    double delta =
+    double delta = bounded(
         0.5 * (PxVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
-               angularVelocity);
-    angularVelocity += delta;
-    set_angle(angle + angularVelocity * elapsed);
-    angularVelocity += delta;
+               angularVelocity));
+    angularVelocity = bounded(angularVelocity + delta);
+    set_angle(bounded(angle + angularVelocity * elapsed));
+    angularVelocity = bounded(angularVelocity + delta);
 
     // Each axis: the velocity ends at what computeVelocity gives, the move uses the mean of the old
     // and the new velocity.
     // The angle's setter may have destroyed the object (a script's override): nothing left to move.
     if (!velocity || !acceleration || !drag || !maxVelocity) return;
     PxPoint& v = *velocity;
-    delta = 0.5 * (PxVelocity::computeVelocity(v.x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v.x);
-    v.set_x(v.x + delta);
+    delta = bounded(0.5 * (PxVelocity::computeVelocity(v.x, acceleration->x, drag->x, maxVelocity->x, elapsed) - v.x));
+    v.set_x(bounded(v.x + delta));
     double move = v.x * elapsed;
-    v.set_x(v.x + delta);
-    set_x(x + move);
+    v.set_x(bounded(v.x + delta));
+    set_x(bounded(x + move));
 
-    delta = 0.5 * (PxVelocity::computeVelocity(v.y, acceleration->y, drag->y, maxVelocity->y, elapsed) - v.y);
-    v.set_y(v.y + delta);
+    delta = bounded(0.5 * (PxVelocity::computeVelocity(v.y, acceleration->y, drag->y, maxVelocity->y, elapsed) - v.y));
+    v.set_y(bounded(v.y + delta));
     move = v.y * elapsed;
-    v.set_y(v.y + delta);
-    set_y(y + move);
+    v.set_y(bounded(v.y + delta));
+    set_y(bounded(y + move));
 }
 
 // ---- positions --------------------------------------------------------------------------------

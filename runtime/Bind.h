@@ -7,6 +7,7 @@
 // object field stores null for it instead (fieldValue).
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -207,6 +208,30 @@ T fieldValue(const Value& v) {
     return FieldConv<Bare<T>>::from(v);
 }
 
+// Number fields (integers and floating point, nullable ones too) hold finite numbers only: every
+// size, position and clock of the engine is derived from them, and NaN or an infinity written by a
+// script would reach an integer conversion or a comparison that never holds.
+template <class T>
+struct IsNumberField : std::bool_constant<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>> {};
+template <class T>
+struct IsNumberField<std::optional<T>> : IsNumberField<T> {};
+
+// A typed field's writes check its numbers themselves; a dynamic one is left to addField's check.
+template <class T>
+inline constexpr bool kFiniteChecked = !std::is_same_v<Bare<T>, Value>;
+
+// Raises NotFinite, naming the field, when `v` is NaN or an infinity.
+inline void checkFinite(const Value& v, const std::string& name) {
+    if (v.isFloat() && !std::isfinite(v.asFloat())) throw NotFinite(name, v.asFloat());
+}
+
+// fieldValue for a write by name into the field `name`: number fields refuse what is not finite.
+template <class T>
+T fieldValue(const Value& v, const std::string& name) {
+    if constexpr (IsNumberField<Bare<T>>::value) checkFinite(v, name);
+    return fieldValue<T>(v);
+}
+
 namespace detail {
 
 template <class... A>
@@ -258,8 +283,11 @@ public:
     ClassBuilder& field(const char* name, T Owner::*member) {
         info_.addField({name,
                         [member](Object& o) { return toValue(detail::self<C>(o).*member); },
-                        [member](Object& o, const Value& v) { detail::self<C>(o).*member = fieldValue<T>(v); },
-                        {}});
+                        [member, key = std::string(name)](Object& o, const Value& v) {
+                            detail::self<C>(o).*member = fieldValue<T>(v, key);
+                        },
+                        {},
+                        kFiniteChecked<T>});
         return *this;
     }
     // A data member the object cannot work without (a sprite's scale, an object's scroll factor):
@@ -274,7 +302,8 @@ public:
                             if (!value) throwError(kNullObjectReference);
                             detail::self<C>(o).*member = std::move(value);
                         },
-                        {}});
+                        {},
+                        kFiniteChecked<T>});
         return *this;
     }
     // A read-only data member.
@@ -287,15 +316,22 @@ public:
     template <class G, class S = std::nullptr_t>
     ClassBuilder& property(const char* name, G getter, S setter = nullptr) {
         FieldInfo f{name, [getter](Object& o) { return toValue((detail::self<C>(o).*getter)()); }, {}, {}};
-        if constexpr (!std::is_same_v<S, std::nullptr_t>) f.set = makeSetter(setter);
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            f.set = makeSetter(setter, name);
+            f.finiteChecked = kFiniteChecked<typename SetterArg<S>::type>;
+        }
         info_.addField(std::move(f));
         return *this;
     }
     // A property with a storage member: property writes run the setter, plain writes store.
     template <class T, class Owner, class G, class S>
     ClassBuilder& property(const char* name, T Owner::*storage, G getter, S setter) {
-        FieldInfo f{name, [getter](Object& o) { return toValue((detail::self<C>(o).*getter)()); }, makeSetter(setter),
-                    [storage](Object& o, const Value& v) { detail::self<C>(o).*storage = fieldValue<T>(v); }};
+        FieldInfo f{name, [getter](Object& o) { return toValue((detail::self<C>(o).*getter)()); },
+                    makeSetter(setter, name),
+                    [storage, key = std::string(name)](Object& o, const Value& v) {
+                        detail::self<C>(o).*storage = fieldValue<T>(v, key);
+                    },
+                    kFiniteChecked<T> && kFiniteChecked<typename SetterArg<S>::type>};
         info_.addField(std::move(f));
         return *this;
     }
@@ -303,6 +339,7 @@ public:
     ClassBuilder& rawField(const char* name, std::function<Value(C&)> get,
                            std::function<void(C&, const Value&)> set = {}) {
         FieldInfo f{name, [get](Object& o) { return get(detail::self<C>(o)); }, {}, {}};
+        // Hand-written accessors say nothing of their type: addField checks what they read.
         if (set) f.set = [set](Object& o, const Value& v) { set(detail::self<C>(o), v); };
         info_.addField(std::move(f));
         return *this;
@@ -326,7 +363,9 @@ public:
     // A static variable.
     template <class T>
     ClassBuilder& staticField(const char* name, T* var) {
-        info_.addStatic({name, [var] { return toValue(*var); }, [var](const Value& v) { *var = fieldValue<T>(v); }});
+        info_.addStatic({name, [var] { return toValue(*var); },
+                         [var, key = std::string(name)](const Value& v) { *var = fieldValue<T>(v, key); },
+                         kFiniteChecked<T>});
         return *this;
     }
     // A read-only static that always reads the same value (a class's named constants).
@@ -382,10 +421,10 @@ private:
     }
 
     template <class S>
-    static std::function<void(Object&, const Value&)> makeSetter(S setter) {
-        return [setter](Object& o, const Value& v) {
+    static std::function<void(Object&, const Value&)> makeSetter(S setter, const char* name) {
+        return [setter, key = std::string(name)](Object& o, const Value& v) {
             using P = typename SetterArg<S>::type;
-            (detail::self<C>(o).*setter)(fieldValue<Bare<P>>(v));
+            (detail::self<C>(o).*setter)(fieldValue<Bare<P>>(v, key));
         };
     }
     template <class S>

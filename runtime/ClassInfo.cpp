@@ -1,5 +1,6 @@
 #include "runtime/ClassInfo.h"
 
+#include <cmath>
 #include <map>
 
 #include "runtime/Exception.h"
@@ -126,8 +127,33 @@ std::vector<const ClassInfo*> ClassInfo::all() {
     return v;
 }
 
+namespace {
+
+bool notFinite(const Value& v) {
+    return v.isFloat() && !std::isfinite(v.asFloat());
+}
+
+// A write that refuses NaN and the infinities when the field reads a number now: every number
+// field written by name holds finite numbers, whoever registered it and however.
+std::function<void(Object&, const Value&)> finiteWrite(std::function<void(Object&, const Value&)> write,
+                                                       const std::function<Value(Object&)>& get,
+                                                       const std::string& name) {
+    if (!write) return write;
+    return [write = std::move(write), get, name](Object& o, const Value& v) {
+        if (notFinite(v) && get && get(o).isNumber()) throw NotFinite(name, v.asFloat());
+        write(o, v);
+    };
+}
+
+}  // namespace
+
 void ClassInfo::addField(FieldInfo f) {
     std::string n = f.name;
+    if (!f.finiteChecked) {
+        f.set = finiteWrite(std::move(f.set), f.get, n);
+        f.setPlain = finiteWrite(std::move(f.setPlain), f.get, n);
+        f.finiteChecked = true;
+    }
     fields_.set(n, std::move(f));
 }
 
@@ -139,6 +165,13 @@ void ClassInfo::addMethod(MethodInfo m) {
 
 void ClassInfo::addStatic(StaticInfo s) {
     std::string n = s.name;
+    if (!s.finiteChecked && s.set) {
+        s.set = [set = std::move(s.set), get = s.get, n](const Value& v) {
+            if (notFinite(v) && get && get().isNumber()) throw NotFinite(n, v.asFloat());
+            set(v);
+        };
+        s.finiteChecked = true;
+    }
     statics_.set(n, std::move(s));
 }
 

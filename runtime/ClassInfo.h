@@ -25,6 +25,9 @@ struct FieldInfo {
     std::function<void(Object&, const Value&)> set;
     // A plain write: stores without the setter; empty means the same as `set`.
     std::function<void(Object&, const Value&)> setPlain;
+    // The writes refuse NaN and the infinities themselves (the builder's typed number fields). For
+    // any other field addField adds the check: a field that reads a number refuses them.
+    bool finiteChecked = false;
 };
 
 struct MethodInfo {
@@ -38,6 +41,8 @@ struct StaticInfo {
     std::string name;
     std::function<Value()> get;
     std::function<void(const Value&)> set;
+    // As FieldInfo's.
+    bool finiteChecked = false;
 };
 
 class ClassInfo {

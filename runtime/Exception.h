@@ -20,6 +20,21 @@ private:
     std::string text_;
 };
 
+// A write by name of NaN or an infinity into a number field, refused: the field keeps its value.
+// Hosts that write for a script (setProperty) turn it into a red line; others see the error.
+class NotFinite : public Exception {
+public:
+    NotFinite(std::string field, double value);
+    const std::string& field() const noexcept { return field_; }
+    double number() const noexcept { return number_; }
+    // "cannot be NaN", "cannot be Infinity", "cannot be -Infinity".
+    std::string reason() const;
+
+private:
+    std::string field_;
+    double number_;
+};
+
 class PlatformError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -204,7 +204,8 @@ PxGraphic::Ref PxGraphic::fromRectangle(int32_t width, int32_t height, uint32_t 
 // ---- Use counting
 
 void PxGraphic::decrementUseCount() {
-    --useCount;
+    // Scripts may write any count by name: it stops at the end of the range instead of wrapping.
+    if (useCount > std::numeric_limits<int32_t>::min()) --useCount;
     checkUseCount();
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -96,7 +97,9 @@ public:
     static rt::Ref<gfx::BitmapData> getBitmap(const rt::Ref<gfx::BitmapData>& bitmap, bool unique = false);
 
     // ---- Use counting
-    void incrementUseCount() { ++useCount; }
+    void incrementUseCount() {
+        if (useCount < std::numeric_limits<int32_t>::max()) ++useCount;
+    }
     void decrementUseCount();
     // At zero or below, destroyOnNoUse and not persistent: the cache removes and destroys it.
     void checkUseCount();

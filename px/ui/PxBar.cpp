@@ -1,5 +1,6 @@
 #include "px/ui/PxBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -574,8 +575,14 @@ RT_REGISTER_CLASS(PxBar, "px.ui.PxBar", PxSprite) {
     b.field("filledCallback", &PxBar::filledCallback);
     b.field("parent", &PxBar::parent);
     b.field("parentVariable", &PxBar::parentVariable);
-    b.field("barWidth", &PxBar::barWidth);
-    b.field("barHeight", &PxBar::barHeight);
+    // The bar's pictures are made at this size: a script's write keeps to what a bitmap can be.
+    auto side = [](const rt::Value& v) { return std::clamp(v.asInt(), 1, gfx::BitmapData::kMaxSide); };
+    b.rawField(
+        "barWidth", [](PxBar& bar) { return rt::Value(bar.barWidth); },
+        [side](PxBar& bar, const rt::Value& v) { bar.barWidth = side(v); });
+    b.rawField(
+        "barHeight", [](PxBar& bar) { return rt::Value(bar.barHeight); },
+        [side](PxBar& bar, const rt::Value& v) { bar.barHeight = side(v); });
     b.property("frontFrames", &PxBar::frontFrames, &PxBar::get_frontFrames, &PxBar::set_frontFrames);
     b.property("backFrames", &PxBar::get_backFrames, &PxBar::set_backFrames);
     b.property("fillDirection", &PxBar::fillDirection, &PxBar::get_fillDirection, &PxBar::set_fillDirection);

@@ -2,6 +2,7 @@
 #include "source/menus/CustomFadeTransition.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "px/PxG.h"
 #include "px/tweens/misc/VarTween.h"
@@ -33,7 +34,8 @@ rt::Ref<px::PxSprite> stretched(const rt::Ref<gfx::BitmapData>& bitmap, int32_t 
 
 CustomFadeTransition::CustomFadeTransition(double duration, bool transIn) : isTransIn(transIn) {
     auto* camera = dynamic_cast<px::PxCamera*>(px::PxG::camera.get());
-    const double zoom = std::clamp(camera ? camera->zoom : 1.0, 0.05, 1.0);
+    // A zoom that is not a number (reached by arithmetic on huge values) covers as zoom 1.
+    const double zoom = camera && !std::isnan(camera->zoom) ? std::clamp(camera->zoom, 0.05, 1.0) : 1.0;
     const int32_t width = rt::toInt(px::PxG::width / zoom);
     const int32_t height = rt::toInt(px::PxG::height / zoom);
 

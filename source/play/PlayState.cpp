@@ -1010,7 +1010,9 @@ void PlayState::finishSong(bool ignoreNoteOffset) {
         endSong();
     } else {
         finishTimer = rt::make<px::PxTimer>();
-        finishTimer->start(ClientPrefs::noteOffset / 1000.0, [this](px::PxTimer&) { endSong(); });
+        // The delay screen offers up to half a second; a script may have written any number.
+        const double wait = std::min(ClientPrefs::noteOffset, kMaxFinishDelayMs) / 1000.0;
+        finishTimer->start(wait, [this](px::PxTimer&) { endSong(); });
     }
 }
 
@@ -1053,6 +1055,9 @@ double PlayState::set_songSpeed(double value) {
 }
 
 double PlayState::set_playbackRate(double value) {
+    // A rate that is not a number (called as a method, not written by name) keeps the current one.
+    if (std::isnan(value)) value = playbackRate;
+    value = std::clamp(value, kMinPlaybackRate, kMaxPlaybackRate);
     if (generatedMusic) {
         if (vocals) vocals->set_pitch(value);
         if (px::PxSound* m = music()) m->set_pitch(value);
@@ -1115,7 +1120,8 @@ void PlayState::beatHit() {
         icon->scale->set(1.2, 1.2);
         icon->updateHitbox();
     }
-    if (gf && dancesNow(gf.get(), curBeat, rt::toInt(std::floor(gf->danceEveryNumBeats * gfSpeed + 0.5)))) gf->dance();
+    if (gf && dancesNow(gf.get(), curBeat, rt::toInt(std::floor(double(gf->danceEveryNumBeats) * gfSpeed + 0.5))))
+        gf->dance();
     if (boyfriend && dancesNow(boyfriend.get(), curBeat, boyfriend->danceEveryNumBeats)) boyfriend->dance();
     if (dad && dancesNow(dad.get(), curBeat, dad->danceEveryNumBeats)) dad->dance();
     stageBeatHit();
@@ -1267,8 +1273,16 @@ void PlayState::updateIconsAndHealth(double elapsed) {
 }
 
 void PlayState::updateSongClock() {
-    if (startedCountdown) Conductor::songPosition += px::PxG::elapsed * 1000 * playbackRate;
+    // A plain write by name stores the rate without its setter: the clock keeps to the bounds too.
+    if (startedCountdown)
+        Conductor::songPosition +=
+            px::PxG::elapsed * 1000 * std::clamp(playbackRate, kMinPlaybackRate, kMaxPlaybackRate);
     if (startingSong) {
+        // A script may move the clock back while the countdown runs: never past where the countdown
+        // starts, or the song would not begin for days (a position of -1e308, for ever).
+        const double tempo = Conductor::isUsableBpm(Conductor::bpm) ? Conductor::bpm : chartField("bpm").asFloat();
+        const double countdownStart = -5 * Conductor::calculateCrochet(Conductor::isUsableBpm(tempo) ? tempo : 100);
+        if (startedCountdown && !(Conductor::songPosition >= countdownStart)) Conductor::songPosition = countdownStart;
         if (startedCountdown && Conductor::songPosition >= 0)
             startSong();
         else if (!startedCountdown)
@@ -1277,7 +1291,8 @@ void PlayState::updateSongClock() {
     }
     if (paused) return;
     const int32_t ticks = px::PxG::game ? px::PxG::game->ticks : 0;
-    songTime += ticks - previousFrameTime;
+    // A script may have written any integer to previousFrameTime: the difference is taken wide.
+    songTime += double(int64_t(ticks) - previousFrameTime);
     previousFrameTime = ticks;
     if (Conductor::lastSongPos != Conductor::songPosition) {
         songTime = (songTime + Conductor::songPosition) / 2;

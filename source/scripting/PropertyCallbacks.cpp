@@ -122,6 +122,17 @@ std::shared_ptr<const CompiledPath> compiledPath(const std::string& path) {
     return compiled;
 }
 
+// Runs a write for `callback`; a number that is not finite is refused with a red line naming the
+// path, and the script goes on (the field keeps its value).
+template <class Write>
+void refusingNotFinite(TavrinLua& host, const char* callback, const std::string& path, Write write) {
+    try {
+        write();
+    } catch (const rt::NotFinite& e) {
+        host.luaTrace(std::string(callback) + ": " + path + " " + e.reason(), false, false, kRed);
+    }
+}
+
 }  // namespace
 
 rt::Value PropertyCallbacks::getProperty(const std::string& path) {
@@ -173,9 +184,10 @@ void PropertyCallbacks::add(TavrinLua& host) {
         std::string storage;
         return getProperty(pathText(a[0], storage));
     });
-    host.addCallback("setProperty", 2, [](TavrinLua&, rt::Args a) {
+    host.addCallback("setProperty", 2, [](TavrinLua& self, rt::Args a) {
         std::string storage;
-        setProperty(pathText(a[0], storage), a[1]);
+        const std::string& path = pathText(a[0], storage);
+        refusingNotFinite(self, "setProperty", path, [&] { setProperty(path, a[1]); });
         return rt::Value(true);
     });
     host.addCallback("getPropertyFromGroup", 3, [](TavrinLua& self, rt::Args a) {
@@ -196,9 +208,12 @@ void PropertyCallbacks::add(TavrinLua& host) {
     });
     host.addCallback("setPropertyFromGroup", 4, [](TavrinLua& self, rt::Args a) {
         int32_t index = integer(a, 1);
-        rt::Value container = groupContainer(textOr(a, 0, "null"));
+        std::string object = textOr(a, 0, "null");
+        rt::Value container = groupContainer(object);
+        const std::string where = object + "[" + std::to_string(index) + "]." + a[2].toString();
         if (auto* group = container.as<px::PxGroup>()) {
-            self.setGroupStuff(member(*group, index), a[2].toString(), a[3]);
+            refusingNotFinite(self, "setPropertyFromGroup", where,
+                              [&] { self.setGroupStuff(member(*group, index), a[2].toString(), a[3]); });
             return rt::Value();
         }
         rt::Value item = element(container, index);
@@ -206,7 +221,8 @@ void PropertyCallbacks::add(TavrinLua& host) {
         if (isIndex(a[2])) {
             if (auto* array = item.as<rt::Array>()) array->set(a[2].asInt(), a[3]);
         } else {
-            self.setGroupStuff(item, a[2].toString(), a[3]);
+            refusingNotFinite(self, "setPropertyFromGroup", where,
+                              [&] { self.setGroupStuff(item, a[2].toString(), a[3]); });
         }
         return rt::Value();
     });
@@ -233,11 +249,13 @@ void PropertyCallbacks::add(TavrinLua& host) {
         for (size_t i = 0; i + 1 < parts.size(); ++i) v = TavrinLua::getVarInArray(v, parts[i]);
         return TavrinLua::getVarInArray(v, parts.back());
     });
-    host.addCallback("setPropertyFromClass", 3, [](TavrinLua&, rt::Args a) {
-        std::vector<std::string> parts = rt::split(textOr(a, 1, "null"), ".");
-        rt::Value v = classValue(textOr(a, 0, "null"));
+    host.addCallback("setPropertyFromClass", 3, [](TavrinLua& self, rt::Args a) {
+        std::string className = textOr(a, 0, "null"), path = textOr(a, 1, "null");
+        std::vector<std::string> parts = rt::split(path, ".");
+        rt::Value v = classValue(className);
         for (size_t i = 0; i + 1 < parts.size(); ++i) v = TavrinLua::getVarInArray(v, parts[i]);
-        TavrinLua::setVarInArray(v, parts.back(), a[2]);
+        refusingNotFinite(self, "setPropertyFromClass", className + "." + path,
+                          [&] { TavrinLua::setVarInArray(v, parts.back(), a[2]); });
         return rt::Value(true);
     });
     host.addCallback("getObjectOrder", 1, [](TavrinLua& self, rt::Args a) {

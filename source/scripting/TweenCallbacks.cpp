@@ -107,6 +107,19 @@ px::TweenOptions options(ScriptSession& session, const std::string& tag, rt::Arg
     return o;
 }
 
+// A tween's target value and duration must be finite numbers: a red line for one that is not, and
+// no tween (the field could never hold what it would write).
+bool finiteTween(TavrinLua& self, const std::string& name, const std::string& what, rt::Args a) {
+    for (size_t i : {size_t(2), size_t(3)}) {
+        if (!a[i].isFloat() || std::isfinite(a[i].asFloat())) continue;
+        self.luaTrace(
+            name + ": " + (i == 2 ? what : std::string("duration")) + " cannot be " + rt::formatNumber(a[i].asFloat()),
+            false, false, kRed);
+        return false;
+    }
+    return true;
+}
+
 // doTweenX and its kin: the field `field` of the object at the path, to the value.
 void addPropertyTween(TavrinLua& host, const std::string& name, const char* field) {
     host.addCallback(name, 5, [name, field](TavrinLua& self, rt::Args a) {
@@ -117,6 +130,7 @@ void addPropertyTween(TavrinLua& host, const std::string& name, const char* fiel
             self.luaTrace(name + ": Couldnt find object: " + vars, false, false, kRed);
             return rt::Value();
         }
+        if (!finiteTween(self, name, vars + "." + field, a)) return rt::Value();
         if (!self.session().makes.allow(ScriptMakes::Tween, self, name)) return rt::Value();
         rt::Ref<px::PxTween> tween = px::PxTween::tween(target, rt::Value(rt::newRecord({{field, a[2]}})), number(a, 3),
                                                         options(self.session(), tag, a, 4));
@@ -137,6 +151,7 @@ void addReceptorTween(TavrinLua& host, const std::string& name, const char* fiel
         int32_t note = std::max(integer(a, 1), 0);
         rt::Value receptor = members->get(note % count);
         if (!receptor.as<px::PxBasic>()) return rt::Value();
+        if (!finiteTween(self, name, "receptor " + std::to_string(note % count) + "." + field, a)) return rt::Value();
         if (!self.session().makes.allow(ScriptMakes::Tween, self, name)) return rt::Value();
         rt::Ref<px::PxTween> tween = px::PxTween::tween(receptor, rt::Value(rt::newRecord({{field, a[2]}})),
                                                         number(a, 3), options(self.session(), tag, a, 4));
@@ -170,6 +185,10 @@ void TweenCallbacks::add(TavrinLua& host) {
         rt::Value target = self.tweenShit(tag, vars);
         if (target.isNull()) {
             self.luaTrace("doTweenColor: Couldnt find object: " + vars, false, false, kRed);
+            return rt::Value();
+        }
+        if (a[3].isFloat() && !std::isfinite(a[3].asFloat())) {
+            self.luaTrace("doTweenColor: duration cannot be " + rt::formatNumber(a[3].asFloat()), false, false, kRed);
             return rt::Value();
         }
         if (!self.session().makes.allow(ScriptMakes::Tween, self, "doTweenColor")) return rt::Value();

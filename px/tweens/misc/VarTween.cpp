@@ -2,11 +2,13 @@
 // call per field and frame.
 #include "px/tweens/misc/VarTween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "px/tweens/PxTweenManager.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 
 namespace px {
@@ -53,6 +55,18 @@ std::vector<std::string> propertyNames(const rt::Value& v) {
 }
 
 // A field's value as a number: numbers and booleans convert, anything else is NaN.
+constexpr double kMax = std::numeric_limits<double>::max();
+
+// The value at `s` of the way from `a` to `b`: finite for any finite ends, also for ranges wider
+// than the largest number and for eases that overshoot (the wide type holds the step exactly
+// enough; the result is cut to the number range).
+double between(double a, double b, double s) {
+    if (s == 1) return b;
+    if (std::isnan(s)) return a;
+    long double v = (long double)a + ((long double)b - a) * s;
+    return double(std::clamp(v, (long double)-kMax, (long double)kMax));
+}
+
 double numberOf(const rt::Value& v) {
     if (v.isNumber() || v.isBool()) return v.asFloat();
     return kNaN;
@@ -124,6 +138,10 @@ void VarTween::initializeVars() {
         p.field = path.substr(begin);
         p.startValue = kNaN;
         p.range = rt::getField(_properties, path, rt::NullMode::Lenient).asFloat();
+        // A field holds finite numbers only: a target that is not one is refused here, not by the
+        // write of every frame.
+        if (!std::isfinite(p.range)) throw rt::NotFinite(p.field, p.range);
+        p.endValue = p.range;
         // The field is looked up now, once; a missing one fails here rather than a frame later.
         if (target.isNull()) missingProperty(p.field);
         if (rt::Object* o = target.instance()) {
@@ -163,7 +181,8 @@ void VarTween::setStartValues() {
             if (v.isNull()) missingProperty(p.field);
             double n = numberOf(v);
             if (std::isnan(n)) rt::throwError("The property " + quoted(p.field) + " is not numeric.");
-            starts.push_back(n);
+            // A field that overflowed on its own (a size from a huge scale) starts from the largest number.
+            starts.push_back(std::clamp(n, -kMax, kMax));
         }
     } catch (...) {
         // Raised once: the tween leaves its manager instead of failing again every frame.
@@ -172,7 +191,8 @@ void VarTween::setStartValues() {
     }
     for (size_t i = 0; i < _propertyInfos.size(); ++i) {
         _propertyInfos[i].startValue = starts[i];
-        _propertyInfos[i].range -= starts[i];
+        _propertyInfos[i].range = double(
+            std::clamp((long double)_propertyInfos[i].endValue - starts[i], (long double)-kMax, (long double)kMax));
     }
     startsRead_ = true;
 }
@@ -197,7 +217,7 @@ void VarTween::update(double elapsed) {
 
 void VarTween::write(double s) {
     for (const PropertyInfo& p : _propertyInfos) {
-        rt::Value v(p.startValue + p.range * s);
+        rt::Value v(between(p.startValue, p.endValue, s));
         if (p.staticInfo) {
             p.staticInfo->set(v);
             continue;

@@ -43,8 +43,9 @@ public:
     struct PropertyInfo {
         // What a frame reads comes first.
         PxTweenTarget object;
-        double startValue;  // NaN until the start values are read
-        double range;       // the target value until then, target minus start after
+        double startValue;    // NaN until the start values are read
+        double range;         // the target value until then, target minus start after
+        double endValue = 0;  // the target value, finite (what `range` ends on, exactly)
         // The accessor, resolved once: a registered field of an instance, a class static, or
         // neither (records and maps are written by name).
         const rt::FieldInfo* info = nullptr;

@@ -63,10 +63,11 @@ TEST_F(TweenCallbacksTest, ExtremeNumbersInEveryArgumentLeaveTheSongRunning) {
     } cases[] = {
         {"-2^31", "2147483647:2147483647", "2147483647:0", "alpha,colour,direction,duration,note,value,zoom", false},
         {"2^31 - 1", "2147483647:2147483647", "2147483647:0", "alpha,note,value,zoom", false},
-        {"0/0", "2147483647:2147483647", "2147483647:0", "alpha,note,value,zoom", false},
-        {"math.huge", "2147483647:2147483647", "2147483647:0", "alpha,note,value,zoom", false},
-        {"-math.huge", "2147483647:2147483647", "2147483647:0", "alpha,colour,direction,duration,note,value,zoom",
-         false},
+        // A target or duration that is no finite number starts no tween (a red line): only the
+        // receptor tween whose index is the value runs.
+        {"0/0", "2147483647:2147483647", "2147483647:0", "note", false},
+        {"math.huge", "2147483647:2147483647", "2147483647:0", "note", false},
+        {"-math.huge", "2147483647:2147483647", "2147483647:0", "note", false},
         {"1e300", "2147483647:2147483647", "2147483647:0", "alpha,note,value,zoom", false},
         {"-1e300", "2147483647:2147483647", "2147483647:0", "alpha,colour,direction,duration,note,value,zoom", false},
         {"1e-300", "0:", "0:", "alpha,colour,direction,duration,note,value,zoom", true},
