@@ -1516,7 +1516,7 @@ void PlayState::goodNoteHit(Note* note) {
     }
 
     if (!note->isSustainNote) {
-        combo = std::min(combo + 1, 9999);
+        combo = std::min(rt::wrapAdd(combo, 1), 9999);
         popUpScore(note);
     }
     health += note->hitHealth * healthGain;
@@ -1609,10 +1609,11 @@ void PlayState::noteMiss(Note* note) {
         vocals->set_volume(0);
         doDeathCheck(true);
     }
-    ++songMisses;
+    // Counters a script may have set to any integer wrap as the game's integers do.
+    songMisses = rt::wrapAdd(songMisses, 1);
     vocals->set_volume(0);
-    if (!practiceMode) songScore -= 10;
-    ++totalPlayed;
+    if (!practiceMode) songScore = rt::wrapAdd(songScore, -10);
+    totalPlayed = rt::wrapAdd(totalPlayed, 1);
     RecalculateRating(true);
 
     Character* who = note->gfNote ? gf.get() : boyfriend.get();
@@ -1633,9 +1634,9 @@ void PlayState::noteMissPress(int32_t direction) {
         }
         if (combo > 5 && hasAnimOffset(gf.get(), "sad")) gf->playAnim("sad");
         combo = 0;
-        if (!practiceMode) songScore -= 10;
-        if (!endingSong) ++songMisses;
-        ++totalPlayed;
+        if (!practiceMode) songScore = rt::wrapAdd(songScore, -10);
+        if (!endingSong) songMisses = rt::wrapAdd(songMisses, 1);
+        totalPlayed = rt::wrapAdd(totalPlayed, 1);
         RecalculateRating(true);
         playSound("missnote" + std::to_string(px::PxG::random->int_(1, 3)), px::PxG::random->float_(0.1, 0.2));
         const int32_t lane = laneIndex(direction);
@@ -1682,10 +1683,10 @@ void PlayState::popUpScore(Note* note) {
     note->rating = rating->name;
     if (rating->noteSplash && !note->noteSplashDisabled) spawnNoteSplashOnNote(note);
     if (!practiceMode && !cpuControlled) {
-        songScore += rating->score;
+        songScore = rt::wrapAdd(songScore, rating->score);
         if (!note->ratingDisabled) {
-            ++songHits;
-            ++totalPlayed;
+            songHits = rt::wrapAdd(songHits, 1);
+            totalPlayed = rt::wrapAdd(totalPlayed, 1);
             RecalculateRating(false);
         }
     }

@@ -186,7 +186,8 @@ TEST_F(SongNumbersTest, ASpeedTooSmallToPlayNeverReachesThePlayState) {
         {"1e-300 as an event's factor", Event, "1e-300", Song::kMinSpeed, ""},
         {"0 as an event's factor", Event, "0", Song::kMinSpeed, ""},
         {"1e-300 from a script", Script, "1e-300", Song::kMinSpeed, ""},
-        {"NaN from a script", Script, "nan", Song::kMinSpeed, ""},
+        // Refused by the field itself: the speed stays as it was.
+        {"NaN from a script", Script, "nan", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,8 +206,10 @@ TEST_F(SongNumbersTest, ASpeedTooSmallToPlayNeverReachesThePlayState) {
         ClientPrefs::gameplaySettings->set(rt::Value("botplay"), rt::Value(true));
         PlayState& s = open();
         if (c.route == Event) s.triggerEventNote("Change Scroll Speed", c.speed, "");
-        if (c.route == Script)
-            rt::setField(rt::Value(&s), "songSpeed", rt::Value(std::string(c.speed) == "nan" ? NAN : 1e-300));
+        if (c.route == Script && std::string(c.speed) == "nan")
+            EXPECT_THROW(rt::setField(rt::Value(&s), "songSpeed", rt::Value(NAN)), rt::Exception);
+        else if (c.route == Script)
+            rt::setField(rt::Value(&s), "songSpeed", rt::Value(1e-300));
         EXPECT_EQ(s.songSpeed, c.playedSpeed);
         if (*c.line) {
             EXPECT_TRUE(traced(trace, c.line));

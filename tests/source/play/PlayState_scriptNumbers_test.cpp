@@ -33,6 +33,8 @@ namespace script_numbers {
 
 // The subjects are walked in this many slices, one test each, so the test shards share the work.
 constexpr int kSlices = 8;
+// Huge values written between two frames of the walk.
+constexpr int kWritesPerFrame = 4;
 
 // The refused values, as the script names them, with the text the red line shows, then the huge one.
 struct Refused {
@@ -188,10 +190,13 @@ protected:
             }
         }
         write(Refused{way == Way::Lua ? "big" : "nbig", way == Way::Lua ? "1e308" : "-1e308", ""});
+        // A frame after every few huge values: each is played soon after it is written, and the
+        // walk stays a small share of the suite's time.
+        if (++written % kWritesPerFrame != 0) return;
         frames();
         // A huge number may end the song at once (a song position past its end): the run's other
         // writes are left out, the game has left the state.
-        if (ended > 0 && endedBy.empty()) endedBy = what;
+        if (ended > 0 && endedBy.empty()) endedBy = "one of the writes up to " + what;
     }
 
     void writeField(const Subject& s, const std::string& field, Way way) {
@@ -419,6 +424,7 @@ protected:
     game::PlayScript* script = nullptr;
     int ended = 0;
     std::string endedBy;
+    int written = 0;
 };
 
 // Numbers the song's own timing reads once, written where the walk may not reach them in time: in
