@@ -20,13 +20,12 @@
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
 #include "tests/source/PlayState_support.h"
+#include "tests/source/play/ScriptWalk_support.h"
 
 using game::PlayState;
+using game::testing::readLenient;
 
 namespace {
-
-// The fields are walked in this many slices, one test each, so the test shards share the work.
-constexpr int kSlices = 8;
 
 // The one destroy refused: a bar's parent is the play state itself.
 constexpr const char* kRunningState = "Cannot destroy the running play state";
@@ -55,14 +54,6 @@ bool hasDestroy(const rt::Value& v) {
     return cls && cls->findMethod("destroy");
 }
 
-rt::Value readLenient(const rt::Value& target, const std::string& name) {
-    try {
-        return rt::getField(target, name, rt::NullMode::Lenient);
-    } catch (const rt::Exception&) {
-        return rt::Value();
-    }
-}
-
 // The object fields of `v` as paths under `prefix`.
 void objectFields(const rt::Value& v, const std::string& prefix, Subject& into) {
     for (const std::string& name : v.object()->classInfo()->fieldNames()) {
@@ -73,35 +64,10 @@ void objectFields(const rt::Value& v, const std::string& prefix, Subject& into) 
     }
 }
 
-class PlayStateScriptNullsTest : public game::testing::PlayStateTest {
-protected:
-    void SetUp() override {
-        PlayStateTest::SetUp();
-        // Unlocked already, so that the end of the song goes on at once.
-        for (const char* id : {"hype", "two_keys", "debugger", "ur_bad", "oversinging", "toastie"})
-            game::Achievements::achievementsMap->set(rt::Value(id), rt::Value(true));
-    }
-
+class PlayStateScriptNullsTest : public game::testing::ScriptWalkTest {
+public:
     // Opens the song (again) with the script that does the writes, and plays into it in botplay.
-    void start() {
-        if (state && state->scriptSession) state->scriptSession->end();
-        harness.reset();
-        ended = 0;
-        harness = std::make_unique<transitiontest::TransitionGame>([this] {
-            state = rt::make<PlayState>();
-            state->onSongEnded = [this](PlayState&) { ++ended; };
-            return rt::Ref<px::PxState>(state);
-        });
-        harness->frame(16);
-        state->cpuControlled = true;
-        // The writes start in the countdown, so the whole song is played after them.
-        runTo(-2000);
-        script = nullptr;
-        for (const auto& s : state->luaArray())
-            if (s->scriptName == "mods/scripts/nulls.lua") script = s.get();
-        ASSERT_NE(script, nullptr);
-        ASSERT_TRUE(game::TavrinLua::xscript);
-    }
+    void start() { openWalk("mods/scripts/nulls.lua"); }
 
     // A function of the script with one argument; its answer ("ok" or an error's text for `null`).
     rt::Value lua(const char* function, const std::string& arg) {
@@ -118,8 +84,6 @@ protected:
         }
         return {};
     }
-    void frames() { harness->frame(16); }
-
     // Writes null to `path` the run's way. A refused write must name a refusal and keep the value.
     void writeNull(const std::string& path, Way way) {
         const rt::Value self(state);
@@ -243,9 +207,6 @@ protected:
             for (Way way : {Way::LuaNulls, Way::ExpressionNulls, Way::Destroys})
                 if (subject.instance || way != Way::Destroys) run(subject, way);
     }
-
-    game::PlayScript* script = nullptr;
-    int ended = 0;
 };
 
 class PlayStateScriptNullsSliceTest : public PlayStateScriptNullsTest, public ::testing::WithParamInterface<int> {};
@@ -253,16 +214,10 @@ class PlayStateScriptNullsSliceTest : public PlayStateScriptNullsTest, public ::
 // On the default stage: the state's own objects, its characters, heads-up display, receptors,
 // notes, cameras, and what it inherits.
 TEST_P(PlayStateScriptNullsSliceTest, TheSongPlaysOnAfterScriptsNullOrDestroyWhatItHolds) {
-    song("stage");
-    start();
-    const std::vector<Subject> all = subjects();
-    ASSERT_GT(all.size(), 40u);
-    std::vector<Subject> slice;
-    for (size_t i = size_t(GetParam()); i < all.size(); i += kSlices) slice.push_back(all[i]);
-    walk(slice);
+    game::testing::walkSlice(*this, GetParam(), 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, PlayStateScriptNullsSliceTest, ::testing::Range(0, kSlices));
+INSTANTIATE_TEST_SUITE_P(Slices, PlayStateScriptNullsSliceTest, ::testing::Range(0, game::testing::kWalkSlices));
 
 class PlayStateScriptNullsStageTest : public PlayStateScriptNullsTest,
                                       public ::testing::WithParamInterface<const char*> {};
@@ -270,21 +225,11 @@ class PlayStateScriptNullsStageTest : public PlayStateScriptNullsTest,
 // On each other built-in stage with props of its own (the evil mall has none): the props it has
 // that the default stage lacks.
 TEST_P(PlayStateScriptNullsStageTest, TheSongPlaysOnAfterScriptsNullOrDestroyTheStageProps) {
-    song("stage");
-    start();
-    std::set<std::string> common;
-    for (const Subject& s : subjects()) common.insert(s.name);
-    song(GetParam());
-    start();
-    std::vector<Subject> props;
-    for (Subject& s : subjects())
-        if (!common.count(s.name)) props.push_back(std::move(s));
-    ASSERT_FALSE(props.empty());
-    walk(props);
+    game::testing::walkStageProps(*this, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, PlayStateScriptNullsStageTest,
-                         ::testing::Values("spooky", "zudavo", "limo", "mall", "school", "zovoraVado", "tank"));
+                         ::testing::ValuesIn(game::testing::kWalkStages));
 
 }  // namespace
 

@@ -26,13 +26,13 @@
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
 #include "tests/source/PlayState_support.h"
+#include "tests/source/play/ScriptWalk_support.h"
 
 using game::PlayState;
+using game::testing::readLenient;
 
 namespace script_numbers {
 
-// The subjects are walked in this many slices, one test each, so the test shards share the work.
-constexpr int kSlices = 8;
 // Huge values written between two frames of the walk.
 constexpr int kWritesPerFrame = 4;
 
@@ -61,14 +61,6 @@ struct Subject {
     std::vector<std::string> members;  // relative paths on its first member: "x", "scale.x"
 };
 
-rt::Value readLenient(const rt::Value& target, const std::string& name) {
-    try {
-        return rt::getField(target, name, rt::NullMode::Lenient);
-    } catch (const rt::Exception&) {
-        return rt::Value();
-    }
-}
-
 // A field a write by name reaches: registered with a setter.
 bool writable(const rt::Value& target, const std::string& name) {
     const rt::ClassInfo* cls = target.instance() ? target.instance()->classInfo() : nullptr;
@@ -86,35 +78,12 @@ void numberFields(const rt::Value& v, const std::string& prefix, std::vector<std
     }
 }
 
-class PlayStateScriptNumbersTest : public game::testing::PlayStateTest {
-protected:
-    void SetUp() override {
-        PlayStateTest::SetUp();
-        // Unlocked already, so that the end of the song goes on at once.
-        for (const char* id : {"hype", "two_keys", "debugger", "ur_bad", "oversinging", "toastie"})
-            game::Achievements::achievementsMap->set(rt::Value(id), rt::Value(true));
-    }
-
+class PlayStateScriptNumbersTest : public game::testing::ScriptWalkTest {
+public:
     // Opens the song (again) with the script that does the writes, and plays into it in botplay.
     void start() {
-        if (state && state->scriptSession) state->scriptSession->end();
-        harness.reset();
-        ended = 0;
         endedBy.clear();
-        harness = std::make_unique<transitiontest::TransitionGame>([this] {
-            state = rt::make<PlayState>();
-            state->onSongEnded = [this](PlayState&) { ++ended; };
-            return rt::Ref<px::PxState>(state);
-        });
-        harness->frame(16);
-        state->cpuControlled = true;
-        // The writes start in the countdown, so the whole song is played after them.
-        runTo(-2000);
-        script = nullptr;
-        for (const auto& s : state->luaArray())
-            if (s->scriptName == "mods/scripts/numbers.lua") script = s.get();
-        ASSERT_NE(script, nullptr);
-        ASSERT_TRUE(game::TavrinLua::xscript);
+        openWalk("mods/scripts/numbers.lua");
     }
 
     // A function of the script; its answer ("ok" or an error's text).
@@ -124,8 +93,6 @@ protected:
         for (const std::string& a : args) list->push(rt::Value(a));
         return script->call(function, list).toString();
     }
-    void frames() { harness->frame(16); }
-
     // Whether a debug line on screen holds `text`.
     bool shown(const std::string& text) {
         if (!state->luaDebugGroup || !state->luaDebugGroup->members) return false;
@@ -421,8 +388,6 @@ protected:
             for (Way way : {Way::Lua, Way::Expression}) run(subject, way);
     }
 
-    game::PlayScript* script = nullptr;
-    int ended = 0;
     std::string endedBy;
     int written = 0;
 };
@@ -455,36 +420,20 @@ class PlayStateScriptNumbersSliceTest : public PlayStateScriptNumbersTest, publi
 // On the default stage: the state's own numbers, its characters, heads-up display, receptors,
 // notes, cameras, bars, icons, texts and sounds, the script's sprite and text, the classes' statics.
 TEST_P(PlayStateScriptNumbersSliceTest, TheSongPlaysToItsEndWhateverNumbersScriptsWrite) {
-    song("stage");
-    start();
-    const std::vector<Subject> all = subjects();
-    ASSERT_GT(all.size(), 30u);
-    std::vector<Subject> slice;
-    for (size_t i = size_t(GetParam()); i < all.size(); i += kSlices) slice.push_back(all[i]);
-    walk(slice);
+    game::testing::walkSlice(*this, GetParam(), 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, PlayStateScriptNumbersSliceTest, ::testing::Range(0, kSlices));
+INSTANTIATE_TEST_SUITE_P(Slices, PlayStateScriptNumbersSliceTest, ::testing::Range(0, game::testing::kWalkSlices));
 
 class PlayStateScriptNumbersStageTest : public PlayStateScriptNumbersTest,
                                         public ::testing::WithParamInterface<const char*> {};
 
 // On each other built-in stage with props of its own: the props it has that the default stage lacks.
 TEST_P(PlayStateScriptNumbersStageTest, TheSongPlaysToItsEndWhateverNumbersScriptsWriteToTheStageProps) {
-    song("stage");
-    start();
-    std::set<std::string> common;
-    for (const Subject& s : subjects()) common.insert(s.name);
-    song(GetParam());
-    start();
-    std::vector<Subject> props;
-    for (Subject& s : subjects())
-        if (!common.count(s.name)) props.push_back(std::move(s));
-    ASSERT_FALSE(props.empty());
-    walk(props);
+    game::testing::walkStageProps(*this, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, PlayStateScriptNumbersStageTest,
-                         ::testing::Values("spooky", "zudavo", "limo", "mall", "school", "zovoraVado", "tank"));
+                         ::testing::ValuesIn(game::testing::kWalkStages));
 
 }  // namespace script_numbers
