@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -73,6 +74,15 @@ int64_t steadyNanoseconds() {
         .count();
 }
 LuaSandbox::Clock callClock = steadyNanoseconds;
+bool defaultClock = true;
+
+// The look after each callback: the bound needs no finer time than the system's tick, and this
+// reading of the same clock as of its last tick costs a fraction of a precise one.
+int64_t coarseNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
 
 constexpr int64_t kTimeLimitNanoseconds = LuaSandbox::kTimeLimitSeconds * 1'000'000'000LL;
 
@@ -1205,7 +1215,7 @@ bool LuaSandbox::ranOut() {
 bool LuaSandbox::withinTime(lua_State* L) {
     if (running.scopes == 0) return true;
     if (running.ranOut) return false;
-    return callWithinTime(L ? stateOf(L) : nullptr, callClock());
+    return callWithinTime(L ? stateOf(L) : nullptr, defaultClock ? coarseNanoseconds() : callClock());
 }
 
 bool LuaSandbox::callRanOut() {
@@ -1242,6 +1252,7 @@ int64_t LuaSandbox::setInstructionLimit(int64_t limit) {
 
 LuaSandbox::Clock LuaSandbox::setClock(Clock next) {
     Clock previous = std::move(callClock);
+    defaultClock = !next;
     callClock = next ? std::move(next) : Clock(steadyNanoseconds);
     // Expression scripts keep to the deadlines of Lua calls: they read the same clock.
     xscript::Interp::setClock(callClock);
