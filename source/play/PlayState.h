@@ -125,11 +125,11 @@ public:
     std::string songSpeedType = "multiplicative";
     rt::Ref<px::PxTween> songSpeedTween;
     double playbackRate = 1;
+    // The longest the end of a song waits for the note offset (a script may write any number).
+    static constexpr int32_t kMaxFinishDelayMs = 10000;
     // The playback rate set_playbackRate keeps to: the song clock, the tracks' pitch and every
     // animation follow it, so a script's absurd rate (1e308, below zero) would send the clock past
     // the number range or backwards for ever. The gameplay changer offers 0.5 to 3.
-    // The longest the end of a song waits for the note offset (a script may write any number).
-    static constexpr int32_t kMaxFinishDelayMs = 10000;
     static constexpr double kMinPlaybackRate = 0.1;
     static constexpr double kMaxPlaybackRate = 10;
     double spawnTime = 2000;

@@ -109,15 +109,14 @@ px::TweenOptions options(ScriptSession& session, const std::string& tag, rt::Arg
 
 // A tween's target value and duration must be finite numbers: a red line for one that is not, and
 // no tween (the field could never hold what it would write).
+bool finite(TavrinLua& self, const std::string& name, const std::string& what, const rt::Value& v) {
+    if (!v.isFloat() || std::isfinite(v.asFloat())) return true;
+    self.luaTrace(name + ": " + what + " cannot be " + rt::formatNumber(v.asFloat()), false, false, kRed);
+    return false;
+}
+
 bool finiteTween(TavrinLua& self, const std::string& name, const std::string& what, rt::Args a) {
-    for (size_t i : {size_t(2), size_t(3)}) {
-        if (!a[i].isFloat() || std::isfinite(a[i].asFloat())) continue;
-        self.luaTrace(
-            name + ": " + (i == 2 ? what : std::string("duration")) + " cannot be " + rt::formatNumber(a[i].asFloat()),
-            false, false, kRed);
-        return false;
-    }
-    return true;
+    return finite(self, name, what, a[2]) && finite(self, name, "duration", a[3]);
 }
 
 // doTweenX and its kin: the field `field` of the object at the path, to the value.
@@ -187,10 +186,7 @@ void TweenCallbacks::add(TavrinLua& host) {
             self.luaTrace("doTweenColor: Couldnt find object: " + vars, false, false, kRed);
             return rt::Value();
         }
-        if (a[3].isFloat() && !std::isfinite(a[3].asFloat())) {
-            self.luaTrace("doTweenColor: duration cannot be " + rt::formatNumber(a[3].asFloat()), false, false, kRed);
-            return rt::Value();
-        }
+        if (!finite(self, "doTweenColor", "duration", a[3])) return rt::Value();
         if (!self.session().makes.allow(ScriptMakes::Tween, self, "doTweenColor")) return rt::Value();
         int32_t to = TavrinLua::colorFromString(text(a, 2));
         int32_t from = currentColor(target);

@@ -327,6 +327,18 @@ const char* const kWrappedCases[] = {
     "pcall(function() return string.format({}) end)",
     "pcall(function() return string.format('%d', setmetatable({}, {__tostring = function() return '1' end})) end)",
     "pcall(function() return string.format('%s', setmetatable({}, {__tostring = function() error('in') end})) end)",
+    // the text functions charged by what they give back: their errors named as the library's own
+    "pcall(function() return string.sub() end)",
+    "pcall(function() return ('x'):sub({}) end)",
+    "pcall(function() return string.byte('a', {}) end)",
+    "pcall(function() return string.char(-1) end)",
+    "pcall(function() return string.lower() end)",
+    "pcall(function() return string.upper({}) end)",
+    "pcall(function() return string.reverse() end)",
+    "pcall(function() return string.rep() end)",
+    "pcall(function() return table.concat({{}}) end)",
+    "pcall(function() return table.concat() end)",
+    "string.sub('hello', 2, -2), string.byte('ab', 1, 2), string.char(104, 105), ('Ab'):lower(), ('Ab'):upper()",
     // os.time: a plain table, one through __index, the library's own errors
     "os.time({year = 2020, month = 1, day = 1, hour = 12})",
     "os.time({year = 2020, month = 1, day = 1, hour = 12, min = 30, sec = 15, isdst = false})",
