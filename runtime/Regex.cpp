@@ -287,13 +287,13 @@ std::string Regex::escape(std::string_view s) {
     return r;
 }
 
-static std::string textArg(Args a, size_t i) {
+static std::string regexTextArg(Args a, size_t i) {
     return i < a.size() ? fromValue<std::string>(a[i]) : std::string();
 }
 
 RT_REGISTER_CLASS(Regex, "EReg", Object) {
-    b.rawConstructor([](Args a) -> Ref<Object> { return make<Regex>(textArg(a, 0), textArg(a, 1)); });
-    b.rawMethod("match", [](Regex& r, Args a) { return Value(r.match(textArg(a, 0))); });
+    b.rawConstructor([](Args a) -> Ref<Object> { return make<Regex>(regexTextArg(a, 0), regexTextArg(a, 1)); });
+    b.rawMethod("match", [](Regex& r, Args a) { return Value(r.match(regexTextArg(a, 0))); });
     b.rawMethod("matched", [](Regex& r, Args a) {
         int n = a.empty() ? 0 : a[0].asInt();
         std::string s = r.matched(n);  // raises for a group the pattern lacks
@@ -308,11 +308,11 @@ RT_REGISTER_CLASS(Regex, "EReg", Object) {
     b.rawMethod("matchSub", [](Regex& r, Args a) {
         int pos = a.size() > 1 ? a[1].asInt() : 0;
         int len = a.size() > 2 && !a[2].isNull() ? a[2].asInt() : -1;
-        return Value(r.matchSub(textArg(a, 0), pos, len));
+        return Value(r.matchSub(regexTextArg(a, 0), pos, len));
     });
-    b.rawMethod("replace", [](Regex& r, Args a) { return Value(r.replace(textArg(a, 0), textArg(a, 1))); });
+    b.rawMethod("replace", [](Regex& r, Args a) { return Value(r.replace(regexTextArg(a, 0), regexTextArg(a, 1))); });
     b.rawMethod("split", [](Regex& r, Args a) {
-        auto parts = r.split(textArg(a, 0));
+        auto parts = r.split(regexTextArg(a, 0));
         auto arr = make<Array>();
         arr->items.reserve(parts.size());
         for (auto& p : parts) arr->items.emplace_back(std::move(p));
@@ -320,12 +320,12 @@ RT_REGISTER_CLASS(Regex, "EReg", Object) {
     });
     b.rawMethod("map", [](Regex& r, Args a) {
         Value fn = a.size() > 1 ? a[1] : Value();
-        return Value(r.map(textArg(a, 0), [&](Regex& self) {
+        return Value(r.map(regexTextArg(a, 0), [&](Regex& self) {
             Value arg(static_cast<Object*>(&self));
             return callValue(fn, Args(&arg, 1)).toString();
         }));
     });
-    b.rawStaticMethod("escape", [](Args a) { return Value(Regex::escape(textArg(a, 0))); });
+    b.rawStaticMethod("escape", [](Args a) { return Value(Regex::escape(regexTextArg(a, 0))); });
 }
 
 }  // namespace rt
