@@ -41,6 +41,12 @@ struct LuaSandbox::State {
     void* allocData = nullptr;
     size_t used = 0;
     bool capped = false;
+    // What the script held after the last full collection, the size at which the next one runs at
+    // a safe point, whether a refusal asked for one there, and the game's call it last ran in.
+    size_t live = 0;
+    size_t collectAt = LuaSandbox::kMemoryLimit / 2;
+    bool collectWanted = false;
+    uint64_t collectedInCall = 0;
     // The count hook's interval now set (1 once the call has run out).
     int hookEvery = 0;
     // The call (by number) that ran out while this script ran.
@@ -96,8 +102,12 @@ void* cappedAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
     if (newSize > oldSize) {
         size_t growth = newSize - oldSize;
         if (s->capped &&
-            (s->used + growth > LuaSandbox::kMemoryLimit || totalUsed + growth > LuaSandbox::kTotalMemoryLimit))
+            (s->used + growth > LuaSandbox::kMemoryLimit || totalUsed + growth > LuaSandbox::kTotalMemoryLimit)) {
+            // No collection may run from inside the allocator: the next safe point runs one, so
+            // that garbage keeps the script out of memory no longer than until then.
+            if (growth <= LuaSandbox::kMemoryLimit) s->collectWanted = true;
             return nullptr;
+        }
         // Building big values is work the instruction count does not see. The hook is not reset
         // from here, in the middle of an instruction: it notices at its next look.
         chargeState(s, int64_t(growth) / LuaSandbox::kBytesPerInstruction, false);
@@ -115,6 +125,42 @@ State* stateOf(lua_State* L) {
     void* data = nullptr;
     lua_Alloc alloc = lua_getallocf(L, &data);
     return alloc == &cappedAlloc ? static_cast<State*>(data) : nullptr;
+}
+
+// The collector's own next threshold lies at twice what survived its last cycle: past half the cap
+// it lies past the cap, and growth is refused before the collector runs. So at safe points (the
+// count hook and the start of each capped scope, never inside the allocator) a full collection
+// runs once the script has grown halfway from what was live to the cap (at least kCollectGap), or
+// after the cap refused growth. A script within kCollectGap of its cap gets one at the start of
+// each call from the game too: what it dropped since, without allocating, is seen nowhere else,
+// and the game's arguments must not be refused for it.
+constexpr size_t kCollectGap = size_t(16) << 20;
+
+void setCollectAt(State* s) {
+    size_t room = s->live < LuaSandbox::kMemoryLimit ? LuaSandbox::kMemoryLimit - s->live : 0;
+    s->collectAt = s->live + std::max(room / 2, kCollectGap);
+}
+
+void collectIfDue(lua_State* L, State* s, bool gameCall) {
+    // The collector's own cycles freed what was garbage: the next bound follows.
+    if (s->used < s->live) {
+        s->live = s->used;
+        setCollectAt(s);
+    }
+    bool nearCap = gameCall && s->used + kCollectGap > LuaSandbox::kMemoryLimit && s->collectedInCall != running.call;
+    if (!s->collectWanted && s->used < s->collectAt && !nearCap) return;
+    s->collectWanted = false;
+    // At the start of a call from the game, the calls before it have all run; elsewhere the call
+    // that runs now may drop more after this.
+    s->collectedInCall = gameCall ? running.call : running.call - 1;
+    // Uncapped while it runs: what the collector itself allocates (a smaller string table) must
+    // not fail half way.
+    bool capped = s->capped;
+    s->capped = false;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    s->capped = capped;
+    s->live = s->used;
+    setCollectAt(s);
 }
 
 // ---- the instruction count --------------------------------------------------------------------
@@ -156,6 +202,7 @@ bool callWithinTime(State* s, int64_t now) {
 void countHook(lua_State* L, lua_Debug*) {
     State* s = stateOf(L);
     if (!s || !s->capped) return;
+    collectIfDue(L, s, false);
     bool within = chargeState(s, s->hookEvery);
     if (within) {
         int64_t now = callClock();
@@ -1043,12 +1090,7 @@ void buildGlobals(lua_State* L) {
     lua_pushvalue(L, env);
     lua_setfield(L, env, "_G");
     restrictedLibrary(L, old, LUA_COLIBNAME,
-                      {{"create"},
-                       {"isyieldable"},
-                       {"resume", coroutineResume},
-                       {"running"},
-                       {"status"},
-                       {"yield"}});
+                      {{"create"}, {"isyieldable"}, {"resume", coroutineResume}, {"running"}, {"status"}, {"yield"}});
     wrapCoroutines(L, old);
     lua_setfield(L, env, LUA_COLIBNAME);
     restrictedLibrary(L, old, LUA_TABLIBNAME,
@@ -1157,6 +1199,7 @@ lua_State* LuaSandbox::newState(Refused refused) {
     s->main = L;
     s->alloc = lua_getallocf(L, &s->allocData);
     s->used = size_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB, 0));
+    s->live = s->used;
     totalUsed += s->used;
     s->refused = std::move(refused);
     lua_setallocf(L, &cappedAlloc, s);
@@ -1294,6 +1337,7 @@ void LuaSandbox::setGlobal(lua_State* L, std::string_view name) {
 LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : nullptr) {
     if (!state_) return;
     previous_ = state_->capped;
+    if (on) collectIfDue(L, state_, running.scopes == 0);
     state_->capped = on;
     if (!on) return;
     counted_ = true;
