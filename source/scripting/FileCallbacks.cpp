@@ -156,18 +156,15 @@ void FileCallbacks::add(TavrinLua& host) {
             return rt::Value(false);
         }
         std::string content = textOr(a, 1, "null");
-        std::string bound;
-        if (content.size() > ScriptFiles::kMaxFileBytes)
-            bound = ScriptFiles::boundReason(true);
-        else if (!LuaSandbox::takeWrite(self.lua, content.size()))
-            bound = ScriptFiles::boundReason(false);
-        if (!bound.empty()) {
+        // The file replaces what was there: what it held counts no more.
+        if (std::string bound = ScriptFiles::writeRefusal(*target, content.size()); !bound.empty()) {
             refused(self, "saveFile: Error trying to save " + path + ": " + bound);
             return rt::Value(false);
         }
         try {
             // In mods/, so written through the guard: a link there cannot lead the file elsewhere.
             rt::Files::writeText(*target, content);
+            ScriptFiles::written(*target);
             return rt::Value(true);
         } catch (const std::exception& error) {
             self.luaTrace("saveFile: Error trying to save " + path + ": " + error.what(), false, false, kRed);
@@ -187,6 +184,7 @@ void FileCallbacks::add(TavrinLua& host) {
         }
         if (!rt::Files::isFile(*target)) return rt::Value(false);
         try {
+            ScriptFiles::deleting(*target);
             rt::Files::deleteFile(*target);
             return rt::Value(true);
         } catch (const std::exception& error) {

@@ -262,8 +262,8 @@ int runProtected(lua_State* L) {
 // Every file a script opens by name is opened by the file policy (rt::FilePolicy: reads under
 // mods/ and assets/, writes under mods/, links judged at the opening, regular files only) and then
 // handed to the library as one of its own handles. Writes through those handles and io.write are
-// bounded (ScriptFiles::kMaxFileBytes per file the script opened, ScriptFiles::kMaxWrittenBytes in
-// all) and a seek past the end of a file is refused.
+// bounded (ScriptFiles: what each file and all the files scripts wrote hold; the standard output's
+// total) and a seek past the end of a file is refused.
 
 // Registry keys, by address: the library functions the file functions build on, the bytes the
 // script has written, and the handles it opened itself (weak keys).
@@ -382,6 +382,8 @@ int openHandle(lua_State* L, const char* function, const std::string& name, cons
     *static_cast<FILE**>(lua_touserdata(L, -1)) = stream;
     std::fclose(placeholder);
     if (write) {
+        // What it holds from now on (emptied by "w") is what the scripts' files account sees.
+        ScriptFiles::written(fileno(stream), 0);
         pushRegistry(L, &kOwnHandles);
         lua_pushvalue(L, -2);
         lua_pushboolean(L, 1);
@@ -510,21 +512,33 @@ uint64_t streamSize(FILE* stream) {
     return at > 0 ? std::max(size, uint64_t(at)) : size;
 }
 
-// Why `bytes` more may not go to the handle at `index` (empty: they may): the script's total, and
-// the size a file the script opened would grow to.
-std::string writeRefusal(lua_State* L, int index, FILE* stream, uint64_t bytes) {
-    if (*writtenBytes(L) + bytes > ScriptFiles::kMaxWrittenBytes) return ScriptFiles::boundReason(false);
+// Whether the handle at `index` is a file the script opened itself (not the standard output).
+bool ownHandle(lua_State* L, int index) {
     pushRegistry(L, &kOwnHandles);
     lua_pushvalue(L, index);
     lua_rawget(L, -2);
     bool own = lua_toboolean(L, -1);
     lua_pop(L, 2);
-    if (!own) return {};
+    return own;
+}
+
+// Why `bytes` more may not go to `stream` (empty: they may): the size the script's file would grow
+// to, with what the other files scripts wrote hold, or the standard output's total.
+std::string writeRefusal(lua_State* L, bool own, FILE* stream, uint64_t bytes) {
+    if (!own) return *writtenBytes(L) + bytes > ScriptFiles::kMaxOutputBytes ? ScriptFiles::outputReason() : "";
     uint64_t size = streamSize(stream);
     int flags = ::fcntl(fileno(stream), F_GETFL);
     off_t at = ftello(stream);
     uint64_t start = (flags >= 0 && (flags & O_APPEND)) || at < 0 ? size : uint64_t(at);
-    return std::max(size, start + bytes) > ScriptFiles::kMaxFileBytes ? ScriptFiles::boundReason(true) : std::string();
+    return ScriptFiles::writeRefusal(fileno(stream), std::max(size, start + bytes));
+}
+
+// After a write of `bytes` that went through: what the file holds now, or the output's total.
+void noteWrite(lua_State* L, bool own, FILE* stream, uint64_t bytes) {
+    if (own)
+        ScriptFiles::written(fileno(stream), streamSize(stream));
+    else
+        *writtenBytes(L) += bytes;
 }
 
 // A bounded write of the values from `first` on to the handle at `index`, through the library's
@@ -533,13 +547,14 @@ int boundedWrite(lua_State* L, const char* function, int index, int first) {
     FILE* stream = streamOf(L, index);
     if (!stream) return callOriginal(L);  // a closed handle: the library's own error
     uint64_t bytes = bytesToWrite(L, first);
-    std::string refusal = writeRefusal(L, index, stream, bytes);
+    bool own = ownHandle(L, index);
+    std::string refusal = writeRefusal(L, own, stream, bytes);
     if (!refusal.empty()) {
         tellRefused(L, std::string(function) + ": " + refusal);
         return fileFailure(L, std::strerror(EFBIG), EFBIG);
     }
     int results = callOriginal(L);
-    if (results > 0 && !lua_isnil(L, -results)) *writtenBytes(L) += bytes;
+    if (results > 0 && !lua_isnil(L, -results)) noteWrite(L, own, stream, bytes);
     return results;
 }
 
@@ -553,14 +568,16 @@ int ioWrite(lua_State* L) {
     pushOriginal(L, "output");
     lua_call(L, 0, 1);
     FILE* stream = streamOf(L, -1);
-    std::string refusal = stream ? writeRefusal(L, values + 1, stream, bytes) : std::string();
+    bool own = stream && ownHandle(L, values + 1);
+    std::string refusal = stream ? writeRefusal(L, own, stream, bytes) : std::string();
     lua_settop(L, values);
     if (!refusal.empty()) {
         tellRefused(L, "io.write: " + refusal);
         return fileFailure(L, std::strerror(EFBIG), EFBIG);
     }
     int results = callOriginal(L);
-    if (results > 0 && !lua_isnil(L, -results)) *writtenBytes(L) += bytes;
+    // The default output stays referenced by the library: its stream is still the one looked at.
+    if (results > 0 && !lua_isnil(L, -results) && stream) noteWrite(L, own, stream, bytes);
     return results;
 }
 
@@ -1234,13 +1251,6 @@ size_t LuaSandbox::memoryLeft(lua_State* L) {
 
 int LuaSandbox::loadFile(lua_State* L, const std::string& path) {
     return loadChunk(L, "lua script", path);
-}
-
-bool LuaSandbox::takeWrite(lua_State* L, uint64_t bytes) {
-    uint64_t* written = L ? writtenBytes(L) : nullptr;
-    if (!written || *written + bytes > ScriptFiles::kMaxWrittenBytes) return false;
-    *written += bytes;
-    return true;
 }
 
 size_t LuaSandbox::totalMemoryUsed() {

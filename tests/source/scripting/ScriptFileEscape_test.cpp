@@ -290,20 +290,20 @@ TEST_F(ScriptFileEscapeTest, ClassesReachedByNameOpenFilesOnlyInsideTheFolders) 
     expectNothingEscaped();
 }
 
-// One script writes at most 64 MiB to a file it opened and 256 MiB in all, on every route that
-// writes (a file's write, io.write to io.output, saveFile), and never seeks past the end of a file:
-// past a bound the write fails as Lua's writes do (nil and the message) and a red line says why.
-TEST_F(ScriptFileEscapeTest, WritesAreBoundedPerFileAndInAllAndNoSeekPassesTheEnd) {
+// What scripts' writes make the mods' folder hold is bounded, by file sizes after each write: one
+// file at most 64 MiB, all the files scripts wrote 256 MiB, on every route that writes (a file's
+// write, io.write to io.output, saveFile); a file rewritten again and again counts once, a deleted
+// one no more, and no seek passes the end of a file. Past a bound the write fails as Lua's writes
+// do (nil and the message) and a red line says why.
+TEST_F(ScriptFileEscapeTest, WhatScriptsFilesHoldIsBoundedPerFileAndInAllAndNoSeekPassesTheEnd) {
     ASSERT_EQ(game::ScriptFiles::kMaxFileBytes, uint64_t(64) << 20);
-    ASSERT_EQ(game::ScriptFiles::kMaxWrittenBytes, uint64_t(256) << 20);
+    ASSERT_EQ(game::ScriptFiles::kMaxHeldBytes, uint64_t(256) << 20);
     struct Step {
         const char* what;
         const char* lua;     // gives the value compared, as text
         const char* result;  // what it must give
     };
-    // One script runs the steps in order: the total carries from step to step (64 MiB and a byte,
-    // 128 MiB and a byte, 192 MiB and a byte, then up to 256 MiB less a byte, then the last byte).
-    // Each full file is deleted once done with, so the disk holds at most two at a time.
+    // One script runs the steps in order; the files it keeps carry the total from step to step.
     const Step steps[] = {
         {"file:write up to the bound",
          "f = io.open('mods/one.bin', 'w') for i = 1, 64 do assert(f:write(mib)) end"
@@ -314,10 +314,7 @@ TEST_F(ScriptFileEscapeTest, WritesAreBoundedPerFileAndInAllAndNoSeekPassesTheEn
         {"file:seek set past the end", "return select(2, f:seek('set', 67108865))", "Invalid argument"},
         {"file:seek cur past the end", "f:seek('set', 10) return select(2, f:seek('cur', 67108864))",
          "Invalid argument"},
-        {"file:seek back and overwrite",
-         "f:seek('set', 0) local ok = f:write('z') ~= nil f:close()"
-         " deleteFile('one.bin') return ok",
-         "true"},
+        {"file:seek back and overwrite", "f:seek('set', 0) local ok = f:write(mib) ~= nil f:close() return ok", "true"},
         {"io.write up to the bound",
          "io.output('mods/two.bin') for i = 1, 64 do assert(io.write(mib)) end"
          " return io.output():seek('end')",
@@ -325,16 +322,31 @@ TEST_F(ScriptFileEscapeTest, WritesAreBoundedPerFileAndInAllAndNoSeekPassesTheEn
         {"io.write past the bound", "return select(2, io.write('y'))", "File too large"},
         {"io.write on", "io.output():close() io.output(io.stdout) return fileSize('two.bin')", "67108864"},
         {"saveFile past the bound", "big = ('x'):rep(67108865) return saveFile('three.bin', big)", "false"},
-        {"saveFile up to the bound",
-         "deleteFile('two.bin') big = nil collectgarbage() big = ('x'):rep(67108864) return saveFile('three.bin', big)",
-         "true"},
+        {"saveFile up to the bound", "big = nil big = ('x'):rep(67108864) return saveFile('three.bin', big)", "true"},
+        {"saveFile again over the same file", "return saveFile('three.bin', big)", "true"},
         {"the rest of the total",
-         "big = nil deleteFile('three.bin') f = io.open('mods/four.bin', 'w')"
-         " for i = 1, 63 do assert(f:write(mib)) end return f:write(mib:sub(3)) ~= nil",
+         "big = nil f = io.open('mods/four.bin', 'w')"
+         " for i = 1, 63 do assert(f:write(mib)) end return f:write(mib:sub(2)) ~= nil",
          "true"},
-        {"file:write past the total", "return select(2, f:write('yy'))", "File too large"},
+        {"file:write past the total", "return select(2, io.open('mods/seven.bin', 'w'):write('yy'))", "File too large"},
         {"the last byte", "return f:write('y') ~= nil", "true"},
-        {"saveFile past the total", "f:close() deleteFile('four.bin') return saveFile('five.txt', 'x')", "false"},
+        {"saveFile past the total", "f:close() return saveFile('five.txt', 'x')", "false"},
+        {"io.open for writing past the total", "return select(2, io.open('mods/five.txt', 'w'):write('x'))",
+         "File too large"},
+        {"a file truncated holds nothing",
+         "io.open('mods/four.bin', 'w'):close() return saveFile('five.txt', ('x'):rep(1048576))", "true"},
+        {"a file deleted holds nothing",
+         "deleteFile('one.bin') deleteFile('two.bin') deleteFile('three.bin') deleteFile('four.bin')"
+         " return saveFile('five.txt', ('x'):rep(67108864))",
+         "true"},
+        {"a log rewritten every beat of a long song, by io.open",
+         "local log = ('r'):rep(1300000) for beat = 1, 300 do local g = io.open('mods/replay.log', 'w')"
+         " assert(g:write(log, beat)) g:close() end return fileSize('replay.log')",
+         "1300003"},
+        {"and by saveFile",
+         "local log = ('r'):rep(1300000) for beat = 1, 300 do assert(saveFile('replay2.log', log .. beat)) end"
+         " return fileSize('replay2.log')",
+         "1300003"},
         {"io.open still opens", "return io.open('mods/six.txt', 'w') ~= nil", "true"},
     };
     std::string code =
@@ -351,15 +363,26 @@ TEST_F(ScriptFileEscapeTest, WritesAreBoundedPerFileAndInAllAndNoSeekPassesTheEn
     for (int32_t i = 0; i < int32_t(std::size(steps)); ++i)
         EXPECT_EQ(results.array()->get(i).toString(), steps[i].result) << steps[i].what;
     const char* lines[] = {
-        "file:write: refused: a script writes at most 64 MiB to one file",
+        "file:write: refused: a file a script writes holds at most 64 MiB",
         "file:seek: refused: a script cannot seek past the end of a file",
-        "io.write: refused: a script writes at most 64 MiB to one file",
-        "saveFile: Error trying to save three.bin: refused: a script writes at most 64 MiB to one file",
-        "file:write: refused: a script writes at most 256 MiB in all",
-        "saveFile: Error trying to save five.txt: refused: a script writes at most 256 MiB in all",
+        "io.write: refused: a file a script writes holds at most 64 MiB",
+        "saveFile: Error trying to save three.bin: refused: a file a script writes holds at most 64 MiB",
+        "file:write: refused: the files scripts write hold at most 256 MiB in all (4096 files)",
+        "saveFile: Error trying to save five.txt: refused: the files scripts write hold at most 256 MiB in all",
     };
     for (const char* line : lines) EXPECT_TRUE(shown(line)) << line;
     EXPECT_EQ(escapeFilesUnder("mods"),
-              (std::set<std::string>{"climb", "dangling", "inside.txt", "intoassets", "middle", "scripts",
-                                     "scripts/bounds.lua", "six.txt", "sounds", "sounds/ok.ogg", "toassets"}));
+              (std::set<std::string>{"climb", "dangling", "five.txt", "inside.txt", "intoassets", "middle",
+                                     "replay.log", "replay2.log", "scripts", "scripts/bounds.lua", "seven.bin",
+                                     "six.txt", "sounds", "sounds/ok.ogg", "toassets"}));
+
+    // Each file counts: past kMaxHeldFiles no new one takes a byte.
+    auto many =
+        run("made = 0 for i = 1, 5000 do local g = io.open('mods/m' .. i, 'w') local ok = g:write('x')"
+            " g:close() if not ok then break end made = i end"
+            " for i = 1, made do deleteFile('m' .. i) end",
+            "many");
+    EXPECT_GT(global(*many, "made").asInt(), 4000);
+    EXPECT_LT(global(*many, "made").asInt(), int(game::ScriptFiles::kMaxHeldFiles));
+    EXPECT_TRUE(shown("refused: the files scripts write hold at most 256 MiB in all (4096 files)"));
 }
