@@ -12,6 +12,7 @@
 
 #include "platform/assets/Assets.h"
 #include "runtime/Files.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/ScriptFiles.h"
 #include "source/startup/ManifestResources.h"
 #include "tests/source/PlayState_support.h"
@@ -339,29 +340,20 @@ TEST_F(ScriptFileEscapeTest, WhatScriptsFilesHoldIsBoundedPerFileAndInAllAndNoSe
          "deleteFile('one.bin') deleteFile('two.bin') deleteFile('three.bin') deleteFile('four.bin')"
          " return saveFile('five.txt', ('x'):rep(67108864))",
          "true"},
-        {"a log rewritten every beat of a long song, by io.open",
-         "local log = ('r'):rep(1300000) for beat = 1, 300 do local g = io.open('mods/replay.log', 'w')"
-         " assert(g:write(log, beat)) g:close() end return fileSize('replay.log')",
-         "1300003"},
-        {"and by saveFile",
-         "local log = ('r'):rep(1300000) for beat = 1, 300 do assert(saveFile('replay2.log', log .. beat)) end"
-         " return fileSize('replay2.log')",
-         "1300003"},
         {"io.open still opens", "return io.open('mods/six.txt', 'w') ~= nil", "true"},
     };
-    std::string code =
-        "mib = ('x'):rep(1048576)\n"
-        "function fileSize(name) local g = io.open('mods/' .. name) local n = g:seek('end') g:close() return n end\n"
-        "results = {}\n";
-    for (const Step& s : steps)
-        code += "results[#results + 1] = tostring((function() " + std::string(s.lua) + " end)())\n";
-    code += "mib = nil f = nil collectgarbage()";
-    auto script = run(code, "bounds");
-    rt::Value results = global(*script, "results");
-    ASSERT_NE(results.array(), nullptr) << "the script stopped early";
-    ASSERT_EQ(results.array()->length(), int32_t(std::size(steps)));
-    for (int32_t i = 0; i < int32_t(std::size(steps)); ++i)
-        EXPECT_EQ(results.array()->get(i).toString(), steps[i].result) << steps[i].what;
+    // Each step is a call of its own from the game, as a mod's hooks would run them.
+    auto script = load("bounds",
+                       "function onCreate() luaDebugMode = true end\n"
+                       "mib = ('x'):rep(1048576)\n"
+                       "function fileSize(name) local g = io.open('mods/' .. name) local n = g:seek('end') g:close()"
+                       " return n end\n"
+                       "function step(code) result = tostring((assert(loadstring(code))())) end\n");
+    for (const Step& s : steps) {
+        script->call("step", rt::newArray({rt::Value(std::string(s.lua))}));
+        EXPECT_EQ(global(*script, "result").toString(), s.result) << s.what;
+    }
+    script->call("step", rt::newArray({rt::Value(std::string("mib = nil f = nil collectgarbage()"))}));
     const char* lines[] = {
         "file:write: refused: a file a script writes holds at most 64 MiB",
         "file:seek: refused: a script cannot seek past the end of a file",
@@ -371,17 +363,44 @@ TEST_F(ScriptFileEscapeTest, WhatScriptsFilesHoldIsBoundedPerFileAndInAllAndNoSe
         "saveFile: Error trying to save five.txt: refused: the files scripts write hold at most 256 MiB in all",
     };
     for (const char* line : lines) EXPECT_TRUE(shown(line)) << line;
-    EXPECT_EQ(escapeFilesUnder("mods"),
-              (std::set<std::string>{"climb", "dangling", "five.txt", "inside.txt", "intoassets", "middle",
-                                     "replay.log", "replay2.log", "scripts", "scripts/bounds.lua", "seven.bin",
-                                     "six.txt", "sounds", "sounds/ok.ogg", "toassets"}));
+    EXPECT_EQ(
+        escapeFilesUnder("mods"),
+        (std::set<std::string>{"climb", "dangling", "five.txt", "inside.txt", "intoassets", "middle", "scripts",
+                               "scripts/bounds.lua", "seven.bin", "six.txt", "sounds", "sounds/ok.ogg", "toassets"}));
+
+    // A replay recorder rewrites its 1.3 MB log every beat of a long song, by io.open and by
+    // saveFile: far more than the bound is written over time, and every beat's write goes through.
+    auto recorder =
+        run("log = ('r'):rep(1300000) written = 0\n"
+            "function onBeat(beat) local g = io.open('mods/replay.log', 'w')"
+            " if g:write(log, beat) then written = written + 1 end g:close()"
+            " if saveFile('replay2.log', log .. beat) then written = written + 1 end end",
+            "recorder");
+    // The script clock moves a little in each call and half a second between beats, as in a song.
+    int64_t clock = 0;
+    game::LuaSandbox::Clock previousClock = game::LuaSandbox::setClock([&clock] { return clock += 1000; });
+    for (int beat = 1; beat <= 600; ++beat) {
+        recorder->call("onBeat", rt::newArray({rt::Value(beat)}));
+        clock += 500'000'000;
+    }
+    EXPECT_EQ(global(*recorder, "written").asInt(), 1200);
 
     // Each file counts: past kMaxHeldFiles no new one takes a byte.
     auto many =
-        run("made = 0 for i = 1, 5000 do local g = io.open('mods/m' .. i, 'w') local ok = g:write('x')"
-            " g:close() if not ok then break end made = i end"
-            " for i = 1, made do deleteFile('m' .. i) end",
+        run("made = 0 function make(from) for i = from, from + 499 do"
+            " local g = io.open('mods/m' .. i, 'w') local ok = g:write('x') g:close()"
+            " if not ok then return end made = i end end\n"
+            "function clear(from) for i = from, math.min(from + 499, made) do deleteFile('m' .. i) end end",
             "many");
+    for (int from = 1; from <= 5000; from += 500) {
+        many->call("make", rt::newArray({rt::Value(from)}));
+        clock += 500'000'000;
+    }
+    for (int from = 1; from <= 5000; from += 500) {
+        many->call("clear", rt::newArray({rt::Value(from)}));
+        clock += 500'000'000;
+    }
+    game::LuaSandbox::setClock(previousClock);
     EXPECT_GT(global(*many, "made").asInt(), 4000);
     EXPECT_LT(global(*many, "made").asInt(), int(game::ScriptFiles::kMaxHeldFiles));
     EXPECT_TRUE(shown("refused: the files scripts write hold at most 256 MiB in all (4096 files)"));
