@@ -97,7 +97,7 @@ void FileCallbacks::add(TavrinLua& host) {
         auto* save = boundSave(self, name);
         if (!save) {
             self.luaTrace("flushSaveData: Save file not initialized: " + name, false, false, kRed);
-            return rt::Value();
+            return rt::Value(false);
         }
         if (save->flush()) return rt::Value(true);
         const std::string why = save->_sharedObject ? save->_sharedObject->_flushError : std::string();
