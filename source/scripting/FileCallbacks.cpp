@@ -43,7 +43,8 @@ void refused(TavrinLua& self, const std::string& line) {
 rt::PathGuard::Opened openForScript(TavrinLua& self, const char* callback, const std::string& name,
                                     const std::string& file, int flags) {
     rt::PathGuard::Opened opened = rt::FilePolicy::open(file, flags);
-    if (opened.error == rt::PathGuard::kOutside) refused(self, ScriptFiles::refusal(callback, name, false));
+    if (opened.error == rt::PathGuard::kOutside)
+        refused(self, ScriptFiles::refusal(callback, name, false, opened.hardLink));
     return opened;
 }
 

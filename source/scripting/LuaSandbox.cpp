@@ -361,7 +361,7 @@ int openHandle(lua_State* L, const char* function, const std::string& name, cons
     rt::PathGuard::Opened opened = rt::FilePolicy::open(name, *flags);
     if (!opened) {
         if (opened.error == rt::PathGuard::kOutside) {
-            tellRefused(L, ScriptFiles::refusal(function, name, write));
+            tellRefused(L, ScriptFiles::refusal(function, name, write, opened.hardLink));
             return fileFailure(L, name + ": " + std::strerror(EACCES), EACCES);
         }
         int err = opened.error == rt::PathGuard::kNotRegular ? EINVAL : opened.error;
@@ -410,7 +410,8 @@ int callOriginal(lua_State* L) {
 int loadChunk(lua_State* L, const char* function, const std::string& path) {
     rt::PathGuard::Opened opened = rt::FilePolicy::open(path, O_RDONLY);
     if (!opened) {
-        if (opened.error == rt::PathGuard::kOutside) tellRefused(L, ScriptFiles::refusal(function, path, false));
+        if (opened.error == rt::PathGuard::kOutside)
+            tellRefused(L, ScriptFiles::refusal(function, path, false, opened.hardLink));
         std::string why =
             opened.error == rt::PathGuard::kOutside ? std::strerror(EACCES) : rt::PathGuard::errorText(opened.error);
         lua_pushfstring(L, "cannot open %s: %s", path.c_str(), why.c_str());

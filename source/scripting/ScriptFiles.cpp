@@ -108,13 +108,14 @@ std::optional<std::string> ScriptFiles::writable(std::string_view path) {
     return rt::FilePolicy::writable(path);
 }
 
-std::string ScriptFiles::reason(bool write) {
+std::string ScriptFiles::reason(bool write, bool hardLink) {
+    if (hardLink) return "refused: the file has a second hard link, which may lie anywhere on the disk";
     return write ? "refused: scripts write and delete only under mods/"
                  : "refused: scripts read only under mods/ and assets/";
 }
 
-std::string ScriptFiles::refusal(std::string_view function, std::string_view path, bool write) {
-    return std::string(function) + ": '" + std::string(path) + "' " + reason(write);
+std::string ScriptFiles::refusal(std::string_view function, std::string_view path, bool write, bool hardLink) {
+    return std::string(function) + ": '" + std::string(path) + "' " + reason(write, hardLink);
 }
 
 std::string ScriptFiles::writeRefusal(int fd, uint64_t size) {

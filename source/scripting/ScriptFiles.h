@@ -30,10 +30,11 @@ public:
     static std::optional<std::string> readable(std::string_view path);
     // The same for writing, renaming and deleting.
     static std::optional<std::string> writable(std::string_view path);
-    // Why a path was refused ("refused: scripts ..."), for the script's debug output.
-    static std::string reason(bool write);
+    // Why a path was refused ("refused: scripts ..."; for a file with a second hard link, that),
+    // for the script's debug output.
+    static std::string reason(bool write, bool hardLink = false);
     // The debug line of a refusal: "<function>: '<path>' refused: scripts ...".
-    static std::string refusal(std::string_view function, std::string_view path, bool write);
+    static std::string refusal(std::string_view function, std::string_view path, bool write, bool hardLink = false);
     // Why a write that leaves the file open at `fd` (or at `path`, which may not exist yet) `size`
     // bytes long is refused; empty when it may go ahead. Then written() notes the size it left (and
     // an opening for writing notes the size the file has then).

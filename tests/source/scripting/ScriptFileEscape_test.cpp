@@ -202,8 +202,14 @@ TEST_F(ScriptFileEscapeTest, HardLinksInModsAreReadByNoRoute) {
     // The game's own loading of a script refuses it the same way.
     rt::Ref<game::TavrinLua> loaded = session->addScript("mods/hard.lua");
     EXPECT_TRUE(!loaded || !loaded->lua);
-    EXPECT_TRUE(shown("io.open: 'mods/hard.txt' refused: scripts read only under mods/ and assets/"));
-    EXPECT_TRUE(shown("lua script: 'mods/hard.lua' refused: scripts read only under mods/ and assets/"));
+    // The red line says why: the file lies in mods/, but it has a second name.
+    for (const char* line : {"io.open: 'mods/hard.txt'", "io.lines: 'mods/hard.txt'", "dofile: 'mods/hard.lua'",
+                             "getTextFromFile: 'hard.txt'", "lua script: 'mods/hard.lua'"}) {
+        EXPECT_TRUE(
+            shown(std::string(line) + " refused: the file has a second hard link, which may lie anywhere on the disk"))
+            << line;
+        EXPECT_FALSE(shown(std::string(line) + " refused: scripts read only under mods/ and assets/")) << line;
+    }
     for (const std::string& line : state->debugLines) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
     fs::remove("assets/data/twin.txt");
     expectNothingEscaped();
