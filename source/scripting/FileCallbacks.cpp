@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+extern "C" {
+#include <lua.h>
+}
+
 #include "px/util/PxSave.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
@@ -49,8 +53,12 @@ rt::PathGuard::Opened openForScript(TavrinLua& self, const char* callback, const
 }
 
 // What a callback builds for a script is held for the script: building more than it may still take
-// is refused before the work, as the push of the result would refuse it after.
+// is refused before the work, as the push of the result would refuse it after (Lua's own error for
+// memory it cannot have). Only what the script still holds counts: its garbage is collected first
+// (a callback is a safe point for that).
 void reserveFor(TavrinLua& self, uint64_t bytes) {
+    if (bytes <= LuaSandbox::memoryLeft(self.lua)) return;
+    lua_gc(self.lua, LUA_GCCOLLECT, 0);
     if (bytes > LuaSandbox::memoryLeft(self.lua)) rt::throwError("not enough memory");
 }
 

@@ -173,7 +173,11 @@ TEST_F(LuaSandboxBoundsTest, OnlyWhatAScriptStillHoldsCountsAgainstItsCap) {
         {"a big argument from the game after the script dropped its fill",
          {"fill(1000)", "hold = nil", "keep"},
          "#kept == 64 * 2^20"},
+        {"a callback's big result right after the script dropped its fill",
+         {"fill(1000) hold = nil text = getTextFromFile('data/big.txt')"},
+         "#text == 8 * 2^20"},
     };
+    writeFile("mods/data/big.txt", std::string(8 * kMiB, 'b'));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto script = load("dropper", std::string(kFill) + R"(
