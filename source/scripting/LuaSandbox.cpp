@@ -1108,7 +1108,12 @@ void buildGlobals(lua_State* L) {
     lua_pushvalue(L, env);
     lua_setfield(L, env, "_G");
     restrictedLibrary(L, old, LUA_COLIBNAME,
-                      {{"create"}, {"isyieldable"}, {"resume", coroutineResume}, {"running"}, {"status"}, {"yield"}});
+                      {{"create"},
+                       {"isyieldable"},
+                       {"resume", coroutineResume},
+                       {"running"},
+                       {"status"},
+                       {"yield"}});
     wrapCoroutines(L, old);
     lua_setfield(L, env, LUA_COLIBNAME);
     restrictedLibrary(L, old, LUA_TABLIBNAME,
