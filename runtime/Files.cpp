@@ -385,6 +385,7 @@ PathGuard::Opened checked(FileHandle f, int flags, const fs::path& root) {
         // mod's folder does not hand out what it names (an archive can carry such a link).
         if (st.st_nlink > 1 && (writes(flags) || inWritableRoot(root))) {
             out.error = PathGuard::kOutside;
+            out.hardLink = true;
             return out;
         }
         if ((flags & O_TRUNC) && ::ftruncate(f.get(), 0) != 0) {

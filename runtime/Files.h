@@ -112,6 +112,8 @@ public:
     struct Opened {
         FileHandle file;
         int error = 0;
+        // kOutside because the file has a second name (a hard link), not because of where it lies.
+        bool hardLink = false;
         explicit operator bool() const noexcept { return bool(file); }
     };
     // Opens `name` inside root `rootIndex` ("" for the root itself). `flags`: O_RDONLY, O_WRONLY or

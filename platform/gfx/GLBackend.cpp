@@ -70,6 +70,8 @@ struct GLBackend::Impl {
         // Why it failed: the first line of the driver's log under what failed.
         std::string error;
         uint64_t lastUse = 0;
+        // The frame (count of collectGarbage calls) it was last drawn with or made in.
+        uint64_t lastFrame = 0;
         std::unordered_map<std::string, GLint> locations;  // attributes and uniforms by name
         GLint position = -1, texCoord = -1, alpha = -1, colorMultiplier = -1, colorOffset = -1;
         GLint matrix = -1, textureSize = -1, hasColorTransform = -1, bitmap = -1;
@@ -96,8 +98,9 @@ struct GLBackend::Impl {
     // Shaders' slots from another generation (another backend, or programs let go) look again.
     uint64_t generation = 0;
     uint64_t uses = 0;
-    // Lets go of the least recently used quarter of the programs, at least enough for one more.
-    void dropOldPrograms();
+    uint64_t frame = 0;
+    // Lets go of the programs not drawn with for kIdleFrames frames.
+    void dropIdlePrograms();
     std::unordered_map<uint64_t, Texture> textures;
     std::unordered_map<int, Target> targets;
     int nextTarget = 1;
@@ -134,18 +137,23 @@ namespace {
 uint64_t nextProgramGeneration = 1;
 }  // namespace
 
-void GLBackend::Impl::dropOldPrograms() {
-    std::vector<std::pair<uint64_t, const std::string*>> byUse;
-    byUse.reserve(programs.size());
-    for (const auto& [key, program] : programs) byUse.emplace_back(program->lastUse, &key);
-    const size_t drop = std::min(byUse.size(), std::max<size_t>(byUse.size() + 1 - maxPrograms, maxPrograms / 4));
-    std::nth_element(byUse.begin(), byUse.begin() + ptrdiff_t(drop - 1), byUse.end());
-    for (size_t i = 0; i < drop; ++i) {
-        auto it = programs.find(*byUse[i].second);
-        if (it->second->id) glDeleteProgram(it->second->id);
-        programs.erase(it);
+void GLBackend::Impl::dropIdlePrograms() {
+    bool dropped = false;
+    for (auto it = programs.begin(); it != programs.end();) {
+        if (it->second->lastFrame + GLBackend::kIdleFrames < frame) {
+            if (it->second->id) glDeleteProgram(it->second->id);
+            it = programs.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
     }
-    generation = nextProgramGeneration++;
+    // Shaders' slots may point at what was let go: they look again.
+    if (dropped) generation = nextProgramGeneration++;
+}
+
+std::string GLBackend::refusal(size_t maxPrograms) {
+    return "refused: the game holds at most " + std::to_string(maxPrograms) + " shader programs";
 }
 
 GLBackend::GLBackend(size_t maxPrograms) : impl_(std::make_unique<Impl>()) {
@@ -218,6 +226,7 @@ bool GLBackend::prepareShader(Shader& shader) {
         slot.generation == impl_->generation) {
         auto* held = static_cast<Impl::Program*>(slot.program);
         held->lastUse = ++impl_->uses;
+        held->lastFrame = impl_->frame;
         return held->ok;
     }
     std::string vs = shader.compileVertexSource(), fs = shader.compileFragmentSource();
@@ -225,6 +234,13 @@ bool GLBackend::prepareShader(Shader& shader) {
     key.push_back('\0');
     key += fs;
     auto it = impl_->programs.find(key);
+    if (it == impl_->programs.end() && impl_->programs.size() >= impl_->maxPrograms) {
+        // Nothing is compiled for it: its draws fail, and the shader says why.
+        slot = Shader::ProgramSlot();
+        shader.failed = true;
+        shader.failure = refusal(impl_->maxPrograms);
+        return false;
+    }
     if (it == impl_->programs.end()) {
         auto prog = std::make_unique<Impl::Program>();
         std::string log;
@@ -295,11 +311,11 @@ bool GLBackend::prepareShader(Shader& shader) {
             prog->hasColorTransform = prog->location("openfl_HasColorTransform");
             prog->bitmap = prog->location("bitmap");
         }
-        if (impl_->programs.size() >= impl_->maxPrograms) impl_->dropOldPrograms();
         it = impl_->programs.emplace(std::move(key), std::move(prog)).first;
     }
     Impl::Program* prog = it->second.get();
     prog->lastUse = ++impl_->uses;
+    prog->lastFrame = impl_->frame;
     slot.owner = this;
     slot.version = shader.sourceVersion();
     slot.program = prog;
@@ -353,6 +369,8 @@ bool GLBackend::prepareTexture(const BitmapData& bmp) {
 }
 
 void GLBackend::collectGarbage() {
+    ++impl_->frame;
+    if (impl_->programs.size() > impl_->maxPrograms / 2) impl_->dropIdlePrograms();
     for (auto it = impl_->textures.begin(); it != impl_->textures.end();) {
         BitmapData* b = it->second.bitmap.get();
         if (!b || b->isDisposed()) {

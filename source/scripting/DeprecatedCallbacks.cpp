@@ -8,6 +8,7 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "source/characters/Character.h"
@@ -74,8 +75,12 @@ void DeprecatedCallbacks::add(TavrinLua& host) {
     host.addCallback("luaSpriteMakeGraphic", 4, [](TavrinLua& self, rt::Args a) {
         warn(self, "luaSpriteMakeGraphic", "makeGraphic");
         gfx::BitmapData::ModCharge charge("from luaSpriteMakeGraphic");
-        if (rt::Ref<ModchartSprite> sprite = scriptSprite(self, textOr(a, 0, "null")))
-            sprite->makeGraphic(integer(a, 1), integer(a, 2), TavrinLua::colorFromString(text(a, 3)));
+        try {
+            if (rt::Ref<ModchartSprite> sprite = scriptSprite(self, textOr(a, 0, "null")))
+                sprite->makeGraphic(integer(a, 1), integer(a, 2), TavrinLua::colorFromString(text(a, 3)));
+        } catch (const rt::Exception& refusal) {
+            self.luaTrace(std::string("luaSpriteMakeGraphic: ") + refusal.what(), true, false, kRed);
+        }
         return rt::Value();
     });
     host.addCallback("luaSpriteAddAnimationByPrefix", 5, [](TavrinLua& self, rt::Args a) {

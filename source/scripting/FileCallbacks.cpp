@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+extern "C" {
+#include <lua.h>
+}
+
 #include "px/util/PxSave.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
@@ -43,13 +47,18 @@ void refused(TavrinLua& self, const std::string& line) {
 rt::PathGuard::Opened openForScript(TavrinLua& self, const char* callback, const std::string& name,
                                     const std::string& file, int flags) {
     rt::PathGuard::Opened opened = rt::FilePolicy::open(file, flags);
-    if (opened.error == rt::PathGuard::kOutside) refused(self, ScriptFiles::refusal(callback, name, false));
+    if (opened.error == rt::PathGuard::kOutside)
+        refused(self, ScriptFiles::refusal(callback, name, false, opened.hardLink));
     return opened;
 }
 
 // What a callback builds for a script is held for the script: building more than it may still take
-// is refused before the work, as the push of the result would refuse it after.
+// is refused before the work, as the push of the result would refuse it after (Lua's own error for
+// memory it cannot have). Only what the script still holds counts: its garbage is collected first
+// (a callback is a safe point for that).
 void reserveFor(TavrinLua& self, uint64_t bytes) {
+    if (bytes <= LuaSandbox::memoryLeft(self.lua)) return;
+    lua_gc(self.lua, LUA_GCCOLLECT, 0);
     if (bytes > LuaSandbox::memoryLeft(self.lua)) rt::throwError("not enough memory");
 }
 
@@ -97,7 +106,7 @@ void FileCallbacks::add(TavrinLua& host) {
         auto* save = boundSave(self, name);
         if (!save) {
             self.luaTrace("flushSaveData: Save file not initialized: " + name, false, false, kRed);
-            return rt::Value();
+            return rt::Value(false);
         }
         if (save->flush()) return rt::Value(true);
         const std::string why = save->_sharedObject ? save->_sharedObject->_flushError : std::string();
@@ -156,18 +165,15 @@ void FileCallbacks::add(TavrinLua& host) {
             return rt::Value(false);
         }
         std::string content = textOr(a, 1, "null");
-        std::string bound;
-        if (content.size() > ScriptFiles::kMaxFileBytes)
-            bound = ScriptFiles::boundReason(true);
-        else if (!LuaSandbox::takeWrite(self.lua, content.size()))
-            bound = ScriptFiles::boundReason(false);
-        if (!bound.empty()) {
+        // The file replaces what was there: what it held counts no more.
+        if (std::string bound = ScriptFiles::writeRefusal(*target, content.size()); !bound.empty()) {
             refused(self, "saveFile: Error trying to save " + path + ": " + bound);
             return rt::Value(false);
         }
         try {
             // In mods/, so written through the guard: a link there cannot lead the file elsewhere.
             rt::Files::writeText(*target, content);
+            ScriptFiles::written(*target);
             return rt::Value(true);
         } catch (const std::exception& error) {
             self.luaTrace("saveFile: Error trying to save " + path + ": " + error.what(), false, false, kRed);
@@ -187,6 +193,7 @@ void FileCallbacks::add(TavrinLua& host) {
         }
         if (!rt::Files::isFile(*target)) return rt::Value(false);
         try {
+            ScriptFiles::deleting(*target);
             rt::Files::deleteFile(*target);
             return rt::Value(true);
         } catch (const std::exception& error) {

@@ -41,6 +41,12 @@ struct LuaSandbox::State {
     void* allocData = nullptr;
     size_t used = 0;
     bool capped = false;
+    // What the script held after the last full collection, the size at which the next one runs at
+    // a safe point, whether a refusal asked for one there, and the game's call it last ran in.
+    size_t live = 0;
+    size_t collectAt = LuaSandbox::kMemoryLimit / 2;
+    bool collectWanted = false;
+    uint64_t collectedInCall = 0;
     // The count hook's interval now set (1 once the call has run out).
     int hookEvery = 0;
     // The call (by number) that ran out while this script ran.
@@ -96,8 +102,12 @@ void* cappedAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
     if (newSize > oldSize) {
         size_t growth = newSize - oldSize;
         if (s->capped &&
-            (s->used + growth > LuaSandbox::kMemoryLimit || totalUsed + growth > LuaSandbox::kTotalMemoryLimit))
+            (s->used + growth > LuaSandbox::kMemoryLimit || totalUsed + growth > LuaSandbox::kTotalMemoryLimit)) {
+            // No collection may run from inside the allocator: the next safe point runs one, so
+            // that garbage keeps the script out of memory no longer than until then.
+            if (growth <= LuaSandbox::kMemoryLimit) s->collectWanted = true;
             return nullptr;
+        }
         // Building big values is work the instruction count does not see. The hook is not reset
         // from here, in the middle of an instruction: it notices at its next look.
         chargeState(s, int64_t(growth) / LuaSandbox::kBytesPerInstruction, false);
@@ -115,6 +125,42 @@ State* stateOf(lua_State* L) {
     void* data = nullptr;
     lua_Alloc alloc = lua_getallocf(L, &data);
     return alloc == &cappedAlloc ? static_cast<State*>(data) : nullptr;
+}
+
+// The collector's own next threshold lies at twice what survived its last cycle: past half the cap
+// it lies past the cap, and growth is refused before the collector runs. So at safe points (the
+// count hook and the start of each capped scope, never inside the allocator) a full collection
+// runs once the script has grown halfway from what was live to the cap (at least kCollectGap), or
+// after the cap refused growth. A script within kCollectGap of its cap gets one at the start of
+// each call from the game too: what it dropped since, without allocating, is seen nowhere else,
+// and the game's arguments must not be refused for it.
+constexpr size_t kCollectGap = size_t(16) << 20;
+
+void setCollectAt(State* s) {
+    size_t room = s->live < LuaSandbox::kMemoryLimit ? LuaSandbox::kMemoryLimit - s->live : 0;
+    s->collectAt = s->live + std::max(room / 2, kCollectGap);
+}
+
+void collectIfDue(lua_State* L, State* s, bool gameCall) {
+    // The collector's own cycles freed what was garbage: the next bound follows.
+    if (s->used < s->live) {
+        s->live = s->used;
+        setCollectAt(s);
+    }
+    bool nearCap = gameCall && s->used + kCollectGap > LuaSandbox::kMemoryLimit && s->collectedInCall != running.call;
+    if (!s->collectWanted && s->used < s->collectAt && !nearCap) return;
+    s->collectWanted = false;
+    // At the start of a call from the game, the calls before it have all run; elsewhere the call
+    // that runs now may drop more after this.
+    s->collectedInCall = gameCall ? running.call : running.call - 1;
+    // Uncapped while it runs: what the collector itself allocates (a smaller string table) must
+    // not fail half way.
+    bool capped = s->capped;
+    s->capped = false;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    s->capped = capped;
+    s->live = s->used;
+    setCollectAt(s);
 }
 
 // ---- the instruction count --------------------------------------------------------------------
@@ -156,6 +202,7 @@ bool callWithinTime(State* s, int64_t now) {
 void countHook(lua_State* L, lua_Debug*) {
     State* s = stateOf(L);
     if (!s || !s->capped) return;
+    collectIfDue(L, s, false);
     bool within = chargeState(s, s->hookEvery);
     if (within) {
         int64_t now = callClock();
@@ -215,8 +262,8 @@ int runProtected(lua_State* L) {
 // Every file a script opens by name is opened by the file policy (rt::FilePolicy: reads under
 // mods/ and assets/, writes under mods/, links judged at the opening, regular files only) and then
 // handed to the library as one of its own handles. Writes through those handles and io.write are
-// bounded (ScriptFiles::kMaxFileBytes per file the script opened, ScriptFiles::kMaxWrittenBytes in
-// all) and a seek past the end of a file is refused.
+// bounded (ScriptFiles: what each file and all the files scripts wrote hold; the standard output's
+// total) and a seek past the end of a file is refused.
 
 // Registry keys, by address: the library functions the file functions build on, the bytes the
 // script has written, and the handles it opened itself (weak keys).
@@ -314,7 +361,7 @@ int openHandle(lua_State* L, const char* function, const std::string& name, cons
     rt::PathGuard::Opened opened = rt::FilePolicy::open(name, *flags);
     if (!opened) {
         if (opened.error == rt::PathGuard::kOutside) {
-            tellRefused(L, ScriptFiles::refusal(function, name, write));
+            tellRefused(L, ScriptFiles::refusal(function, name, write, opened.hardLink));
             return fileFailure(L, name + ": " + std::strerror(EACCES), EACCES);
         }
         int err = opened.error == rt::PathGuard::kNotRegular ? EINVAL : opened.error;
@@ -335,6 +382,8 @@ int openHandle(lua_State* L, const char* function, const std::string& name, cons
     *static_cast<FILE**>(lua_touserdata(L, -1)) = stream;
     std::fclose(placeholder);
     if (write) {
+        // What it holds from now on (emptied by "w") is what the scripts' files account sees.
+        ScriptFiles::written(fileno(stream), 0);
         pushRegistry(L, &kOwnHandles);
         lua_pushvalue(L, -2);
         lua_pushboolean(L, 1);
@@ -361,7 +410,8 @@ int callOriginal(lua_State* L) {
 int loadChunk(lua_State* L, const char* function, const std::string& path) {
     rt::PathGuard::Opened opened = rt::FilePolicy::open(path, O_RDONLY);
     if (!opened) {
-        if (opened.error == rt::PathGuard::kOutside) tellRefused(L, ScriptFiles::refusal(function, path, false));
+        if (opened.error == rt::PathGuard::kOutside)
+            tellRefused(L, ScriptFiles::refusal(function, path, false, opened.hardLink));
         std::string why =
             opened.error == rt::PathGuard::kOutside ? std::strerror(EACCES) : rt::PathGuard::errorText(opened.error);
         lua_pushfstring(L, "cannot open %s: %s", path.c_str(), why.c_str());
@@ -463,21 +513,33 @@ uint64_t streamSize(FILE* stream) {
     return at > 0 ? std::max(size, uint64_t(at)) : size;
 }
 
-// Why `bytes` more may not go to the handle at `index` (empty: they may): the script's total, and
-// the size a file the script opened would grow to.
-std::string writeRefusal(lua_State* L, int index, FILE* stream, uint64_t bytes) {
-    if (*writtenBytes(L) + bytes > ScriptFiles::kMaxWrittenBytes) return ScriptFiles::boundReason(false);
+// Whether the handle at `index` is a file the script opened itself (not the standard output).
+bool ownHandle(lua_State* L, int index) {
     pushRegistry(L, &kOwnHandles);
     lua_pushvalue(L, index);
     lua_rawget(L, -2);
     bool own = lua_toboolean(L, -1);
     lua_pop(L, 2);
-    if (!own) return {};
+    return own;
+}
+
+// Why `bytes` more may not go to `stream` (empty: they may): the size the script's file would grow
+// to, with what the other files scripts wrote hold, or the standard output's total.
+std::string writeRefusal(lua_State* L, bool own, FILE* stream, uint64_t bytes) {
+    if (!own) return *writtenBytes(L) + bytes > ScriptFiles::kMaxOutputBytes ? ScriptFiles::outputReason() : "";
     uint64_t size = streamSize(stream);
     int flags = ::fcntl(fileno(stream), F_GETFL);
     off_t at = ftello(stream);
     uint64_t start = (flags >= 0 && (flags & O_APPEND)) || at < 0 ? size : uint64_t(at);
-    return std::max(size, start + bytes) > ScriptFiles::kMaxFileBytes ? ScriptFiles::boundReason(true) : std::string();
+    return ScriptFiles::writeRefusal(fileno(stream), std::max(size, start + bytes));
+}
+
+// After a write of `bytes` that went through: what the file holds now, or the output's total.
+void noteWrite(lua_State* L, bool own, FILE* stream, uint64_t bytes) {
+    if (own)
+        ScriptFiles::written(fileno(stream), streamSize(stream));
+    else
+        *writtenBytes(L) += bytes;
 }
 
 // A bounded write of the values from `first` on to the handle at `index`, through the library's
@@ -486,13 +548,14 @@ int boundedWrite(lua_State* L, const char* function, int index, int first) {
     FILE* stream = streamOf(L, index);
     if (!stream) return callOriginal(L);  // a closed handle: the library's own error
     uint64_t bytes = bytesToWrite(L, first);
-    std::string refusal = writeRefusal(L, index, stream, bytes);
+    bool own = ownHandle(L, index);
+    std::string refusal = writeRefusal(L, own, stream, bytes);
     if (!refusal.empty()) {
         tellRefused(L, std::string(function) + ": " + refusal);
         return fileFailure(L, std::strerror(EFBIG), EFBIG);
     }
     int results = callOriginal(L);
-    if (results > 0 && !lua_isnil(L, -results)) *writtenBytes(L) += bytes;
+    if (results > 0 && !lua_isnil(L, -results)) noteWrite(L, own, stream, bytes);
     return results;
 }
 
@@ -506,14 +569,16 @@ int ioWrite(lua_State* L) {
     pushOriginal(L, "output");
     lua_call(L, 0, 1);
     FILE* stream = streamOf(L, -1);
-    std::string refusal = stream ? writeRefusal(L, values + 1, stream, bytes) : std::string();
+    bool own = stream && ownHandle(L, values + 1);
+    std::string refusal = stream ? writeRefusal(L, own, stream, bytes) : std::string();
     lua_settop(L, values);
     if (!refusal.empty()) {
         tellRefused(L, "io.write: " + refusal);
         return fileFailure(L, std::strerror(EFBIG), EFBIG);
     }
     int results = callOriginal(L);
-    if (results > 0 && !lua_isnil(L, -results)) *writtenBytes(L) += bytes;
+    // The default output stays referenced by the library: its stream is still the one looked at.
+    if (results > 0 && !lua_isnil(L, -results) && stream) noteWrite(L, own, stream, bytes);
     return results;
 }
 
@@ -1157,6 +1222,7 @@ lua_State* LuaSandbox::newState(Refused refused) {
     s->main = L;
     s->alloc = lua_getallocf(L, &s->allocData);
     s->used = size_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB, 0));
+    s->live = s->used;
     totalUsed += s->used;
     s->refused = std::move(refused);
     lua_setallocf(L, &cappedAlloc, s);
@@ -1191,13 +1257,6 @@ size_t LuaSandbox::memoryLeft(lua_State* L) {
 
 int LuaSandbox::loadFile(lua_State* L, const std::string& path) {
     return loadChunk(L, "lua script", path);
-}
-
-bool LuaSandbox::takeWrite(lua_State* L, uint64_t bytes) {
-    uint64_t* written = L ? writtenBytes(L) : nullptr;
-    if (!written || *written + bytes > ScriptFiles::kMaxWrittenBytes) return false;
-    *written += bytes;
-    return true;
 }
 
 size_t LuaSandbox::totalMemoryUsed() {
@@ -1294,6 +1353,7 @@ void LuaSandbox::setGlobal(lua_State* L, std::string_view name) {
 LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : nullptr) {
     if (!state_) return;
     previous_ = state_->capped;
+    if (on) collectIfDue(L, state_, running.scopes == 0);
     state_->capped = on;
     if (!on) return;
     counted_ = true;

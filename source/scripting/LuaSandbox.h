@@ -3,9 +3,9 @@
 // the collector), coroutine, table, string, math and bit, io's file functions, os.time and
 // os.clock, jit.on and jit.off; the standard input reads as empty. No debug, package, require, ffi
 // or native code. Every path a script names goes through ScriptFiles: a refused path answers as
-// Lua answers for a file it cannot open, and the state's owner is told why. Writes are bounded per
-// file and in all (ScriptFiles::kMaxFileBytes, kMaxWrittenBytes) and no seek goes past the end of a
-// file. What a script holds is capped, and so is what all scripts hold together; the JIT compiler is
+// Lua answers for a file it cannot open, and the state's owner is told why. Writes are bounded by
+// what each file and all the files scripts wrote hold (ScriptFiles) and no seek goes past the end
+// of a file. What a script holds is capped, and so is what all scripts hold together; the JIT compiler is
 // off (its traces would run past the instruction count), and one call into scripts runs a bounded
 // count of instructions. The caller owns the state and closes it with `close`.
 #pragma once
@@ -99,9 +99,6 @@ public:
     // Loads a script file as a text chunk, as luaL_loadfilex does, but read through the scripts'
     // file rules: a refused, missing or non-regular file gives LUA_ERRFILE and "cannot open ...".
     static int loadFile(lua_State* L, const std::string& path);
-    // Takes `bytes` from what the state's script may still write in all; false, taking nothing,
-    // when that would pass ScriptFiles::kMaxWrittenBytes.
-    static bool takeWrite(lua_State* L, uint64_t bytes);
 
     // The host's reads (pushing the value) and writes (popping it) of a script's globals: raw, so a
     // metatable the script gives its globals runs no script code where an error would end the game.

@@ -156,12 +156,17 @@ void SpriteCallbacks::add(TavrinLua& host) {
         self.session().makes.record(ScriptMakes::Sprite, &self, *sprite, tag);
         return rt::Value();
     });
-    host.addCallback("makeGraphic", 4, [](TavrinLua&, rt::Args a) {
+    host.addCallback("makeGraphic", 4, [](TavrinLua& self, rt::Args a) {
         int32_t color = TavrinLua::colorFromString(text(a, 3));
-        // A graphic of the script's size counts in the pixels of mods' and scripts' images.
+        // A graphic of the script's size counts in the pixels of mods' and scripts' images. Past the
+        // bound the sprite keeps its graphic, a red line says why and the hook goes on.
         gfx::BitmapData::ModCharge charge("from makeGraphic");
-        if (rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false))
-            sprite->makeGraphic(integer(a, 1), integer(a, 2), color);
+        try {
+            if (rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false))
+                sprite->makeGraphic(integer(a, 1), integer(a, 2), color);
+        } catch (const rt::Exception& refusal) {
+            self.luaTrace(std::string("makeGraphic: ") + refusal.what(), true, false, kRed);
+        }
         return rt::Value();
     });
     host.addCallback("addAnimationByPrefix", 5, [](TavrinLua&, rt::Args a) {

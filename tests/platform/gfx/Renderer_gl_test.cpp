@@ -190,20 +190,20 @@ TEST_F(GLRender, BackendsTakingTurnsOnOneContextDrawWithTheirOwnArraysOnly) {
     EXPECT_EQ(enabledArrays(), std::vector<GLuint>{}) << "after the last one to draw is gone";
 }
 
-// Programs of texts no longer drawn are let go past the cache's size, the least recently used
-// first: a script building a shader from new text every frame no longer leaves a program per
-// frame. A shader whose program was let go compiles again and draws as before.
-TEST_F(GLRender, ProgramCacheLetsTheLeastRecentlyUsedGo) {
+// Past the cache's bound a new program is refused (the shader fails, saying why) and the programs
+// held are never let go while they are drawn with: none is compiled again each frame. Programs not
+// drawn with for kIdleFrames frames are let go, and a new shader compiles again.
+TEST_F(GLRender, ProgramsPastTheBoundAreRefusedAndOnlyIdleOnesLetGo) {
     constexpr size_t kKept = 4;
     GLBackend small(kKept);
     Renderer r(small);
     std::vector<rt::Ref<GraphicsShader>> shaders;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 6; ++i)
         shaders.push_back(
             rt::make<GraphicsShader>("#pragma header\nvoid main(void) {\n#pragma body\ngl_FragColor = vec4(" +
                                      std::to_string(i) + ".0 / 10.0, 0.0, 0.0, 1.0);\n}\n"));
     auto target = r.createTarget(8, 8);
-    // Draws shader `i` over the target and answers the red of the picture.
+    // Draws shader `i` over the target in a frame of its own and answers the red of the picture.
     auto redOf = [&](int i) {
         r.beginFrame(8, 8);
         r.pushTarget(*target, 0xFF000000u);
@@ -219,18 +219,37 @@ TEST_F(GLRender, ProgramCacheLetsTheLeastRecentlyUsedGo) {
         r.endFrame();
         return int((pixels->getPixel32(4, 4) >> 16) & 255);
     };
-    for (int i = 1; i < 10; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(redOf(i), i * 255 / 10, 2);
-        // The first shader is drawn all along: it stays.
-        EXPECT_NEAR(redOf(0), 0, 2);
-        EXPECT_LE(small.programCount(), kKept);
-    }
-    // Let go long ago, compiled again.
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(redOf(i), i * 255 / 10, 2) << i;
+    EXPECT_EQ(small.programCount(), kKept);
+    std::vector<void*> held;
+    for (int i = 0; i < 4; ++i) held.push_back(shaders[size_t(i)]->programSlot.program);
+
+    // The fifth is refused: nothing drawn, and the shader says why.
+    EXPECT_EQ(redOf(4), 0);
+    EXPECT_TRUE(shaders[4]->failed);
+    EXPECT_EQ(shaders[4]->failure, GLBackend::refusal(kKept));
+    EXPECT_EQ(shaders[4]->failure, "refused: the game holds at most 4 shader programs");
+    // The four drawn every frame keep their programs all along.
+    for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(redOf(i), i * 255 / 10, 2);
+            EXPECT_EQ(shaders[size_t(i)]->programSlot.program, held[size_t(i)]);
+            EXPECT_FALSE(shaders[size_t(i)]->failed);
+        }
+    EXPECT_EQ(small.programCount(), kKept);
+
+    // Only the first drawn for longer than the idle frames: the others are let go, and a new
+    // shader compiles and draws.
+    for (uint64_t frame = 0; frame <= GLBackend::kIdleFrames + 1; ++frame) EXPECT_NEAR(redOf(0), 0, 2);
+    // (The renderer's own may take a place once there is room.)
+    EXPECT_LE(small.programCount(), 2u);
+    EXPECT_NEAR(redOf(5), 127, 2);
+    EXPECT_FALSE(shaders[5]->failed);
+    // One let go compiles again when drawn.
     EXPECT_NEAR(redOf(2), 51, 2);
-    EXPECT_NEAR(redOf(9), 229, 2);
-    EXPECT_LE(small.programCount(), kKept);
     EXPECT_FALSE(shaders[2]->failed);
+    EXPECT_LE(small.programCount(), kKept);
 }
 
 TEST_F(GLRender, RotatedScrollRectClipsThroughTheStencil) {

@@ -332,12 +332,12 @@ TEST_F(ModImagesBoundTest, ImagesPastWhatModsMayHoldAreRefusedOnEveryRoute) {
          "Image mods/images/cached.png" + refused},
         {"a graphic a script makes",
          [&] { return lua("makeLuaSprite('g', '', 0, 0) makeGraphic('g', 400, 400, 'FFFFFF') return 'made'"); },
-         "error: [string \"case\"]:1: CALLBACK ERROR! Image from makeGraphic" + refused, ""},
+         "made", "makeGraphic: Image from makeGraphic" + refused},
         {"a graphic a script makes the old way",
          [&] {
              return lua("makeLuaSprite('o', '', 0, 0) luaSpriteMakeGraphic('o', 400, 400, 'FFFFFF') return 'made'");
          },
-         "error: [string \"case\"]:1: CALLBACK ERROR! Image from luaSpriteMakeGraphic" + refused, ""},
+         "made", "luaSpriteMakeGraphic: Image from luaSpriteMakeGraphic" + refused},
         {"a bitmap an expression script makes",
          [&] {
              return lua(

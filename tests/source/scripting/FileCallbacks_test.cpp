@@ -18,7 +18,7 @@ TEST_F(FileCallbacksTest, SaveSlotsKeepDataByName) {
         setDataFromSave('slot', 'score', 99)
         unsetWithDefault = getDataFromSave('slot', 'never', 'fallback')
         flushSaveData('slot')
-        flushSaveData('unbound')
+        unboundFlush = flushSaveData('unbound')
         after = getDataFromSave('slot', 'score')
     )");
     EXPECT_EQ(global(*script, "before").toString(), "fallback");
@@ -27,6 +27,7 @@ TEST_F(FileCallbacksTest, SaveSlotsKeepDataByName) {
     EXPECT_TRUE(shown("getDataFromSave: Save file not initialized: slot"));
     EXPECT_TRUE(shown("initSaveData: Save file already initialized: slot"));
     EXPECT_TRUE(shown("flushSaveData: Save file not initialized: unbound"));
+    EXPECT_EQ(global(*script, "unboundFlush"), rt::Value(false));
 
     // A new session (the next song) binds the same slot again and reads what was flushed.
     session->end();

@@ -5,8 +5,11 @@
 // functions still answer as the interpreter's own library does.
 #include <gtest/gtest.h>
 
+#include <alloca.h>
+
 #include <cstring>
 #include <string>
+#include <utility>
 
 extern "C" {
 #include <lauxlib.h>
@@ -33,8 +36,9 @@ struct Route {
 
 // Every way found for C to call back into a script recursively.
 const Route kRoutes[] = {
-    {"gsub with a function", "local function f(c) return (string.gsub(c, '.', f)) end "
-                             "return pcall(string.gsub, 'a', '.', f)"},
+    {"gsub with a function",
+     "local function f(c) return (string.gsub(c, '.', f)) end "
+     "return pcall(string.gsub, 'a', '.', f)"},
     {"gsub as a method", "local function f(c) return (c:gsub('.', f)) end return pcall(f, 'a')"},
     {"gsub with a table whose __index calls gsub",
      "local t t = setmetatable({}, {__index = function(_, k) return (string.gsub(k, '.', t)) end}) "
@@ -50,8 +54,7 @@ const Route kRoutes[] = {
      "return coroutine.wrap(function() return k:find('.') and t[k] end)() end}) "
      "return pcall(function() return t.x end)"},
     {"coroutine.wrap", "local function f() return coroutine.wrap(f)() end return pcall(f)"},
-    {"coroutine.wrap with arguments",
-     "local function f(n) return coroutine.wrap(f)(n + 1) end return pcall(f, 0)"},
+    {"coroutine.wrap with arguments", "local function f(n) return coroutine.wrap(f)(n + 1) end return pcall(f, 0)"},
     {"coroutine.resume",
      "local function f() local ok, e = coroutine.resume(coroutine.create(f)) error(e, 0) end return pcall(f)"},
     {"coroutine.resume as a loop's generator",
@@ -101,15 +104,13 @@ const Route kRoutes[] = {
     {"table.foreach", "local function f() table.foreach({1}, f) end return pcall(f)"},
     {"table.foreachi resuming coroutines",
      "local function f() table.foreachi({1}, function() coroutine.wrap(f)() end) end return pcall(f)"},
-    {"load's reader",
-     "local function r() local f, e = load(r) if not f then error(e, 0) end end return load(r)"},
+    {"load's reader", "local function r() local f, e = load(r) if not f then error(e, 0) end end return load(r)"},
     {"load's reader deep inside a chunk",
      "local function make() local n = 0 return function() n = n + 1 if n <= 150 then return '(' end "
      "local f, e = load(make()) if not f then error(e, 0) end end end return load(make())"},
     {"print through __tostring",
      "local x x = setmetatable({}, {__tostring = function() print(x) return '' end}) return pcall(print, x)"},
-    {"print through the script's own tostring",
-     "tostring = function(v) print(v) return '' end return pcall(print, 1)"},
+    {"print through the script's own tostring", "tostring = function(v) print(v) return '' end return pcall(print, 1)"},
     {"string.format's %s through __tostring",
      "local x x = setmetatable({}, {__tostring = function() return string.format('%s', x) end}) "
      "return pcall(string.format, '%s', x)"},
@@ -151,6 +152,111 @@ TEST_F(LuaCStackTest, EveryRecursionThroughCEndsInACaughtStackOverflow) {
         script->call("again", rt::make<rt::Array>());
         EXPECT_EQ(global(*script, "nested").toString(), "a20");
         script->stop();
+    }
+}
+
+namespace {
+
+// Test functions that call their first argument (with itself) from C, one level of the depth each:
+// one with a thin frame, so the depth bound comes first, one that takes 16 KiB of the C stack a
+// level, so the stack bound does.
+int nestThin(lua_State* L) {
+    LuaSandbox::Nested nested(L);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+constexpr size_t kThickFrame = size_t(16) << 10;
+
+int nestThick(lua_State* L) {
+    void* pad = alloca(kThickFrame);
+    std::memset(pad, 0, kThickFrame);
+    asm volatile("" : : "r"(pad) : "memory");
+    LuaSandbox::Nested nested(L);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+// The levels held where a script's callback runs.
+int callDepthHere(lua_State* L) {
+    lua_pushinteger(L, LuaSandbox::callDepth());
+    return 1;
+}
+
+void giveNestingFunctions(TavrinLua& script) {
+    for (auto [name, function] : {std::pair<const char*, lua_CFunction>{"nestThin", nestThin},
+                                  {"nestThick", nestThick},
+                                  {"callDepthHere", callDepthHere}}) {
+        lua_pushcfunction(script.lua, function);
+        LuaSandbox::setGlobal(script.lua, name);
+    }
+}
+
+}  // namespace
+
+// Each bound stops the nesting where it says: thin levels at exactly kMaxCallDepth (200), thick
+// ones once they have taken kMaxCallStackBytes (1 MiB) of the C stack, well before 200.
+TEST_F(LuaCStackTest, NestingStopsAtTheDepthBoundOrTheStackBoundWhicheverComesFirst) {
+    ASSERT_EQ(LuaSandbox::kMaxCallDepth, 200);
+    ASSERT_EQ(LuaSandbox::kMaxCallStackBytes, size_t(1) << 20);
+    auto script = load("nest",
+                       "function onCreate() luaDebugMode = true end\n"
+                       "function nest(how) levels = 0 local function f(self) levels = levels + 1 "
+                       "_G[how](self) end ok, message = pcall(_G[how], f) end\n");
+    giveNestingFunctions(*script);
+    struct Case {
+        const char* how;
+        int atLeast, atMost;  // the levels reached
+    } cases[] = {
+        {"nestThin", 200, 200},
+        // 1 MiB in frames of a little more than 16 KiB: fewer than 64 levels.
+        {"nestThick", 32, int((size_t(1) << 20) / kThickFrame)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        script->call("nest", rt::newArray({rt::Value(std::string(c.how))}));
+        EXPECT_EQ(global(*script, "ok"), rt::Value(false));
+        EXPECT_NE(global(*script, "message").toString().find("stack overflow"), std::string::npos)
+            << global(*script, "message").toString();
+        EXPECT_GE(global(*script, "levels").asInt(), c.atLeast);
+        EXPECT_LE(global(*script, "levels").asInt(), c.atMost);
+        EXPECT_EQ(LuaSandbox::callDepth(), 0);
+    }
+}
+
+// Every library function that calls back into scripts from C holds a level while it does.
+TEST_F(LuaCStackTest, EachFunctionThatCallsBackHoldsALevelOfTheDepth) {
+    auto script = load("levels",
+                       "function onCreate() luaDebugMode = true end\n"
+                       "function look(code) seen = nil assert(loadstring(code))() end\n");
+    giveNestingFunctions(*script);
+    struct Case {
+        const char* what;
+        const char* code;  // sets `seen` from inside the callback
+        int depth;
+    } cases[] = {
+        {"table.sort's comparator", "table.sort({2, 1}, function() seen = callDepthHere() return false end)", 1},
+        {"table.sort inside table.sort",
+         "table.sort({2, 1}, function() table.sort({2, 1}, function() seen = callDepthHere() return false end) "
+         "return false end)",
+         2},
+        {"table.sort's __lt",
+         "local mt = {__lt = function() seen = callDepthHere() return false end} "
+         "table.sort({setmetatable({}, mt), setmetatable({}, mt)})",
+         1},
+        {"string.gsub's function", "string.gsub('a', '.', function() seen = callDepthHere() end)", 1},
+        {"table.foreach", "table.foreach({1}, function() seen = callDepthHere() end)", 1},
+        {"coroutine.wrap", "coroutine.wrap(function() seen = callDepthHere() end)()", 1},
+        {"a plain Lua call", "(function() seen = callDepthHere() end)()", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script->call("look", rt::newArray({rt::Value(std::string(c.code))}));
+        EXPECT_EQ(global(*script, "seen"), rt::Value(c.depth));
     }
 }
 

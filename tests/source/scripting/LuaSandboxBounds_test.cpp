@@ -24,8 +24,9 @@ namespace {
 
 using LuaSandboxBoundsTest = LuaScriptTest;
 
-// Fills the script with `mib` pieces of 1 MiB (or until it may hold no more), then frees the last
-// `room` of them: `filled` tells how many it kept.
+// Fills the script with `mib` pieces of 1 MiB (or until it may hold no more), then drops the last
+// `room` of them: `filled` tells how many it kept. It never collects garbage itself: what it drops
+// must not keep the script out of memory.
 const char* kFill = R"(
     function fill(mib, room)
         hold = hold or {}
@@ -34,7 +35,6 @@ const char* kFill = R"(
             for i = 1, mib do hold[start + i] = ('x'):rep(2^20 - 64) .. i end
         end)
         for i = 1, room or 0 do hold[#hold] = nil end
-        collectgarbage()
         filled = #hold - start
     end
 )";
@@ -152,6 +152,50 @@ TEST_F(LuaSandboxBoundsTest, WhatTheHostBuildsAndTheScriptsScriptsStartCountAgai
     first->stop();
     third.call("fill", rt::newArray({rt::Value(100)}));
     EXPECT_EQ(global(third, "filled").asInt(), 100) << third_before;
+}
+
+TEST_F(LuaSandboxBoundsTest, OnlyWhatAScriptStillHoldsCountsAgainstItsCap) {
+    // A script that dropped what it held (after the cap refused it, or before) may fill again, in the
+    // same call or a later one, and the game's arguments reach it: the garbage is collected first.
+    struct Case {
+        const char* what;
+        std::vector<std::string> calls;  // each run as one call from the game
+        const char* expect;              // run at the end: must answer true
+    };
+    const Case cases[] = {
+        {"filled again in the same call", {"fill(1000) hold = nil fill(200)"}, "filled == 200"},
+        {"filled again in a later call", {"fill(1000)", "hold = nil", "fill(200)"}, "filled == 200"},
+        {"after dropping its fill of half the cap", {"fill(128)", "hold = nil", "fill(200)"}, "filled == 200"},
+        {"many times over", {"for i = 1, 4 do fill(1000) hold = nil end fill(200)"}, "filled == 200"},
+        {"a loop of big texts, none kept",
+         {"for i = 1, 200 do local t = ('y'):rep(2^23) .. i end fill(200)"},
+         "filled == 200"},
+        {"a big argument from the game after the script dropped its fill",
+         {"fill(1000)", "hold = nil", "keep"},
+         "#kept == 64 * 2^20"},
+        {"a callback's big result right after the script dropped its fill",
+         {"fill(1000) hold = nil text = getTextFromFile('data/big.txt')"},
+         "#text == 8 * 2^20"},
+    };
+    writeFile("mods/data/big.txt", std::string(8 * kMiB, 'b'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto script = load("dropper", std::string(kFill) + R"(
+            function step(code) assert(loadstring(code))() end
+            function keep(v) kept = v end
+        )");
+        for (const std::string& call : c.calls) {
+            if (call == "keep")
+                script->call("keep", rt::newArray({rt::Value(std::string(64 * kMiB, 'k'))}));
+            else
+                script->call("step", rt::newArray({rt::Value(call)}));
+        }
+        script->call("step", rt::newArray({rt::Value(std::string("answer = ") + c.expect)}));
+        EXPECT_EQ(global(*script, "answer"), rt::Value(true))
+            << global(*script, "filled").toString() << " " << global(*script, "fillError").toString();
+        EXPECT_LE(LuaSandbox::memoryUsed(script->lua), LuaSandbox::kMemoryLimit);
+        script->stop();
+    }
 }
 
 TEST_F(LuaSandboxBoundsTest, AScriptCallThatRunsOnAndOnEndsWithAScriptErrorAndTheGameGoesOn) {

@@ -12,6 +12,7 @@
 
 #include "platform/assets/Assets.h"
 #include "runtime/Files.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/ScriptFiles.h"
 #include "source/startup/ManifestResources.h"
 #include "tests/source/PlayState_support.h"
@@ -201,8 +202,14 @@ TEST_F(ScriptFileEscapeTest, HardLinksInModsAreReadByNoRoute) {
     // The game's own loading of a script refuses it the same way.
     rt::Ref<game::TavrinLua> loaded = session->addScript("mods/hard.lua");
     EXPECT_TRUE(!loaded || !loaded->lua);
-    EXPECT_TRUE(shown("io.open: 'mods/hard.txt' refused: scripts read only under mods/ and assets/"));
-    EXPECT_TRUE(shown("lua script: 'mods/hard.lua' refused: scripts read only under mods/ and assets/"));
+    // The red line says why: the file lies in mods/, but it has a second name.
+    for (const char* line : {"io.open: 'mods/hard.txt'", "io.lines: 'mods/hard.txt'", "dofile: 'mods/hard.lua'",
+                             "getTextFromFile: 'hard.txt'", "lua script: 'mods/hard.lua'"}) {
+        EXPECT_TRUE(
+            shown(std::string(line) + " refused: the file has a second hard link, which may lie anywhere on the disk"))
+            << line;
+        EXPECT_FALSE(shown(std::string(line) + " refused: scripts read only under mods/ and assets/")) << line;
+    }
     for (const std::string& line : state->debugLines) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
     fs::remove("assets/data/twin.txt");
     expectNothingEscaped();
@@ -290,20 +297,20 @@ TEST_F(ScriptFileEscapeTest, ClassesReachedByNameOpenFilesOnlyInsideTheFolders) 
     expectNothingEscaped();
 }
 
-// One script writes at most 64 MiB to a file it opened and 256 MiB in all, on every route that
-// writes (a file's write, io.write to io.output, saveFile), and never seeks past the end of a file:
-// past a bound the write fails as Lua's writes do (nil and the message) and a red line says why.
-TEST_F(ScriptFileEscapeTest, WritesAreBoundedPerFileAndInAllAndNoSeekPassesTheEnd) {
+// What scripts' writes make the mods' folder hold is bounded, by file sizes after each write: one
+// file at most 64 MiB, all the files scripts wrote 256 MiB, on every route that writes (a file's
+// write, io.write to io.output, saveFile); a file rewritten again and again counts once, a deleted
+// one no more, and no seek passes the end of a file. Past a bound the write fails as Lua's writes
+// do (nil and the message) and a red line says why.
+TEST_F(ScriptFileEscapeTest, WhatScriptsFilesHoldIsBoundedPerFileAndInAllAndNoSeekPassesTheEnd) {
     ASSERT_EQ(game::ScriptFiles::kMaxFileBytes, uint64_t(64) << 20);
-    ASSERT_EQ(game::ScriptFiles::kMaxWrittenBytes, uint64_t(256) << 20);
+    ASSERT_EQ(game::ScriptFiles::kMaxHeldBytes, uint64_t(256) << 20);
     struct Step {
         const char* what;
         const char* lua;     // gives the value compared, as text
         const char* result;  // what it must give
     };
-    // One script runs the steps in order: the total carries from step to step (64 MiB and a byte,
-    // 128 MiB and a byte, 192 MiB and a byte, then up to 256 MiB less a byte, then the last byte).
-    // Each full file is deleted once done with, so the disk holds at most two at a time.
+    // One script runs the steps in order; the files it keeps carry the total from step to step.
     const Step steps[] = {
         {"file:write up to the bound",
          "f = io.open('mods/one.bin', 'w') for i = 1, 64 do assert(f:write(mib)) end"
@@ -314,10 +321,7 @@ TEST_F(ScriptFileEscapeTest, WritesAreBoundedPerFileAndInAllAndNoSeekPassesTheEn
         {"file:seek set past the end", "return select(2, f:seek('set', 67108865))", "Invalid argument"},
         {"file:seek cur past the end", "f:seek('set', 10) return select(2, f:seek('cur', 67108864))",
          "Invalid argument"},
-        {"file:seek back and overwrite",
-         "f:seek('set', 0) local ok = f:write('z') ~= nil f:close()"
-         " deleteFile('one.bin') return ok",
-         "true"},
+        {"file:seek back and overwrite", "f:seek('set', 0) local ok = f:write(mib) ~= nil f:close() return ok", "true"},
         {"io.write up to the bound",
          "io.output('mods/two.bin') for i = 1, 64 do assert(io.write(mib)) end"
          " return io.output():seek('end')",
@@ -325,41 +329,85 @@ TEST_F(ScriptFileEscapeTest, WritesAreBoundedPerFileAndInAllAndNoSeekPassesTheEn
         {"io.write past the bound", "return select(2, io.write('y'))", "File too large"},
         {"io.write on", "io.output():close() io.output(io.stdout) return fileSize('two.bin')", "67108864"},
         {"saveFile past the bound", "big = ('x'):rep(67108865) return saveFile('three.bin', big)", "false"},
-        {"saveFile up to the bound",
-         "deleteFile('two.bin') big = nil collectgarbage() big = ('x'):rep(67108864) return saveFile('three.bin', big)",
-         "true"},
+        {"saveFile up to the bound", "big = nil big = ('x'):rep(67108864) return saveFile('three.bin', big)", "true"},
+        {"saveFile again over the same file", "return saveFile('three.bin', big)", "true"},
         {"the rest of the total",
-         "big = nil deleteFile('three.bin') f = io.open('mods/four.bin', 'w')"
-         " for i = 1, 63 do assert(f:write(mib)) end return f:write(mib:sub(3)) ~= nil",
+         "big = nil f = io.open('mods/four.bin', 'w')"
+         " for i = 1, 63 do assert(f:write(mib)) end return f:write(mib:sub(2)) ~= nil",
          "true"},
-        {"file:write past the total", "return select(2, f:write('yy'))", "File too large"},
+        {"file:write past the total", "return select(2, io.open('mods/seven.bin', 'w'):write('yy'))", "File too large"},
         {"the last byte", "return f:write('y') ~= nil", "true"},
-        {"saveFile past the total", "f:close() deleteFile('four.bin') return saveFile('five.txt', 'x')", "false"},
+        {"saveFile past the total", "f:close() return saveFile('five.txt', 'x')", "false"},
+        {"io.open for writing past the total", "return select(2, io.open('mods/five.txt', 'w'):write('x'))",
+         "File too large"},
+        {"a file truncated holds nothing",
+         "io.open('mods/four.bin', 'w'):close() return saveFile('five.txt', ('x'):rep(1048576))", "true"},
+        {"a file deleted holds nothing",
+         "deleteFile('one.bin') deleteFile('two.bin') deleteFile('three.bin') deleteFile('four.bin')"
+         " return saveFile('five.txt', ('x'):rep(67108864))",
+         "true"},
         {"io.open still opens", "return io.open('mods/six.txt', 'w') ~= nil", "true"},
     };
-    std::string code =
-        "mib = ('x'):rep(1048576)\n"
-        "function fileSize(name) local g = io.open('mods/' .. name) local n = g:seek('end') g:close() return n end\n"
-        "results = {}\n";
-    for (const Step& s : steps)
-        code += "results[#results + 1] = tostring((function() " + std::string(s.lua) + " end)())\n";
-    code += "mib = nil f = nil collectgarbage()";
-    auto script = run(code, "bounds");
-    rt::Value results = global(*script, "results");
-    ASSERT_NE(results.array(), nullptr) << "the script stopped early";
-    ASSERT_EQ(results.array()->length(), int32_t(std::size(steps)));
-    for (int32_t i = 0; i < int32_t(std::size(steps)); ++i)
-        EXPECT_EQ(results.array()->get(i).toString(), steps[i].result) << steps[i].what;
+    // Each step is a call of its own from the game, as a mod's hooks would run them.
+    auto script = load("bounds",
+                       "function onCreate() luaDebugMode = true end\n"
+                       "mib = ('x'):rep(1048576)\n"
+                       "function fileSize(name) local g = io.open('mods/' .. name) local n = g:seek('end') g:close()"
+                       " return n end\n"
+                       "function step(code) result = tostring((assert(loadstring(code))())) end\n");
+    for (const Step& s : steps) {
+        script->call("step", rt::newArray({rt::Value(std::string(s.lua))}));
+        EXPECT_EQ(global(*script, "result").toString(), s.result) << s.what;
+    }
+    script->call("step", rt::newArray({rt::Value(std::string("mib = nil f = nil collectgarbage()"))}));
     const char* lines[] = {
-        "file:write: refused: a script writes at most 64 MiB to one file",
+        "file:write: refused: a file a script writes holds at most 64 MiB",
         "file:seek: refused: a script cannot seek past the end of a file",
-        "io.write: refused: a script writes at most 64 MiB to one file",
-        "saveFile: Error trying to save three.bin: refused: a script writes at most 64 MiB to one file",
-        "file:write: refused: a script writes at most 256 MiB in all",
-        "saveFile: Error trying to save five.txt: refused: a script writes at most 256 MiB in all",
+        "io.write: refused: a file a script writes holds at most 64 MiB",
+        "saveFile: Error trying to save three.bin: refused: a file a script writes holds at most 64 MiB",
+        "file:write: refused: the files scripts write hold at most 256 MiB in all (4096 files)",
+        "saveFile: Error trying to save five.txt: refused: the files scripts write hold at most 256 MiB in all",
     };
     for (const char* line : lines) EXPECT_TRUE(shown(line)) << line;
-    EXPECT_EQ(escapeFilesUnder("mods"),
-              (std::set<std::string>{"climb", "dangling", "inside.txt", "intoassets", "middle", "scripts",
-                                     "scripts/bounds.lua", "six.txt", "sounds", "sounds/ok.ogg", "toassets"}));
+    EXPECT_EQ(
+        escapeFilesUnder("mods"),
+        (std::set<std::string>{"climb", "dangling", "five.txt", "inside.txt", "intoassets", "middle", "scripts",
+                               "scripts/bounds.lua", "seven.bin", "six.txt", "sounds", "sounds/ok.ogg", "toassets"}));
+
+    // A replay recorder rewrites its 1.3 MB log every beat of a long song, by io.open and by
+    // saveFile: far more than the bound is written over time, and every beat's write goes through.
+    auto recorder =
+        run("log = ('r'):rep(1300000) written = 0\n"
+            "function onBeat(beat) local g = io.open('mods/replay.log', 'w')"
+            " if g:write(log, beat) then written = written + 1 end g:close()"
+            " if saveFile('replay2.log', log .. beat) then written = written + 1 end end",
+            "recorder");
+    // The script clock moves a little in each call and half a second between beats, as in a song.
+    int64_t clock = 0;
+    game::LuaSandbox::Clock previousClock = game::LuaSandbox::setClock([&clock] { return clock += 1000; });
+    for (int beat = 1; beat <= 600; ++beat) {
+        recorder->call("onBeat", rt::newArray({rt::Value(beat)}));
+        clock += 500'000'000;
+    }
+    EXPECT_EQ(global(*recorder, "written").asInt(), 1200);
+
+    // Each file counts: past kMaxHeldFiles no new one takes a byte.
+    auto many =
+        run("made = 0 function make(from) for i = from, from + 499 do"
+            " local g = io.open('mods/m' .. i, 'w') local ok = g:write('x') g:close()"
+            " if not ok then return end made = i end end\n"
+            "function clear(from) for i = from, math.min(from + 499, made) do deleteFile('m' .. i) end end",
+            "many");
+    for (int from = 1; from <= 5000; from += 500) {
+        many->call("make", rt::newArray({rt::Value(from)}));
+        clock += 500'000'000;
+    }
+    for (int from = 1; from <= 5000; from += 500) {
+        many->call("clear", rt::newArray({rt::Value(from)}));
+        clock += 500'000'000;
+    }
+    game::LuaSandbox::setClock(previousClock);
+    EXPECT_GT(global(*many, "made").asInt(), 4000);
+    EXPECT_LT(global(*many, "made").asInt(), int(game::ScriptFiles::kMaxHeldFiles));
+    EXPECT_TRUE(shown("refused: the files scripts write hold at most 256 MiB in all (4096 files)"));
 }

@@ -115,4 +115,64 @@ TEST_F(ShaderCallbacksGL, AShaderThatDoesNotCompileIsARedLineForTheScriptThatAsk
     }
 }
 
+// Past the bound of compiled programs a new one is refused: that shader's script hears why and the
+// sprite draws with the default shader, while the programs already held keep drawing, none of them
+// compiled again. A song with 200 mods' shaders at the real bound plays with none refused.
+TEST_F(ShaderCallbacksGL, ProgramsPastTheBoundAreRefusedWithARedLineAndTheOthersDrawOn) {
+    struct Case {
+        const char* what;
+        size_t maxPrograms;  // 0: the real bound
+        int shaders;
+        int refused;  // past what the game itself holds (0 at the real bound)
+    };
+    const Case cases[] = {
+        {"a small bound", 24, 0, 3},
+        {"200 shaders at the real bound", 0, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer.reset();
+        backend = std::make_unique<gfx::GLBackend>(c.maxPrograms ? c.maxPrograms : gfx::GLBackend::kMaxPrograms);
+        renderer = std::make_unique<gfx::Renderer>(*backend);
+        start();
+        lua("luaDebugMode = true");
+        draw();
+        // What the game draws with itself, then as many of the script's as fit and `refused` more.
+        const size_t own = backend->programCount();
+        const int shaders = c.shaders ? c.shaders : int(c.maxPrograms - own) + c.refused;
+        for (int i = 1; i <= shaders; ++i)
+            writeFile("mods/shaders/p" + std::to_string(i) + ".frag",
+                      "#pragma header\nvoid main(void) {\n#pragma body\ngl_FragColor = vec4(" + std::to_string(i) +
+                          ".0 / 1000.0, 0.0, 0.0, 1.0);\n}\n");
+        lines();
+        EXPECT_EQ(lua("for i = 1, " + std::to_string(shaders) +
+                      " do local t = 'p' .. i makeLuaSprite(t, '', i, 0) makeGraphic(t, 4, 4, 'FFFFFF') "
+                      "addLuaSprite(t, true) setSpriteShader(t, t) end return 'made'"),
+                  "made");
+        draw();
+        draw();
+        frames(1);
+        const std::string shown = lines();
+        int refusedLines = 0;
+        for (size_t at = shown.find("refused: the game holds at most"); at != std::string::npos;
+             at = shown.find("refused: the game holds at most", at + 1))
+            ++refusedLines;
+        EXPECT_EQ(refusedLines, c.refused) << shown;
+        if (c.refused) {
+            EXPECT_NE(shown.find("draws with the default shader: refused: the game holds at most " +
+                                 std::to_string(c.maxPrograms) + " shader programs"),
+                      std::string::npos)
+                << shown;
+        }
+        EXPECT_LE(backend->programCount(), c.maxPrograms ? c.maxPrograms : gfx::GLBackend::kMaxPrograms);
+        // Later frames draw on: nothing more is said and no program is made again.
+        const size_t held = backend->programCount();
+        for (int frame = 0; frame < 3; ++frame) draw();
+        frames(1);
+        EXPECT_EQ(lines(), "");
+        EXPECT_EQ(backend->programCount(), held);
+        stop();
+    }
+}
+
 }  // namespace
