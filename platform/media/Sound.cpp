@@ -1,11 +1,13 @@
 #include "platform/media/Sound.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/media/AudioInternal.h"
 #include "platform/media/SoundChannel.h"
 #include "runtime/Bind.h"
 #include "runtime/Files.h"
+#include "runtime/Trace.h"
 
 namespace media {
 
@@ -61,8 +63,14 @@ void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode, std::string
         return;
     }
     // Decoded whole (also a stream whose length the headers do not give), never past the length
-    // the headers give: a sound whose header says it is short stays short.
-    pcm_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes, pcmCharge_));
+    // the headers give: a sound whose header says it is short stays short. Without a length (no
+    // encoder writes such a file) there is nothing to stream against, so beyond Decode such a sound
+    // may hold no more than kStreamAboveSeconds of samples: the menu music or a song's file must
+    // not hold the screen while megabytes of made-up samples come out.
+    int64_t maxBytes = VorbisDecoder::kMaxDecodeBytes;
+    if (mode != SoundLoad::Decode && frames_ <= 0)
+        maxBytes = std::min(maxBytes, int64_t(kStreamAboveSeconds * rate_) * channels_ * 2);
+    pcm_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes, pcmCharge_, "Decoded sound", maxBytes));
     frames_ = pcm_->frames();
 }
 
@@ -75,6 +83,7 @@ const PcmData* Sound::decoded() {
             decodedCharge_.clear();
             decodeFailed_ = true;
             decodeError_ = "Could not decode sound \"" + name_ + "\" whole: " + e.what();
+            RT_TRACE(decodeError_);  // once: the failure is remembered
         }
     }
     return decoded_.get();

@@ -202,7 +202,7 @@ PcmData VorbisDecoder::decodeAll(std::shared_ptr<const Bytes> bytes, rt::ModMemo
     const int64_t maxFrames = std::max<int64_t>(1, maxBytes / frameBytes);
     auto tooLong = [&] {
         rt::throwError("Sound is too long to decode whole (more than " + rt::ModMemory::describe(maxBytes) +
-                       " of samples); stream it");
+                       " of samples)");
     };
     // The granule total only ever shortens the decode: data past it is not read, and a total that
     // claims more than the data holds is never asked for up front (the buffer grows with the output).

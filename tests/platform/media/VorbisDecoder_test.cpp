@@ -136,6 +136,26 @@ TEST(VorbisDecoder, WholeDecodingStopsAtTheOutputBoundAndTheAccount) {
         EXPECT_EQ(ModMemory::used(), before);
     }
 
+    // No length and longer than a sound decoded whole by choice: as a song or the menu music it is
+    // refused, naming the file, after 20 s of samples; asked to decode whole, it does.
+    {
+        const std::string noLength = writeHostileOgg(
+            "media_no_length.ogg", media_test::lyingOgg(media_test::makeOgg(25, 8000, 1), std::nullopt, 0));
+        const int64_t before = ModMemory::used();
+        for (SoundLoad mode : {SoundLoad::Auto, SoundLoad::Stream}) {
+            try {
+                Sound::fromFile(noLength, mode);
+                ADD_FAILURE() << "loaded";
+            } catch (const rt::Exception& e) {
+                EXPECT_NE(std::string(e.what()).find("too long to decode whole"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(noLength), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(ModMemory::used(), before);
+        }
+        EXPECT_NEAR(double(Sound::fromFile(noLength, SoundLoad::Decode)->frames()), 25 * 8000, 1024);
+        std::remove(noLength.c_str());
+    }
+
     // A full account refuses the sound, naming its file, for every way a sound is decoded.
     const std::string path = writeHostileOgg("media_account.ogg", base);
     for (SoundLoad mode : {SoundLoad::Auto, SoundLoad::Decode}) {
