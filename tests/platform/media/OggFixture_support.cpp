@@ -23,7 +23,7 @@ std::vector<uint8_t> makeOgg(double seconds, int rate, int channels, double freq
     return media::encodeVorbis(pcm, 0.1f);
 }
 
-std::vector<uint8_t> lyingOgg(std::vector<uint8_t> ogg, std::optional<int> rate, double granuleScale) {
+std::vector<uint8_t> lyingOgg(std::vector<uint8_t> ogg, std::optional<int> rate, double granuleScale, bool endMark) {
     for (size_t at = 0, page = 0; at + 27 <= ogg.size(); ++page) {
         uint8_t* head = ogg.data() + at;
         const size_t segments = head[26];
@@ -42,6 +42,7 @@ std::vector<uint8_t> lyingOgg(std::vector<uint8_t> ogg, std::optional<int> rate,
             granule = int64_t(std::llround(double(granule) * granuleScale));
             std::memcpy(head + 6, &granule, 8);
         }
+        if (!endMark) head[5] &= uint8_t(~0x04);
         std::memset(head + 22, 0, 4);
         ogg_page p{head, long(headLength), data, long(body)};
         ogg_page_checksum_set(&p);

@@ -56,6 +56,8 @@ TEST(VorbisDecoder, HostileHeadersAreRefusedOrHoldOnlyWhatTheDataGives) {
         // says is short stays short: the decode stops at its length.
         {"384 kHz and a length a hundredth of the data", media_test::lyingOgg(base, 384000, 0.01), SoundLoad::Auto,
          nullptr, kClaimed, 384000, false},
+        {"384 kHz, a length a hundredth of the data and no end mark", media_test::lyingOgg(base, 384000, 0.01, false),
+         SoundLoad::Auto, nullptr, kClaimed, 384000, false},
         {"a length a hundredth of the data, decoded whole", media_test::lyingOgg(base, std::nullopt, 0.01),
          SoundLoad::Decode, nullptr, kClaimed, 8000, false},
         // No length at all: decoded whole, as much as the data gives (bounded on the output).
