@@ -35,11 +35,16 @@ std::shared_ptr<const media::Bytes> threeMinutes() {
 
 void BM_DecodeVorbisDecoder(benchmark::State& state) {
     auto bytes = threeMinutes();
+    int64_t held = 0;
     for (auto _ : state) {
-        auto pcm = media::VorbisDecoder::decodeAll(bytes);
+        rt::ModMemory::Hold charge;
+        auto pcm = media::VorbisDecoder::decodeAll(bytes, charge);
         benchmark::DoNotOptimize(pcm.samples.data());
+        held = charge.bytes();
     }
     state.counters["seconds_of_audio"] = 180;
+    // What the decoded song holds in the account of mods' memory (3 minutes of 44.1 kHz stereo).
+    state.counters["held_MiB"] = double(held) / (1 << 20);
 }
 
 // The bare library: ov_open_callbacks over memory and ov_read into one growing buffer.

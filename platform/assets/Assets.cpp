@@ -342,7 +342,7 @@ rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::Soun
     return readWatched(name, [&] {
         auto bytes = std::make_shared<const Bytes>(looseBytes(name, "Could not load sound "));
         try {
-            return media::Sound::fromBytes(bytes, mode);
+            return media::Sound::fromBytes(bytes, mode, name);
         } catch (const rt::Exception& e) {
             rt::throwError("Could not load sound \"" + name + "\": " + e.what());
         }

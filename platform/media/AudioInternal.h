@@ -32,7 +32,8 @@ struct SoundChannel::Stream {
     std::deque<StreamChunk> queued;
     int64_t baseFrame = 0;  // frame at the start of the oldest queued buffer
     int64_t nextFrame = 0;  // frame of the next data to decode
-    bool ended = false;     // the decoder has nothing more
+    int64_t endFrame = 0;   // the sound's length: a stream ends there even when the data goes on
+    bool ended = false;     // the decoder has nothing more (or the end is reached)
     int channels = 0;
     int rate = 0;
 };

@@ -36,8 +36,11 @@ void refillStream(SoundChannel::Stream& s) {
     }
     const size_t chunkFrames = size_t(s.rate) * AudioSystem::kStreamBufferMs / 1000;
     while (!s.ended && !s.idle.empty()) {
-        StreamChunk chunk{s.nextFrame, std::vector<int16_t>(chunkFrames * size_t(s.channels))};
-        size_t got = s.decoder->read(chunk.samples.data(), chunkFrames);
+        // A header that gives a shorter length than the data holds ends the sound at that length,
+        // as the position and the completion already do.
+        const size_t want = size_t(std::clamp<int64_t>(s.endFrame - s.nextFrame, 0, int64_t(chunkFrames)));
+        StreamChunk chunk{s.nextFrame, std::vector<int16_t>(want * size_t(s.channels))};
+        size_t got = want ? s.decoder->read(chunk.samples.data(), want) : 0;
         if (got < chunkFrames) s.ended = true;
         if (got == 0) break;
         chunk.samples.resize(got * size_t(s.channels));

@@ -1,11 +1,13 @@
 #include "platform/media/Sound.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/media/AudioInternal.h"
 #include "platform/media/SoundChannel.h"
 #include "runtime/Bind.h"
 #include "runtime/Files.h"
+#include "runtime/Trace.h"
 
 namespace media {
 
@@ -27,20 +29,21 @@ rt::Ref<Sound> Sound::fromFile(const std::string& path, SoundLoad mode) {
     if (bytes->empty() || bytes->size() > kMaxFileBytes) fail("bad file size");
     rt::Ref<Sound> s(new Sound());
     try {
-        s->init(std::move(bytes), mode);
+        s->init(std::move(bytes), mode, path);
     } catch (const rt::Exception& e) {
         rt::throwError("Could not load sound \"" + path + "\": " + e.what());
     }
     return s;
 }
 
-rt::Ref<Sound> Sound::fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mode) {
+rt::Ref<Sound> Sound::fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mode, const std::string& name) {
     rt::Ref<Sound> s(new Sound());
-    s->init(std::move(bytes), mode);
+    s->init(std::move(bytes), mode, name);
     return s;
 }
 
-void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode) {
+void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode, std::string name) {
+    name_ = std::move(name);
     // A streamed sound keeps its bytes: padding after the last page is not kept with them.
     if (bytes && !bytes->empty()) {
         size_t extent = VorbisDecoder::oggExtent(*bytes);
@@ -54,11 +57,20 @@ void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode) {
     bool stream =
         mode == SoundLoad::Stream || (mode == SoundLoad::Auto && double(frames_) > kStreamAboveSeconds * double(rate_));
     if (stream && frames_ > 0) {
+        // Its compressed bytes are what it holds: a streamed sound keeps them while it lives.
+        bytesCharge_.set(int64_t(bytes->size()), "Streamed sound");
         bytes_ = std::move(bytes);
         return;
     }
-    // Decoded whole (also a stream whose length the headers do not give).
-    pcm_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes));
+    // Decoded whole (also a stream whose length the headers do not give), never past the length
+    // the headers give: a sound whose header says it is short stays short. Without a length (no
+    // encoder writes such a file) there is nothing to stream against, so beyond Decode such a sound
+    // may hold no more than kStreamAboveSeconds of samples: the menu music or a song's file must
+    // not hold the screen while megabytes of made-up samples come out.
+    int64_t maxBytes = VorbisDecoder::kMaxDecodeBytes;
+    if (mode != SoundLoad::Decode && frames_ <= 0)
+        maxBytes = std::min(maxBytes, int64_t(kStreamAboveSeconds * rate_) * channels_ * 2);
+    pcm_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes, pcmCharge_, "Decoded sound", maxBytes));
     frames_ = pcm_->frames();
 }
 
@@ -66,9 +78,12 @@ const PcmData* Sound::decoded() {
     if (pcm_) return pcm_.get();
     if (!decoded_ && !decodeFailed_ && bytes_) {
         try {
-            decoded_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes_));
-        } catch (const rt::Exception&) {
+            decoded_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes_, decodedCharge_));
+        } catch (const rt::Exception& e) {
+            decodedCharge_.clear();
             decodeFailed_ = true;
+            decodeError_ = "Could not decode sound \"" + name_ + "\" whole: " + e.what();
+            RT_TRACE(decodeError_);  // once: the failure is remembered
         }
     }
     return decoded_.get();
@@ -87,14 +102,21 @@ uint32_t Sound::alBuffer() {
     AudioState& a = audio();
     if (!pcm_ || !a.context) return 0;
     if (alBuffer_ && alGeneration_ == a.generation) return alBuffer_;
+    // The device keeps its own copy of the samples: it counts as much again, and without room
+    // the sound does not play.
+    if (!alCharge_.trySet(int64_t(pcm_->samples.size() * sizeof(int16_t)))) return 0;
     ALuint b = 0;
     alGetError();
     alGenBuffers(1, &b);
-    if (alGetError() != AL_NO_ERROR) return 0;
+    if (alGetError() != AL_NO_ERROR) {
+        alCharge_.clear();
+        return 0;
+    }
     alBufferData(b, channels_ == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm_->samples.data(),
                  ALsizei(pcm_->samples.size() * sizeof(int16_t)), rate_);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &b);
+        alCharge_.clear();
         return 0;
     }
     alBuffer_ = b;
@@ -126,6 +148,10 @@ void Sound::close() {
     pcm_.reset();
     bytes_.reset();
     decoded_.reset();
+    alCharge_.clear();
+    pcmCharge_.clear();
+    bytesCharge_.clear();
+    decodedCharge_.clear();
 }
 
 RT_REGISTER_CLASS(SoundTransform, "openfl.media.SoundTransform", rt::Object) {
@@ -147,7 +173,11 @@ RT_REGISTER_CLASS(Sound, "openfl.media.Sound", rt::Object) {
             } catch (const rt::Exception&) {
                 rt::throwError("Could not load sound \"" + path + "\": file not found");
             }
-            return Sound::fromBytes(std::make_shared<const Bytes>(std::move(bytes)));
+            try {
+                return Sound::fromBytes(std::make_shared<const Bytes>(std::move(bytes)), SoundLoad::Auto, path);
+            } catch (const rt::Exception& e) {
+                rt::throwError("Could not load sound \"" + path + "\": " + e.what());
+            }
         });
 }
 

@@ -16,7 +16,7 @@ class SoundChannel;
 
 enum class SoundLoad {
     Auto,    // decoded whole up to kStreamAboveSeconds, streamed beyond
-    Decode,  // always decoded whole (bounded by VorbisDecoder::kMaxDecodeSeconds)
+    Decode,  // always decoded whole (bounded by VorbisDecoder::kMaxDecodeBytes)
     Stream,  // always streamed
 };
 
@@ -26,9 +26,13 @@ public:
     static constexpr double kStreamAboveSeconds = 20;
 
     // Raise rt::Exception with a message naming the file and the fault when the file is missing
-    // or not an Ogg Vorbis stream of one or two channels.
+    // or not an Ogg Vorbis stream of one or two channels at a rate a device plays, or when what
+    // it would hold does not fit rt::ModMemory (rt::ModMemory::Refused). What a sound holds (its
+    // samples, the bytes a streamed one keeps, its device buffer) is charged there until it goes.
     static rt::Ref<Sound> fromFile(const std::string& path, SoundLoad mode = SoundLoad::Auto);
-    static rt::Ref<Sound> fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mode = SoundLoad::Auto);
+    // `name` is what decodeError() names (fromFile: the path).
+    static rt::Ref<Sound> fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mode = SoundLoad::Auto,
+                                    const std::string& name = "sound");
     ~Sound() override;
 
     // Length in whole milliseconds (frames * 1000 / rate, rounded down).
@@ -41,8 +45,10 @@ public:
     const PcmData* pcm() const { return pcm_.get(); }
     std::shared_ptr<const Bytes> bytes() const { return bytes_; }
     // The samples of the whole sound: a streamed one is decoded once on the first call (bounded by
-    // VorbisDecoder::kMaxDecodeSeconds) and kept; null when that decode fails (remembered too).
+    // VorbisDecoder::kMaxDecodeBytes and the account) and kept; null when that decode fails
+    // (remembered too, with its reason in decodeError()).
     const PcmData* decoded();
+    const std::string& decodeError() const { return decodeError_; }
 
     // Starts a new channel at `startTime` ms that plays the sound loops + 1 times (each repeat
     // from startTime again). Null when the sound is closed or empty, or when the audio device
@@ -57,13 +63,16 @@ public:
 protected:
     // For sounds that load their own data when made (built-in clips); empty until init.
     Sound() = default;
-    void init(std::shared_ptr<const Bytes> bytes, SoundLoad mode);
+    void init(std::shared_ptr<const Bytes> bytes, SoundLoad mode, std::string name = "sound");
 
 private:
     std::shared_ptr<const Bytes> bytes_;
     std::shared_ptr<const PcmData> pcm_;
     std::shared_ptr<const PcmData> decoded_;
     bool decodeFailed_ = false;
+    std::string name_;
+    std::string decodeError_;
+    rt::ModMemory::Hold bytesCharge_, pcmCharge_, decodedCharge_, alCharge_;
     int64_t frames_ = 0;
     int channels_ = 0;
     int rate_ = 0;

@@ -70,6 +70,7 @@ bool SoundChannel::start() {
     s->source = src;
     s->channels = sound_->channels();
     s->rate = sound_->sampleRate();
+    s->endFrame = sound_->frames();
     s->decoder->seek(startFrame_);
     s->baseFrame = s->nextFrame = startFrame_;
     s->buffers.resize(AudioSystem::kStreamBuffers);

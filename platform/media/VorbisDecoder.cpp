@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,9 +137,19 @@ VorbisDecoder::VorbisDecoder(std::shared_ptr<const Bytes> bytes) : impl_(std::ma
     }
     if (rc < 0) rt::throwError(std::string("Sound data is ") + vorbisError(rc));
     impl_->open = true;
+    // A constructor that raises runs no destructor: the opened file is let go here.
+    auto refuse = [&](const std::string& why) {
+        ov_clear(&impl_->vf);
+        impl_->open = false;
+        rt::throwError(why);
+    };
     vorbis_info* vi = ov_info(&impl_->vf, -1);
-    if (!vi || vi->channels < 1 || vi->channels > 2 || vi->rate < 1 || vi->rate > 384000) {
-        rt::throwError("Sound data has an unsupported layout (one or two channels expected)");
+    if (!vi || vi->channels < 1 || vi->channels > 2) {
+        refuse("Sound data has an unsupported layout (one or two channels expected)");
+    }
+    if (vi->rate < kMinRate || vi->rate > kMaxRate) {
+        refuse("Sound data has an unplayable sample rate of " + std::to_string(vi->rate) + " Hz (" +
+               std::to_string(kMinRate) + " to " + std::to_string(kMaxRate) + " Hz expected)");
     }
     channels_ = vi->channels;
     rate_ = int(vi->rate);
@@ -180,38 +191,56 @@ bool VorbisDecoder::seek(int64_t frame) {
     return ov_pcm_seek(&impl_->vf, ogg_int64_t(frame)) == 0;
 }
 
-PcmData VorbisDecoder::decodeAll(std::shared_ptr<const Bytes> bytes) {
+PcmData VorbisDecoder::decodeAll(std::shared_ptr<const Bytes> bytes, rt::ModMemory::Hold& charge, std::string_view what,
+                                 int64_t maxBytes) {
     VorbisDecoder dec(std::move(bytes));
     PcmData out;
     out.channels = dec.channels();
     out.sampleRate = dec.sampleRate();
-    const int64_t maxFrames = int64_t(dec.sampleRate()) * kMaxDecodeSeconds;
-    if (dec.totalFrames() > maxFrames) rt::throwError("Sound is too long to decode whole; stream it");
-    out.samples.resize(size_t(dec.totalFrames() > 0 ? dec.totalFrames() : dec.sampleRate()) * size_t(out.channels));
+    const size_t channels = size_t(out.channels);
+    const int64_t frameBytes = int64_t(channels) * 2;
+    const int64_t maxFrames = std::max<int64_t>(1, maxBytes / frameBytes);
+    auto tooLong = [&] {
+        rt::throwError("Sound is too long to decode whole (more than " + rt::ModMemory::describe(maxBytes) +
+                       " of samples)");
+    };
+    // The granule total only ever shortens the decode: data past it is not read, and a total that
+    // claims more than the data holds is never asked for up front (the buffer grows with the output).
+    const int64_t wanted = dec.totalFrames() > 0 ? dec.totalFrames() : std::numeric_limits<int64_t>::max();
+    if (wanted != std::numeric_limits<int64_t>::max() && wanted > maxFrames) tooLong();
+    // Charged here until the end, so a refusal or a damaged stream gives everything back.
+    rt::ModMemory::Hold held;
+    size_t capacity = size_t(std::min<int64_t>({wanted, int64_t(out.sampleRate), maxFrames}));
+    held.set(int64_t(capacity) * frameBytes, what);
+    out.samples.resize(capacity * channels);
     size_t frames = 0;
     for (;;) {
-        size_t capacity = out.samples.size() / size_t(out.channels);
         if (frames == capacity) {
+            if (int64_t(frames) >= wanted) break;
             // Full: usually the end, which a small probe read tells without growing the buffer.
             int16_t probe[2 * 1024];
-            size_t extra = dec.read(probe, 1024);
+            size_t extra = dec.read(probe, size_t(std::min<int64_t>(1024, wanted - int64_t(frames))));
             if (extra == 0) break;
-            // The granule total was short (or unknown): grow, still within the bound.
-            if (int64_t(capacity) >= maxFrames) rt::throwError("Sound is too long to decode whole; stream it");
-            size_t grown = std::min<size_t>(capacity * 2 + size_t(dec.sampleRate()), size_t(maxFrames));
-            grown = std::max(grown, capacity + extra);
-            out.samples.resize(grown * size_t(out.channels));
-            capacity = grown;
-            std::copy(probe, probe + extra * size_t(out.channels),
-                      out.samples.begin() + long(frames * size_t(out.channels)));
+            if (int64_t(capacity + extra) > maxFrames) tooLong();
+            int64_t grown = std::min({int64_t(capacity) * 2 + out.sampleRate, maxFrames, wanted});
+            grown = std::max(grown, int64_t(capacity + extra));
+            // While the samples move, the old buffer and the new one are both held.
+            held.set((grown + int64_t(capacity)) * frameBytes, what);
+            out.samples.reserve(size_t(grown) * channels);  // exactly that: resize alone may ask for more
+            out.samples.resize(size_t(grown) * channels);
+            held.set(grown * frameBytes, what);
+            capacity = size_t(grown);
+            std::copy(probe, probe + extra * channels, out.samples.begin() + long(frames * channels));
             frames += extra;
         }
-        size_t got = dec.read(out.samples.data() + frames * size_t(out.channels), capacity - frames);
+        size_t got = dec.read(out.samples.data() + frames * channels, capacity - frames);
         if (got == 0) break;
         frames += got;
     }
-    out.samples.resize(frames * size_t(out.channels));
+    out.samples.resize(frames * channels);
     out.samples.shrink_to_fit();
+    held.set(int64_t(frames) * frameBytes, what);
+    charge = std::move(held);
     return out;
 }
 

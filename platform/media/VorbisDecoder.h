@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
+
+#include "runtime/ModMemory.h"
 
 namespace media {
 
@@ -22,16 +25,22 @@ struct PcmData {
 
 class VorbisDecoder {
 public:
-    // Longest sound decoded whole: more is streamed, so a broken or huge file cannot ask for
-    // unbounded memory (15 minutes at the stream's own rate).
-    static constexpr int64_t kMaxDecodeSeconds = 15 * 60;
+    // Most bytes of samples one sound decoded whole may hold, counted as they come out of the
+    // decoder (a header's rate and length are the file's word, not its output): 192 MiB, over
+    // 15 minutes of 48 kHz stereo. A longer sound is streamed.
+    static constexpr int64_t kMaxDecodeBytes = int64_t(192) << 20;
+    // Sample rates a sound may have: below 8 kHz (telephone sound) or above 384 kHz no device
+    // plays it, and a rate of a few hertz would make a song's clock crawl.
+    static constexpr int kMinRate = 8000;
+    static constexpr int kMaxRate = 384000;
     // The first Ogg page must start within this many bytes of the front.
     static constexpr size_t kMaxLeadingBytes = 64 * 1024;
     // Most bytes whose page checksum is computed while finding where the pages begin and end
     // (a sound needs two pages' worth; only junk full of false page starts needs more).
     static constexpr size_t kMaxCheckedBytes = 4 << 20;
 
-    // Raises rt::Exception when the bytes are not an Ogg Vorbis stream of one or two channels.
+    // Raises rt::Exception when the bytes are not an Ogg Vorbis stream of one or two channels at a
+    // rate from kMinRate to kMaxRate.
     explicit VorbisDecoder(std::shared_ptr<const Bytes> bytes);
     ~VorbisDecoder();
     VorbisDecoder(const VorbisDecoder&) = delete;
@@ -48,8 +57,12 @@ public:
     // Moves to a frame (clamped to the stream); false when the stream cannot seek there.
     bool seek(int64_t frame);
 
-    // The whole stream; raises rt::Exception on a stream longer than kMaxDecodeSeconds.
-    static PcmData decodeAll(std::shared_ptr<const Bytes> bytes);
+    // The whole stream, never past the frames its granule positions give (when they give any).
+    // The samples are charged to rt::ModMemory in `charge` as they are asked for, so that account
+    // bounds them with everything else mods make the game hold (Refused names `what`); raises
+    // rt::Exception once the samples would pass `maxBytes`.
+    static PcmData decodeAll(std::shared_ptr<const Bytes> bytes, rt::ModMemory::Hold& charge,
+                             std::string_view what = "Decoded sound", int64_t maxBytes = kMaxDecodeBytes);
 
     // Where libvorbisfile may read: from the front to the end of the last whole Ogg page. Raises
     // rt::Exception when no page starts within kMaxLeadingBytes.

@@ -442,7 +442,9 @@ rt::Ref<media::Sound> Paths::returnSound(const std::string& path, const std::str
         try {
             loaded = assets::Assets::soundFromFile(soundKey);
         } catch (const std::exception& e) {
-            RT_TRACE("Could not load sound " + soundKey + ": " + e.what());
+            // The reason names the file (a rate no device plays, a sound past the bounds or the
+            // account): a red line in the play state, as a refused image is.
+            reportRefusal(e.what());
         }
         if (!loaded) return nullptr;
         found = currentTrackedSounds.insert_or_assign(soundKey, loaded).first;

@@ -136,8 +136,8 @@ public:
     static rt::Ref<media::Sound> returnSound(const std::string& path, const std::string& key,
                                              const Library& library = std::nullopt);
     static void excludeAsset(const std::string& key);
-    // An image refused for the pixels mods' and scripts' images hold (`text` names it): the trace
-    // output and debugText.
+    // An image refused for the pixels mods' and scripts' images hold, or a sound file that does not
+    // load (`text` names it): the trace output and debugText.
     static void reportRefusal(const std::string& text);
     // Where such a refusal is shown besides the trace output: the running play state sets it to its
     // red debug line (the one scripts' errors go to); unset, nothing is shown.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace media_test {
@@ -10,5 +11,12 @@ namespace media_test {
 // The Vorbis granule positions give exactly round(seconds * rate) frames.
 std::vector<uint8_t> makeOgg(double seconds, int rate = 44100, int channels = 2, double frequency = 440,
                              double amplitude = 0.5);
+
+// The same stream with what its header says changed, its checksums made right again, as a
+// hostile file would be: `rate` written into the identification header, and every granule position
+// multiplied by `granuleScale` (a length the data does not hold), and without `endMark` no page
+// marked as the stream's last (then nothing trims the last page's samples to its length).
+std::vector<uint8_t> lyingOgg(std::vector<uint8_t> ogg, std::optional<int> rate, double granuleScale = 1,
+                              bool endMark = true);
 
 }  // namespace media_test

@@ -2,15 +2,19 @@
 // in real time, and a loopback device mixed sample by sample by the test.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <chrono>
 #include <cmath>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "OggFixture.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
+#include "runtime/ModMemory.h"
 
 using namespace media;
 
@@ -40,8 +44,61 @@ struct Loopback : testing::Test {
     }
 };
 
+// The device's own word that a source changed state (OpenAL Soft's source events, looked up by
+// name): a test waits on these instead of on the clock, the device mixing in real time.
+class SourceEvents {
+public:
+    using Callback = void (*)(ALenum, ALuint, ALuint, ALsizei, const ALchar*, void*);
+    using SetCallback = void (*)(Callback, void*);
+    using Control = void (*)(ALsizei, const ALenum*, ALboolean);
+
+    // False when the device does not tell.
+    bool listen() {
+        if (!alIsExtensionPresent("AL_SOFT_events") && !alIsExtensionPresent("AL_SOFTX_events")) return false;
+        set_ = reinterpret_cast<SetCallback>(alGetProcAddress("alEventCallbackSOFT"));
+        auto control = reinterpret_cast<Control>(alGetProcAddress("alEventControlSOFT"));
+        const ALenum changed = alGetEnumValue("AL_EVENT_TYPE_SOURCE_STATE_CHANGED_SOFT");
+        if (!set_ || !control || changed == 0) return false;
+        set_(&SourceEvents::heard, this);
+        control(1, &changed, AL_TRUE);
+        return alGetError() == AL_NO_ERROR;
+    }
+    // Before the device closes.
+    void stop() {
+        if (set_) set_(nullptr, nullptr);
+        set_ = nullptr;
+    }
+    ~SourceEvents() { stop(); }
+    // Waits for an event after the `seen`-th (5 s at most); answers the events heard so far.
+    int waitPast(int seen) {
+        std::unique_lock lock(mu_);
+        wake_.wait_for(lock, std::chrono::seconds(5), [&] { return count_ > seen; });
+        return count_;
+    }
+
+private:
+    static void heard(ALenum, ALuint, ALuint, ALsizei, const ALchar*, void* self) {
+        auto* events = static_cast<SourceEvents*>(self);
+        {
+            std::lock_guard lock(events->mu_);
+            ++events->count_;
+        }
+        events->wake_.notify_all();
+    }
+    SetCallback set_ = nullptr;
+    std::mutex mu_;
+    std::condition_variable wake_;
+    int count_ = 0;
+};
+
 TEST(SoundChannelNullDevice, CompletesOnceAndNotAfterStop) {
     if (!AudioSystem::open()) GTEST_SKIP() << "no OpenAL device";
+    SourceEvents events;
+    if (!events.listen()) {
+        AudioSystem::close();
+        GTEST_SKIP() << "the device does not tell when a source stops";
+    }
+    int seen = 0;
     for (bool streamed : {false, true}) {
         SCOPED_TRACE(streamed);
         auto s = Sound::fromBytes(ogg(0.3, 22050, 2), streamed ? SoundLoad::Stream : SoundLoad::Decode);
@@ -52,20 +109,19 @@ TEST(SoundChannelNullDevice, CompletesOnceAndNotAfterStop) {
         a->addEventListener(SoundChannel::SOUND_COMPLETE, [&](app::Event&) { ++done; });
         b->addEventListener(SoundChannel::SOUND_COMPLETE, [&](app::Event&) { ++stoppedDone; });
         b->stop();
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (done == 0 && std::chrono::steady_clock::now() < until) {
+        // Each source that stops says so; the audio system's step after it delivers the end. A
+        // few events at most (b's stop, a's end).
+        for (int tries = 0; tries < 8 && done == 0; ++tries) {
+            seen = events.waitPast(seen);
             AudioSystem::update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        for (int i = 0; i < 20; ++i) {
-            AudioSystem::update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        for (int i = 0; i < 5; ++i) AudioSystem::update();  // nothing more comes
         EXPECT_EQ(done, 1);
         EXPECT_EQ(stoppedDone, 0);
         EXPECT_EQ(a->get_position(), 300);
         EXPECT_EQ(AudioSystem::activeChannels(), 0u);
     }
+    events.stop();
     AudioSystem::close();
 }
 
@@ -93,6 +149,41 @@ TEST_F(Loopback, StreamedPositionMatchesTheSamplesMixed) {
     render(s->frames() - mixed + kRate / 10);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(ch->get_position(), 60000);
+}
+
+// An ordinary long song: five minutes stream through to their end, holding only the compressed
+// bytes in the account of mods' memory; decoded whole on request (the chart editor's waveform) it
+// holds its samples, well within the bound.
+TEST_F(Loopback, AFiveMinuteSongPlaysThroughHoldingOnlyItsBytes) {
+    const auto bytes = ogg(300, 8000, 1);
+    const int64_t before = rt::ModMemory::used();
+    auto s = Sound::fromBytes(bytes);
+    ASSERT_TRUE(s->isStreamed());
+    EXPECT_EQ(s->get_length(), 300000);
+    EXPECT_EQ(rt::ModMemory::used() - before, int64_t(bytes->size()));
+    auto ch = s->play();
+    ASSERT_TRUE(ch);
+    int done = 0;
+    ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](app::Event&) { ++done; });
+    // 100 ms a step: the stream keeps 600 ms queued.
+    const int64_t step = kRate / 10;
+    mix.resize(size_t(step) * 2);
+    for (int64_t i = 0; i < 300 * 10 + 2; ++i) {
+        if (i == 150 * 10) {
+            EXPECT_NEAR(ch->get_position(), 150000, 120);
+        }
+        AudioSystem::renderFrames(mix.data(), size_t(step));
+        AudioSystem::update();
+    }
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(ch->get_position(), 300000);
+    const PcmData* whole = s->decoded();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->frames(), 300 * 8000);
+    EXPECT_EQ(rt::ModMemory::used() - before, int64_t(bytes->size()) + 300 * 8000 * 2);
+    s = nullptr;
+    ch = nullptr;
+    EXPECT_EQ(rt::ModMemory::used(), before);
 }
 
 TEST_F(Loopback, PositionStaysInSourceTimeUnderPitch) {

@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "platform/presence/PresenceClient.h"
 #include "tests/platform/presence/FakePresenceService.h"
@@ -73,50 +76,93 @@ TEST(PresenceClient, HandshakeThenActivityThenClear) {
     client.shutdown();
 }
 
+namespace {
+
+// A count raised from the client's thread (its callbacks) and awaited by the test, every wait
+// bounded.
+class Raised {
+public:
+    void raise() {
+        {
+            std::lock_guard lock(mu_);
+            ++count_;
+        }
+        wake_.notify_all();
+    }
+    // True once raised `times` times in all (within 5 s).
+    bool waitFor(int times) {
+        std::unique_lock lock(mu_);
+        return wake_.wait_for(lock, std::chrono::seconds(5), [&] { return count_ >= times; });
+    }
+    int count() {
+        std::lock_guard lock(mu_);
+        return count_;
+    }
+
+private:
+    std::mutex mu_;
+    std::condition_variable wake_;
+    int count_ = 0;
+};
+
+}  // namespace
+
 TEST(PresenceClient, NoServiceIsHarmless) {
     RuntimeDir rd("presence_none");
     setenv("TMPDIR", rd.dir.c_str(), 1);
     PresenceClient client("1");
-    auto t0 = std::chrono::steady_clock::now();
     client.setActivity(Activity{"details", std::string("state"), "logo", "", std::nullopt, 0, 0});
     client.start();
     client.clearActivity();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(client.isConnected());
     client.shutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));  // shutdown does not wait out a retry
+    EXPECT_FALSE(client.isConnected());
     unsetenv("TMPDIR");
     PresenceClient never("1");  // never started: every call still returns
     never.setActivity(Activity{});
     never.shutdown();
 }
 
+// A service that hangs up on the handshake leaves the client waiting to try again, as no service
+// does; shutting down then ends that wait at once instead of waiting out the retry.
+TEST(PresenceClient, ShutdownDoesNotWaitOutARetry) {
+    RuntimeDir rd("presence_hangup");
+    auto svc = std::make_unique<FakeService>(rd.dir / "discord-ipc-0");
+    PresenceClient client("1");
+    client.start();
+    ASSERT_TRUE(svc->accept());
+    EXPECT_EQ(svc->next().first, PresenceClient::HANDSHAKE);
+    // Hung up, and the socket gone: the client's next step is the wait before it tries again.
+    svc.reset();
+    std::filesystem::remove(rd.dir / "discord-ipc-0");
+    const auto t0 = std::chrono::steady_clock::now();
+    client.shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(PresenceClient::kRetryMs));
+    EXPECT_FALSE(client.isConnected());
+}
+
 TEST(PresenceClient, BadServiceFramesEndTheConnection) {
     RuntimeDir rd("presence_bad");
     FakeService svc(rd.dir / "discord-ipc-0");
-    std::atomic<int> disconnected{0};
+    Raised ready, disconnected;
     PresenceClient client("42");
-    client.onDisconnected = [&](int, const std::string&) { ++disconnected; };
+    client.onReady = [&] { ready.raise(); };
+    client.onDisconnected = [&](int, const std::string&) { disconnected.raise(); };
     client.start();
     ASSERT_TRUE(svc.accept());
     svc.next();
     svc.sendReady();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!client.isConnected() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(ready.waitFor(1));
+    EXPECT_TRUE(client.isConnected());
     // A header announcing a gigabyte: the client drops the connection instead of reading it.
     std::string huge;
     for (int32_t v : {1, 1 << 30}) huge.append(reinterpret_cast<const char*>(&v), 4);
     ASSERT_EQ(write(svc.fd, huge.data(), huge.size()), 8);
     EXPECT_EQ(svc.next().first, -1);
-    while (client.isConnected() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(disconnected.waitFor(1));
     EXPECT_FALSE(client.isConnected());
-    EXPECT_EQ(disconnected, 1);
     client.shutdown();
+    EXPECT_EQ(disconnected.count(), 1);
 }
 
 TEST(PresenceClient, FramesAreLittleEndianOpcodeAndLength) {

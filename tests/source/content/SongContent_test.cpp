@@ -62,7 +62,8 @@ Audio readOgg(const std::string& path, bool decode) {
     Audio a;
     a.rate = decoder.sampleRate();
     a.frames = decoder.totalFrames();
-    if (decode) a.pcm = media::VorbisDecoder::decodeAll(bytes);
+    rt::ModMemory::Hold charge;  // the game's own songs: counted only while read here
+    if (decode) a.pcm = media::VorbisDecoder::decodeAll(bytes, charge);
     return a;
 }
 

@@ -5,12 +5,15 @@
 // bitmap limits is refused from the file's header, 16-bit images load.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <ogg/ogg.h>
 #include <png.h>
 
 #include "platform/gfx/BitmapData.h"
@@ -23,6 +26,8 @@
 #include "px/graphics/PxGraphic.h"
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "px/text/PxText.h"
+#include "runtime/ModMemory.h"
 #include "source/characters/Character.h"
 #include "source/data/Paths.h"
 #include "source/menus/MenuAudio.h"
@@ -144,6 +149,137 @@ TEST_F(PlayStateMediaFilesTest, JunkSoundFilesOnEveryRouteCostBoundedReads) {
             uint64_t before = media::VorbisDecoder::bytesRead();
             EXPECT_EQ(route.load(), kind.lengthMs);
             EXPECT_LE(media::VorbisDecoder::bytesRead() - before, 4 * good.size() + (256 << 10));
+        }
+        leaveTheSong();
+    }
+}
+
+// A tone at 8000 Hz over several Ogg pages, as a hostile file would carry it: `rate` written into
+// its header and its granule positions (its length) multiplied by `lengthScale`, checksums right.
+Bytes lyingSong(int rate, double lengthScale) {
+    media::PcmData pcm;
+    pcm.channels = 1;
+    pcm.sampleRate = 8000;
+    pcm.samples.resize(16 * 8000);
+    for (size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = int16_t((i % 40) * 400);
+    Bytes ogg = media::encodeVorbis(pcm, 0.1f);
+    for (size_t at = 0, page = 0; at + 27 <= ogg.size(); ++page) {
+        uint8_t* head = ogg.data() + at;
+        size_t segments = head[26], body = 0;
+        for (size_t k = 0; k < segments; ++k) body += head[27 + k];
+        uint8_t* data = head + 27 + segments;
+        if (page == 0)
+            for (int i = 0; i < 4; ++i) data[12 + i] = uint8_t(uint32_t(rate) >> (8 * i));
+        int64_t granule = 0;
+        std::memcpy(&granule, head + 6, 8);
+        if (granule > 0) granule = int64_t(double(granule) * lengthScale);
+        std::memcpy(head + 6, &granule, 8);
+        std::memset(head + 22, 0, 4);
+        ogg_page p{head, long(27 + segments), data, long(body)};
+        ogg_page_checksum_set(&p);
+        at += 27 + segments + body;
+    }
+    return ogg;
+}
+
+// Headers that lie, on every route a mod's sound takes: a rate no device plays is refused with a
+// red line naming the file; a length short of the data holds only that length (the file:
+// 384 kHz and small granule positions decoded to gigabytes).
+TEST_F(PlayStateMediaFilesTest, LyingSoundHeadersAreRefusedOrHoldOnlyTheirLength) {
+    inOwnFolder();
+    const struct Kind {
+        const char* name;
+        Bytes bytes;
+        bool refused;
+    } kinds[] = {
+        {"a rate of 1 Hz", lyingSong(1, 1), true},
+        {"384 kHz and a length a hundredth of the data", lyingSong(384000, 0.01), false},
+    };
+    writeFile("mods/scripts/sounds.lua",
+              "function sound(name) playSound(name, 1, 'probe') end\n"
+              "function music(name) playMusic(name, 1, false) end\n");
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        writeBytes("assets/songs/test/Inst.ogg", kind.bytes);
+        writeBytes("assets/songs/test/Voices.ogg", kind.bytes);
+        writeBytes("mods/sounds/junk.ogg", kind.bytes);
+        writeBytes("mods/music/junk.ogg", kind.bytes);
+        // The length a route plays: the header's, in whole ms (nothing when refused).
+        double expected = -1;
+        if (!kind.refused) {
+            media::VorbisDecoder header(std::make_shared<const Bytes>(kind.bytes));
+            expected = std::floor(double(header.totalFrames()) * 1000 / header.sampleRate());
+            ASSERT_GT(expected, 0);
+        }
+        setChart({});
+        chart->set("needsVoices", rt::Value(true));
+        game::Paths::clearStoredMemory();
+        const int64_t opening = rt::ModMemory::used();
+        PlayState& s = open();
+        EXPECT_EQ(lengthOf(s.vocals.get()), expected);
+        // The data's 16 s would hold 256,000 bytes a copy: what is held is the header's length.
+        EXPECT_LT(rt::ModMemory::used() - opening, 256000 / 10);
+        ASSERT_FALSE(s.luaArray().empty());
+        auto* script = dynamic_cast<TavrinLua*>(s.luaArray().front().get());
+        ASSERT_NE(script, nullptr);
+        auto call = [&](const char* hook) { script->call(hook, rt::newArray({rt::Value("junk")})); };
+        px::SoundFrontEnd* front = px::SoundFrontEnd::get();
+        auto shown = [&](const std::string& file) {
+            for (const rt::Value& line : s.luaDebugGroup->members->items) {
+                auto* t = line.as<px::PxText>();
+                if (t && t->get_text().find(file) != std::string::npos &&
+                    t->get_text().find("sample rate of 1 Hz") != std::string::npos)
+                    return true;
+            }
+            return false;
+        };
+        if (kind.refused) {
+            EXPECT_TRUE(shown("songs/test/Inst.ogg"));
+            EXPECT_TRUE(shown("songs/test/Voices.ogg"));
+        }
+        const struct Route {
+            const char* name;
+            std::function<double()> load;
+            const char* file;
+        } routes[] = {
+            {"the song's instrumental at its start",
+             [&] {
+                 runTo(0);
+                 return lengthOf(front->music.get());
+             },
+             "songs/test/Inst.ogg"},
+            {"playSound from a script",
+             [&] {
+                 call("sound");
+                 return lengthOf(script->session().modchartSounds->get(rt::Value("probe")).as<px::PxSound>());
+             },
+             "mods/sounds/junk.ogg"},
+            {"playMusic from a script",
+             [&] {
+                 call("music");
+                 return lengthOf(front->music.get());
+             },
+             "mods/music/junk.ogg"},
+            {"a sound object streaming the file",
+             [&] {
+                 auto sound = rt::make<px::PxSound>();
+                 sound->loadStream("mods/sounds/junk.ogg");
+                 return lengthOf(sound.get());
+             },
+             nullptr},
+            {"the menu music",
+             [&] {
+                 game::MenuAudio::playMusic("junk", 1);
+                 return lengthOf(game::MenuAudio::music());
+             },
+             "mods/music/junk.ogg"},
+        };
+        for (const Route& route : routes) {
+            SCOPED_TRACE(route.name);
+            EXPECT_EQ(route.load(), expected);
+            if (kind.refused && route.file) {
+                EXPECT_TRUE(shown(route.file));
+            }
         }
         leaveTheSong();
     }
