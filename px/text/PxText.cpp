@@ -31,18 +31,20 @@ uint32_t alphaByte(int32_t argb) {
 }
 
 // One scratch bitmap for every text: a regeneration that keeps its bitmap renders here first,
-// so the bitmap (and its texture) changes only when the new pixels differ. Grows, never shrinks.
+// so the bitmap (and its texture) changes only when the new pixels differ. Grows, never shrinks,
+// and never past PxText::kMaxScratchPixels: larger texts render in place.
 gfx::BitmapData& scratchOfSize(int w, int h) {
     static rt::Ref<gfx::BitmapData> scratch;
     if (!scratch || scratch->get_width() < w || scratch->get_height() < h) {
         int sw = std::max(w, scratch ? scratch->get_width() : 0);
         int sh = std::max(h, scratch ? scratch->get_height() : 0);
-        // Both sides within the bitmap limits; the pixel count may need the smaller of the two.
-        if (int64_t(sw) * sh > gfx::BitmapData::kMaxPixels) {
+        if (int64_t(sw) * sh > PxText::kMaxScratchPixels) {
             sw = w;
             sh = h;
         }
-        // Shared by every text, so it is nobody's to be charged for, a script's included.
+        // Shared by every text and bounded, so it is nobody's to be charged for, a script's
+        // included: charged to the text that grew it, it would stay on that script's account
+        // after the text is gone.
         gfx::BitmapData::ModCharge shared{gfx::BitmapData::ModCharge::Nothing{}};
         scratch = rt::make<gfx::BitmapData>(sw, sh, true, 0);
     }
@@ -75,6 +77,8 @@ PxText::PxText(double x, double y, double fieldWidth, const std::optional<std::s
     // An empty field would measure no line at all; it shows one space until a text is assigned.
     std::string shown = initial && !initial->empty() ? *initial : " ";
     text = initial.value_or("");
+    // A text made for a mod or a script (a bitmap charge is open) stays charged under that name.
+    if (const std::string_view* charge = gfx::BitmapData::ModCharge::current()) _modCharge = std::string(*charge);
     textField = rt::make<text::TextField>();
     textField->selectable = false;
     textField->multiline = true;
@@ -591,8 +595,27 @@ void PxText::renderInto(gfx::BitmapData& target, int32_t width, int32_t height) 
     ++_renders;
 }
 
+void PxText::chargeToMods(const std::string& what) {
+    if (what.empty() || !_modCharge.empty()) return;
+    _modCharge = what;
+    if (textField) textField->chargeToMods(what);
+}
+
 void PxText::regenGraphic() {
+    try {
+        settle();
+    } catch (const rt::Exception&) {
+        // Refused for what mods hold (the caller that changed the text was told, or is drawing
+        // now): the last bitmap stays and is not retried every frame.
+        _regen = false;
+        set_frame(frame);
+    }
+}
+
+void PxText::settle() {
     if (!textField || !_regen || !_matrix || !_flashRect) return;
+    std::optional<gfx::BitmapData::ModCharge> charge;
+    if (!_modCharge.empty()) charge.emplace(_modCharge);
     int32_t oldWidth = 0, oldHeight = VERTICAL_GUTTER;
     if (graphic) {
         oldWidth = graphic->width;
@@ -613,8 +636,11 @@ void PxText::regenGraphic() {
     const bool fresh = newWidth != oldWidth || newHeight != oldHeight;
     if (fresh) {
         std::string key = BitmapFrontEnd::instance().getUniqueKey(std::string("text"));
+        // The border layer first: a refusal of either leaves the text as it was.
+        rt::Ref<gfx::BitmapData> layer =
+            _hasBorderAlpha ? rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0) : nullptr;
         makeGraphic(newWidth, newHeight, 0, false, key);
-        if (_hasBorderAlpha && graphic && graphic->bitmap) _borderPixels = graphic->bitmap->clone();
+        if (layer && graphic && graphic->bitmap) _borderPixels = layer;
         if (_autoHeight) textField->set_height(newHeight);
         _flashRect->setTo(0, 0, newWidth, newHeight);
     } else if (_hasBorderAlpha) {
@@ -630,6 +656,9 @@ void PxText::regenGraphic() {
     if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
         gfx::BitmapData& bitmap = *graphic->bitmap;
         if (fresh) {
+            renderInto(bitmap, newWidth, newHeight);
+        } else if (int64_t(newWidth) * newHeight > kMaxScratchPixels) {
+            bitmap.fillRect(gfx::Rectangle(0, 0, newWidth, newHeight), 0);
             renderInto(bitmap, newWidth, newHeight);
         } else {
             gfx::BitmapData& scratch = scratchOfSize(newWidth, newHeight);
