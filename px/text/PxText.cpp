@@ -602,14 +602,36 @@ void PxText::chargeToMods(const std::string& what) {
 }
 
 void PxText::regenGraphic() {
+    if (!textField || !_regen || !_matrix || !_flashRect) return;
     try {
         settle();
     } catch (const rt::Exception&) {
-        // Refused for what mods hold (the caller that changed the text was told, or is drawing
-        // now): the last bitmap stays and is not retried every frame.
+        // Refused for what mods hold (the call that changed the text was told, or this is a
+        // frame's drawing): the last bitmap stays as it was and is not retried every frame.
         _regen = false;
+        _unrendered = false;
         set_frame(frame);
+        return;
     }
+    if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
+        gfx::BitmapData& bitmap = *graphic->bitmap;
+        const int32_t width = graphic->width, height = graphic->height;
+        if (_hasBorderAlpha && _borderPixels) _borderPixels->fillRect(*_flashRect, 0);
+        if (_unrendered) {
+            renderInto(bitmap, width, height);
+        } else if (int64_t(width) * height > kMaxScratchPixels) {
+            bitmap.fillRect(gfx::Rectangle(0, 0, width, height), 0);
+            renderInto(bitmap, width, height);
+        } else {
+            gfx::BitmapData& scratch = scratchOfSize(width, height);
+            scratch.fillRect(gfx::Rectangle(0, 0, width, height), 0);
+            renderInto(scratch, width, height);
+            copyIfChanged(scratch, bitmap, width, height);
+        }
+    }
+    _unrendered = false;
+    _regen = false;
+    set_frame(frame);
 }
 
 void PxText::settle() {
@@ -633,8 +655,7 @@ void PxText::settle() {
         newHeight = int32_t(gfx::BitmapData::kMaxPixels / newWidth);
     }
 
-    const bool fresh = newWidth != oldWidth || newHeight != oldHeight;
-    if (fresh) {
+    if (newWidth != oldWidth || newHeight != oldHeight) {
         std::string key = BitmapFrontEnd::instance().getUniqueKey(std::string("text"));
         // The border layer first: a refusal of either leaves the text as it was.
         rt::Ref<gfx::BitmapData> layer =
@@ -643,32 +664,14 @@ void PxText::settle() {
         if (layer && graphic && graphic->bitmap) _borderPixels = layer;
         if (_autoHeight) textField->set_height(newHeight);
         _flashRect->setTo(0, 0, newWidth, newHeight);
-    } else if (_hasBorderAlpha) {
+        // A new bitmap is blank: the text is drawn straight into it.
+        _unrendered = true;
+    } else if (_hasBorderAlpha &&
+               !(_borderPixels && _borderPixels->get_width() == newWidth && _borderPixels->get_height() == newHeight)) {
         // A layer left from a bitmap of another size (the flag was off meanwhile) would cut the
         // border off; it is made again at this size.
-        if (_borderPixels && _borderPixels->get_width() == newWidth && _borderPixels->get_height() == newHeight) {
-            _borderPixels->fillRect(*_flashRect, 0);
-        } else {
-            _borderPixels = rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0);
-        }
+        _borderPixels = rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0);
     }
-
-    if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
-        gfx::BitmapData& bitmap = *graphic->bitmap;
-        if (fresh) {
-            renderInto(bitmap, newWidth, newHeight);
-        } else if (int64_t(newWidth) * newHeight > kMaxScratchPixels) {
-            bitmap.fillRect(gfx::Rectangle(0, 0, newWidth, newHeight), 0);
-            renderInto(bitmap, newWidth, newHeight);
-        } else {
-            gfx::BitmapData& scratch = scratchOfSize(newWidth, newHeight);
-            scratch.fillRect(gfx::Rectangle(0, 0, newWidth, newHeight), 0);
-            renderInto(scratch, newWidth, newHeight);
-            copyIfChanged(scratch, bitmap, newWidth, newHeight);
-        }
-    }
-    _regen = false;
-    set_frame(frame);
 }
 
 void PxText::draw() {

@@ -155,8 +155,9 @@ public:
     // Brings the bitmap up to date when it is out of date. When what mods hold refuses a new
     // bitmap, the last one stays (settle raises instead).
     void regenGraphic();
-    // As regenGraphic, raising the refusal (rt::Exception) of a charged bitmap, the last bitmap
-    // kept and the text still out of date.
+    // Makes the bitmap an out-of-date text needs when it needs another size, leaving the drawing
+    // to regenGraphic: a script's change is charged (or refused, rt::Exception, the last bitmap
+    // kept) in its own call, and drawn once by the frame.
     void settle();
     void drawTextFieldTo(gfx::BitmapData& target);
     void draw() override;
@@ -188,6 +189,8 @@ private:
     bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);
 
     std::string _modCharge;
+    // The bitmap was made new since the text was last drawn.
+    bool _unrendered = false;
     gfx::BitmapData* _target = nullptr;
     gfx::Rectangle _targetClip;
     bool _targetClipped = false;

@@ -34,8 +34,14 @@ struct TextLook {
     bool italic;
 
     explicit TextLook(px::PxText& t)
-        : text(t.get_text()), font(t.get_font()), alignment(t.get_alignment()), size(t.get_size()), color(t.color),
-          borderColor(t.get_borderColor()), fieldWidth(t.get_fieldWidth()), borderSize(t.get_borderSize()),
+        : text(t.get_text()),
+          font(t.get_font()),
+          alignment(t.get_alignment()),
+          size(t.get_size()),
+          color(t.color),
+          borderColor(t.get_borderColor()),
+          fieldWidth(t.get_fieldWidth()),
+          borderSize(t.get_borderSize()),
           italic(t.get_italic()) {}
 
     void restore(px::PxText& t) const {
