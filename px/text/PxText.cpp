@@ -15,6 +15,7 @@
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/text/PxTextAlign.h"
 #include "runtime/Bind.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 
@@ -113,13 +114,21 @@ void PxText::destroy() {
 // ---- text and fonts -----------------------------------------------------------------------------------
 
 std::string PxText::set_text(const std::string& value) {
-    text = value;
     // The field keeps the text it was given, so an equal text changes nothing it shows; not
     // assigning it again also keeps its layout, which a text set every frame would redo.
     if (textField && textField->get_text() != value) {
-        textField->set_text(value);
+        try {
+            textField->set_text(value);
+        } catch (const rt::ModMemory::Refused& refused) {
+            // A charged text keeps what it showed; the game's own code goes on, and a script's
+            // call hears of it from settle.
+            _refusal = refused.what();
+            return value;
+        }
         _regen = true;
+        _refusal.clear();
     }
+    text = value;
     return value;
 }
 
@@ -635,6 +644,11 @@ void PxText::regenGraphic() {
 }
 
 void PxText::settle() {
+    if (!_refusal.empty()) {
+        const std::string why = std::move(_refusal);
+        _refusal.clear();
+        throw rt::Exception(rt::Value(why));
+    }
     if (!textField || !_regen || !_matrix || !_flashRect) return;
     std::optional<gfx::BitmapData::ModCharge> charge;
     if (!_modCharge.empty()) charge.emplace(_modCharge);

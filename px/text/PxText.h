@@ -157,7 +157,8 @@ public:
     void regenGraphic();
     // Makes the bitmap an out-of-date text needs when it needs another size, leaving the drawing
     // to regenGraphic: a script's change is charged (or refused, rt::Exception, the last bitmap
-    // kept) in its own call, and drawn once by the frame.
+    // kept) in its own call, and drawn once by the frame. A text refused since the last settle
+    // (set_text keeps the former one) raises that refusal.
     void settle();
     void drawTextFieldTo(gfx::BitmapData& target);
     void draw() override;
@@ -189,6 +190,8 @@ private:
     bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);
 
     std::string _modCharge;
+    // Why the last text assigned was refused, until settle tells.
+    std::string _refusal;
     // The bitmap was made new since the text was last drawn.
     bool _unrendered = false;
     gfx::BitmapData* _target = nullptr;
