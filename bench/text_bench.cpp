@@ -4,16 +4,25 @@
 // same sizes. The three are timed in interleaved rounds in one run, so the machine's swings hit
 // them alike; the figures are medians of the rounds: ms per frame of each, and each text case as
 // a ratio to the plain sprites. Also texture uploads per frame. Null renderer, and GL under Xvfb.
+//
+// Memory (the accounts' own figures, MiB): what the glyph cache holds while one text of 20,000
+// distinct characters at 512 px is drawn and after it is destroyed; while a text is re-sized every
+// frame through 100 sizes; and what mods' memory holds for 1,000 script texts of 800 characters.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/BenchStage.h"
+#include "platform/gfx/BitmapData.h"
+#include "platform/text/FontFace.h"
 #include "px/PxSprite.h"
 #include "px/group/PxGroup.h"
 #include "px/text/PxText.h"
+#include "runtime/ModMemory.h"
+#include "runtime/Text.h"
 
 namespace {
 
@@ -122,5 +131,84 @@ void BM_TextsGL(benchmark::State& state) {
     runRounds(state, world, *out, 3);
 }
 BENCHMARK(BM_TextsGL)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+double mib(int64_t bytes) {
+    return double(bytes) / double(int64_t(1) << 20);
+}
+
+// One text of 20,000 distinct characters (no installed face has them: each is a glyph of its own)
+// at 512 px, drawn; the glyph cache while it lives and after it is gone.
+void BM_GlyphFlood(benchmark::State& state) {
+    std::vector<uint32_t> cps;
+    for (uint32_t i = 0; i < 20000; ++i) cps.push_back(0x4E00 + i);
+    const std::string flood = rt::utf8Encode(cps);
+    const int64_t before = text::FontFace::cacheBytes();
+    int64_t held = 0, after = 0;
+    for (auto _ : state) {
+        auto t = rt::make<px::PxText>(0, 0, 1280, flood, 512);
+        t->regenGraphic();
+        held = std::max(held, text::FontFace::cacheBytes() - before);
+        t->destroy();
+        t = nullptr;
+        after = text::FontFace::cacheBytes() - before;
+    }
+    state.counters["cache_MiB_held"] = mib(held);
+    state.counters["cache_MiB_after"] = mib(after);
+    state.counters["cache_MiB_bound"] = mib(text::FontFace::kMaxCacheBytes);
+}
+BENCHMARK(BM_GlyphFlood)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A score line re-sized every frame through 100 sizes: the cache holds the size in use.
+void BM_ResizeEveryFrame(benchmark::State& state) {
+    const int64_t before = text::FontFace::cacheBytes();
+    int64_t most = 0, last = 0;
+    for (auto _ : state) {
+        auto t = rt::make<px::PxText>(0, 0, 0, std::string("Score: 123456 | Misses: 7 | Rating: 98.5%"), 16);
+        for (int size = 12; size < 512; size += 5) {
+            t->set_size(size);
+            t->regenGraphic();
+            most = std::max(most, text::FontFace::cacheBytes() - before);
+        }
+        last = text::FontFace::cacheBytes() - before;
+        t->destroy();
+    }
+    state.counters["cache_MiB_most"] = mib(most);
+    state.counters["cache_MiB_last_size"] = mib(last);
+}
+BENCHMARK(BM_ResizeEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 1,000 texts of 800 characters made for a script: what mods' memory holds for them (their
+// characters and glyphs; their bitmaps too where bitmaps are charged to it), and after they go.
+void BM_ManyLongScriptTexts(benchmark::State& state) {
+    std::string line;
+    while (line.size() < 800) line += "0123456789 abcdefghijklmnopqrstuvwxyz ";
+    line.resize(800);
+    const int64_t before = rt::ModMemory::used();
+    int64_t held = 0, after = 0, made = 0;
+    for (auto _ : state) {
+        std::vector<rt::Ref<px::PxText>> texts;
+        for (int i = 0; i < 1000; ++i) {
+            try {
+                gfx::BitmapData::ModCharge charge("from a benchmark");
+                auto t = rt::make<px::PxText>(0, 0, 0, line, 16);
+                t->settle();
+                texts.push_back(t);
+            } catch (const rt::Exception&) {
+                break;
+            }
+        }
+        for (auto& t : texts) t->regenGraphic();
+        made = int64_t(texts.size());
+        held = rt::ModMemory::used() - before;
+        for (auto& t : texts) t->destroy();
+        texts.clear();
+        after = rt::ModMemory::used() - before;
+    }
+    state.counters["texts_made"] = double(made);
+    state.counters["mods_MiB_held"] = mib(held);
+    state.counters["mods_MiB_after"] = mib(after);
+    state.counters["mods_MiB_bound"] = mib(rt::ModMemory::kMaxBytes);
+}
+BENCHMARK(BM_ManyLongScriptTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

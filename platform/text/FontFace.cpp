@@ -14,6 +14,7 @@
 
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Text.h"
 
 namespace text {
@@ -39,6 +40,97 @@ static long size26(double size) {
     return std::lround(std::clamp(size, kMinSize, kMaxSize) * 64);
 }
 
+// -- the glyph cache
+
+// Every face's glyphs in one recency list (the most recent first) and one byte count, charged to
+// mods' memory as one hold. Never destroyed: faces freed at exit still give their glyphs back.
+struct GlyphCacheAccess {
+    std::list<FontFace::LruRef> lru;
+    int64_t bytes = 0;
+    int64_t glyphs = 0;
+    rt::ModMemory::Hold hold;
+    std::unordered_map<uint32_t, FontFace*> live;  // faces by id
+    uint32_t nextId = 1;
+    // A glyph that found no room: it lives here until the next one is asked for.
+    FontFace::Glyph spare;
+
+    static GlyphCacheAccess& get() {
+        static auto* cache = new GlyphCacheAccess();
+        return *cache;
+    }
+
+    void forget(FontFace::Entry& e) {
+        lru.erase(e.lru);
+        bytes -= e.bytes;
+        --glyphs;
+        hold.trySet(bytes);  // giving back always succeeds
+    }
+
+    // Room for `more` bytes within the cache's bound and mods' memory, letting the least recently
+    // used glyphs go (never `keep`); false when even that leaves none.
+    bool makeRoom(int64_t more, const FontFace::Entry* keep) {
+        for (;;) {
+            if (bytes + more <= FontFace::cacheLimit && hold.trySet(bytes + more)) {
+                bytes += more;
+                return true;
+            }
+            if (lru.empty()) return false;
+            FontFace::LruRef last = lru.back();
+            auto size = last.face->sizes_.find(last.size);
+            auto it = size->second.glyphs.find(last.key);
+            if (&it->second == keep) return false;
+            forget(it->second);
+            size->second.glyphs.erase(it);
+            if (size->second.glyphs.empty() && size->second.uses == 0) last.face->sizes_.erase(size);
+        }
+    }
+};
+
+int64_t FontFace::cacheLimit = FontFace::kMaxCacheBytes;
+
+int64_t FontFace::cacheBytes() {
+    return GlyphCacheAccess::get().bytes;
+}
+
+int64_t FontFace::cacheGlyphs() {
+    return GlyphCacheAccess::get().glyphs;
+}
+
+FontFace::SizeUse::SizeUse(const FontFace& face, double size) : face_(face.id_), size_(size26(size)) {
+    const_cast<FontFace&>(face).sizes_[size_].uses++;
+}
+
+FontFace::SizeUse::~SizeUse() {
+    if (face_ == 0) return;
+    auto& live = GlyphCacheAccess::get().live;
+    auto f = live.find(face_);
+    if (f == live.end()) return;  // the face went first, with its glyphs
+    auto size = f->second->sizes_.find(size_);
+    if (size != f->second->sizes_.end() && --size->second.uses <= 0) f->second->dropSize(size_);
+}
+
+FontFace::SizeUse& FontFace::SizeUse::operator=(SizeUse&& other) noexcept {
+    if (this != &other) {
+        SizeUse gone(std::move(*this));
+        face_ = other.face_;
+        size_ = other.size_;
+        other.face_ = 0;
+    }
+    return *this;
+}
+
+bool FontFace::SizeUse::same(const FontFace& face, double size) const {
+    return face_ == face.id_ && size_ == size26(size);
+}
+
+void FontFace::dropSize(long s) {
+    auto size = sizes_.find(s);
+    if (size == sizes_.end()) return;
+    auto& cache = GlyphCacheAccess::get();
+    for (auto& [key, e] : size->second.glyphs) cache.forget(e);
+    sizes_.erase(size);
+}
+
 // -- FontFace
 
 std::unique_ptr<FontFace> FontFace::load(std::shared_ptr<const Bytes> bytes, int index) {
@@ -54,10 +146,18 @@ std::unique_ptr<FontFace> FontFace::load(std::shared_ptr<const Bytes> bytes, int
     f->style_ = f->face_->style_name ? f->face_->style_name : "";
     f->bold_ = (f->face_->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     f->italic_ = (f->face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    auto& cache = GlyphCacheAccess::get();
+    f->id_ = cache.nextId++;
+    cache.live[f->id_] = f.get();
     return f;
 }
 
 FontFace::~FontFace() {
+    auto& cache = GlyphCacheAccess::get();
+    for (auto& [s, size] : sizes_) {
+        for (auto& [key, e] : size.glyphs) cache.forget(e);
+    }
+    cache.live.erase(id_);
     if (face_) FT_Done_Face(face_);
 }
 
@@ -101,13 +201,9 @@ FontFace::Metrics FontFace::metrics(double size) {
     return m;
 }
 
-const FontFace::Glyph& FontFace::glyph(uint32_t cp, double size, bool fakeBold, bool fakeItalic) {
-    long s = size26(size);
-    uint64_t key = (uint64_t(s) << 24) | (uint64_t(fakeBold) << 23) | (uint64_t(fakeItalic) << 22) | (cp & 0x3FFFFF);
-    auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) return it->second;
-    Glyph& g = glyphs_[key];
-    setSize(size);
+// Loads the glyph into the face's slot at that size and style; false when FreeType cannot.
+bool FontFace::loadGlyph(uint32_t cp, long s, bool fakeBold, bool fakeItalic) {
+    setSize(double(s) / 64.0);
     if (fakeItalic) {
         FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // slant by about 12 degrees
         FT_Set_Transform(face_, &shear, nullptr);
@@ -115,15 +211,20 @@ const FontFace::Glyph& FontFace::glyph(uint32_t cp, double size, bool fakeBold, 
     FT_UInt index = FT_Get_Char_Index(face_, cp);
     bool ok = FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) == 0;
     if (fakeItalic) FT_Set_Transform(face_, nullptr, nullptr);
-    if (!ok) return g;
+    if (!ok) return false;
     FT_GlyphSlot slot = face_->glyph;
     if (fakeBold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_Pos strength = std::max<FT_Pos>(32, s / 24);
         FT_Outline_EmboldenXY(&slot->outline, strength, 0);
         slot->advance.x += strength;
     }
-    g.advance = slot->advance.x / 64.0;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    return true;
+}
+
+// Renders the loaded slot's coverage into g.
+void FontFace::drawGlyph(Glyph& g) {
+    FT_GlyphSlot slot = face_->glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bm = slot->bitmap;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
@@ -137,7 +238,63 @@ const FontFace::Glyph& FontFace::glyph(uint32_t cp, double size, bool fakeBold, 
             g.coverage[size_t(y) * size_t(g.width) + size_t(x)] = v;
         }
     }
-    return g;
+}
+
+FontFace::Entry* FontFace::entry(uint32_t cp, long s, bool fakeBold, bool fakeItalic, double& advanceOut) {
+    const uint32_t key = (uint32_t(fakeBold) << 23) | (uint32_t(fakeItalic) << 22) | (cp & 0x3FFFFF);
+    auto& cache = GlyphCacheAccess::get();
+    SizeGlyphs& size = sizes_[s];
+    if (auto it = size.glyphs.find(key); it != size.glyphs.end()) {
+        cache.lru.splice(cache.lru.begin(), cache.lru, it->second.lru);
+        advanceOut = it->second.glyph.advance;
+        return &it->second;
+    }
+    const bool loaded = loadGlyph(cp, s, fakeBold, fakeItalic);
+    advanceOut = loaded ? face_->glyph->advance.x / 64.0 : 0;
+    // Room is made before the entry exists, so the glyph let go cannot be this size's map itself.
+    if (!cache.makeRoom(kGlyphOverheadBytes, nullptr)) {
+        auto left = sizes_.find(s);
+        if (left != sizes_.end() && left->second.glyphs.empty() && left->second.uses == 0) sizes_.erase(left);
+        return nullptr;
+    }
+    // makeRoom may have let this size go (no text used it): it is looked up again.
+    SizeGlyphs& here = sizes_[s];
+    Entry& e = here.glyphs[key];
+    e.glyph.advance = advanceOut;
+    e.bytes = kGlyphOverheadBytes;
+    cache.lru.push_front(LruRef{this, s, key});
+    e.lru = cache.lru.begin();
+    ++cache.glyphs;
+    return &e;
+}
+
+double FontFace::advance(uint32_t cp, double size, bool fakeBold, bool fakeItalic) {
+    double a = 0;
+    entry(cp, size26(size), fakeBold, fakeItalic, a);
+    return a;
+}
+
+const FontFace::Glyph& FontFace::glyph(uint32_t cp, double size, bool fakeBold, bool fakeItalic) {
+    const long s = size26(size);
+    auto& cache = GlyphCacheAccess::get();
+    double advance = 0;
+    Entry* e = entry(cp, s, fakeBold, fakeItalic, advance);
+    if (e && e->drawn) return e->glyph;
+    Glyph drawn;
+    drawn.advance = advance;
+    if (loadGlyph(cp, s, fakeBold, fakeItalic)) drawGlyph(drawn);
+    if (e) {
+        const int64_t more = int64_t(drawn.coverage.size());
+        if (cache.makeRoom(more, e)) {
+            e->glyph = std::move(drawn);
+            e->bytes += more;
+            e->drawn = true;
+            return e->glyph;
+        }
+    }
+    // No room (the cache's bound or mods' memory): drawn for this one use only.
+    cache.spare = std::move(drawn);
+    return cache.spare;
 }
 
 double FontFace::kerning(uint32_t left, uint32_t right, double size) {

@@ -34,6 +34,21 @@ TextField::TextField() {
     defaultFormat_.blockIndent = 0.0;
     defaultFormat_.kerning = true;
     defaultStyle_ = resolve(Style{}, defaultFormat_);
+    if (const std::string_view* charge = gfx::BitmapData::ModCharge::current()) chargeToMods(std::string(*charge));
+}
+
+void TextField::chargeToMods(const std::string& what) {
+    if (what.empty() || what == modCharge_) return;
+    modCharge_ = what;
+    chargeChars(text_.size(), cps_.size());
+}
+
+void TextField::chargeChars(size_t bytes, size_t codePoints) {
+    if (modCharge_.empty()) return;
+    // Per code point: the code point, its format, its place in a line and its advance in layout.
+    constexpr int64_t kPerCodePoint = int64_t(sizeof(uint32_t) + sizeof(Style) + sizeof(Placed) + sizeof(double));
+    const int64_t want = int64_t(bytes) + int64_t(codePoints) * kPerCodePoint;
+    if (!charsHold_.trySet(want)) throw rt::ModMemory::Refused("Text " + modCharge_, want - charsHold_.bytes());
 }
 
 // -- text and formats
@@ -74,6 +89,7 @@ TextField::Style TextField::resolve(const Style& base, const TextFormat& f) {
 }
 
 void TextField::set_text(const std::string& s) {
+    chargeChars(s.size(), rt::utf8Length(s));
     text_ = s;
     cps_ = rt::utf8Decode(s);
     styles_.assign(cps_.size(), defaultStyle_);
@@ -81,6 +97,7 @@ void TextField::set_text(const std::string& s) {
 }
 
 void TextField::appendText(const std::string& s) {
+    chargeChars(text_.size() + s.size(), cps_.size() + rt::utf8Length(s));
     auto more = rt::utf8Decode(s);
     text_ += s;
     cps_.insert(cps_.end(), more.begin(), more.end());
@@ -219,6 +236,13 @@ void TextField::set_autoSize(TextFieldAutoSize a) {
 
 // -- layout
 
+void TextField::noteSizeUse(std::vector<FontFace::SizeUse>& uses, const FontFace& face, double size) {
+    for (const auto& u : uses) {
+        if (u.same(face, size)) return;
+    }
+    uses.emplace_back(face, size);
+}
+
 FontRegistry::Match TextField::faceFor(const Style& s) {
     for (const auto& f : faces_) {
         if (f.font == s.font && f.bold == s.bold && f.italic == s.italic) return f.match;
@@ -237,6 +261,7 @@ void TextField::layout() {
 
     // Advance of every character (with letter spacing and kerning against its left neighbour).
     std::vector<double> adv(size_t(n), 0.0);
+    std::vector<FontFace::SizeUse> uses;
     for (int i = 0; i < n; ++i) {
         uint32_t c = cps_[size_t(i)];
         if (isBreak(c)) continue;
@@ -247,12 +272,18 @@ void TextField::layout() {
             if (FontFace* fb = FontRegistry::fallbackFor(c)) face = fb;
         }
         if (!face) continue;
-        double a = face->glyph(c, s.size, m.synthBold, m.synthItalic).advance + s.letterSpacing;
+        noteSizeUse(uses, *face, s.size);
+        double a = face->advance(c, s.size, m.synthBold, m.synthItalic) + s.letterSpacing;
         if (i > 0 && s.kerning && styles_[size_t(i - 1)].font == s.font && styles_[size_t(i - 1)].size == s.size) {
             a += face->kerning(cps_[size_t(i - 1)], c, s.size);
         }
         adv[size_t(i)] = a;
     }
+
+    // The sizes this text uses now are held before the ones it used are let go, so a size kept
+    // keeps its glyphs.
+    sizeUses_.swap(uses);
+    uses.clear();
 
     auto styleAt = [&](int i) -> const Style& { return n == 0 ? defaultStyle_ : styles_[size_t(std::min(i, n - 1))]; };
     auto emit = [&](int start, int end, bool paragraphEnd, bool firstOfParagraph) {
@@ -506,7 +537,15 @@ void TextField::renderContent(display::DisplayRenderer& r, const gfx::Matrix& wo
     if (pictureDirty_ || !picture_ || picture_->get_width() != w || picture_->get_height() != h ||
         !(backdrop == pictureBackdrop_)) {
         // A new bitmap each time: the renderer uploads it as a new texture.
-        picture_ = rt::make<gfx::BitmapData>(w, h, true, 0);
+        std::optional<gfx::BitmapData::ModCharge> charge;
+        if (!modCharge_.empty()) charge.emplace(modCharge_);
+        try {
+            picture_ = rt::make<gfx::BitmapData>(w, h, true, 0);
+        } catch (const rt::Exception&) {
+            // Refused for what mods hold: the field shows nothing until it fits.
+            picture_ = nullptr;
+            return;
+        }
         gfx::DrawContext plain;
         plain.clip = {0, 0, w, h};
         render(*picture_, plain, 0, 0);
@@ -601,10 +640,15 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
     }
     for (const Line& ln : lines_) {
         double baseline = std::round(oy + ln.y + ln.ascent);
+        // Lines and glyphs wholly outside the clip are not drawn (nor their glyphs rendered): a
+        // glyph reaches at most about a line's height past its box.
+        const double reach = ln.ascent + ln.descent + 2;
+        if (oy + ln.y - reach >= cy1 || oy + ln.y + ln.ascent + ln.descent + reach <= cy0) continue;
         for (const Placed& p : ln.glyphs) {
             uint32_t c = cps_[size_t(p.index)];
             const Style& s = styles_[size_t(p.index)];
             double penX = ox + ln.x + p.x;
+            if (penX - reach - s.size >= cx1 || penX + p.advance + reach + s.size <= cx0) continue;
             if (s.underline) {
                 auto fm = faceFor(s).face;
                 if (fm) {

@@ -25,6 +25,7 @@
 #include "platform/text/FontFace.h"
 #include "platform/text/TextFormat.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Object.h"
 
 namespace text {
@@ -42,7 +43,18 @@ class TextField : public display::DisplayObject {
 public:
     static constexpr double kGutter = 2;
 
+    // A field made while a bitmap charge is open (a script's text) is charged for its characters
+    // and its picture under that charge's name from then on (chargeToMods).
     TextField();
+
+    // From now on the field's characters (what it keeps per character, laid out) are charged to
+    // mods' memory (rt::ModMemory) under `what`, and so are the pictures it makes of itself: a
+    // text that would hold more is refused with rt::ModMemory::Refused and left as it was.
+    void chargeToMods(const std::string& what);
+    // The name the field is charged under; empty when it is not.
+    const std::string& modCharge() const { return modCharge_; }
+    // What the field holds charged for its characters.
+    int64_t chargedBytes() const { return charsHold_.bytes(); }
 
     bool selectable = true;
     // Whether the field can be the target of mouse events on the stage.
@@ -136,6 +148,9 @@ private:
         std::vector<Placed> glyphs;
     };
 
+    // Charges the characters of a text of `bytes` bytes and `codePoints` code points.
+    void chargeChars(size_t bytes, size_t codePoints);
+    static void noteSizeUse(std::vector<FontFace::SizeUse>& uses, const FontFace& face, double size);
     int fontIndex(const std::string& name);
     int urlIndex(const std::string& url);
     Style resolve(const Style& base, const TextFormat& f);
@@ -178,6 +193,10 @@ private:
         FontRegistry::Match match;
     };
     std::vector<FaceOfStyle> faces_;  // emptied when a pass starts, so the registry may change between
+    // The sizes of faces the last layout used: their glyphs stay cached while a text uses them.
+    std::vector<FontFace::SizeUse> sizeUses_;
+    std::string modCharge_;
+    rt::ModMemory::Hold charsHold_;
 };
 
 }  // namespace text

@@ -15,6 +15,7 @@
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/text/PxTextAlign.h"
 #include "runtime/Bind.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 
@@ -31,18 +32,20 @@ uint32_t alphaByte(int32_t argb) {
 }
 
 // One scratch bitmap for every text: a regeneration that keeps its bitmap renders here first,
-// so the bitmap (and its texture) changes only when the new pixels differ. Grows, never shrinks.
+// so the bitmap (and its texture) changes only when the new pixels differ. Grows, never shrinks,
+// and never past PxText::kMaxScratchPixels: larger texts render in place.
 gfx::BitmapData& scratchOfSize(int w, int h) {
     static rt::Ref<gfx::BitmapData> scratch;
     if (!scratch || scratch->get_width() < w || scratch->get_height() < h) {
         int sw = std::max(w, scratch ? scratch->get_width() : 0);
         int sh = std::max(h, scratch ? scratch->get_height() : 0);
-        // Both sides within the bitmap limits; the pixel count may need the smaller of the two.
-        if (int64_t(sw) * sh > gfx::BitmapData::kMaxPixels) {
+        if (int64_t(sw) * sh > PxText::kMaxScratchPixels) {
             sw = w;
             sh = h;
         }
-        // Shared by every text, so it is nobody's to be charged for, a script's included.
+        // Shared by every text and bounded, so it is nobody's to be charged for, a script's
+        // included: charged to the text that grew it, it would stay on that script's account
+        // after the text is gone.
         gfx::BitmapData::ModCharge shared{gfx::BitmapData::ModCharge::Nothing{}};
         scratch = rt::make<gfx::BitmapData>(sw, sh, true, 0);
     }
@@ -75,6 +78,8 @@ PxText::PxText(double x, double y, double fieldWidth, const std::optional<std::s
     // An empty field would measure no line at all; it shows one space until a text is assigned.
     std::string shown = initial && !initial->empty() ? *initial : " ";
     text = initial.value_or("");
+    // A text made for a mod or a script (a bitmap charge is open) stays charged under that name.
+    if (const std::string_view* charge = gfx::BitmapData::ModCharge::current()) _modCharge = std::string(*charge);
     textField = rt::make<text::TextField>();
     textField->selectable = false;
     textField->multiline = true;
@@ -109,13 +114,21 @@ void PxText::destroy() {
 // ---- text and fonts -----------------------------------------------------------------------------------
 
 std::string PxText::set_text(const std::string& value) {
-    text = value;
     // The field keeps the text it was given, so an equal text changes nothing it shows; not
     // assigning it again also keeps its layout, which a text set every frame would redo.
     if (textField && textField->get_text() != value) {
-        textField->set_text(value);
+        try {
+            textField->set_text(value);
+        } catch (const rt::ModMemory::Refused& refused) {
+            // A charged text keeps what it showed; the game's own code goes on, and a script's
+            // call hears of it from settle.
+            _refusal = refused.what();
+            return value;
+        }
         _regen = true;
+        _refusal.clear();
     }
+    text = value;
     return value;
 }
 
@@ -591,8 +604,54 @@ void PxText::renderInto(gfx::BitmapData& target, int32_t width, int32_t height) 
     ++_renders;
 }
 
+void PxText::chargeToMods(const std::string& what) {
+    if (what.empty() || !_modCharge.empty()) return;
+    _modCharge = what;
+    if (textField) textField->chargeToMods(what);
+}
+
 void PxText::regenGraphic() {
     if (!textField || !_regen || !_matrix || !_flashRect) return;
+    try {
+        settle();
+    } catch (const rt::Exception&) {
+        // Refused for what mods hold (the call that changed the text was told, or this is a
+        // frame's drawing): the last bitmap stays as it was and is not retried every frame.
+        _regen = false;
+        _unrendered = false;
+        set_frame(frame);
+        return;
+    }
+    if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
+        gfx::BitmapData& bitmap = *graphic->bitmap;
+        const int32_t width = graphic->width, height = graphic->height;
+        if (_hasBorderAlpha && _borderPixels) _borderPixels->fillRect(*_flashRect, 0);
+        if (_unrendered) {
+            renderInto(bitmap, width, height);
+        } else if (int64_t(width) * height > kMaxScratchPixels) {
+            bitmap.fillRect(gfx::Rectangle(0, 0, width, height), 0);
+            renderInto(bitmap, width, height);
+        } else {
+            gfx::BitmapData& scratch = scratchOfSize(width, height);
+            scratch.fillRect(gfx::Rectangle(0, 0, width, height), 0);
+            renderInto(scratch, width, height);
+            copyIfChanged(scratch, bitmap, width, height);
+        }
+    }
+    _unrendered = false;
+    _regen = false;
+    set_frame(frame);
+}
+
+void PxText::settle() {
+    if (!_refusal.empty()) {
+        const std::string why = std::move(_refusal);
+        _refusal.clear();
+        throw rt::Exception(rt::Value(why));
+    }
+    if (!textField || !_regen || !_matrix || !_flashRect) return;
+    std::optional<gfx::BitmapData::ModCharge> charge;
+    if (!_modCharge.empty()) charge.emplace(_modCharge);
     int32_t oldWidth = 0, oldHeight = VERTICAL_GUTTER;
     if (graphic) {
         oldWidth = graphic->width;
@@ -610,36 +669,23 @@ void PxText::regenGraphic() {
         newHeight = int32_t(gfx::BitmapData::kMaxPixels / newWidth);
     }
 
-    const bool fresh = newWidth != oldWidth || newHeight != oldHeight;
-    if (fresh) {
+    if (newWidth != oldWidth || newHeight != oldHeight) {
         std::string key = BitmapFrontEnd::instance().getUniqueKey(std::string("text"));
+        // The border layer first: a refusal of either leaves the text as it was.
+        rt::Ref<gfx::BitmapData> layer =
+            _hasBorderAlpha ? rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0) : nullptr;
         makeGraphic(newWidth, newHeight, 0, false, key);
-        if (_hasBorderAlpha && graphic && graphic->bitmap) _borderPixels = graphic->bitmap->clone();
+        if (layer && graphic && graphic->bitmap) _borderPixels = layer;
         if (_autoHeight) textField->set_height(newHeight);
         _flashRect->setTo(0, 0, newWidth, newHeight);
-    } else if (_hasBorderAlpha) {
+        // A new bitmap is blank: the text is drawn straight into it.
+        _unrendered = true;
+    } else if (_hasBorderAlpha &&
+               !(_borderPixels && _borderPixels->get_width() == newWidth && _borderPixels->get_height() == newHeight)) {
         // A layer left from a bitmap of another size (the flag was off meanwhile) would cut the
         // border off; it is made again at this size.
-        if (_borderPixels && _borderPixels->get_width() == newWidth && _borderPixels->get_height() == newHeight) {
-            _borderPixels->fillRect(*_flashRect, 0);
-        } else {
-            _borderPixels = rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0);
-        }
+        _borderPixels = rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0);
     }
-
-    if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
-        gfx::BitmapData& bitmap = *graphic->bitmap;
-        if (fresh) {
-            renderInto(bitmap, newWidth, newHeight);
-        } else {
-            gfx::BitmapData& scratch = scratchOfSize(newWidth, newHeight);
-            scratch.fillRect(gfx::Rectangle(0, 0, newWidth, newHeight), 0);
-            renderInto(scratch, newWidth, newHeight);
-            copyIfChanged(scratch, bitmap, newWidth, newHeight);
-        }
-    }
-    _regen = false;
-    set_frame(frame);
 }
 
 void PxText::draw() {

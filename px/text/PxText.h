@@ -37,6 +37,9 @@ class PxText : public PxSprite {
 public:
     // Pixels added below an auto-height text.
     static constexpr int32_t VERTICAL_GUTTER = 4;
+    // The largest bitmap rendered into the shared scratch first (8 MiB); larger texts render in
+    // place, their texture uploaded again even when their pixels are the same.
+    static constexpr int64_t kMaxScratchPixels = int64_t(1) << 21;
 
     // A field width of 0 or less makes a text as wide as its contents, without wrapping. With no
     // text, `text` reads empty while the field shows one space, so the first bitmap is one line
@@ -140,8 +143,23 @@ public:
                         bool withAlign = true);
     rt::Ref<text::TextFormat> dtfCopy();
 
+    // ---- mods' memory
+    // From now on the text's bitmaps and its field's characters are charged to mods' memory
+    // under `what` (a text made while a bitmap charge is open already is, under its name); a
+    // text already charged keeps its name.
+    void chargeToMods(const std::string& what);
+    // The name the text is charged under; empty when it is not.
+    const std::string& modCharge() const { return _modCharge; }
+
     // ---- regeneration and drawing
+    // Brings the bitmap up to date when it is out of date. When what mods hold refuses a new
+    // bitmap, the last one stays (settle raises instead).
     void regenGraphic();
+    // Makes the bitmap an out-of-date text needs when it needs another size, leaving the drawing
+    // to regenGraphic: a script's change is charged (or refused, rt::Exception, the last bitmap
+    // kept) in its own call, and drawn once by the frame. A text refused since the last settle
+    // (set_text keeps the former one) raises that refusal.
+    void settle();
     void drawTextFieldTo(gfx::BitmapData& target);
     void draw() override;
     double get_width() override;
@@ -171,6 +189,11 @@ private:
 
     bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);
 
+    std::string _modCharge;
+    // Why the last text assigned was refused, until settle tells.
+    std::string _refusal;
+    // The bitmap was made new since the text was last drawn.
+    bool _unrendered = false;
     gfx::BitmapData* _target = nullptr;
     gfx::Rectangle _targetClip;
     bool _targetClipped = false;

@@ -13,6 +13,10 @@ PxUIButton::PxUIButton(double x, double y, const std::optional<std::string>& lab
     else if (loadDefault)
         loadGraphicSlice9();
     if (color != -1) set_color(color);
+    // The caption at full strength in every state, as the kit's tabs and check boxes have it: the
+    // engine's faded captions (0.8 at rest, 0.5 pressed) of the small pixel face are too faint on
+    // the kit's grey; pressing still shows, by the caption's one-pixel drop.
+    labelAlphas = {1, 1, 1};
     set_text(label);
 }
 
@@ -32,8 +36,7 @@ std::optional<std::string> PxUIButton::set_text(const std::optional<std::string>
 
 void PxUIButton::makeLabel(const std::string& text, const std::string& alignment) {
     auto made = rt::make<PxUIText>(0, 0, get_width(), text, 8);
-    // The kit's text colour, as its other captions: the small pixel face in grey fades into the
-    // button on a panel drawn half-clear.
+    // The kit's text colour, as its other captions.
     made->setFormat(std::nullopt, 8, PxUIText::TEXT_COLOR, alignment);
     set_label(made);
     autoCenterLabel();

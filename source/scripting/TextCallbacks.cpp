@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/gfx/BitmapData.h"
 #include "px/group/PxGroup.h"
 #include "runtime/Text.h"
 #include "source/data/Paths.h"
@@ -25,16 +26,61 @@ rt::Ref<ModchartText> scriptText(TavrinLua& host, const std::string& tag) {
 
 using Setter = std::function<void(px::PxText&, rt::Args)>;
 
+// What the setters change, kept to put back when a change is refused.
+struct TextLook {
+    std::string text, font, alignment;
+    int32_t size, color, borderColor;
+    double fieldWidth, borderSize;
+    bool italic;
+
+    explicit TextLook(px::PxText& t)
+        : text(t.get_text()),
+          font(t.get_font()),
+          alignment(t.get_alignment()),
+          size(t.get_size()),
+          color(t.color),
+          borderColor(t.get_borderColor()),
+          fieldWidth(t.get_fieldWidth()),
+          borderSize(t.get_borderSize()),
+          italic(t.get_italic()) {}
+
+    void restore(px::PxText& t) const {
+        t.set_text(text);
+        t.set_font(font);
+        t.set_alignment(alignment);
+        t.set_size(size);
+        t.set_color(color);
+        t.set_borderColor(borderColor);
+        t.set_fieldWidth(fieldWidth);
+        t.set_borderSize(borderSize);
+        t.set_italic(italic);
+        t.regenGraphic();
+    }
+};
+
 // A setter: the text by tag or play-state field, changed; false with a message when not found.
+// A text a script changes is the script's from then on: its bitmap and characters count in what
+// mods hold, and a change they would take past the bound is refused with a red line, the text
+// left as it was.
 void addSetter(TavrinLua& host, const std::string& name, int32_t params, Setter set) {
-    host.addCallback(name, params, [name, set](TavrinLua& self, rt::Args a) {
+    host.addCallback(name, params, [name, set, charge = "from " + name](TavrinLua& self, rt::Args a) {
         std::string tag = textOr(a, 0, "null");
         rt::Ref<px::PxText> t = TavrinLua::getTextObject(tag).as<px::PxText>();
         if (!t) {
             self.luaTrace(name + ": Object " + tag + " doesn't exist!", false, false, kRed);
             return rt::Value(false);
         }
-        set(*t, a);
+        TextLook before(*t);
+        try {
+            t->chargeToMods(charge);
+            set(*t, a);
+            // The bitmap is made now, so a refusal falls on this call and not on a frame's drawing.
+            t->settle();
+        } catch (const rt::Exception& refused) {
+            before.restore(*t);
+            self.luaTrace(name + ": " + refused.what(), false, false, kRed);
+            return rt::Value(false);
+        }
         return rt::Value(true);
     });
 }
@@ -62,7 +108,17 @@ void TextCallbacks::add(TavrinLua& host) {
             if (c != '.') tag += c;
         self.resetTextTag(tag);
         if (!self.session().makes.allow(ScriptMakes::Text, self, "makeLuaText")) return rt::Value();
-        auto t = rt::make<ModchartText>(number(a, 3), number(a, 4), textOr(a, 1, "null"), integer(a, 2));
+        rt::Ref<ModchartText> t;
+        try {
+            // The text, its bitmaps and its characters count in what mods hold.
+            gfx::BitmapData::ModCharge charge("from makeLuaText");
+            t = rt::make<ModchartText>(number(a, 3), number(a, 4), textOr(a, 1, "null"), integer(a, 2));
+            t->settle();
+        } catch (const rt::Exception& refused) {
+            if (t) t->destroy();
+            self.luaTrace(std::string("makeLuaText: ") + refused.what(), false, false, kRed);
+            return rt::Value();
+        }
         self.session().modchartTexts->set(rt::Value(tag), rt::Value(t));
         self.session().makes.record(ScriptMakes::Text, &self, *t, tag);
         return rt::Value();
