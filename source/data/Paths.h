@@ -155,9 +155,9 @@ private:
     // Graphics that were persistent before Paths tracked them: someone else keeps them, so
     // clearing only forgets them.
     static std::set<std::string> keptByOthers_;
-    // Mod images refused for want of room, with the pixels each needs: not read again until
+    // Mod images refused for want of room, with the bytes each needs: not read again until
     // there is room for them.
-    static std::map<std::string, int64_t> refusedPixels_;
+    static std::map<std::string, int64_t> refusedBytes_;
     static bool stillRefused(const std::string& modPath);
     static void releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic);
     static rt::Ref<px::PxAtlasFrames> atlas(const std::string& key, const Library& library, bool sparrow);
