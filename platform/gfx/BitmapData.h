@@ -58,6 +58,10 @@ public:
     // decode does.
     static std::function<rt::Ref<BitmapData>(const uint8_t* data, size_t size, bool transparent)> decoder;
     static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
+    // Raises as fromBytes would when the header at the front of an image file (kHeaderBytes or
+    // fewer) names a size beyond the limits, or one the open ModCharge cannot take; a format whose
+    // size lies further in passes, to be checked when read whole.
+    static void checkHeader(const uint8_t* head, size_t size);
     // PNG bytes of the whole bitmap (empty for a disposed one).
     std::vector<uint8_t> encodePNG() const;
 
@@ -176,8 +180,6 @@ private:
     // PixelsRefused past the bound.
     void takeCharge(int64_t w, int64_t h);
     static rt::Ref<BitmapData> fromPng(const uint8_t* data, size_t size, bool transparent);
-    // Raises when the header at the front of an image file names a size beyond the limits.
-    static void checkHeader(const uint8_t* head, size_t size);
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     uint32_t opaqueFix(uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
 

@@ -298,7 +298,7 @@ std::string Paths::getTextFromFile(const std::string& key, bool ignoreMods, uint
         if (onDisk(path)) return assets::Assets::readFileText(path, limit);
     }
     if (onDisk("assets/" + key)) return assets::Assets::readFileText("assets/" + key, limit);
-    return assets::Assets::getText(getPath(key, assets::AssetType::TEXT));
+    return assets::Assets::getText(getPath(key, assets::AssetType::TEXT), limit);
 }
 
 // -- images, sounds and atlases

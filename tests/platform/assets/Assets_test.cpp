@@ -159,9 +159,9 @@ TEST_F(GameFolder, TheWatcherHearsEveryLoadAndEveryStandIn) {
     const fs::path cwd = fs::current_path();
     fs::current_path(root);
     Assets::setFileRoots({"assets"});
-    Assets::readFileText("assets/data/intro.txt");
-    EXPECT_THROW(Assets::readFileText("assets/data/gone.txt"), std::exception);
-    EXPECT_THROW(Assets::readFileText("../x"), rt::Exception);  // refused: heard as missing
+    Assets::readFileText("assets/data/intro.txt", 1024);
+    EXPECT_THROW(Assets::readFileText("assets/data/gone.txt", 1024), std::exception);
+    EXPECT_THROW(Assets::readFileText("../x", 1024), rt::Exception);  // refused: heard as missing
     fs::current_path(cwd);
     Assets::note("characters/nobody.json", L::Fallback);
     const std::vector<std::pair<std::string, L>> expected = {
@@ -254,11 +254,11 @@ TEST(AssetFiles, LooseFilesStayInsideTheRoots) {
     for (const auto& c : cases) {
         EXPECT_EQ(Assets::safeFilePath(c.name).has_value(), c.allowed) << c.name;
     }
-    EXPECT_EQ(Assets::readFileText("assets/data/a.txt"), "in assets");
+    EXPECT_EQ(Assets::readFileText("assets/data/a.txt", 1024), "in assets");
     EXPECT_TRUE(Assets::fileExists("mods/modA/data/b.txt"));
     EXPECT_FALSE(Assets::fileExists("secret.txt"));
     EXPECT_FALSE(Assets::fileExists("assets/../secret.txt"));
-    EXPECT_THROW(Assets::readFileText("../x"), rt::Exception);
+    EXPECT_THROW(Assets::readFileText("../x", 1024), rt::Exception);
     EXPECT_THROW(Assets::soundFromFile("assets/../secret.txt"), rt::Exception);
     fs::current_path(cwd);
     Assets::reset();
