@@ -333,17 +333,30 @@ int64_t Json::treeBytes(std::string_view text) noexcept {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
-            case ',': ++values; break;
-            case ':': ++fields; break;
-            case '{': ++objects, ++values; break;
-            case '[': ++lists, ++values; break;
-            default: break;
+            case '"':
+                inString = true;
+                break;
+            case ',':
+                ++values;
+                break;
+            case ':':
+                ++fields;
+                break;
+            case '{':
+                ++objects, ++values;
+                break;
+            case '[':
+                ++lists, ++values;
+                break;
+            default:
+                break;
         }
     }
     return int64_t(text.size()) + values * kValueBytes + fields * kFieldBytes + objects * kObjectBytes +

@@ -3,9 +3,9 @@
 // attribute ("SubTexture is missing attribute name").
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <cstdint>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>

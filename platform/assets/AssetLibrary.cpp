@@ -212,7 +212,8 @@ Bytes AssetLibrary::readBytes(const std::string& id, uint64_t limit) const {
     if (embedded_ || it->second.embedded) {
         auto span = EmbeddedResources::get(it->second.path);
         if (!span) rt::throwError("There is no asset with an ID of \"" + id + "\"");
-        if (span->size() > limit) rt::throwError("Cannot read " + id + ": larger than " + std::to_string(limit) + " bytes");
+        if (span->size() > limit)
+            rt::throwError("Cannot read " + id + ": larger than " + std::to_string(limit) + " bytes");
         return Bytes(span->begin(), span->end());
     }
     return rt::Files::readBytes(root_ + "/" + it->second.path, limit);

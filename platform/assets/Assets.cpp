@@ -239,7 +239,7 @@ static rt::Ref<media::Sound> loadSound(const std::string& id, bool useCache, boo
     }
     auto r = resolve(id);
     if (!r || !r->library->exists(r->local, AssetType::SOUND)) return nullptr;
-    auto bytes = r->library->getBytes(r->local);
+    auto bytes = r->library->getBytes(r->local, Assets::kMaxSoundFileBytes);
     if (!bytes) return nullptr;
     bool stream = music || r->library->typeOf(r->local) == AssetType::MUSIC;
     rt::Ref<media::Sound> s;
@@ -267,7 +267,7 @@ static rt::Ref<text::Font> loadFont(const std::string& id, bool useCache) {
     }
     auto r = resolve(id);
     if (!r || !r->library->exists(r->local, AssetType::FONT)) return nullptr;
-    auto bytes = r->library->getBytes(r->local);
+    auto bytes = r->library->getBytes(r->local, Assets::kMaxFontFileBytes);
     if (!bytes) return nullptr;
     auto font = text::Font::fromBytes(bytes, r->local);
     if (font && useCache && Assets::cacheEnabled) cache[id] = font;
@@ -322,7 +322,8 @@ rt::PathGuard& looseGuard() {
 
 // The bytes of a loose file, opened through the guard; raises `what` + the reason. A file larger
 // than `limit` is refused by its size, before any of it is read.
-// `checkHead`, when given, sees the front of the file (up to `headBytes`) before the rest is read.
+// `checkHead`, when given, sees the front of the file (up to `headBytes`) before anything else is
+// asked of it: what the header refuses is refused for what it is.
 std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what, uint64_t limit,
                                 const std::function<void(const uint8_t*, size_t)>& checkHead = nullptr,
                                 size_t headBytes = 0) {
@@ -332,9 +333,8 @@ std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what
     if (file.error == rt::PathGuard::kOutside) rt::throwError("Path not allowed: " + name);
     if (!file) rt::throwError(what + name + ": " + rt::PathGuard::errorText(file.error));
     struct stat st {};
-    if (::fstat(file.file.get(), &st) == 0 && uint64_t(st.st_size) > limit)
-        rt::throwError(what + name + ": larger than " + std::to_string(limit) + " bytes");
-    if (checkHead && S_ISREG(st.st_mode)) {
+    const bool known = ::fstat(file.file.get(), &st) == 0;
+    if (checkHead && known && S_ISREG(st.st_mode)) {
         // Read in place (pread), so the whole read below still starts at the front.
         std::vector<uint8_t> head(std::min<uint64_t>(headBytes, uint64_t(st.st_size)));
         size_t got = 0;
@@ -347,6 +347,8 @@ std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what
         head.resize(got);
         checkHead(head.data(), head.size());
     }
+    if (known && uint64_t(st.st_size) > limit)
+        rt::throwError(what + name + ": larger than " + std::to_string(limit) + " bytes");
     return rt::Files::readBytes(file.file, *clean, limit);
 }
 

@@ -73,8 +73,9 @@ public:
     // is refused when the file is opened, and only regular files are read (a named pipe never
     // holds the game).
     // Every read states its bound; an image or a sound file larger than its own is refused.
-    static constexpr uint64_t kMaxImageFileBytes = uint64_t(512) << 20;
+    static constexpr uint64_t kMaxImageFileBytes = gfx::BitmapData::kMaxFileBytes;
     static constexpr uint64_t kMaxSoundFileBytes = uint64_t(512) << 20;
+    static constexpr uint64_t kMaxFontFileBytes = uint64_t(64) << 20;
     static void setFileRoots(const std::vector<std::string>& roots);
     // The checked path of a file name from data or scripts; nullopt when it would leave the roots.
     static std::optional<std::string> safeFilePath(const std::string& name);

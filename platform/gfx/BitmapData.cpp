@@ -190,7 +190,7 @@ rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transpare
         std::vector<uint8_t> head = rt::Files::readPrefix(path, kHeaderBytes, &fileSize);
         if (head.empty()) rt::throwError("Cannot decode image: no data");
         checkHeader(head.data(), head.size());
-        if (fileSize > head.size()) head = rt::Files::readBytes(path);
+        if (fileSize > head.size()) head = rt::Files::readBytes(path, kMaxFileBytes);
         return fromBytes(head.data(), head.size(), transparent);
     } catch (const PixelsRefused&) {
         throw;  // it names the image already

@@ -43,8 +43,9 @@ public:
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
     ~BitmapData() override;
 
-    // Bytes of a file read first to find the image's size in its header.
+    // Bytes of a file read first to find the image's size in its header; the largest file read.
     static constexpr size_t kHeaderBytes = 64 * 1024;
+    static constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
 
     // PNG (or any format stb_image reads) from memory or a file; raises rt::Exception with a
     // message naming the problem when the data is not an image or is larger than the limits. A

@@ -112,8 +112,7 @@ public:
     // refused before it is read (the callers that read a data file of their own pass its bound;
     // a text scripts ask for by name is bounded as the scripts' own files are).
     static constexpr uint64_t kMaxTextBytes = uint64_t(64) << 20;
-    static std::string getTextFromFile(const std::string& key, bool ignoreMods = false,
-                                       uint64_t limit = kMaxTextBytes);
+    static std::string getTextFromFile(const std::string& key, bool ignoreMods = false, uint64_t limit = kMaxTextBytes);
     // The song's folder name (spaces to "-", the first of ~&\;:<># to "-", the first of .,'"%?! removed,
     // lower case). Kept exactly so existing song folders are found; callers that need a folder
     // check it with AssetName::isFolder.

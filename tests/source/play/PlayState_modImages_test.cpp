@@ -121,6 +121,9 @@ protected:
         game::Paths::clearUnusedMemory();
     }
     int redLines(const std::string& text) { return redLinesOf(state.get(), text); }
+    // 1 GiB of mods' data: the largest image beside a bar's four pictures of its size passes it,
+    // and two of the largest images fit in it.
+    rt::ModMemory::LimitScope limit{int64_t(1) << 30};
 };
 
 // Every route that sizes a bar, a grid of frames or a split from an image, with images of one
