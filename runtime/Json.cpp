@@ -322,20 +322,71 @@ private:
 
 }  // namespace
 
-Value Json::parse(std::string_view text) {
+std::string Json::documentName(std::string_view name, size_t bytes) {
+    return "JSON document " + (name.empty() ? std::string() : std::string(name) + " ") + "(" + std::to_string(bytes) +
+           " bytes)";
+}
+
+int64_t Json::treeBytes(std::string_view text) noexcept {
+    int64_t values = 1, fields = 0, objects = 0, lists = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case ',':
+                ++values;
+                break;
+            case ':':
+                ++fields;
+                break;
+            case '{':
+                ++objects, ++values;
+                break;
+            case '[':
+                ++lists, ++values;
+                break;
+            default:
+                break;
+        }
+    }
+    return int64_t(text.size()) + values * kValueBytes + fields * kFieldBytes + objects * kObjectBytes +
+           lists * kListBytes;
+}
+
+Value Json::parse(std::string_view text, std::string_view name) {
+    ModMemory::Hold hold;
+    return parse(text, name, hold);
+}
+
+Value Json::parse(std::string_view text, std::string_view name, ModMemory::Hold& keep) {
+    ModMemory::Hold hold;
+    if (text.size() >= kChargedFromBytes) hold.set(treeBytes(text), documentName(name, text.size()));
     Builder b(text);
     bool ok = nlohmann::json::sax_parse(text, &b);
     if (!ok) {
         if (b.tooDeep) throwError("JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
         throwError(b.error.empty() ? std::string("JSON parse error") : b.error);
     }
+    keep = std::move(hold);
     return std::move(b.root);
 }
 
 Value Json::parseFile(const std::string& path) {
-    std::string text = Files::readText(path);
+    std::string text = Files::readText(path, kMaxFileBytes);
     try {
-        return parse(text);
+        return parse(text, path);
+    } catch (const ModMemory::Refused&) {
+        throw;  // it names the file already
     } catch (const Exception& e) {
         throwError(path + ": " + e.what());
     }

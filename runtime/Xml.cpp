@@ -2,11 +2,33 @@
 
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "runtime/ModMemory.h"
 
 namespace rt {
 
-Xml::Document Xml::parse(std::string_view text) {
-    auto doc = std::make_unique<pugi::xml_document>();
+void Xml::ChargedDelete::operator()(pugi::xml_document* doc) const noexcept {
+    delete doc;
+    ModMemory::release(bytes);
+}
+
+int64_t Xml::treeBytes(std::string_view text) noexcept {
+    int64_t nodes = 1, attributes = 0;
+    for (char c : text) {
+        nodes += c == '<';
+        attributes += c == '=';
+    }
+    return int64_t(text.size()) + nodes * kNodeBytes + attributes * kAttributeBytes;
+}
+
+Xml::Document Xml::parse(std::string_view text, std::string_view name) {
+    Document doc(new pugi::xml_document());
+    if (text.size() >= kChargedFromBytes) {
+        // Charged before the parse; the document gives it back when deleted, refused or not.
+        const int64_t bytes = treeBytes(text);
+        ModMemory::charge(bytes, "XML document " + (name.empty() ? std::string() : std::string(name) + " ") + "(" +
+                                     std::to_string(text.size()) + " bytes)");
+        doc.get_deleter().bytes = bytes;
+    }
     // pugixml never expands external entities or DTD-defined ones, so hostile documents cannot grow.
     pugi::xml_parse_result r = doc->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!r) {
@@ -27,9 +49,11 @@ Xml::Document Xml::parse(std::string_view text) {
 }
 
 Xml::Document Xml::parseFile(const std::string& path) {
-    std::string text = Files::readText(path);
+    std::string text = Files::readText(path, kMaxFileBytes);
     try {
-        return parse(text);
+        return parse(text, path);
+    } catch (const ModMemory::Refused&) {
+        throw;  // it names the file already
     } catch (const Exception& e) {
         throwError(path + ": " + e.what());
     }

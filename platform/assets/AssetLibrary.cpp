@@ -71,7 +71,7 @@ static std::string manifestError(const std::string& where, const std::string& wh
 rt::Ref<AssetLibrary> AssetLibrary::fromManifestFile(const std::string& path, const std::string& baseDir) {
     std::string text;
     try {
-        text = rt::Files::readText(path);
+        text = rt::Files::readText(path, kMaxManifestBytes);
     } catch (const rt::Exception& e) {
         rt::throwError(manifestError("\"" + path + "\"", e.what()));
     }
@@ -198,19 +198,36 @@ std::string AssetLibrary::getPath(const std::string& id) const {
     return root_ + "/" + it->second.path;
 }
 
-std::shared_ptr<const Bytes> AssetLibrary::getBytes(const std::string& id) const {
-    auto it = entries_.find(id);
-    if (it == entries_.end()) return nullptr;
-    if (embedded_ || it->second.embedded) {
-        auto span = EmbeddedResources::get(it->second.path);
-        if (!span) return nullptr;
-        return std::make_shared<const Bytes>(span->begin(), span->end());
-    }
+std::shared_ptr<const Bytes> AssetLibrary::getBytes(const std::string& id, uint64_t limit) const {
     try {
-        return std::make_shared<const Bytes>(rt::Files::readBytes(root_ + "/" + it->second.path));
+        return std::make_shared<const Bytes>(readBytes(id, limit));
     } catch (const rt::Exception&) {
         return nullptr;
     }
+}
+
+Bytes AssetLibrary::readBytes(const std::string& id, uint64_t limit) const {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) rt::throwError("There is no asset with an ID of \"" + id + "\"");
+    if (embedded_ || it->second.embedded) {
+        auto span = EmbeddedResources::get(it->second.path);
+        if (!span) rt::throwError("There is no asset with an ID of \"" + id + "\"");
+        if (span->size() > limit)
+            rt::throwError("Cannot read " + id + ": larger than " + std::to_string(limit) + " bytes");
+        return Bytes(span->begin(), span->end());
+    }
+    return rt::Files::readBytes(root_ + "/" + it->second.path, limit);
+}
+
+Bytes AssetLibrary::readPrefix(const std::string& id, size_t maxBytes) const {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) rt::throwError("There is no asset with an ID of \"" + id + "\"");
+    if (embedded_ || it->second.embedded) {
+        auto span = EmbeddedResources::get(it->second.path);
+        if (!span) rt::throwError("There is no asset with an ID of \"" + id + "\"");
+        return Bytes(span->begin(), span->begin() + std::ptrdiff_t(std::min(span->size(), maxBytes)));
+    }
+    return rt::Files::readPrefix(root_ + "/" + it->second.path, maxBytes);
 }
 
 RT_REGISTER_CLASS(AssetLibrary, "assets.AssetLibrary", rt::Object) {

@@ -42,6 +42,10 @@ class AssetLibrary : public rt::Object {
 public:
     // Most entries one manifest may list or scan (a bound against broken data).
     static constexpr size_t kMaxEntries = 200000;
+    // Largest file read for an id unless the caller states a smaller bound; the game's own assets
+    // stay far below it. A manifest larger than kMaxManifestBytes is refused.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
+    static constexpr uint64_t kMaxManifestBytes = uint64_t(16) << 20;
 
     // `baseDir` is the folder that "rootPath" is relative to. Raise rt::Exception with the file
     // name and the fault on unreadable or malformed manifests.
@@ -61,8 +65,13 @@ public:
     std::vector<std::string> list(std::optional<AssetType> type = std::nullopt) const;
     // The file of an id ("" for embedded or unknown ids).
     std::string getPath(const std::string& id) const;
-    // The bytes of an id; null when unknown or unreadable.
-    std::shared_ptr<const Bytes> getBytes(const std::string& id) const;
+    // The bytes of an id; null when unknown or unreadable (larger than `limit` included).
+    std::shared_ptr<const Bytes> getBytes(const std::string& id, uint64_t limit = kMaxFileBytes) const;
+    // As getBytes, raising rt::Exception with the reason instead of answering null.
+    Bytes readBytes(const std::string& id, uint64_t limit) const;
+    // The first `maxBytes` bytes of an id (all of a shorter one), for formats checked by their
+    // header before they are read whole; raises as readBytes.
+    Bytes readPrefix(const std::string& id, size_t maxBytes) const;
 
     void add(const std::string& id, const std::string& path, AssetType type);
     // An entry read from the embedded resource `resourceName`, in a library of files as well

@@ -5,8 +5,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <map>
 
 #include "platform/assets/EmbeddedResources.h"
@@ -180,10 +183,21 @@ std::string Assets::getPath(const std::string& id) {
     return r ? r->library->getPath(r->local) : "";
 }
 
-std::string Assets::getText(const std::string& id) {
-    auto bytes = getBytes(id);
-    if (!bytes) rt::throwError("There is no TEXT asset with an ID of \"" + id + "\"");
-    return std::string(bytes->begin(), bytes->end());
+std::string Assets::getText(const std::string& id, uint64_t limit) {
+    auto r = resolve(id);
+    if (!r || !r->library->exists(r->local)) {
+        note(id, Lookup::Missing);
+        rt::throwError("There is no TEXT asset with an ID of \"" + id + "\"");
+    }
+    Bytes bytes;
+    try {
+        bytes = r->library->readBytes(r->local, limit);
+    } catch (const rt::Exception&) {
+        note(id, Lookup::Missing);
+        throw;
+    }
+    note(id, Lookup::Found);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::shared_ptr<const Bytes> Assets::getBytes(const std::string& id) {
@@ -199,11 +213,14 @@ static rt::Ref<gfx::BitmapData> loadBitmap(const std::string& id, bool useCache)
     }
     auto r = resolve(id);
     if (!r || !r->library->exists(r->local, AssetType::IMAGE)) return nullptr;
-    auto bytes = r->library->getBytes(r->local);
-    if (!bytes) return nullptr;
     rt::Ref<gfx::BitmapData> bmp;
     try {
-        bmp = gfx::BitmapData::fromBytes(bytes->data(), bytes->size());
+        // The header first: an image too large for a bitmap is refused before the file is read.
+        Bytes head = r->library->readPrefix(r->local, gfx::BitmapData::kHeaderBytes);
+        if (head.empty()) return nullptr;
+        gfx::BitmapData::checkHeader(head.data(), head.size());
+        Bytes bytes = r->library->readBytes(r->local, Assets::kMaxImageFileBytes);
+        bmp = gfx::BitmapData::fromBytes(bytes.data(), bytes.size());
     } catch (const rt::Exception&) {
         return nullptr;
     }
@@ -222,7 +239,7 @@ static rt::Ref<media::Sound> loadSound(const std::string& id, bool useCache, boo
     }
     auto r = resolve(id);
     if (!r || !r->library->exists(r->local, AssetType::SOUND)) return nullptr;
-    auto bytes = r->library->getBytes(r->local);
+    auto bytes = r->library->getBytes(r->local, Assets::kMaxSoundFileBytes);
     if (!bytes) return nullptr;
     bool stream = music || r->library->typeOf(r->local) == AssetType::MUSIC;
     rt::Ref<media::Sound> s;
@@ -250,7 +267,7 @@ static rt::Ref<text::Font> loadFont(const std::string& id, bool useCache) {
     }
     auto r = resolve(id);
     if (!r || !r->library->exists(r->local, AssetType::FONT)) return nullptr;
-    auto bytes = r->library->getBytes(r->local);
+    auto bytes = r->library->getBytes(r->local, Assets::kMaxFontFileBytes);
     if (!bytes) return nullptr;
     auto font = text::Font::fromBytes(bytes, r->local);
     if (font && useCache && Assets::cacheEnabled) cache[id] = font;
@@ -305,15 +322,32 @@ rt::PathGuard& looseGuard() {
 
 // The bytes of a loose file, opened through the guard; raises `what` + the reason. A file larger
 // than `limit` is refused by its size, before any of it is read.
-std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what,
-                                uint64_t limit = Assets::kMaxLooseFileBytes) {
+// `checkHead`, when given, sees the front of the file (up to `headBytes`) before anything else is
+// asked of it: what the header refuses is refused for what it is.
+std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what, uint64_t limit,
+                                const std::function<void(const uint8_t*, size_t)>& checkHead = nullptr,
+                                size_t headBytes = 0) {
     auto clean = rt::PathGuard::cleanName(name);
     if (!clean) rt::throwError("Path not allowed: " + name);
     rt::PathGuard::Opened file = looseGuard().openPath(*clean, O_RDONLY);
     if (file.error == rt::PathGuard::kOutside) rt::throwError("Path not allowed: " + name);
     if (!file) rt::throwError(what + name + ": " + rt::PathGuard::errorText(file.error));
     struct stat st {};
-    if (::fstat(file.file.get(), &st) == 0 && uint64_t(st.st_size) > limit)
+    const bool known = ::fstat(file.file.get(), &st) == 0;
+    if (checkHead && known && S_ISREG(st.st_mode)) {
+        // Read in place (pread), so the whole read below still starts at the front.
+        std::vector<uint8_t> head(std::min<uint64_t>(headBytes, uint64_t(st.st_size)));
+        size_t got = 0;
+        while (got < head.size()) {
+            ssize_t n = ::pread(file.file.get(), head.data() + got, head.size() - got, off_t(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        head.resize(got);
+        checkHead(head.data(), head.size());
+    }
+    if (known && uint64_t(st.st_size) > limit)
         rt::throwError(what + name + ": larger than " + std::to_string(limit) + " bytes");
     return rt::Files::readBytes(file.file, *clean, limit);
 }
@@ -340,7 +374,8 @@ std::string Assets::readFileText(const std::string& name, uint64_t limit) {
 
 rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::SoundLoad mode) {
     return readWatched(name, [&] {
-        auto bytes = std::make_shared<const Bytes>(looseBytes(name, "Could not load sound "));
+        auto bytes =
+            std::make_shared<const Bytes>(looseBytes(name, "Could not load sound ", Assets::kMaxSoundFileBytes));
         try {
             return media::Sound::fromBytes(bytes, mode, name);
         } catch (const rt::Exception& e) {
@@ -351,11 +386,22 @@ rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::Soun
 
 rt::Ref<gfx::BitmapData> Assets::bitmapFromFile(const std::string& name) {
     return readWatched(name, [&] {
-        std::vector<uint8_t> bytes = looseBytes(name, "Cannot open image file: ");
-        // An image from a mod counts in the pixels mods' images hold together; a refusal names it.
+        // An image from a mod is charged to the account of mods' data; a refusal names it. The
+        // header is checked first, so a refused image is never read whole.
         auto clean = rt::PathGuard::cleanName(name);
         std::optional<gfx::BitmapData::ModCharge> charge;
         if (clean && clean->rfind("mods/", 0) == 0) charge.emplace(*clean);
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = looseBytes(name, "Cannot open image file: ", Assets::kMaxImageFileBytes,
+                               &gfx::BitmapData::checkHeader, gfx::BitmapData::kHeaderBytes);
+        } catch (const gfx::BitmapData::PixelsRefused&) {
+            throw;
+        } catch (const rt::Exception& e) {
+            if (std::string_view(e.what()).starts_with("Cannot decode image"))
+                rt::throwError(std::string(e.what()) + " (" + name + ")");
+            throw;
+        }
         try {
             return gfx::BitmapData::fromBytes(bytes.data(), bytes.size());
         } catch (const gfx::BitmapData::PixelsRefused&) {

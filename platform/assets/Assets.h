@@ -45,10 +45,11 @@ public:
     // The file behind an id ("" when embedded or unknown).
     static std::string getPath(const std::string& id);
 
-    // Raises rt::Exception naming the id when there is no such asset.
-    static std::string getText(const std::string& id);
+    // Raises rt::Exception naming the id when there is no such asset, and the read error for a
+    // file larger than `limit` (refused before it is read).
+    static std::string getText(const std::string& id, uint64_t limit = AssetLibrary::kMaxFileBytes);
     static std::shared_ptr<const Bytes> getBytes(const std::string& id);  // null when missing
-    // Null when missing or not an image.
+    // Null when missing or not an image. A file's header is read and checked before the file.
     static rt::Ref<gfx::BitmapData> getBitmapData(const std::string& id, bool useCache = true);
     // Null when missing or not a readable Ogg Vorbis sound. MUSIC assets are streamed.
     static rt::Ref<media::Sound> getSound(const std::string& id, bool useCache = true);
@@ -71,15 +72,20 @@ public:
     // opened through the roots' guard and read from what was opened: a link leading out of its root
     // is refused when the file is opened, and only regular files are read (a named pipe never
     // holds the game).
-    static constexpr uint64_t kMaxLooseFileBytes = uint64_t(512) << 20;
+    // Every read states its bound; an image or a sound file larger than its own is refused.
+    static constexpr uint64_t kMaxImageFileBytes = gfx::BitmapData::kMaxFileBytes;
+    static constexpr uint64_t kMaxSoundFileBytes = uint64_t(512) << 20;
+    static constexpr uint64_t kMaxFontFileBytes = uint64_t(64) << 20;
     static void setFileRoots(const std::vector<std::string>& roots);
     // The checked path of a file name from data or scripts; nullopt when it would leave the roots.
     static std::optional<std::string> safeFilePath(const std::string& name);
     static bool fileExists(const std::string& name);
     // Raise rt::Exception "Path not allowed: <name>" or the read error; a file larger than `limit`
     // is refused before it is read ("Cannot read <name>: larger than <limit> bytes").
-    static std::string readFileText(const std::string& name, uint64_t limit = kMaxLooseFileBytes);
+    static std::string readFileText(const std::string& name, uint64_t limit);
     static rt::Ref<media::Sound> soundFromFile(const std::string& name, media::SoundLoad mode = media::SoundLoad::Auto);
+    // The image's header is read and checked (sizes, the account of mods' data for a file under
+    // mods/) before the rest of the file is read.
     static rt::Ref<gfx::BitmapData> bitmapFromFile(const std::string& name);
 
     // -- watching what is asked for (a test that walks the screens): the watcher hears every load

@@ -35,20 +35,16 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
         width_ = height_ = 0;
         rt::throwError("Invalid BitmapData size " + std::to_string(width) + "x" + std::to_string(height));
     }
-    int64_t charge = 0;
     try {
-        charge = admit(width, height);
+        takeCharge(width, height);
     } catch (const PixelsRefused&) {
         width_ = height_ = 0;
         throw;
     }
     pixels_.assign(size_t(width) * size_t(height), opaqueFix(fillColor));
-    takeCharge(charge);
 }
 
-BitmapData::~BitmapData() {
-    dropCharge();
-}
+BitmapData::~BitmapData() = default;
 
 namespace {
 
@@ -194,7 +190,7 @@ rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transpare
         std::vector<uint8_t> head = rt::Files::readPrefix(path, kHeaderBytes, &fileSize);
         if (head.empty()) rt::throwError("Cannot decode image: no data");
         checkHeader(head.data(), head.size());
-        if (fileSize > head.size()) head = rt::Files::readBytes(path);
+        if (fileSize > head.size()) head = rt::Files::readBytes(path, kMaxFileBytes);
         return fromBytes(head.data(), head.size(), transparent);
     } catch (const PixelsRefused&) {
         throw;  // it names the image already
@@ -241,18 +237,16 @@ std::vector<uint8_t> BitmapData::encodePNG() const {
 
 // ---- the pixels of mods and scripts
 
-int64_t BitmapData::modPixelLimit = kMaxModPixels;
-std::atomic<int64_t> BitmapData::modPixels_{0};
-
 namespace {
 const std::string_view kScriptImage = "from an expression script";
+
+std::string refusedImage(std::string_view image, int64_t width, int64_t height) {
+    return "Image " + std::string(image) + " (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+}
 }  // namespace
 
 BitmapData::PixelsRefused::PixelsRefused(std::string_view image, int64_t width, int64_t height)
-    : rt::Exception(rt::Value("Image " + std::string(image) + " (" + std::to_string(width) + " x " +
-                              std::to_string(height) + ") refused: the images of mods and scripts would hold more " +
-                              "than " + std::to_string(modPixelLimit) + " pixels")),
-      pixels_(width * height) {}
+    : rt::ModMemory::Refused(refusedImage(image, width, height), width * height * kBytesPerPixel) {}
 
 BitmapData::ModCharge::ModCharge(bool charging, std::string_view image)
     : open_(true), charging_(charging), image_(image), outer_(innermost_) {
@@ -279,33 +273,27 @@ const std::string_view* BitmapData::ModCharge::current() {
 int64_t BitmapData::admit(int64_t w, int64_t h) {
     const std::string_view* image = ModCharge::current();
     if (!image || w <= 0 || h <= 0) return 0;
-    const int64_t pixels = w * h;
-    if (pixels > modPixelLimit - modPixels()) throw PixelsRefused(*image, w, h);
-    return pixels;
+    const int64_t bytes = w * h * kBytesPerPixel;
+    if (bytes > rt::ModMemory::left()) throw PixelsRefused(*image, w, h);
+    return bytes;
 }
 
-void BitmapData::takeCharge(int64_t pixels) {
-    if (pixels <= 0) return;
-    modCharge_ = pixels;
-    modPixels_.fetch_add(pixels, std::memory_order_relaxed);
-}
-
-void BitmapData::dropCharge() {
-    if (modCharge_ == 0) return;
-    modPixels_.fetch_sub(modCharge_, std::memory_order_relaxed);
-    modCharge_ = 0;
+void BitmapData::takeCharge(int64_t w, int64_t h) {
+    const std::string_view* image = ModCharge::current();
+    if (!image || w <= 0 || h <= 0) return;
+    // Charged in one step, so two threads cannot both take the last room.
+    if (!charge_.trySet(w * h * kBytesPerPixel)) throw PixelsRefused(*image, w, h);
 }
 
 // ---- state
 
 rt::Ref<BitmapData> BitmapData::clone() const {
     auto copy = rt::make<BitmapData>(0, 0, transparent_, 0);
-    int64_t charge = admit(width_, height_);
+    copy->takeCharge(width_, height_);
     copy->pixels_ = pixels_;
     copy->width_ = width_;
     copy->height_ = height_;
     copy->disposed_ = disposed_;
-    copy->takeCharge(charge);
     return copy;
 }
 
@@ -314,7 +302,7 @@ void BitmapData::dispose() {
     disposed_ = true;
     std::vector<uint32_t>().swap(pixels_);
     width_ = height_ = 0;
-    dropCharge();
+    charge_.clear();
     ++version_;
 }
 

@@ -5,7 +5,6 @@
 // operations; drawing; raw access.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "platform/gfx/Point.h"
 #include "platform/gfx/Rectangle.h"
 #include "runtime/Exception.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Object.h"
 
 namespace gfx {
@@ -43,8 +43,9 @@ public:
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
     ~BitmapData() override;
 
-    // Bytes of a file read first to find the image's size in its header.
+    // Bytes of a file read first to find the image's size in its header; the largest file read.
     static constexpr size_t kHeaderBytes = 64 * 1024;
+    static constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
 
     // PNG (or any format stb_image reads) from memory or a file; raises rt::Exception with a
     // message naming the problem when the data is not an image or is larger than the limits. A
@@ -58,34 +59,31 @@ public:
     // decode does.
     static std::function<rt::Ref<BitmapData>(const uint8_t* data, size_t size, bool transparent)> decoder;
     static rt::Ref<BitmapData> fromFile(const std::string& path, bool transparent = true);
+    // Raises as fromBytes would when the header at the front of an image file (kHeaderBytes or
+    // fewer) names a size beyond the limits, or one the open ModCharge cannot take; a format whose
+    // size lies further in passes, to be checked when read whole.
+    static void checkHeader(const uint8_t* head, size_t size);
     // PNG bytes of the whole bitmap (empty for a disposed one).
     std::vector<uint8_t> encodePNG() const;
 
-    // -- the pixels of mods and scripts: one bound on what images from mods' files and bitmaps
-    // made for scripts hold together, each allowed alone. A bitmap made while a ModCharge is open
-    // on its thread (constructed, decoded or cloned) is charged: its pixels count in modPixels()
-    // until it is disposed or freed. One that would take the count past modPixelLimit is refused
-    // with PixelsRefused before its pixels are asked for (decoders ask before decoding, fromFile
-    // before it reads past the header). 2^28 pixels (1 GiB): four of the largest sheets.
-    static constexpr int64_t kMaxModPixels = int64_t(1) << 28;
-    // The bound in force: kMaxModPixels unless a test sets another.
-    static int64_t modPixelLimit;
-    static int64_t modPixels() { return modPixels_.load(std::memory_order_relaxed); }
-    // What this bitmap counts in modPixels (0 when it is not charged, or disposed).
-    int64_t modCharge() const { return modCharge_; }
+    // -- the pixels of mods and scripts: images from mods' files and bitmaps made for scripts are
+    // charged to the one account of what mod input makes the game hold (rt::ModMemory), 4 bytes a
+    // pixel. A bitmap made while a ModCharge is open on its thread (constructed, decoded or cloned)
+    // is charged until it is disposed or freed. One that would take the account past its bound is
+    // refused with PixelsRefused before its pixels are asked for (decoders ask before decoding,
+    // fromFile before it reads past the header).
+    static constexpr int64_t kBytesPerPixel = 4;
+    // The bytes this bitmap holds charged to the account (0 when it is not charged, or disposed).
+    int64_t modCharge() const { return charge_.bytes(); }
     // Raises PixelsRefused when a w x h bitmap made now would be charged past the bound; else the
-    // pixels it would be charged (0 when none is charged now).
+    // bytes it would be charged (0 when none is charged now). Charges nothing.
     static int64_t admit(int64_t w, int64_t h);
 
-    // The refusal; its text names the image: `Image <name> (W x H) refused: ...`.
-    class PixelsRefused : public rt::Exception {
+    // The refusal, one of the account's; its text names the image:
+    // `Image <name> (W x H) refused: mods' data would hold more than ...`.
+    class PixelsRefused : public rt::ModMemory::Refused {
     public:
         PixelsRefused(std::string_view image, int64_t width, int64_t height);
-        // The pixels the refused image would have held.
-        int64_t pixels() const { return pixels_; }
-
-    private:
-        int64_t pixels_;
     };
 
     // While one is open, bitmaps made on this thread are charged under `image` (what follows
@@ -179,12 +177,10 @@ public:
     PixelRect clipRect(const Rectangle& rect) const;
 
 private:
-    // Charges the pixels admit allowed, now that they are held.
-    void takeCharge(int64_t pixels);
-    void dropCharge();
+    // Charges a w x h bitmap's bytes when a charge is open, before they are asked for; raises
+    // PixelsRefused past the bound.
+    void takeCharge(int64_t w, int64_t h);
     static rt::Ref<BitmapData> fromPng(const uint8_t* data, size_t size, bool transparent);
-    // Raises when the header at the front of an image file names a size beyond the limits.
-    static void checkHeader(const uint8_t* head, size_t size);
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     uint32_t opaqueFix(uint32_t argb) const { return transparent_ ? argb : (argb | 0xFF000000u); }
 
@@ -196,8 +192,7 @@ private:
     int lockCount_ = 0;
     uint64_t version_ = 1;
     uint64_t id_;
-    int64_t modCharge_ = 0;
-    static std::atomic<int64_t> modPixels_;
+    rt::ModMemory::Hold charge_;
 };
 
 }  // namespace gfx

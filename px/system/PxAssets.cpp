@@ -121,7 +121,7 @@ PxXmlAsset::Document PxXmlAsset::fromPath(const std::string& id) {
 }
 
 PxXmlAsset::Document PxXmlAsset::fromXmlString(const std::string& text) {
-    return Document(rt::Xml::parse(text).release());
+    return Document(rt::Xml::parse(text));
 }
 
 rt::Value PxJsonAsset::getData() const {

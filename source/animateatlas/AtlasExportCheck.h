@@ -26,6 +26,10 @@ public:
     // Most pixels the sheet regions may cover together: each placed region is cut out of the
     // sheet once, and a packed sheet's regions never cover more than the sheet (kMaxPixels).
     static constexpr int64_t kMaxRegionPixels = int64_t(1) << 27;
+    // Largest Animation.json and spritemap.json read, refused by their size before they are read:
+    // the timelines of the largest ordinary exports take a few MB, their sprite maps far less.
+    static constexpr uint64_t kMaxAnimationBytes = uint64_t(64) << 20;
+    static constexpr uint64_t kMaxSpritemapBytes = uint64_t(16) << 20;
 
     // Raise rt::Exception with "Animation.json: " or "spritemap.json: " and the path of the
     // offending value. `atlas` must be checked first: placements are matched against its regions.

@@ -46,17 +46,21 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::construct(const std::string& ke
         return nullptr;
     }
     try {
-        auto text = [&](const std::string& name) {
+        // Each text is refused by its size before it is read, from whichever folder it comes.
+        auto text = [&](const std::string& name, uint64_t limit) {
             if (!hasFile(folder + name)) rt::throwError(folder + name + " not found");
-            return Paths::getTextFromFile(folder + name);
+            return Paths::getTextFromFile(folder + name, false, limit);
         };
-        std::string animation = text("Animation.json");
-        std::string spritemap = text("spritemap.json");
+        std::string animation = text("Animation.json", AtlasExportCheck::kMaxAnimationBytes);
+        std::string spritemap = text("spritemap.json", AtlasExportCheck::kMaxSpritemapBytes);
         if (!hasFile(folder + "spritemap.png", assets::AssetType::IMAGE))
             rt::throwError(folder + "spritemap.png not found");
         // Everything the texts declare is checked, the bake's size included, before the sheet is
         // decoded and before anything is drawn.
-        Export parsed = parse(animation, spritemap, excludeArray);
+        Export parsed = parse(animation, spritemap, excludeArray, folder);
+        // The texts are let go of before the sheet is decoded; the trees stay.
+        std::string().swap(animation);
+        std::string().swap(spritemap);
         px::PxGraphic::Ref sheet = Paths::returnGraphic(key + "/spritemap");
         return bakeParsed(parsed, sheet, excludeArray, noAntialiasing.value_or(false));
     } catch (const std::exception& e) {
@@ -76,14 +80,15 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bake(const std::string& animati
 }
 
 AtlasFrameMaker::Export AtlasFrameMaker::parse(const std::string& animationText, const std::string& spritemapText,
-                                               const std::optional<std::vector<std::string>>& labels) {
+                                               const std::optional<std::vector<std::string>>& labels,
+                                               const std::string& folder) {
     Export parsed;
-    parsed.animation = rt::Json::parse(animationText);
+    parsed.animation = rt::Json::parse(animationText, folder + "Animation.json", parsed.animationCharge);
     // Byte-order marks (U+FEFF, EF BB BF in UTF-8) are dropped wherever they stand.
     std::string cleaned = spritemapText;
     for (size_t at = cleaned.find("\xEF\xBB\xBF"); at != std::string::npos; at = cleaned.find("\xEF\xBB\xBF", at))
         cleaned.erase(at, 3);
-    parsed.atlas = rt::Json::parse(cleaned);
+    parsed.atlas = rt::Json::parse(cleaned, folder + "spritemap.json", parsed.atlasCharge);
     AtlasExportCheck::checkAtlas(parsed.atlas);
     AtlasExportCheck::checkAnimation(parsed.animation, parsed.atlas);
     AtlasExportCheck::checkBake(parsed.animation, parsed.atlas, labels ? &*labels : nullptr, kMaxBakedPixels);

@@ -16,6 +16,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFramesCollection.h"
+#include "runtime/ModMemory.h"
 
 namespace game {
 
@@ -52,13 +53,17 @@ public:
     static std::vector<px::PxFrame::Ref> getFramesArray(SpriteMovieClip& t, const std::string& animation);
 
 private:
-    // The two texts parsed and checked (sizes of the bake included), ready to bake.
+    // The two texts parsed and checked (sizes of the bake included), ready to bake; their trees
+    // stay charged to the account of mods' data while the export is kept.
     struct Export {
         rt::Value animation;
         rt::Value atlas;
+        rt::ModMemory::Hold animationCharge;
+        rt::ModMemory::Hold atlasCharge;
     };
+    // `folder` ("images/<key>/") names the files in refusals.
     static Export parse(const std::string& animationText, const std::string& spritemapText,
-                        const std::optional<std::vector<std::string>>& labels);
+                        const std::optional<std::vector<std::string>>& labels, const std::string& folder = {});
     static rt::Ref<px::PxFramesCollection> bakeParsed(const Export& parsed, const px::PxGraphic::Ref& sheet,
                                                       const std::optional<std::vector<std::string>>& excludeArray,
                                                       bool noAntialiasing);

@@ -13,6 +13,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
@@ -76,7 +77,7 @@ std::map<std::string, rt::Ref<media::Sound>> Paths::currentTrackedSounds;
 std::vector<std::string> Paths::localTrackedAssets;
 std::vector<std::string> Paths::dumpExclusions = defaultExclusions();
 std::set<std::string> Paths::keptByOthers_;
-std::map<std::string, int64_t> Paths::refusedPixels_;
+std::map<std::string, int64_t> Paths::refusedBytes_;
 std::function<void(const std::string&)> Paths::debugText;
 
 // -- names and ids
@@ -297,7 +298,7 @@ std::string Paths::getTextFromFile(const std::string& key, bool ignoreMods, uint
         if (onDisk(path)) return assets::Assets::readFileText(path, limit);
     }
     if (onDisk("assets/" + key)) return assets::Assets::readFileText("assets/" + key, limit);
-    return assets::Assets::getText(getPath(key, assets::AssetType::TEXT));
+    return assets::Assets::getText(getPath(key, assets::AssetType::TEXT), limit);
 }
 
 // -- images, sounds and atlases
@@ -379,7 +380,7 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
             try {
                 bitmap = assets::Assets::bitmapFromFile(modPath);
             } catch (const gfx::BitmapData::PixelsRefused& e) {
-                refusedPixels_[modPath] = e.pixels();
+                refusedBytes_[modPath] = e.bytes();
                 reportRefusal(e.what());
             } catch (const std::exception& e) {
                 RT_TRACE("Could not load image " + modPath + ": " + e.what());
@@ -387,7 +388,7 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
             }
             tracked = nullptr;
             if (bitmap) {
-                refusedPixels_.erase(modPath);
+                refusedBytes_.erase(modPath);
                 tracked = px::PxGraphic::fromBitmapData(bitmap, false, modPath, true);
                 if (tracked->persist) keptByOthers_.insert(modPath);
                 tracked->persist = true;
@@ -454,10 +455,10 @@ rt::Ref<media::Sound> Paths::returnSound(const std::string& path, const std::str
 }
 
 bool Paths::stillRefused(const std::string& modPath) {
-    auto it = refusedPixels_.find(modPath);
-    if (it == refusedPixels_.end()) return false;
-    if (it->second > gfx::BitmapData::modPixelLimit - gfx::BitmapData::modPixels()) return true;
-    refusedPixels_.erase(it);
+    auto it = refusedBytes_.find(modPath);
+    if (it == refusedBytes_.end()) return false;
+    if (it->second > rt::ModMemory::left()) return true;
+    refusedBytes_.erase(it);
     return false;
 }
 
@@ -530,7 +531,7 @@ void Paths::reset() {
     localTrackedAssets.clear();
     dumpExclusions = defaultExclusions();
     keptByOthers_.clear();
-    refusedPixels_.clear();
+    refusedBytes_.clear();
 }
 
 }  // namespace game

@@ -108,10 +108,11 @@ public:
     static bool fileExists(const std::string& key, Type type, bool ignoreMods = false,
                            const Library& library = std::nullopt);
     // From the mod folders (unless skipped), then assets/, then the asset libraries; raises the
-    // missing-asset error when none has it, and the read error for a loose file larger than
-    // `limit` (the callers that read a data file of their own pass its bound).
-    static std::string getTextFromFile(const std::string& key, bool ignoreMods = false,
-                                       uint64_t limit = assets::Assets::kMaxLooseFileBytes);
+    // missing-asset error when none has it, and the read error for a file larger than `limit`,
+    // refused before it is read (the callers that read a data file of their own pass its bound;
+    // a text scripts ask for by name is bounded as the scripts' own files are).
+    static constexpr uint64_t kMaxTextBytes = uint64_t(64) << 20;
+    static std::string getTextFromFile(const std::string& key, bool ignoreMods = false, uint64_t limit = kMaxTextBytes);
     // The song's folder name (spaces to "-", the first of ~&\;:<># to "-", the first of .,'"%?! removed,
     // lower case). Kept exactly so existing song folders are found; callers that need a folder
     // check it with AssetName::isFolder.
@@ -155,9 +156,9 @@ private:
     // Graphics that were persistent before Paths tracked them: someone else keeps them, so
     // clearing only forgets them.
     static std::set<std::string> keptByOthers_;
-    // Mod images refused for want of room, with the pixels each needs: not read again until
+    // Mod images refused for want of room, with the bytes each needs: not read again until
     // there is room for them.
-    static std::map<std::string, int64_t> refusedPixels_;
+    static std::map<std::string, int64_t> refusedBytes_;
     static bool stillRefused(const std::string& modPath);
     static void releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic);
     static rt::Ref<px::PxAtlasFrames> atlas(const std::string& key, const Library& library, bool sparrow);

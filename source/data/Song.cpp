@@ -41,7 +41,7 @@ std::string chartText(const std::string& key) {
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) > Song::kMaxChartBytes || ec)
         rt::throwError("Chart " + path + " is too large");
-    return rt::trim(assets::Assets::readFileText(path));
+    return rt::trim(assets::Assets::readFileText(path, Song::kMaxChartBytes));
 }
 
 rt::Array& arrayField(const rt::Value& record, const char* field, const std::string& where) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "px/graphics/PxGraphic.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Number.h"
 #include "source/data/Paths.h"
 
@@ -28,8 +29,7 @@ bool HudBar::fit(px::PxSprite& frame, int32_t fallbackWidth, int32_t fallbackHei
     const gfx::BitmapData* image = imageOf(&frame);
     if (!image || image->modCharge() == 0) return true;
     const auto [width, height] = sizeIn(frame.get_width(), frame.get_height());
-    const int64_t room = gfx::BitmapData::modPixelLimit - gfx::BitmapData::modPixels();
-    if (kPictures * width * height <= room) return true;
+    if (kPictures * width * height * gfx::BitmapData::kBytesPerPixel <= rt::ModMemory::left()) return true;
     const std::string name = frame.graphic->key.value_or("a bar's frame");
     gfx::BitmapData::PixelsRefused refusal(name + "'s bar", width, height);
     Paths::reportRefusal(std::string(refusal.what()) + "; the bar has its plain frame");

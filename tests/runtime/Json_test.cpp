@@ -6,6 +6,7 @@
 #include "runtime/Bind.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Path.h"
 
 using rt::Json;
@@ -174,4 +175,51 @@ TEST(Json, ParseFileNamesThePath) {
     }
     EXPECT_THROW(Json::parseFile((dir / "missing.json").string()), rt::Exception);
     std::filesystem::remove_all(dir);
+}
+
+// A parse is charged to the account of mods' data from its start: past the account it is refused
+// naming the document, before anything is built, and the charge is given back when the parse
+// ends, or, kept, when the caller lets go of it. Small texts are never charged.
+TEST(Json, AParseIsChargedToTheModAccountAndRefusedPastIt) {
+    std::string big = "[";
+    while (big.size() < Json::kChargedFromBytes) big += R"({"m":[1,0,0,1,10.5,4.25]},)";
+    big += "{}]";
+    const int64_t tree = Json::treeBytes(big);
+    // Every value, field, object and list of the text counted (ten times the text for this one).
+    EXPECT_GT(tree, int64_t(big.size()) * 10);
+    const int64_t base = rt::ModMemory::used();
+    const std::string refusal = "JSON document mods/a.json (" + std::to_string(big.size()) +
+                                " bytes) refused: mods' data would hold more than " +
+                                rt::ModMemory::describe(base + tree - 1);
+    const struct Case {
+        const char* name;
+        int64_t room;  // past what is held
+        std::string text;
+        bool keep;
+        const char* error;  // nullptr: parsed
+    } cases[] = {
+        {"a document with room", tree, big, false, nullptr},
+        {"a document kept with its tree", tree, big, true, nullptr},
+        {"a document one byte past the account", tree - 1, big, false, refusal.c_str()},
+        {"a small text on a full account", 0, R"({"a": [1, 2]})", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::ModMemory::Hold keep;
+        {
+            rt::ModMemory::LimitScope limit(base + c.room);
+            try {
+                Value v = c.keep ? Json::parse(c.text, "mods/a.json", keep) : Json::parse(c.text, "mods/a.json");
+                EXPECT_EQ(c.error, nullptr);
+                EXPECT_TRUE(v.array() || v.record());
+            } catch (const rt::ModMemory::Refused& e) {
+                ASSERT_NE(c.error, nullptr) << e.what();
+                EXPECT_EQ(std::string(e.what()), c.error);
+            }
+        }
+        EXPECT_EQ(keep.bytes(), c.keep ? tree : 0);
+        EXPECT_EQ(rt::ModMemory::used(), base + keep.bytes());
+        keep.clear();
+        EXPECT_EQ(rt::ModMemory::used(), base);
+    }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "runtime/Exception.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Xml.h"
+
+#include <memory>
 
 using rt::Xml;
 
@@ -80,4 +83,43 @@ TEST(Xml, EntitiesDeclaredInTheDocumentAreNotExpanded) {
 <r>&lol2;</r>)";
     auto doc = Xml::parse(text);
     EXPECT_LT(Xml::innerText(Xml::root(*doc)).size(), 16u);
+}
+
+// A document is charged to the account of mods' data from the start of its parse for as long as
+// it lives (shared or not); past the account the parse is refused naming it. Small texts are never
+// charged.
+TEST(Xml, ADocumentIsChargedToTheModAccountWhileItLives) {
+    std::string big = "<TextureAtlas>";
+    size_t frames = 0;
+    for (; big.size() < Xml::kChargedFromBytes; ++frames)
+        big += R"(<SubTexture name="idle0000" x="0" y="0" width="40" height="40"/>)";
+    big += "</TextureAtlas>";
+    const int64_t tree = Xml::treeBytes(big);
+    EXPECT_GT(tree, int64_t(big.size()) * 5);
+    const int64_t base = rt::ModMemory::used();
+    {
+        rt::ModMemory::LimitScope limit(base + tree);
+        Xml::Document doc = Xml::parse(big, "mods/images/a.xml");
+        EXPECT_EQ(rt::ModMemory::used(), base + tree);
+        std::shared_ptr<pugi::xml_document> shared(std::move(doc));
+        EXPECT_EQ(rt::ModMemory::used(), base + tree);
+        EXPECT_EQ(Xml::children(Xml::root(*shared), "SubTexture").size(), frames);
+        shared.reset();
+        EXPECT_EQ(rt::ModMemory::used(), base);
+    }
+    {
+        rt::ModMemory::LimitScope limit(base + tree - 1);
+        try {
+            Xml::parse(big, "mods/images/a.xml");
+            ADD_FAILURE() << "not refused";
+        } catch (const rt::ModMemory::Refused& e) {
+            EXPECT_EQ(std::string(e.what()), "XML document mods/images/a.xml (" + std::to_string(big.size()) +
+                                                 " bytes) refused: mods' data would hold more than " +
+                                                 rt::ModMemory::describe(base + tree - 1));
+        }
+        EXPECT_EQ(rt::ModMemory::used(), base);
+        // A small text still reads on a full account.
+        rt::ModMemory::LimitScope full(base);
+        EXPECT_TRUE(Xml::root(*Xml::parse(kAtlas)));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/EmbeddedResources.h"
 #include "runtime/Exception.h"
+#include "runtime/ModMemory.h"
 
 using namespace assets;
 namespace fs = std::filesystem;
@@ -159,9 +161,9 @@ TEST_F(GameFolder, TheWatcherHearsEveryLoadAndEveryStandIn) {
     const fs::path cwd = fs::current_path();
     fs::current_path(root);
     Assets::setFileRoots({"assets"});
-    Assets::readFileText("assets/data/intro.txt");
-    EXPECT_THROW(Assets::readFileText("assets/data/gone.txt"), std::exception);
-    EXPECT_THROW(Assets::readFileText("../x"), rt::Exception);  // refused: heard as missing
+    Assets::readFileText("assets/data/intro.txt", 1024);
+    EXPECT_THROW(Assets::readFileText("assets/data/gone.txt", 1024), std::exception);
+    EXPECT_THROW(Assets::readFileText("../x", 1024), rt::Exception);  // refused: heard as missing
     fs::current_path(cwd);
     Assets::note("characters/nobody.json", L::Fallback);
     const std::vector<std::pair<std::string, L>> expected = {
@@ -254,15 +256,77 @@ TEST(AssetFiles, LooseFilesStayInsideTheRoots) {
     for (const auto& c : cases) {
         EXPECT_EQ(Assets::safeFilePath(c.name).has_value(), c.allowed) << c.name;
     }
-    EXPECT_EQ(Assets::readFileText("assets/data/a.txt"), "in assets");
+    EXPECT_EQ(Assets::readFileText("assets/data/a.txt", 1024), "in assets");
     EXPECT_TRUE(Assets::fileExists("mods/modA/data/b.txt"));
     EXPECT_FALSE(Assets::fileExists("secret.txt"));
     EXPECT_FALSE(Assets::fileExists("assets/../secret.txt"));
-    EXPECT_THROW(Assets::readFileText("../x"), rt::Exception);
+    EXPECT_THROW(Assets::readFileText("../x", 1024), rt::Exception);
     EXPECT_THROW(Assets::soundFromFile("assets/../secret.txt"), rt::Exception);
     fs::current_path(cwd);
     Assets::reset();
     fs::remove_all(base);
+}
+
+// The front of a PNG file: its signature and a header naming the size, nothing after.
+std::vector<uint8_t> pngHeaderOnly(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {w, h})
+        for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+    for (uint8_t v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);
+    return b;
+}
+
+// Images are checked by their header before they are read whole, from a library and from a loose
+// file alike: one the header refuses (too large for a bitmap, or past the account of mods' data for
+// a mod's image) never reaches the decoder, and a loose one is refused for what it is.
+TEST_F(GameFolder, ImagesAreCheckedByTheirHeaderBeforeTheyAreReadWhole) {
+    writeBytes(root / "assets/shared/images/huge.png", pngHeaderOnly(20000, 20000));
+    writeBytes(root / "assets/images/huge.png", pngHeaderOnly(20000, 20000));
+    writeBytes(root / "mods/images/m.png", pngHeaderOnly(100, 100));
+    ASSERT_TRUE(Assets::init(root.string()).empty());
+    int decoded = 0;
+    gfx::BitmapData::decoder = [&](const uint8_t* data, size_t size, bool transparent) {
+        ++decoded;
+        return gfx::BitmapData::decode(data, size, transparent);
+    };
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root);
+    Assets::setFileRoots({"assets", "mods"});
+    rt::ModMemory::LimitScope limit(rt::ModMemory::used() + 100);
+    auto loose = [](const std::string& name) {
+        try {
+            Assets::bitmapFromFile(name);
+            return std::string("loaded");
+        } catch (const rt::Exception& e) {
+            return std::string(e.what());
+        }
+    };
+    const struct Case {
+        const char* name;
+        std::function<std::string()> load;
+        std::string seen;  // the start of what it gave
+        int decodes;
+    } cases[] = {
+        {"a library's image",
+         [] { return std::string(Assets::getBitmapData("assets/shared/images/huge.png") ? "an image" : "none"); },
+         "none", 0},
+        {"a loose image", [&] { return loose("assets/images/huge.png"); },
+         "Cannot decode image: size 20000x20000 is too large (assets/images/huge.png)", 0},
+        {"a mod's image past the account", [&] { return loose("mods/images/m.png"); },
+         "Image mods/images/m.png (100 x 100) refused", 0},
+        {"an ordinary library image",
+         [] { return std::string(Assets::getBitmapData("assets/images/ok.png", false) ? "an image" : "none"); },
+         "an image", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        decoded = 0;
+        const std::string seen = c.load();
+        EXPECT_EQ(seen.substr(0, c.seen.size()), c.seen) << seen;
+        EXPECT_EQ(decoded, c.decodes);
+    }
+    gfx::BitmapData::decoder = nullptr;
+    fs::current_path(cwd);
 }
 
 }  // namespace

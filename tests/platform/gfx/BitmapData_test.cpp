@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/Exception.h"
+#include "runtime/ModMemory.h"
 #include "runtime/ScriptMemory.h"
 
 using gfx::BitmapData;
@@ -489,20 +490,15 @@ std::vector<uint8_t> bmpOf(int w, int h) {
     return out;
 }
 
-// The bound of the pixels mods and scripts hold, set for one test and put back.
-struct ModPixelLimit {
-    explicit ModPixelLimit(int64_t limit) { BitmapData::modPixelLimit = limit; }
-    ~ModPixelLimit() { BitmapData::modPixelLimit = BitmapData::kMaxModPixels; }
-};
-
 }  // namespace
 
 // Bitmaps made while a charge is open count until they are disposed or freed, whichever way they
 // are made; one that would take the count past the bound is refused, naming the image, before its
 // pixels are asked for; bitmaps made outside every charge count for nothing and are never refused.
 TEST(BitmapData, ChargedBitmapsCountUntilReleasedAndPastTheBoundAreRefused) {
-    ModPixelLimit limit(1000);
-    const int64_t base = BitmapData::modPixels();
+    // Room for 1000 pixels (4 bytes each) past what is held already.
+    const int64_t base = rt::ModMemory::used();
+    rt::ModMemory::LimitScope limit(base + 4000);
     const std::vector<uint8_t> png = pngOf(20, 10, PNG_COLOR_TYPE_RGBA, 8, false);
     const std::string file = writeTemp("bitmap_charged.png", png);
     const std::vector<uint8_t> bmp = bmpOf(20, 10);
@@ -517,8 +513,8 @@ TEST(BitmapData, ChargedBitmapsCountUntilReleasedAndPastTheBoundAreRefused) {
         {"a BMP decoded", [&] { return BitmapData::fromBytes(bmp.data(), bmp.size()); }},
         {"a file read", [&] { return BitmapData::fromFile(file); }},
     };
-    const std::string refusal =
-        "Image mods/m/images/a.png (20 x 10) refused: the images of mods and scripts would hold more than 1000 pixels";
+    const std::string refusal = "Image mods/m/images/a.png (20 x 10) refused: mods' data would hold more than " +
+                                rt::ModMemory::describe(base + 4000);
     for (const Maker& maker : makers) {
         SCOPED_TRACE(maker.name);
         rt::Ref<BitmapData> kept, disposed;
@@ -528,15 +524,15 @@ TEST(BitmapData, ChargedBitmapsCountUntilReleasedAndPastTheBoundAreRefused) {
             disposed = maker.make();
         }
         EXPECT_EQ(kept->get_width(), 20);
-        EXPECT_EQ(kept->modCharge(), 200);
-        EXPECT_EQ(BitmapData::modPixels(), base + 400);
+        EXPECT_EQ(kept->modCharge(), 800);
+        EXPECT_EQ(rt::ModMemory::used(), base + 1600);
         disposed->dispose();
         EXPECT_EQ(disposed->modCharge(), 0);
-        EXPECT_EQ(BitmapData::modPixels(), base + 200);
+        EXPECT_EQ(rt::ModMemory::used(), base + 800);
         kept = nullptr;
-        EXPECT_EQ(BitmapData::modPixels(), base);
+        EXPECT_EQ(rt::ModMemory::used(), base);
 
-        // 900 pixels held: 200 more would pass the bound of 1000.
+        // 900 pixels held: 200 more would pass the room for 1000.
         rt::Ref<BitmapData> filler;
         {
             BitmapData::ModCharge charge("mods/m/images/a.png");
@@ -546,17 +542,17 @@ TEST(BitmapData, ChargedBitmapsCountUntilReleasedAndPastTheBoundAreRefused) {
                 ADD_FAILURE() << "not refused";
             } catch (const BitmapData::PixelsRefused& e) {
                 EXPECT_EQ(std::string(e.what()), refusal);
-                EXPECT_EQ(e.pixels(), 200);
+                EXPECT_EQ(e.bytes(), 800);
             }
         }
-        EXPECT_EQ(BitmapData::modPixels(), base + 900);
+        EXPECT_EQ(rt::ModMemory::used(), base + 3600);
         // Outside every charge nothing counts and nothing is refused.
         rt::Ref<BitmapData> free = maker.make();
         EXPECT_EQ(free->modCharge(), 0);
         EXPECT_EQ(rt::make<BitmapData>(100, 100, true, 0)->modCharge(), 0);
-        EXPECT_EQ(BitmapData::modPixels(), base + 900);
+        EXPECT_EQ(rt::ModMemory::used(), base + 3600);
     }
-    EXPECT_EQ(BitmapData::modPixels(), base);
+    EXPECT_EQ(rt::ModMemory::used(), base);
     std::remove(file.c_str());
 }
 
@@ -575,7 +571,7 @@ TEST(BitmapData, TheInnermostChargeDecidesWhatIsCharged) {
     // The name a bitmap made now is charged under ("-": none), checked against what it counts.
     auto seen = [] {
         const std::string_view* name = Charge::current();
-        EXPECT_EQ(rt::make<BitmapData>(3, 3, true, 0)->modCharge(), name ? 9 : 0);
+        EXPECT_EQ(rt::make<BitmapData>(3, 3, true, 0)->modCharge(), name ? 36 : 0);
         return name ? std::string(*name) : std::string("-");
     };
     const Charge::Nothing nothing;

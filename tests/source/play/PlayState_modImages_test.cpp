@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "px/graphics/PxGraphic.h"
 #include "px/text/PxText.h"
 #include "px/ui/PxBar.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Trace.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
 #include "source/characters/Character.h"
@@ -97,7 +99,6 @@ class PlayStateModImagesTest : public game::testing::PlayStateTest {
 protected:
     void TearDown() override {
         leave();
-        gfx::BitmapData::modPixelLimit = gfx::BitmapData::kMaxModPixels;
         PlayStateTest::TearDown();
     }
     // Opens a screen of the game (as its first state) and runs its first frame.
@@ -120,6 +121,9 @@ protected:
         game::Paths::clearUnusedMemory();
     }
     int redLines(const std::string& text) { return redLinesOf(state.get(), text); }
+    // 1 GiB of mods' data: the largest image beside a bar's four pictures of its size passes it,
+    // and two of the largest images fit in it.
+    rt::ModMemory::LimitScope limit{int64_t(1) << 30};
 };
 
 // Every route that sizes a bar, a grid of frames or a split from an image, with images of one
@@ -258,9 +262,10 @@ TEST_F(PlayStateModImagesTest, ImagesOfEverySizeServeEveryRouteThatCutsThem) {
 class ModImagesBoundTest : public game::testing::LuaPlayTest {
 protected:
     void TearDown() override {
-        gfx::BitmapData::modPixelLimit = gfx::BitmapData::kMaxModPixels;
+        limit.reset();
         LuaPlayTest::TearDown();
     }
+    std::optional<rt::ModMemory::LimitScope> limit;
 };
 
 // Past the bound on what mods' and scripts' images hold, every route refuses the image before its
@@ -288,11 +293,11 @@ TEST_F(ModImagesBoundTest, ImagesPastWhatModsMayHoldAreRefusedOnEveryRoute) {
         std::filesystem::copy_file(puppet + file, std::string("mods/images/bigatlas/") + file);
     start();
     lua("luaDebugMode = true");
-    // Room for 100,000 more pixels than the song holds.
-    const int64_t held = gfx::BitmapData::modPixels();
-    gfx::BitmapData::modPixelLimit = held + 100000;
-    const std::string refused = " (400 x 400) refused: the images of mods and scripts would hold more than " +
-                                std::to_string(held + 100000) + " pixels";
+    // Room for 100,000 more pixels (4 bytes each) than the song holds.
+    const int64_t held = rt::ModMemory::used();
+    limit.emplace(held + 400000);
+    const std::string refused =
+        " (400 x 400) refused: mods' data would hold more than " + rt::ModMemory::describe(held + 400000);
     const struct Route {
         const char* name;
         std::function<std::string()> load;  // what stands in for the image, or the script's answer
@@ -354,20 +359,20 @@ TEST_F(ModImagesBoundTest, ImagesPastWhatModsMayHoldAreRefusedOnEveryRoute) {
             EXPECT_EQ(redLinesOf(state.get(), route.line), before + 1);
         }
         // Nothing of the refused image is held.
-        EXPECT_EQ(gfx::BitmapData::modPixels(), held);
+        EXPECT_EQ(rt::ModMemory::used(), held);
     }
 
-    // Images count together, and what is let go of gives its pixels back: the second of two images
+    // Images count together, and what is let go of gives its bytes back: the second of two images
     // of 250 x 250 is refused while the first is held, and loads once the first is let go of.
     writeImage("mods/images/first.png", solidPng(250, 250));
     writeImage("mods/images/second.png", solidPng(250, 250));
     ASSERT_TRUE(game::Paths::image("first"));
-    EXPECT_EQ(gfx::BitmapData::modPixels(), held + 62500);
+    EXPECT_EQ(rt::ModMemory::used(), held + 62500 * 4);
     EXPECT_FALSE(game::Paths::image("second"));
     EXPECT_EQ(redLinesOf(state.get(), "Image mods/images/second.png (250 x 250) refused"), 1);
     game::Paths::localTrackedAssets.clear();
     game::Paths::clearUnusedMemory();
-    EXPECT_LE(gfx::BitmapData::modPixels(), held);
+    EXPECT_LE(rt::ModMemory::used(), held);
     EXPECT_TRUE(game::Paths::image("second"));
 }
 
