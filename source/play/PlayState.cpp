@@ -900,6 +900,14 @@ void PlayState::countdownTick(int32_t tick, int32_t loopsLeft) {
     const char* const sounds[] = {"intro3", "intro2", "intro1", "introGo"};
     const bool antialiasing = pixel ? false : ClientPrefs::globalAntialiasing;
 
+    // No beat fires while the step counter is at or below 0, so the mall's crowd keeps time with
+    // the count-in here.
+    if (curStage == "mall") {
+        if (!ClientPrefs::lowQuality && upperBoppers) upperBoppers->dance(true);
+        if (bottomBoppers) bottomBoppers->dance(true);
+        if (santa) santa->dance(true);
+    }
+
     if (tick >= 1 && tick <= 3) {
         rt::Ref<px::PxSprite> sprite(graphicSprite(images[tick - 1], antialiasing));
         sprite->set_cameras(list({rt::Value(camHUD)}));
