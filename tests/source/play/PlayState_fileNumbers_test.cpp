@@ -1,8 +1,10 @@
 // Numbers a mod's files give the game that no field can live with: each chart event's values, the
 // chart's own numbers, and the number fields of a character file and of a stage file, set to NaN
 // (where the file can hold it), to both infinities, to values that overflow to them and to huge
-// finite ones, while a short song plays in botplay. The song plays to its end every time; what
-// is refused shows a red line and leaves the old value or the documented default.
+// finite ones, while a short song plays in botplay. The song plays to its end every time and
+// never ends at once. An event's value that reads as an infinity, or a speed that overflows, shows
+// a red line and leaves things as they were; a JSON file with a number past the range is refused
+// whole by the reader, with a red line, and the default plays.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -217,7 +219,7 @@ TEST_F(PlayStateFileNumbersTest, TheChartsNumbersPlayToTheEnd) {
 }
 
 // A character's and a stage's number fields, written into their files as numbers past the range
-// (an infinity once read) and as huge ones: refused ones keep the file's default.
+// (the reader refuses the file) and as huge ones (stored, and every consumer copes).
 TEST_F(PlayStateFileNumbersTest, TheCharacterAndStageFilesNumbersPlayToTheEnd) {
     const char* const tokens[] = {"1e309", "-1e309", "1e308", "-1e308"};
     struct Field {
@@ -265,8 +267,11 @@ TEST_F(PlayStateFileNumbersTest, TheCharacterAndStageFilesNumbersPlayToTheEnd) {
             chart->set("stage", rt::Value("numstage"));
             EXPECT_TRUE(playsToTheEnd()) << "the song did not end";
             const bool infinite = std::string(token).find("309") != std::string::npos;
+            // The reader refuses a number past the range, and with it the whole file: the default
+            // character or stage plays.
             if (infinite) {
-                EXPECT_NE(redLines().find("cannot be"), std::string::npos) << redLines();
+                EXPECT_NE(redLines().find(std::string("Could not read the ") + f.file), std::string::npos)
+                    << redLines();
             }
             harness.reset();
             state = nullptr;
