@@ -111,9 +111,10 @@ void Character::loadCharacterFile() {
             applyCharacterFile(DataFile::readJson(path, kMaxFileBytes));
             return;
         } catch (const rt::Exception& e) {
-            RT_TRACE("Could not read the character file " + path + ": " + e.value().toString());
+            // Shown in play too: a number past the range ("1e309") refuses the whole file.
+            Paths::reportRefusal("Could not read the character file " + path + ": " + e.value().toString());
         } catch (const std::exception& e) {
-            RT_TRACE("Could not read the character file " + path + ": " + e.what());
+            Paths::reportRefusal("Could not read the character file " + path + ": " + e.what());
         }
         std::string fallback = "assets/characters/" + DEFAULT_CHARACTER + ".json";
         if (path == fallback) break;

@@ -272,10 +272,13 @@ void PlayState::create() {
                                                                      : StageData::stageForSong(songPath);
     song->set("stage", rt::Value(curStage));
     rt::Value stageFile;
+    // A number past the range ("1e309") refuses the whole file; shown once the debug lines exist.
+    std::string stageRefused;
     try {
         stageFile = StageData::getStageFile(curStage);
     } catch (const rt::Exception& e) {
-        RT_TRACE("Could not read the stage file of " + curStage + ": " + e.value().toString());
+        stageRefused = "Could not read the stage file of " + curStage + ": " + e.value().toString();
+        RT_TRACE(stageRefused);
     }
     if (!stageFile.record()) stageFile = StageData::defaultStageFile();
     const rt::Value defaults = StageData::defaultStageFile();
@@ -318,6 +321,7 @@ void PlayState::create() {
     luaDebugGroup->set_cameras(rt::newArray({rt::Value(camOther)}));
     add(luaDebugGroup.get());
     scriptSession->luaDebugGroup = luaDebugGroup;
+    if (!stageRefused.empty()) addTextToDebug(stageRefused, int32_t(0xFFFF0000));
 
     // Global scripts see the stage but no characters, display or notes yet.
     startLuasInFolder("scripts/");
@@ -899,6 +903,14 @@ void PlayState::countdownTick(int32_t tick, int32_t loopsLeft) {
                                   pixel ? "pixelUI/date-pixel" : "go"};
     const char* const sounds[] = {"intro3", "intro2", "intro1", "introGo"};
     const bool antialiasing = pixel ? false : ClientPrefs::globalAntialiasing;
+
+    // No beat fires while the step counter is at or below 0, so the mall's crowd keeps time with
+    // the count-in here.
+    if (curStage == "mall") {
+        if (!ClientPrefs::lowQuality && upperBoppers) upperBoppers->dance(true);
+        if (bottomBoppers) bottomBoppers->dance(true);
+        if (santa) santa->dance(true);
+    }
 
     if (tick >= 1 && tick <= 3) {
         rt::Ref<px::PxSprite> sprite(graphicSprite(images[tick - 1], antialiasing));

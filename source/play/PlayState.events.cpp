@@ -2,6 +2,7 @@
 // due events each frame, and the built-in events by name. Every event, built in or not, then
 // reaches the scripts through "onEvent".
 #include <cmath>
+#include <optional>
 
 #include "px/PxG.h"
 #include "px/tweens/PxTween.h"
@@ -9,6 +10,7 @@
 #include "runtime/Number.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
+#include "source/data/Song.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayState.internal.h"
@@ -36,13 +38,31 @@ double number(const std::string& value, double fallback) {
     return std::isnan(v) ? fallback : v;
 }
 
+// The red line of an event's number that is not finite ("Change Scroll Speed: value 1 cannot be
+// Infinity"): the event leaves what that number drives as it was.
+void refuseEventNumber(PlayState& state, const std::string& event, const std::string& what, double v) {
+    state.addTextToDebug(event + ": " + what + " " + rt::NotFinite(what, v).reason(), int32_t(0xFFFF0000));
+}
+
+// An event's value as a finite number: `fallback` when it holds none, nothing (after a red line)
+// when it reads as an infinity ("1e309", "inf").
+std::optional<double> eventNumber(PlayState& state, const std::string& event, const std::string& what,
+                                  const std::string& value, double fallback) {
+    const double v = number(value, fallback);
+    if (std::isfinite(v)) return v;
+    refuseEventNumber(state, event, what, v);
+    return std::nullopt;
+}
+
 // "duration, intensity" read for a camera shake.
-void shakeFrom(px::PxCamera* camera, const std::string& value) {
+void shakeFrom(PlayState& state, px::PxCamera* camera, const std::string& value, const char* which) {
     if (!camera) return;
     const std::vector<std::string> pieces = rt::split(value, ",");
-    const double duration = pieces.empty() ? 0 : number(rt::trim(pieces[0]), 0);
-    const double intensity = pieces.size() > 1 ? number(rt::trim(pieces[1]), 0) : 0;
-    if (duration > 0 && intensity != 0) camera->shake(intensity, duration, nullptr, true);
+    const std::string what = std::string("value ") + which;
+    const auto duration = eventNumber(state, "Screen Shake", what, pieces.empty() ? "" : rt::trim(pieces[0]), 0);
+    const auto intensity =
+        eventNumber(state, "Screen Shake", what, pieces.size() > 1 ? rt::trim(pieces[1]) : std::string(), 0);
+    if (duration && intensity && *duration > 0 && *intensity != 0) camera->shake(*intensity, *duration, nullptr, true);
 }
 
 // The character an event's value names: "bf"/"boyfriend" or 1 the player, "gf"/"girlfriend" or 2
@@ -98,12 +118,21 @@ void PlayState::checkEventNote() {
 }
 
 void PlayState::triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2) {
+    builtInEvent(eventName, value1, value2);
+    // The events on built-in stage props ("Kill Henchmen", "Trigger BG Ghouls", "BG Freaks
+    // Expression", the mall crowd's "Hey!").
+    stageEvent(eventName, value1, value2);
+    callOnLuas("onEvent", list({rt::Value(eventName), rt::Value(value1), rt::Value(value2)}));
+}
+
+void PlayState::builtInEvent(const std::string& eventName, const std::string& value1, const std::string& value2) {
     if (eventName == "Hey!") {
         const std::string who = keyword(value1);
         const int32_t side = who == "bf" || who == "boyfriend" || who == "0"    ? 0
                              : who == "gf" || who == "girlfriend" || who == "1" ? 1
                                                                                 : 2;
-        double time = number(value2, 0.6);
+        // A cheer that would last for ever lasts the usual time.
+        double time = eventNumber(*this, eventName, "value 2", value2, 0.6).value_or(0.6);
         if (time <= 0) time = 0.6;
         // Playing an animation clears the special flag, so it is set afterwards.
         auto cheer = [time](Character* c, const char* anim) {
@@ -123,8 +152,18 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
     } else if (eventName == "Add Camera Zoom") {
         px::PxCamera* game = dynamic_cast<px::PxCamera*>(px::PxG::camera.get());
         if (ClientPrefs::camZooms && game && game->zoom < 1.35) {
-            game->set_zoom(game->zoom + number(value1, 0.015));
-            if (camHUD) camHUD->set_zoom(camHUD->zoom + number(value2, 0.03));
+            // A zoom that would reach an infinity is left as it is.
+            auto add = [&](px::PxCamera& camera, const std::string& value, const char* what, double fallback) {
+                const std::optional<double> by = eventNumber(*this, eventName, what, value, fallback);
+                if (!by) return;
+                const double zoom = camera.zoom + *by;
+                if (std::isfinite(zoom))
+                    camera.set_zoom(zoom);
+                else
+                    refuseEventNumber(*this, eventName, "the zoom", zoom);
+            };
+            add(*game, value1, "value 1", 0.015);
+            if (camHUD) add(*camHUD, value2, "value 2", 0.03);
         }
     } else if (eventName == "Play Animation") {
         if (Character* target = namedCharacter(*this, value2)) {
@@ -134,6 +173,11 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
     } else if (eventName == "Camera Follow Pos") {
         if (camFollow) {
             const double x = rt::parseFloat(value1), y = rt::parseFloat(value2);
+            // An infinite point: the camera goes on as it was.
+            if (std::isinf(x) || std::isinf(y)) {
+                refuseEventNumber(*this, eventName, std::isinf(x) ? "value 1" : "value 2", std::isinf(x) ? x : y);
+                return;
+            }
             isCameraOnForcedPos = false;
             if (!std::isnan(x) || !std::isnan(y)) {
                 camFollow->set(std::isnan(x) ? 0 : x, std::isnan(y) ? 0 : y);
@@ -146,16 +190,25 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
             target->recalculateDanceIdle();
         }
     } else if (eventName == "Screen Shake") {
-        shakeFrom(camGame.get(), value1);
-        shakeFrom(camHUD.get(), value2);
+        shakeFrom(*this, camGame.get(), value1, "1");
+        shakeFrom(*this, camHUD.get(), value2, "2");
     } else if (eventName == "Change Character") {
         changeCharacter(characterSlot(value1), value2);
     } else if (eventName == "Change Scroll Speed") {
         if (songSpeedType == "constant") return;
-        const double mult = number(value1, 1);
-        const double time = number(value2, 0);
-        const double target = chartField("speed").asFloat() * gameplayNumber("scrollspeed", 1) * mult;
-        if (time <= 0) {
+        const std::optional<double> mult = eventNumber(*this, eventName, "value 1", value1, 1);
+        const std::optional<double> time = eventNumber(*this, eventName, "value 2", value2, 0);
+        if (!mult || !time) return;
+        // The chart's speed (the one the song started with) times a huge factor may overflow: the
+        // speed stays as it is.
+        const double target = Song::checkSpeed(PlayStateAccess::SONG) * gameplayNumber("scrollspeed", 1) * *mult;
+        const double duration = *time / playbackRate;
+        if (!std::isfinite(target) || !std::isfinite(duration)) {
+            refuseEventNumber(*this, eventName, std::isfinite(target) ? "the duration" : "the speed",
+                              std::isfinite(target) ? duration : target);
+            return;
+        }
+        if (*time <= 0) {
             set_songSpeed(target);
         } else {
             px::TweenOptions options;
@@ -165,9 +218,8 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
             options.onComplete = px::PxTween::callback([this, self](px::PxTween&) {
                 if (songSpeedTween.get() == self->get()) songSpeedTween = nullptr;
             });
-            songSpeedTween = rt::Ref<px::PxTween>(
-                px::PxTween::tween(rt::Value(this), rt::Value(rt::newRecord({{"songSpeed", rt::Value(target)}})),
-                                   time / playbackRate, options));
+            songSpeedTween = rt::Ref<px::PxTween>(px::PxTween::tween(
+                rt::Value(this), rt::Value(rt::newRecord({{"songSpeed", rt::Value(target)}})), duration, options));
             *self = songSpeedTween.get();
         }
     } else if (eventName == "Set Property") {
@@ -177,10 +229,6 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
     } else if (eventName == "Zudavo Glow") {
         zudavoGlow(wholeNumber(value1));
     }
-    // The events on built-in stage props ("Kill Henchmen", "Trigger BG Ghouls", "BG Freaks
-    // Expression", the mall crowd's "Hey!").
-    stageEvent(eventName, value1, value2);
-    callOnLuas("onEvent", list({rt::Value(eventName), rt::Value(value1), rt::Value(value2)}));
 }
 
 void PlayState::changeCharacter(int32_t slot, const std::string& name) {
@@ -231,6 +279,8 @@ void PlayState::setPropertyFromEvent(const std::string& path, const std::string&
         } else {
             TavrinLua::setVarInArray(rt::Value(this), path, rt::Value(value));
         }
+    } catch (const rt::NotFinite& e) {
+        addTextToDebug("Set Property: " + path + " " + e.reason(), int32_t(0xFFFF0000));
     } catch (const rt::Exception& e) {
         RT_TRACE("Set Property " + path + ": " + e.value().toString());
     }

@@ -306,6 +306,8 @@ public:
     // ---- events
     void checkEventNote();
     void triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2);
+    // What the built-in event of that name does (nothing for others); a refused value ends it early.
+    void builtInEvent(const std::string& eventName, const std::string& value1, const std::string& value2);
 
     // ---- scripts (PlayState.scripts.cpp)
     // The loaded scripts in load order: the session's list (a caller may hand scripts in before

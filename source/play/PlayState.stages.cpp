@@ -468,7 +468,7 @@ void PlayState::stageEvent(const std::string& eventName, const std::string&, con
     } else if (eventName == "Hey!" && curStage == "mall" && bottomBoppers && bottomBoppers->animation) {
         const double time = rt::parseFloat(value2);
         bottomBoppers->animation->play("hey", true);
-        heyTimer = std::isnan(time) || time <= 0 ? 0.6 : time;
+        heyTimer = std::isfinite(time) && time > 0 ? time : 0.6;
     }
 }
 

@@ -572,6 +572,35 @@ TEST_F(PlayStateStagesTest, BoppersDanceOnTheBeatWithTheGameArt) {
     }
 }
 
+// No beat fires in the count-in (the step counter is at or below 0): the mall's crowd dances on
+// each of its ticks instead, the upper boppers only at full quality.
+TEST_F(PlayStateStagesTest, TheMallCrowdDancesOnEveryTickOfTheCountdown) {
+    onGameAssets();
+    for (bool low : {false, true}) {
+        SCOPED_TRACE(low ? "low quality" : "full quality");
+        ClientPrefs::lowQuality = low;
+        setChart({});
+        chart->set("stage", rt::Value("mall"));
+        PlayState& s = open();
+        EXPECT_EQ(s.upperBoppers != nullptr, !low);
+        std::vector<px::PxSprite*> props{s.bottomBoppers.get(), s.santa.get()};
+        if (s.upperBoppers) props.push_back(s.upperBoppers.get());
+        // The five ticks come a beat (500 ms) apart and the song starts after the last.
+        for (double tick : {-2000.0, -1500.0, -1000.0, -500.0, 0.0}) {
+            SCOPED_TRACE(tick);
+            for (px::PxSprite* prop : props) {
+                ASSERT_NE(prop, nullptr);
+                prop->animation->update(10);
+                ASSERT_TRUE(playedOut(*prop));
+            }
+            runTo(tick);
+            for (px::PxSprite* prop : props) EXPECT_FALSE(playedOut(*prop));
+        }
+        harness.reset();
+        state = nullptr;
+    }
+}
+
 TEST_F(PlayStateStagesTest, TheTankPropsDanceWhenTheSongStarts) {
     onGameAssets();
     for (bool low : {false, true}) {
