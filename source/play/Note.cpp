@@ -377,6 +377,8 @@ RT_REGISTER_CLASS(Note, "Note", px::PxSprite) {
     b.method("resizeByRatio", &Note::resizeByRatio);
     b.method("loadNoteAnims", &Note::loadNoteAnims);
     b.method("loadPixelNoteAnims", &Note::loadPixelNoteAnims);
+    b.method("get_prevNote", &Note::get_prevNote);
+    b.method("set_prevNote", &Note::set_prevNote);
 }
 
 }  // namespace game
