@@ -203,8 +203,7 @@ std::map<std::string, std::vector<ClassDef>> definedClasses(const fs::path& root
                 if (s[i] == '{') {
                     // A namespace's body is walked; any other body is skipped.
                     size_t back = s.rfind("namespace", i);
-                    bool isNamespace =
-                        back != std::string::npos && s.find_first_of(";{}()", back) == i;
+                    bool isNamespace = back != std::string::npos && s.find_first_of(";{}()", back) == i;
                     if (!isNamespace) i = pastClosing(s, i) - 1;
                     continue;
                 }
@@ -255,9 +254,7 @@ std::vector<const ClassDef*> definitionsOf(const std::map<std::string, std::vect
     std::string folder = dotted.substr(0, dotted.size() - plain.size());
     for (char& c : folder)
         if (c == '.') c = '/';
-    const std::string layer = dotted.rfind("openfl.", 0) == 0 ? "platform/"
-                              : dotted.rfind("px.", 0) == 0   ? "px/"
-                                                              : "";
+    const std::string layer = dotted.rfind("openfl.", 0) == 0 ? "platform/" : dotted.rfind("px.", 0) == 0 ? "px/" : "";
     for (const auto& keep : std::vector<std::function<bool(const ClassDef&)>>{
              [&](const ClassDef& d) { return !folder.empty() && d.header.find(folder + plain + ".h") == 0; },
              [&](const ClassDef& d) {
@@ -374,8 +371,8 @@ TEST(RegistryWalk, EveryPublicAccessorOfARegisteredClassIsReachableByName) {
 TEST(RegistryWalk, DISABLED_EveryPublicOperationOfARegisteredClassIsReachableByName) {
     std::vector<std::string> noHeader;
     const std::vector<std::string> missing = unreachable(false, noHeader);
-    EXPECT_TRUE(missing.empty()) << missing.size() << " public operations are not reachable by name:"
-                                 << listed(missing);
+    EXPECT_TRUE(missing.empty()) << missing.size()
+                                 << " public operations are not reachable by name:" << listed(missing);
 }
 
 }  // namespace registrywalk
