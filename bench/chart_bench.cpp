@@ -2,8 +2,14 @@
 // from a temporary mods tree, against parsing the same text with the JSON reader alone. Each
 // iteration does both, so they see the same machine load; the counters are medians. Figures to
 // read: "load_ms", "parse_ms" and "load_over_parse" (goal: within 2).
+//
+// Notes of a chart as the play state builds them (a head, then its hold pieces, each linked to the
+// one before): one hold of 20,000 pieces on the tests' play-field skin, and 20,000 taps on a skin
+// of 100,000 frames (2,000 taps too). Figures: "ms", "MB" (heap the notes hold) and "kB_per_note",
+// medians of the iterations; compare two builds for before/after.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +23,10 @@
 #include "runtime/Number.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
+#include "source/play/Conductor.h"
+#include "source/play/Note.h"
+#include "source/play/PlayStateAccess.h"
+#include "source/startup/ManifestResources.h"
 
 namespace benchchart {
 
@@ -87,5 +97,98 @@ void BM_LoadChart(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadChart)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Bytes the allocator has handed out and not had back.
+double heapBytes() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// A copy of the play-field fixture under a temporary folder, the game's resources read from it.
+struct SkinTree {
+    fs::path previous = fs::current_path();
+    fs::path root = fs::temp_directory_path() / ("chart_bench_skin_" + std::to_string(::getpid()));
+
+    explicit SkinTree(int extraFrames) {
+        const fs::path fixture = fs::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "playfield";
+        fs::remove_all(root);
+        fs::copy(fixture, root, fs::copy_options::recursive);
+        fs::current_path(root);
+        if (extraFrames > 0) {
+            // The skin's own frames, then frames no animation names, up to the count asked.
+            std::string xml = rt::Files::readText("assets/images/NOTE_assets.xml");
+            const size_t end = xml.rfind("</TextureAtlas>");
+            std::string more;
+            for (int i = 0; i < extraFrames; ++i)
+                more += "\t<SubTexture name=\"unused frame" + std::to_string(i) +
+                        "\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>\n";
+            xml.insert(end, more);
+            rt::Files::writeText("assets/images/NOTE_assets.xml", xml);
+        }
+        auto config = rt::make<rt::Record>();
+        config->set("rootPath", rt::Value("."));
+        game::ManifestResources::init(rt::Value(config));
+        for (const auto& name : game::ManifestResources::preloadLibraryNames)
+            game::ManifestResources::loadLibrary(name);
+        auto chart = rt::make<rt::Record>();
+        chart->set("song", rt::Value("Bench"));
+        chart->set("bpm", rt::Value(120));
+        game::PlayStateAccess::SONG = rt::Value(chart);
+        game::Conductor::changeBPM(120);
+    }
+    ~SkinTree() {
+        game::Paths::reset();
+        fs::current_path(previous);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+// Builds `heads` notes, each followed by `piecesEach` hold pieces, as the play state's loader does.
+std::vector<rt::Ref<game::Note>> buildNotes(int heads, int piecesEach) {
+    std::vector<rt::Ref<game::Note>> notes;
+    notes.reserve(size_t(heads) * size_t(piecesEach + 1));
+    const double step = game::Conductor::stepCrochet;
+    for (int h = 0; h < heads; ++h) {
+        const double t = 1000 + h * step;
+        auto head = rt::make<game::Note>(t, h % 4, notes.empty() ? nullptr : notes.back());
+        head->set_noteType(std::string());
+        notes.push_back(head);
+        for (int p = 0; p < piecesEach; ++p) {
+            auto piece = rt::make<game::Note>(t + step * (p + 1), h % 4, notes.back(), true);
+            piece->set_noteType(head->noteType);
+            piece->parent = head;
+            head->tail.push_back(piece.get());
+            notes.push_back(piece);
+        }
+    }
+    return notes;
+}
+
+void measureNotes(benchmark::State& state, int extraFrames, int heads, int piecesEach) {
+    SkinTree tree(extraFrames);
+    std::vector<double> times, bytes;
+    for (auto _ : state) {
+        const double before = heapBytes();
+        std::vector<rt::Ref<game::Note>> notes;
+        times.push_back(timeMs([&] { notes = buildNotes(heads, piecesEach); }));
+        bytes.push_back(heapBytes() - before);
+        for (const auto& n : notes) n->destroy();
+    }
+    const double count = double(heads) * (piecesEach + 1);
+    state.counters["ms"] = median(times);
+    state.counters["MB"] = median(bytes) / (1 << 20);
+    state.counters["kB_per_note"] = median(bytes) / 1024 / count;
+}
+
+void BM_LoadLongHold(benchmark::State& state) {
+    measureNotes(state, 0, 1, 20000);
+}
+BENCHMARK(BM_LoadLongHold)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadNotesOfALargeSkin(benchmark::State& state) {
+    measureNotes(state, 100000, int(state.range(0)), 0);
+}
+BENCHMARK(BM_LoadNotesOfALargeSkin)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace benchchart

@@ -114,6 +114,8 @@ RT_REGISTER_CLASS(PxBasic, "px.PxBasic", rt::Object) {
     b.method("get_cameras", &PxBasic::get_cameras);
     b.method("set_cameras", &PxBasic::set_cameras);
     b.staticField("idEnumerator", &PxBasic::idEnumerator);
+    b.method("get_cameraObject", &PxBasic::get_cameraObject);
+    b.method("set_cameraObject", &PxBasic::set_cameraObject);
 }
 
 }  // namespace px

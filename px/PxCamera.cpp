@@ -1206,6 +1206,16 @@ RT_REGISTER_CLASS(PxCamera, "px.PxCamera", PxBasic) {
                      dynamic_cast<gfx::Shader*>(objectArg(a, 6)));
         return rt::Value();
     });
+    b.method("set_x", &PxCamera::set_x);
+    b.method("set_y", &PxCamera::set_y);
+    b.method("set_width", &PxCamera::set_width);
+    b.method("set_height", &PxCamera::set_height);
+    b.method("get_zoom", &PxCamera::get_zoom);
+    b.method("get_cameraObject", &PxCamera::get_cameraObject);
+    b.method("set_cameraObject", &PxCamera::set_cameraObject);
+    b.method("set_alpha", &PxCamera::set_alpha);
+    b.method("set_angle", &PxCamera::set_angle);
+    b.method("set_antialiasing", &PxCamera::set_antialiasing);
 }
 
 }  // namespace px

@@ -440,6 +440,10 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticMethod("initSave", &PxG::initSave);
     b.staticMethod("get_fullscreen", &PxG::get_fullscreen);
     b.staticMethod("set_scaleMode", &PxG::set_scaleMode);
+    b.staticMethod("set_fullscreen", &PxG::set_fullscreen);
+    b.staticMethod("get_stage", &PxG::get_stage);
+    b.staticMethod("get_state", &PxG::get_state);
+    b.rawStaticMethod("get_log", [](rt::Args) { return rt::Value(static_cast<rt::Object*>(&PxG::get_log())); });
 }
 
 }  // namespace px

@@ -680,6 +680,7 @@ RT_REGISTER_CLASS(PxObject, "px.PxObject", PxBasic) {
         auto* path = a.empty() ? nullptr : dynamic_cast<PxPathBase*>(a[0].object());
         return rt::Value(static_cast<rt::Object*>(o.set_path(path)));
     });
+    b.method("set_immovable", &PxObject::set_immovable);
 }
 
 }  // namespace px

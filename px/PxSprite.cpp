@@ -1144,6 +1144,7 @@ RT_REGISTER_CLASS(PxSprite, "px.PxSprite", PxObject) {
     b.method("set_flipY", &PxSprite::set_flipY);
     b.method("set_facing", &PxSprite::set_facing);
     b.method("setFacingFlip", &PxSprite::setFacingFlip);
+    b.method("set_animation", &PxSprite::set_animation);
 }
 
 }  // namespace px

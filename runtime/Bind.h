@@ -321,6 +321,7 @@ public:
             f.finiteChecked = kFiniteChecked<typename SetterArg<S>::type>;
         }
         info_.addField(std::move(f));
+        accessorMethods(name, getter, setter);
         return *this;
     }
     // A property with a storage member: property writes run the setter, plain writes store.
@@ -333,6 +334,7 @@ public:
                     },
                     kFiniteChecked<T> && kFiniteChecked<typename SetterArg<S>::type>};
         info_.addField(std::move(f));
+        accessorMethods(name, getter, setter);
         return *this;
     }
     // A field with hand-written accessors.
@@ -342,6 +344,31 @@ public:
         // Hand-written accessors say nothing of their type: addField checks what they read.
         if (set) f.set = [set](Object& o, const Value& v) { set(detail::self<C>(o), v); };
         info_.addField(std::move(f));
+        return *this;
+    }
+
+    // The accessors of a field already described (get_x reads it, set_x writes it as a property
+    // write and answers the value it then reads), for properties whose accessors take types that
+    // only the field's own description converts.
+    ClassBuilder& fieldAccessors(const char* name, bool withSetter = true) {
+        const std::string key = name;
+        info_.addMethod({"get_" + key,
+                         [key](Object& o, Args) {
+                             const FieldInfo* f = o.classInfo()->findField(key);
+                             return f && f->get ? f->get(o) : Value();
+                         },
+                         &info_,
+                         {}});
+        if (!withSetter) return *this;
+        info_.addMethod({"set_" + key,
+                         [key](Object& o, Args a) {
+                             const FieldInfo* f = o.classInfo()->findField(key);
+                             if (!f || !f->set) return Value();
+                             f->set(o, a.empty() ? Value() : a[0]);
+                             return f->get(o);
+                         },
+                         &info_,
+                         {}});
         return *this;
     }
 
@@ -415,6 +442,18 @@ public:
     }
 
 private:
+    // A property's accessors are reachable by their own names too (get_x, set_x), as members any
+    // script may call; a method of that name the class registers itself is kept.
+    template <class G, class S>
+    void accessorMethods(const char* name, G getter, S setter) {
+        const std::string get = std::string("get_") + name;
+        if (!info_.findMethod(get)) method(get.c_str(), getter);
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            const std::string set = std::string("set_") + name;
+            if (!info_.findMethod(set)) method(set.c_str(), setter);
+        }
+    }
+
     template <class... A>
     static Ref<C> makeOne(A... a) {
         return Ref<C>(new C(std::move(a)...));

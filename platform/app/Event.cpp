@@ -42,6 +42,8 @@ void describeEvent(rt::ClassBuilder<C>& b) {
 RT_REGISTER_CLASS(Event, "openfl.events.Event", rt::Object) {
     b.template constructor<std::string, bool, bool>({rt::Value(""), false, false});
     describeEvent(b);
+    b.method("get_target", &Event::get_target);
+    b.method("get_currentTarget", &Event::get_currentTarget);
 }
 
 RT_REGISTER_CLASS(KeyboardEvent, "openfl.events.KeyboardEvent", Event) {

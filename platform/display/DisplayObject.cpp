@@ -432,6 +432,11 @@ RT_REGISTER_CLASS(DisplayObject, "openfl.display.DisplayObject", app::EventDispa
         auto* space = a.size() > 0 ? dynamic_cast<DisplayObject*>(a[0].object()) : nullptr;
         return rt::Value(rt::make<gfx::Rectangle>(o.getBounds(space)));
     });
+    b.method("get_blendMode", &DisplayObject::get_blendMode);
+    b.method("set_blendMode", &DisplayObject::set_blendMode);
+    b.method("get_parent", &DisplayObject::get_parent);
+    b.method("get_stage", &DisplayObject::get_stage);
+    b.method("get_root", &DisplayObject::get_root);
 }
 
 }  // namespace display

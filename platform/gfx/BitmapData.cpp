@@ -688,6 +688,7 @@ RT_REGISTER_CLASS(BitmapData, "openfl.display.BitmapData", rt::Object) {
         s.draw(*src, m.get(), ct.get(), blend, clip.get(), arg(5).asBool());
         return rt::Value();
     });
+    b.fieldAccessors("rect", false);
 }
 
 }  // namespace gfx

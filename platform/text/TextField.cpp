@@ -738,6 +738,7 @@ RT_REGISTER_CLASS(TextField, "openfl.text.TextField", display::DisplayObject) {
     b.method("getCaretIndexAtPoint", &TextField::getCaretIndexAtPoint);
     b.method("getCaretBounds", &TextField::getCaretBounds);
     b.method("appendText", &TextField::appendText);
+    b.fieldAccessors("autoSize");
 }
 
 }  // namespace text

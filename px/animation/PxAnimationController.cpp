@@ -799,6 +799,12 @@ RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", r
         return rt::Value();
     });
     b.method("findSpriteFrame", &PxAnimationController::findSpriteFrame);
+    b.method("get_curAnim", &PxAnimationController::get_curAnim);
+    b.method("set_curAnim", &PxAnimationController::set_curAnim);
+    b.method("get_name", &PxAnimationController::get_name);
+    b.method("set_name", &PxAnimationController::set_name);
+    b.method("get_frameName", &PxAnimationController::get_frameName);
+    b.method("set_frameName", &PxAnimationController::set_frameName);
 }
 
 }  // namespace px

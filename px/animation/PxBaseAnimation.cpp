@@ -45,6 +45,8 @@ RT_REGISTER_CLASS(PxBaseAnimation, "px.animation.PxBaseAnimation", rt::Object) {
     b.rawMethod("clone", [](PxBaseAnimation& x, rt::Args a) {
         return rt::Value(x.clone(a.empty() ? nullptr : a[0].as<PxAnimationController>()));
     });
+    b.method("get_parent", &PxBaseAnimation::get_parent);
+    b.method("set_parent", &PxBaseAnimation::set_parent);
 }
 
 }  // namespace px

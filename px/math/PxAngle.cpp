@@ -161,6 +161,8 @@ RT_REGISTER_CLASS(PxAngle, "px.math.PxAngle", rt::Object) {
     b.staticMethod("radiansBetweenTouch", &PxAngle::radiansBetweenTouch);
     b.staticMethod("getCartesianCoords", &PxAngle::getCartesianCoords, {rt::Value()});
     b.staticMethod("getPolarCoords", &PxAngle::getPolarCoords, {rt::Value()});
+    b.staticMethod("get_TO_DEG", &PxAngle::get_TO_DEG);
+    b.staticMethod("get_TO_RAD", &PxAngle::get_TO_RAD);
 }
 
 }  // namespace px

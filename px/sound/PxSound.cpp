@@ -491,6 +491,7 @@ RT_REGISTER_CLASS(PxSound, "px.sound.PxSound", PxBasic) {
     });
     b.method("startSound", &PxSound::startSound);
     b.method("stopped", &PxSound::stopped);
+    b.method("get_group", &PxSound::get_group);
 }
 
 }  // namespace px

@@ -99,6 +99,7 @@ RT_REGISTER_CLASS(PxSoundGroup, "px.sound.PxSoundGroup", rt::Object) {
     b.method("pause", &PxSoundGroup::pause);
     b.method("resume", &PxSoundGroup::resume);
     b.method("set_volume", &PxSoundGroup::set_volume);
+    b.method("get_sounds", &PxSoundGroup::get_sounds);
 }
 
 }  // namespace px

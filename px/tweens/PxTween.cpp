@@ -553,6 +553,7 @@ RT_REGISTER_CLASS(PxTween, "px.tweens.PxTween", rt::Object) {
         global().completeTweensOf(rt::argAt(a, 0), paths ? &*paths : nullptr);
         return rt::Value();
     });
+    b.method("set_loopDelay", &PxTween::set_loopDelay);
 }
 
 }  // namespace px

@@ -399,6 +399,7 @@ RT_REGISTER_CLASS(PxUIDropDownMenuCustom, "PxUIDropDownMenuCustom", PxUIGroup) {
     b.method("changeLabelByIndex", &PxUIDropDownMenuCustom::changeLabelByIndex);
     b.method("showList", &PxUIDropDownMenuCustom::showList);
     b.staticProperty("CLICK_EVENT", [] { return rt::Value(PxUIDropDownMenuCustom::CLICK_EVENT); });
+    b.method("set_dropDirection", &PxUIDropDownMenuCustom::set_dropDirection);
 }
 
 }  // namespace px

@@ -203,6 +203,7 @@ RT_REGISTER_CLASS(PxUITypedButton, "px.ui.PxUITypedButton", PxTypedButton) {
     b.method("resize", &PxUITypedButton::resize);
     b.method("autoCenterLabel", &PxUITypedButton::autoCenterLabel);
     b.method("getLabel", &PxUITypedButton::getLabel);
+    b.method("get_toggledValue", &PxUITypedButton::get_toggledValue);
 }
 
 }  // namespace px

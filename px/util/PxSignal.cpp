@@ -177,6 +177,7 @@ RT_REGISTER_CLASS(PxBaseSignal, "px.util.PxBaseSignal", rt::Object) {
     });
     b.method("removeAll", &PxBaseSignal::removeAll);
     b.method("destroy", &PxBaseSignal::destroy);
+    b.method("get_dispatch", &PxBaseSignal::get_dispatch);
 }
 
 RT_REGISTER_CLASS(PxSignal0, "px.util.PxSignal0", PxBaseSignal) {

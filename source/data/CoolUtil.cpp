@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/assets/Assets.h"
 #include "platform/os/Os.h"
@@ -104,6 +106,11 @@ double CoolUtil::boundTo(double value, double min, double max) {
     return std::max(min, std::min(value, max));
 }
 
+namespace {
+// The hash of the modsList.txt text whose cut was last told.
+std::optional<size_t> modsListCutTold;
+}  // namespace
+
 std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
     if (!AssetName::isGameFile(path)) {
         AssetName::traceRefused("text file", path);
@@ -114,7 +121,18 @@ std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
         std::string text = path == "modsList.txt" ? rt::Files::readText(path, kMaxTextFileBytes)
                                                   : assets::Assets::readFileText(path, kMaxTextFileBytes);
         std::vector<std::string> lines = listFromString(text);
-        DataFile::cut(lines, kMaxTextLines, "Text file " + path, "lines");
+        if (path != "modsList.txt") {
+            DataFile::cut(lines, kMaxTextLines, "Text file " + path, "lines");
+        } else if (lines.size() > kMaxTextLines) {
+            // Startup, the menus and every mod folder walk read modsList.txt: its cut is told once
+            // for each text it is made on, not at every read.
+            const size_t textHash = std::hash<std::string>{}(text);
+            if (!modsListCutTold || *modsListCutTold != textHash) {
+                modsListCutTold = textHash;
+                DataFile::cut(lines, kMaxTextLines, "Text file " + path, "lines");
+            }
+            lines.resize(kMaxTextLines);
+        }
         return lines;
     } catch (const rt::Exception& e) {
         RT_TRACE(e.value());
@@ -177,6 +195,7 @@ void CoolUtil::browserLoad(const std::string& site) {
 }
 
 void CoolUtil::reset() {
+    modsListCutTold.reset();
     defaultDifficulties = defaultNames();
     defaultDifficulty = "Normal";
     difficulties = rt::make<rt::Array>();

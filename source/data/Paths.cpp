@@ -352,6 +352,9 @@ rt::Ref<px::PxAtlasFrames> Paths::atlas(const std::string& key, const Library& l
     bool modHasList = onDisk(modList);
     if (!graphic) graphic = returnGraphic(key, library);
     if (!graphic) return nullptr;
+    // The frames read from this image before are the ones the reader would give again: the list
+    // (megabytes for a large skin) is not read once more for every sprite that loads it.
+    if (px::PxAtlasFrames::Ref cached = px::PxAtlasFrames::findFrame(graphic.get())) return cached;
     try {
         rt::Value list = modHasList ? rt::Value(assets::Assets::readFileText(modList, kMaxFrameListBytes))
                                     : rt::Value(file("images/" + key + ext, assets::AssetType::TEXT, library));

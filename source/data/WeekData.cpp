@@ -272,16 +272,7 @@ void WeekData::setDirectoryFromWeek(const rt::Ref<WeekData>& data) {
 
 void WeekData::loadTheFirstEnabledMod() {
     Paths::currentModDirectory = "";
-    if (!rt::Files::exists("modsList.txt")) return;
-    std::string content;
-    try {
-        content = rt::Files::readText("modsList.txt", CoolUtil::kMaxTextFileBytes);
-    } catch (const rt::Exception& e) {
-        RT_TRACE(e.value());
-        return;
-    }
-    std::vector<std::string> lines = CoolUtil::listFromString(content);
-    DataFile::cut(lines, CoolUtil::kMaxTextLines, "Text file modsList.txt", "lines");
+    const std::vector<std::string> lines = CoolUtil::coolTextFile("modsList.txt");
     for (const std::string& line : lines) {
         std::vector<std::string> parts = rt::split(line, "|");
         if (parts.size() > 1 && parts[1] == "1") {

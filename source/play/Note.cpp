@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
+#include "px/graphics/frames/PxFramesCollection.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
@@ -42,7 +44,53 @@ bool loadGrid(px::PxSprite& sprite, const std::string& key, int32_t columns, int
     return true;
 }
 
+// The frame positions each prefix of the note skin in use names, found once for the skin: every
+// note of a chart plays the same few animations of the same frames, and a skin may hold a
+// hundred thousand frames to walk. Made again when the notes take another frame collection or it
+// gains or loses frames.
+struct NoteSkinPrefixMemo {
+    rt::WeakRef<px::PxFramesCollection> frames;
+    size_t frameCount = 0;
+    std::unordered_map<std::string, std::vector<int32_t>> positions;
+};
+
+NoteSkinPrefixMemo& noteSkinPrefixMemo() {
+    static NoteSkinPrefixMemo memo;
+    return memo;
+}
+
 }  // namespace
+
+const std::vector<int32_t>& Note::skinPrefixPositions(px::PxFramesCollection& frames, const std::string& prefix) {
+    NoteSkinPrefixMemo& memo = noteSkinPrefixMemo();
+    if (memo.frames.get() != &frames || memo.frameCount != frames.frames.size()) {
+        memo.frames = &frames;
+        memo.frameCount = frames.frames.size();
+        memo.positions.clear();
+    }
+    auto found = memo.positions.find(prefix);
+    if (found != memo.positions.end()) return found->second;
+    // What addByPrefix would play: the frames with the prefix, ordered by the number after it.
+    std::vector<int32_t>& out = memo.positions[prefix];
+    if (animation) {
+        std::vector<rt::Ref<px::PxFrame>> named;
+        animation->findByPrefix(named, prefix);
+        rt::Array list;
+        animation->byPrefixHelper(list, named, prefix);
+        out.reserve(list.items.size());
+        for (const rt::Value& v : list.items) out.push_back(v.asInt());
+    }
+    return out;
+}
+
+void Note::addSkinAnimation(const std::string& name, const std::string& prefix) {
+    px::PxFramesCollection* frames = animation ? animation->spriteFrames() : nullptr;
+    if (!frames) return;
+    // Each note keeps a list of its own (a script may change one note's animation), made from
+    // the skin's positions found once.
+    const std::vector<int32_t>& positions = skinPrefixPositions(*frames, prefix);
+    if (!positions.empty()) animation->add(name, positions, 30, true, false, false);
+}
 
 Note::Note(double time, int32_t lane, const rt::Ref<Note>& previous, bool sustainNote, bool editorNote)
     : px::PxSprite(0, 0), extraData(rt::make<rt::Map>()) {
@@ -65,7 +113,13 @@ Note::Note(double time, int32_t lane, const rt::Ref<Note>& previous, bool sustai
     noteData = lane;
     if (noteData >= 0) {
         set_texture(std::string());
-        colorSwap = rt::make<ColorSwap>();
+        // The pieces of one hold share its colour shift and its shader: a long hold is tens of
+        // thousands of pieces, and each is recoloured as its note is.
+        Note* before = previous.get();
+        if (isSustainNote && before && before != this && before->noteData == noteData && before->colorSwap)
+            colorSwap = before->colorSwap;
+        else
+            colorSwap = rt::make<ColorSwap>();
         shader = colorSwap->shader;
         set_x(x + swagWidth * noteData);
         if (!isSustainNote && noteData < 4) animation->play(laneColor() + "Scroll");
@@ -218,13 +272,13 @@ void Note::resizeByRatio(double ratio) {
 
 void Note::loadNoteAnims() {
     std::string color = laneColor();
-    animation->addByPrefix(color + "Scroll", color + "0");
+    addSkinAnimation(color + "Scroll", color + "0");
     if (isSustainNote) {
         // Some sheets name the left lane's end piece with this spelling; a correctly named one
         // added next replaces it.
-        animation->addByPrefix("purpleholdend", "pruple end hold");
-        animation->addByPrefix(color + "holdend", color + " hold end");
-        animation->addByPrefix(color + "hold", color + " hold piece");
+        addSkinAnimation("purpleholdend", "pruple end hold");
+        addSkinAnimation(color + "holdend", color + " hold end");
+        addSkinAnimation(color + "hold", color + " hold piece");
     }
     setGraphicSize(std::trunc(get_width() * 0.7));
     updateHitbox();
@@ -377,6 +431,8 @@ RT_REGISTER_CLASS(Note, "Note", px::PxSprite) {
     b.method("resizeByRatio", &Note::resizeByRatio);
     b.method("loadNoteAnims", &Note::loadNoteAnims);
     b.method("loadPixelNoteAnims", &Note::loadPixelNoteAnims);
+    b.method("get_prevNote", &Note::get_prevNote);
+    b.method("set_prevNote", &Note::set_prevNote);
 }
 
 }  // namespace game

@@ -122,6 +122,10 @@ public:
     void removeFrom(px::PxTypedGroup<Note>& notes);
 
 private:
+    // addByPrefix through the positions of the skin's frames found once for all notes.
+    void addSkinAnimation(const std::string& name, const std::string& prefix);
+    const std::vector<int32_t>& skinPrefixPositions(px::PxFramesCollection& frames, const std::string& prefix);
+
     rt::Ref<Note> prevNote_;
 };
 

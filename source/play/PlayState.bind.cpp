@@ -547,6 +547,7 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("openSubState", &PlayState::openSubState);
     b.method("onFocus", &PlayState::onFocus);
     b.method("onFocusLost", &PlayState::onFocusLost);
+    b.staticMethod("get_instance", &PlayState::get_instance);
 }
 
 }  // namespace game

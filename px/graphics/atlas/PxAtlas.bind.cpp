@@ -162,6 +162,8 @@ RT_REGISTER_CLASS(PxAtlas, "px.graphics.atlas.PxAtlas", rt::Object) {
     });
     b.method("getAtlasFrames", &PxAtlas::getAtlasFrames);
     b.method("getLibGdxData", &PxAtlas::getLibGdxData);
+    b.staticMethod("get_defaultMinSize", &PxAtlas::get_defaultMinSize);
+    b.staticMethod("get_defaultMaxSize", &PxAtlas::get_defaultMaxSize);
 }
 
 }  // namespace px

@@ -499,6 +499,7 @@ RT_REGISTER_CLASS(PxFrame, "px.graphics.frames.PxFrame", rt::Object) {
         if (!f1 || !f2) rt::throwError(rt::kNullObjectReference);
         return rt::Value(PxFrame::sortByName(*f1, *f2, frameIntArg(a, 2), frameIntArg(a, 3)));
     });
+    b.method("get_parent", &PxFrame::get_parent);
 }
 
 }  // namespace px

@@ -323,6 +323,7 @@ RT_REGISTER_CLASS(PxFramesCollection, "px.graphics.frames.PxFramesCollection", r
     b.method("addBorder", &PxFramesCollection::addBorder);
     b.method("destroy", &PxFramesCollection::destroy);
     b.method("toString", &PxFramesCollection::toString);
+    b.method("get_parent", &PxFramesCollection::get_parent);
 }
 
 }  // namespace px

@@ -434,6 +434,7 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     b.method("createMappingForModel", &PxGamepad::createMappingForModel);
     b.method("get_deadZone", &PxGamepad::get_deadZone);
     b.method("set_deadZone", &PxGamepad::set_deadZone);
+    b.method("set_attachment", &PxGamepad::set_attachment);
 }
 
 }  // namespace px

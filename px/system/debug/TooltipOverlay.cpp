@@ -140,6 +140,8 @@ RT_REGISTER_CLASS(TooltipOverlay, "px.system.debug.TooltipOverlay", display::Spr
     b.method("toggleVisible", &TooltipOverlay::toggleVisible).method("putOnTop", &TooltipOverlay::putOnTop);
     b.method("update", &TooltipOverlay::update).method("updateSize", &TooltipOverlay::updateSize);
     b.method("ensureOnScreen", &TooltipOverlay::ensureOnScreen).method("destroy", &TooltipOverlay::destroy);
+    b.method("get_boxWidth", &TooltipOverlay::get_boxWidth);
+    b.method("get_boxHeight", &TooltipOverlay::get_boxHeight);
 }
 
 }  // namespace px

@@ -309,6 +309,9 @@ RT_REGISTER_CLASS(Window, "px.system.debug.Window", display::Sprite) {
     b.staticMethod("initWindowsSave", &Window::initWindowsSave);
     b.method("update", &Window::update).method("close", &Window::close).method("destroy", &Window::destroy);
     b.method("bound", &Window::bound).method("updateSize", &Window::updateSize);
+    b.method("get_windowWidth", &Window::get_windowWidth);
+    b.method("get_windowHeight", &Window::get_windowHeight);
+    b.method("get_id", &Window::get_id);
 }
 
 }  // namespace px

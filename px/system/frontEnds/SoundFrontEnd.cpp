@@ -408,6 +408,7 @@ RT_REGISTER_CLASS(SoundFrontEnd, "px.system.frontEnds.SoundFrontEnd", rt::Object
     b.method("onFocusLost", &SoundFrontEnd::onFocusLost);
     b.method("onFocus", &SoundFrontEnd::onFocus);
     b.method("loadSavedPrefs", &SoundFrontEnd::loadSavedPrefs);
+    b.method("get_soundTray", &SoundFrontEnd::get_soundTray);
 }
 
 }  // namespace px

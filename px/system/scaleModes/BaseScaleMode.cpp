@@ -110,6 +110,8 @@ RT_REGISTER_CLASS(BaseScaleMode, "px.system.scaleModes.BaseScaleMode", rt::Objec
     b.method("updateGamePosition", &BaseScaleMode::updateGamePosition);
     b.method("set_horizontalAlign", &BaseScaleMode::set_horizontalAlign);
     b.method("set_verticalAlign", &BaseScaleMode::set_verticalAlign);
+    b.method("get_scaleX", &BaseScaleMode::get_scaleX);
+    b.method("get_scaleY", &BaseScaleMode::get_scaleY);
 }
 
 }  // namespace px

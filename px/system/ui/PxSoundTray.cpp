@@ -155,6 +155,9 @@ RT_REGISTER_CLASS(PxSoundTray, "px.system.ui.PxSoundTray", rt::Object) {
     });
     b.method("update", &PxSoundTray::update);
     b.method("screenCenter", &PxSoundTray::screenCenter);
+    b.method("get_y", &PxSoundTray::get_y);
+    b.method("get_visible", &PxSoundTray::get_visible);
+    b.method("get_height", &PxSoundTray::get_height);
 }
 
 }  // namespace px

@@ -303,7 +303,42 @@ TEST_F(DataFileTest, EveryReaderBoundsWhatAModsFileCosts) {
         fs::remove_all("mods");
         fs::remove("modsList.txt");
         WeekData::reset();
+        CoolUtil::reset();
     }
+}
+
+// A long modsList.txt is read by startup, the week walk, the global mods and the menus: its cut is
+// told once for the text, and again only when the text changes.
+TEST_F(DataFileTest, ALongModsListIsToldOnce) {
+    CoolUtil::reset();
+    const auto countCutLines = [](const std::vector<std::string>& lines) {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find("Text file modsList.txt:") != std::string::npos;
+        return n;
+    };
+    const auto readEverywhere = [] {
+        WeekData::loadTheFirstEnabledMod();
+        WeekData::reloadWeekFiles(false);
+        Paths::pushGlobalMods();
+        return CoolUtil::coolTextFile("modsList.txt").size();
+    };
+    rt::Files::writeText("modsList.txt", lines(10001, "Mod|0 "));
+    {
+        rt::TraceCapture trace;
+        EXPECT_EQ(readEverywhere(), 10000u);
+        EXPECT_EQ(readEverywhere(), 10000u);
+        EXPECT_EQ(countCutLines(trace.lines()), 1);
+    }
+    rt::Files::writeText("modsList.txt", lines(10002, "Mod|0 "));
+    {
+        rt::TraceCapture trace;
+        EXPECT_EQ(readEverywhere(), 10000u);
+        EXPECT_EQ(countCutLines(trace.lines()), 1);
+    }
+    fs::remove("modsList.txt");
+    Paths::globalMods = rt::make<rt::Array>();
+    WeekData::reset();
+    CoolUtil::reset();
 }
 
 // The same readers on files that are hard links to files outside the game's folders (an archive

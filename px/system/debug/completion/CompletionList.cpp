@@ -241,6 +241,7 @@ RT_REGISTER_CLASS(CompletionList, "px.system.debug.completion.CompletionList", d
     b.method("updateEntries", &CompletionList::updateEntries);
     b.staticMethod("startsWithExt", &CompletionList::startsWithExt);
     b.constructor<int32_t>();
+    b.method("set_filter", &CompletionList::set_filter);
 }
 
 }  // namespace px
