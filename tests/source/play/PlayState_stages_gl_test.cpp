@@ -35,6 +35,7 @@
 #include "source/characters/Character.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
 #include "support/GLContext_support.h"
@@ -300,7 +301,8 @@ TEST_F(PlayStateStagesGL, EveryStageCoversTheScreenWhereverItsSongsCameraGoes) {
         game::PlayStateAccess::SONG = game::Song::loadFromJson(song.song, song.song);
         px::PxTransitionableState::skipNextTransOut = true;
         PlayState& s = open();
-        for (int i = 0; i < 3; ++i) harness->frame(16);
+        // Past the song's first beat, whose hooks dim or move the stage scripts' pictures.
+        runTo(game::Conductor::crochet + 400);
         ASSERT_EQ(PlayState::curStage, song.stage);
         ASSERT_TRUE(s.dad && s.boyfriend && s.camFollow && s.camGame);
         const WalkStage* stage = nullptr;
