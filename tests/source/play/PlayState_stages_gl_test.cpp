@@ -5,12 +5,12 @@
 // light props (spotlight, glow) are fired and their props checked the same way.
 // PX_DUMP_STAGES=<folder> writes the pictures for a look.
 //
-// The screen walk: every stage, on every song that plays on it (the game's and the example
-// mod's), with the camera settled on each character's camera point and half-way between the
-// singers, at the smallest zoom the song's camera takes, the stage's own and the largest: the
-// screen's edges show no clear colour (two pictures over two clear colours agree there), and with
-// the stage's sky pictures hidden its bottom rows below the ground's top line are still covered
-// (the ground reaches the screen's sides). PX_WALK_ONLY=<song> walks one song.
+// The screen walk: every stage (the game's and the example mod's), on a song of each cast that
+// sings on it, past the song's first beat, with the camera settled on each character's camera point and half-way
+// between the singers, at the smallest zoom the song's camera takes, the stage's own and the largest: the screen's
+// edges show no clear colour (two pictures over two clear colours agree there), and with the stage's sky pictures
+// hidden its bottom rows below the ground's top line are still covered (the ground reaches the screen's sides).
+// PX_WALK_ONLY=<song> walks one song.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -265,31 +265,25 @@ TEST_F(PlayStateStagesGL, EveryStageCoversTheScreenWhereverItsSongsCameraGoes) {
         {"rooftop", {"rooftop/sky", "rooftop/city", "rooftop/saucer", "rooftop/beam"}, "rooftop/roof"},
         {"examplestage", {"examplestage/sky"}, "examplestage/floor"},
     };
+    // A song for each stage and cast (a cast's camera points are the same on every song it sings
+    // on the stage): dudod and zororev sing as ded-odadoz, south as spookeez, zudavo-nice and
+    // blammed as pico, high and vado as satin-panties, eggnog as cocoa, guns as ugh, eradication
+    // as overload. Roses' senpai-angry keeps senpai's place and camera point.
     const WalkSong songs[] = {
         {"tutorial", "stage"},
-        {"dudod", "stage"},
         {"ded-odadoz", "stage"},
-        {"zororev", "stage"},
         {"spookeez", "spooky"},
-        {"south", "spooky"},
         {"monster", "spooky"},
         {"pico", "zudavo"},
-        {"zudavo-nice", "zudavo"},
-        {"blammed", "zudavo"},
         {"satin-panties", "limo"},
-        {"high", "limo"},
-        {"vado", "limo"},
         {"cocoa", "mall"},
-        {"eggnog", "mall"},
         {"winter-horrorland", "mallEvil"},
         {"senpai", "school"},
         {"roses", "school"},
         {"thorns", "zovoraVado"},
         {"ugh", "tank"},
-        {"guns", "tank"},
         {"stress", "tank"},
         {"overload", "rooftop"},
-        {"eradication", "rooftop"},
         {"tutorial", "examplestage", "PelwickExample"},
     };
     constexpr uint32_t kClearA = 0xFFFF00FFu, kClearB = 0xFF00FF00u;
@@ -399,6 +393,9 @@ TEST_F(PlayStateStagesGL, EveryStageCoversTheScreenWhereverItsSongsCameraGoes) {
                                    << firstX << ", " << firstY << ")";
             }
         }
+        // The stage scripts end as when the play state is destroyed (the fixture's tear-down
+        // does so only for the last one).
+        if (s.scriptSession) s.scriptSession->end();
         harness.reset();
         state = nullptr;
         game::Paths::currentModDirectory = "";
