@@ -13,6 +13,7 @@
 // PX_WALK_ONLY=<song> walks one song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "px/math/PxRect.h"
 #include "px/tweens/PxEase.h"
 #include "runtime/Files.h"
+#include "runtime/Number.h"
 #include "source/characters/Character.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
@@ -333,6 +335,22 @@ TEST_F(PlayStateStagesGL, EveryStageCoversTheScreenWhereverItsSongsCameraGoes) {
                                   game::Character::pairEntry(s.girlfriendCameraOffset, 0),
                               mid->y + game::Character::pairEntry(s.gf->cameraPosition, 1) +
                                   game::Character::pairEntry(s.girlfriendCameraOffset, 1)});
+        }
+        // The points the chart's "Camera Follow Pos" events hold the camera on.
+        const rt::Record* chart = game::PlayStateAccess::SONG.record();
+        const rt::Array* events = chart ? chart->get("events").array() : nullptr;
+        for (int32_t i = 0; events && i < events->length(); ++i) {
+            const rt::Array* entry = events->get(i).array();
+            const rt::Array* list = entry ? entry->get(1).array() : nullptr;
+            for (int32_t k = 0; list && k < list->length(); ++k) {
+                const rt::Array* event = list->get(k).array();
+                if (!event || event->get(0).toString() != "Camera Follow Pos") continue;
+                const double x = rt::parseFloat(event->get(1).toString()), y = rt::parseFloat(event->get(2).toString());
+                const Point held{"chart-point", std::isnan(x) ? 0 : x, std::isnan(y) ? 0 : y};
+                const bool known = std::any_of(points.begin(), points.end(),
+                                               [&](const Point& p) { return p.x == held.x && p.y == held.y; });
+                if ((!std::isnan(x) || !std::isnan(y)) && !known) points.push_back(held);
+            }
         }
         // The zooms: the stage's own; the tutorial's elastic zooms to 1.3 on the opponent and 1 on
         // the player, which swing below where they start; the beat's and the events' bumps on top.
