@@ -111,7 +111,7 @@ void CharacterEditorState::reloadBGs() {
     const bool player = char_->isPlayer;
     const double d = player ? 670 : 0;
     if (!onPixelBG) {
-        auto back = rt::make<BGSprite>(std::string("stageback"), OFFSET_X - 600 - d, -300, 0.9, 0.9);
+        auto back = rt::make<BGSprite>(std::string("stageback"), OFFSET_X - 600 - d, -500, 0.9, 0.9);
         bgLayer->add(back.get());
         auto front = rt::make<BGSprite>(std::string("stagefront"), OFFSET_X - 650 - d, 500, 0.9, 0.9);
         front->setGraphicSize(std::trunc(front->get_width() * 1.1));

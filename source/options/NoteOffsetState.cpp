@@ -153,7 +153,7 @@ void NoteOffsetState::create() {
 }
 
 void NoteOffsetState::addStage() {
-    add(stagePiece("stageback", -600, -200, 0.9, 1).get());
+    add(stagePiece("stageback", -600, -400, 0.9, 1).get());
     add(stagePiece("stagefront", -650, 600, 0.9, 1.1).get());
     if (!ClientPrefs::lowQuality) {
         add(stagePiece("stage_light", -125, -100, 0.9, 1.1).get());

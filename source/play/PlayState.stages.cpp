@@ -72,7 +72,7 @@ void PlayState::buildStage() {
     };
 
     if (curStage == "stage") {
-        put(sprite("stageback", -600, -200, 0.9, 0.9));
+        put(sprite("stageback", -600, -400, 0.9, 0.9));
         widthTimes(*put(sprite("stagefront", -650, 600, 0.9, 0.9)), 1.1);
         if (!low) {
             widthTimes(*put(sprite("stage_light", -125, -100, 0.9, 0.9)), 1.1);
@@ -101,12 +101,12 @@ void PlayState::buildStage() {
         zudavoWindow = put(sprite("zudavo/window", city->x, city->y, 0.3, 0.3));
         widthTimes(*zudavoWindow, 0.85);
         zudavoWindow->set_alpha(0);
-        if (!low) put(sprite("zudavo/behindTrain", -40, 50));
+        if (!low) put(sprite("zudavo/behindTrain", -240, 50));
         zudavoTrain = put(sprite("zudavo/train", 2000, 360));
         trainSound = rt::make<px::PxSound>();
         if (auto sound = Paths::sound("train_passes")) trainSound->loadEmbedded(sound);
         if (px::SoundFrontEnd* front = px::SoundFrontEnd::get()) front->list->add(trainSound.get());
-        zudavoStreet = put(sprite("zudavo/street", -40, 50));
+        zudavoStreet = put(sprite("zudavo/street", -240, 50));
     } else if (curStage == "limo") {
         put(sprite("limo/limoSunset", -120, -50, 0.1, 0.1));
         if (!low) {

@@ -684,9 +684,11 @@ void exampleMod() {
                              art::fittedSize(cr, "EXAMPLE", 72, kWeekTitleWidth - 24), 0xC8A8FF, kOutline, 6);
         });
     const std::string dir = gRoot + "/mods/PelwickExample/images/examplestage";
-    art::writeImage(dir + "/sky.png", 640, 360, [](cairo_t* cr) {
+    // Wide enough for the camera on the player at the smallest zoom the tutorial swings to (the
+    // picture starts at x -600, moves at a fifth of the camera's speed and is scaled by three).
+    art::writeImage(dir + "/sky.png", 880, 360, [](cairo_t* cr) {
         const unsigned sky[] = {0x1E1747, 0x2A2060, 0x4E3590, 0x8A4BB8};
-        for (int k = 0; k < 4; ++k) rect(cr, 0, k * 90, 640, 90, sky[k]);
+        for (int k = 0; k < 4; ++k) rect(cr, 0, k * 90, 880, 90, sky[k]);
         disc(cr, 520, 70, 36, 0xFFF6C8);
     });
     art::writeImage(dir + "/floor.png", 640, 120, [](cairo_t* cr) {

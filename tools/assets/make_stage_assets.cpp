@@ -143,11 +143,13 @@ void writeStageFile(const std::string& root, const StageFile& s) {
 // ---- "stage": a theatre
 
 void theatre() {
-    write("stageback", 2600, 1300, [](cairo_t* cr) {
-        rect(cr, 0, 0, 2600, 1300, 0x2A2238);
-        for (int i = 0; i < 13; ++i) rect(cr, i * 200 + 96, 0, 8, 1300, 0x221C2E);
-        rect(cr, 0, 1000, 2600, 300, 0x201A2A);
-        for (int i = 0; i < 8; ++i) ellipse(cr, 250 + i * 300, 120, 26, 26, 0xF8E8A0, 0.8);
+    // The back wall runs 200 pixels higher than the lamps' row (the picture starts at y -400): the
+    // tutorial's elastic zoom swings out past the stage's zoom with the camera high on the speakers.
+    write("stageback", 2600, 1500, [](cairo_t* cr) {
+        rect(cr, 0, 0, 2600, 1500, 0x2A2238);
+        for (int i = 0; i < 13; ++i) rect(cr, i * 200 + 96, 0, 8, 1500, 0x221C2E);
+        rect(cr, 0, 1200, 2600, 300, 0x201A2A);
+        for (int i = 0; i < 8; ++i) ellipse(cr, 250 + i * 300, 320, 26, 26, 0xF8E8A0, 0.8);
     });
     write("stagefront", 2400, 520, [](cairo_t* cr) {
         rect(cr, 0, 0, 2400, 520, 0x6A4A34);
@@ -227,10 +229,12 @@ void zudavo() {
     // The lit windows alone, white: the stage tints them one colour after another.
     write("zudavo/window", 1600, 900,
           [](cairo_t* cr) { skyline(cr, 1600, 900, 300, 700, 0x000000, 0xFFFFFF, 7, 1, 0); });
-    write("zudavo/behindTrain", 2100, 900, [](cairo_t* cr) {
-        rect(cr, 0, 380, 2100, 180, 0x3A3448);
-        for (int i = 0; i < 14; ++i) rect(cr, i * 160, 380, 20, 180, 0x2A2438);
-        rect(cr, 0, 560, 2100, 30, 0x5A5060);
+    // The wall and the street start at x -240: the camera on the opponent sees 200 pixels left of
+    // where the old pictures began.
+    write("zudavo/behindTrain", 2300, 900, [](cairo_t* cr) {
+        rect(cr, 0, 380, 2300, 180, 0x3A3448);
+        for (int i = 0; i < 15; ++i) rect(cr, i * 160 + 40, 380, 20, 180, 0x2A2438);
+        rect(cr, 0, 560, 2300, 30, 0x5A5060);
     });
     write("zudavo/train", 2000, 320, [](cairo_t* cr) {
         art::roundedRect(cr, 10, 20, 1980, 260, 30);
@@ -242,10 +246,10 @@ void zudavo() {
         rect(cr, 10, 200, 1980, 20, 0x602828);
         for (int i = 0; i < 8; ++i) ellipse(cr, 140 + i * 250, 290, 30, 30, 0x202020);
     });
-    write("zudavo/street", 2100, 900, [](cairo_t* cr) {
-        rect(cr, 0, 590, 2100, 310, 0x4A4450);
-        rect(cr, 0, 590, 2100, 18, 0x6A6470);
-        for (int i = 0; i < 12; ++i) rect(cr, i * 180 + 40, 700, 100, 10, 0x5A5460);
+    write("zudavo/street", 2300, 900, [](cairo_t* cr) {
+        rect(cr, 0, 590, 2300, 310, 0x4A4450);
+        rect(cr, 0, 590, 2300, 18, 0x6A6470);
+        for (int i = 0; i < 13; ++i) rect(cr, i * 180 + 60, 700, 100, 10, 0x5A5460);
     });
     // The glow event: a light rising from the floor and the sparks it throws.
     write("zudavo/gradient", 8, 128, [](cairo_t* cr) {
@@ -517,7 +521,9 @@ void mall() {
 
 // ---- "school" and "zovoraVado": pixel stages, drawn at a sixth of their size
 
-constexpr int kSchoolW = 340;  // the sky's width: every layer scales to six times it
+// The sky's width: every layer scales to six times it. The ground reaches the screen's right edge
+// with the camera on the player (it ended 110 pixels short at 340).
+constexpr int kSchoolW = 380;
 constexpr int kSchoolH = 180;
 
 void school() {
@@ -537,17 +543,20 @@ void school() {
         pixelated(cr);
         rect(cr, 0, 105, kSchoolW, 75, 0xB8A890);
         rect(cr, 0, 105, kSchoolW, 4, 0xD8C8B0);
-        for (int i = 0; i < 12; ++i) rect(cr, i * 30, 140, 18, 3, 0x988870);
+        for (int i = 0; i * 30 < kSchoolW; ++i) rect(cr, i * 30, 140, 18, 3, 0x988870);
     });
-    write("weeb/weebTreesBack", 272, 120, [](cairo_t* cr) {
+    // Four fifths of the sky's width (the set-up sizes it so), one tree every 32 pixels.
+    constexpr int kBackW = kSchoolW * 4 / 5;
+    write("weeb/weebTreesBack", kBackW, 120, [](cairo_t* cr) {
         pixelated(cr);
-        for (int i = 0; i < 9; ++i) ellipse(cr, 15 + i * 32, 70, 22, 26, 0xE898B8);
-        for (int i = 0; i < 9; ++i) rect(cr, 13 + i * 32, 90, 5, 30, 0x805840);
+        for (int i = 0; 15 + i * 32 < kBackW; ++i) ellipse(cr, 15 + i * 32, 70, 22, 26, 0xE898B8);
+        for (int i = 0; 15 + i * 32 < kBackW; ++i) rect(cr, 13 + i * 32, 90, 5, 30, 0x805840);
     });
     // The swaying trees: a packer-text sheet of 19 frames, three trees to a frame. Their trunks run
     // out of the frame's bottom into the ground.
     {
-        const int fw = 476, fh = 250, count = 19;
+        // A frame is 1.4 times the sky's width (the set-up sizes the sheet so).
+        const int fw = kSchoolW * 7 / 5, fh = 250, count = 19;
         art::writeGrid(
             gImages + "/weeb/weebTrees.png", fw, fh, 4, count,
             [](cairo_t* cr, int k, int count) {
@@ -574,7 +583,7 @@ void school() {
         a.addAnimation("PETALS ALL", 3, kSchoolW, kSchoolH, [](cairo_t* cr, int i, int) {
             pixelated(cr);
             for (int k = 0; k < 24; ++k) {
-                double x = std::fmod(k * 53.0 + i * 7, kSchoolW), y = std::fmod(k * 37.0 + i * 9, kSchoolH);
+                double x = std::fmod(k * 53.0 + i * 7, kSchoolW - 3), y = std::fmod(k * 37.0 + i * 9, kSchoolH - 2);
                 rect(cr, x, y, 3, 2, 0xF8B8D0);
             }
         });
@@ -848,10 +857,12 @@ void rooftop(const std::string& root) {
         polygon(cr, {{70, 0}, {130, 0}, {200, 400}, {0, 400}}, 0xC8F4FF, 0.45);
         polygon(cr, {{88, 0}, {112, 0}, {150, 400}, {50, 400}}, 0xFFFFFF, 0.35);
     });
-    write("rooftop/roof", 1300, 220, [](cairo_t* cr) {
-        rect(cr, 0, 0, 1300, 220, 0x2C2838);
-        rect(cr, 0, 0, 1300, 12, 0x4A4458);  // the far parapet
-        for (int i = 0; i < 14; ++i) rect(cr, i * 96 + 30, 40 + (i % 3) * 40, 60, 4, 0x24202E);
+    // The roof reaches past the screen's right edge with the camera on the player (at 1300 it
+    // ended 40 pixels short).
+    write("rooftop/roof", 1600, 220, [](cairo_t* cr) {
+        rect(cr, 0, 0, 1600, 220, 0x2C2838);
+        rect(cr, 0, 0, 1600, 12, 0x4A4458);  // the far parapet
+        for (int i = 0; i < 17; ++i) rect(cr, i * 96 + 30, 40 + (i % 3) * 40, 60, 4, 0x24202E);
         // Vents and a cooling unit along the far edge, clear of where the singers stand.
         for (double x : {90.0, 1190.0}) {
             rect(cr, x, 8, 26, 22, 0x5A546A);

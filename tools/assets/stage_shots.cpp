@@ -1,5 +1,5 @@
-// Pictures of each stage as the game shows it (the built-in ones and the story's scripted
-// rooftop): the first song of the stage's week opened in free play by the game's own play state
+// Pictures of each stage as the game shows it (the built-in ones, the story's scripted rooftop
+// and the example mod's stage): the first song of the stage's week opened in free play by the game's own play state
 // (its chart, characters, stage file, stage art and props, heads-up display) in a real window, a
 // few frames after the song's creation; the same with the camera settled on the player; and the
 // story openings with a dialogue box (the school week's pixel boxes, the example mod's speech
@@ -74,11 +74,11 @@ std::vector<Shot> allShots() {
         {"stage", "ded-odadoz"},   {"spooky", "spookeez"},   {"zudavo", "pico"},
         {"limo", "satin-panties"}, {"mall", "cocoa"},        {"mallEvil", "winter-horrorland"},
         {"school", "senpai"},      {"zovoraVado", "thorns"}, {"tank", "ugh"},
-        {"tank-stress", "stress"}, {"rooftop", "overload"},
+        {"tank-stress", "stress"}, {"rooftop", "overload"},  {"examplestage", "tutorial", false, "PelwickExample"},
     };
     std::vector<Shot> out;
     for (const Shot& s : stages) out.push_back(s);
-    for (const Shot& s : stages) out.push_back({s.name + "-player", s.song, false, "", 8, onThePlayer});
+    for (const Shot& s : stages) out.push_back({s.name + "-player", s.song, false, s.mod, 8, onThePlayer});
     // The school intro fades in before the box opens and types its first line.
     for (const char* song : {"senpai", "roses", "thorns"})
         out.push_back({std::string(song) + "-dialogue", song, true, "", 420});

@@ -1,4 +1,5 @@
 -- The example stage: a night sky and a floor, and a sky that brightens a little on every beat.
+-- The sky dims by its tint, not its alpha: a see-through sky would show the empty screen behind it.
 function onCreate()
 	makeLuaSprite('exampleSky', 'examplestage/sky', -600, -300)
 	scaleObject('exampleSky', 3, 3)
@@ -11,8 +12,8 @@ function onCreate()
 end
 
 function onBeatHit()
-	setProperty('exampleSky.alpha', 1)
-	doTweenAlpha('exampleSkyFade', 'exampleSky', 0.85, 0.3, 'quadOut')
+	setProperty('exampleSky.color', 0xFFFFFF)
+	doTweenColor('exampleSkyFade', 'exampleSky', 'D9D9D9', 0.3, 'quadOut')
 end
 
 -- Show the song's dialogue once before the countdown.

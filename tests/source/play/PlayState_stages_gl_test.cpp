@@ -4,8 +4,16 @@
 // nowhere else (the picture with the prop hidden differs only there). The two stage events that
 // light props (spotlight, glow) are fired and their props checked the same way.
 // PX_DUMP_STAGES=<folder> writes the pictures for a look.
+//
+// The screen walk: every stage (the game's and the example mod's), on a song of each cast that
+// sings on it, past the song's first beat, with the camera settled on each character's camera point and half-way
+// between the singers, at the smallest zoom the song's camera takes, the stage's own and the largest: the screen's
+// edges show no clear colour (two pictures over two clear colours agree there), and with the stage's sky pictures
+// hidden its bottom rows below the ground's top line are still covered (the ground reaches the screen's sides).
+// PX_WALK_ONLY=<song> walks one song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,17 +21,25 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/display/DisplayRenderer.h"
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/Renderer.h"
+#include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/addons/transition/PxTransitionableState.h"
+#include "px/group/PxGroup.h"
 #include "px/math/PxRect.h"
+#include "px/tweens/PxEase.h"
 #include "runtime/Files.h"
+#include "runtime/Number.h"
+#include "source/characters/Character.h"
+#include "source/data/Paths.h"
+#include "source/data/Song.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
-#include "source/data/Song.h"
 #include "support/GLContext_support.h"
 #include "tests/source/PlayState_support.h"
 
@@ -101,6 +117,25 @@ protected:
         EXPECT_EQ(outside, 0);
     }
 
+    // One frame as the game camera shows it now (its zoom and scroll kept), over `clear` in
+    // place of the camera's own background, the heads-up display hidden.
+    rt::Ref<gfx::BitmapData> walkPicture(PlayState& s, uint32_t clear) {
+        px::PxG::renderTile = true;
+        px::PxG::renderBlit = false;
+        const int32_t background = s.camGame->bgColor;
+        s.camGame->bgColor = int32_t(clear);
+        harness->game->draw();
+        auto target = renderer->createTarget(kWidth, kHeight);
+        renderer->beginFrame(kWidth, kHeight);
+        renderer->pushTarget(*target, clear);
+        display::DisplayRenderer(*renderer).render(*harness->game);
+        auto pixels = renderer->readPixels();
+        renderer->popTarget();
+        renderer->endFrame();
+        s.camGame->bgColor = background;
+        return pixels;
+    }
+
     std::unique_ptr<gfx::GLBackend> backend;
     std::unique_ptr<gfx::Renderer> renderer;
 };
@@ -168,6 +203,220 @@ TEST_F(PlayStateStagesGL, EveryBuiltInStageDrawsItsArtWithThePropsInPlace) {
         }
         harness.reset();
         state = nullptr;
+    }
+}
+
+// ---- the screen walk
+
+// A stage's sky and ground: the sky is the far pictures that may show only above the ground
+// (matched in their image's key), the ground the picture whose top line, `groundTop` of its
+// height down, starts the floor the characters stand on. A stage drawn as one picture, or with
+// no ground (cars over a sunset), has neither.
+struct WalkStage {
+    const char* stage;
+    std::vector<std::string> sky;
+    std::string ground;
+    double groundTop = 0;
+};
+
+// A song and the stage it plays on (from a mod's folder or not).
+struct WalkSong {
+    const char* song;
+    const char* stage;
+    const char* mod = "";
+};
+
+// The sprites among the state's members (groups walked into) whose image key holds one of `keys`.
+void collectByImage(px::PxBasic* basic, const std::vector<std::string>& keys, std::vector<px::PxSprite*>& out) {
+    if (auto* group = dynamic_cast<px::PxGroup*>(basic)) {
+        for (int32_t i = 0; i < group->length; ++i) collectByImage(group->memberAt(i), keys, out);
+        return;
+    }
+    auto* sprite = dynamic_cast<px::PxSprite*>(basic);
+    if (!sprite || !sprite->graphic) return;
+    const std::string key = sprite->graphic->assetsKey.value_or(sprite->graphic->key.value_or(""));
+    for (const std::string& k : keys)
+        if (key.find(k) != std::string::npos) {
+            out.push_back(sprite);
+            return;
+        }
+}
+
+// The smallest zoom an elastic zoom tween from `from` to `to` passes (it swings past both ends).
+double elasticLowest(double from, double to) {
+    double lowest = std::min(from, to);
+    for (int i = 0; i <= 1000; ++i)
+        lowest = std::min(lowest, from + (to - from) * px::PxEase::elasticInOut(i / 1000.0));
+    return lowest;
+}
+
+TEST_F(PlayStateStagesGL, EveryStageCoversTheScreenWhereverItsSongsCameraGoes) {
+    const WalkStage stages[] = {
+        {"stage", {"stageback"}, "stagefront"},
+        {"spooky", {}, ""},
+        {"zudavo", {"zudavo/sky", "zudavo/city", "zudavo/window", "zudavo/behindTrain"}, "zudavo/street", 590.0 / 900},
+        {"limo", {}, ""},
+        {"mall", {"bgWalls", "upperBop", "bgEscalator", "christmasTree"}, "fgSnow", 60.0 / 600},
+        {"mallEvil", {"evilBG", "evilTree"}, "evilSnow", 60.0 / 600},
+        {"school", {"weebSky", "weebSchool"}, "weebStreet", 105.0 / 180},
+        {"zovoraVado", {}, ""},
+        {"tank",
+         {"tankSky", "tankClouds", "tankMountains", "tankBuildings", "tankRuins", "tankRolling"},
+         "tankGround",
+         830.0 / 1400},
+        {"rooftop", {"rooftop/sky", "rooftop/city", "rooftop/saucer", "rooftop/beam"}, "rooftop/roof"},
+        {"examplestage", {"examplestage/sky"}, "examplestage/floor"},
+    };
+    // A song for each stage and cast (a cast's camera points are the same on every song it sings
+    // on the stage): dudod and zororev sing as ded-odadoz, south as spookeez, zudavo-nice and
+    // blammed as pico, high and vado as satin-panties, eggnog as cocoa, guns as ugh, eradication
+    // as overload. Roses' senpai-angry keeps senpai's place and camera point.
+    const WalkSong songs[] = {
+        {"tutorial", "stage"},
+        {"ded-odadoz", "stage"},
+        {"spookeez", "spooky"},
+        {"monster", "spooky"},
+        {"pico", "zudavo"},
+        {"satin-panties", "limo"},
+        {"cocoa", "mall"},
+        {"winter-horrorland", "mallEvil"},
+        {"senpai", "school"},
+        {"roses", "school"},
+        {"thorns", "zovoraVado"},
+        {"ugh", "tank"},
+        {"stress", "tank"},
+        {"overload", "rooftop"},
+        {"tutorial", "examplestage", "PelwickExample"},
+    };
+    constexpr uint32_t kClearA = 0xFFFF00FFu, kClearB = 0xFF00FF00u;
+    const char* dump = std::getenv("PX_DUMP_STAGES");
+    for (const WalkSong& song : songs) {
+        if (const char* only = std::getenv("PX_WALK_ONLY"); only && std::string(only) != song.song) continue;
+        SCOPED_TRACE(std::string(song.song) + " on " + song.stage);
+        game::Paths::currentModDirectory = song.mod;
+        game::PlayStateAccess::SONG = game::Song::loadFromJson(song.song, song.song);
+        px::PxTransitionableState::skipNextTransOut = true;
+        PlayState& s = open();
+        // Past the song's first beat, whose hooks dim or move the stage scripts' pictures.
+        runTo(game::Conductor::crochet + 400);
+        ASSERT_EQ(PlayState::curStage, song.stage);
+        ASSERT_TRUE(s.dad && s.boyfriend && s.camFollow && s.camGame);
+        const WalkStage* stage = nullptr;
+        for (const WalkStage& st : stages)
+            if (std::string(st.stage) == song.stage) stage = &st;
+        ASSERT_NE(stage, nullptr);
+        std::vector<px::PxSprite*> sky, grounds;
+        for (int32_t i = 0; i < s.members->length(); ++i) {
+            collectByImage(s.memberAt(i), stage->sky, sky);
+            if (!stage->ground.empty()) collectByImage(s.memberAt(i), {stage->ground}, grounds);
+        }
+        EXPECT_EQ(sky.empty(), stage->sky.empty()) << "the stage's sky pictures are not found";
+        ASSERT_EQ(grounds.size(), stage->ground.empty() ? 0u : 1u) << "the stage's ground is not found";
+        px::PxSprite* ground = grounds.empty() ? nullptr : grounds[0];
+        for (px::PxCamera* hud : {s.camHUD.get(), s.camOther.get()})
+            if (hud) hud->set_visible(false);
+
+        // The camera points the song's sections aim at (see moveCamera), and the way between the
+        // singers the camera eases along.
+        struct Point {
+            const char* what;
+            double x, y;
+        };
+        std::vector<Point> points;
+        s.moveCamera(true);
+        points.push_back({"opponent", s.camFollow->x, s.camFollow->y});
+        s.moveCamera(false);
+        points.push_back({"player", s.camFollow->x, s.camFollow->y});
+        points.push_back({"between", (points[0].x + points[1].x) / 2, (points[0].y + points[1].y) / 2});
+        if (s.gf) {
+            auto mid = s.gf->getMidpoint();
+            points.push_back({"girlfriend",
+                              mid->x + game::Character::pairEntry(s.gf->cameraPosition, 0) +
+                                  game::Character::pairEntry(s.girlfriendCameraOffset, 0),
+                              mid->y + game::Character::pairEntry(s.gf->cameraPosition, 1) +
+                                  game::Character::pairEntry(s.girlfriendCameraOffset, 1)});
+        }
+        // The points the chart's "Camera Follow Pos" events hold the camera on.
+        const rt::Record* chart = game::PlayStateAccess::SONG.record();
+        const rt::Array* events = chart ? chart->get("events").array() : nullptr;
+        for (int32_t i = 0; events && i < events->length(); ++i) {
+            const rt::Array* entry = events->get(i).array();
+            const rt::Array* list = entry ? entry->get(1).array() : nullptr;
+            for (int32_t k = 0; list && k < list->length(); ++k) {
+                const rt::Array* event = list->get(k).array();
+                if (!event || event->get(0).toString() != "Camera Follow Pos") continue;
+                const double x = rt::parseFloat(event->get(1).toString()), y = rt::parseFloat(event->get(2).toString());
+                const Point held{"chart-point", std::isnan(x) ? 0 : x, std::isnan(y) ? 0 : y};
+                const bool known = std::any_of(points.begin(), points.end(),
+                                               [&](const Point& p) { return p.x == held.x && p.y == held.y; });
+                if ((!std::isnan(x) || !std::isnan(y)) && !known) points.push_back(held);
+            }
+        }
+        // The zooms: the stage's own; the tutorial's elastic zooms to 1.3 on the opponent and 1 on
+        // the player, which swing below where they start; the beat's and the events' bumps on top.
+        const double stageZoom = s.defaultCamZoom;
+        double lowest = stageZoom, highest = stageZoom;
+        if (std::string(song.song) == "tutorial") {
+            lowest = std::min({elasticLowest(stageZoom, 1.3), elasticLowest(stageZoom, 1), elasticLowest(1.3, 1),
+                               elasticLowest(1, 1.3)});
+            highest = std::max(highest, 1.3);
+        }
+        highest += 2 * 0.015;
+        for (const Point& p : points) {
+            for (double zoom : {lowest, stageZoom, highest}) {
+                const std::string where = std::string(p.what) + " at zoom " + std::to_string(zoom);
+                SCOPED_TRACE(where);
+                s.snapCamFollowToPos(p.x, p.y);
+                s.camGame->set_zoom(zoom);
+                s.camGame->snapToTarget();
+                auto a = walkPicture(s, kClearA);
+                auto b = walkPicture(s, kClearB);
+                int bare = 0, firstX = -1, firstY = -1;
+                auto check = [&](const rt::Ref<gfx::BitmapData>& one, const rt::Ref<gfx::BitmapData>& two, int x,
+                                 int y) {
+                    if (one->getPixel32(x, y) == two->getPixel32(x, y)) return;
+                    if (bare++ == 0) firstX = x, firstY = y;
+                };
+                for (int x = 0; x < kWidth; ++x)
+                    for (int y : {0, kHeight - 1}) check(a, b, x, y);
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x : {0, kWidth - 1}) check(a, b, x, y);
+                EXPECT_EQ(bare, 0) << "the clear colour shows at the screen's edge, first at (" << firstX << ", "
+                                   << firstY << ")";
+                if (dump) {
+                    std::filesystem::create_directories(dump);
+                    rt::Files::writeBytes(std::string(dump) + "/walk-" + song.song + "-" + song.stage + "-" + p.what +
+                                              "-" + std::to_string(int(std::lround(zoom * 1000))) + ".png",
+                                          a->encodePNG());
+                }
+                if (!ground) continue;
+                // The ground's top line on the screen: below it the sky may not show. With the sky
+                // hidden, whatever of those rows it alone covered shows the clear colour.
+                const double groundY = ground->y + stage->groundTop * ground->get_height() -
+                                       s.camGame->scroll->y * ground->scrollFactor->y;
+                const double groundLine = (groundY - kHeight / 2.0) * zoom + kHeight / 2.0;
+                if (groundLine + 2 >= kHeight - 4) continue;  // the ground is below the screen
+                for (px::PxSprite* layer : sky) layer->set_visible(false);
+                auto c = walkPicture(s, kClearA);
+                auto d = walkPicture(s, kClearB);
+                for (px::PxSprite* layer : sky) layer->set_visible(true);
+                if (dump)
+                    rt::Files::writeBytes(std::string(dump) + "/walk-" + song.song + "-" + song.stage + "-" + p.what +
+                                              "-" + std::to_string(int(std::lround(zoom * 1000))) + "-nosky.png",
+                                          c->encodePNG());
+                bare = 0;
+                for (int y = std::max(kHeight - 4, int(std::ceil(groundLine)) + 2); y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) check(c, d, x, y);
+                EXPECT_EQ(bare, 0) << "the sky shows below the ground's top line along the screen's bottom, first at ("
+                                   << firstX << ", " << firstY << ")";
+            }
+        }
+        // The stage scripts end as when the play state is destroyed (the fixture's tear-down
+        // does so only for the last one).
+        if (s.scriptSession) s.scriptSession->end();
+        harness.reset();
+        state = nullptr;
+        game::Paths::currentModDirectory = "";
     }
 }
 
