@@ -28,13 +28,14 @@ private:
     Interp::Clock previous_;
 };
 
+// A host's bound on the processor clock.
 class HostDeadline {
 public:
-    explicit HostDeadline(int64_t at) : previous_(Interp::setHostDeadline(at)) {}
-    ~HostDeadline() { Interp::setHostDeadline(previous_); }
+    explicit HostDeadline(int64_t at) : previous_(Interp::setHostBound(TimeBound::at(at, INT64_MAX))) {}
+    ~HostDeadline() { Interp::setHostBound(previous_); }
 
 private:
-    int64_t previous_;
+    TimeBound previous_;
 };
 
 // The value or the error text of running `code`.
