@@ -33,6 +33,10 @@ int64_t InterpClock::systemWall() {
     return readClock(CLOCK_MONOTONIC_COARSE);
 }
 
+int64_t InterpClock::systemPreciseWall() {
+    return readClock(CLOCK_MONOTONIC);
+}
+
 InterpClock::Clock InterpClock::setCpu(Clock clock) {
     Clock previous = std::move(cpuClock_);
     cpuClock_ = std::move(clock);

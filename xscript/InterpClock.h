@@ -25,12 +25,16 @@ public:
     static Clock setWall(Clock clock);
     static int64_t cpu() { return cpuClock_ ? cpuClock_() : systemCpu(); }
     static int64_t wall() { return wallClock_ ? wallClock_() : systemWall(); }
+    // The wall clock to the nanosecond (the system's monotonic clock, a fraction of the processor
+    // clock's cost): for the length of short calls. A test's wall clock when it gave one.
+    static int64_t preciseWall() { return wallClock_ ? wallClock_() : systemPreciseWall(); }
     // Whether the coarse clock may gate readings of the processor clock: not when a test moves the
     // processor clock alone, which the wall clock would then not keep up with.
     static bool gated() { return !cpuClock_ || wallClock_; }
 
     static int64_t systemCpu();
     static int64_t systemWall();
+    static int64_t systemPreciseWall();
 
 private:
     static inline Clock cpuClock_;

@@ -5,6 +5,7 @@
 
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "xscript/InterpClock.h"
 
 namespace game {
 
@@ -29,17 +30,29 @@ bool ScriptCost::spent(int64_t own, int64_t now, int64_t frame) {
     if (!windowOpen_) {
         windowOpen_ = true;
         windowStart_ = now - own;
+        // The call that opens it counts in it, as if it had run all the while.
+        windowStartCpu_ = xscript::InterpClock::cpu() - own;
         windowFrame_ = frame;
+        nextLook_ = windowStart_ + kWindowNanoseconds;
     }
     windowTime_ += own;
-    int64_t length = now - windowStart_;
-    if (length < kWindowNanoseconds) return false;
-    int64_t busy = windowTime_;
+    // The thread runs at most as long as the wall clock moves.
+    if (now < nextLook_) return false;
+    int64_t cpu = xscript::InterpClock::cpu();
+    int64_t length = cpu - windowStartCpu_;
+    if (length < kWindowNanoseconds) {
+        nextLook_ = now + (kWindowNanoseconds - length);
+        return false;
+    }
+    int64_t wallLength = std::max<int64_t>(now - windowStart_, 1);
+    int64_t busy = int64_t(double(std::min(windowTime_, wallLength)) / double(wallLength) * double(length));
     int64_t frames = std::max<int64_t>(frame - windowFrame_, 1);
     bool struck = busy > length / 2 && busy / frames > kBusyFrameNanoseconds;
     windowStart_ = now;
+    windowStartCpu_ = cpu;
     windowFrame_ = frame;
     windowTime_ = 0;
+    nextLook_ = now + kWindowNanoseconds;
     return struck;
 }
 

@@ -19,7 +19,10 @@ public:
     // script's calls (the scripts they call not counted, but the first run of a script it added
     // counted) took more than half of it and more than kBusyFrameNanoseconds a frame on average,
     // every call counted. The stretch is long enough that one long load now and then (a few
-    // seconds every few hundred frames) stays under half of it.
+    // seconds every few hundred frames) stays under half of it. Reading the processor clock
+    // around every call would cost each call into a script several times its own cost, so the
+    // calls are timed on the wall clock and the stretch's processor time is shared out by that:
+    // a machine that gives the game a small share of a core slows the script and the game alike.
     static constexpr int64_t kWindowNanoseconds = 5'000'000'000;
     static constexpr int64_t kBusyFrameNanoseconds = 50'000'000;
 
@@ -31,8 +34,10 @@ public:
     // The strikes standing (those not forgiven by the last strike).
     int32_t strikes() const { return strikes_; }
 
-    // A call of the script ended at `now` (script clock), having taken `own` of it, in the game's
-    // frame `frame`: true when that closed a stretch in which the script kept the game busy.
+    // A call of the script ended at `now` (the precise wall clock, InterpClock::preciseWall),
+    // having taken `own` of it, in the game's frame `frame`: true when that closed a stretch in
+    // which the script kept the game busy. Reads the processor clock only when the wall clock
+    // says the stretch may be long enough.
     bool spent(int64_t own, int64_t now, int64_t frame);
 
     // The frame the game is in: the game's step count, or without a game the frames the game's
@@ -59,9 +64,12 @@ private:
     uint64_t lastOccasion_ = 0;
     int64_t lastStrikeWall_ = 0;
     bool windowOpen_ = false;
-    int64_t windowStart_ = 0;
+    int64_t windowStart_ = 0;  // wall
+    int64_t windowStartCpu_ = 0;
     int64_t windowFrame_ = 0;
-    int64_t windowTime_ = 0;
+    int64_t windowTime_ = 0;  // wall, in the script's calls
+    // The wall time before which the stretch cannot have reached its processor time.
+    int64_t nextLook_ = 0;
 };
 
 }  // namespace game

@@ -257,14 +257,14 @@ TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
     ++host.busy_;
     // In a first run its time stays with the call it runs in (the adder's).
     timed_ = !host.firstRun_;
-    if (timed_) timer_.start(LuaSandbox::now());
+    if (timed_) timer_.start(xscript::InterpClock::preciseWall());
 }
 
 TavrinLua::Entry::~Entry() {
     if (allowed_) {
         --nestedCalls;
         if (timed_) {
-            int64_t now = LuaSandbox::now();
+            int64_t now = xscript::InterpClock::preciseWall();
             // One strike for one call, however many ways it went wrong.
             if (host_->cost_.spent(timer_.finish(now), now, ScriptCost::frameNow()))
                 host_->strike(kBusyReason, LuaSandbox::callNumber());
