@@ -50,7 +50,13 @@ InterpClock::Clock InterpClock::setWall(Clock clock) {
 }
 
 TimeBound TimeBound::after(int64_t cpu, int64_t wall) {
-    return at(addClamped(InterpClock::cpu(), cpu), addClamped(InterpClock::wall(), wall));
+    return from(InterpClock::cpu(), InterpClock::wall(), cpu, wall);
+}
+
+TimeBound TimeBound::from(int64_t cpuNow, int64_t wallNow, int64_t cpu, int64_t wall) {
+    TimeBound bound = at(addClamped(cpuNow, cpu), addClamped(wallNow, wall));
+    if (InterpClock::gated()) bound.gate_ = std::min(addClamped(wallNow, cpu), bound.wallDeadline_);
+    return bound;
 }
 
 TimeBound TimeBound::at(int64_t cpuDeadline, int64_t wallDeadline) {

@@ -48,6 +48,9 @@ public:
     TimeBound() = default;
     // The deadlines `cpu` and `wall` from now (INT64_MAX: none).
     static TimeBound after(int64_t cpu, int64_t wall);
+    // The same from the clocks' times `cpuNow` and `wallNow`, read by the caller: the first look
+    // reads the processor clock only once `cpu` of wall time has gone.
+    static TimeBound from(int64_t cpuNow, int64_t wallNow, int64_t cpu, int64_t wall);
     // The same deadlines; the next look reads the clocks.
     static TimeBound at(int64_t cpuDeadline, int64_t wallDeadline);
     // The earlier of each pair.

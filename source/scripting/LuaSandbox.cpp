@@ -1307,7 +1307,7 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : null
         running.ranOut = false;
         int64_t wall = xscript::InterpClock::wall();
         running.bound =
-            xscript::TimeBound::at(callStartCpu(wall) + kTimeLimitNanoseconds, wall + kWallLimitNanoseconds);
+            xscript::TimeBound::from(callStartCpu(wall), wall, kTimeLimitNanoseconds, kWallLimitNanoseconds);
         running.lastLook = wall;
         running.outerBound = xscript::Interp::setHostBound(running.bound);
     }
