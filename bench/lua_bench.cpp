@@ -2,7 +2,9 @@
 // script, against a bare call from Lua into a C function that does nothing, in the same state.
 // Each iteration runs the three loops one after another (interleaved), so the machine's swings hit
 // them alike; the counters are medians. Figures to read: "ns_bare", "ns_set", "ns_get" (per call)
-// and "set_ratio", "get_ratio" (goal: within 10).
+// and "set_ratio", "get_ratio" (goal: within 10). And the game's calls into a script's hook that
+// does nothing ("ns_hook", each one timed for the call bound and the busy rule), and a global the
+// game sets ("ns_global").
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -44,6 +46,7 @@ const char* kScript = R"(
 function bare(n) for i = 1, n do bareCall(i) end end
 function set(n) for i = 1, n do setProperty('boyfriend.x', i) end end
 function get(n) local s = 0 for i = 1, n do s = s + getProperty('boyfriend.x') end return s end
+function empty() end
 )";
 
 int bareCall(lua_State*) {
@@ -69,6 +72,8 @@ void BM_LuaPropertyAccess(benchmark::State& state) {
         auto n = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(double(kCalls))});
         const char* loops[] = {"bare", "set", "get"};
         std::vector<double> ns[3];
+        std::vector<double> hook, global;
+        auto none = rt::make<rt::Array>();
         for (const char* loop : loops) script->call(loop, n);  // warm-up
         for (auto _ : state) {
             for (int i = 0; i < 3; ++i) {
@@ -77,6 +82,14 @@ void BM_LuaPropertyAccess(benchmark::State& state) {
                 std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
                 ns[i].push_back(took.count() / kCalls);
             }
+            constexpr int kHooks = 2000;
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kHooks; ++i) script->call("empty", none);
+            auto mid = std::chrono::steady_clock::now();
+            for (int i = 0; i < kHooks; ++i) script->set("curStep", rt::Value(i));
+            auto end = std::chrono::steady_clock::now();
+            hook.push_back(std::chrono::duration<double, std::nano>(mid - start).count() / kHooks);
+            global.push_back(std::chrono::duration<double, std::nano>(end - mid).count() / kHooks);
         }
         double bare = median(ns[0]), set = median(ns[1]), get = median(ns[2]);
         state.counters["ns_bare"] = bare;
@@ -84,6 +97,8 @@ void BM_LuaPropertyAccess(benchmark::State& state) {
         state.counters["ns_get"] = get;
         state.counters["set_ratio"] = set / bare;
         state.counters["get_ratio"] = get / bare;
+        state.counters["ns_hook"] = median(hook);
+        state.counters["ns_global"] = median(global);
         if (stage->boyfriend->x != kCalls) state.SkipWithError("setProperty did not reach the sprite");
         session->end();
         stage->destroy();

@@ -5,6 +5,10 @@
 // Evaluation speed of the interpreter: a recursive fib(25) and a 1,000,000-step loop, each run
 // alternately with the same program in LuaJIT with its JIT off; reports the medians and their
 // ratio (goal: the interpreter within 5x of LuaJIT's interpreter).
+//
+// Library calls from expression code: a loop calling a text method against the same loop without the
+// call, run alternately; the time bound looks at the clock after every library call, so the
+// call's cost ("ns_per_call") shows what that look costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -179,5 +183,29 @@ void BM_EvalLoop1M(benchmark::State& state) {
                    "local s = 0 for i = 0, 999999 do s = s + i end return s");
 }
 BENCHMARK(BM_EvalLoop1M)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+void BM_EvalLibraryCalls(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kPasses = 200000;
+    xscript::Parser parser;
+    xscript::ExprRef withCalls =
+        parser.parseString("var t = 'abc'; var s = 0; for (i in 0...200000) s += t.charCodeAt(1); s");
+    xscript::ExprRef without = parser.parseString("var t = 'abc'; var s = 0; for (i in 0...200000) s += 98; s");
+    auto interp = rt::make<xscript::Interp>();
+    std::vector<double> calls, plain;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(interp->execute(withCalls));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(interp->execute(without));
+        auto t2 = Clock::now();
+        calls.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / kPasses);
+        plain.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / kPasses);
+    }
+    state.counters["ns_per_pass_with_call"] = median(calls);
+    state.counters["ns_per_pass"] = median(plain);
+    state.counters["ns_per_call"] = median(calls) - median(plain);
+}
+BENCHMARK(BM_EvalLibraryCalls)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace

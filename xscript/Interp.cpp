@@ -98,19 +98,14 @@ int64_t gStepsBanked = 0;
 int64_t gAllowance = 0;
 // Steps taken by runs that have ended.
 int64_t gStepsTaken = 0;
-// When the outermost run in progress must end by its own time bound, and by the host's.
-int64_t gRunDeadline = INT64_MAX;
-int64_t gHostDeadline = INT64_MAX;
+// The time bound of the outermost run in progress, the host's, and the earlier of the two.
+TimeBound gRunBound;
+TimeBound gHostBound;
+TimeBound gBound;
 // When the run last looked at the clock, and the steps between two looks now: one after a slow
 // stretch (a library call that took long), growing back while steps are quick.
 int64_t gLastLook = 0;
 int64_t gLookEvery = Interp::kStepsPerClockLook;
-
-int64_t steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-Interp::Clock gClock = steadyNanoseconds;
 
 // The steps of the outermost run in progress so far.
 int64_t stepsOfRun() {
@@ -535,11 +530,10 @@ private:
         gAllowance = std::max<int64_t>(limit, 0);
         gStepsLeft = std::min<int64_t>(gAllowance, 1);
         gStepsBanked = gAllowance - gStepsLeft;
-        int64_t at = Interp::now();
-        gLastLook = at;
+        gLastLook = InterpClock::wall();
         gLookEvery = 1;
-        constexpr int64_t kLimit = kTimeLimitSeconds * 1'000'000'000LL;
-        gRunDeadline = at > INT64_MAX - kLimit ? INT64_MAX : at + kLimit;
+        gRunBound = TimeBound::after(kTimeLimitSeconds * 1'000'000'000LL, kWallLimitSeconds * 1'000'000'000LL);
+        gBound = gRunBound.earlier(gHostBound);
     }
     [[noreturn]] static void tooDeep(const Interp& in, int32_t levels) {
         gNesting -= levels;
@@ -670,12 +664,12 @@ void Interp::nextLook() const {
     int64_t owed = -gStepsLeft;
     if (owed > gStepsBanked) tooLong();
     gStepsBanked -= owed;
-    int64_t at = now();
+    int64_t at = InterpClock::wall();
     gLookEvery = at - gLastLook > kSlowLookNanoseconds ? 1 : std::min(gLookEvery * 2, kStepsPerClockLook);
     gLastLook = at;
     gStepsLeft = std::min(gStepsBanked, gLookEvery);
     gStepsBanked -= gStepsLeft;
-    if (at > std::min(gRunDeadline, gHostDeadline)) tooLong();
+    if (gBound.passed()) tooLong();
 }
 
 int64_t Interp::costOf(const Value& v) {
@@ -690,18 +684,18 @@ int64_t Interp::costOf(const Value& v) {
 }
 
 Interp::Clock Interp::setClock(Clock clock) {
-    Clock previous = std::move(gClock);
-    gClock = clock ? std::move(clock) : Clock(steadyNanoseconds);
-    return previous;
+    return InterpClock::setCpu(std::move(clock));
 }
 
 int64_t Interp::now() {
-    return gClock();
+    return InterpClock::cpu();
 }
 
-int64_t Interp::setHostDeadline(int64_t at) {
-    int64_t previous = gHostDeadline;
-    gHostDeadline = at;
+TimeBound Interp::setHostBound(TimeBound bound) {
+    TimeBound previous = gHostBound;
+    gHostBound = bound;
+    // A run in progress keeps to it from its next look on.
+    gBound = gRunBound.earlier(gHostBound);
     return previous;
 }
 
@@ -1456,10 +1450,10 @@ Value Interp::call(const Value&, const Value& fn, rt::Args args) {
     Value result = rt::callValue(fn, args);
     afterHostCall(fn, args, result);
     // What it made took as long to make. The host's work may take any time: the clock is looked at
-    // after each call.
+    // after each call (the coarse one; the processor clock only near the bound).
     int64_t made = costOf(result);
     if (made > 0) spend(made);
-    if (now() > std::min(gRunDeadline, gHostDeadline)) tooLong();
+    if (gBound.passed()) tooLong();
     return result;
 }
 
@@ -1988,8 +1982,8 @@ struct InterpByName {
             if (next < entries.size()) {
                 binding = entries[next].old;
             } else {
-                auto it = std::find_if(visible.begin(), visible.end(),
-                                       [&e](const auto& b) { return b.first == e.sym; });
+                auto it =
+                    std::find_if(visible.begin(), visible.end(), [&e](const auto& b) { return b.first == e.sym; });
                 if (it != visible.end()) binding = it->second;
             }
             if (!binding) binding = rt::make<LocalRef>();

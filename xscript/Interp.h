@@ -18,6 +18,7 @@
 #include "runtime/Value.h"
 #include "xscript/Error.h"
 #include "xscript/Expr.h"
+#include "xscript/InterpClock.h"
 
 namespace rt {
 class Map;
@@ -79,25 +80,27 @@ public:
     static constexpr int64_t kMaxSteps = 10'000'000;
     static constexpr const char* kTooLong = "Script ran too long";
     // Steps can be slow (a library call that scans a long text), so a run is bounded in time too:
-    // it looks at the clock after every library call and every kStepsPerClockLook steps, and it
-    // stops with kTooLong once it has run kTimeLimitSeconds, or past the deadline of the host's
-    // call it runs in (setHostDeadline).
+    // kTimeLimitSeconds of the thread's processor time (InterpClock), and kWallLimitSeconds of the
+    // wall clock as a backstop, or the host's bound for the call it runs in (setHostBound). It
+    // looks after every library call and every kStepsPerClockLook steps, on the coarse clock, and
+    // reads the processor clock only when that says the bound may have been passed.
     // A library call is charged a step for every kBytesPerStep bytes of the texts and elements of
     // the lists it is given and gives back, so a loop of such calls also runs out of steps.
     static constexpr int64_t kTimeLimitSeconds = 10;
-    // After steps that took longer than kSlowLookNanoseconds between two looks, the run looks
-    // again after the next step, and less often again while steps are quick.
+    static constexpr int64_t kWallLimitSeconds = 60;
+    // After steps that took longer than kSlowLookNanoseconds between two looks (on the coarse
+    // clock), the run looks again after the next step, and less often again while steps are quick.
     static constexpr int64_t kStepsPerClockLook = 1024;
     static constexpr int64_t kSlowLookNanoseconds = 1'000'000;
     static constexpr int64_t kBytesPerStep = 16;
-    // The clock the time bounds read, in nanoseconds (empty: the steady clock); answers the
-    // previous one. The game's Lua host sets the same clock for its own bound.
+    // The processor clock the time bound reads, in nanoseconds (empty: the thread's); answers the
+    // previous one. Set alone, every look reads it. The game's Lua host reads the same clocks.
     using Clock = std::function<int64_t()>;
     static Clock setClock(Clock clock);
     static int64_t now();
-    // The moment (on that clock) by which every run must have stopped, for runs the host starts
-    // inside a bounded call of its own; answers the previous deadline. INT64_MAX: none.
-    static int64_t setHostDeadline(int64_t at);
+    // The bound by which every run must have stopped, for runs the host starts inside a bounded
+    // call of its own; answers the previous one. The default TimeBound: none.
+    static TimeBound setHostBound(TimeBound bound);
     // Steps taken by all runs so far, charged ones included (a host may count them as its own).
     static int64_t stepsTaken();
 

@@ -8,10 +8,12 @@
 // data on the C stack and results are built in a luaL_Buffer, so nothing needs cleaning up.
 #include "source/scripting/LuaPattern.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 extern "C" {
 #include <lauxlib.h>
@@ -55,13 +57,17 @@ void startMatcher(Matcher& m, lua_State* L, const char* subject, size_t length, 
     m.patternEnd = pattern + std::strlen(pattern);
     m.level = 0;
     m.depth = 0;
-    m.steps = 0;
+    // Reading the pattern's end is a step per so many bytes (charged at the first settle).
+    m.steps = (m.patternEnd - pattern) / LuaSandbox::kBytesPerInstruction;
 }
 
+// Charges the steps counted so far, and looks at the clock: steps are slow in some builds, and
+// the count alone would let a pattern that backtracks run far past the call's time.
 void settle(Matcher& m) {
     int64_t steps = m.steps;
     m.steps = 0;
-    if (steps > 0 && !LuaSandbox::charge(m.L, steps)) luaL_error(m.L, "%s", LuaSandbox::runOutError());
+    if ((steps > 0 && !LuaSandbox::charge(m.L, steps)) || !LuaSandbox::withinTime(m.L))
+        luaL_error(m.L, "%s", LuaSandbox::runOutError());
 }
 
 void step(Matcher& m, int64_t steps = 1) {
@@ -76,7 +82,8 @@ unsigned char byteAt(const char* p) {
 // ---- items, classes and sets ------------------------------------------------------------------
 
 // The classes by their letter, ASCII only whatever the locale, as the interpreter's library has
-// them (%g too: printable but not a space); an upper-case letter is the complement. Any other character after '%' stands for itself.
+// them (%g too: printable but not a space); an upper-case letter is the complement. Any other character after '%'
+// stands for itself.
 bool inClass(int c, int letter) {
     int lower = letter >= 'A' && letter <= 'Z' ? letter + ('a' - 'A') : letter;
     bool upper = lower != letter;
@@ -379,9 +386,13 @@ int pushCaptures(Matcher& m, const char* s, const char* e, bool whole) {
 
 // The characters that make a text a pattern: without any, find searches for the text as it is.
 bool hasSpecials(const char* p, size_t length) {
-    static constexpr char kSpecials[] = "^$*+?.([%-";
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 256> special{};
+        for (unsigned char c : std::string_view("^$*+?.([%-")) special[c] = true;
+        return special;
+    }();
     for (size_t i = 0; i < length; ++i)
-        if (std::memchr(kSpecials, p[i], sizeof kSpecials - 1)) return true;
+        if (kSpecial[static_cast<unsigned char>(p[i])]) return true;
     return false;
 }
 
@@ -405,9 +416,15 @@ int findOrMatch(lua_State* L, bool find) {
     const char* subject = luaL_checklstring(L, 1, &length);
     const char* pattern = luaL_checklstring(L, 2, &patternLength);
     size_t start = startOffset(L, 3, length);
-    if (find && (lua_toboolean(L, 4) || !hasSpecials(pattern, patternLength))) {
+    // The pattern is read whole (for specials, for its end) before any step: charged by its
+    // length, and the clock looked at once it has been read.
+    if (!LuaSandbox::charge(L, int64_t(patternLength) / LuaSandbox::kBytesPerInstruction))
+        return luaL_error(L, "%s", LuaSandbox::runOutError());
+    bool plain = find && (lua_toboolean(L, 4) || !hasSpecials(pattern, patternLength));
+    if (!LuaSandbox::withinTime(L)) return luaL_error(L, "%s", LuaSandbox::runOutError());
+    if (plain) {
         // memmem is linear in both lengths: charged by them up front.
-        int64_t cost = int64_t(length - start + patternLength) / LuaSandbox::kBytesPerInstruction;
+        int64_t cost = int64_t(length - start) / LuaSandbox::kBytesPerInstruction;
         if (!LuaSandbox::charge(L, cost)) return luaL_error(L, "%s", LuaSandbox::runOutError());
         const void* at = ::memmem(subject + start, length - start, pattern, patternLength);
         if (!at) {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +31,7 @@ extern "C" {
 #include "source/scripting/LuaPattern.h"
 #include "source/scripting/ScriptFiles.h"
 #include "xscript/Interp.h"
+#include "xscript/InterpClock.h"
 
 namespace game {
 
@@ -62,35 +62,34 @@ using State = LuaSandbox::State;
 size_t totalUsed = 0;
 
 // The running call into scripts: how many capped scopes are alive, its number, what is left,
-// when it started and when the count hook last looked at the clock, and the deadline expression
+// its time bound, when the count hook last looked at the coarse clock, and the bound expression
 // scripts had before it (they keep to the call's own while it runs).
 struct RunningCall {
     int scopes = 0;
     uint64_t call = 0;
     int64_t left = 0;
     bool ranOut = false;
-    int64_t started = 0;
+    xscript::TimeBound bound;
     int64_t lastLook = 0;
-    int64_t outerDeadline = INT64_MAX;
+    xscript::TimeBound outerBound;
 } running;
 int64_t instructionLimit = LuaSandbox::kInstructionLimit;
 
-int64_t steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-LuaSandbox::Clock callClock = steadyNanoseconds;
-bool defaultClock = true;
-
-// The look after each callback: the bound needs no finer time than the system's tick, and this
-// reading of the same clock as of its last tick costs a fraction of a precise one.
-int64_t coarseNanoseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return int64_t(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-}
-
 constexpr int64_t kTimeLimitNanoseconds = LuaSandbox::kTimeLimitSeconds * 1'000'000'000LL;
+constexpr int64_t kWallLimitNanoseconds = LuaSandbox::kWallLimitSeconds * 1'000'000'000LL;
+
+// The processor time a call starts at, read once per tick of the coarse clock: calls start by the
+// thousand a second (each global the game sets is one), and one that starts up to a tick later
+// than this reading says only has its bound that much sooner.
+int64_t callStartCpu(int64_t wall) {
+    static int64_t readAtWall = INT64_MIN;
+    static int64_t cpu = 0;
+    if (wall != readAtWall || !xscript::InterpClock::gated()) {
+        readAtWall = wall;
+        cpu = xscript::InterpClock::cpu();
+    }
+    return cpu;
+}
 
 bool chargeState(State* s, int64_t instructions, bool arm = true);
 
@@ -182,7 +181,7 @@ bool chargeState(State* s, int64_t instructions, bool arm) {
         running.ranOut = true;
         if (s) s->blamedCall = running.call;
         // An expression script the call runs now, or starts later, stops at once too.
-        xscript::Interp::setHostDeadline(INT64_MIN);
+        xscript::Interp::setHostBound(xscript::TimeBound::at(INT64_MIN, INT64_MIN));
     }
     // From now on each instruction raises, so no pcall in a loop can catch the error for ever.
     if (s && arm) setHook(s, 1);
@@ -190,8 +189,8 @@ bool chargeState(State* s, int64_t instructions, bool arm) {
 }
 
 // Past the time bound the call runs out; false then.
-bool callWithinTime(State* s, int64_t now) {
-    if (now - running.started <= kTimeLimitNanoseconds) return true;
+bool callWithinTime(State* s) {
+    if (!running.bound.passed()) return true;
     return chargeState(s, running.left);
 }
 
@@ -205,10 +204,10 @@ void countHook(lua_State* L, lua_Debug*) {
     collectIfDue(L, s, false);
     bool within = chargeState(s, s->hookEvery);
     if (within) {
-        int64_t now = callClock();
+        int64_t now = xscript::InterpClock::wall();
         bool slow = now - running.lastLook > LuaSandbox::kSlowLookNanoseconds;
         running.lastLook = now;
-        within = callWithinTime(s, now);
+        within = callWithinTime(s);
         if (within) setHook(s, slow ? 1 : std::min(s->hookEvery * 2, LuaSandbox::kInstructionsPerCheck));
     }
     if (!within) luaL_error(L, "%s", LuaSandbox::runOutError());
@@ -230,7 +229,7 @@ int finishLong(lua_State* L, int results) {
         if (lua_type(L, i) == LUA_TSTRING) lua_tolstring(L, i, &length);
         made += int64_t(length) / LuaSandbox::kBytesPerInstruction;
     }
-    if (!chargeState(s, made) || (running.scopes > 0 && !callWithinTime(s, callClock())))
+    if (!chargeState(s, made) || (running.scopes > 0 && !callWithinTime(s)))
         return luaL_error(L, "%s", LuaSandbox::runOutError());
     return results;
 }
@@ -618,14 +617,19 @@ int loadReader(lua_State* L) {
     lua_settop(L, 0);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_call(L, 0, 1);
-    if (lua_isnil(L, 1) || lua_isstring(L, 1)) return 1;
+    if (lua_isnil(L, 1)) return 1;
+    if (lua_isstring(L, 1)) return finishLong(L, 1);
     lua_pushvalue(L, lua_upvalueindex(2));
     lua_pushliteral(L, "reader function must return a string");
     lua_concat(L, 2);
     return lua_error(L);
 }
 
+int64_t textCost(lua_State* L, int arg);
+
 // A reader function runs inside the parser, which may be deep in a chunk by then: counted.
+// Compiling is work without instructions, linear in the text (a reader's pieces are charged as
+// they come): charged by its length up front, and the clock looked at once it is done.
 int baseLoad(lua_State* L) {
     forceTextMode(L, 3);
     if (lua_type(L, 1) == LUA_TFUNCTION) {
@@ -633,9 +637,11 @@ int baseLoad(lua_State* L) {
         luaL_where(L, 1);
         lua_pushcclosure(L, loadReader, 2);
         lua_replace(L, 1);
+    } else {
+        chargeOrRaise(L, textCost(L, 1));
     }
     LuaSandbox::Nested nested(L);
-    return callOriginal(L);
+    return finishLong(L, callOriginal(L));
 }
 int baseLoadstring(lua_State* L) {
     lua_settop(L, 2);
@@ -643,9 +649,12 @@ int baseLoadstring(lua_State* L) {
 }
 
 // Without a name both read the standard input, which a script's is not: it reads as empty.
+// Reading and compiling a file is work without instructions: the clock is looked at after.
 int loadNamedOrEmpty(lua_State* L, const char* function) {
     if (lua_isnil(L, 1)) return luaL_loadbuffer(L, "", 0, "=stdin");
-    return loadChunk(L, function, checkName(L, 1));
+    int status = loadChunk(L, function, checkName(L, 1));
+    finishLong(L, 0);
+    return status;
 }
 int baseLoadfile(lua_State* L) {
     lua_settop(L, 3);
@@ -1108,12 +1117,7 @@ void buildGlobals(lua_State* L) {
     lua_pushvalue(L, env);
     lua_setfield(L, env, "_G");
     restrictedLibrary(L, old, LUA_COLIBNAME,
-                      {{"create"},
-                       {"isyieldable"},
-                       {"resume", coroutineResume},
-                       {"running"},
-                       {"status"},
-                       {"yield"}});
+                      {{"create"}, {"isyieldable"}, {"resume", coroutineResume}, {"running"}, {"status"}, {"yield"}});
     wrapCoroutines(L, old);
     lua_setfield(L, env, LUA_COLIBNAME);
     restrictedLibrary(L, old, LUA_TABLIBNAME,
@@ -1274,7 +1278,7 @@ bool LuaSandbox::ranOut() {
 bool LuaSandbox::withinTime(lua_State* L) {
     if (running.scopes == 0) return true;
     if (running.ranOut) return false;
-    return callWithinTime(L ? stateOf(L) : nullptr, defaultClock ? coarseNanoseconds() : callClock());
+    return callWithinTime(L ? stateOf(L) : nullptr);
 }
 
 bool LuaSandbox::callRanOut() {
@@ -1286,7 +1290,7 @@ uint64_t LuaSandbox::callNumber() {
 }
 
 int64_t LuaSandbox::now() {
-    return callClock();
+    return xscript::InterpClock::cpu();
 }
 
 bool LuaSandbox::takeBlame(lua_State* L) {
@@ -1309,13 +1313,13 @@ int64_t LuaSandbox::setInstructionLimit(int64_t limit) {
     return previous;
 }
 
+// Expression scripts keep to the bounds of Lua calls: they read the same clocks.
 LuaSandbox::Clock LuaSandbox::setClock(Clock next) {
-    Clock previous = std::move(callClock);
-    defaultClock = !next;
-    callClock = next ? std::move(next) : Clock(steadyNanoseconds);
-    // Expression scripts keep to the deadlines of Lua calls: they read the same clock.
-    xscript::Interp::setClock(callClock);
-    return previous;
+    return xscript::InterpClock::setCpu(std::move(next));
+}
+
+LuaSandbox::Clock LuaSandbox::setWallClock(Clock next) {
+    return xscript::InterpClock::setWall(std::move(next));
 }
 
 int LuaSandbox::protect(lua_State* L, int results, const Work& work) {
@@ -1361,9 +1365,11 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : null
         ++running.call;
         running.left = instructionLimit;
         running.ranOut = false;
-        running.started = callClock();
-        running.lastLook = running.started;
-        running.outerDeadline = xscript::Interp::setHostDeadline(running.started + kTimeLimitNanoseconds);
+        int64_t wall = xscript::InterpClock::wall();
+        running.bound =
+            xscript::TimeBound::from(callStartCpu(wall), wall, kTimeLimitNanoseconds, kWallLimitNanoseconds);
+        running.lastLook = wall;
+        running.outerBound = xscript::Interp::setHostBound(running.bound);
     }
     setHook(state_, running.ranOut ? 1 : kInstructionsPerCheck);
 }
@@ -1371,7 +1377,7 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : null
 LuaSandbox::Capped::~Capped() {
     if (!state_) return;
     state_->capped = previous_;
-    if (counted_ && --running.scopes == 0) xscript::Interp::setHostDeadline(running.outerDeadline);
+    if (counted_ && --running.scopes == 0) xscript::Interp::setHostBound(running.outerBound);
 }
 
 LuaSandbox::Nested::Nested(lua_State* L) {

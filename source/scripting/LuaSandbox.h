@@ -30,16 +30,20 @@ public:
     static constexpr size_t kTotalMemoryLimit = size_t(512) << 20;
 
     // The work one call from the game into a script may do, with everything it sets off in other
-    // scripts, in Lua instructions (a few seconds of the interpreter), and in time, for the few
-    // instructions that copy or compare long texts. Past either, every script still running in
-    // that call raises runOutError() at its next instruction, and no new script call starts until
-    // the call has returned.
+    // scripts, in Lua instructions (a few seconds of the interpreter), and in time, for the
+    // library and game work instructions do not see: kTimeLimitSeconds of the processor time of
+    // the thread that runs it, callbacks included (xscript::InterpClock), and kWallLimitSeconds of
+    // the wall clock as a backstop. Past any, every script still running in that call raises
+    // runOutError() at its next instruction, and no new script call starts until the call has
+    // returned.
     static constexpr int64_t kInstructionLimit = 1'000'000'000;
     static constexpr int64_t kTimeLimitSeconds = 10;
-    // The count is looked at every so many instructions (at most), and the clock with it; when
-    // the instructions since the last look took longer than kSlowLookNanoseconds (a few that copy
-    // or compare long texts), the next look comes after one instruction, and the interval grows
-    // back while they are quick. Expression scripts a call runs keep to its deadline.
+    static constexpr int64_t kWallLimitSeconds = 60;
+    // The count is looked at every so many instructions (at most), and the coarse clock with it;
+    // when the instructions since the last look took longer than kSlowLookNanoseconds (a few that
+    // copy or compare long texts), the next look comes after one instruction, and the interval
+    // grows back while they are quick. The processor clock is read only when the coarse clock
+    // says the call may be past its bound. Expression scripts a call runs keep to its bound.
     static constexpr int kInstructionsPerCheck = 1024;
     static constexpr int64_t kSlowLookNanoseconds = 1'000'000;
     // Work the host and the libraries do without script instructions, in instructions: each
@@ -70,13 +74,14 @@ public:
     // Whether the running call has run out of instructions.
     static bool ranOut();
     // Looks at the clock for the running call: false once it has run out (past its time now, the
-    // script of `L` blamed when nothing was before). Callbacks ask after the game's work.
+    // script of `L` blamed when nothing was before). Callbacks ask after the game's work; it costs
+    // a read of the coarse clock while the bound is far.
     static bool withinTime(lua_State* L);
     // Whether the running call, or the last one when none runs, has run out.
     static bool callRanOut();
     // The number of the running call into scripts, or of the last one (0 before any).
     static uint64_t callNumber();
-    // The clock's time now, in nanoseconds.
+    // The script clock's time now (the thread's processor time), in nanoseconds.
     static int64_t now();
     // Whether the call ran out while the script of `L` was running (the one to blame); asked once.
     static bool takeBlame(lua_State* L);
@@ -84,10 +89,13 @@ public:
     static const char* runOutError();
     // The instruction bound in force (tests lower it); answers the previous one.
     static int64_t setInstructionLimit(int64_t limit);
-    // The clock the time bound reads, in nanoseconds (tests give their own; empty: the steady
-    // clock); answers the previous one. Expression scripts read the same clock.
+    // The processor clock the time bound and the busy rule read, and the wall clock of the
+    // backstop and of strike forgiveness, in nanoseconds (tests give their own; empty: the
+    // thread's processor time, the system's coarse clock); each answers the previous one. With the
+    // processor clock set alone, every look reads it. Expression scripts read the same clocks.
     using Clock = std::function<int64_t()>;
     static Clock setClock(Clock clock);
+    static Clock setWallClock(Clock clock);
 
     // Runs host work that may raise a Lua error (an index Lua refuses, memory the cap refuses, a
     // stack that cannot grow) inside a protected call on `L`, with the cap on: the status of that

@@ -5,6 +5,7 @@
 
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "xscript/InterpClock.h"
 
 namespace game {
 
@@ -16,35 +17,42 @@ int64_t countedFrames = 0;
 
 }  // namespace
 
-bool ScriptCost::strike(uint64_t occasion) {
+bool ScriptCost::strike(uint64_t occasion, int64_t wall) {
     if (occasion != 0 && occasion == lastOccasion_) return false;
     lastOccasion_ = occasion;
+    if (strikes_ > 0 && wall - lastStrikeWall_ > kForgiveNanoseconds) strikes_ = 0;
+    lastStrikeWall_ = wall;
     ++strikes_;
     return true;
 }
 
-bool ScriptCost::spent(int64_t own, int64_t now, int64_t frame, uint64_t occasion) {
+bool ScriptCost::spent(int64_t own, int64_t now, int64_t frame) {
     if (!windowOpen_) {
         windowOpen_ = true;
         windowStart_ = now - own;
+        // The call that opens it counts in it, as if it had run all the while.
+        windowStartCpu_ = xscript::InterpClock::cpu() - own;
         windowFrame_ = frame;
+        nextLook_ = windowStart_ + kWindowNanoseconds;
     }
-    if (occasion == 0 || occasion != callOccasion_) callTime_ = 0;
-    callOccasion_ = occasion;
-    callTime_ += own;
     windowTime_ += own;
-    windowLongest_ = std::max(windowLongest_, callTime_);
-    int64_t length = now - windowStart_;
-    if (length < kWindowNanoseconds) return false;
-    int64_t busy = windowTime_ - windowLongest_;
+    // The thread runs at most as long as the wall clock moves.
+    if (now < nextLook_) return false;
+    int64_t cpu = xscript::InterpClock::cpu();
+    int64_t length = cpu - windowStartCpu_;
+    if (length < kWindowNanoseconds) {
+        nextLook_ = now + (kWindowNanoseconds - length);
+        return false;
+    }
+    int64_t wallLength = std::max<int64_t>(now - windowStart_, 1);
+    int64_t busy = int64_t(double(std::min(windowTime_, wallLength)) / double(wallLength) * double(length));
     int64_t frames = std::max<int64_t>(frame - windowFrame_, 1);
     bool struck = busy > length / 2 && busy / frames > kBusyFrameNanoseconds;
     windowStart_ = now;
+    windowStartCpu_ = cpu;
     windowFrame_ = frame;
     windowTime_ = 0;
-    windowLongest_ = 0;
-    // What is left of a call still running counts in the next stretch from its start there.
-    callTime_ = 0;
+    nextLook_ = now + kWindowNanoseconds;
     return struck;
 }
 

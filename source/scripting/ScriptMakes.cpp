@@ -260,15 +260,4 @@ void ScriptMakes::tellCaller(const std::string& text) {
     if (const Caller* caller = Caller::innermost()) caller->host().luaTrace(text, false, false, lualookup::kRed);
 }
 
-// ---- the callback scope
-
-ScriptMakes::Caller::Caller(TavrinLua& host)
-    : host_(&host), session_(&host.session()), budget_(rt::MemoryBudget::current()), outer_(innermost_) {
-    innermost_ = this;
-}
-
-ScriptMakes::Caller::~Caller() {
-    innermost_ = outer_;
-}
-
 }  // namespace game

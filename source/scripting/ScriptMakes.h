@@ -24,10 +24,7 @@
 
 #include "px/util/PxAdmission.h"
 #include "runtime/Object.h"
-
-namespace rt {
-class MemoryBudget;
-}
+#include "runtime/ScriptMemory.h"
 
 namespace game {
 
@@ -90,8 +87,12 @@ public:
     // Whose makes count while it lives: set by the host around every Lua callback.
     class Caller {
     public:
-        explicit Caller(TavrinLua& host);
-        ~Caller();
+        // Inline: one is made around every callback. `session`: the host's.
+        Caller(TavrinLua& host, ScriptSession& session)
+            : host_(&host), session_(&session), budget_(rt::MemoryBudget::current()), outer_(innermost_) {
+            innermost_ = this;
+        }
+        ~Caller() { innermost_ = outer_; }
         Caller(const Caller&) = delete;
         Caller& operator=(const Caller&) = delete;
         // The innermost callback running, or null.

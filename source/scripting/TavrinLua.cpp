@@ -4,9 +4,11 @@
 // callbacks and their dispatch; registration for access by name.
 #include "source/scripting/TavrinLua.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 extern "C" {
 #include <lauxlib.h>
@@ -58,6 +60,7 @@ extern "C" {
 #include "source/scripting/TweenCallbacks.h"
 #include "source/scripting/XScript.h"
 #include "source/scripting/XScriptCallbacks.h"
+#include "xscript/InterpClock.h"
 
 namespace game {
 
@@ -168,7 +171,11 @@ rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& ses
     // Made first and loaded after, so callbacks running during onCreate may hold the host.
     auto host = rt::make<TavrinLua>(session);
     host->parent_ = parent;
+    // The first run of a script a script adds is part of the adder's call: its time is the
+    // adder's, and so is a run-out in it.
+    host->firstRun_ = parent != nullptr;
     host->load(path);
+    host->firstRun_ = false;
     return host;
 }
 
@@ -191,8 +198,11 @@ void TavrinLua::load(const std::string& path) {
             std::string message = getErrorMessage(status);
             rt::trace(__FILE__, __LINE__, "Error on lua script! " + message);
             showAlert(message, "Error on lua script!");
+            bool ranOut = LuaSandbox::callRanOut() && LuaSandbox::takeBlame(lua);
             LuaSandbox::close(lua);
             lua = nullptr;
+            if (TavrinLua* parent = parent_.get(); parent && ranOut)
+                parent->strike("a script it added ran too long (" + path + ")", LuaSandbox::callNumber());
             return;
         }
     } catch (const std::exception& error) {
@@ -232,7 +242,7 @@ namespace {
 int32_t nestedCalls = 0;
 bool nestingExceeded = false;
 
-constexpr const char* kBusyReason = "its calls kept the game busy (more than half of the time for 2 seconds)";
+constexpr const char* kBusyReason = "its calls kept the game busy (more than half of the time for 5 seconds)";
 
 }  // namespace
 
@@ -245,15 +255,20 @@ TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
     allowed_ = true;
     ++nestedCalls;
     ++host.busy_;
-    timer_.start(LuaSandbox::now());
+    // In a first run its time stays with the call it runs in (the adder's).
+    timed_ = !host.firstRun_;
+    if (timed_) timer_.start(xscript::InterpClock::preciseWall());
 }
 
 TavrinLua::Entry::~Entry() {
     if (allowed_) {
         --nestedCalls;
-        int64_t now = LuaSandbox::now();
-        if (host_->cost_.spent(timer_.finish(now), now, ScriptCost::frameNow(), LuaSandbox::callNumber()))
-            host_->strike(kBusyReason, 0);
+        if (timed_) {
+            int64_t now = xscript::InterpClock::preciseWall();
+            // One strike for one call, however many ways it went wrong.
+            if (host_->cost_.spent(timer_.finish(now), now, ScriptCost::frameNow()))
+                host_->strike(kBusyReason, LuaSandbox::callNumber());
+        }
         --host_->busy_;
         if (host_->busy_ == 0 && host_->stopPending_) host_->stop();
     }
@@ -297,6 +312,13 @@ rt::Value TavrinLua::call(const std::string& hook, const rt::Ref<rt::Array>& arg
             std::string description = getErrorMessage(status);
             lua_settop(lua, top);
             luaTrace("ERROR (" + hook + "): " + description, false, false, kRed);
+            stopIfBlamed();
+            return rt::Value(Function_Continue);
+        }
+        // The call ran out in what it set off (a script it added, one it called) and returned
+        // before its own next instruction could raise: it answers for that all the same.
+        if (LuaSandbox::callRanOut()) {
+            lua_settop(lua, top);
             stopIfBlamed();
             return rt::Value(Function_Continue);
         }
@@ -369,7 +391,7 @@ void TavrinLua::strike(const std::string& reason, uint64_t occasion) {
     // Held: a stop below may let go of the last other reference.
     rt::Ref<TavrinLua> self(this);
     // Each run-out has shown its own error line already; the stop gets one of its own.
-    if (lua && cost_.strike(occasion) && cost_.strikes() >= ScriptCost::kMaxStrikes) {
+    if (lua && cost_.strike(occasion, xscript::InterpClock::wall()) && cost_.strikes() >= ScriptCost::kMaxStrikes) {
         luaTrace(scriptName + " stopped: " + reason + " (" + std::to_string(cost_.strikes()) + " times)", true, false,
                  kRed);
         stop();
@@ -692,19 +714,29 @@ constexpr int32_t kMaxParams = 8;
 // callback error like any other.
 int callCallback(lua_State* L, TavrinLua& host, const TavrinLua::Callback& entry) {
     rt::Value args[kMaxParams];
-    std::string leftOut[kMaxParams];
+    // What an argument held that was left out is rare: kept only when there is some.
+    std::string lost;
+    std::optional<std::array<std::string, kMaxParams>> leftOut;
     int32_t count = std::min(entry.params, kMaxParams);
     int top = lua_gettop(L);
-    for (int32_t i = 0; i < count && i < top; ++i) args[i] = LuaValue::read(L, i + 1, &host, &leftOut[i]);
+    for (int32_t i = 0; i < count && i < top; ++i) {
+        args[i] = LuaValue::read(L, i + 1, &host, &lost);
+        if (lost.empty()) [[likely]]
+            continue;
+        if (!leftOut) leftOut.emplace();
+        (*leftOut)[size_t(i)] = std::move(lost);
+        lost.clear();
+    }
     // A callback may call into scripts that call callbacks of this host again: each sees its own.
     struct Scope {
         TavrinLua& host;
         std::span<const std::string> before;
         ~Scope() { host.leftOutArguments = before; }
     } scope{host, host.leftOutArguments};
-    host.leftOutArguments = std::span<const std::string>(leftOut, size_t(count));
+    host.leftOutArguments =
+        leftOut ? std::span<const std::string>(leftOut->data(), size_t(count)) : std::span<const std::string>();
     // What the engine takes on while the callback runs is this script's (bounded, ScriptMakes).
-    ScriptMakes::Caller caller(host);
+    ScriptMakes::Caller caller(host, host.session());
     rt::Value result = entry.fn(host, rt::Args(args, size_t(count)));
     if (result.isNull()) return 0;
     if (auto refused = LuaValue::push(L, result)) {

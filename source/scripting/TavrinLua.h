@@ -85,6 +85,7 @@ public:
         rt::Ref<TavrinLua> host_;
         bool allowed_ = false;
         bool firstRefusal_ = false;
+        bool timed_ = false;
         ScriptCost::Timer timer_;
     };
 
@@ -207,6 +208,8 @@ private:
     rt::Ref<LuaStateHandle> handle_;
     ScriptCost cost_;
     rt::WeakRef<TavrinLua> parent_;
+    // While the script a script added first runs (its main chunk and onCreate).
+    bool firstRun_ = false;
     // Node-based, so the entry a registered global points at stays put.
     std::unordered_map<std::string, Callback> callbacks_;
 };

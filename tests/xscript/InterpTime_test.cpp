@@ -28,13 +28,14 @@ private:
     Interp::Clock previous_;
 };
 
+// A host's bound on the processor clock.
 class HostDeadline {
 public:
-    explicit HostDeadline(int64_t at) : previous_(Interp::setHostDeadline(at)) {}
-    ~HostDeadline() { Interp::setHostDeadline(previous_); }
+    explicit HostDeadline(int64_t at) : previous_(Interp::setHostBound(TimeBound::at(at, INT64_MAX))) {}
+    ~HostDeadline() { Interp::setHostBound(previous_); }
 
 private:
-    int64_t previous_;
+    TimeBound previous_;
 };
 
 // The value or the error text of running `code`.
@@ -153,6 +154,107 @@ TEST(InterpTime, StepsTakenCountEveryRunAndWhatWasCharged) {
     interp->stepLimit = 5000;
     EXPECT_EQ(outcome(*interp, "while (true) {}"), std::string("error: ") + Interp::kTooLong);
     EXPECT_EQ(Interp::stepsTaken() - before, 5000);
+}
+
+}  // namespace xscript
+
+namespace xscript {
+
+namespace {
+
+// Both clocks for a test: work moves them alike, a wait the wall clock alone. Counts the reads of
+// the processor clock.
+class TwoClocks {
+public:
+    TwoClocks()
+        : previousCpu_(InterpClock::setCpu([this] {
+              ++cpuReads;
+              return cpu;
+          })),
+          previousWall_(InterpClock::setWall([this] { return wall; })) {}
+    ~TwoClocks() {
+        InterpClock::setCpu(previousCpu_);
+        InterpClock::setWall(previousWall_);
+    }
+    rt::Value functionMoving(bool work) {
+        return rt::Value(rt::makeFunction(
+            [this, work](rt::Args a) {
+                int64_t by = int64_t(a[0].asFloat() * double(kClockMs));
+                wall += by;
+                if (work) cpu += by;
+                return rt::Value();
+            },
+            work ? "spend" : "wait"));
+    }
+    int64_t cpu = 0;
+    int64_t wall = 0;
+    int64_t cpuReads = 0;
+
+private:
+    InterpClock::Clock previousCpu_;
+    InterpClock::Clock previousWall_;
+};
+
+}  // namespace
+
+TEST(InterpTime, TheBoundIsTheProcessorTimeOfTheRunWithTheWallClockAsABackstop) {
+    struct Case {
+        const char* what;
+        const char* code;
+        const char* result;
+        int64_t cpuSeconds;   // where the processor clock ends, give or take a second
+        int64_t wallSeconds;  // where the wall clock ends, give or take a second
+    };
+    const Case cases[] = {
+        {"30 s of waiting", "for (i in 0...100) wait(300); 'done';", "done", 0, 30},
+        {"30 s of waiting with 3 s of work", "for (i in 0...100) { wait(270); spend(30); } 'done';", "done", 3, 30},
+        {"work past the bound", "while (true) { wait(100); spend(300); }", "error: Script ran too long", 10, 13},
+        {"waiting for ever", "while (true) wait(300);", "error: Script ran too long", 0, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoClocks clocks;
+        auto interp = rt::make<Interp>();
+        interp->setVar("spend", clocks.functionMoving(true));
+        interp->setVar("wait", clocks.functionMoving(false));
+        EXPECT_EQ(outcome(*interp, c.code), c.result);
+        EXPECT_GE(clocks.cpu, c.cpuSeconds * 1000 * kClockMs);
+        EXPECT_LE(clocks.cpu, (c.cpuSeconds + 1) * 1000 * kClockMs);
+        EXPECT_GE(clocks.wall, c.wallSeconds * 1000 * kClockMs);
+        EXPECT_LE(clocks.wall, (c.wallSeconds + 1) * 1000 * kClockMs);
+    }
+}
+
+TEST(InterpTime, TheProcessorClockIsReadOnlyWhenTheWallClockSaysTheBoundMayBeNear) {
+    constexpr int64_t kSecond = 1000 * kClockMs;
+    TwoClocks clocks;
+    TimeBound bound = TimeBound::after(10 * kSecond, 60 * kSecond);
+    clocks.cpuReads = 0;
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(bound.passed());
+    EXPECT_LE(clocks.cpuReads, 1);
+    // 9 s of wall time, 1 s of it work: the processor clock cannot be past its bound yet.
+    clocks.wall += 9 * kSecond;
+    clocks.cpu += kSecond;
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(bound.passed());
+    EXPECT_LE(clocks.cpuReads, 1);
+    // Past 10 s of wall time it is read, and shows 9 s still ahead.
+    clocks.wall += 2 * kSecond;
+    EXPECT_FALSE(bound.passed());
+    int64_t reads = clocks.cpuReads;
+    clocks.wall += 8 * kSecond;
+    clocks.cpu += 8 * kSecond;
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(bound.passed());
+    EXPECT_EQ(clocks.cpuReads, reads);
+    clocks.wall += 2 * kSecond;
+    clocks.cpu += 2 * kSecond;
+    EXPECT_TRUE(bound.passed());
+
+    // A run of a thousand library calls reads it a handful of times, not after each call.
+    auto interp = rt::make<Interp>();
+    interp->setVar("wait", clocks.functionMoving(false));
+    clocks.cpuReads = 0;
+    EXPECT_EQ(outcome(*interp, "for (i in 0...1000) wait(0); 'done';"), "done");
+    EXPECT_LE(clocks.cpuReads, 4);
 }
 
 }  // namespace xscript

@@ -1,6 +1,6 @@
 // Scripts that run out in every frame of a song, played headless as the game plays it: each is
 // stopped after three strikes with a red line, so the song ends with only a few of its frames
-// spent on them, and the other scripts go on to the end.
+// spent on them, and the other scripts go on to the end. A heavy ordinary script plays through.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +24,7 @@ TEST_F(ScriptStrikesPlayTest, AScriptThatRunsOutEachFrameIsStoppedAndTheSongPlay
     struct Case {
         const char* what;
         const char* script;   // assets/data/test/spin.lua
-        const char* stopped;  // the red line's start
+        const char* stopped;  // the red line's start (null: none)
     };
     const Case cases[] = {
         {"an expression script that runs out each frame",
@@ -34,6 +34,20 @@ TEST_F(ScriptStrikesPlayTest, AScriptThatRunsOutEachFrameIsStoppedAndTheSongPlay
         {"a script that adds a script that runs out each frame",
          "function onUpdate() addLuaScript('assets/other/child', true) end",
          "assets/data/test/spin.lua stopped: a script it added ran too long (assets/other/child.lua) (3 times)"},
+        {"a script that adds a script whose main chunk runs out, each frame",
+         "function onUpdate() addLuaScript('assets/other/chunk', true) end",
+         "assets/data/test/spin.lua stopped: a script it added ran too long (assets/other/chunk.lua) (3 times)"},
+        {"a heavy ordinary script", R"(
+             function onCreate()
+                 big = {}
+                 for i = 1, 200000 do big[i] = {i, tostring(i)} end
+             end
+             function onUpdate()
+                 local s = 0
+                 for i = 1, 20000 do s = s + big[i][1] end
+                 setProperty('boyfriend.x', s % 100)
+             end)",
+         nullptr},
     };
     withSongFiles(10, 10);
     writeFile("assets/data/test/test.json",
@@ -42,6 +56,7 @@ TEST_F(ScriptStrikesPlayTest, AScriptThatRunsOutEachFrameIsStoppedAndTheSongPlay
                   "notes": [{"mustHitSection": true, "sectionNotes": [[1000, 0, 0]]}]}})");
     // Kept out of the song's folder: only spin.lua starts it.
     writeFile("assets/other/child.lua", "function onCreate() while true do end end");
+    writeFile("assets/other/chunk.lua", "while true do end");
     // A quicker bound than the game's, for the child's loop.
     const int64_t previousLimit = LuaSandbox::setInstructionLimit(20'000'000);
     writeFile("assets/data/test/beats.lua", "function onBeatHit() saveFile('beats.txt', tostring(curBeat)) end");
@@ -61,7 +76,10 @@ TEST_F(ScriptStrikesPlayTest, AScriptThatRunsOutEachFrameIsStoppedAndTheSongPlay
         EXPECT_TRUE(r.ended);
         std::string all;
         for (const std::string& line : lines.lines()) all += line + "\n";
-        EXPECT_NE(all.find(c.stopped), std::string::npos) << all;
+        if (c.stopped)
+            EXPECT_NE(all.find(c.stopped), std::string::npos) << all;
+        else
+            EXPECT_EQ(all.find("stopped:"), std::string::npos) << all;
         // Three run-outs at most: the song lost a few frames to them, not its length.
         EXPECT_LE(xscript::Interp::stepsTaken() - stepsBefore, 3 * xscript::Interp::kMaxSteps + 100'000);
         // The song's other script heard the song to its last beats.

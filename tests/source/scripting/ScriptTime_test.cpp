@@ -25,16 +25,28 @@ constexpr int64_t kTestSecond = 1000 * kTestMs;
 
 }  // namespace
 
-// The script clock for a test: it stands still but for what the test adds (the game's work a
-// callback did, a frame of play).
+// The script clocks for a test: they stand still but for what the test adds. Work (the game's
+// work a callback did, a frame of play) moves the processor clock `now` and the wall clock
+// alike; a wait (a thread that sleeps or is not scheduled) moves the wall clock alone.
 class TestScriptClock {
 public:
-    TestScriptClock() : previous_(LuaSandbox::setClock([this] { return now; })) {}
-    ~TestScriptClock() { LuaSandbox::setClock(previous_); }
+    TestScriptClock()
+        : previous_(LuaSandbox::setClock([this] { return now; })),
+          previousWall_(LuaSandbox::setWallClock([this] { return wall; })) {}
+    ~TestScriptClock() {
+        LuaSandbox::setClock(previous_);
+        LuaSandbox::setWallClock(previousWall_);
+    }
+    void work(int64_t nanoseconds) {
+        now += nanoseconds;
+        wall += nanoseconds;
+    }
     int64_t now = 0;
+    int64_t wall = 0;
 
 private:
     LuaSandbox::Clock previous_;
+    LuaSandbox::Clock previousWall_;
 };
 
 namespace {
@@ -53,19 +65,22 @@ private:
 class ScriptTimeTest : public LuaScriptTest {
 protected:
     // Loads a script with debug lines on whose `spend(ms)` is game work taking that long on the
-    // clock, in Lua and in the expression scripts it runs.
+    // clocks, and `wait(ms)` as long a wait on the wall clock, in Lua and in the expression
+    // scripts it runs.
     rt::Ref<TavrinLua> loadSpending(const std::string& name, const std::string& code) {
         auto script = load(name, "function onCreate() luaDebugMode = true end\n" + code);
-        script->addCallback("spend", 1, [this](TavrinLua&, rt::Args a) {
-            clock.now += int64_t(a[0].asFloat() * double(kTestMs));
+        auto spend = [this](rt::Args a) {
+            clock.work(int64_t(a[0].asFloat() * double(kTestMs)));
             return rt::Value();
-        });
-        TavrinLua::xscript->interp->setVar("spend", rt::Value(rt::makeFunction(
-                                                        [this](rt::Args a) {
-                                                            clock.now += int64_t(a[0].asFloat() * double(kTestMs));
-                                                            return rt::Value();
-                                                        },
-                                                        "spend")));
+        };
+        auto wait = [this](rt::Args a) {
+            clock.wall += int64_t(a[0].asFloat() * double(kTestMs));
+            return rt::Value();
+        };
+        script->addCallback("spend", 1, [spend](TavrinLua&, rt::Args a) { return spend(a); });
+        script->addCallback("wait", 1, [wait](TavrinLua&, rt::Args a) { return wait(a); });
+        TavrinLua::xscript->interp->setVar("spend", rt::Value(rt::makeFunction(spend, "spend")));
+        TavrinLua::xscript->interp->setVar("wait", rt::Value(rt::makeFunction(wait, "wait")));
         return script;
     }
     std::string seen() const {
@@ -165,6 +180,100 @@ TEST_F(ScriptTimeTest, SlowWorkOnEveryRouteEndsTheCallWithinASecondOfItsBound) {
     }
 }
 
+TEST_F(ScriptTimeTest, TheBoundIsTheProcessorTimeTheCallTakesWithTheWallClockAsABackstop) {
+    // `wait` is wall time without processor time: a thread the machine runs a small share of
+    // the time. Through Lua callbacks and through expression scripts alike.
+    struct Case {
+        const char* what;
+        const char* code;          // onBeat's body
+        const char* seen;          // the red line (null: none, and the call ends)
+        int64_t processorSeconds;  // where the processor clock ends, give or take a second
+        int64_t wallSeconds;       // where the wall clock ends, give or take a second
+    };
+    const Case cases[] = {
+        {"30 s of waiting in a call", "for i = 1, 100 do wait(300) end", nullptr, 0, 30},
+        {"30 s of waiting with 3 s of work", "for i = 1, 100 do wait(270) spend(30) end", nullptr, 3, 30},
+        {"30 s of waiting in an expression script", "runScriptCode('for (i in 0...100) wait(300);')", nullptr, 0, 30},
+        {"work past the bound, the wall clock far from its backstop", "while true do wait(100) spend(300) end",
+         kLuaRanOut, 10, 13},
+        {"an expression script working past the bound", "runScriptCode('while (true) { wait(100); spend(300); }')",
+         "Script ran too long", 10, 13},
+        {"waiting for ever", "while true do wait(300) end", kLuaRanOut, 0, 60},
+        {"an expression script waiting for ever", "runScriptCode('while (true) wait(300);')", "Script ran too long", 0,
+         60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto script = loadSpending("timed", std::string("function onBeat() ") + c.code + " done = true end\n");
+        int64_t cpu = clock.now, wall = clock.wall;
+        script->call("onBeat", rt::make<rt::Array>());
+        if (c.seen) {
+            EXPECT_NE(seen().find(c.seen), std::string::npos) << seen();
+        } else {
+            EXPECT_EQ(global(*script, "done"), rt::Value(true)) << seen();
+            EXPECT_EQ(seen().find("too long"), std::string::npos) << seen();
+        }
+        EXPECT_GE(clock.now - cpu, c.processorSeconds * kTestSecond);
+        EXPECT_LE(clock.now - cpu, (c.processorSeconds + 1) * kTestSecond);
+        EXPECT_GE(clock.wall - wall, c.wallSeconds * kTestSecond);
+        EXPECT_LE(clock.wall - wall, (c.wallSeconds + 1) * kTestSecond);
+    }
+}
+
+namespace {
+
+// A processor clock that moves a second each time it is read (the wall clock as the system's):
+// work that looks at the clock runs out after ten looks, work that never does goes on.
+class ClockCountingReads {
+public:
+    ClockCountingReads()
+        : previous_(LuaSandbox::setClock([this] { return now_ += kTestSecond; })),
+          previousWall_(LuaSandbox::setWallClock({})) {}
+    ~ClockCountingReads() {
+        LuaSandbox::setClock(previous_);
+        LuaSandbox::setWallClock(previousWall_);
+    }
+
+private:
+    int64_t now_ = 0;
+    LuaSandbox::Clock previous_;
+    LuaSandbox::Clock previousWall_;
+};
+
+}  // namespace
+
+TEST_F(ScriptTimeTest, LibraryWorkWithFewInstructionsLooksAtTheClock) {
+    // Each loop runs a few dozen instructions, far too few for the count hook to look, and each
+    // pass is work on a long text inside one library call: compiling it, scanning a pattern,
+    // backtracking through it. Each pass looks at the clock.
+    struct Case {
+        const char* what;
+        const char* code;  // after `local long = ('x'):rep(2^20)`
+    };
+    const Case cases[] = {
+        {"loadstring of a long comment", "local text = '--' .. long for i = 1, 20 do loadstring(text) end"},
+        {"load of a long comment", "local text = '--' .. long for i = 1, 20 do load(text) end"},
+        {"string.find with a long pattern", "for i = 1, 20 do string.find('', long) end"},
+        {"string.match with a long pattern", "for i = 1, 20 do string.match('', long) end"},
+        {"a backtracking pattern under pcall",
+         "for i = 1, 20 do pcall(string.find, ('a'):rep(40), ('a?'):rep(40) .. ('a'):rep(40) .. 'b') end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto script = load("library", std::string("function onCreate() luaDebugMode = true end\n"
+                                                  "function onBeat() local long = ('x'):rep(2^20) ") +
+                                          c.code + " done = true end\n");
+        {
+            ClockCountingReads counting;
+            script->call("onBeat", rt::make<rt::Array>());
+        }
+        EXPECT_NE(seen().find(kLuaRanOut), std::string::npos) << seen();
+        EXPECT_NE(global(*script, "done"), rt::Value(true));
+    }
+}
+
 TEST_F(ScriptTimeTest, ShortWorkOnTheSameRoutesGoesOn) {
     // The same loops over short texts, and quick callbacks, stay well inside the bounds.
     TestInstructionLimit limit(20'000'000);
@@ -200,12 +309,35 @@ TEST_F(ScriptTimeTest, AScriptThatKeepsRunningOutOrKeepsTheGameBusyIsStoppedAndA
         {"a script that starts a script that runs out each frame",
          "function onUpdate() addLuaScript('mods/scripts/spinner', true) end", 16, 6, 3,
          "a script it added ran too long"},
-        {"a script that keeps most of each frame", "function onUpdate() spend(250) end", 16, 40, 24,
+        {"a script that adds a copy of a script whose main chunk loops, each frame",
+         "function onUpdate() addLuaScript('mods/scripts/chunkspinner', true) end", 16, 6, 3,
+         "a script it added ran too long"},
+        {"a script that keeps most of each frame", "function onUpdate() spend(250) end", 16, 80, 57,
          "its calls kept the game busy", 2},
         {"a script that keeps most of each frame in many short calls",
          "function onUpdate() for i = 1, 25 do callOnLuas('onPart', {}, true, false) end end "
          "function onPart() spend(10) end",
-         16, 40, 24, "its calls kept the game busy", 2},
+         16, 80, 57, "its calls kept the game busy", 2},
+        {"a script that adds a script whose first run works 300 ms, each frame",
+         "function onUpdate() addLuaScript('mods/scripts/heavy', true) end", 16, 80, 48, "its calls kept the game busy",
+         2},
+        // Each call within its own bound, every one of them long.
+        {"a script whose every call takes 1 s", "function onUpdate() spend(1000) end", 16, 40, 15,
+         "its calls kept the game busy", 1},
+        {"a script whose every call takes 3 s", "function onUpdate() spend(3000) end", 16, 10, 6,
+         "its calls kept the game busy"},
+        {"a script whose every call takes 9 s", "function onUpdate() spend(9000) end", 16, 10, 3,
+         "its calls kept the game busy"},
+        {"a script that runs out every 5 frames, each 200 s of the wall clock",
+         "function onUpdate() n = (n or 0) + 1 wait(40000) "
+         "if n % 5 == 0 then runScriptCode('while (true) {}') end end",
+         16, 20, 15, "an expression script it ran ran too long"},
+        {"a script that runs out every 10 frames, each 400 s of the wall clock: forgiven",
+         "function onUpdate() n = (n or 0) + 1 wait(40000) "
+         "if n % 10 == 0 then runScriptCode('while (true) {}') end end",
+         16, 45, 0},
+        {"a 3 ms onUpdate on a machine that gives the game a small share of a core",
+         "function onUpdate() spend(3) wait(40) end", 16, 300, 0},
         {"one long onCreate that loads things, then quick frames",
          "function onCreatePost() spend(9000) end function onUpdate() spend(2) end", 16, 300, 0},
         {"a heavy script that leaves the game its frames", "function onUpdate() spend(12) end", 16, 300, 0},
@@ -219,6 +351,8 @@ TEST_F(ScriptTimeTest, AScriptThatKeepsRunningOutOrKeepsTheGameBusyIsStoppedAndA
          16, 20, 0},
     };
     writeFile("mods/scripts/spinner.lua", "function onCreate() while true do end end\n");
+    writeFile("mods/scripts/chunkspinner.lua", "while true do end\n");
+    writeFile("mods/scripts/heavy.lua", "function onCreate() runScriptCode('spend(300);') end\n");
     TestInstructionLimit limit(20'000'000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,10 +363,10 @@ TEST_F(ScriptTimeTest, AScriptThatKeepsRunningOutOrKeepsTheGameBusyIsStoppedAndA
         int32_t stoppedAfter = 0;
         for (int32_t frame = 1; frame <= c.frames; ++frame) {
             session->callOnLuas("onUpdate", rt::newArray({rt::Value(double(c.frameMs) / 1000)}));
-            clock.now += c.frameMs * kTestMs;
+            clock.work(c.frameMs * kTestMs);
             if (!main->lua && stoppedAfter == 0) stoppedAfter = frame;
         }
-        // Three stretches of 2 seconds of play for the busy rule; three frames for the others.
+        // Three stretches of 5 seconds of play for the busy rule; three frames for the others.
         EXPECT_GE(stoppedAfter, c.stoppedAfter - c.slack) << seen();
         EXPECT_LE(stoppedAfter, c.stoppedAfter + c.slack) << seen();
         if (c.stoppedAfter != 0) {
