@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "px/PxG.h"
+#include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "source/data/Achievements.h"
+#include "source/data/Paths.h"
 #include "source/play/PlayState.h"
 #include "source/scripting/TavrinLua.h"
 #include "tests/source/PlayState_support.h"
@@ -44,7 +47,16 @@ public:
     // named `scriptName`.
     void openWalk(const std::string& scriptName) {
         if (state && state->scriptSession) state->scriptSession->end();
+        // The old song goes before the next one is made: one play state alive at a time.
+        script = nullptr;
+        // The old song goes before the next one is made, as when the game leaves a state: its
+        // objects hold it (a bar its parent), and only destroy lets go of them.
+        if (state) state->destroy();
+        state = nullptr;
         harness.reset();
+        // With the graphics the last song cached.
+        Paths::clearStoredMemory();
+        if (px::PxG::bitmap) px::PxG::bitmap->clearCache();
         ended = 0;
         harness = std::make_unique<transitiontest::TransitionGame>([this] {
             state = rt::make<PlayState>();
