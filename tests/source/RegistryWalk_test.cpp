@@ -305,8 +305,19 @@ bool classLeftOut(const std::string& dotted) {
 // class), each with its reason.
 const std::map<std::string, std::string>& leftOut() {
     static const std::map<std::string, std::string> list = {
-        {"*.classInfo", "the runtime's own type query, asked through Type and Std"},
-        {"*.staticClassInfo", "the runtime's own type query, asked through Type and Std"},
+        // The object's own bookkeeping: a script that could call these would free live objects.
+        {"Object.retain", "reference counting"},
+        {"Object.release", "reference counting"},
+        {"Object.refCount", "reference counting"},
+        {"Object.weakBlock", "weak references' shared block"},
+        {"Object.embedIn", "an object embedded in its owner's storage"},
+        {"Object.isEmbedded", "an object embedded in its owner's storage"},
+        {"Object.embeddedOwner", "an object embedded in its owner's storage"},
+        {"Object.traceLink", "the cycle collector's walk"},
+        {"Object.traceRefs", "the cycle collector's walk"},
+        {"Object.dropRefs", "the cycle collector's walk"},
+        {"Object.valueKind", "the value type's own dispatch"},
+        {"Object.familyTags", "the value type's own dispatch"},
     };
     return list;
 }
