@@ -118,6 +118,8 @@ void PlayState::checkEventNote() {
 }
 
 void PlayState::triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2) {
+    // With a constant scroll speed the speed event is dropped whole: no script hears it.
+    if (eventName == "Change Scroll Speed" && songSpeedType == "constant") return;
     builtInEvent(eventName, value1, value2);
     // The events on built-in stage props ("Kill Henchmen", "Trigger BG Ghouls", "BG Freaks
     // Expression", the mall crowd's "Hey!").
@@ -195,7 +197,6 @@ void PlayState::builtInEvent(const std::string& eventName, const std::string& va
     } else if (eventName == "Change Character") {
         changeCharacter(characterSlot(value1), value2);
     } else if (eventName == "Change Scroll Speed") {
-        if (songSpeedType == "constant") return;
         const std::optional<double> mult = eventNumber(*this, eventName, "value 1", value1, 1);
         const std::optional<double> time = eventNumber(*this, eventName, "value 2", value2, 0);
         if (!mult || !time) return;
