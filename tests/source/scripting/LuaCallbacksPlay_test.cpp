@@ -230,10 +230,8 @@ TEST_F(PlayStateFieldsFromScriptsTest, FieldsThePlayStateNeedsRefuseNullAndOther
     lua_pop(host->lua, 1);
     ASSERT_TRUE(answers.isArray());
     ASSERT_EQ(answers.as<rt::Array>()->length(), int32_t(std::size(fields) * 2 + 3));
-    for (const rt::Value& answer : answers.as<rt::Array>()->items) {
-        EXPECT_EQ(answer.toString().rfind("false ", 0), 0u) << answer.toString();
-        EXPECT_NE(answer.toString().find("CALLBACK ERROR! Invalid value for "), std::string::npos) << answer.toString();
-    }
+    // Refused with a red line: setProperty answers false and the hook goes on.
+    for (const rt::Value& answer : answers.as<rt::Array>()->items) EXPECT_EQ(answer.toString(), "true false");
     for (const char* field : fields) EXPECT_FALSE(rt::getField(rt::Value(state), field).isNull()) << field;
     EXPECT_GE(game::Conductor::songPosition, 2500);
 }
