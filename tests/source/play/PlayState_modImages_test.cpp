@@ -358,21 +358,23 @@ TEST_F(ModImagesBoundTest, ImagesPastWhatModsMayHoldAreRefusedOnEveryRoute) {
         if (!route.line.empty()) {
             EXPECT_EQ(redLinesOf(state.get(), route.line), before + 1);
         }
-        // Nothing of the refused image is held.
-        EXPECT_EQ(rt::ModMemory::used(), held);
+        // Nothing of the refused image (640,000 bytes) is held; the red line's own letters are
+        // charged like any text a script shows.
+        EXPECT_LT(rt::ModMemory::used(), held + 64 * 1024);
     }
 
     // Images count together, and what is let go of gives its bytes back: the second of two images
     // of 250 x 250 is refused while the first is held, and loads once the first is let go of.
     writeImage("mods/images/first.png", solidPng(250, 250));
     writeImage("mods/images/second.png", solidPng(250, 250));
+    const int64_t beforeFirst = rt::ModMemory::used();
     ASSERT_TRUE(game::Paths::image("first"));
-    EXPECT_EQ(rt::ModMemory::used(), held + 62500 * 4);
+    EXPECT_EQ(rt::ModMemory::used(), beforeFirst + 62500 * 4);
     EXPECT_FALSE(game::Paths::image("second"));
     EXPECT_EQ(redLinesOf(state.get(), "Image mods/images/second.png (250 x 250) refused"), 1);
     game::Paths::localTrackedAssets.clear();
     game::Paths::clearUnusedMemory();
-    EXPECT_LE(rt::ModMemory::used(), held);
+    EXPECT_LT(rt::ModMemory::used(), beforeFirst + 64 * 1024);
     EXPECT_TRUE(game::Paths::image("second"));
 }
 

@@ -211,7 +211,8 @@ public:
             writeAll(
                 s.name + "." + field, way,
                 [&](const Refused& r) {
-                    EXPECT_EQ(lua("setClass", {s.name, field, r.name}), "true") << field;
+                    // A refused write answers false, and the hook goes on.
+                    EXPECT_EQ(lua("setClass", {s.name, field, r.name}), "false") << field;
                     return "setPropertyFromClass: " + s.name + "." + field + " " + "cannot be " + r.text;
                 },
                 read);
@@ -219,7 +220,7 @@ public:
             writeAll(
                 luaPath(s, field), way,
                 [&](const Refused& r) {
-                    EXPECT_EQ(lua("set", {luaPath(s, field), r.name}), "true") << field;
+                    EXPECT_EQ(lua("set", {luaPath(s, field), r.name}), "false") << field;
                     return "setProperty: " + luaPath(s, field) + " cannot be " + r.text;
                 },
                 read);

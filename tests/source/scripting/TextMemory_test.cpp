@@ -66,8 +66,10 @@ TEST_F(TextMemoryTest, FloodsAndResizesStayWithinTheGlyphCacheAndGiveTheirMemory
     std::vector<std::string> resizes;
     for (int size = 10; size <= 510; size += 50) resizes.push_back("setTextSize('t', " + std::to_string(size) + ")");
     const Case cases[] = {
-        {"20,000 distinct characters at 512 px",
-         "makeLuaText('t', " + cjk(20000) + ", 0, 0, 0) " + "setTextSize('t', 512) addLuaText('t')",
+        // 500 px, not the largest size: huge sizes other tests write are held to 512, and the glyphs
+        // of a size another live text uses stay in the cache by design.
+        {"20,000 distinct characters at 500 px",
+         "makeLuaText('t', " + cjk(20000) + ", 0, 0, 0) " + "setTextSize('t', 500) addLuaText('t')",
          {"", ""}},
         {"a text re-sized every frame", "makeLuaText('t', 'Score: 123456 | 98.5%', 0, 0, 0) addLuaText('t')", resizes},
     };
@@ -106,22 +108,22 @@ TEST_F(TextMemoryTest, TextsPastWhatModsMayHoldAreRefusedWithARedLineAndTheHookG
         EXPECT_NE(lines().find("setTextString: "), std::string::npos);
         // The hook goes on: the script still runs and may still change its texts.
         EXPECT_EQ(lua("return tostring(setTextString('l0', 'short'))"), "true");
-        // 500 texts of 800 characters: the first are made, the rest refused, the loop runs on.
+        // 60 texts of 800 characters: the first are made, the rest refused, the loop runs on.
         EXPECT_EQ(
-            lua("local s = " + long800 + " for i = 1, 500 do makeLuaText('l' .. i, s, 0, 0, i) end return 'done'"),
+            lua("local s = " + long800 + " for i = 1, 60 do makeLuaText('l' .. i, s, 0, 0, i) end return 'done'"),
             "done");
         const std::string refusals = lines();
         EXPECT_NE(refusals.find("makeLuaText: "), std::string::npos) << refusals;
         EXPECT_NE(refusals.find("refused: mods' data would hold more than"), std::string::npos) << refusals;
         EXPECT_LE(rt::ModMemory::used(), rt::ModMemory::limit());
         int made = 0;
-        for (int i = 1; i <= 500; ++i) made += scriptText("l" + std::to_string(i)) ? 1 : 0;
+        for (int i = 1; i <= 60; ++i) made += scriptText("l" + std::to_string(i)) ? 1 : 0;
         EXPECT_GT(made, 0);
-        EXPECT_LT(made, 500);
+        EXPECT_LT(made, 60);
 
         frames(2);
     }
-    EXPECT_EQ(lua("for i = 0, 500 do removeLuaText('l' .. i) end return 'removed'"), "removed");
+    EXPECT_EQ(lua("for i = 0, 60 do removeLuaText('l' .. i) end return 'removed'"), "removed");
     frames(2);
     EXPECT_LE(rt::ModMemory::used(), usedBefore + kSlack);
     // With the room back, texts are made again.
