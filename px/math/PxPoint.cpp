@@ -4,6 +4,7 @@
 // operations; registration.
 #include "px/math/PxPoint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -294,15 +295,23 @@ int32_t PxPoint::sign(const Ref& a, const Ref& b) {
 
 // ---- Vector properties
 
+// A coordinate computed from a length or an angle stays in the number range: a script may write
+// huge lengths, and their products must not become infinities in a point's fields.
+static double pointCoordinate(double v) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return std::isnan(v) ? 0 : std::clamp(v, -kMax, kMax);
+}
+
 double PxPoint::get_length() const {
-    return std::sqrt(x * x + y * y);
+    // hypot, so that huge coordinates do not overflow on the way.
+    return std::hypot(x, y);
 }
 
 double PxPoint::set_length(double l) {
     if (!isZero()) {
         double a = std::atan2(y, x);
-        set_x(l * std::cos(a));
-        set_y(l * std::sin(a));
+        set_x(pointCoordinate(l * std::cos(a)));
+        set_y(pointCoordinate(l * std::sin(a)));
     }
     return l;
 }
@@ -320,8 +329,8 @@ double PxPoint::get_radians() const {
 
 double PxPoint::set_radians(double r) {
     double l = get_length();
-    set_x(l * std::cos(r));
-    set_y(l * std::sin(r));
+    set_x(pointCoordinate(l * std::cos(r)));
+    set_y(pointCoordinate(l * std::sin(r)));
     return r;
 }
 

@@ -61,7 +61,7 @@ rt::Value EditorFileDialog::readChosen(display::FileReference* file, size_t maxB
     }
     rt::Value parsed;
     try {
-        const std::string text = rt::Files::readText(file->_path);
+        const std::string text = rt::Files::readText(file->_path, maxBytes + 1);
         // It may have grown since it was measured.
         if (text.size() > maxBytes) {
             RT_TRACE(tooLarge);

@@ -215,8 +215,9 @@ void FileCallbacks::add(TavrinLua& host) {
             struct stat info {};
             if (::fstat(file.file.get(), &info) == 0) reserveFor(self, uint64_t(info.st_size));
             try {
-                return rt::Value(rt::Files::readText(file.file, candidate));
-            } catch (const std::exception&) {
+                return rt::Value(rt::Files::readText(file.file, candidate, Paths::kMaxTextBytes));
+            } catch (const std::exception& error) {
+                self.luaTrace(std::string("getTextFromFile: ") + error.what(), true, false, kRed);
                 return rt::Value();
             }
         }

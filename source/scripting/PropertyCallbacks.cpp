@@ -136,7 +136,7 @@ bool refusingNotFinite(TavrinLua& host, const char* callback, const std::string&
         write();
         return true;
     } catch (const rt::NotFinite& e) {
-        host.luaTrace(std::string(callback) + ": " + path + " " + e.reason(), false, false, kRed);
+        host.luaTrace(std::string(callback) + ": " + path + " " + e.reason(), true, false, kRed);
     } catch (const rt::Exception& e) {
         if (!std::string_view(e.what()).ends_with(kEssentialRefusal)) throw;
         host.luaTrace(std::string(callback) + ": " + path + ": " + e.what(), true, false, kRed);

@@ -78,7 +78,7 @@ void addSetter(TavrinLua& host, const std::string& name, int32_t params, Setter 
             t->settle();
         } catch (const rt::Exception& refused) {
             before.restore(*t);
-            self.luaTrace(name + ": " + refused.what(), false, false, kRed);
+            self.luaTrace(name + ": " + refused.what(), true, false, kRed);
             return rt::Value(false);
         }
         return rt::Value(true);
@@ -116,7 +116,7 @@ void TextCallbacks::add(TavrinLua& host) {
             t->settle();
         } catch (const rt::Exception& refused) {
             if (t) t->destroy();
-            self.luaTrace(std::string("makeLuaText: ") + refused.what(), false, false, kRed);
+            self.luaTrace(std::string("makeLuaText: ") + refused.what(), true, false, kRed);
             return rt::Value();
         }
         self.session().modchartTexts->set(rt::Value(tag), rt::Value(t));

@@ -111,7 +111,7 @@ px::TweenOptions options(ScriptSession& session, const std::string& tag, rt::Arg
 // no tween (the field could never hold what it would write).
 bool finite(TavrinLua& self, const std::string& name, const std::string& what, const rt::Value& v) {
     if (!v.isFloat() || std::isfinite(v.asFloat())) return true;
-    self.luaTrace(name + ": " + what + " cannot be " + rt::formatNumber(v.asFloat()), false, false, kRed);
+    self.luaTrace(name + ": " + what + " cannot be " + rt::formatNumber(v.asFloat()), true, false, kRed);
     return false;
 }
 

@@ -367,3 +367,24 @@ TEST(PxPointByName, PropertiesAndMethods) {
 }
 
 }  // namespace
+
+namespace {
+
+// Huge lengths and angles written by name keep a point's coordinates in the number range: a bar's
+// origin of (1e308, inf) made its drawing matrix NaN.
+TEST(PxPointHugeValues, LengthsAndAnglesKeepTheCoordinatesFinite) {
+    struct Case {
+        const char* field;
+        double value;
+    } cases[] = {{"length", 1e308}, {"length", -1e308}, {"radians", 1e308}, {"degrees", 1e308}, {"x", 1e308}};
+    auto p = rt::make<PxPoint>(1e308, 1e308);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        rt::setPath(rt::Value(rt::Ref<rt::Object>(p)), c.field, rt::Value(c.value));
+        EXPECT_TRUE(std::isfinite(p->x)) << p->x;
+        EXPECT_TRUE(std::isfinite(p->y)) << p->y;
+        EXPECT_TRUE(std::isfinite(p->get_length()));
+    }
+}
+
+}  // namespace

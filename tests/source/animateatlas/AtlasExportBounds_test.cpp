@@ -25,6 +25,7 @@
 #include "source/stages/BGSprite.h"
 #include "tests/source/PlayState_support.h"
 #include "tests/source/scripting/LuaPlay_support.h"
+#include "tests/support/SolidPng.h"
 
 namespace {
 
@@ -42,28 +43,6 @@ int atlasRedLines(const game::PlayState* state, const std::string& text) {
     return found;
 }
 
-// An 8-bit RGBA PNG of w x h in one colour, written fast.
-std::vector<uint8_t> plainSheetPng(int w, int h) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, size_t n) {
-            auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-            o->insert(o->end(), data, data + n);
-        },
-        nullptr);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(w) * 4, 0xA0);
-    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
 
 int32_t atlasFramesOf(px::PxSprite* sprite) {
     return sprite && sprite->frames ? sprite->get_numFrames() : 0;
@@ -173,7 +152,7 @@ TEST_F(AtlasExportBoundsTest, AStageOfNineHundredMegabytesOfSheetsStillLoads) {
     const int64_t held = rt::ModMemory::used();
     // The account's whole bound past what the song (and what earlier tests keep cached) holds.
     limit.emplace(held + rt::ModMemory::kMaxBytes);
-    const std::vector<uint8_t> sheet = plainSheetPng(8192, 4096);  // 128 MiB decoded
+    const std::vector<uint8_t> sheet = testsupport::solidPng(8192, 4096, 0xA0A0A0A0);  // 128 MiB decoded
     const int sheets = 7;
     std::vector<rt::Ref<game::BGSprite>> stage;
     for (int i = 0; i < sheets; ++i) {

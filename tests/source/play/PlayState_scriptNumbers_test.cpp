@@ -211,8 +211,8 @@ public:
             writeAll(
                 s.name + "." + field, way,
                 [&](const Refused& r) {
-                    // A refused write answers false, and the hook goes on.
-                    EXPECT_EQ(lua("setClass", {s.name, field, r.name}), "false") << field;
+                    // A refused write answers false, and the hook goes on; a huge one is kept (no text).
+                    EXPECT_EQ(lua("setClass", {s.name, field, r.name}), *r.text ? "false" : "true") << field;
                     return "setPropertyFromClass: " + s.name + "." + field + " " + "cannot be " + r.text;
                 },
                 read);
@@ -220,7 +220,7 @@ public:
             writeAll(
                 luaPath(s, field), way,
                 [&](const Refused& r) {
-                    EXPECT_EQ(lua("set", {luaPath(s, field), r.name}), "false") << field;
+                    EXPECT_EQ(lua("set", {luaPath(s, field), r.name}), *r.text ? "false" : "true") << field;
                     return "setProperty: " + luaPath(s, field) + " cannot be " + r.text;
                 },
                 read);

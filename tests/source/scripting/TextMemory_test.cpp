@@ -75,6 +75,8 @@ TEST_F(TextMemoryTest, FloodsAndResizesStayWithinTheGlyphCacheAndGiveTheirMemory
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The HUD draws its own texts first, so what it caches is in the measure before.
+        frames(2);
         const int64_t cacheBefore = FontFace::cacheBytes(), usedBefore = rt::ModMemory::used();
         EXPECT_EQ(lua(c.make + " return 'made'"), "made");
         for (const std::string& code : c.perFrame) {
