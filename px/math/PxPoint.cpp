@@ -687,7 +687,8 @@ RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", PxBasePoint) {
     b.method("negate", &PxPoint::negate).method("zero", &PxPoint::zero);
     b.method("floor", &PxPoint::floor).method("ceil", &PxPoint::ceil).method("round", &PxPoint::round);
     b.method("copyFrom", &PxPoint::copyFrom);
-    b.rawMethod("copyFromFlash", [](PxPoint& p, rt::Args a) { return rt::Value(p.copyFromFlash(flash(rt::argAt(a, 0)))); });
+    b.rawMethod("copyFromFlash",
+                [](PxPoint& p, rt::Args a) { return rt::Value(p.copyFromFlash(flash(rt::argAt(a, 0)))); });
     b.method("addNew", &PxPoint::addNew).method("subtractNew", &PxPoint::subtractNew);
     b.method("scaleNew", &PxPoint::scaleNew).method("negateNew", &PxPoint::negateNew);
     b.method("clone", &PxPoint::clone, {rt::Value()}).method("copyTo", &PxPoint::copyTo, {rt::Value()});
@@ -708,10 +709,12 @@ RT_REGISTER_CLASS(PxPoint, "px.math.PxPoint", PxBasePoint) {
         return rt::Value(PxPoint::minusFlashOp2(flash(rt::argAt(a, 0)), rt::fromValue<PxPoint::Ref>(rt::argAt(a, 1))));
     });
     b.rawStaticMethod("plusEqualFlashOp", [](rt::Args a) {
-        return rt::Value(PxPoint::plusEqualFlashOp(rt::fromValue<PxPoint::Ref>(rt::argAt(a, 0)), flash(rt::argAt(a, 1))));
+        return rt::Value(
+            PxPoint::plusEqualFlashOp(rt::fromValue<PxPoint::Ref>(rt::argAt(a, 0)), flash(rt::argAt(a, 1))));
     });
     b.rawStaticMethod("minusEqualFlashOp", [](rt::Args a) {
-        return rt::Value(PxPoint::minusEqualFlashOp(rt::fromValue<PxPoint::Ref>(rt::argAt(a, 0)), flash(rt::argAt(a, 1))));
+        return rt::Value(
+            PxPoint::minusEqualFlashOp(rt::fromValue<PxPoint::Ref>(rt::argAt(a, 0)), flash(rt::argAt(a, 1))));
     });
 
     b.method("inCoords", &PxPoint::inCoords).method("inRect", &PxPoint::inRect);

@@ -69,7 +69,9 @@ TEST_F(TextMemoryTest, FloodsAndResizesStayWithinTheGlyphCacheAndGiveTheirMemory
         // 500 px, not the largest size: huge sizes other tests write are held to 512, and the glyphs
         // of a size another live text uses stay in the cache by design.
         {"20,000 distinct characters at 500 px",
-         "makeLuaText('t', " + cjk(20000) + ", 0, 0, 0) " + "setTextSize('t', 500) addLuaText('t')",
+         // Sized before it is given its text: glyphs at the default size would stay cached while
+         // another live text uses that size, as they should.
+         "makeLuaText('t', '', 0, 0, 0) setTextSize('t', 500) setTextString('t', " + cjk(20000) + ") addLuaText('t')",
          {"", ""}},
         {"a text re-sized every frame", "makeLuaText('t', 'Score: 123456 | 98.5%', 0, 0, 0) addLuaText('t')", resizes},
     };
@@ -111,9 +113,8 @@ TEST_F(TextMemoryTest, TextsPastWhatModsMayHoldAreRefusedWithARedLineAndTheHookG
         // The hook goes on: the script still runs and may still change its texts.
         EXPECT_EQ(lua("return tostring(setTextString('l0', 'short'))"), "true");
         // 60 texts of 800 characters: the first are made, the rest refused, the loop runs on.
-        EXPECT_EQ(
-            lua("local s = " + long800 + " for i = 1, 60 do makeLuaText('l' .. i, s, 0, 0, i) end return 'done'"),
-            "done");
+        EXPECT_EQ(lua("local s = " + long800 + " for i = 1, 60 do makeLuaText('l' .. i, s, 0, 0, i) end return 'done'"),
+                  "done");
         const std::string refusals = lines();
         EXPECT_NE(refusals.find("makeLuaText: "), std::string::npos) << refusals;
         EXPECT_NE(refusals.find("refused: mods' data would hold more than"), std::string::npos) << refusals;
