@@ -410,11 +410,13 @@ std::optional<std::vector<std::string>> pathsArg(rt::Args a, size_t i) {
 // Shared by the manager's bindings: the script forms of the creation operations.
 rt::Value scriptCreateTween(PxTweenManager& m, std::string_view kind, rt::Args a) {
     if (kind == "tween") {
-        return out(m.tween(rt::argAt(a, 0), rt::argAt(a, 1), numArg(a, 2, 1), TweenOptions::fromValue(rt::argAt(a, 3))));
+        return out(
+            m.tween(rt::argAt(a, 0), rt::argAt(a, 1), numArg(a, 2, 1), TweenOptions::fromValue(rt::argAt(a, 3))));
     }
     if (kind == "num") {
         auto fn = rt::fromValue<std::function<void(double)>>(rt::argAt(a, 4));
-        return out(m.num(numArg(a, 0, 0), numArg(a, 1, 0), numArg(a, 2, 1), TweenOptions::fromValue(rt::argAt(a, 3)), fn));
+        return out(
+            m.num(numArg(a, 0, 0), numArg(a, 1, 0), numArg(a, 2, 1), TweenOptions::fromValue(rt::argAt(a, 3)), fn));
     }
     if (kind == "angle") {
         return out(m.angle(rt::argAt(a, 0).as<PxObject>(), numArg(a, 1, 0), numArg(a, 2, 0), numArg(a, 3, 1),

@@ -157,8 +157,9 @@ RT_REGISTER_CLASS(PxAtlas, "px.graphics.atlas.PxAtlas", rt::Object) {
         return rt::Value(at.bitmapSorter(recordOf(arg(a, 0)), recordOf(arg(a, 1))));
     });
     b.rawMethod("addNodeWithSpacesAndBorders", [](PxAtlas& at, rt::Args a) {
-        return rt::Value(at.addNodeWithSpacesAndBorders(arg(a, 0), keyArg(arg(a, 1)), atlasPointArg(a, 2), atlasPointArg(a, 3),
-                                                        atlasPointArg(a, 4), PxRect::Ref(arg(a, 5).as<PxRect>())));
+        return rt::Value(at.addNodeWithSpacesAndBorders(arg(a, 0), keyArg(arg(a, 1)), atlasPointArg(a, 2),
+                                                        atlasPointArg(a, 3), atlasPointArg(a, 4),
+                                                        PxRect::Ref(arg(a, 5).as<PxRect>())));
     });
     b.method("getAtlasFrames", &PxAtlas::getAtlasFrames);
     b.method("getLibGdxData", &PxAtlas::getLibGdxData);

@@ -362,9 +362,11 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     b.method("reset", &G::reset);
     b.method("destroy", &G::destroy);
     b.method("toString", &G::toString);
-    b.rawMethod("getButton",
-                [](G& g, rt::Args a) { return rt::Value(static_cast<rt::Object*>(g.getButton(gamepadIntArg(a, 0, -1)))); });
-    b.rawMethod("checkStatus", [](G& g, rt::Args a) { return rt::Value(g.checkStatus(gamepadIntArg(a), gamepadIntArg(a, 1))); });
+    b.rawMethod("getButton", [](G& g, rt::Args a) {
+        return rt::Value(static_cast<rt::Object*>(g.getButton(gamepadIntArg(a, 0, -1))));
+    });
+    b.rawMethod("checkStatus",
+                [](G& g, rt::Args a) { return rt::Value(g.checkStatus(gamepadIntArg(a), gamepadIntArg(a, 1))); });
     b.rawMethod("checkStatusRaw",
                 [](G& g, rt::Args a) { return rt::Value(g.checkStatusRaw(gamepadIntArg(a), gamepadIntArg(a, 1))); });
     auto arrayQuery = [&b](const char* name, int32_t state, bool raw) {
@@ -402,10 +404,13 @@ RT_REGISTER_CLASS(PxGamepad, "px.input.gamepad.PxGamepad", rt::Object) {
     b.method("getAxisRaw", &G::getAxisRaw);
     b.method("getAxis", &G::getAxis);
     b.method("getAnalogAxisValueIndependent", &G::getAnalogAxisValueIndependent);
-    b.rawMethod("getAnalogAxisValueCircular",
-                [](G& g, rt::Args a) { return rt::Value(g.getAnalogAxisValueCircular(gamepadStickArg(a), gamepadIntArg(a, 1))); });
-    b.rawMethod("getAnalogXAxisValue", [](G& g, rt::Args a) { return rt::Value(g.getAnalogXAxisValue(gamepadStickArg(a))); });
-    b.rawMethod("getAnalogYAxisValue", [](G& g, rt::Args a) { return rt::Value(g.getAnalogYAxisValue(gamepadStickArg(a))); });
+    b.rawMethod("getAnalogAxisValueCircular", [](G& g, rt::Args a) {
+        return rt::Value(g.getAnalogAxisValueCircular(gamepadStickArg(a), gamepadIntArg(a, 1)));
+    });
+    b.rawMethod("getAnalogXAxisValue",
+                [](G& g, rt::Args a) { return rt::Value(g.getAnalogXAxisValue(gamepadStickArg(a))); });
+    b.rawMethod("getAnalogYAxisValue",
+                [](G& g, rt::Args a) { return rt::Value(g.getAnalogYAxisValue(gamepadStickArg(a))); });
     b.rawMethod("getXAxisRaw", [](G& g, rt::Args a) { return rt::Value(g.getXAxisRaw(gamepadStickArg(a))); });
     b.rawMethod("getYAxisRaw", [](G& g, rt::Args a) { return rt::Value(g.getYAxisRaw(gamepadStickArg(a))); });
     b.method("getXAxis", &G::getXAxis);

@@ -43,7 +43,6 @@ int atlasRedLines(const game::PlayState* state, const std::string& text) {
     return found;
 }
 
-
 int32_t atlasFramesOf(px::PxSprite* sprite) {
     return sprite && sprite->frames ? sprite->get_numFrames() : 0;
 }

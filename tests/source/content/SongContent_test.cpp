@@ -16,11 +16,11 @@
 #include "runtime/Containers.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
-#include "source/play/Conductor.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
 #include "source/data/StageData.h"
+#include "source/play/Conductor.h"
 
 namespace {
 

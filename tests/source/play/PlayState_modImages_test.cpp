@@ -35,8 +35,8 @@
 #include "source/scripting/ScriptSession.h"
 #include "source/stages/BGSprite.h"
 #include "tests/source/PlayState_support.h"
-#include "tests/support/SolidPng.h"
 #include "tests/source/scripting/LuaPlay_support.h"
+#include "tests/support/SolidPng.h"
 
 using game::PlayState;
 
@@ -311,8 +311,8 @@ TEST_F(ModImagesBoundTest, ImagesPastWhatModsMayHoldAreRefusedOnEveryRoute) {
         {"an image a script caches", [&] { return lua("precacheImage('cached') return 'asked'"); }, "asked",
          "Image mods/images/cached.png" + refused},
         {"a graphic a script makes",
-         [&] { return lua("makeLuaSprite('g', '', 0, 0) makeGraphic('g', 400, 400, 'FFFFFF') return 'made'"); },
-         "made", "makeGraphic: Image from makeGraphic" + refused},
+         [&] { return lua("makeLuaSprite('g', '', 0, 0) makeGraphic('g', 400, 400, 'FFFFFF') return 'made'"); }, "made",
+         "makeGraphic: Image from makeGraphic" + refused},
         {"a graphic a script makes the old way",
          [&] {
              return lua("makeLuaSprite('o', '', 0, 0) luaSpriteMakeGraphic('o', 400, 400, 'FFFFFF') return 'made'");
