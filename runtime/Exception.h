@@ -35,6 +35,13 @@ private:
     double number_;
 };
 
+// A write by name refused because the field cannot take the value (an object its owner cannot run
+// without): the field keeps its value. Hosts that write for a script turn it into a red line.
+class FieldRefused : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class PlatformError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -66,8 +66,8 @@ rt::Value at(rt::Args a, size_t i) {
 // A field the play state cannot run without: a write by name of null, or of a value of another
 // class (which would store null), is refused and the field keeps its object.
 [[noreturn]] void refuseWrite(const char* name, const rt::Value& v) {
-    rt::throwError(std::string("Invalid value for ") + name + ": " + rt::errorName(v) +
-                   " (the play state cannot run without it)");
+    throw rt::FieldRefused(rt::Value(std::string("Invalid value for ") + name + ": " + rt::errorName(v) +
+                                     " (the play state cannot run without it)"));
 }
 
 template <class Builder, class T>

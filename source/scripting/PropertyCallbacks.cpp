@@ -2,7 +2,6 @@
 #include "source/scripting/PropertyCallbacks.h"
 
 #include <memory>
-#include <string_view>
 #include <unordered_map>
 
 #include "px/PxBasic.h"
@@ -123,22 +122,17 @@ std::shared_ptr<const CompiledPath> compiledPath(const std::string& path) {
     return compiled;
 }
 
-// The end of the play state's refusal of a write that would leave a field it cannot run without
-// empty (PlayState.bind.cpp).
-constexpr std::string_view kEssentialRefusal = "(the play state cannot run without it)";
-
 // Runs a write for `callback`; a number that is not finite, or a value a field the play state
 // cannot run without would not keep, is refused with a red line naming the path, and the script
 // goes on (the field keeps its value): false then.
 template <class Write>
-bool refusingNotFinite(TavrinLua& host, const char* callback, const std::string& path, Write write) {
+bool refusingWrite(TavrinLua& host, const char* callback, const std::string& path, Write write) {
     try {
         write();
         return true;
     } catch (const rt::NotFinite& e) {
         host.luaTrace(std::string(callback) + ": " + path + " " + e.reason(), true, false, kRed);
-    } catch (const rt::Exception& e) {
-        if (!std::string_view(e.what()).ends_with(kEssentialRefusal)) throw;
+    } catch (const rt::FieldRefused& e) {
         host.luaTrace(std::string(callback) + ": " + path + ": " + e.what(), true, false, kRed);
     }
     return false;
@@ -198,7 +192,7 @@ void PropertyCallbacks::add(TavrinLua& host) {
     host.addCallback("setProperty", 2, [](TavrinLua& self, rt::Args a) {
         std::string storage;
         const std::string& path = pathText(a[0], storage);
-        return rt::Value(refusingNotFinite(self, "setProperty", path, [&] { setProperty(path, a[1]); }));
+        return rt::Value(refusingWrite(self, "setProperty", path, [&] { setProperty(path, a[1]); }));
     });
     host.addCallback("getPropertyFromGroup", 3, [](TavrinLua& self, rt::Args a) {
         std::string object = textOr(a, 0, "null");
@@ -222,8 +216,8 @@ void PropertyCallbacks::add(TavrinLua& host) {
         rt::Value container = groupContainer(object);
         const std::string where = object + "[" + std::to_string(index) + "]." + a[2].toString();
         if (auto* group = container.as<px::PxGroup>()) {
-            refusingNotFinite(self, "setPropertyFromGroup", where,
-                              [&] { self.setGroupStuff(member(*group, index), a[2].toString(), a[3]); });
+            refusingWrite(self, "setPropertyFromGroup", where,
+                          [&] { self.setGroupStuff(member(*group, index), a[2].toString(), a[3]); });
             return rt::Value();
         }
         rt::Value item = element(container, index);
@@ -231,8 +225,8 @@ void PropertyCallbacks::add(TavrinLua& host) {
         if (isIndex(a[2])) {
             if (auto* array = item.as<rt::Array>()) array->set(a[2].asInt(), a[3]);
         } else {
-            refusingNotFinite(self, "setPropertyFromGroup", where,
-                              [&] { self.setGroupStuff(item, a[2].toString(), a[3]); });
+            refusingWrite(self, "setPropertyFromGroup", where,
+                          [&] { self.setGroupStuff(item, a[2].toString(), a[3]); });
         }
         return rt::Value();
     });
@@ -264,8 +258,8 @@ void PropertyCallbacks::add(TavrinLua& host) {
         std::vector<std::string> parts = rt::split(path, ".");
         rt::Value v = classValue(className);
         for (size_t i = 0; i + 1 < parts.size(); ++i) v = TavrinLua::getVarInArray(v, parts[i]);
-        return rt::Value(refusingNotFinite(self, "setPropertyFromClass", className + "." + path,
-                                           [&] { TavrinLua::setVarInArray(v, parts.back(), a[2]); }));
+        return rt::Value(refusingWrite(self, "setPropertyFromClass", className + "." + path,
+                                       [&] { TavrinLua::setVarInArray(v, parts.back(), a[2]); }));
     });
     host.addCallback("getObjectOrder", 1, [](TavrinLua& self, rt::Args a) {
         std::string path = textOr(a, 0, "null");

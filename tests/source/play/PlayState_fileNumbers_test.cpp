@@ -46,8 +46,8 @@ public:
         chart->set("events", rt::Value(rt::newArray({rt::Value(rt::newArray({rt::Value(200), rt::Value(group)}))})));
     }
 
-    // Plays the song from its start to its end in botplay; false when it did not end.
-    bool playsToTheEnd() {
+    // Opens the song, in botplay.
+    void open() {
         ended = 0;
         harness = std::make_unique<transitiontest::TransitionGame>([this] {
             state = rt::make<PlayState>();
@@ -56,6 +56,11 @@ public:
         });
         harness->frame(16);
         state->cpuControlled = true;
+    }
+
+    // Plays the song from its start to its end in botplay; false when it did not end.
+    bool playsToTheEnd() {
+        open();
         // Through the countdown and the song: it must not end before its notes have played.
         harness->frameUntil([&] { return ended > 0 || game::Conductor::songPosition >= 1100; }, 16, 400);
         EXPECT_EQ(ended, 0) << "the song ended at once";
@@ -140,14 +145,7 @@ TEST_F(PlayStateFileNumbersTest, EveryEventValuePlaysToTheEndOrIsRefusedWithARed
             SCOPED_TRACE(std::string(c.event) + " \"" + v1 + "\", \"" + v2 + "\"");
             song();
             event(c.event, v1, v2);
-            ended = 0;
-            harness = std::make_unique<transitiontest::TransitionGame>([this] {
-                state = rt::make<PlayState>();
-                state->onSongEnded = [this](PlayState&) { ++ended; };
-                return rt::Ref<px::PxState>(state);
-            });
-            harness->frame(16);
-            state->cpuControlled = true;
+            open();
             harness->frameUntil([&] { return game::Conductor::songPosition >= 150; }, 16, 400);
             speedBefore = state->songSpeed;
             harness->frameUntil([&] { return ended > 0 || game::Conductor::songPosition >= 1100; }, 16, 400);
