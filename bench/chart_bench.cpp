@@ -5,8 +5,9 @@
 //
 // Notes of a chart as the play state builds them (a head, then its hold pieces, each linked to the
 // one before): one hold of 20,000 pieces on the tests' play-field skin, and 20,000 taps on a skin
-// of 100,000 frames (2,000 taps too). Figures: "ms", "MB" (heap the notes hold) and "kB_per_note",
-// medians of the iterations; compare two builds for before/after.
+// of 100,000 frames (2,000 taps too). Figures: "ms", "MB" (heap the notes hold), "kB_per_note" and
+// "lookups_per_note" (pictures looked up by path), medians of the iterations; compare two builds
+// for before/after.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -167,18 +168,22 @@ std::vector<rt::Ref<game::Note>> buildNotes(int heads, int piecesEach) {
 
 void measureNotes(benchmark::State& state, int extraFrames, int heads, int piecesEach) {
     SkinTree tree(extraFrames);
-    std::vector<double> times, bytes;
+    std::vector<double> times, bytes, lookups;
     for (auto _ : state) {
+        game::Paths::localTrackedAssets.clear();
         const double before = heapBytes();
         std::vector<rt::Ref<game::Note>> notes;
         times.push_back(timeMs([&] { notes = buildNotes(heads, piecesEach); }));
         bytes.push_back(heapBytes() - before);
+        lookups.push_back(double(game::Paths::localTrackedAssets.size()));
         for (const auto& n : notes) n->destroy();
     }
     const double count = double(heads) * (piecesEach + 1);
     state.counters["ms"] = median(times);
     state.counters["MB"] = median(bytes) / (1 << 20);
     state.counters["kB_per_note"] = median(bytes) / 1024 / count;
+    // Pictures looked up by path (each look-up that finds one is tracked once more), per note.
+    state.counters["lookups_per_note"] = median(lookups) / count;
 }
 
 void BM_LoadLongHold(benchmark::State& state) {

@@ -1,16 +1,16 @@
 // Lua host: the cost of setProperty("boyfriend.x", v) and getProperty("boyfriend.x") called from a
 // script, against a bare call from Lua into a C function that does nothing, in the same state.
 // Each iteration runs the three loops one after another (interleaved), so the machine's swings hit
-// them alike; the counters are medians. Figures to read: "ns_bare", "ns_set", "ns_get" (per call)
-// and "set_ratio", "get_ratio" (goal: within 10). And the game's calls into a script's hook that
-// does nothing ("ns_hook", each one timed for the call bound and the busy rule), and a global the
-// game sets ("ns_global").
+// them alike; the counters are medians of the thread's processor time. Figures to read: "ns_bare",
+// "ns_set", "ns_get" (per call) and "set_ratio", "get_ratio" (goal: within 10). And the game's calls
+// into a script's hook that does nothing ("ns_hook", each one timed for the call bound and the busy
+// rule), and a global the game sets ("ns_global").
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -53,6 +53,14 @@ int bareCall(lua_State*) {
     return 0;
 }
 
+// The thread's processor time, in nanoseconds: on a shared machine the wall clock mostly measures
+// the wait for a core. Each reading spans thousands of calls, so its own cost does not show.
+double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -77,19 +85,18 @@ void BM_LuaPropertyAccess(benchmark::State& state) {
         for (const char* loop : loops) script->call(loop, n);  // warm-up
         for (auto _ : state) {
             for (int i = 0; i < 3; ++i) {
-                auto start = std::chrono::steady_clock::now();
+                double start = cpuNow();
                 script->call(loops[i], n);
-                std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-                ns[i].push_back(took.count() / kCalls);
+                ns[i].push_back((cpuNow() - start) / kCalls);
             }
             constexpr int kHooks = 2000;
-            auto start = std::chrono::steady_clock::now();
+            double start = cpuNow();
             for (int i = 0; i < kHooks; ++i) script->call("empty", none);
-            auto mid = std::chrono::steady_clock::now();
+            double mid = cpuNow();
             for (int i = 0; i < kHooks; ++i) script->set("curStep", rt::Value(i));
-            auto end = std::chrono::steady_clock::now();
-            hook.push_back(std::chrono::duration<double, std::nano>(mid - start).count() / kHooks);
-            global.push_back(std::chrono::duration<double, std::nano>(end - mid).count() / kHooks);
+            double end = cpuNow();
+            hook.push_back((mid - start) / kHooks);
+            global.push_back((end - mid) / kHooks);
         }
         double bare = median(ns[0]), set = median(ns[1]), get = median(ns[2]);
         state.counters["ns_bare"] = bare;

@@ -3,6 +3,9 @@
 // mod folder is asked, then the root path is returned untested), some in the current mod, some in
 // the last global mod. Figures to read: "ns_per_lookup", and "ns_per_stat", one existence test of
 // a file timed in the same iterations as the yardstick (a look-up that misses every mod makes six).
+// The look at mods/ the game makes at start and in its menus (the mod folders, then the week list
+// over them) with 20,000 and 100,000 empty folders: "us_per_folder" stays flat when the look is
+// linear in the folders.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +18,7 @@
 
 #include "runtime/Files.h"
 #include "source/data/Paths.h"
+#include "source/data/WeekData.h"
 
 namespace benchpaths {
 
@@ -96,5 +100,50 @@ void BM_ModFolders(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ModFolders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A working folder whose mods/ holds `count` empty folders.
+class ManyModFolders {
+public:
+    explicit ManyModFolders(int count) {
+        previous_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("paths_bench_many_" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "mods");
+        for (int i = 0; i < count; ++i) fs::create_directory(root_ / "mods" / ("mod" + std::to_string(i)));
+        fs::current_path(root_);
+    }
+    ~ManyModFolders() {
+        game::Paths::reset();
+        fs::current_path(previous_);
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+private:
+    fs::path previous_;
+    fs::path root_;
+};
+
+void BM_ModDirectoriesScan(benchmark::State& state) {
+    const int count = int(state.range(0));
+    ManyModFolders tree(count);
+    std::vector<double> scans, weeks;
+    size_t found = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        found = game::Paths::getModDirectories().size();
+        auto t1 = std::chrono::steady_clock::now();
+        game::WeekData::reloadWeekFiles(false);
+        auto t2 = std::chrono::steady_clock::now();
+        scans.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        weeks.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    if (found != size_t(count)) state.SkipWithError("the scan did not find every folder");
+    const double scan = median(scans), week = median(weeks);
+    state.counters["ms_mod_directories"] = scan;
+    state.counters["ms_week_list"] = week;
+    state.counters["us_per_folder"] = (scan + week) * 1000 / count;
+}
+
+BENCHMARK(BM_ModDirectoriesScan)->Arg(20000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace benchpaths

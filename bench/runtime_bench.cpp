@@ -1,12 +1,19 @@
 // Runtime hot paths: path reads through registered classes (compiled and from text), a method
 // call by name, Value copies, and JSON loading against nlohmann's own parse of the same text.
 // Figures to read: "ns_per_step" of the path reads (goal < 100 ns) and the JSON load time of
-// RuntimeJson over NlohmannParse (goal within 2x).
+// RuntimeJson over NlohmannParse (goal within 2x). A script map of n tween tags erased one by one,
+// in the order they were made (as tweens that all started together complete), and in random order:
+// "ns_per_erase" stays flat from 1,000 to 100,000 keys when erasing is linear in what is erased.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "runtime/Bind.h"
+#include "runtime/Containers.h"
 #include "runtime/Json.h"
 #include "runtime/Path.h"
 
@@ -145,5 +152,31 @@ void JsonLoad_NlohmannParse(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(JsonLoad_NlohmannParse)->Unit(benchmark::kMillisecond);
+
+// n tags set, then all erased; only the erasing is timed.
+void MapEraseAll(benchmark::State& state, bool shuffled) {
+    const int n = int(state.range(0));
+    std::vector<rt::Value> keys;
+    for (int i = 0; i < n; ++i) keys.emplace_back("tween" + std::to_string(i));
+    if (shuffled) std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto map = rt::make<rt::Map>();
+        for (int i = 0; i < n; ++i) map->set(rt::Value("tween" + std::to_string(i)), rt::Value(i));
+        state.ResumeTiming();
+        for (const rt::Value& k : keys) map->remove(k);
+        benchmark::DoNotOptimize(map->size());
+    }
+    state.counters["ns_per_erase"] =
+        benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void MapErase_InOrder(benchmark::State& state) {
+    MapEraseAll(state, false);
+}
+void MapErase_Shuffled(benchmark::State& state) {
+    MapEraseAll(state, true);
+}
+BENCHMARK(MapErase_InOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapErase_Shuffled)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Texts: one game frame (update, draw into the camera's batches, display list, renderer) over 200
-// outlined texts whose text changes every frame, over 200 whose text is assigned again unchanged
-// (as a script that sets its score text every frame does), and over 200 plain sprites of the
-// same sizes. The three are timed in interleaved rounds in one run, so the machine's swings hit
-// them alike; the figures are medians of the rounds: ms per frame of each, and each text case as
-// a ratio to the plain sprites. Also texture uploads per frame. Null renderer, and GL under Xvfb.
+// outlined texts whose text changes every frame (a HUD of 200 texts a script sets every frame),
+// over 200 whose text is assigned again unchanged (as a script that sets its score text every
+// frame does), over 200 texts without a border whose text changes every frame, and over 200
+// plain sprites of the same sizes. The four are timed in interleaved rounds in one run, so the
+// machine's swings hit them alike; the figures are medians of the rounds: ms per frame of each,
+// each text case as a ratio to the plain sprites, and "outlined_over_plain": the outlined texts
+// over the borderless ones, what the outline's copies cost. Also texture uploads per frame. Null
+// renderer, and GL under Xvfb.
 //
 // Memory (the accounts' own figures, MiB): what the glyph cache holds while one text of 20,000
 // distinct characters at 512 px is drawn and after it is destroyed; while a text is re-sized every
@@ -30,13 +33,14 @@ constexpr int kTexts = 200;
 
 struct World {
     bench::BenchStage stage;
-    rt::Ref<px::PxGroup> changing, unchanged, sprites;
-    std::vector<px::PxText*> changingTexts, unchangedTexts;
+    rt::Ref<px::PxGroup> changing, unchanged, plain, sprites;
+    std::vector<px::PxText*> changingTexts, unchangedTexts, plainTexts;
     int frameNo = 0;
 
     World() {
         changing = makeTexts(changingTexts);
         unchanged = makeTexts(unchangedTexts);
+        plain = makeTexts(plainTexts, px::PxTextBorderStyle::NONE);
         // Plain sprites as large as the texts' bitmaps, each with a bitmap of its own as a text has.
         sprites = rt::make<px::PxGroup>();
         for (int i = 0; i < kTexts; ++i) {
@@ -49,16 +53,18 @@ struct World {
     ~World() {
         changing->destroy();
         unchanged->destroy();
+        plain->destroy();
         sprites->destroy();
     }
 
     // Score lines as the play screen shows them: the game's font, size 20, a black outline.
-    static rt::Ref<px::PxGroup> makeTexts(std::vector<px::PxText*>& out) {
+    static rt::Ref<px::PxGroup> makeTexts(std::vector<px::PxText*>& out,
+                                          px::PxTextBorderStyle border = px::PxTextBorderStyle::OUTLINE) {
         auto group = rt::make<px::PxGroup>();
         for (int i = 0; i < kTexts; ++i) {
             auto t = rt::make<px::PxText>((i % 4) * 320, (i / 4) * 14 % 700, 0, line(i, 0));
-            t->setFormat(std::string("VCR OSD Mono"), 20, int32_t(0xFFFFFFFF), std::string("center"),
-                         px::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+            t->setFormat(std::string("VCR OSD Mono"), 20, int32_t(0xFFFFFFFF), std::string("center"), border,
+                         int32_t(0xFF000000));
             t->regenGraphic();
             out.push_back(t.get());
             group->add(t.get());
@@ -79,6 +85,7 @@ struct World {
         ++frameNo;
         if (&group == changing.get()) assign(changingTexts, true);
         if (&group == unchanged.get()) assign(unchangedTexts, false);
+        if (&group == plain.get()) assign(plainTexts, true);
         group.update(1.0 / 60);
         stage.draw(group, out);
     }
@@ -86,12 +93,13 @@ struct World {
 
 // Rounds of a few frames of each case in turn; per-case medians of the per-frame times.
 void runRounds(benchmark::State& state, World& world, bench::BenchRenderer& out, int framesPerRound) {
-    px::PxGroup* cases[] = {world.changing.get(), world.unchanged.get(), world.sprites.get()};
-    std::vector<double> ms[3];
-    double uploads[3] = {0, 0, 0};
+    px::PxGroup* cases[] = {world.changing.get(), world.unchanged.get(), world.plain.get(), world.sprites.get()};
+    constexpr int kCases = 4;
+    std::vector<double> ms[kCases];
+    double uploads[kCases] = {0, 0, 0, 0};
     for (auto* group : cases) world.frame(*group, out);  // warm-up: pools, glyphs, buffers
     for (auto _ : state) {
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < kCases; ++c) {
             auto start = std::chrono::steady_clock::now();
             int uploaded = 0;
             for (int f = 0; f < framesPerRound; ++f) {
@@ -104,15 +112,18 @@ void runRounds(benchmark::State& state, World& world, bench::BenchRenderer& out,
             uploads[c] = double(uploaded) / framesPerRound;
         }
     }
-    double changing = bench::median(ms[0]), unchanged = bench::median(ms[1]), sprites = bench::median(ms[2]);
+    double changing = bench::median(ms[0]), unchanged = bench::median(ms[1]), plain = bench::median(ms[2]),
+           sprites = bench::median(ms[3]);
     state.counters["ms_changing"] = changing;
     state.counters["ms_unchanged"] = unchanged;
+    state.counters["ms_plain"] = plain;
     state.counters["ms_sprites"] = sprites;
+    state.counters["outlined_over_plain"] = changing / plain;
     state.counters["ratio_changing"] = changing / sprites;
     state.counters["ratio_unchanged"] = unchanged / sprites;
     state.counters["uploads_changing"] = uploads[0];
     state.counters["uploads_unchanged"] = uploads[1];
-    state.counters["uploads_sprites"] = uploads[2];
+    state.counters["uploads_sprites"] = uploads[3];
 }
 
 void BM_TextsNull(benchmark::State& state) {

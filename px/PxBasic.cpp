@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "px/util/PxAdmission.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
 
@@ -17,6 +18,8 @@ int32_t PxBasic::idEnumerator = 0;
 
 PxBasic::PxBasic() : ID(idEnumerator++) {
     addFamilyTag(kFamilyTag);
+    // What scripts make is counted where it is made, whichever class or route makes it.
+    PxAdmission::admit(PxAdmission::Kind::Object, *this);
 }
 
 std::string PxBasic::toString() {

@@ -22,6 +22,7 @@
 namespace px {
 
 std::function<rt::Ref<PxState>(PxGame::StateFactory)> PxGame::splashFactory;
+void (*PxGame::stateLeft)() = nullptr;
 
 PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFactory initialState,
                int32_t updateFramerate, int32_t drawFramerate, bool skipSplash, bool startFullscreen)
@@ -217,6 +218,7 @@ void PxGame::switchState() {
     if (PxG::sound) PxG::sound->destroy(false);
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preStateSwitch);
     if (rt::Ref<PxState> old = _state) old->destroy();
+    if (stateLeft) stateLeft();
     if (PxG::bitmap) PxG::bitmap->clearCache();
     _state = _requestedState;
     if (_gameJustStarted && PxG::signals) PxG::signals->dispatch(PxGameSignal::preGameStart);

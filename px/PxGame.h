@@ -54,6 +54,10 @@ public:
 
     // Makes the splash state that hands over to the given state; none: no splash is shown.
     static std::function<rt::Ref<PxState>(StateFactory next)> splashFactory;
+    // Runs at each switch once the leaving state is destroyed and before the next one is created:
+    // the game lets go of what the leaving state held there, so the next loads into what is free.
+    // A plain pointer, set by the game's own caches when they are linked in.
+    static void (*stateLeft)();
 
     // Stage frame rate while the window is unfocused and PxG::autoPause is on.
     int32_t focusLostFramerate = 10;

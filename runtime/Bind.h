@@ -297,13 +297,12 @@ public:
     ClassBuilder& requiredField(const char* name, T Owner::*member) {
         info_.addField({name,
                         [member](Object& o) { return toValue(detail::self<C>(o).*member); },
-                        [member](Object& o, const Value& v) {
-                            T value = fieldValue<T>(v);
-                            if (!value) throwError(kNullObjectReference);
-                            detail::self<C>(o).*member = std::move(value);
-                        },
+                        [member](Object& o, const Value& v) { detail::self<C>(o).*member = fieldValue<T>(v); },
                         {},
-                        kFiniteChecked<T>});
+                        kFiniteChecked<T>,
+                        [](Object&, const Value& v) {
+                            if (!fieldValue<T>(v)) throwError(kNullObjectReference);
+                        }});
         return *this;
     }
     // A read-only data member.
@@ -407,13 +406,15 @@ public:
     template <class R, class... A>
     ClassBuilder& staticMethod(const char* name, R (*fn)(A...), std::vector<Value> defaults = {}) {
         Signature sig = detail::signatureOf<A...>(std::move(defaults));
-        info_.addStaticFunction(name, make<StaticFunction>(reinterpret_cast<const void*>(fn), wrapFunction(fn, sig),
-                                                           info_.name() + "." + name, sig));
+        info_.addStaticFunction(
+            name, make<StaticFunction>(reinterpret_cast<const void*>(fn), staticSetter(name, wrapFunction(fn, sig)),
+                                       info_.name() + "." + name, sig));
         return *this;
     }
     ClassBuilder& rawStaticMethod(const char* name, std::function<Value(Args)> fn) {
         // No identity of its own: the one stored function value is its identity.
-        info_.addStaticFunction(name, make<StaticFunction>(nullptr, std::move(fn), info_.name() + "." + name));
+        info_.addStaticFunction(
+            name, make<StaticFunction>(nullptr, staticSetter(name, std::move(fn)), info_.name() + "." + name));
         return *this;
     }
 
@@ -442,6 +443,17 @@ public:
     }
 
 private:
+    // A static "set_x" applies the rule of the static x before it runs, as an instance's does
+    // (ClassInfo::addMethod).
+    std::function<Value(Args)> staticSetter(const char* name, std::function<Value(Args)> fn) {
+        const std::string_view n = name;
+        if (n.size() <= 4 || !n.starts_with("set_")) return fn;
+        return [fn = std::move(fn), cls = &info_, key = std::string(n.substr(4))](Args a) {
+            cls->checkStaticWrite(key, a.empty() ? Value() : a[0]);
+            return fn(a);
+        };
+    }
+
     // A property's accessors are reachable by their own names too (get_x, set_x), as members any
     // script may call; a method of that name the class registers itself is kept.
     template <class G, class S>

@@ -145,7 +145,37 @@ std::function<void(Object&, const Value&)> finiteWrite(std::function<void(Object
     };
 }
 
+// A field's own check ahead of a write.
+std::function<void(Object&, const Value&)> checkedWrite(std::function<void(Object&, const Value&)> write,
+                                                        const std::function<void(Object&, const Value&)>& check) {
+    if (!write || !check) return write;
+    return [write = std::move(write), check](Object& o, const Value& v) {
+        check(o, v);
+        write(o, v);
+    };
+}
+
+// "set_x" names the accessor of the field x.
+std::string_view setterField(std::string_view method) {
+    constexpr std::string_view kPrefix = "set_";
+    return method.size() > kPrefix.size() && method.starts_with(kPrefix) ? method.substr(kPrefix.size())
+                                                                         : std::string_view();
+}
+
 }  // namespace
+
+void ClassInfo::checkFieldWrite(Object& o, std::string_view name, const Value& v) {
+    const ClassInfo* ci = o.classInfo();
+    const FieldInfo* f = ci ? ci->findField(name) : nullptr;
+    if (!f) return;
+    if (notFinite(v) && f->get && f->get(o).isNumber()) throw NotFinite(f->name, v.asFloat());
+    if (f->check) f->check(o, v);
+}
+
+void ClassInfo::checkStaticWrite(std::string_view name, const Value& v) const {
+    const StaticInfo* s = findStatic(name);
+    if (s && notFinite(v) && s->get && s->get().isNumber()) throw NotFinite(s->name, v.asFloat());
+}
 
 void ClassInfo::addField(FieldInfo f) {
     std::string n = f.name;
@@ -154,12 +184,22 @@ void ClassInfo::addField(FieldInfo f) {
         f.setPlain = finiteWrite(std::move(f.setPlain), f.get, n);
         f.finiteChecked = true;
     }
+    f.set = checkedWrite(std::move(f.set), f.check);
+    f.setPlain = checkedWrite(std::move(f.setPlain), f.check);
     fields_.set(n, std::move(f));
 }
 
 void ClassInfo::addMethod(MethodInfo m) {
     std::string n = m.name;
     if (!m.owner) m.owner = this;
+    // A property's setter reached by name applies the field's rule, whoever registered it: looked
+    // up on the object's class when it runs, so a field described later or in a subclass counts.
+    if (std::string_view field = setterField(n); !field.empty() && m.call) {
+        m.call = [call = std::move(m.call), key = std::string(field)](Object& o, Args a) {
+            checkFieldWrite(o, key, a.empty() ? Value() : a[0]);
+            return call(o, a);
+        };
+    }
     methods_.set(n, std::make_shared<MethodInfo>(std::move(m)));
 }
 

@@ -28,6 +28,9 @@ struct FieldInfo {
     // The writes refuse NaN and the infinities themselves (the builder's typed number fields). For
     // any other field addField adds the check: a field that reads a number refuses them.
     bool finiteChecked = false;
+    // A rule of the field's own that a value must pass before either write stores it (a helper the
+    // object cannot work without refuses null); the set_ accessor reached by name applies it too.
+    std::function<void(Object&, const Value&)> check = nullptr;
 };
 
 struct MethodInfo {
@@ -85,6 +88,14 @@ public:
     static void addAlias(std::string alias, const ClassInfo& cls);
     static std::vector<const ClassInfo*> all();
 
+    // What a write of `v` into the field `name` of `o` must pass, checked without writing: a number
+    // that is not finite where the field holds a number raises NotFinite, and the field's own check
+    // runs. Every method named "set_<name>" (a property's accessor reached by name) applies it
+    // before it runs, so it refuses what the field write refuses.
+    static void checkFieldWrite(Object& o, std::string_view name, const Value& v);
+    // The same for a static field, before a static "set_<name>" runs.
+    void checkStaticWrite(std::string_view name, const Value& v) const;
+
     // Used by the builder while the class describes itself.
     void addField(FieldInfo f);
     void addMethod(MethodInfo m);
@@ -140,15 +151,14 @@ public:                                                 \
 // `b` is an rt::ClassBuilder<Self> (include runtime/Bind.h).
 #define RT_REGISTER_CLASS(Self, dottedName, Super) RT_REGISTER_CLASS_AS(Self, dottedName, Super, __COUNTER__)
 // The helpers are numbered by a counter, not the line, so files built together in one unit never clash.
-#define RT_REGISTER_CLASS_AS(Self, dottedName, Super, id)                                                 \
-    static void RT_CONCAT(rt_describe_, id)(::rt::ClassBuilder<Self> & b);                    \
-    const ::rt::ClassInfo& Self::staticClassInfo() {                                               \
-        static ::rt::ClassInfo info(dottedName, &Super::staticClassInfo(), [](::rt::ClassInfo& ci) { \
-            ::rt::ClassBuilder<Self> b(ci);                                                         \
-            RT_CONCAT(rt_describe_, id)(b);                                                   \
-        });                                                                                         \
-        return info;                                                                                \
-    }                                                                                               \
-    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(rt_registrar_, id) =             \
-        Self::staticClassInfo();                                                                    \
+#define RT_REGISTER_CLASS_AS(Self, dottedName, Super, id)                                                  \
+    static void RT_CONCAT(rt_describe_, id)(::rt::ClassBuilder<Self> & b);                                 \
+    const ::rt::ClassInfo& Self::staticClassInfo() {                                                       \
+        static ::rt::ClassInfo info(dottedName, &Super::staticClassInfo(), [](::rt::ClassInfo& ci) {       \
+            ::rt::ClassBuilder<Self> b(ci);                                                                \
+            RT_CONCAT(rt_describe_, id)(b);                                                                \
+        });                                                                                                \
+        return info;                                                                                       \
+    }                                                                                                      \
+    [[maybe_unused]] static const ::rt::ClassInfo& RT_CONCAT(rt_registrar_, id) = Self::staticClassInfo(); \
     static void RT_CONCAT(rt_describe_, id)(::rt::ClassBuilder<Self> & b)

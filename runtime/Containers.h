@@ -206,6 +206,9 @@ public:
     size_t heldBytes() const noexcept { return sizeof(Array) + items.capacity() * sizeof(Value); }
     // What the array is charged to the script that made it (runtime/ScriptMemory.h).
     mutable MemoryCharge memory;
+    // Writes by name into this container are shown to its owner's check first (runtime/Path.h).
+    bool writesGuarded() const noexcept { return spareBit(kSpareBit1); }
+    void guardWrites(bool on) noexcept { setSpareBit(kSpareBit1, on); }
 
 private:
     TraceLink link_{*this};
@@ -251,6 +254,9 @@ public:
     size_t heldBytes() const noexcept { return sizeof(Record) + fields_.memoryBytes() + keyBytes_; }
     // What the record is charged to the script that made it (runtime/ScriptMemory.h).
     mutable MemoryCharge memory;
+    // Writes by name into this container are shown to its owner's check first (runtime/Path.h).
+    bool writesGuarded() const noexcept { return spareBit(kSpareBit1); }
+    void guardWrites(bool on) noexcept { setSpareBit(kSpareBit1, on); }
 
 private:
     // A field's name is kept twice (in the list and the index); past the inline size it is

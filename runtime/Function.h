@@ -27,6 +27,8 @@ struct Signature {
     std::vector<Value> fill(Args args) const;
 };
 
+class WorkOwner;
+
 class Function : public Object {
 public:
     Function() { setValueKind(Type::Function); }
@@ -35,6 +37,9 @@ public:
     virtual bool equals(const Function& other) const { return this == &other; }
     virtual size_t hashCode() const noexcept { return std::hash<const void*>{}(this); }
     virtual std::string name() const { return "<function>"; }
+    // The script whose run made the function (runtime/WorkOwner.h), null for the game's own: work
+    // that calls it back (a timer) ends when that script is stopped.
+    virtual WorkOwner* workOwner() const noexcept { return nullptr; }
 
     Value operator()() { return call({}); }
     template <class... A>

@@ -6,6 +6,7 @@ namespace rt {
 
 std::atomic<int64_t> ModMemory::limit_{kMaxBytes};
 std::atomic<int64_t> ModMemory::used_{0};
+thread_local ModMemory::GameOwn::Mode ModMemory::GameOwn::mode_ = ModMemory::GameOwn::Mode::Mods;
 
 int64_t ModMemory::left() noexcept {
     return std::max<int64_t>(0, limit() - used());
@@ -31,8 +32,14 @@ bool ModMemory::tryCharge(int64_t bytes) noexcept {
     return true;
 }
 
-void ModMemory::charge(int64_t bytes, std::string_view what) {
-    if (!tryCharge(bytes)) throw Refused(what, bytes);
+int64_t ModMemory::charge(int64_t bytes, std::string_view what) {
+    if (bytes <= 0 || GameOwn::open()) return 0;
+    if (NeverRefused::open()) {
+        used_.fetch_add(bytes, std::memory_order_relaxed);
+    } else if (!tryCharge(bytes)) {
+        throw Refused(what, bytes);
+    }
+    return bytes;
 }
 
 void ModMemory::release(int64_t bytes) noexcept {
@@ -55,7 +62,12 @@ void ModMemory::Hold::set(int64_t bytes, std::string_view what) {
 bool ModMemory::Hold::trySet(int64_t bytes) noexcept {
     bytes = std::max<int64_t>(0, bytes);
     if (bytes > bytes_) {
-        if (!tryCharge(bytes - bytes_)) return false;
+        if (GameOwn::open()) return true;
+        if (NeverRefused::open()) {
+            used_.fetch_add(bytes - bytes_, std::memory_order_relaxed);
+        } else if (!tryCharge(bytes - bytes_)) {
+            return false;
+        }
     } else {
         release(bytes_ - bytes);
     }

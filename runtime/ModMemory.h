@@ -1,8 +1,10 @@
 // The one account of what mod input makes the game hold: decoded images and every other bitmap
-// made for mods and scripts, text sprites' bitmaps and the glyph caches, decoded sound, parsed mod
-// documents. The layer that allocates such memory charges it here before asking for it and gives
-// it back when it lets go, so every route to a cost passes the same bound, whichever caller it
-// came from. Safe to use from any thread.
+// made for mods and scripts, text sprites' bitmaps and the glyph caches, decoded sound of mods'
+// files, mod documents while they are parsed (an atlas export's while it lives). The layer that
+// allocates such memory charges it here before asking for it and gives it back when it lets go, so
+// every route to a cost passes the same bound, whichever caller it came from. The game's own files
+// are not charged (GameOwn), and the game's own writes into what a script changed are never
+// refused (NeverRefused). Safe to use from any thread; the two scopes are per thread.
 #pragma once
 
 #include <atomic>
@@ -39,11 +41,50 @@ public:
     };
 
     // Charges `bytes` for `what` (a file's path, a call's name), or raises Refused naming it and
-    // charges nothing. Zero and negative amounts are no-ops.
-    static void charge(int64_t bytes, std::string_view what);
-    // Charges when it fits and answers true; else charges nothing and answers false.
+    // charges nothing; answers what it charged, for the caller to give back (0 while GameOwn is
+    // open). Zero and negative amounts are no-ops. NeverRefused charges past the bound.
+    static int64_t charge(int64_t bytes, std::string_view what);
+    // Charges when it fits and answers true; else charges nothing and answers false. The scopes
+    // below do not apply: this is the account itself.
     static bool tryCharge(int64_t bytes) noexcept;
     static void release(int64_t bytes) noexcept;
+
+    class NeverRefused;
+    // While one is open on a thread, what that thread makes is the game's own (a file of its assets
+    // tree or a library, a sound it plays itself): holds do not grow and charge() charges nothing, so
+    // mods filling the account can never refuse it, and the account holds mods' input only.
+    class GameOwn {
+    public:
+        GameOwn() noexcept : outer_(mode_) { mode_ = Mode::GameOwn; }
+        ~GameOwn() { mode_ = outer_; }
+        GameOwn(const GameOwn&) = delete;
+        GameOwn& operator=(const GameOwn&) = delete;
+        static bool open() noexcept { return mode_ == Mode::GameOwn; }
+
+    private:
+        friend class ModMemory;
+        friend class ModMemory::NeverRefused;
+        enum class Mode : uint8_t { Mods, GameOwn, NeverRefused };
+        Mode outer_;
+        static thread_local Mode mode_;
+    };
+    // While one is open on a thread, growth is charged but never refused, even past the bound: the
+    // game's own writes into something a script has changed (the score text after a script set its
+    // size), which the game must show and whose memory a script caused. The script's own changes
+    // are refused as usual, so what passes the bound this way stays small.
+    class NeverRefused {
+    public:
+        NeverRefused() noexcept : outer_(GameOwn::mode_) {
+            if (outer_ == GameOwn::Mode::Mods) GameOwn::mode_ = GameOwn::Mode::NeverRefused;
+        }
+        ~NeverRefused() { GameOwn::mode_ = outer_; }
+        NeverRefused(const NeverRefused&) = delete;
+        NeverRefused& operator=(const NeverRefused&) = delete;
+        static bool open() noexcept { return GameOwn::mode_ == GameOwn::Mode::NeverRefused; }
+
+    private:
+        GameOwn::Mode outer_;
+    };
 
     // What one holder keeps charged, given back when the hold is destroyed or cleared. Move-only.
     class Hold {
@@ -56,7 +97,8 @@ public:
         Hold& operator=(const Hold&) = delete;
 
         // The holder now keeps `bytes` in all: growth is charged (raising Refused naming `what`,
-        // the hold unchanged), shrinkage given back.
+        // the hold unchanged), shrinkage given back. Under GameOwn growth is neither charged nor
+        // kept; under NeverRefused it is charged past the bound.
         void set(int64_t bytes, std::string_view what);
         // As set, answering false instead of raising.
         bool trySet(int64_t bytes) noexcept;

@@ -36,7 +36,64 @@ Value instanceField(Object& o, std::string_view name, NullMode mode) {
     return instanceField(o, o.classInfo(), name, mode);
 }
 
+ContainerCheck& containerCheck() {
+    static ContainerCheck check = nullptr;
+    return check;
+}
+
+// A record's field written, shown to the owner's check, and put back as it was when refused.
+void guardedFieldWrite(Record& r, std::string_view name, const Value& v) {
+    const Value* old = r.find(name);
+    const bool had = old != nullptr;
+    const Value previous = had ? *old : Value();
+    r.set(name, v);
+    try {
+        containerCheck()(r, Value(name), v);
+    } catch (...) {
+        if (had)
+            r.set(name, previous);
+        else
+            r.remove(name);
+        throw;
+    }
+}
+
+void guardedIndexWrite(Array& a, int64_t i, const Value& v) {
+    const int32_t length = a.length();
+    const Value previous = a.get(i);
+    a.set(i, v);
+    try {
+        containerCheck()(a, Value(int32_t(i)), v);
+    } catch (...) {
+        if (i >= length)
+            a.resize(length);
+        else if (i >= 0)
+            a.set(i, previous);
+        throw;
+    }
+}
+
+template <class Container>
+bool guarded(const Container& c) noexcept {
+    return c.writesGuarded() && containerCheck();
+}
+
 }  // namespace
+
+void setContainerCheck(ContainerCheck check) {
+    containerCheck() = check;
+}
+
+void guardContainer(Object& container, bool on) {
+    if (container.valueKind() == Type::Record) static_cast<Record&>(container).guardWrites(on);
+    if (container.valueKind() == Type::Array) static_cast<Array&>(container).guardWrites(on);
+}
+
+bool containerGuarded(const Object& container) noexcept {
+    if (container.valueKind() == Type::Record) return static_cast<const Record&>(container).writesGuarded();
+    if (container.valueKind() == Type::Array) return static_cast<const Array&>(container).writesGuarded();
+    return false;
+}
 
 Value getField(const Value& target, std::string_view name, NullMode mode) {
     switch (target.type()) {
@@ -86,7 +143,10 @@ void setField(const Value& target, std::string_view name, const Value& v, NullMo
             if (mode == NullMode::Strict) nullRef();
             return;
         case Type::Record:
-            target.record()->set(name, v);
+            if (guarded(*target.record()))
+                guardedFieldWrite(*target.record(), name, v);
+            else
+                target.record()->set(name, v);
             return;
         case Type::Instance: {
             Object& o = *target.instance();
@@ -205,13 +265,19 @@ void setIndex(const Value& target, const Value& key, const Value& v, NullMode mo
             if (mode == NullMode::Strict) nullRef();
             return;
         case Type::Array:
-            target.array()->set(key.asInt(), v);
+            if (guarded(*target.array()))
+                guardedIndexWrite(*target.array(), key.asInt(), v);
+            else
+                target.array()->set(key.asInt(), v);
             return;
         case Type::Map:
             target.map()->set(key, v);
             return;
         case Type::Record:
-            target.record()->set(key.toString(), v);
+            if (guarded(*target.record()))
+                guardedFieldWrite(*target.record(), key.toString(), v);
+            else
+                target.record()->set(key.toString(), v);
             return;
         default:
             setField(target, key.toString(), v, mode);

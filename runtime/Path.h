@@ -34,6 +34,16 @@ Value callMethod(const Value& target, std::string_view name, Args args, NullMode
 Value getIndex(const Value& target, const Value& key, NullMode mode = NullMode::Strict);
 void setIndex(const Value& target, const Value& key, const Value& v, NullMode mode = NullMode::Strict);
 
+// Records and arrays whose owner checks what is written into them by name (the song a script
+// reaches). A field or index write through setField/setIndex into a guarded container is made,
+// then shown to the owner's check with the key (field name or index) and the value written; a check that raises undoes
+// the write and its error reaches the writer. One owner installs the check; a container is guarded by a spare bit of
+// its object (Array/Record::writesGuarded), so the writes of every other container cost one bit test.
+using ContainerCheck = void (*)(const Object& container, const Value& key, const Value& written);
+void setContainerCheck(ContainerCheck check);
+void guardContainer(Object& container, bool on = true);
+bool containerGuarded(const Object& container) noexcept;
+
 // A parsed path: compile once, use every frame.
 class PropertyPath {
 public:

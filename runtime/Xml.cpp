@@ -24,10 +24,9 @@ Xml::Document Xml::parse(std::string_view text, std::string_view name) {
     Document doc(new pugi::xml_document());
     if (text.size() >= kChargedFromBytes) {
         // Charged before the parse; the document gives it back when deleted, refused or not.
-        const int64_t bytes = treeBytes(text);
-        ModMemory::charge(bytes, "XML document " + (name.empty() ? std::string() : std::string(name) + " ") + "(" +
-                                     std::to_string(text.size()) + " bytes)");
-        doc.get_deleter().bytes = bytes;
+        doc.get_deleter().bytes = ModMemory::charge(
+            treeBytes(text), "XML document " + (name.empty() ? std::string() : std::string(name) + " ") + "(" +
+                                 std::to_string(text.size()) + " bytes)");
     }
     // pugixml never expands external entities or DTD-defined ones, so hostile documents cannot grow.
     pugi::xml_parse_result r = doc->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);

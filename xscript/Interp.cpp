@@ -468,6 +468,9 @@ ScriptFunction::ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp:
 Value ScriptFunction::call(rt::Args args) {
     Interp* in = interp_.get();
     if (!in) throwText("Interpreter is gone");
+    // What a stopped script left with the game ends with it; what the call starts is its script's.
+    if (owner_ && owner_->stopped()) return Value();
+    rt::WorkOwner::Scope owner(owner_.get());
     // A call from the host while no script runs is a stored callback's: its errors go where the
     // interpreter's host wants them, not into whatever engine code made the call.
     if (gNesting != 0 || !in->callbackErrorHandler) return in->callFunction(*this, args);
@@ -773,9 +776,10 @@ Value* Interp::findGlobal(int32_t sym) {
         if (c.key.object() && c.index < entries.size() && entries[c.index].first.object() == c.key.object())
             return const_cast<Value*>(&entries[c.index].second);
     }
+    // The list read in order first: reading it may close the holes erases left, moving entries.
+    const auto& entries = vars_->entries();
     Value* v = vars_->find(Value(symbolName(sym)));
     if (!v) return nullptr;
-    const auto& entries = vars_->entries();
     size_t index = size_t(reinterpret_cast<const char*>(v) - reinterpret_cast<const char*>(&entries[0].second)) /
                    sizeof(entries[0]);
     if (size_t(sym) >= globalCache_.size()) globalCache_.resize(size_t(sym) + 1);

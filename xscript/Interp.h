@@ -16,6 +16,7 @@
 #include "runtime/Function.h"
 #include "runtime/ScriptMemory.h"
 #include "runtime/Value.h"
+#include "runtime/WorkOwner.h"
 #include "xscript/Error.h"
 #include "xscript/Expr.h"
 #include "xscript/InterpClock.h"
@@ -328,6 +329,7 @@ public:
     ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp::Slot> captured);
     rt::Value call(rt::Args args) override;
     std::string name() const override;
+    rt::WorkOwner* workOwner() const noexcept override { return owner_.get(); }
     const rt::TraceLink* traceLink() const noexcept override { return &link_; }
     void traceRefs(TraceVisit visit, void* context) const override;
     void dropRefs() override;
@@ -340,6 +342,8 @@ private:
     std::vector<Interp::Slot> captured_;
     int32_t minArgs_ = 0;
     rt::MemoryCharge memory_;
+    // The script whose run made the function: once it is stopped, calls from the host do nothing.
+    rt::Ref<rt::WorkOwner> owner_{rt::WorkOwner::current()};
     rt::TraceLink link_{*this};
 };
 

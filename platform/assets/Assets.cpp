@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/assets/EmbeddedResources.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
+#include "runtime/ModMemory.h"
 
 namespace assets {
 
@@ -244,6 +246,8 @@ static rt::Ref<media::Sound> loadSound(const std::string& id, bool useCache, boo
     bool stream = music || r->library->typeOf(r->local) == AssetType::MUSIC;
     rt::Ref<media::Sound> s;
     try {
+        // The libraries are the game's own: their sounds are not charged to mods' data.
+        rt::ModMemory::GameOwn own;
         s = media::Sound::fromBytes(bytes, stream ? media::SoundLoad::Stream : media::SoundLoad::Auto);
     } catch (const rt::Exception&) {
         return nullptr;
@@ -376,6 +380,11 @@ rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::Soun
     return readWatched(name, [&] {
         auto bytes =
             std::make_shared<const Bytes>(looseBytes(name, "Could not load sound ", Assets::kMaxSoundFileBytes));
+        // A mod's sound is charged to the account of mods' data; the game's own (the countdown, the
+        // menu music) never is, so a mod filling the account cannot silence the game.
+        auto clean = rt::PathGuard::cleanName(name);
+        std::optional<rt::ModMemory::GameOwn> own;
+        if (!clean || clean->rfind("mods/", 0) != 0) own.emplace();
         try {
             return media::Sound::fromBytes(bytes, mode, name);
         } catch (const rt::Exception& e) {

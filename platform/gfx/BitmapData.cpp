@@ -272,9 +272,9 @@ const std::string_view* BitmapData::ModCharge::current() {
 
 int64_t BitmapData::admit(int64_t w, int64_t h) {
     const std::string_view* image = ModCharge::current();
-    if (!image || w <= 0 || h <= 0) return 0;
+    if (!image || w <= 0 || h <= 0 || rt::ModMemory::GameOwn::open()) return 0;
     const int64_t bytes = w * h * kBytesPerPixel;
-    if (bytes > rt::ModMemory::left()) throw PixelsRefused(*image, w, h);
+    if (bytes > rt::ModMemory::left() && !rt::ModMemory::NeverRefused::open()) throw PixelsRefused(*image, w, h);
     return bytes;
 }
 

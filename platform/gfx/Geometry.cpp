@@ -1,16 +1,21 @@
 // The platform geometry values: Point, Rectangle, Matrix, ColorTransform.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/gfx/ColorTransform.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/Point.h"
 #include "platform/gfx/Rectangle.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 
 namespace gfx {
 
-double Point::get_length() const { return std::sqrt(x * x + y * y); }
+double Point::get_length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 bool Rectangle::intersects(const Rectangle& o) const {
     return !intersection(o).isEmpty();
@@ -91,11 +96,37 @@ uint32_t ColorTransform::apply(uint32_t argb) const {
     return (a8 << 24) | (r8 << 16) | (g8 << 8) | b8;
 }
 
+// ---- Access by name
+
+namespace {
+
+// A geometry argument of a call by name: never null.
+template <class T>
+const T& geometryArg(rt::Args a, size_t i) {
+    const T* o = i < a.size() ? a[i].as<T>() : nullptr;
+    if (!o) rt::throwError(rt::kNullObjectReference);
+    return *o;
+}
+
+rt::Value rectangleValue(const Rectangle& r) {
+    return rt::Value(rt::make<Rectangle>(r.x, r.y, r.width, r.height));
+}
+
+// A product by name keeps the fields' rule (no NaN, no infinity): one that overflows is refused and
+// the value is left as it was.
+void keepFinite(std::initializer_list<std::pair<const char*, double>> fields) {
+    for (const auto& [field, v] : fields)
+        if (!std::isfinite(v)) throw rt::NotFinite(field, v);
+}
+
+}  // namespace
+
 RT_REGISTER_CLASS(Point, "openfl.geom.Point", rt::Object) {
     b.constructor<double, double>({0.0, 0.0});
     b.field("x", &Point::x).field("y", &Point::y);
     b.property("length", &Point::get_length);
     b.method("setTo", &Point::setTo);
+    b.rawMethod("equals", [](Point& p, rt::Args a) { return rt::Value(p.equals(geometryArg<Point>(a, 0))); });
 }
 
 RT_REGISTER_CLASS(Rectangle, "openfl.geom.Rectangle", rt::Object) {
@@ -107,6 +138,13 @@ RT_REGISTER_CLASS(Rectangle, "openfl.geom.Rectangle", rt::Object) {
     b.method("setTo", &Rectangle::setTo);
     b.method("contains", &Rectangle::contains);
     b.method("isEmpty", &Rectangle::isEmpty);
+    b.rawMethod("intersects",
+                [](Rectangle& r, rt::Args a) { return rt::Value(r.intersects(geometryArg<Rectangle>(a, 0))); });
+    b.rawMethod("intersection",
+                [](Rectangle& r, rt::Args a) { return rectangleValue(r.intersection(geometryArg<Rectangle>(a, 0))); });
+    b.rawMethod("union",
+                [](Rectangle& r, rt::Args a) { return rectangleValue(r.unionWith(geometryArg<Rectangle>(a, 0))); });
+    b.rawMethod("equals", [](Rectangle& r, rt::Args a) { return rt::Value(r.equals(geometryArg<Rectangle>(a, 0))); });
 }
 
 RT_REGISTER_CLASS(Matrix, "openfl.geom.Matrix", rt::Object) {
@@ -117,14 +155,49 @@ RT_REGISTER_CLASS(Matrix, "openfl.geom.Matrix", rt::Object) {
     b.method("scale", &Matrix::scale).method("rotate", &Matrix::rotate).method("invert", &Matrix::invert);
     b.method("setTo", &Matrix::setTo);
     b.method("createGradientBox", &Matrix::createGradientBox, {0.0, 0.0, 0.0});
+    b.method("createBox", &Matrix::createBox, {0.0, 0.0, 0.0});
+    b.rawMethod("copyFrom", [](Matrix& m, rt::Args a) {
+        m.copyFrom(geometryArg<Matrix>(a, 0));
+        return rt::Value();
+    });
+    b.rawMethod("concat", [](Matrix& m, rt::Args a) {
+        Matrix product(m.a, m.b, m.c, m.d, m.tx, m.ty);
+        product.concat(geometryArg<Matrix>(a, 0));
+        keepFinite({{"a", product.a},
+                    {"b", product.b},
+                    {"c", product.c},
+                    {"d", product.d},
+                    {"tx", product.tx},
+                    {"ty", product.ty}});
+        m.copyFrom(product);
+        return rt::Value();
+    });
+    b.rawMethod("equals", [](Matrix& m, rt::Args a) { return rt::Value(m.equals(geometryArg<Matrix>(a, 0))); });
 }
 
 RT_REGISTER_CLASS(ColorTransform, "openfl.geom.ColorTransform", rt::Object) {
-    b.constructor<double, double, double, double, double, double, double, double>({1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0});
+    b.constructor<double, double, double, double, double, double, double, double>(
+        {1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0});
     b.field("redMultiplier", &ColorTransform::redMultiplier).field("greenMultiplier", &ColorTransform::greenMultiplier);
-    b.field("blueMultiplier", &ColorTransform::blueMultiplier).field("alphaMultiplier", &ColorTransform::alphaMultiplier);
+    b.field("blueMultiplier", &ColorTransform::blueMultiplier)
+        .field("alphaMultiplier", &ColorTransform::alphaMultiplier);
     b.field("redOffset", &ColorTransform::redOffset).field("greenOffset", &ColorTransform::greenOffset);
     b.field("blueOffset", &ColorTransform::blueOffset).field("alphaOffset", &ColorTransform::alphaOffset);
+    b.rawMethod("concat", [](ColorTransform& t, rt::Args a) {
+        ColorTransform product(t.redMultiplier, t.greenMultiplier, t.blueMultiplier, t.alphaMultiplier, t.redOffset,
+                               t.greenOffset, t.blueOffset, t.alphaOffset);
+        product.concat(geometryArg<ColorTransform>(a, 0));
+        keepFinite({{"redMultiplier", product.redMultiplier},
+                    {"greenMultiplier", product.greenMultiplier},
+                    {"blueMultiplier", product.blueMultiplier},
+                    {"alphaMultiplier", product.alphaMultiplier},
+                    {"redOffset", product.redOffset},
+                    {"greenOffset", product.greenOffset},
+                    {"blueOffset", product.blueOffset},
+                    {"alphaOffset", product.alphaOffset}});
+        t.concat(geometryArg<ColorTransform>(a, 0));
+        return rt::Value();
+    });
 }
 
 }  // namespace gfx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/media/AudioInternal.h"
 #include "platform/media/SoundChannel.h"
@@ -44,6 +45,7 @@ rt::Ref<Sound> Sound::fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mo
 
 void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode, std::string name) {
     name_ = std::move(name);
+    gameOwn_ = rt::ModMemory::GameOwn::open();
     // A streamed sound keeps its bytes: padding after the last page is not kept with them.
     if (bytes && !bytes->empty()) {
         size_t extent = VorbisDecoder::oggExtent(*bytes);
@@ -77,6 +79,8 @@ void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode, std::string
 const PcmData* Sound::decoded() {
     if (pcm_) return pcm_.get();
     if (!decoded_ && !decodeFailed_ && bytes_) {
+        std::optional<rt::ModMemory::GameOwn> own;
+        if (gameOwn_) own.emplace();
         try {
             decoded_ = std::make_shared<PcmData>(VorbisDecoder::decodeAll(bytes_, decodedCharge_));
         } catch (const rt::Exception& e) {
@@ -103,7 +107,9 @@ uint32_t Sound::alBuffer() {
     if (!pcm_ || !a.context) return 0;
     if (alBuffer_ && alGeneration_ == a.generation) return alBuffer_;
     // The device keeps its own copy of the samples: it counts as much again, and without room
-    // the sound does not play.
+    // the sound does not play (a mod's; the game's own always has room).
+    std::optional<rt::ModMemory::GameOwn> own;
+    if (gameOwn_) own.emplace();
     if (!alCharge_.trySet(int64_t(pcm_->samples.size() * sizeof(int16_t)))) return 0;
     ALuint b = 0;
     alGetError();

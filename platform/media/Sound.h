@@ -28,7 +28,9 @@ public:
     // Raise rt::Exception with a message naming the file and the fault when the file is missing
     // or not an Ogg Vorbis stream of one or two channels at a rate a device plays, or when what
     // it would hold does not fit rt::ModMemory (rt::ModMemory::Refused). What a sound holds (its
-    // samples, the bytes a streamed one keeps, its device buffer) is charged there until it goes.
+    // samples, the bytes a streamed one keeps, its device buffer) is charged there until it goes,
+    // unless the sound is made while rt::ModMemory::GameOwn is open (the game's own files): such a
+    // sound is charged nothing, then or later.
     static rt::Ref<Sound> fromFile(const std::string& path, SoundLoad mode = SoundLoad::Auto);
     // `name` is what decodeError() names (fromFile: the path).
     static rt::Ref<Sound> fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mode = SoundLoad::Auto,
@@ -49,6 +51,10 @@ public:
     // (remembered too, with its reason in decodeError()).
     const PcmData* decoded();
     const std::string& decodeError() const { return decodeError_; }
+    // What the sound holds charged to rt::ModMemory now (0 for the game's own).
+    int64_t modCharge() const {
+        return bytesCharge_.bytes() + pcmCharge_.bytes() + decodedCharge_.bytes() + alCharge_.bytes();
+    }
 
     // Starts a new channel at `startTime` ms that plays the sound loops + 1 times (each repeat
     // from startTime again). Null when the sound is closed or empty, or when the audio device
@@ -70,6 +76,7 @@ private:
     std::shared_ptr<const PcmData> pcm_;
     std::shared_ptr<const PcmData> decoded_;
     bool decodeFailed_ = false;
+    bool gameOwn_ = false;  // made under rt::ModMemory::GameOwn: never charged
     std::string name_;
     std::string decodeError_;
     rt::ModMemory::Hold bytesCharge_, pcmCharge_, decodedCharge_, alCharge_;

@@ -589,30 +589,47 @@ void TextField::drawContent(gfx::BitmapData& target, const gfx::DrawContext& ctx
     scratch.drawInto(target, ctx);
 }
 
-void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy) {
-    const int tw = target.get_width(), th = target.get_height();
-    uint32_t* px = target.data();
-    if (!px || tw <= 0 || th <= 0) return;
-    // The field shows only what lies inside its own box.
-    int cx0 = std::max(ctx.clip.x0, int(std::floor(ox))), cy0 = std::max(ctx.clip.y0, int(std::floor(oy)));
-    int cx1 = std::min(ctx.clip.x1, int(std::ceil(ox + width_))),
-        cy1 = std::min(ctx.clip.y1, int(std::ceil(oy + height_)));
-    cx0 = std::max(cx0, 0);
-    cy0 = std::max(cy0, 0);
-    cx1 = std::min(cx1, tw);
-    cy1 = std::min(cy1, th);
-    if (cx1 <= cx0 || cy1 <= cy0) return;
-    gfx::raster::ColorOp color(ctx.colorTransform);
-    const bool opaque = !target.get_transparent();
-    // Plain drawing onto a transparent bitmap, the blend's results worked out for the pixels a
-    // text mostly has: a solid pixel, or any pixel over an empty one, is stored; a pixel over one
-    // of its own colour (the overlapping copies of an outline) keeps the colour and adds alpha.
-    const bool plainOver = ctx.blend == gfx::BlendMode::NORMAL && color.identity() && !opaque;
-    auto plot = [&](int x, int y, uint32_t argb) {
-        if (x < cx0 || y < cy0 || x >= cx1 || y >= cy1) return;
-        uint32_t& d = px[size_t(y) * size_t(tw) + size_t(x)];
+namespace {
+
+// Halves round up, so a whole-pixel move of the field moves every pixel it draws by exactly that
+// much (an outline's copies of one render rely on it).
+int roundToPixel(double v) {
+    return rt::floorToInt(v + 0.5);
+}
+
+}  // namespace
+
+// Plots the pixels of one drawing: only inside the field's box placed at (ox, oy), the target and
+// the clip, blended as the drawing asks.
+class TextField::Plotter {
+public:
+    Plotter(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy, double width, double height)
+        : px_(target.data()),
+          tw_(target.get_width()),
+          color_(ctx.colorTransform),
+          blend_(ctx.blend),
+          opaque_(!target.get_transparent()) {
+        // The field shows only what lies inside its own box.
+        x0_ = std::max({ctx.clip.x0, rt::floorToInt(ox), 0});
+        y0_ = std::max({ctx.clip.y0, rt::floorToInt(oy), 0});
+        x1_ = std::min({ctx.clip.x1, rt::ceilToInt(ox + width), tw_});
+        y1_ = std::min({ctx.clip.y1, rt::ceilToInt(oy + height), target.get_height()});
+        // Plain drawing onto a transparent bitmap, the blend's results worked out for the pixels a
+        // text mostly has: a solid pixel, or any pixel over an empty one, is stored; a pixel over
+        // one of its own colour (the overlapping copies of an outline) keeps the colour and adds alpha.
+        plainOver_ = ctx.blend == gfx::BlendMode::NORMAL && color_.identity() && !opaque_;
+    }
+    bool empty() const { return !px_ || x1_ <= x0_ || y1_ <= y0_; }
+    int x0() const { return x0_; }
+    int y0() const { return y0_; }
+    int x1() const { return x1_; }
+    int y1() const { return y1_; }
+
+    void operator()(int x, int y, uint32_t argb) const {
+        if (x < x0_ || y < y0_ || x >= x1_ || y >= y1_) return;
+        uint32_t& d = px_[size_t(y) * size_t(tw_) + size_t(x)];
         const uint32_t as = argb >> 24, ad = d >> 24;
-        if (plainOver && as != 0) {
+        if (plainOver_ && as != 0) {
             if (as == 255 || ad == 0) {
                 d = argb;
                 return;
@@ -623,11 +640,25 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
                 return;
             }
         }
-        d = gfx::raster::blend(color(argb), d, ctx.blend, opaque);
-    };
+        d = gfx::raster::blend(color_(argb), d, blend_, opaque_);
+    }
+
+private:
+    uint32_t* px_;
+    int tw_;
+    gfx::raster::ColorOp color_;
+    gfx::BlendMode blend_;
+    bool opaque_;
+    bool plainOver_ = false;
+    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+};
+
+template <class Plot>
+void TextField::trace(double ox, double oy, int cx0, int cy0, int cx1, int cy1, const Plot& plot) {
     auto fill = [&](double x0, double y0, double x1, double y1, uint32_t argb) {
-        for (int y = int(std::lround(y0)); y < int(std::lround(y1)); ++y) {
-            for (int x = int(std::lround(x0)); x < int(std::lround(x1)); ++x) plot(x, y, argb);
+        const int left = roundToPixel(x0), right = roundToPixel(x1), bottom = roundToPixel(y1);
+        for (int y = roundToPixel(y0); y < bottom; ++y) {
+            for (int x = left; x < right; ++x) plot(x, y, argb);
         }
     };
     if (background) fill(ox, oy, ox + width_, oy + height_, 0xFF000000u | (backgroundColor & 0xFFFFFF));
@@ -639,7 +670,7 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
         fill(ox + width_ - 1, oy, ox + width_, oy + height_, bc);
     }
     for (const Line& ln : lines_) {
-        double baseline = std::round(oy + ln.y + ln.ascent);
+        const int baseline = roundToPixel(oy + ln.y + ln.ascent);
         // Lines and glyphs wholly outside the clip are not drawn (nor their glyphs rendered): a
         // glyph reaches at most about a line's height past its box.
         const double reach = ln.ascent + ln.descent + 2;
@@ -666,7 +697,7 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
             }
             if (!face) continue;
             const FontFace::Glyph& g = face->glyph(c, s.size, m.synthBold, m.synthItalic);
-            int gx = int(std::lround(penX)) + g.left, gy = int(baseline) - g.top;
+            int gx = roundToPixel(penX) + g.left, gy = baseline - g.top;
             if (gx >= cx1 || gy >= cy1 || gx + g.width <= cx0 || gy + g.height <= cy0) continue;
             for (int yy = 0; yy < g.height; ++yy) {
                 const uint8_t* row = g.coverage.data() + size_t(yy) * size_t(g.width);
@@ -676,6 +707,37 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
             }
         }
     }
+}
+
+void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy) {
+    if (target.get_width() <= 0 || target.get_height() <= 0) return;
+    const Plotter plot(target, ctx, ox, oy, width_, height_);
+    if (plot.empty()) return;
+    trace(ox, oy, plot.x0(), plot.y0(), plot.x1(), plot.y1(), plot);
+    target.markChanged();
+}
+
+void TextField::stamp(Stamp& out, double ox, double oy) {
+    layout();
+    faces_.clear();
+    out.ox = ox;
+    out.oy = oy;
+    out.dots.clear();
+    // Everything inside the box is kept; each drawing of the stamp cuts it to its own target.
+    const int x0 = rt::floorToInt(ox), y0 = rt::floorToInt(oy);
+    const int x1 = rt::ceilToInt(ox + width_), y1 = rt::ceilToInt(oy + height_);
+    if (x1 <= x0 || y1 <= y0) return;
+    auto keep = [&](int x, int y, uint32_t argb) {
+        if (x >= x0 && y >= y0 && x < x1 && y < y1) out.dots.push_back({x, y, argb});
+    };
+    trace(ox, oy, x0, y0, x1, y1, keep);
+}
+
+void TextField::drawStamp(gfx::BitmapData& target, const gfx::DrawContext& ctx, const Stamp& s, int dx, int dy) {
+    if (target.get_width() <= 0 || target.get_height() <= 0) return;
+    const Plotter plot(target, ctx, s.ox + dx, s.oy + dy, width_, height_);
+    if (plot.empty()) return;
+    for (const Stamp::Dot& d : s.dots) plot(d.x + dx, d.y + dy, d.argb);
     target.markChanged();
 }
 

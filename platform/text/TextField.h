@@ -123,7 +123,24 @@ public:
                        const gfx::ColorTransform* ct, gfx::BlendMode blend) override;
     void drawContent(gfx::BitmapData& target, const gfx::DrawContext& ctx) override;
 
+    // The pixels the field plots when drawn upright at (ox, oy) (target pixels, in order), kept to
+    // be plotted again a whole number of pixels away: each drawing of it gives the very pixels a
+    // drawing of the field there gives, without laying out or finding glyphs again (the copies of
+    // an outline). Valid until the field changes.
+    struct Stamp {
+        struct Dot {
+            int32_t x, y;
+            uint32_t argb;
+        };
+        double ox = 0, oy = 0;
+        std::vector<Dot> dots;
+    };
+    void stamp(Stamp& out, double ox, double oy);
+    // Plots the stamp moved by (dx, dy), as drawing the field at (ox + dx, oy + dy) with ctx plots.
+    void drawStamp(gfx::BitmapData& target, const gfx::DrawContext& ctx, const Stamp& s, int dx, int dy);
+
 private:
+    class Plotter;
     // A format with every attribute resolved, one per character.
     struct Style {
         int font = 0;  // index into fontNames_
@@ -161,6 +178,10 @@ private:
     void layout();
     void invalidateLayout() { dirty_ = pictureDirty_ = true; }
     void render(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy);
+    // The pixels of the field drawn upright at (ox, oy), handed to `plot` in drawing order; lines
+    // and glyphs wholly outside [cx0, cx1) x [cy0, cy1) are skipped.
+    template <class Plot>
+    void trace(double ox, double oy, int cx0, int cy0, int cx1, int cy1, const Plot& plot);
     // The laid-out line a caret at `index` stands on (the last one starting at or before it).
     const Line& lineOfCaret(int index);
     // The line at field y, clamped to the first and last.

@@ -172,6 +172,10 @@ void PxAnimationController::rename(const std::string& oldName, const std::string
         PxG::warn("No animation called " + quoted(oldName));
         return;
     }
+    if (std::optional<std::string> why = nameRefusal(newName)) {
+        PxG::warn("Could not rename animation: " + *why);
+        return;
+    }
     // Renaming to the same name would store it and then remove that very entry.
     if (oldName == newName) return;
     _animations->set(newName, anim);
@@ -374,8 +378,19 @@ bool PxAnimationController::isCurrent(const PxBaseAnimation* animation) const {
 
 // ---- Definitions
 
+std::optional<std::string> PxAnimationController::nameRefusal(const std::string& name) {
+    if (name.size() <= kMaxNameBytes) return std::nullopt;
+    return "an animation name may be at most " + std::to_string(kMaxNameBytes) + " bytes (" +
+           std::to_string(name.size()) + " given)";
+}
+
 void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
                                   bool looped, bool flipX, bool flipY, bool ownList) {
+    // Every definition ends here, so one check bounds what any of them keeps.
+    if (std::optional<std::string> why = nameRefusal(name)) {
+        PxG::warn("Could not create animation: " + *why);
+        return;
+    }
     if (!_animations) _animations = std::make_unique<AnimationMap>();
     auto anim = rt::make<PxAnimation>(this, name, frames, frameRate, looped, flipX, flipY);
     // A list made here for the animation alone moves into it.
@@ -572,10 +587,18 @@ void PxAnimationController::byIndicesHelper(rt::Array& addTo, const std::string&
 void PxAnimationController::byStringIndicesHelper(rt::Array& addTo, const std::string& prefix,
                                                   const std::vector<std::string>& indices,
                                                   const std::string& postfix) const {
-    std::vector<std::string> names;
-    names.reserve(indices.size());
-    for (const std::string& text : indices) names.push_back(prefix + text + postfix);
-    byNamesHelper(addTo, names);
+    PxFramesCollection* frames = spriteFrames();
+    if (!frames) return;
+    // One name at a time: a long list of texts never holds all its joined names at once.
+    std::string name;
+    int32_t last = -1;
+    for (const std::string& text : indices) {
+        name.assign(prefix).append(text).append(postfix);
+        auto it = frames->framesByName.find(name);
+        if (it == frames->framesByName.end()) continue;
+        last = frames->getFrameIndex(it->second.get(), last + 1);
+        addTo.push(rt::Value(last));
+    }
 }
 
 void PxAnimationController::byNamesHelper(rt::Array& addTo, const std::vector<std::string>& frameNames) const {
@@ -625,6 +648,8 @@ void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& animFram
 void PxAnimationController::byPrefixHelper(rt::Array& addTo, std::vector<rt::Ref<PxFrame>>& animFrames,
                                            const std::string& prefix) const {
     if (animFrames.empty()) return;
+    // A list a script made may start with no frame, or with an unnamed one.
+    if (!animFrames[0] || !animFrames[0]->name) rt::throwError(rt::kNullObjectReference);
     // The extension of the first name (".png" of "idle0003.png") is left out of the number.
     const std::string& first = *animFrames[0]->name;
     size_t dot = first.find('.', prefix.size());
@@ -649,6 +674,15 @@ rt::Value nameValue(const PxAnimationController::Name& n) {
 PxAnimationController::Name nameArg(const rt::Value& v) {
     if (v.isNull()) return std::nullopt;
     return rt::Conv<std::string>::from(v);
+}
+// The list a helper appends to: a script's own array, never null.
+rt::Array& listArg(rt::Args a, size_t i) {
+    rt::Array* list = i < a.size() ? a[i].array() : nullptr;
+    if (!list) rt::throwError(rt::kNullObjectReference);
+    return *list;
+}
+std::string textArg(rt::Args a, size_t i) {
+    return rt::Conv<std::string>::from(i < a.size() ? a[i] : rt::Value());
 }
 
 }  // namespace
@@ -799,6 +833,38 @@ RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", r
         return rt::Value();
     });
     b.method("findSpriteFrame", &PxAnimationController::findSpriteFrame);
+    // The definitions' helpers append to the list a script gives them (a frame list is sorted in place).
+    b.rawMethod("byIndicesHelper", [](PxAnimationController& c, rt::Args a) {
+        c.byIndicesHelper(listArg(a, 0), textArg(a, 1), intList(a.size() > 2 ? a[2] : rt::Value()), textArg(a, 3));
+        return rt::Value();
+    });
+    b.rawMethod("byStringIndicesHelper", [](PxAnimationController& c, rt::Args a) {
+        c.byStringIndicesHelper(listArg(a, 0), textArg(a, 1), stringList(a.size() > 2 ? a[2] : rt::Value()),
+                                textArg(a, 3));
+        return rt::Value();
+    });
+    b.rawMethod("byNamesHelper", [](PxAnimationController& c, rt::Args a) {
+        c.byNamesHelper(listArg(a, 0), stringList(a.size() > 1 ? a[1] : rt::Value()));
+        return rt::Value();
+    });
+    b.rawMethod("findByPrefix", [](PxAnimationController& c, rt::Args a) {
+        rt::Array& animFrames = listArg(a, 0);
+        std::vector<rt::Ref<PxFrame>> found;
+        c.findByPrefix(found, textArg(a, 1));
+        for (auto& frame : found) animFrames.push(rt::Value(frame));
+        return rt::Value();
+    });
+    b.rawMethod("byPrefixHelper", [](PxAnimationController& c, rt::Args a) {
+        rt::Array& addTo = listArg(a, 0);
+        rt::Array& animFrames = listArg(a, 1);
+        std::vector<rt::Ref<PxFrame>> frames;
+        frames.reserve(animFrames.items.size());
+        for (const rt::Value& v : animFrames.items) frames.emplace_back(v.as<PxFrame>());
+        c.byPrefixHelper(addTo, frames, textArg(a, 2));
+        for (size_t i = 0; i < frames.size() && i < animFrames.items.size(); ++i)
+            animFrames.items[i] = rt::Value(frames[i]);
+        return rt::Value();
+    });
     b.method("get_curAnim", &PxAnimationController::get_curAnim);
     b.method("set_curAnim", &PxAnimationController::set_curAnim);
     b.method("get_name", &PxAnimationController::get_name);

@@ -57,6 +57,12 @@ public:
 
     // Scales the elapsed time of every controller that follows it (the song's playback rate).
     static double globalSpeed;
+    // The longest animation name kept: names are a few words (a sheet's prefixes, a character's
+    // poses), and a sprite keeps each one for as long as it lives. A definition or rename to a
+    // longer name is refused with a warning and changes nothing.
+    static constexpr size_t kMaxNameBytes = 1024;
+    // Why an animation may not be called `name`, or nothing when it may.
+    static std::optional<std::string> nameRefusal(const std::string& name);
 
     // The sprite must also be an rt::Object (see IPxAnimatedSprite). insideSprite: the controller
     // is stored inside that sprite (the sprite's own first controller) and shares its count, so

@@ -79,7 +79,10 @@ PxText::PxText(double x, double y, double fieldWidth, const std::optional<std::s
     std::string shown = initial && !initial->empty() ? *initial : " ";
     text = initial.value_or("");
     // A text made for a mod or a script (a bitmap charge is open) stays charged under that name.
-    if (const std::string_view* charge = gfx::BitmapData::ModCharge::current()) _modCharge = std::string(*charge);
+    if (const std::string_view* charge = gfx::BitmapData::ModCharge::current()) {
+        _modCharge = std::string(*charge);
+        _scriptsOwn = true;
+    }
     textField = rt::make<text::TextField>();
     textField->selectable = false;
     textField->multiline = true;
@@ -118,6 +121,8 @@ std::string PxText::set_text(const std::string& value) {
     // assigning it again also keeps its layout, which a text set every frame would redo.
     if (textField && textField->get_text() != value) {
         try {
+            std::optional<rt::ModMemory::NeverRefused> gameOwn;
+            if (!refusable()) gameOwn.emplace();
             textField->set_text(value);
         } catch (const rt::ModMemory::Refused& refused) {
             // A charged text keeps what it showed; the game's own code goes on, and a script's
@@ -362,6 +367,7 @@ void PxText::applyBorderStyle() {
     auto missesBitmap = [&](double c) { return !(std::abs(c) < reach); };
 
     applyFormats(_formatAdjusted, true);
+    _borderStamped = false;
     switch (borderStyle) {
         case PxTextBorderStyle::SHADOW:
             for (int32_t i = 0; i < iterations; ++i) {
@@ -369,7 +375,7 @@ void PxText::applyBorderStyle() {
                     _matrix->translate(delta * (iterations - i), delta * (iterations - i));
                     break;
                 }
-                copyTextWithOffset(delta, delta);
+                copyBorder(delta, delta);
             }
             _matrix->translate(-shadowOffset->x * borderSize, -shadowOffset->y * borderSize);
             break;
@@ -378,14 +384,14 @@ void PxText::applyBorderStyle() {
             for (int32_t i = 0; i < iterations && !missesBitmap(c); ++i) {
                 // Upper left, upper middle, upper right, middle right, lower right, lower middle,
                 // lower left, middle left; then back to the centre.
-                copyTextWithOffset(-c, -c);
-                copyTextWithOffset(c, 0);
-                copyTextWithOffset(c, 0);
-                copyTextWithOffset(0, c);
-                copyTextWithOffset(0, c);
-                copyTextWithOffset(-c, 0);
-                copyTextWithOffset(-c, 0);
-                copyTextWithOffset(0, -c);
+                copyBorder(-c, -c);
+                copyBorder(c, 0);
+                copyBorder(c, 0);
+                copyBorder(0, c);
+                copyBorder(0, c);
+                copyBorder(-c, 0);
+                copyBorder(-c, 0);
+                copyBorder(0, -c);
                 _matrix->translate(c, 0);
                 c += delta;
             }
@@ -395,10 +401,10 @@ void PxText::applyBorderStyle() {
             double c = delta;
             for (int32_t i = 0; i < iterations && !missesBitmap(c); ++i) {
                 // Upper left, upper right, lower right, lower left; then back to the centre.
-                copyTextWithOffset(-c, -c);
-                copyTextWithOffset(2 * c, 0);
-                copyTextWithOffset(0, 2 * c);
-                copyTextWithOffset(-2 * c, 0);
+                copyBorder(-c, -c);
+                copyBorder(2 * c, 0);
+                copyBorder(0, 2 * c);
+                copyBorder(-2 * c, 0);
                 _matrix->translate(c, -c);
                 c += delta;
             }
@@ -422,6 +428,42 @@ void PxText::copyTextWithOffset(double x, double y) {
     gfx::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : textTarget();
     _matrix->translate(x, y);
     if (target) drawTextFieldTo(*target);
+}
+
+void PxText::copyBorder(double x, double y) {
+    if (!_matrix) return;
+    gfx::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : textTarget();
+    _matrix->translate(x, y);
+    if (!target || !textField) return;
+    const gfx::Matrix& m = *_matrix;
+    const bool upright = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1;
+    if (!copiesFromOneRender || !upright || !textField->get_visible() || textField->hasScrollRect() ||
+        !(std::abs(m.tx) < 1e9 && std::abs(m.ty) < 1e9) || target->get_width() == 0 || target->get_height() == 0) {
+        drawTextFieldTo(*target);
+        return;
+    }
+    // Placed as drawTextFieldTo places the field (its gutter left out), moved the same way.
+    _matrix->translate(-1, -1);
+    const double ox = m.tx, oy = m.ty;
+    _matrix->translate(1, 1);
+    // The first copy is kept as a stamp; the copies a whole number of pixels from it are its
+    // pixels moved there (every copy of a whole-pixel border size), and one between pixels is
+    // drawn on its own.
+    if (!_borderStamped) {
+        textField->stamp(_borderStamp, ox, oy);
+        _borderStamped = true;
+    }
+    const double dx = ox - _borderStamp.ox, dy = oy - _borderStamp.oy;
+    if (dx != std::floor(dx) || dy != std::floor(dy) || _borderStamp.ox + dx != ox || _borderStamp.oy + dy != oy) {
+        drawTextFieldTo(*target);
+        return;
+    }
+    gfx::DrawContext ctx;
+    const bool clipped = target == _target && _targetClipped;
+    ctx.clip =
+        clipped ? target->clipRect(_targetClip) : gfx::PixelRect{0, 0, target->get_width(), target->get_height()};
+    if (ctx.clip.empty()) return;
+    textField->drawStamp(*target, ctx, _borderStamp, rt::toInt(dx), rt::toInt(dy));
 }
 
 // ---- format ranges and markup -------------------------------------------------------------------------
@@ -605,7 +647,9 @@ void PxText::renderInto(gfx::BitmapData& target, int32_t width, int32_t height) 
 }
 
 void PxText::chargeToMods(const std::string& what) {
-    if (what.empty() || !_modCharge.empty()) return;
+    if (what.empty()) return;
+    _scriptChanging = true;
+    if (!_modCharge.empty()) return;
     _modCharge = what;
     if (textField) textField->chargeToMods(what);
 }
@@ -644,6 +688,10 @@ void PxText::regenGraphic() {
 }
 
 void PxText::settle() {
+    // A script's change ends here, refused or not; the game's own text is then the game's again.
+    std::optional<rt::ModMemory::NeverRefused> gameOwn;
+    if (!refusable()) gameOwn.emplace();
+    _scriptChanging = false;
     if (!_refusal.empty()) {
         const std::string why = std::move(_refusal);
         _refusal.clear();

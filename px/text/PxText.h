@@ -129,6 +129,10 @@ public:
     void applyBorderTransparency();
     // Moves the drawing matrix by (x, y), without moving it back, and draws the field there.
     void copyTextWithOffset(double x, double y);
+    // Whether the border's copies are plotted from one render of the field (per sub-pixel place)
+    // instead of drawing the field for each: the same pixels, a fraction of the work. Off, each
+    // copy is drawn on its own, the reference the tests compare with.
+    static inline bool copiesFromOneRender = true;
 
     // ---- format ranges and markup
     PxText* addFormat(const rt::Ref<PxTextFormat>& format, int32_t start = -1, int32_t end = -1);
@@ -146,7 +150,10 @@ public:
     // ---- mods' memory
     // From now on the text's bitmaps and its field's characters are charged to mods' memory
     // under `what` (a text made while a bitmap charge is open already is, under its name); a
-    // text already charged keeps its name.
+    // text already charged keeps its name. A script calls it before each change it makes: until
+    // the next settle that change is refused past the bound. The game's own text stays the game's:
+    // its own writes are charged but never refused (rt::ModMemory::NeverRefused), so the score
+    // text a script once changed still follows the score while mods fill the account.
     void chargeToMods(const std::string& what);
     // The name the text is charged under; empty when it is not.
     const std::string& modCharge() const { return _modCharge; }
@@ -185,11 +192,22 @@ private:
     gfx::BitmapData* textTarget();
     // Draws with the clip of the bitmap's rectangle when the target is larger (the scratch).
     void drawClipped(gfx::BitmapData& target, gfx::IBitmapDrawable& source, const gfx::Matrix* matrix);
+    // One copy of the border, `(x, y)` further on: from the stamp (the border's first copy) when it
+    // is a whole number of pixels away from it, else drawn on its own.
+    void copyBorder(double x, double y);
+    text::TextField::Stamp _borderStamp;
+    bool _borderStamped = false;
     void renderInto(gfx::BitmapData& target, int32_t width, int32_t height);
 
     bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);
 
     std::string _modCharge;
+    // Made for a script (a bitmap charge was open): every change may be refused.
+    bool _scriptsOwn = false;
+    // A script's change of the game's own text is under way (chargeToMods until settle).
+    bool _scriptChanging = false;
+    // Whether a change now may be refused: a script's text, or a script changing the game's.
+    bool refusable() const { return _scriptsOwn || _scriptChanging; }
     // Why the last text assigned was refused, until settle tells.
     std::string _refusal;
     // The bitmap was made new since the text was last drawn.

@@ -9,6 +9,10 @@ namespace px {
 PxButton::PxButton(double x, double y, const std::optional<std::string>& text, std::function<void()> onClick)
     : PxTypedButton(x, y, std::move(onClick)) {
     for (auto& p : labelOffsets) p->set(p->x, p->y + 3);
+    // The caption at full strength in every state, as the kit's own button has it: faded (0.8 at
+    // rest, 0.5 pressed) the small pixel face is too faint on the button's grey; a press still
+    // shows, by the caption's one-pixel drop.
+    labelAlphas = {1, 1, 1};
     initLabel(text);
 }
 

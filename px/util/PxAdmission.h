@@ -1,7 +1,8 @@
 // PxAdmission: asked whenever the engine starts keeping an object alive on its own account: a
 // tween or a timer joining a manager's list, a sound taken from the sound front end's list, a
-// runtime shader built. The game uses it to count and bound what its scripts make; the hook may
-// raise to refuse the object, which the engine then does not keep. Unset, nothing is asked.
+// runtime shader built, an engine object (any PxBasic) made. The game uses it to count and bound
+// what its scripts make; the hook may raise to refuse the object, which the engine then does not
+// keep. Unset, nothing is asked.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,9 @@ namespace px {
 
 class PxAdmission {
 public:
-    enum class Kind : uint8_t { Tween, Timer, Sound, Shader };
+    // Object: told by PxBasic's constructor; a refusal raises out of the constructor, so the
+    // object is never made.
+    enum class Kind : uint8_t { Tween, Timer, Sound, Shader, Object };
     using Hook = void (*)(Kind kind, rt::Object& object);
 
     // Installed once by the game; may raise (an rt::Exception saying why).

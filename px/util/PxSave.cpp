@@ -34,7 +34,7 @@ bool PxSave::get_isBound() const {
 }
 
 std::string PxSave::validate(const std::string& text) {
-    return PxSharedObject::sanitize(text);
+    return PxSharedObject::sanitizeName(text);
 }
 
 std::string PxSave::validateAndWarn(const std::string& text) {
@@ -66,12 +66,13 @@ bool PxSave::bindTo(const std::string& rawName, const rt::Value& rawPath, bool f
         std::string text = rawPath.toString();
         for (auto& segment : rt::split(rt::replaceAll(text, "\\", "/"), "/")) {
             if (segment == "..") {
-                log("Error:../ not allowed in localPath name:\"" + name + "\", path:\"" + validate(text) + "\".",
+                log("Error:../ not allowed in localPath name:\"" + name + "\", path:\"" +
+                        PxSharedObject::sanitize(text) + "\".",
                     LogStyle::ERROR);
                 return false;
             }
         }
-        path = rt::Value(validate(text));
+        path = rt::Value(PxSharedObject::sanitize(text));
     }
     try {
         _sharedObject = forScripts ? PxSharedObject::getScriptLocal(name, path) : PxSharedObject::getLocal(name, path);

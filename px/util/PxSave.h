@@ -35,8 +35,8 @@ public:
     rt::Value get_path() const;
     bool get_isBound() const;
 
-    // Opens the slot; the name and folder are made safe with `validate` first. A null path
-    // means the default folder. Logs and returns false when the slot cannot be opened.
+    // Opens the slot; the name is made safe with `validate` first, the folder as one name. A null
+    // path means the default folder. Logs and returns false when the slot cannot be opened.
     bool bind(const std::string& name, const rt::Value& path = {});
     // The same among the scripts' files; the slot becomes a script's.
     bool bindForScript(const std::string& name, const rt::Value& path = {});
@@ -54,8 +54,9 @@ public:
                        bool eraseSave = true, int32_t minFileSize = 0);
     bool isEmpty() const;
 
-    // Each run of characters not allowed in save names (space ~ % & \ ; : ' , < > ? # " / and
-    // control characters) becomes one "-".
+    // Each run of characters not allowed in save names (space ~ % & \ ; : ' , < > ? # " and
+    // control characters) becomes one "-"; "/" stays and makes sub-folders of a name (a folder
+    // given to bind has it folded into "-" too).
     static std::string validate(const std::string& text);
     // The same, with a warning when something was replaced.
     static std::string validateAndWarn(const std::string& text);

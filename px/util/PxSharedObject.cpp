@@ -28,7 +28,8 @@ namespace {
 
 rt::OrderedMap<std::string, rt::Ref<PxSharedObject>, rt::StringHash, rt::StringEq>& cache();
 
-bool isUnsafe(unsigned char c) {
+bool isUnsafe(unsigned char c, bool keepSlash = false) {
+    if (keepSlash && c == '/') return false;
     switch (c) {
         case ' ':
         case '~':
@@ -73,15 +74,41 @@ void checkFolder(const std::string& localPath) {
     if (localPath == ".." || localPath == ".") throw rt::PlatformError("../ not allowed in localPath");
 }
 
-// The name after the "//" folding, with "#" in front of every folder part ("a/b/c" -> "#a/#b/c").
+// The name after the "//" folding, with "#" in front of every folder part ("a/b/c" -> "#a/#b/c"),
+// so that no part is "." or "..": every folder begins with "#" and the file ends in ".sol". A name
+// of slashes only names no file.
 std::string fileName(std::string name) {
     name = rt::replaceAll(name, "//", "/");
     name = rt::replaceAll(name, "//", "/");
     if (rt::startsWith(name, "/")) name.erase(0, 1);
     if (rt::endsWith(name, "/")) name.pop_back();
+    if (name.empty()) throw rt::PlatformError("Error: Invalid name:\"\".");
     auto parts = rt::split(name, "/");
     for (size_t i = 0; i + 1 < parts.size(); ++i) parts[i] = "#" + parts[i];
     return rt::join(parts, "/");
+}
+
+// The game's account of what scripts' writes make the disk hold (none in the engine alone).
+struct DiskAccount {
+    PxSharedObject::DiskRefusal refusal;
+    PxSharedObject::DiskChanged changed;
+};
+DiskAccount& diskAccount() {
+    static DiskAccount account;
+    return account;
+}
+
+void diskChanged(const std::string& path) {
+    if (diskAccount().changed) diskAccount().changed(path);
+}
+
+uint64_t& scriptSavesTotal() {
+    static uint64_t total = 0;
+    return total;
+}
+
+std::string mebibytes(uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
 }
 
 std::string folderOf(const std::string& path) {
@@ -132,12 +159,14 @@ bool isPlainSaveFolder(const std::string& folder) {
 
 // ---- names and paths
 
-std::string PxSharedObject::sanitize(const std::string& text) {
+namespace {
+
+std::string cleaned(const std::string& text, bool keepSlash) {
     std::string out;
     out.reserve(text.size());
     bool inRun = false;
     for (unsigned char c : text) {
-        if (isUnsafe(c)) {
+        if (isUnsafe(c, keepSlash)) {
             if (!inRun) out += '-';
             inRun = true;
         } else {
@@ -146,6 +175,16 @@ std::string PxSharedObject::sanitize(const std::string& text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string PxSharedObject::sanitize(const std::string& text) {
+    return cleaned(text, false);
+}
+
+std::string PxSharedObject::sanitizeName(const std::string& text) {
+    return cleaned(text, true);
 }
 
 std::string PxSharedObject::storageFolder() {
@@ -168,7 +207,7 @@ std::string PxSharedObject::getPath(const std::string& localPath, const std::str
     checkFolder(folder);
     std::string root = storageFolder();
     if (root.empty()) throw rt::PlatformError("No per-user storage folder");
-    return rt::Files::normalise(root + folder + "/" + fileName(sanitize(name)) + ".sol");
+    return rt::Files::normalise(root + folder + "/" + fileName(sanitizeName(name)) + ".sol");
 }
 
 std::string PxSharedObject::getLegacyPath(const std::string& localPath, const std::string& name) {
@@ -176,13 +215,13 @@ std::string PxSharedObject::getLegacyPath(const std::string& localPath, const st
     checkFolder(folder);
     std::string root = storageFolder();
     if (root.empty()) throw rt::PlatformError("No per-user storage folder");
-    return rt::Files::normalise(root + "/" + folder + "/" + fileName(sanitize(name)) + ".sol");
+    return rt::Files::normalise(root + "/" + folder + "/" + fileName(sanitizeName(name)) + ".sol");
 }
 
 std::string PxSharedObject::getScriptPath(const std::string& localPath, const std::string& name) {
     std::string folder = sanitize(localPath.empty() ? getDefaultLocalPath() : localPath);
     checkFolder(folder);
-    return rt::Files::normalise(saveStorageRoot() + SCRIPT_FOLDER + "/" + folder + "/" + fileName(sanitize(name)) +
+    return rt::Files::normalise(saveStorageRoot() + SCRIPT_FOLDER + "/" + folder + "/" + fileName(sanitizeName(name)) +
                                 ".sol");
 }
 
@@ -192,7 +231,7 @@ std::string PxSharedObject::getScriptLegacyPath(const std::string& localPath, co
     if (!isPlainSaveFolder(folder) || isGameFolder(folder) ||
         rt::toLowerAscii(folder) == rt::toLowerAscii(SCRIPT_FOLDER))
         return "";
-    return rt::Files::normalise(saveStorageRoot() + folder + "/" + fileName(sanitize(name)) + ".sol");
+    return rt::Files::normalise(saveStorageRoot() + folder + "/" + fileName(sanitizeName(name)) + ".sol");
 }
 
 bool PxSharedObject::isGameFolder(const std::string& folder) {
@@ -227,7 +266,7 @@ bool PxSharedObject::exists(const std::string& name, const std::string& localPat
 
 rt::Value PxSharedObject::getData(const std::string& name, const std::string& localPath) {
     for (auto& path : {getPath(localPath, name), getLegacyPath(localPath, name)})
-        if (rt::Files::isFile(path)) return rt::Value(rt::Files::readText(path));
+        if (rt::Files::isFile(path)) return rt::Value(rt::Files::readText(path, MAX_GAME_SAVE_BYTES));
     return rt::Value();
 }
 
@@ -246,38 +285,64 @@ rt::AllowListResolver& PxSharedObject::resolver() {
 
 namespace {
 
-// Copies the damaged text beside the file: <file>.damaged, then <file>.damaged.2, .3, ... A copy
-// is never overwritten, and a text already kept is not copied again; past MAX_DAMAGED_COPIES the
-// second oldest goes, so the first copy (the oldest) and the newest stay. The copy's path, or ""
-// when none could be written.
-std::string keepDamagedCopy(const std::string& file, const std::string& text) {
+// The damaged copies kept beside `file` (<file>.damaged, then <file>.damaged.2, .3, ...), oldest
+// first, as (number, path); the first copy is 1.
+std::vector<std::pair<int64_t, std::string>> damagedCopies(const std::string& file) {
     const std::string folder = folderOf(file);
     const std::string first = fs::path(file).filename().string() + ".damaged";
-    std::vector<std::pair<int64_t, std::string>> copies;  // (number, path); the first copy is 1
-    try {
-        for (const std::string& entry : rt::Files::listDirectory(folder)) {
-            if (entry == first) {
-                copies.emplace_back(1, folder + "/" + entry);
-            } else if (rt::startsWith(entry, first + ".")) {
-                const std::string digits = entry.substr(first.size() + 1);
-                if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-                    continue;
-                copies.emplace_back(std::stoll(digits), folder + "/" + entry);
-            }
+    std::vector<std::pair<int64_t, std::string>> copies;
+    for (const std::string& entry : rt::Files::listDirectory(folder)) {
+        if (entry == first) {
+            copies.emplace_back(1, folder + "/" + entry);
+        } else if (rt::startsWith(entry, first + ".")) {
+            const std::string digits = entry.substr(first.size() + 1);
+            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            copies.emplace_back(std::stoll(digits), folder + "/" + entry);
         }
-        std::sort(copies.begin(), copies.end());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+// The name of the next copy. Past MAX_DAMAGED_COPIES the second oldest goes first, so the first
+// copy (the oldest) and the newest stay.
+std::string nextDamagedCopy(const std::string& file, std::vector<std::pair<int64_t, std::string>> copies) {
+    if (copies.size() >= size_t(PxSharedObject::MAX_DAMAGED_COPIES)) {
+        rt::Files::deleteFile(copies[1].second);
+        copies.erase(copies.begin() + 1);
+    }
+    const int64_t next = copies.empty() ? 1 : copies.back().first + 1;
+    return file + ".damaged" + (next == 1 ? std::string() : "." + std::to_string(next));
+}
+
+// Copies the damaged text beside the file. A copy is never overwritten, and a text already kept is
+// not copied again. The copy's path, or "" when none could be written.
+std::string keepDamagedCopy(const std::string& file, const std::string& text) {
+    try {
+        auto copies = damagedCopies(file);
         for (const auto& [number, path] : copies) {
             std::error_code ec;
             if (fs::file_size(path, ec) == text.size() && !ec && rt::Files::readText(path) == text) return path;
         }
-        if (copies.size() >= size_t(PxSharedObject::MAX_DAMAGED_COPIES)) {
-            rt::Files::deleteFile(copies[1].second);
-            copies.erase(copies.begin() + 1);
-        }
-        const int64_t next = copies.empty() ? 1 : copies.back().first + 1;
-        const std::string copy = folder + "/" + first + (next == 1 ? std::string() : "." + std::to_string(next));
+        const std::string copy = nextDamagedCopy(file, std::move(copies));
         rt::Files::writeText(copy, text);
         return copy;
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+// Moves a file that could not be read (too large, or failing) aside as the next damaged copy,
+// unread: the player's data stays on disk, and the next flush writes a new file. The copy's path,
+// or "" when it could not be moved.
+std::string moveAside(const std::string& file) {
+    try {
+        const std::string copy = nextDamagedCopy(file, damagedCopies(file));
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(copy, ec))) return "";
+        fs::rename(file, copy, ec);
+        return ec ? std::string() : copy;
     } catch (const std::exception&) {
         return "";
     }
@@ -289,7 +354,7 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
     for (auto& segment : rt::split(rt::replaceAll(localPath, "\\", "/"), "/"))
         if (segment == "..") throw rt::PlatformError("../ not allowed in localPath");
     localPath = PxSharedObject::sanitize(localPath);
-    std::string name = PxSharedObject::sanitize(rawName);
+    std::string name = PxSharedObject::sanitizeName(rawName);
     std::string path =
         forScripts ? PxSharedObject::getScriptPath(localPath, name) : PxSharedObject::getPath(localPath, name);
     const std::string legacy = forScripts ? PxSharedObject::getScriptLegacyPath(localPath, name)
@@ -306,18 +371,26 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
     auto& all = cache();
     if (auto* found = all.find(path)) return *found;
 
+    const uint64_t limit = forScripts ? PxSharedObject::MAX_SCRIPT_SAVE_BYTES : PxSharedObject::MAX_GAME_SAVE_BYTES;
     std::string readFrom;
     std::string text;
-    try {
-        for (auto& p : {path, legacy}) {
-            if (!p.empty() && rt::Files::isFile(p)) {
-                text = rt::Files::readText(p);
-                readFrom = p;
-                break;
-            }
+    std::string unread;  // why the file found was not read
+    for (auto& p : {path, legacy}) {
+        if (p.empty() || !rt::Files::isFile(p)) continue;
+        readFrom = p;
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(p, ec);
+        if (!ec && size > limit) {
+            unread = "larger than the " + mebibytes(limit) + " a save may hold";
+            break;
         }
-    } catch (const std::exception&) {
-        text.clear();  // an unreadable file counts as no file
+        try {
+            text = rt::Files::readText(p, limit);
+        } catch (const std::exception& e) {
+            text.clear();
+            unread = e.what();
+        }
+        break;
     }
 
     auto so = rt::make<PxSharedObject>();
@@ -339,9 +412,21 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
             damage = e.what();
         }
     }
+    if (forScripts) so->_opened();
     all.set(path, so);
 
-    if (!damage.empty()) {
+    if (!unread.empty()) {
+        // Not read, so not known: it is moved aside whole rather than replaced by the next flush. A
+        // script's slot moves only its own file; a former one elsewhere stays where it is and is
+        // never written over.
+        std::string moved;
+        if (!forScripts || readFrom == path) moved = moveAside(readFrom);
+        if (forScripts && !moved.empty()) diskChanged(moved);
+        if (moved.empty() && readFrom == path) so->_keepsUnreadFile = true;
+        warn("Save file " + readFrom + " could not be read (" + unread + "); starting with empty data" +
+             (moved.empty() ? (so->_keepsUnreadFile ? std::string(", and the file is kept as it is") : std::string())
+                            : ", file kept as " + moved));
+    } else if (!damage.empty()) {
         // The damaged text is kept beside the file: the next flush replaces the file itself. A
         // script's slot keeps it among the scripts' files, whichever it was read from: it writes
         // and deletes nothing elsewhere.
@@ -352,6 +437,7 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
                 refuseSaveLinks(path);
             }
             copy = keepDamagedCopy(forScripts ? path : readFrom, text);
+            if (forScripts && !copy.empty()) diskChanged(copy);
         } catch (const std::exception&) {
         }
         warn("Save file " + readFrom + " could not be read (" + damage + "); starting with empty data" +
@@ -389,16 +475,27 @@ int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
         rt::Record* record = data.record();
         bool hasFields = record && record->size() > 0;
         if (!hasFields && !_storedHasFields) return 0;
+        if (_keepsUnreadFile) throw rt::Exception(rt::Value("the file on disk could not be read, so it is kept"));
         std::string text = rt::Serializer::run(hasFields ? data : rt::Value(rt::make<rt::Record>()));
         // Text the next run could not read would replace a good file and be reported as saved.
+        if (text.size() > maxFileBytes())
+            throw rt::Exception(rt::Value("the save would hold " + std::to_string(text.size()) +
+                                          " bytes, more than the " + mebibytes(maxFileBytes()) + " a save may hold"));
         rt::Unserializer check(text);
         check.setResolver(saveResolver());
         check.unserialize();
         std::string path = filePath();
-        if (_forScripts) refuseSaveLinks(path);
+        if (_forScripts) {
+            refuseSaveLinks(path);
+            if (diskAccount().refusal) {
+                if (std::string why = diskAccount().refusal(path, text.size()); !why.empty())
+                    throw rt::Exception(rt::Value(why));
+            }
+        }
         rt::Files::createDirectory(folderOf(path));
         if (_forScripts) refuseSaveLinks(path);  // a folder made on the way is no link; one found there is
         rt::Files::writeText(path, text);
+        if (_forScripts) diskChanged(path);
         _storedHasFields = hasFields;
         return 0;
     } catch (const std::exception& e) {
@@ -410,6 +507,7 @@ int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
 void PxSharedObject::clear() {
     data = rt::Value(rt::make<rt::Record>());
     _storedHasFields = false;
+    countFields(true);
     if (_forScripts) {
         clearScriptFile();
         return;
@@ -437,8 +535,10 @@ void PxSharedObject::clearScriptFile() {
             rt::Files::createDirectory(folderOf(path));
             refuseSaveLinks(path);
             rt::Files::writeText(path, rt::Serializer::run(rt::Value(rt::make<rt::Record>())));
+            diskChanged(path);
         } else if (rt::Files::isFile(path)) {
             rt::Files::deleteFile(path);
+            diskChanged(path);
         }
     } catch (const std::exception&) {
     }
@@ -478,6 +578,66 @@ std::vector<rt::Ref<PxSharedObject>> PxSharedObject::opened() {
 void PxSharedObject::forgetAll() {
     cache().clear();
     saveGameFolders().clear();
+    scriptSavesTotal() = 0;
+}
+
+// ---- what scripts' slots hold
+
+uint64_t PxSharedObject::maxFileBytes() const {
+    return _forScripts ? MAX_SCRIPT_SAVE_BYTES : MAX_GAME_SAVE_BYTES;
+}
+
+void PxSharedObject::countFields(bool none) {
+    scriptSavesTotal() -= _slotBytes;
+    _slotBytes = 0;
+    _fieldBytes.clear();
+    const rt::Record* record = data.record();
+    if (none || !_forScripts || !record) return;
+    for (const auto& [field, value] : record->fields()) {
+        uint64_t bytes = field.size();
+        try {
+            bytes += rt::Serializer::run(value).size();
+        } catch (const std::exception&) {
+        }
+        _fieldBytes[field] = bytes;
+        _slotBytes += bytes;
+    }
+    scriptSavesTotal() += _slotBytes;
+}
+
+std::string PxSharedObject::setScriptField(const std::string& field, const rt::Value& value) {
+    rt::Record* record = data.record();
+    if (!_forScripts || !record) return "the slot holds no data";
+    std::string text;
+    try {
+        text = rt::Serializer::run(value);
+        rt::Unserializer check(text);
+        check.setResolver(saveResolver());
+        check.unserialize();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    // A field's saved form is about its name and its value's text: what the file will hold.
+    const uint64_t bytes = field.size() + text.size();
+    auto it = _fieldBytes.find(field);
+    const uint64_t before = it == _fieldBytes.end() ? 0 : it->second;
+    if (_slotBytes - before + bytes > MAX_SCRIPT_SAVE_BYTES)
+        return "a save slot holds at most " + mebibytes(MAX_SCRIPT_SAVE_BYTES);
+    if (scriptSavesTotal() - before + bytes > MAX_SCRIPT_SAVES_HELD)
+        return "the scripts' save slots hold at most " + mebibytes(MAX_SCRIPT_SAVES_HELD) + " in all";
+    record->set(field, value);
+    scriptSavesTotal() = scriptSavesTotal() - before + bytes;
+    _slotBytes = _slotBytes - before + bytes;
+    _fieldBytes[field] = bytes;
+    return "";
+}
+
+uint64_t PxSharedObject::scriptSavesHeld() {
+    return scriptSavesTotal();
+}
+
+void PxSharedObject::setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed) {
+    diskAccount() = {std::move(refusal), std::move(changed)};
 }
 
 // ---- registration
@@ -523,7 +683,8 @@ RT_REGISTER_CLASS(PxSharedObject, "px.util.PxSharedObject", rt::Object) {
     b.staticMethod("getDefaultLocalPath", &PxSharedObject::getDefaultLocalPath);
     b.rawStaticMethod("getData", [](rt::Args a) {
         for (const std::string& path : scriptFiles(a))
-            if (!path.empty() && rt::Files::isFile(path)) return rt::Value(rt::Files::readText(path));
+            if (!path.empty() && rt::Files::isFile(path))
+                return rt::Value(rt::Files::readText(path, PxSharedObject::MAX_SCRIPT_SAVE_BYTES));
         return rt::Value();
     });
     b.staticMethod("getLegacyPath", &PxSharedObject::getScriptLegacyPath);

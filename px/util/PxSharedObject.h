@@ -4,12 +4,15 @@
 // exits.
 //
 // Files live in the game's per-user folder: <storage folder>/<folder>/<name>.sol, where the
-// folder is one sanitised name (the application's "company" when none is given). Slots that
+// folder is one sanitised name (the application's "company" when none is given) and a "/" in the
+// name makes sub-folders ("a/b/c" is #a/#b/c.sol). Slots that
 // scripts open live apart, in <storage folder>/SCRIPT_FOLDER/<folder>/<name>.sol, so that no
 // spelling of a name and folder a script gives reaches a file of the game's own; and no link in
 // the save folder is followed there.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,14 @@ public:
     // Damaged copies kept of one file (<file>.damaged, then <file>.damaged.2, .3, ...): past
     // this the oldest and the newest stay and the second oldest goes.
     static constexpr int32_t MAX_DAMAGED_COPIES = 16;
+    // What one save file may hold, read or written: the game's own saves, and a script's slot (the
+    // size of one file a script writes). A larger file is not read: it is moved aside as a damaged
+    // copy and the data starts empty.
+    static constexpr uint64_t MAX_GAME_SAVE_BYTES = uint64_t(16) << 20;
+    static constexpr uint64_t MAX_SCRIPT_SAVE_BYTES = uint64_t(64) << 20;
+    // What the data of all scripts' slots together may hold in the run (in their saved form, as
+    // counted by setScriptField and on opening).
+    static constexpr uint64_t MAX_SCRIPT_SAVES_HELD = uint64_t(256) << 20;
 
     // The data object (a record) that flush writes.
     rt::Value data;
@@ -42,6 +53,8 @@ public:
     bool _forScripts = false;
     // Why the last flush failed ("" after one that did not).
     std::string _flushError;
+    // The file on disk could be neither read nor moved aside: no flush replaces it in this run.
+    bool _keepsUnreadFile = false;
 
     // 0 when the data was written or there was nothing to write, 1 when writing failed.
     // `minDiskSpace` is accepted and unused.
@@ -92,8 +105,10 @@ public:
     static rt::AllowListResolver& resolver();
 
     // Each run of characters outside the safe set (the save-name specials, control characters,
-    // NUL and "/") becomes one "-".
+    // NUL and "/") becomes one "-". For folders.
     static std::string sanitize(const std::string& text);
+    // The same for names, which keep "/": each part between them is cleaned as a folder is.
+    static std::string sanitizeName(const std::string& text);
     // Why the value cannot be saved (a function, or what the next run could not read back: an
     // instance of a class save files may not create), or "" when it can.
     static std::string unsaveable(const rt::Value& value);
@@ -104,6 +119,24 @@ public:
     // Names a folder of the game's own slots before any is opened, so that what scripts may reach
     // never depends on what the game happened to open first. Kept for the whole run.
     static void reserveGameFolder(const std::string& folder);
+
+    // The bound on what one file of this object may hold (MAX_GAME_SAVE_BYTES or
+    // MAX_SCRIPT_SAVE_BYTES).
+    uint64_t maxFileBytes() const;
+    // For a script's slot: sets the field unless the value's saved form would make the slot pass
+    // MAX_SCRIPT_SAVE_BYTES, or all scripts' slots MAX_SCRIPT_SAVES_HELD. "" when set, else why
+    // not (the value cannot be saved, or a bound).
+    std::string setScriptField(const std::string& field, const rt::Value& value);
+    // What the data of all scripts' slots holds now, as counted.
+    static uint64_t scriptSavesHeld();
+
+    // What scripts' writes may make the disk hold is one account, kept by the game: before a
+    // script's slot writes `bytes` to `path` it asks `refusal` (why not, or ""), and after it
+    // wrote or deleted a file it tells `changed`. Without an account, slots are bounded only by
+    // MAX_SCRIPT_SAVE_BYTES.
+    using DiskRefusal = std::function<std::string(const std::string& path, uint64_t bytes)>;
+    using DiskChanged = std::function<void(const std::string& path)>;
+    static void setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed);
 
     // Every cached object, in the order they were opened.
     static std::vector<rt::Ref<PxSharedObject>> opened();
@@ -118,9 +151,17 @@ public:
     // written too, or the old fields would come back on the next run.
     bool _storedHasFields = false;
 
+    // Opening, for the code that opens (counts the fields a script's slot starts with).
+    void _opened() { countFields(); }
+
 private:
     // clear() for a script's slot.
     void clearScriptFile();
+    // For a script's slot: the saved size of each field, as counted toward MAX_SCRIPT_SAVES_HELD.
+    std::map<std::string, uint64_t> _fieldBytes;
+    uint64_t _slotBytes = 0;
+    // Counts every field of the data anew (opening), or none (clearing).
+    void countFields(bool none = false);
 };
 
 }  // namespace px

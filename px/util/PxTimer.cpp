@@ -30,6 +30,7 @@ PxTimer* PxTimer::start(double t, rt::Ref<rt::Function> complete, int32_t n) {
     time = std::abs(t);
     loops = n == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : std::abs(n);
     onComplete = std::move(complete);
+    owner = onComplete ? onComplete->workOwner() : nullptr;
     _timeCounter = 0;
     _loopsCounter = 0;
     return this;
@@ -171,13 +172,24 @@ void PxTimerManager::forEach(const std::function<void(PxTimer&)>& fn) {
 
 void PxTimerManager::update(double elapsed) {
     std::vector<rt::Ref<PxTimer>> looped;  // allocates only when a timer completed a loop
-    for (size_t i = 0; i < _timers.size(); ++i) {
+    for (size_t i = 0; i < _timers.size();) {
         PxTimer& t = *_timers[i];
+        if (t.owner && t.owner->stopped()) {
+            // A stopped script's timer ends with it, cancelled; the last timer moves into its place.
+            rt::Ref<PxTimer> gone = std::move(_timers[i]);
+            if (i + 1 != _timers.size()) _timers[i] = std::move(_timers.back());
+            _timers.pop_back();
+            gone->finished = true;
+            gone->active = false;
+            gone->_inManager = false;
+            continue;
+        }
         if (t.active && !t.finished && t.time >= 0) {
             int32_t before = t._loopsCounter;
             t.update(elapsed);
             if (t._loopsCounter != before) looped.push_back(_timers[i]);
         }
+        ++i;
     }
     for (auto& t : looped) t->onLoopFinished();
 }

@@ -14,6 +14,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Number.h"
+#include "runtime/WorkOwner.h"
 
 namespace px {
 
@@ -39,6 +40,10 @@ public:
     double _timeCounter = 0;
     int32_t _loopsCounter = 0;
     bool _inManager = false;
+    // The script that made the completion function of the last start (rt::WorkOwner), null for
+    // the game's own: once that script is stopped, the manager cancels the timer instead of
+    // ticking it.
+    rt::Ref<rt::WorkOwner> owner;
 
     // Loops one update counts one by one; past that (a time far below the counted time, where
     // taking it away may change nothing) the rest are counted at once.

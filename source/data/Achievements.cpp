@@ -62,7 +62,35 @@ rt::Ref<rt::Array> Achievements::achievementsStuff = builtInTable();
 rt::Ref<rt::Map> Achievements::achievementsMap = rt::make<rt::Map>();
 int32_t Achievements::henchmenDeath = 0;
 
+namespace {
+
+// The ids of the built-in rows, which no number of others keeps from being unlocked.
+bool isBuiltInId(const std::string& id) {
+    static const rt::Ref<rt::Array> table = builtInTable();
+    for (int32_t i = 0; i < table->length(); ++i)
+        if (table->get(i).array()->get(2).asString() == id) return true;
+    return false;
+}
+
+// Why the id may not enter the unlock map ("" when it may).
+std::string refusal(const std::string& id) {
+    if (id.size() > Achievements::kMaxIdBytes)
+        return "an achievement id holds at most " + std::to_string(Achievements::kMaxIdBytes) + " bytes";
+    if (Achievements::achievementsMap->exists(rt::Value(id)) || isBuiltInId(id)) return "";
+    static const rt::Ref<rt::Array> table = builtInTable();
+    size_t others = Achievements::achievementsMap->size();
+    for (int32_t i = 0; i < table->length(); ++i)
+        if (Achievements::achievementsMap->exists(table->get(i).array()->get(2))) --others;
+    if (others >= size_t(Achievements::kMaxIds))
+        return "the save holds at most " + std::to_string(Achievements::kMaxIds) + " achievements of mods";
+    return "";
+}
+
+}  // namespace
+
 void Achievements::unlockAchievement(const std::string& name) {
+    if (std::string why = refusal(name); !why.empty())
+        throw rt::Exception(rt::Value("Achievements.unlockAchievement: refused: " + why));
     px::PxG::get_log().add(rt::Value("Completed achievement \"" + name + "\""));
     achievementsMap->set(rt::Value(name), rt::Value(true));
     if (auto* sound = px::SoundFrontEnd::get()) {

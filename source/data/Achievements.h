@@ -24,8 +24,14 @@ public:
     // Running count for "roadkill_enthusiast"; the play state increments it in place.
     static int32_t henchmenDeath;
 
-    // Logs, marks the id unlocked and plays the confirm sound; checks nothing first and does
-    // not save (the next settings save does).
+    // What the unlock map may take into the game's save: ids of at most kMaxIdBytes, and at most
+    // kMaxIds ids that no built-in row has (the built-in ones are always taken).
+    static constexpr size_t kMaxIdBytes = 256;
+    static constexpr int32_t kMaxIds = 1000;
+
+    // Logs, marks the id unlocked and plays the confirm sound; checks nothing about rows and does
+    // not save (the next settings save does). An id past the bounds above raises rt::Exception
+    // (for a script, a red line) and the map stays as it was.
     static void unlockAchievement(const std::string& name);
     static bool isAchievementUnlocked(const std::string& name);
     // The first row whose id matches exactly, or -1.

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "px/PxG.h"
+#include "px/system/debug/log/LogStyle.h"
+#include "px/system/frontEnds/LogFrontEnd.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
@@ -25,8 +27,23 @@ rt::Record* saveData() {
     return px::PxG::save ? px::PxG::save->data.record() : nullptr;
 }
 
+// Whether the key may be stored in the map; an error in the log when not.
+bool fits(const rt::Ref<rt::Map>& map, const char* field, const std::string& key) {
+    std::string why;
+    if (key.size() > Highscore::kMaxKeyBytes)
+        why = "a score's key holds at most " + std::to_string(Highscore::kMaxKeyBytes) + " bytes";
+    else if (!map->exists(rt::Value(key)) && map->size() >= Highscore::kMaxKeys)
+        why = std::string("the save holds at most ") + std::to_string(Highscore::kMaxKeys) + " entries in " + field;
+    if (why.empty()) return true;
+    const std::string shown = key.size() > 64 ? key.substr(0, 64) + "..." : key;
+    px::LogFrontEnd::instance().advanced(rt::Value("Highscore: \"" + shown + "\" not saved: " + why),
+                                         px::LogStyle::ERROR, true);
+    return false;
+}
+
 // Stores one value, puts the map into the save under its name and flushes.
 void store(rt::Ref<rt::Map>& map, const char* field, const std::string& key, rt::Value value) {
+    if (!fits(map, field, key)) return;
     map->set(rt::Value(key), std::move(value));
     if (rt::Record* data = saveData()) {
         data->set(field, rt::Value(map));
@@ -37,7 +54,7 @@ void store(rt::Ref<rt::Map>& map, const char* field, const std::string& key, rt:
 // The entry under the key, after storing `zero` there when there was none.
 rt::Value readOrZero(rt::Ref<rt::Map>& map, const char* field, const std::string& key, rt::Value zero) {
     if (!map->exists(rt::Value(key))) store(map, field, key, zero);
-    return map->get(rt::Value(key));
+    return map->exists(rt::Value(key)) ? map->get(rt::Value(key)) : zero;
 }
 
 void loadMap(rt::Ref<rt::Map>& map, const char* field, const rt::Record& data) {
@@ -162,15 +179,18 @@ RT_REGISTER_CLASS(Highscore, "Highscore", rt::Object) {
             s.name, [map] { return scriptCopy(*map); }, [field](const rt::Value&) { refuse(field); });
     }
     b.staticMethod("formatSong", &Highscore::formatSong);
-    b.staticMethod("getScore", +[](const std::string& song, int32_t diff) {
-        return scriptRead(Highscore::songScores, Highscore::formatSong(song, diff), rt::Value(0));
-    });
-    b.staticMethod("getRating", +[](const std::string& song, int32_t diff) {
-        return scriptRead(Highscore::songRating, Highscore::formatSong(song, diff), rt::Value(0.0));
-    });
-    b.staticMethod("getWeekScore", +[](const std::string& week, int32_t diff) {
-        return scriptRead(Highscore::weekScores, Highscore::formatSong(week, diff), rt::Value(0));
-    });
+    b.staticMethod(
+        "getScore", +[](const std::string& song, int32_t diff) {
+            return scriptRead(Highscore::songScores, Highscore::formatSong(song, diff), rt::Value(0));
+        });
+    b.staticMethod(
+        "getRating", +[](const std::string& song, int32_t diff) {
+            return scriptRead(Highscore::songRating, Highscore::formatSong(song, diff), rt::Value(0.0));
+        });
+    b.staticMethod(
+        "getWeekScore", +[](const std::string& week, int32_t diff) {
+            return scriptRead(Highscore::weekScores, Highscore::formatSong(week, diff), rt::Value(0));
+        });
     for (const char* writer :
          {"saveScore", "saveWeekScore", "resetSong", "resetWeek", "setScore", "setWeekScore", "setRating"}) {
         const std::string name = writer;

@@ -19,6 +19,12 @@ public:
     static rt::Ref<rt::Map> songScores;  // Int
     static rt::Ref<rt::Map> songRating;  // Float, a fraction (1 is 100%)
 
+    // What the maps may take into the game's save: keys of at most kMaxKeyBytes, at most kMaxKeys
+    // in each map. A score past them is not kept (an error in the log says so), and a read of it
+    // gives 0; what is stored stays whole.
+    static constexpr size_t kMaxKeyBytes = 256;
+    static constexpr size_t kMaxKeys = 10000;
+
     // The song path of the name followed by the difficulty's chart suffix ("sky-walk-hard").
     static std::string formatSong(const std::string& song, int32_t diff);
 

@@ -5,11 +5,15 @@
 #include "source/data/Paths.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
+#include "px/PxGame.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
+#include "px/sound/PxSound.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/Json.h"
@@ -79,6 +83,11 @@ std::vector<std::string> Paths::dumpExclusions = defaultExclusions();
 std::set<std::string> Paths::keptByOthers_;
 std::map<std::string, int64_t> Paths::refusedBytes_;
 std::function<void(const std::string&)> Paths::debugText;
+
+namespace {
+// Every switch of states the engine runs lets go of what the leaving state held.
+[[maybe_unused]] const bool kLetsGoAtSwitches = (px::PxGame::stateLeft = &Paths::letGoOfLeavingState, true);
+}  // namespace
 
 // -- names and ids
 
@@ -225,9 +234,11 @@ std::vector<std::string> Paths::getModDirectories() {
         RT_TRACE(e.value());
         return list;
     }
+    // A listing names each entry once, so only the ignored names need a look-up (a set: scripts
+    // may make that list long, and mods/ may hold many thousands of folders).
+    const std::unordered_set<std::string> ignored(ignoreModFolders.begin(), ignoreModFolders.end());
     for (const std::string& name : names) {
-        if (!AssetName::isFolder(name) || !rt::Files::isDirectory("mods/" + name)) continue;
-        if (contains(ignoreModFolders, name) || contains(list, name)) continue;
+        if (ignored.count(name) || !AssetName::isFolder(name) || !rt::Files::isDirectory("mods/" + name)) continue;
         list.push_back(name);
     }
     return list;
@@ -496,6 +507,39 @@ void Paths::clearUnusedMemory() {
         px::PxGraphic::Ref graphic = currentTrackedAssets[key];
         currentTrackedAssets.erase(key);
         if (graphic) releaseGraphic(key, graphic);
+    }
+}
+
+void Paths::letGoOfLeavingState() {
+    for (auto it = currentTrackedAssets.begin(); it != currentTrackedAssets.end();) {
+        const px::PxGraphic::Ref graphic = it->second;
+        // A graphic a live object still draws (one kept across states) stays, and so do excluded ones.
+        if ((graphic && graphic->useCount > 0) || contains(dumpExclusions, it->first)) {
+            ++it;
+            continue;
+        }
+        const std::string key = it->first;
+        it = currentTrackedAssets.erase(it);
+        if (graphic) releaseGraphic(key, graphic);
+    }
+    // Only mods' sounds are charged. What still plays across the switch (the menu music, a confirm
+    // sound) stays tracked, so the next screen's look-up finds it rather than decoding it again.
+    std::unordered_set<const media::Sound*> playing;
+    if (px::SoundFrontEnd* front = px::SoundFrontEnd::get()) {
+        if (front->music && front->music->get_playing()) playing.insert(front->music->_sound.get());
+        if (front->list && front->list->members)
+            for (const rt::Value& member : front->list->members->items)
+                if (auto* sound = member.as<px::PxSound>(); sound && sound->get_playing())
+                    playing.insert(sound->_sound.get());
+    }
+    for (auto it = currentTrackedSounds.begin(); it != currentTrackedSounds.end();) {
+        if (!it->second || it->second->modCharge() == 0 || playing.count(it->second.get()) ||
+            contains(dumpExclusions, it->first)) {
+            ++it;
+            continue;
+        }
+        assets::Assets::clearCache(it->first);
+        it = currentTrackedSounds.erase(it);
     }
 }
 

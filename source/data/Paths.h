@@ -145,6 +145,11 @@ public:
     static std::function<void(const std::string& text)> debugText;
     // Frees the tracked graphics not asked for since clearStoredMemory (and not excluded).
     static void clearUnusedMemory();
+    // At a switch of states, once the leaving one is destroyed and before the next is made
+    // (px::PxGame::stateLeft): the tracked graphics nothing draws any more and the mods' sounds
+    // are let go (excluded keys kept), so what mods' data holds is what is live and the next state
+    // loads into the whole account. What the next state shares with the leaving one is read again.
+    static void letGoOfLeavingState();
     // Frees the engine's cached graphics that Paths does not track and that nothing uses or keeps
     // persistent, drops the sounds not asked for since the last call, starts a new usage list.
     static void clearStoredMemory();

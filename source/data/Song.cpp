@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/assets/Assets.h"
@@ -66,15 +67,27 @@ void checkEventTimes(const rt::Value& song) {
     }
 }
 
+// A list the chart may leave out (null when it does, refused when it is not a list).
+const rt::Array* optionalList(const rt::Value& record, const char* field, const std::string& where) {
+    if (rt::getField(record, field, rt::NullMode::Lenient).isNull()) return nullptr;
+    return &arrayField(record, field, where);
+}
+
 // Sections and notes must be lists, and every note must start and end within the bound (a note at
-// 1e308 ms, or a hold of 10^9 ms, would hold a song open for days).
-void checkShape(const rt::Value& song) {
-    rt::Array& sections = arrayField(song, "notes", "the chart");
-    for (int32_t i = 0; i < sections.length(); ++i) {
+// 1e308 ms, or a hold of 10^9 ms, would hold a song open for days). With `absentAllowed` a chart
+// may leave the lists out (what the play state plays without), but not give something else.
+void checkShape(const rt::Value& song, bool absentAllowed = false) {
+    auto list = [&](const rt::Value& record, const char* field, const std::string& where) -> const rt::Array* {
+        return absentAllowed ? optionalList(record, field, where) : &arrayField(record, field, where);
+    };
+    const rt::Array* sections = list(song, "notes", "the chart");
+    for (int32_t i = 0; sections && i < sections->length(); ++i) {
         std::string where = "section " + std::to_string(i);
-        rt::Value section = sections.get(i);
+        rt::Value section = sections->get(i);
         if (!section.isRecord()) rt::throwError("Chart refused: " + where + " is not an object");
-        for (const rt::Value& note : arrayField(section, "sectionNotes", where).items) {
+        const rt::Array* notes = list(section, "sectionNotes", where);
+        if (!notes) continue;
+        for (const rt::Value& note : notes->items) {
             const rt::Array* entry = note.array();
             const rt::Value time = entry ? entry->get(0) : rt::Value();
             if (!time.isNumber()) continue;
@@ -125,8 +138,76 @@ double Song::checkSpeed(const rt::Value& song) {
     if (speed.isNumber() && isUsableSpeed(speed.asFloat())) return speed.asFloat();
     RT_TRACE("Chart speed " + valueText(speed) + " is not a finite number from " + rt::formatNumber(kMinSpeed) +
              ": the notes scroll at speed 1");
-    rt::setField(song, "speed", rt::Value(1.0));
+    // The owner mends its own record, past the check of writes by name.
+    if (rt::Record* record = song.record()) record->set("speed", rt::Value(1.0));
     return 1;
+}
+
+namespace {
+
+// What a script writes into the song, walked once per container (a list holding itself, or the
+// same list many times over, costs its size once): with `strict`, no number that is not finite and
+// no deeper than a chart file may nest. The containers met are kept for guarding.
+struct Walk {
+    bool strict;
+    std::string key;
+    std::vector<rt::Object*> met;
+    std::unordered_set<const rt::Object*> seen;
+
+    void value(const rt::Value& v, int32_t depth) {
+        if (strict && v.isFloat() && !std::isfinite(v.asFloat())) throw rt::NotFinite(key, v.asFloat());
+        if (!v.isArray() && !v.isRecord()) return;
+        rt::Object* container = v.object();
+        if (!seen.insert(container).second) return;
+        if (depth >= rt::Json::kMaxDepth) {
+            if (!strict) return;
+            throw rt::FieldRefused(rt::Value("Chart refused: " + key + " nests deeper than a chart may (" +
+                                             std::to_string(rt::Json::kMaxDepth) + ")"));
+        }
+        met.push_back(container);
+        if (const rt::Array* list = v.array()) {
+            for (const rt::Value& item : list->items) value(item, depth + 1);
+        } else {
+            for (const auto& [name, item] : v.record()->fields()) value(item, depth + 1);
+        }
+    }
+};
+
+void guardAll(const std::vector<rt::Object*>& containers) {
+    for (rt::Object* c : containers) rt::guardContainer(*c);
+}
+
+}  // namespace
+
+void Song::checkPlayable(const rt::Value& song) {
+    Conductor::chartBpm(song);
+    checkShape(song, true);
+}
+
+void Song::checkScriptSong(const rt::Value& song) {
+    checkPlayable(song);
+    const rt::Value speed = rt::getField(song, "speed", rt::NullMode::Lenient);
+    if (!speed.isNull() && !(speed.isNumber() && isUsableSpeed(speed.asFloat())))
+        rt::throwError("Chart refused: its scroll speed (\"speed\") must be a finite number from " +
+                       rt::formatNumber(kMinSpeed) + ", not " + valueText(speed));
+    checkNoteCount(countNotes(song, Conductor::calculateCrochet(Conductor::chartBpm(song)) / 4));
+}
+
+void Song::checkWritten(const rt::Value& song, const rt::Value& key, const rt::Value& written) {
+    Walk walk{true, key.isNumber() ? "[" + key.toString() + "]" : key.toString(), {}, {}};
+    walk.value(written, 0);
+    try {
+        checkScriptSong(song);
+    } catch (const rt::Exception& e) {
+        throw rt::FieldRefused(e.value());
+    }
+    guardAll(walk.met);
+}
+
+void Song::guardTree(const rt::Value& value) {
+    Walk walk{false, {}, {}, {}};
+    walk.value(value, 0);
+    guardAll(walk.met);
 }
 
 bool Song::isUsableSpeed(double speed) {

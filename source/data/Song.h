@@ -86,6 +86,24 @@ public:
     static void checkChart(const rt::Value& song);
     // Converts an older record in place.
     static void onLoadJson(const rt::Value& songJson);
+
+    // The song a script reaches takes only what the chart reader takes from a file. After a write
+    // by name of `written` under `key` into one of its records or lists, `song` must still pass
+    // checkChart's refusals, keep a usable speed (the reader mends one; a script's is refused) and
+    // keep its notes and hold pieces within kMaxNotes; and what was written may hold no number
+    // that is not finite (a file cannot) and nest no deeper than a chart file may. Raises
+    // rt::NotFinite or rt::FieldRefused saying why; on success the containers written are guarded
+    // as the song's are.
+    static void checkWritten(const rt::Value& song, const rt::Value& key, const rt::Value& written);
+    // What the play state cannot play without, checked again when it opens a song: a usable tempo
+    // and checkChart's time bounds; the lists may be left out, not given as something else.
+    static void checkPlayable(const rt::Value& song);
+    // checkPlayable, a speed that is absent or usable, and the note bound: what the song must pass
+    // after a script's write.
+    static void checkScriptSong(const rt::Value& song);
+    // Marks every record and list of `value` (the song, or a part written into it) so that writes
+    // by name into it are checked (rt::guardContainer).
+    static void guardTree(const rt::Value& value);
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include "source/data/WeekData.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/assets/Assets.h"
 #include "runtime/Bind.h"
@@ -59,10 +60,6 @@ rt::Ref<rt::Array> numbers(std::initializer_list<int32_t> values) {
     return out;
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
-
 bool visible(const WeekData& week, bool isStoryMode) {
     return isStoryMode ? !week.hideStoryMode : !week.hideFreeplay;
 }
@@ -86,16 +83,19 @@ bool acceptedWeekName(const std::string& name) {
 }
 
 // "mods/", "assets/", then the enabled mod folders: modsList.txt order, then the rest of mods/.
+// The names already taken are kept in sets: mods/ and the list may name many thousands of folders.
 std::vector<std::string> folderList() {
     std::vector<std::string> folders = {"mods/", "assets/"};
-    std::vector<std::string> disabled;
+    std::unordered_set<std::string> taken(folders.begin(), folders.end());
+    std::unordered_set<std::string> disabled;
+    const std::unordered_set<std::string> ignored(Paths::ignoreModFolders.begin(), Paths::ignoreModFolders.end());
     if (rt::Files::exists("modsList.txt")) {
         for (const std::string& line : CoolUtil::coolTextFile("modsList.txt")) {
             std::vector<std::string> parts = rt::split(rt::trim(line), "|");
             if (parts.empty()) continue;
             const std::string& name = parts[0];
             if (parts.size() > 1 && parts[1] == "0") {
-                disabled.push_back(name);
+                disabled.insert(name);
                 continue;
             }
             // Only a folder directly under mods/ is a mod.
@@ -104,15 +104,14 @@ std::vector<std::string> folderList() {
                 continue;
             }
             const std::string path = "mods/" + name;
-            if (rt::Files::isDirectory(path) && !contains(Paths::ignoreModFolders, name) && !contains(disabled, name) &&
-                !contains(folders, path + "/")) {
+            if (!ignored.count(name) && !disabled.count(name) && !taken.count(path + "/") &&
+                rt::Files::isDirectory(path) && taken.insert(path + "/").second)
                 folders.push_back(path + "/");
-            }
         }
     }
     for (const std::string& name : Paths::getModDirectories()) {
         const std::string path = "mods/" + name + "/";
-        if (!contains(disabled, name) && !contains(folders, path)) folders.push_back(path);
+        if (!disabled.count(name) && taken.insert(path).second) folders.push_back(path);
     }
     return folders;
 }

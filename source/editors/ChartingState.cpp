@@ -11,9 +11,12 @@
 #include "px/ui/PxUIText.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Text.h"
+#include "runtime/Trace.h"
 #include "source/data/CoolUtil.h"
 #include "source/data/Paths.h"
+#include "source/data/Song.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/startup/DiscordClient.h"
@@ -142,6 +145,16 @@ double ChartingState::songBpm() const {
 }
 
 void ChartingState::create() {
+    // A song the play state could not play (a script's list methods, a hand in C++) is not opened
+    // either: the editor starts on an empty chart instead.
+    if (PlayStateAccess::SONG.record()) {
+        try {
+            Song::checkPlayable(PlayStateAccess::SONG);
+        } catch (const rt::Exception& e) {
+            RT_TRACE("The chart editor cannot open the song: " + e.value().toString());
+            PlayStateAccess::SONG = rt::Value();
+        }
+    }
     if (PlayStateAccess::SONG.record()) {
         _song = PlayStateAccess::SONG;
     } else {

@@ -410,6 +410,7 @@ RT_REGISTER_CLASS(FreeplayState, "FreeplayState", MusicBeatState) {
     b.field("intendedRating", &FreeplayState::intendedRating);
     b.field("instPlaying", &FreeplayState::instPlaying);
     b.field("holdTime", &FreeplayState::holdTime);
+    b.method("addSong", &FreeplayState::addSong);
     b.method("changeSelection", &FreeplayState::changeSelection, {rt::Value(0), rt::Value(true)});
     b.method("changeDiff", &FreeplayState::changeDiff, {rt::Value(0)});
     b.method("positionHighscore", &FreeplayState::positionHighscore);

@@ -116,6 +116,7 @@ RT_REGISTER_CLASS(Option, "options.Option", rt::Object) {
     b.method("getValue", &Option::getValue);
     b.method("setValue", &Option::setValue);
     b.method("change", &Option::change);
+    b.method("setChild", &Option::setChild);
     b.method("get_text", &Option::get_text);
     b.method("set_text", &Option::set_text, {rt::Value("")});
     b.method("get_type", &Option::get_type);

@@ -112,11 +112,67 @@ ColorSwap::ColorSwap() : shader(rt::make<ColorSwapShader>()) {
     shader->awesomeOutline->setValue({0});
 }
 
+ColorSwap::ColorSwap(Sharing, ColorSwap& other)
+    : shader(other.shader), hue(other.hue), saturation(other.saturation), brightness(other.brightness) {
+    sharesShader_ = other.sharesShader_ = shader != nullptr;
+}
+
+rt::Ref<ColorSwap> ColorSwap::sharing(ColorSwap& other) {
+    return rt::make<ColorSwap>(Sharing{}, other);
+}
+
+void ColorSwap::drawOn(px::PxSprite& sprite) {
+    sprite.shader = shader;
+    drawnOn_ = &sprite;
+}
+
+ColorSwapShader* ColorSwap::ownShader() {
+    if (!sharesShader_ || !shader) return shader.get();
+    sharesShader_ = false;
+    const rt::Ref<ColorSwapShader> shared = shader;
+    auto copy = rt::make<ColorSwapShader>();
+    copy->precisionHint = shared->precisionHint;
+    copy->glslVersion = shared->glslVersion;
+    copy->set_glVertexSource(shared->get_glVertexSource());
+    copy->set_glFragmentSource(shared->get_glFragmentSource());
+    copy->initGL();
+    for (const auto& [name, entry] : shared->data()) {
+        if (auto* from = dynamic_cast<gfx::ShaderParameter*>(entry.get())) {
+            if (gfx::ShaderParameter* to = copy->parameter(name)) {
+                to->value = from->value;
+                to->hasValue = from->hasValue;
+            }
+        } else if (auto* from = dynamic_cast<gfx::ShaderInput*>(entry.get())) {
+            if (gfx::ShaderInput* to = copy->input(name)) {
+                to->input = from->input;
+                to->filter = from->filter;
+                to->wrap = from->wrap;
+            }
+        }
+    }
+    shader = copy;
+    px::PxSprite* sprite = drawnOn_.get();
+    if (sprite && sprite->shader.get() == shared.get()) sprite->shader = copy;
+    return shader.get();
+}
+
+rt::Ref<ColorSwapShader> ColorSwap::set_shader(const rt::Ref<ColorSwapShader>& value) {
+    shader = value;
+    sharesShader_ = false;
+    return value;
+}
+
 void ColorSwap::store(int index, double value) {
-    auto& v = shader->uTime->value;
+    if (!shader || !shader->uTime) return;
+    const auto& current = shader->uTime->value;
+    // Equal values leave a shared shader shared (every piece of a hold takes its lane's shift).
+    if (shader->uTime->hasValue && current.size() > size_t(index) && current[size_t(index)] == value) return;
+    ColorSwapShader* own = ownShader();
+    if (!own->uTime) return;
+    auto& v = own->uTime->value;
     if (v.size() < 3) v.resize(3, 0);
     v[size_t(index)] = value;
-    shader->uTime->hasValue = true;
+    own->uTime->hasValue = true;
 }
 
 double ColorSwap::set_hue(double value) {
@@ -154,7 +210,7 @@ RT_REGISTER_CLASS(ColorSwapShader, "shaders.ColorSwapShader", px::PxGraphicsShad
 
 RT_REGISTER_CLASS(ColorSwap, "shaders.ColorSwap", rt::Object) {
     b.constructor<>();
-    b.field("shader", &ColorSwap::shader);
+    b.property("shader", &ColorSwap::get_shader, &ColorSwap::set_shader);
     b.property("hue", &ColorSwap::hue, &ColorSwap::get_hue, &ColorSwap::set_hue);
     b.property("saturation", &ColorSwap::saturation, &ColorSwap::get_saturation, &ColorSwap::set_saturation);
     b.property("brightness", &ColorSwap::brightness, &ColorSwap::get_brightness, &ColorSwap::set_brightness);

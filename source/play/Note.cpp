@@ -7,6 +7,7 @@
 
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
 #include "px/graphics/frames/PxFramesCollection.h"
 #include "runtime/Bind.h"
@@ -42,6 +43,12 @@ bool loadGrid(px::PxSprite& sprite, const std::string& key, int32_t columns, int
     const int32_t h = std::max(1, rt::toInt(std::floor(sprite.get_height() / rows)));
     sprite.loadGraphic(rt::Value(graphic), true, w, h);
     return true;
+}
+
+// The engine sprite's own "shader" field, which a note's stands in front of.
+const rt::FieldInfo* spriteShaderField() {
+    static const rt::FieldInfo* field = rt::ClassInfo::find("px.PxSprite")->findField("shader");
+    return field;
 }
 
 // The frame positions each prefix of the note skin in use names, found once for the skin: every
@@ -113,14 +120,14 @@ Note::Note(double time, int32_t lane, const rt::Ref<Note>& previous, bool sustai
     noteData = lane;
     if (noteData >= 0) {
         set_texture(std::string());
-        // The pieces of one hold share its colour shift and its shader: a long hold is tens of
-        // thousands of pieces, and each is recoloured as its note is.
+        // Each piece of a hold has a colour shift of its own; they draw with one shader until one
+        // of them changes (a long hold is tens of thousands of pieces).
         Note* before = previous.get();
         if (isSustainNote && before && before != this && before->noteData == noteData && before->colorSwap)
-            colorSwap = before->colorSwap;
+            colorSwap = ColorSwap::sharing(*before->colorSwap);
         else
             colorSwap = rt::make<ColorSwap>();
-        shader = colorSwap->shader;
+        colorSwap->drawOn(*this);
         set_x(x + swagWidth * noteData);
         if (!isSustainNote && noteData < 4) animation->play(laneColor() + "Scroll");
     }
@@ -181,8 +188,12 @@ void Note::reloadNote(const std::string& prefix, const std::string& textureName,
 
     double lastScaleY = scale->y;
     if (PlayStateAccess::isPixelStage) {
-        bool loaded = isSustainNote ? loadGrid(*this, "pixelUI/" + name + "ENDS", 4, 2)
-                                    : loadGrid(*this, "pixelUI/" + name, 4, 5);
+        const std::string key = "pixelUI/" + name + (isSustainNote ? "ENDS" : "");
+        bool loaded = takeSkinOfPrevious("pixel:" + key);
+        if (!loaded) {
+            loaded = loadGrid(*this, key, 4, isSustainNote ? 2 : 5);
+            rememberSkin(loaded ? "pixel:" + key : std::string());
+        }
         if (loaded) {
             if (isSustainNote) originalHeightForCalcs = get_height();
             setGraphicSize(std::trunc(get_width() * PlayStateAccess::daPixelZoom));
@@ -196,8 +207,11 @@ void Note::reloadNote(const std::string& prefix, const std::string& textureName,
             }
         }
     } else {
-        auto atlas = Paths::getSparrowAtlas(name);
-        if (atlas) set_frames(atlas);
+        if (!takeSkinOfPrevious("atlas:" + name)) {
+            auto atlas = Paths::getSparrowAtlas(name);
+            if (atlas) set_frames(atlas);
+            rememberSkin(atlas ? "atlas:" + name : std::string());
+        }
         loadNoteAnims();
         antialiasing = SettingsAccess::flag("globalAntialiasing");
     }
@@ -210,6 +224,24 @@ void Note::reloadNote(const std::string& prefix, const std::string& textureName,
         setGraphicSize(kEditorGridSize, kEditorGridSize);
         updateHitbox();
     }
+}
+
+bool Note::takeSkinOfPrevious(const std::string& key) {
+    Note* before = get_prevNote();
+    if (before == this || before->destroyed() || !before->skinKey_ || *before->skinKey_ != key) return false;
+    px::PxFramesCollection* shown = before->frames.get();
+    if (!shown || shown != before->skinFrames_.get()) return false;  // a script gave it other frames
+    px::PxGraphic* picture = shown->get_parent();
+    if (!picture || picture->isDestroyed()) return false;
+    set_frames(before->frames);
+    skinKey_ = before->skinKey_;
+    skinFrames_ = shown;
+    return true;
+}
+
+void Note::rememberSkin(const std::string& key) {
+    skinKey_ = key.empty() || !frames ? nullptr : std::make_shared<const std::string>(key);
+    skinFrames_ = skinKey_ ? frames.get() : nullptr;
 }
 
 std::optional<std::string> Note::set_texture(const std::optional<std::string>& value) {
@@ -431,6 +463,15 @@ RT_REGISTER_CLASS(Note, "Note", px::PxSprite) {
     b.method("resizeByRatio", &Note::resizeByRatio);
     b.method("loadNoteAnims", &Note::loadNoteAnims);
     b.method("loadPixelNoteAnims", &Note::loadPixelNoteAnims);
+    // A script that reads the shader a note draws with may change its values: the note's colour
+    // shift then takes a shader of its own first, so the pieces it shared one with keep theirs.
+    b.rawField(
+        "shader",
+        [](Note& n) {
+            if (n.colorSwap && n.shader && n.shader.get() == n.colorSwap->shader.get()) n.colorSwap->ownShader();
+            return spriteShaderField()->get(n);
+        },
+        [](Note& n, const rt::Value& v) { spriteShaderField()->set(n, v); });
     b.method("get_prevNote", &Note::get_prevNote);
     b.method("set_prevNote", &Note::set_prevNote);
 }

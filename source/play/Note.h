@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,7 +127,17 @@ private:
     void addSkinAnimation(const std::string& name, const std::string& prefix);
     const std::vector<int32_t>& skinPrefixPositions(px::PxFramesCollection& frames, const std::string& prefix);
 
+    // The skin's frames the note built just before this one loaded by `key` ("pixel:" or "atlas:"
+    // and the image's name), taken without looking the picture up by path again, when that note
+    // still shows them; false otherwise. A hold is tens of thousands of pieces of one skin.
+    bool takeSkinOfPrevious(const std::string& key);
+    // Notes the frames just loaded by `key` (empty: none loaded).
+    void rememberSkin(const std::string& key);
+
     rt::Ref<Note> prevNote_;
+    // What the last skin load gave (shared with the notes that took it from this one).
+    std::shared_ptr<const std::string> skinKey_;
+    rt::WeakRef<px::PxFramesCollection> skinFrames_;
 };
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
+#include "runtime/Path.h"
+#include "source/data/Song.h"
 #include "source/scripting/ScriptSession.h"
 
 namespace game {
@@ -113,6 +115,13 @@ void sessionMap(Builder& b, const char* name, rt::Ref<rt::Map> ScriptSession::*m
         });
 }
 
+// With no song current, the containers of an earlier one are no longer checked.
+void checkSongWrite(const rt::Object&, const rt::Value& key, const rt::Value& written) {
+    if (PlayStateAccess::SONG.isRecord()) Song::checkWritten(PlayStateAccess::SONG, key, written);
+}
+
+[[maybe_unused]] const bool kSongChecked = (rt::setContainerCheck(&checkSongWrite), true);
+
 }  // namespace
 
 RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
@@ -125,8 +134,14 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticField("ratingStuff", &PlayState::ratingStuff);
     b.staticField("curStage", &PlayState::curStage);
     b.staticField("isPixelStage", &PlayStateAccess::isPixelStage);
+    // The song a script reaches is checked as the chart reader checks a file, whole when it is
+    // replaced and after every write by name into its records and lists (checkSongWrite).
     b.staticProperty(
-        "SONG", [] { return PlayStateAccess::SONG; }, [](const rt::Value& v) { PlayStateAccess::SONG = v; });
+        "SONG", [] { return PlayStateAccess::SONG; },
+        [](const rt::Value& v) {
+            Song::checkWritten(v, rt::Value("SONG"), v);
+            PlayStateAccess::SONG = v;
+        });
     b.staticField("isStoryMode", &PlayStateAccess::isStoryMode);
     b.staticField("storyWeek", &PlayStateAccess::storyWeek);
     b.staticField("storyPlaylist", &PlayState::storyPlaylist);

@@ -236,22 +236,37 @@ void PlayState::create() {
     persistentUpdate = true;
     persistentDraw = true;
 
+    // Nothing to play: an empty chart keeps the screen working.
+    auto emptyChart = [](rt::Value name) {
+        return rt::Value(rt::newRecord({{"song", name.isString() ? name : rt::Value("tutorial")},
+                                        {"bpm", rt::Value(100)},
+                                        {"speed", rt::Value(1)},
+                                        {"notes", rt::Value(rt::make<rt::Array>())}}));
+    };
+    // The song is checked again as the chart reader checks a file, whatever reached it since it
+    // was read (a script's list methods, a hand in C++): one that fails gives way to an empty chart
+    // of the same song, shown in red once the debug lines exist.
+    std::string songRefused;
+    if (chartRecord()) {
+        try {
+            Song::checkPlayable(PlayStateAccess::SONG);
+        } catch (const rt::Exception& e) {
+            songRefused = "The song cannot be played: " + e.value().toString();
+            RT_TRACE(songRefused);
+            PlayStateAccess::SONG = emptyChart(chartField("song"));
+        }
+    }
     if (!chartRecord()) {
         try {
             PlayStateAccess::SONG = Song::loadFromJson("tutorial");
         } catch (const rt::Exception& e) {
             RT_TRACE("No chart to play and no tutorial chart: " + e.value().toString());
         }
-        if (!chartRecord()) {
-            // Nothing to play: an empty chart keeps the screen working.
-            PlayStateAccess::SONG = rt::Value(rt::newRecord({{"song", rt::Value("tutorial")},
-                                                             {"bpm", rt::Value(100)},
-                                                             {"speed", rt::Value(1)},
-                                                             {"notes", rt::Value(rt::make<rt::Array>())}}));
-        }
+        if (!chartRecord()) PlayStateAccess::SONG = emptyChart(rt::Value());
     }
     Conductor::mapBPMChanges(PlayStateAccess::SONG);
     Conductor::changeBPM(chartField("bpm").asFloat());
+    Song::guardTree(PlayStateAccess::SONG);
 
     if (CoolUtil::difficulties && PlayStateAccess::storyDifficulty >= 0 &&
         PlayStateAccess::storyDifficulty < CoolUtil::difficulties->length())
@@ -321,6 +336,7 @@ void PlayState::create() {
     luaDebugGroup->set_cameras(rt::newArray({rt::Value(camOther)}));
     add(luaDebugGroup.get());
     scriptSession->luaDebugGroup = luaDebugGroup;
+    if (!songRefused.empty()) addTextToDebug(songRefused, int32_t(0xFFFF0000));
     if (!stageRefused.empty()) addTextToDebug(stageRefused, int32_t(0xFFFF0000));
 
     // Global scripts see the stage but no characters, display or notes yet.

@@ -166,7 +166,8 @@ void PlayState::buildStage() {
         for (auto* s : {sky.get(), school.get(), street.get()}) s->antialiasing = false;
         const int32_t w = rt::toInt(std::trunc(sky->get_width() * 6));
         if (!low) {
-            auto back = put(sprite("weeb/weebTreesBack", -30, 130, 0.9, 0.9));
+            // From the school's own left edge: at -30 the row's end showed sky beside the opponent.
+            auto back = put(sprite("weeb/weebTreesBack", -200, 130, 0.9, 0.9));
             back->antialiasing = false;
             back->setGraphicSize(rt::toInt(std::trunc(w * 0.8)));
             back->updateHitbox();

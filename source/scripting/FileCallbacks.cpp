@@ -134,7 +134,13 @@ void FileCallbacks::add(TavrinLua& host) {
                               " cannot be saved");
             return rt::Value();
         }
-        // Taken in, such a value would make every later flush of the slot fail.
+        // Taken in, a value that cannot be saved would make every later flush of the slot fail, and
+        // what slots hold stays for the whole run: the slot's own bounds refuse past them.
+        if (save->_sharedObject && save->data.as<rt::Record>() == save->_sharedObject->data.as<rt::Record>()) {
+            if (std::string why = save->_sharedObject->setScriptField(field, a[2]); !why.empty())
+                refused(self, "setDataFromSave: " + field + " of " + name + " cannot be saved: " + why);
+            return rt::Value();
+        }
         if (std::string why = px::PxSharedObject::unsaveable(a[2]); !why.empty()) {
             refused(self, "setDataFromSave: " + field + " of " + name + " cannot be saved: " + why);
             return rt::Value();

@@ -19,6 +19,7 @@
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 extern "C" {
 #include <lauxlib.h>
@@ -42,11 +43,17 @@ struct LuaSandbox::State {
     size_t used = 0;
     bool capped = false;
     // What the script held after the last full collection, the size at which the next one runs at
-    // a safe point, whether a refusal asked for one there, and the game's call it last ran in.
+    // a safe point, whether a refusal asked for one there, how many the host ran, and the wall
+    // time they took that no call of the script has been charged yet.
     size_t live = 0;
     size_t collectAt = LuaSandbox::kMemoryLimit / 2;
     bool collectWanted = false;
-    uint64_t collectedInCall = 0;
+    // Calls from the game that ran script code since the last collection, and how many of them
+    // the next collection near the cap waits for.
+    int codeCalls = 0;
+    int nearCapWait = 1;
+    uint64_t collections = 0;
+    int64_t collectTime = 0;
     // The count hook's interval now set (1 once the call has run out).
     int hookEvery = 0;
     // The call (by number) that ran out while this script ran.
@@ -72,6 +79,8 @@ struct RunningCall {
     xscript::TimeBound bound;
     int64_t lastLook = 0;
     xscript::TimeBound outerBound;
+    // The bound it ran out by, for the red line.
+    enum class Passed { kInstructions, kProcessorTime, kWallClock } passed = Passed::kInstructions;
 } running;
 int64_t instructionLimit = LuaSandbox::kInstructionLimit;
 
@@ -129,15 +138,21 @@ State* stateOf(lua_State* L) {
 // The collector's own next threshold lies at twice what survived its last cycle: past half the cap
 // it lies past the cap, and growth is refused before the collector runs. So at safe points (the
 // count hook and the start of each capped scope, never inside the allocator) a full collection
-// runs once the script has grown halfway from what was live to the cap (at least kCollectGap), or
-// after the cap refused growth. A script within kCollectGap of its cap gets one at the start of
-// each call from the game too: what it dropped since, without allocating, is seen nowhere else,
-// and the game's arguments must not be refused for it.
-constexpr size_t kCollectGap = size_t(16) << 20;
+// runs once the script has grown by half the room it had left after the last one (at least
+// kMinCollectGap), or after the cap refused growth: on what the script allocates. Within
+// kNearCap of its cap, what a script drops without allocating is seen nowhere else, and the
+// script's next allocation would be refused for it: there a call from the game that runs script
+// code starts with one too, once script code has run since the last, and each one that frees
+// nothing doubles the calls the next waits for (up to kMaxNearCapWait), so a script that holds
+// its cap and idles costs the game next to nothing. The collector's work is the script's: charged
+// by what it walked through, its time told to the script's host.
+constexpr size_t kMinCollectGap = size_t(1) << 20;
+constexpr size_t kNearCap = size_t(4) << 20;
+constexpr int kMaxNearCapWait = 1024;
 
 void setCollectAt(State* s) {
     size_t room = s->live < LuaSandbox::kMemoryLimit ? LuaSandbox::kMemoryLimit - s->live : 0;
-    s->collectAt = s->live + std::max(room / 2, kCollectGap);
+    s->collectAt = s->live + std::max(room / 2, kMinCollectGap);
 }
 
 void collectIfDue(lua_State* L, State* s, bool gameCall) {
@@ -146,12 +161,14 @@ void collectIfDue(lua_State* L, State* s, bool gameCall) {
         s->live = s->used;
         setCollectAt(s);
     }
-    bool nearCap = gameCall && s->used + kCollectGap > LuaSandbox::kMemoryLimit && s->collectedInCall != running.call;
-    if (!s->collectWanted && s->used < s->collectAt && !nearCap) return;
+    bool due = s->collectWanted || s->used >= s->collectAt;
+    bool nearCap = gameCall && s->codeCalls >= s->nearCapWait && s->used + kNearCap > LuaSandbox::kMemoryLimit;
+    if (!due && !nearCap) [[likely]]
+        return;
     s->collectWanted = false;
-    // At the start of a call from the game, the calls before it have all run; elsewhere the call
-    // that runs now may drop more after this.
-    s->collectedInCall = gameCall ? running.call : running.call - 1;
+    ++s->collections;
+    int64_t start = xscript::InterpClock::preciseWall();
+    size_t walked = s->used;
     // Uncapped while it runs: what the collector itself allocates (a smaller string table) must
     // not fail half way.
     bool capped = s->capped;
@@ -160,6 +177,14 @@ void collectIfDue(lua_State* L, State* s, bool gameCall) {
     s->capped = capped;
     s->live = s->used;
     setCollectAt(s);
+    s->codeCalls = 0;
+    if (walked - std::min(walked, s->used) >= kMinCollectGap)
+        s->nearCapWait = 1;
+    else if (!due)
+        s->nearCapWait = std::min(s->nearCapWait * 2, kMaxNearCapWait);
+    s->collectTime += xscript::InterpClock::preciseWall() - start;
+    // Not armed from here: the hook or the scope that called looks at the count next.
+    chargeState(s, int64_t(walked / LuaSandbox::kBytesPerInstruction), false);
 }
 
 // ---- the instruction count --------------------------------------------------------------------
@@ -189,9 +214,16 @@ bool chargeState(State* s, int64_t instructions, bool arm) {
 }
 
 // Past the time bound the call runs out; false then.
-bool callWithinTime(State* s) {
-    if (!running.bound.passed()) return true;
+bool runOutByTime(State* s) {
+    if (!running.ranOut)
+        running.passed = xscript::InterpClock::wall() > running.bound.wallDeadline()
+                             ? RunningCall::Passed::kWallClock
+                             : RunningCall::Passed::kProcessorTime;
     return chargeState(s, running.left);
+}
+
+bool callWithinTime(State* s) {
+    return !running.bound.passed() || runOutByTime(s);
 }
 
 // The hook is the whole state's (every coroutine's): raising here ends what runs at that point.
@@ -237,7 +269,8 @@ int finishLong(lua_State* L, int results) {
 // ---- protected host work ----------------------------------------------------------------------
 
 struct Protected {
-    const LuaSandbox::Work* work;
+    void (*run)(void*, lua_State*);
+    void* work;
     int results;
     std::exception_ptr failure;
 };
@@ -248,7 +281,7 @@ int runProtected(lua_State* L) {
     auto* p = static_cast<Protected*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     try {
-        (*p->work)(L);
+        p->run(p->work, L);
     } catch (const std::exception&) {
         p->failure = std::current_exception();
         return 0;
@@ -1267,8 +1300,15 @@ size_t LuaSandbox::totalMemoryUsed() {
     return totalUsed;
 }
 
+// Around every callback: the script's state is looked up only once the call runs out.
 bool LuaSandbox::charge(lua_State* L, int64_t instructions) {
-    return chargeState(L ? stateOf(L) : nullptr, instructions);
+    if (running.scopes == 0) return true;
+    if (!running.ranOut) {
+        running.left -= instructions;
+        if (running.left > 0) [[likely]]
+            return true;
+    }
+    return chargeState(L ? stateOf(L) : nullptr, 0);
 }
 
 bool LuaSandbox::ranOut() {
@@ -1278,7 +1318,26 @@ bool LuaSandbox::ranOut() {
 bool LuaSandbox::withinTime(lua_State* L) {
     if (running.scopes == 0) return true;
     if (running.ranOut) return false;
-    return callWithinTime(L ? stateOf(L) : nullptr);
+    if (!running.bound.passed()) [[likely]]
+        return true;
+    return runOutByTime(L ? stateOf(L) : nullptr);
+}
+
+uint64_t LuaSandbox::collections(lua_State* L) {
+    State* s = L ? stateOf(L) : nullptr;
+    return s ? s->collections : 0;
+}
+
+int64_t LuaSandbox::takeCollectionTime(lua_State* L) {
+    State* s = L ? stateOf(L) : nullptr;
+    if (!s) return 0;
+    return std::exchange(s->collectTime, 0);
+}
+
+bool LuaSandbox::goesOn(lua_State* L) {
+    if (running.scopes == 0 || running.ranOut || !running.bound.passed()) [[likely]]
+        return true;
+    return runOutByTime(L ? stateOf(L) : nullptr);
 }
 
 bool LuaSandbox::callRanOut() {
@@ -1302,8 +1361,19 @@ bool LuaSandbox::takeBlame(lua_State* L) {
 
 const char* LuaSandbox::runOutError() {
     static std::string text;
-    text = "script call ran too long (past " + std::to_string(instructionLimit) + " instructions or " +
-           std::to_string(kTimeLimitSeconds) + " seconds)";
+    switch (running.passed) {
+        case RunningCall::Passed::kInstructions:
+            text = "script call ran too long (past " + std::to_string(instructionLimit) + " instructions)";
+            break;
+        case RunningCall::Passed::kProcessorTime:
+            text =
+                "script call ran too long (past " + std::to_string(kTimeLimitSeconds) + " seconds of processor time)";
+            break;
+        case RunningCall::Passed::kWallClock:
+            text =
+                "script call ran too long (past " + std::to_string(kWallLimitSeconds) + " seconds of the wall clock)";
+            break;
+    }
     return text.c_str();
 }
 
@@ -1322,19 +1392,30 @@ LuaSandbox::Clock LuaSandbox::setWallClock(Clock next) {
     return xscript::InterpClock::setWall(std::move(next));
 }
 
-int LuaSandbox::protect(lua_State* L, int results, const Work& work) {
+int LuaSandbox::protectWork(lua_State* L, int results, void (*run)(void*, lua_State*), void* work, bool again) {
     int top = lua_gettop(L);
     if (!lua_checkstack(L, std::max(results, 2) + 1)) {
         lua_pushliteral(L, "stack overflow");
         return LUA_ERRRUN;
     }
-    Protected p{&work, results, nullptr};
-    lua_pushcfunction(L, runProtected);
-    lua_pushlightuserdata(L, &p);
+    Protected p{run, work, results, nullptr};
+    State* s = stateOf(L);
     int status = 0;
-    {
-        Capped capped(L, true);
-        status = lua_pcall(L, 1, results, 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Pushed with the cap off: they are the host's.
+        lua_pushcfunction(L, runProtected);
+        lua_pushlightuserdata(L, &p);
+        {
+            // Building values and setting globals runs no script code.
+            Capped capped(L, true, !again);
+            status = lua_pcall(L, 1, results, 0);
+        }
+        if (status != LUA_ERRMEM || !again || !s || !s->collectWanted || p.failure) break;
+        // Once more only when the collection made room: else the refusal stands as it was.
+        size_t before = s->used;
+        collectIfDue(L, s, false);
+        if (before - std::min(before, s->used) < kMinCollectGap) break;
+        lua_settop(L, top);
     }
     if (p.failure) {
         lua_settop(L, top);
@@ -1354,23 +1435,27 @@ void LuaSandbox::setGlobal(lua_State* L, std::string_view name) {
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
-LuaSandbox::Capped::Capped(lua_State* L, bool on) : state_(L ? stateOf(L) : nullptr) {
+LuaSandbox::Capped::Capped(lua_State* L, bool on, bool runsCode) : state_(L ? stateOf(L) : nullptr) {
     if (!state_) return;
     previous_ = state_->capped;
-    if (on) collectIfDue(L, state_, running.scopes == 0);
     state_->capped = on;
     if (!on) return;
     counted_ = true;
-    if (running.scopes++ == 0) {
+    const bool gameCall = running.scopes++ == 0;
+    if (gameCall) {
         ++running.call;
         running.left = instructionLimit;
         running.ranOut = false;
+        running.passed = RunningCall::Passed::kInstructions;
         int64_t wall = xscript::InterpClock::wall();
         running.bound =
             xscript::TimeBound::from(callStartCpu(wall), wall, kTimeLimitNanoseconds, kWallLimitNanoseconds);
         running.lastLook = wall;
         running.outerBound = xscript::Interp::setHostBound(running.bound);
     }
+    // Counted in the call the scope is part of.
+    collectIfDue(L, state_, gameCall && runsCode);
+    if (gameCall && runsCode && state_->codeCalls < kMaxNearCapWait) ++state_->codeCalls;
     setHook(state_, running.ranOut ? 1 : kInstructionsPerCheck);
 }
 

@@ -13,8 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 struct lua_State;
 
@@ -77,6 +79,14 @@ public:
     // script of `L` blamed when nothing was before). Callbacks ask after the game's work; it costs
     // a read of the coarse clock while the bound is far.
     static bool withinTime(lua_State* L);
+    // The full collections the host has run for the script of `L` (at safe points, on what it
+    // allocated or after the cap refused it), and the wall time they took since the last ask: the
+    // script's host counts it as the script's.
+    static uint64_t collections(lua_State* L);
+    static int64_t takeCollectionTime(lua_State* L);
+    // After a callback: false when the running call has just passed its time (the callback raises),
+    // true while it is within it or had run out before (the script's next instruction raises).
+    static bool goesOn(lua_State* L);
     // Whether the running call, or the last one when none runs, has run out.
     static bool callRanOut();
     // The number of the running call into scripts, or of the last one (0 before any).
@@ -85,7 +95,7 @@ public:
     static int64_t now();
     // Whether the call ran out while the script of `L` was running (the one to blame); asked once.
     static bool takeBlame(lua_State* L);
-    // The error a script raises when the call has run out.
+    // The error a script raises when the call has run out, naming the bound it passed.
     static const char* runOutError();
     // The instruction bound in force (tests lower it); answers the previous one.
     static int64_t setInstructionLimit(int64_t limit);
@@ -101,8 +111,17 @@ public:
     // stack that cannot grow) inside a protected call on `L`, with the cap on: the status of that
     // call, with the `results` values `work` left on top (0), or the error value (not 0), as
     // lua_pcall leaves them. A C++ exception from `work` comes out as it is, the stack as before.
-    using Work = std::function<void(lua_State*)>;
-    static int protect(lua_State* L, int results, const Work& work);
+    // `again`: work that may run twice (building values, setting a global) runs once more after a
+    // collection when the cap refused it, so that what the script dropped without allocating since
+    // does not refuse what the game hands it.
+    // The work is borrowed, not copied: the game calls into scripts by the thousand a frame.
+    template <class F>
+    static int protect(lua_State* L, int results, F&& work, bool again = false) {
+        using W = std::remove_reference_t<F>;
+        auto run = [](void* w, lua_State* S) { (*static_cast<W*>(w))(S); };
+        return protectWork(L, results, run, const_cast<void*>(static_cast<const void*>(std::addressof(work))), again);
+    }
+    static int protectWork(lua_State* L, int results, void (*run)(void*, lua_State*), void* work, bool again);
 
     // Loads a script file as a text chunk, as luaL_loadfilex does, but read through the scripts'
     // file rules: a refused, missing or non-regular file gives LUA_ERRFILE and "cannot open ...".
@@ -121,7 +140,8 @@ public:
 
     class Capped {
     public:
-        Capped(lua_State* L, bool on);
+        // `runsCode`: false for host work that runs no script code (a global set, a value built).
+        Capped(lua_State* L, bool on, bool runsCode = true);
         ~Capped();
         Capped(const Capped&) = delete;
         Capped& operator=(const Capped&) = delete;

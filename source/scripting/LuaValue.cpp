@@ -262,6 +262,26 @@ private:
 }  // namespace
 
 rt::Value LuaValue::read(lua_State* L, int index, TavrinLua* host, std::string* leftOut) {
+    // Most callback arguments are plain values: read without the walk's bookkeeping.
+    if (leftOut) leftOut->clear();
+    switch (lua_type(L, index)) {
+        case LUA_TNUMBER: {
+            double d = lua_tonumber(L, index);
+            return isSmallWhole(d) ? rt::Value(rt::toInt(d)) : rt::Value(d);
+        }
+        case LUA_TSTRING: {
+            size_t len = 0;
+            const char* s = lua_tolstring(L, index, &len);
+            return rt::Value(std::string_view(s, len));
+        }
+        case LUA_TBOOLEAN:
+            return rt::Value(lua_toboolean(L, index) != 0);
+        case LUA_TNIL:
+        case LUA_TNONE:
+            return {};
+        default:
+            break;
+    }
     Reader reader(L, host);
     int height = 0;
     rt::Value value = reader.read(index, 0, height);
@@ -287,7 +307,8 @@ std::optional<std::string> LuaValue::push(lua_State* L, const rt::Value& value) 
         pushOrRaise(L, value);
         return std::nullopt;
     }
-    int status = LuaSandbox::protect(L, 1, [&](lua_State* S) { pushOrRaise(S, value); });
+    int status = LuaSandbox::protect(
+        L, 1, [&](lua_State* S) { pushOrRaise(S, value); }, true);
     if (status == 0) return std::nullopt;
     std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "not enough memory";
     lua_pop(L, 1);

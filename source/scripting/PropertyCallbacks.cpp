@@ -65,6 +65,8 @@ struct CompiledPath {
     };
     // One per part. Field descriptions never move once a class is built, so the pointers stay good.
     mutable std::vector<Field> fields;
+    // The cache and the walks now holding it (HeldPath).
+    mutable int32_t holders = 0;
 
     explicit CompiledPath(const std::string& path) : parts(rt::split(path, ".")), fields(parts.size()) {
         for (const std::string& part : parts) plain = plain && part.find('[') == std::string::npos;
@@ -111,15 +113,41 @@ const std::string& pathText(const rt::Value& arg, std::string& storage) {
     return storage;
 }
 
-std::shared_ptr<const CompiledPath> compiledPath(const std::string& path) {
-    using Compiled = std::shared_ptr<const CompiledPath>;
-    static std::unordered_map<std::string, Compiled> cache;
-    auto it = cache.find(path);
-    if (it != cache.end()) return it->second;
-    if (cache.size() >= 4096) cache.clear();
-    auto compiled = std::make_shared<const CompiledPath>(path);
-    cache.emplace(path, compiled);
-    return compiled;
+// A compiled path held for one walk, the cache holding one more while it keeps the path. Scripts
+// run on the game's thread only: a plain count, where a shared pointer's would be a locked write
+// on every callback.
+class HeldPath {
+public:
+    explicit HeldPath(const CompiledPath* path) : path_(path) { ++path_->holders; }
+    ~HeldPath() { release(path_); }
+    HeldPath(const HeldPath&) = delete;
+    HeldPath& operator=(const HeldPath&) = delete;
+    const CompiledPath& operator*() const { return *path_; }
+    static void release(const CompiledPath* path) {
+        if (--path->holders == 0) delete path;
+    }
+
+private:
+    const CompiledPath* path_;
+};
+
+HeldPath compiledPath(const std::string& path) {
+    struct Cache {
+        std::unordered_map<std::string, const CompiledPath*> paths;
+        ~Cache() { clear(); }
+        void clear() {
+            for (const auto& entry : paths) HeldPath::release(entry.second);
+            paths.clear();
+        }
+    };
+    static Cache cache;
+    auto it = cache.paths.find(path);
+    if (it != cache.paths.end()) return HeldPath(it->second);
+    if (cache.paths.size() >= 4096) cache.clear();
+    auto* compiled = new CompiledPath(path);
+    compiled->holders = 1;
+    cache.paths.emplace(path, compiled);
+    return HeldPath(compiled);
 }
 
 // Runs a write for `callback`; a number that is not finite, or a value a field the play state
@@ -223,7 +251,8 @@ void PropertyCallbacks::add(TavrinLua& host) {
         rt::Value item = element(container, index);
         if (item.isNull()) return rt::Value();
         if (isIndex(a[2])) {
-            if (auto* array = item.as<rt::Array>()) array->set(a[2].asInt(), a[3]);
+            if (item.as<rt::Array>())
+                refusingWrite(self, "setPropertyFromGroup", where, [&] { rt::setIndex(item, a[2], a[3]); });
         } else {
             refusingWrite(self, "setPropertyFromGroup", where,
                           [&] { self.setGroupStuff(item, a[2].toString(), a[3]); });

@@ -26,34 +26,60 @@ bool ScriptCost::strike(uint64_t occasion, int64_t wall) {
     return true;
 }
 
-bool ScriptCost::spent(int64_t own, int64_t now, int64_t frame) {
-    if (!windowOpen_) {
-        windowOpen_ = true;
-        windowStart_ = now - own;
+std::optional<ScriptCost::Stretch::Closed> ScriptCost::Stretch::add(int64_t own, int64_t now, int64_t frame) {
+    // A clock that went back (another game's, a test's) starts the stretch again.
+    if (!open_ || now - own < start_) {
+        open_ = true;
+        start_ = now - own;
         // The call that opens it counts in it, as if it had run all the while.
-        windowStartCpu_ = xscript::InterpClock::cpu() - own;
-        windowFrame_ = frame;
-        nextLook_ = windowStart_ + kWindowNanoseconds;
+        startCpu_ = xscript::InterpClock::cpu() - own;
+        frame_ = frame;
+        time_ = 0;
+        nextLook_ = start_ + kWindowNanoseconds;
     }
-    windowTime_ += own;
+    time_ += own;
     // The thread runs at most as long as the wall clock moves.
-    if (now < nextLook_) return false;
+    if (now < nextLook_) return std::nullopt;
     int64_t cpu = xscript::InterpClock::cpu();
-    int64_t length = cpu - windowStartCpu_;
+    int64_t length = cpu - startCpu_;
     if (length < kWindowNanoseconds) {
         nextLook_ = now + (kWindowNanoseconds - length);
-        return false;
+        return std::nullopt;
     }
-    int64_t wallLength = std::max<int64_t>(now - windowStart_, 1);
-    int64_t busy = int64_t(double(std::min(windowTime_, wallLength)) / double(wallLength) * double(length));
-    int64_t frames = std::max<int64_t>(frame - windowFrame_, 1);
-    bool struck = busy > length / 2 && busy / frames > kBusyFrameNanoseconds;
-    windowStart_ = now;
-    windowStartCpu_ = cpu;
-    windowFrame_ = frame;
-    windowTime_ = 0;
+    Closed closed{length, std::max<int64_t>(now - start_, 1), std::max<int64_t>(frame - frame_, 1), time_};
+    start_ = now;
+    startCpu_ = cpu;
+    frame_ = frame;
+    time_ = 0;
     nextLook_ = now + kWindowNanoseconds;
-    return struck;
+    ++number_;
+    return closed;
+}
+
+bool ScriptCost::Stretch::busy(int64_t time, const Closed& closed) {
+    // The calls' share of the wall clock, as a share of the processor time.
+    int64_t spent = int64_t(double(std::min(time, closed.wall)) / double(closed.wall) * double(closed.cpu));
+    return spent > closed.cpu / 2 && spent / closed.frames > kBusyFrameNanoseconds;
+}
+
+ScriptCost::Stretch& ScriptCost::Stretch::shared() {
+    static Stretch all;
+    return all;
+}
+
+bool ScriptCost::spent(int64_t own, int64_t now, int64_t frame) {
+    std::optional<Stretch::Closed> closed = own_.add(own, now, frame);
+    return closed && Stretch::busy(closed->time, *closed);
+}
+
+bool ScriptCost::addShared(int64_t own, uint64_t stretch) {
+    bool first = sharedStretch_ != stretch;
+    if (first) {
+        sharedStretch_ = stretch;
+        sharedTime_ = 0;
+    }
+    sharedTime_ += own;
+    return first;
 }
 
 int64_t ScriptCost::frameNow() {

@@ -1,11 +1,13 @@
 // ScriptCost: what one Lua script's calls cost on the script clock (the processor time of the
 // thread that runs them, LuaSandbox::now), and the strikes it has taken. A strike is a call of
 // the script that ran out, an expression-script run of it that ran out, a strike of a script it
-// added, or a stretch of play in which its calls kept the game busy; its host (TavrinLua) stops
-// the script at kMaxStrikes. Owned by the host, one per script.
+// added, or a stretch of play in which its calls kept the game busy, or all scripts' calls did
+// and its own were among the most; its host (TavrinLua) stops the script at kMaxStrikes. Owned by
+// the host, one per script.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace game {
 
@@ -23,8 +25,44 @@ public:
     // around every call would cost each call into a script several times its own cost, so the
     // calls are timed on the wall clock and the stretch's processor time is shared out by that:
     // a machine that gives the game a small share of a core slows the script and the game alike.
+    // All scripts together are held to the same rule, over a stretch of every script's calls
+    // (Stretch::shared): when together they kept the game busy, the scripts that spent most of it
+    // are struck, the most first, until what the others spent keeps within the rule; one busy on
+    // its own is left to its own stretch, so it is not struck twice for the same time.
     static constexpr int64_t kWindowNanoseconds = 5'000'000'000;
     static constexpr int64_t kBusyFrameNanoseconds = 50'000'000;
+
+    // A stretch of play over which calls' times are added up, closed once kWindowNanoseconds of
+    // the script clock have gone.
+    class Stretch {
+    public:
+        struct Closed {
+            int64_t cpu = 0;     // its length on the script clock
+            int64_t wall = 0;    // and on the wall clock
+            int64_t frames = 0;  // frames played in it (at least 1)
+            int64_t time = 0;    // what the calls took of it (wall)
+        };
+        // A call that took `own` ended at `now` (the precise wall clock) in frame `frame`: the
+        // stretch that closed, if that closed one. Reads the processor clock only when the wall
+        // clock says the stretch may be long enough.
+        std::optional<Closed> add(int64_t own, int64_t now, int64_t frame);
+        // Whether calls that took `time` of a closed stretch kept the game busy in it.
+        static bool busy(int64_t time, const Closed& closed);
+        // The stretches closed so far.
+        uint64_t number() const { return number_; }
+        // All scripts' calls together.
+        static Stretch& shared();
+
+    private:
+        bool open_ = false;
+        uint64_t number_ = 0;
+        int64_t start_ = 0;  // wall
+        int64_t startCpu_ = 0;
+        int64_t frame_ = 0;
+        int64_t time_ = 0;  // wall, in the calls
+        // The wall time before which the stretch cannot have reached its processor time.
+        int64_t nextLook_ = 0;
+    };
 
     // One strike at `wall` (the wall clock), on `occasion` (the number of the call into scripts it
     // came from; 0: none): only the first strike of an occasion counts, however many ways that
@@ -39,6 +77,11 @@ public:
     // which the script kept the game busy. Reads the processor clock only when the wall clock
     // says the stretch may be long enough.
     bool spent(int64_t own, int64_t now, int64_t frame);
+    // Adds `own` to the script's time in the shared stretch numbered `stretch`: true when it is
+    // the script's first time in it.
+    bool addShared(int64_t own, uint64_t stretch);
+    // The script's time in the shared stretch numbered `stretch` (0 for another).
+    int64_t sharedTime(uint64_t stretch) const { return sharedStretch_ == stretch ? sharedTime_ : 0; }
 
     // The frame the game is in: the game's step count, or without a game the frames the game's
     // own broadcasts of "onUpdate" counted (countFrame).
@@ -63,13 +106,9 @@ private:
     int32_t strikes_ = 0;
     uint64_t lastOccasion_ = 0;
     int64_t lastStrikeWall_ = 0;
-    bool windowOpen_ = false;
-    int64_t windowStart_ = 0;  // wall
-    int64_t windowStartCpu_ = 0;
-    int64_t windowFrame_ = 0;
-    int64_t windowTime_ = 0;  // wall, in the script's calls
-    // The wall time before which the stretch cannot have reached its processor time.
-    int64_t nextLook_ = 0;
+    Stretch own_;
+    uint64_t sharedStretch_ = UINT64_MAX;
+    int64_t sharedTime_ = 0;
 };
 
 }  // namespace game

@@ -15,10 +15,12 @@ class ScriptFiles {
 public:
     // What scripts' writes may make the disk hold, measured as file sizes after each write (a file
     // rewritten again and again counts once, at its size; a file deleted counts no more): one file
-    // at most kMaxFileBytes, all the files scripts wrote in the game's run together kMaxHeldBytes,
-    // and at most kMaxHeldFiles such files. Past a bound a write fails as a full disk would, so no
-    // script can fill the disk or make a file of a terabyte, and a log rewritten each beat of a
-    // long song goes on.
+    // at most kMaxFileBytes, all the files scripts wrote together kMaxHeldBytes, and at most
+    // kMaxHeldFiles such files. The files are those under mods/ that scripts wrote in this run or
+    // an earlier one (kept in a record in the save folder) and the scripts' save slots (every file
+    // under the save folder's mods/, which flushSaveData writes), measured from the disk on first
+    // use. Past a bound a write fails as a full disk would, so no script can fill the disk over
+    // one run or many, and a log rewritten each beat of a long song goes on.
     static constexpr uint64_t kMaxFileBytes = uint64_t(64) << 20;
     static constexpr uint64_t kMaxHeldBytes = uint64_t(256) << 20;
     static constexpr size_t kMaxHeldFiles = 4096;
@@ -46,6 +48,8 @@ public:
     static void deleting(const std::string& path);
     // What the files scripts wrote hold now, as last seen.
     static uint64_t heldBytes();
+    // Forgets the tally: the next use measures it from the disk again, as a new run does.
+    static void measureAgain();
     // Why a write was cut off: "refused: a file a script writes holds at most 64 MiB" or "refused:
     // the files scripts write hold at most 256 MiB in all" (or, for the standard output, "refused:
     // a script writes at most 256 MiB to the standard output").

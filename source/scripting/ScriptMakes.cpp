@@ -33,6 +33,8 @@ ScriptMakes::Kind kindOf(px::PxAdmission::Kind kind) {
             return ScriptMakes::Timer;
         case px::PxAdmission::Kind::Sound:
             return ScriptMakes::Sound;
+        case px::PxAdmission::Kind::Object:
+            return ScriptMakes::Sprite;
         case px::PxAdmission::Kind::Shader:
             break;
     }
@@ -46,7 +48,7 @@ void reportTo(const rt::WeakRef<TavrinLua>& asker, const std::string& message) {
     if (!host) return;
     const ScriptMakes::Caller* caller = ScriptMakes::Caller::innermost();
     if (caller && &caller->host() == host)
-        host->luaTrace(message, false, false, lualookup::kRed);
+        host->luaTrace(message, true, false, lualookup::kRed);
     else
         host->session().makes.showLater(*host, message);
 }
@@ -108,9 +110,10 @@ bool ScriptMakes::alive(Kind kind, const Entry& entry) const {
             return timer->_inManager || !timer->finished;
         }
         case Sprite:
-            return session_.modchartSprites->get(rt::Value(entry.tag)).object() == object;
+            // Untagged: an engine object expression code made, alive while anything holds it.
+            return !entry.tag || session_.modchartSprites->get(rt::Value(*entry.tag)).object() == object;
         case Text:
-            return session_.modchartTexts->get(rt::Value(entry.tag)).object() == object;
+            return !entry.tag || session_.modchartTexts->get(rt::Value(*entry.tag)).object() == object;
         case Sound:
             // An ended or stopped sound is destroyed and waits in the front end's list.
             return static_cast<px::PxSound*>(object)->exists;
@@ -183,8 +186,13 @@ std::optional<std::string> ScriptMakes::refusal(Kind kind, const void* maker) {
     return std::nullopt;
 }
 
-bool ScriptMakes::allow(Kind kind, TavrinLua& host, const std::string& what) {
-    std::optional<std::string> why = refusal(kind, &host);
+bool ScriptMakes::allow(Kind kind, TavrinLua& host, const std::string& what, std::string_view tag) {
+    std::optional<std::string> why;
+    if (tag.size() > kMaxTagBytes)
+        why = "a tag may be at most " + std::to_string(kMaxTagBytes) + " bytes (" + std::to_string(tag.size()) +
+              " given)";
+    else
+        why = refusal(kind, &host);
     if (!why) return true;
     int64_t& told = ledger(&host).toldAfterStep[kind];
     if (told != engineStep() + 1) {
@@ -194,14 +202,14 @@ bool ScriptMakes::allow(Kind kind, TavrinLua& host, const std::string& what) {
     return false;
 }
 
-void ScriptMakes::record(Kind kind, const void* maker, rt::Object& object, const std::string& tag) {
+void ScriptMakes::record(Kind kind, const void* maker, rt::Object& object, std::optional<std::string> tag) {
     Ledger& own = ledger(maker);
     Entries& entries = own.entries[kind];
     auto [it, made] = entries.try_emplace(&object);
     // A new object where a dead one was keeps its place.
     if (made) ++entries_[kind];
     it->second.object = &object;
-    it->second.tag = tag;
+    it->second.tag = std::move(tag);
     // What game code a script set off makes is counted without being asked for: its dead entries
     // are dropped as they pile up, at a cost spread over the records.
     const size_t bound = size_t(std::max(perScript_[kind], 1));
@@ -219,6 +227,8 @@ void ScriptMakes::admit(px::PxAdmission::Kind engineKind, rt::Object& object) {
     // Expression-script code runs, innermost, when its budget is current and was not when the
     // innermost Lua callback began.
     const bool expression = budget && (!caller || caller->budget_ != budget);
+    // Lua scripts' sprites and texts are counted by their tags, where the callbacks keep them.
+    if (engineKind == px::PxAdmission::Kind::Object && !expression) return;
     ScriptSession* session = expression ? ScriptSession::current() : caller ? caller->session_ : nullptr;
     if (!session) return;  // the game's own
     ScriptMakes& makes = session->makes;
@@ -253,11 +263,11 @@ void ScriptMakes::showPending() {
     lines.swap(pending_);
     for (const PendingLine& line : lines)
         if (auto* host = static_cast<TavrinLua*>(line.host.get()))
-            host->luaTrace(line.text, false, false, lualookup::kRed);
+            host->luaTrace(line.text, true, false, lualookup::kRed);
 }
 
 void ScriptMakes::tellCaller(const std::string& text) {
-    if (const Caller* caller = Caller::innermost()) caller->host().luaTrace(text, false, false, lualookup::kRed);
+    if (const Caller* caller = Caller::innermost()) caller->host().luaTrace(text, true, false, lualookup::kRed);
 }
 
 }  // namespace game

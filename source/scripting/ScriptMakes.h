@@ -12,13 +12,16 @@
 // by the engine (px::PxAdmission) while a script runs: inside a Lua callback they are the
 // callback's script's (counted, never refused there: the callback asked already, and game code a
 // script set off must not fail halfway); inside expression-script code they are the expression
-// host's, and one past a bound raises "Refused: ..." in that code.
+// host's, and one past a bound raises "Refused: ..." in that code. Engine objects made (sprites,
+// texts, groups: every px::PxBasic) are told too; only those made in expression code count, as
+// sprites (Lua scripts' sprites and texts count by their tags).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +54,10 @@ public:
     static constexpr int32_t kMaxSounds = 4000;
     static constexpr int32_t kMaxShadersPerScript = 5000;
     static constexpr int32_t kMaxShaders = 20000;
+    // The longest tag the game keeps for a script (a sprite's, text's, tween's, timer's, sound's):
+    // a mod's tags are a few words, and a tag is kept as often as its object is counted, so the
+    // bounds above bound the text too.
+    static constexpr size_t kMaxTagBytes = 1024;
 
     explicit ScriptMakes(ScriptSession& session);
     ~ScriptMakes();
@@ -60,16 +67,18 @@ public:
     // The plural the messages use ("tweens").
     static const char* kindName(Kind kind);
 
-    // Whether `host` may make one more of `kind`; false after a red line (shown whatever the
-    // debug switch says) "<what>: refused, <why>", the first of each engine step for the script
-    // and kind: a script asking in a loop fills no screen and renders no text per refusal.
-    bool allow(Kind kind, TavrinLua& host, const std::string& what);
+    // Whether `host` may make one more of `kind` kept under `tag` (empty: none); false after a red
+    // line (shown whatever the debug switch says) "<what>: refused, <why>", the first of each
+    // engine step for the script and kind: a script asking in a loop fills no screen and renders
+    // no text per refusal. A tag longer than kMaxTagBytes is refused here, for every make.
+    bool allow(Kind kind, TavrinLua& host, const std::string& what, std::string_view tag);
     // Why `maker` may not make one more of `kind` ("a script may keep at most 5000 tweens"), or
     // nothing when it may.
     std::optional<std::string> refusal(Kind kind, const void* maker);
     // Counts an object `maker` made. `tag` is the session tag of a sprite or text, which it keeps
-    // alive only while its tag names it. The same object recorded again counts once.
-    void record(Kind kind, const void* maker, rt::Object& object, const std::string& tag = {});
+    // alive only while its tag names it; an untagged sprite (an engine object expression code made)
+    // is alive while anything holds it. The same object recorded again counts once.
+    void record(Kind kind, const void* maker, rt::Object& object, std::optional<std::string> tag = std::nullopt);
 
     // What is alive now (every entry looked over): of one maker, and of all makers.
     int32_t live(Kind kind, const void* maker);
@@ -120,7 +129,7 @@ public:
 private:
     struct Entry {
         rt::WeakRef<rt::Object> object;
-        std::string tag;
+        std::optional<std::string> tag;
     };
     using Entries = std::unordered_map<const rt::Object*, Entry>;
     // When a full look-over is worth its cost: a maker at its bound that keeps asking is looked

@@ -89,7 +89,8 @@ bool TavrinLua::initLuaShader(const std::string& name, int32_t) {
         return true;
     }
     if (!refusal.empty()) {
-        luaTrace(refusal, false, false, kRed);
+        // A bound refused: shown whatever the debug switch, as every refusal is.
+        luaTrace(refusal, true, false, kRed);
         return false;
     }
     luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, kRed);
@@ -110,7 +111,7 @@ void ShaderCallbacks::add(TavrinLua& host) {
         }
         rt::Ref<px::PxSprite> sprite = spriteAt(textOr(a, 0, "null"));
         if (!sprite) return rt::Value(false);
-        if (!self.session().makes.allow(ScriptMakes::Shader, self, "setSpriteShader")) return rt::Value(false);
+        if (!self.session().makes.allow(ScriptMakes::Shader, self, "setSpriteShader", {})) return rt::Value(false);
         sprite->shader = ShaderSources::shaderFrom(shaders.get(rt::Value(name)), name);
         return rt::Value(true);
     });

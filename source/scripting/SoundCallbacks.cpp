@@ -41,7 +41,7 @@ void playSound(TavrinLua& host, const std::string& name, double volume, const st
     if (!front) return;
     rt::Value asset(Paths::sound(name));
     if (!tag || tag->empty()) {
-        if (host.session().makes.allow(ScriptMakes::Sound, host, "playSound")) front->play(asset, volume);
+        if (host.session().makes.allow(ScriptMakes::Sound, host, "playSound", {})) front->play(asset, volume);
         return;
     }
     std::string key;
@@ -49,7 +49,7 @@ void playSound(TavrinLua& host, const std::string& name, double volume, const st
         if (c != '.') key += c;
     rt::Map& sounds = *host.session().modchartSounds;
     if (auto* old = sounds.get(rt::Value(key)).as<px::PxSound>()) old->stop();
-    if (!host.session().makes.allow(ScriptMakes::Sound, host, "playSound")) return;
+    if (!host.session().makes.allow(ScriptMakes::Sound, host, "playSound", key)) return;
     rt::WeakRef<ScriptSession> weak(&host.session());
     px::PxSound* sound = front->play(asset, volume, false, nullptr, true, [weak, key] {
         rt::Ref<ScriptSession> s = weak.get();

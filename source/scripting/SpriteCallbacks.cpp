@@ -38,6 +38,16 @@ rt::Ref<ModchartSprite> scriptSprite(TavrinLua& host, const std::string& tag) {
     return host.session().modchartSprites->get(rt::Value(tag)).as<ModchartSprite>();
 }
 
+// Whether a sprite may keep an animation (or its offset) under `name`; else a red line for `what`.
+// The animation controller refuses such names whoever asks; this tells the script why.
+bool animationNamed(const std::string& what, const std::string& name) {
+    std::optional<std::string> why = px::PxAnimationController::nameRefusal(name);
+    if (!why) return true;
+    if (const ScriptMakes::Caller* caller = ScriptMakes::Caller::innermost())
+        caller->host().luaTrace(what + ": refused, " + *why, true, false, kRed);
+    return false;
+}
+
 // Starts an animation just defined when the sprite plays none yet.
 void playIfIdle(px::PxSprite& sprite, const std::string& name) {
     if (!sprite.animation->get_curAnim()) sprite.animation->play(name, true);
@@ -126,6 +136,7 @@ bool TavrinLua::addAnimByIndices(const std::string& object, const std::string& n
                                  const std::string& indices, int32_t framerate, bool loop) {
     rt::Ref<px::PxSprite> sprite = tagOrField(object, false);
     if (!sprite) return false;
+    if (!animationNamed("addAnimationByIndices", name)) return false;
     sprite->animation->addByIndices(name, prefix, indexList(indices), "", framerate, loop);
     playIfIdle(*sprite, name);
     return true;
@@ -135,7 +146,7 @@ void SpriteCallbacks::add(TavrinLua& host) {
     host.addCallback("makeLuaSprite", 4, [](TavrinLua& self, rt::Args a) {
         std::string tag = withoutDots(textOr(a, 0, "null"));
         self.resetSpriteTag(tag);
-        if (!self.session().makes.allow(ScriptMakes::Sprite, self, "makeLuaSprite")) return rt::Value();
+        if (!self.session().makes.allow(ScriptMakes::Sprite, self, "makeLuaSprite", tag)) return rt::Value();
         auto sprite = rt::make<ModchartSprite>(number(a, 2), number(a, 3));
         std::optional<std::string> image = text(a, 1);
         if (image && !image->empty()) sprite->loadGraphic(rt::Value(Paths::image(*image)));
@@ -148,7 +159,7 @@ void SpriteCallbacks::add(TavrinLua& host) {
     host.addCallback("makeAnimatedLuaSprite", 5, [](TavrinLua& self, rt::Args a) {
         std::string tag = withoutDots(textOr(a, 0, "null"));
         self.resetSpriteTag(tag);
-        if (!self.session().makes.allow(ScriptMakes::Sprite, self, "makeAnimatedLuaSprite")) return rt::Value();
+        if (!self.session().makes.allow(ScriptMakes::Sprite, self, "makeAnimatedLuaSprite", tag)) return rt::Value();
         auto sprite = rt::make<ModchartSprite>(number(a, 2), number(a, 3));
         TavrinLua::loadFrames(sprite.get(), textOr(a, 1, "null"), textOr(a, 4, "sparrow"));
         sprite->antialiasing = ClientPrefs::globalAntialiasing;
@@ -174,6 +185,7 @@ void SpriteCallbacks::add(TavrinLua& host) {
         bool loop = a[4].isNull() ? true : flag(a, 4);
         std::string name = textOr(a, 1, "null");
         if (rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false)) {
+            if (!animationNamed("addAnimationByPrefix", name)) return rt::Value();
             sprite->animation->addByPrefix(name, textOr(a, 2, "null"), fps, loop);
             playIfIdle(*sprite, name);
         }
@@ -184,6 +196,7 @@ void SpriteCallbacks::add(TavrinLua& host) {
         bool loop = a[4].isNull() ? true : flag(a, 4);
         std::string name = textOr(a, 1, "null");
         if (rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false)) {
+            if (!animationNamed("addAnimation", name)) return rt::Value();
             std::vector<int32_t> frames;
             if (auto* list = a[2].as<rt::Array>())
                 for (const rt::Value& v : list->items) frames.push_back(v.isNumber() ? rt::toInt(v.asFloat()) : 0);
@@ -206,6 +219,8 @@ void SpriteCallbacks::add(TavrinLua& host) {
     host.addCallback("addOffset", 4, [](TavrinLua& self, rt::Args a) {
         std::string object = textOr(a, 0, "null");
         std::string anim = textOr(a, 1, "null");
+        // Offsets are kept by animation name, so they take the names animations take.
+        if (!animationNamed("addOffset", anim)) return rt::Value(false);
         if (rt::Ref<ModchartSprite> sprite = scriptSprite(self, object)) {
             sprite->animOffsets->set(rt::Value(anim),
                                      rt::Value(rt::newArray({rt::Value(number(a, 2)), rt::Value(number(a, 3))})));

@@ -4,11 +4,14 @@
 // callbacks and their dispatch; registration for access by name.
 #include "source/scripting/TavrinLua.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -224,6 +227,7 @@ void TavrinLua::stop() {
         return;
     }
     stopPending_ = false;
+    workOwner->stop();
     LuaStateHandle::closed(handle_);
     LuaSandbox::close(lua);
     lua = nullptr;
@@ -243,8 +247,44 @@ int32_t nestedCalls = 0;
 bool nestingExceeded = false;
 
 constexpr const char* kBusyReason = "its calls kept the game busy (more than half of the time for 5 seconds)";
+constexpr const char* kSharedBusyReason =
+    "the scripts' calls together kept the game busy (more than half of the time for 5 seconds), its own the most";
+
+// The scripts with time in the running stretch of all scripts' calls, each once.
+std::vector<rt::WeakRef<TavrinLua>> sharers;
 
 }  // namespace
+
+void TavrinLua::countBusy(int64_t own, int64_t now) {
+    const int64_t frame = ScriptCost::frameNow();
+    const uint64_t occasion = LuaSandbox::callNumber();
+    // One strike for one call, however many ways it went wrong.
+    if (cost_.spent(own, now, frame)) strike(kBusyReason, occasion);
+    ScriptCost::Stretch& all = ScriptCost::Stretch::shared();
+    const uint64_t stretch = all.number();
+    if (cost_.addShared(own, stretch)) {
+        // Scripts gone since stay listed until the stretch closes: dropped when they pile up.
+        if (sharers.size() == sharers.capacity())
+            std::erase_if(sharers, [](const rt::WeakRef<TavrinLua>& w) { return !w.get(); });
+        sharers.emplace_back(this);
+    }
+    std::optional<ScriptCost::Stretch::Closed> closed = all.add(own, now, frame);
+    if (!closed) return;
+    std::vector<std::pair<int64_t, rt::Ref<TavrinLua>>> spenders;
+    if (ScriptCost::Stretch::busy(closed->time, *closed)) {
+        for (const rt::WeakRef<TavrinLua>& w : sharers)
+            if (TavrinLua* host = w.get(); host && host->lua)
+                spenders.emplace_back(host->cost_.sharedTime(stretch), rt::Ref<TavrinLua>(host));
+    }
+    sharers.clear();
+    std::stable_sort(spenders.begin(), spenders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    int64_t rest = closed->time;
+    for (const auto& [time, host] : spenders) {
+        if (!ScriptCost::Stretch::busy(rest, *closed)) break;
+        rest -= time;
+        if (!ScriptCost::Stretch::busy(time, *closed)) host->strike(kSharedBusyReason, occasion);
+    }
+}
 
 TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
     if (nestingExceeded || nestedCalls >= kMaxNestedCalls) {
@@ -263,11 +303,11 @@ TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
 TavrinLua::Entry::~Entry() {
     if (allowed_) {
         --nestedCalls;
+        // Collections in the call are in its time already (or, in a first run, in the adder's).
+        LuaSandbox::takeCollectionTime(host_->lua);
         if (timed_) {
             int64_t now = xscript::InterpClock::preciseWall();
-            // One strike for one call, however many ways it went wrong.
-            if (host_->cost_.spent(timer_.finish(now), now, ScriptCost::frameNow()))
-                host_->strike(kBusyReason, LuaSandbox::callNumber());
+            host_->countBusy(timer_.finish(now), now);
         }
         --host_->busy_;
         if (host_->busy_ == 0 && host_->stopPending_) host_->stop();
@@ -363,10 +403,16 @@ bool TavrinLua::getBool(const std::string& name) {
 
 void TavrinLua::set(const std::string& name, const rt::Value& value) {
     if (!lua) return;
-    int status = LuaSandbox::protect(lua, 0, [&](lua_State* L) {
-        LuaValue::pushOrRaise(L, value);
-        LuaSandbox::setGlobal(L, name);
-    });
+    int status = LuaSandbox::protect(
+        lua, 0,
+        [&](lua_State* L) {
+            LuaValue::pushOrRaise(L, value);
+            LuaSandbox::setGlobal(L, name);
+        },
+        true);
+    // A collection it took is the script's time, as if the script had called for it.
+    if (int64_t collecting = LuaSandbox::takeCollectionTime(lua)) [[unlikely]]
+        countBusy(collecting, xscript::InterpClock::preciseWall());
     if (status != 0) {
         // The global keeps its old value; the game goes on.
         rt::trace(__FILE__, __LINE__, "set " + name + ": " + getErrorMessage(status));
@@ -558,7 +604,8 @@ rt::Value TavrinLua::setVarInArray(const rt::Value& target, const std::string& n
     rt::Value container = startValue(target, part.name);
     for (size_t i = 0; i + 1 < part.indexes.size(); ++i) container = readIndex(container, part.indexes[i]);
     if (container.isNull()) rt::throwError("Null Object Reference");
-    if (auto* array = container.as<rt::Array>()) array->set(part.indexes.back(), value);
+    // Through the index write of the runtime, which lets a guarded list's owner check it.
+    if (container.as<rt::Array>()) rt::setIndex(container, rt::Value(part.indexes.back()), value);
     return container;
 }
 
@@ -687,6 +734,7 @@ void TavrinLua::addCallback(const std::string& name, int32_t params, CallbackFn 
     Callback& entry = callbacks_[name];
     entry.params = params;
     entry.fn = std::move(fn);
+    entry.host = this;
     if (!lua) return;
     lua_pushlightuserdata(lua, this);
     lua_pushlightuserdata(lua, &entry);
@@ -749,8 +797,8 @@ int callCallback(lua_State* L, TavrinLua& host, const TavrinLua::Callback& entry
 // Runs the callback; on failure leaves the error text on the stack and answers -1, so the caller
 // raises the Lua error once every C++ object of this frame is gone.
 int runCallback(lua_State* L) {
-    auto* host = static_cast<TavrinLua*>(lua_touserdata(L, lua_upvalueindex(1)));
     auto* entry = static_cast<TavrinLua::Callback*>(lua_touserdata(L, lua_upvalueindex(2)));
+    TavrinLua* host = entry->host;
     std::string error;
     bool plainError = true;
     // The host's own work is not the script's to pay for, and must not fail halfway.
@@ -764,7 +812,7 @@ int runCallback(lua_State* L) {
             // The game's work takes time the instruction count does not see: the clock is looked at
             // after each callback. A run-out in a script the callback called has raised there, and
             // this script's next instruction raises it.
-            if (LuaSandbox::ranOut() || LuaSandbox::withinTime(L)) return results;
+            if (LuaSandbox::goesOn(L)) return results;
             error = LuaSandbox::runOutError();
         } catch (const BadArgument& bad) {
             error = bad.what();

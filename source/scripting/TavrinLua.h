@@ -19,6 +19,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/Value.h"
+#include "runtime/WorkOwner.h"
 #include "source/play/PlayScript.h"
 #include "source/scripting/ScriptCost.h"
 
@@ -48,6 +49,8 @@ public:
     struct Callback {
         int32_t params = 0;
         CallbackFn fn;
+        // The host it was registered on (its dispatch reads this one upvalue).
+        TavrinLua* host = nullptr;
     };
 
     // Loads and runs `path` (relative to the working folder) in `session`, sets the globals,
@@ -90,6 +93,8 @@ public:
     };
 
     lua_State* lua = nullptr;
+    // The owner of what the script's expression code starts (rt::WorkOwner): stopped with the script.
+    const rt::Ref<rt::WorkOwner> workOwner = rt::make<rt::WorkOwner>();
     rt::Ref<px::PxCamera> camTarget;
     bool closed = false;
     std::string lastCalledFunction;
@@ -197,6 +202,10 @@ public:
 
 private:
     void load(const std::string& path);
+    // A call of the script (or a collection it took) that took `own` of the wall clock ended at
+    // `now`: counted for the busy rule, the script's own and all scripts' together, striking
+    // whoever kept the game busy.
+    void countBusy(int64_t own, int64_t now);
     void setGlobals();
     void registerCallbacks();
     static int dispatch(lua_State* L);

@@ -107,7 +107,7 @@ void TextCallbacks::add(TavrinLua& host) {
         for (char c : textOr(a, 0, "null"))
             if (c != '.') tag += c;
         self.resetTextTag(tag);
-        if (!self.session().makes.allow(ScriptMakes::Text, self, "makeLuaText")) return rt::Value();
+        if (!self.session().makes.allow(ScriptMakes::Text, self, "makeLuaText", tag)) return rt::Value();
         rt::Ref<ModchartText> t;
         try {
             // The text, its bitmaps and its characters count in what mods hold.

@@ -130,7 +130,7 @@ void addPropertyTween(TavrinLua& host, const std::string& name, const char* fiel
             return rt::Value();
         }
         if (!finiteTween(self, name, vars + "." + field, a)) return rt::Value();
-        if (!self.session().makes.allow(ScriptMakes::Tween, self, name)) return rt::Value();
+        if (!self.session().makes.allow(ScriptMakes::Tween, self, name, tag)) return rt::Value();
         rt::Ref<px::PxTween> tween = px::PxTween::tween(target, rt::Value(rt::newRecord({{field, a[2]}})), number(a, 3),
                                                         options(self.session(), tag, a, 4));
         self.session().modchartTweens->set(rt::Value(tag), rt::Value(tween));
@@ -151,7 +151,7 @@ void addReceptorTween(TavrinLua& host, const std::string& name, const char* fiel
         rt::Value receptor = members->get(note % count);
         if (!receptor.as<px::PxBasic>()) return rt::Value();
         if (!finiteTween(self, name, "receptor " + std::to_string(note % count) + "." + field, a)) return rt::Value();
-        if (!self.session().makes.allow(ScriptMakes::Tween, self, name)) return rt::Value();
+        if (!self.session().makes.allow(ScriptMakes::Tween, self, name, tag)) return rt::Value();
         rt::Ref<px::PxTween> tween = px::PxTween::tween(receptor, rt::Value(rt::newRecord({{field, a[2]}})),
                                                         number(a, 3), options(self.session(), tag, a, 4));
         self.session().modchartTweens->set(rt::Value(tag), rt::Value(tween));
@@ -187,7 +187,7 @@ void TweenCallbacks::add(TavrinLua& host) {
             return rt::Value();
         }
         if (!finite(self, "doTweenColor", "duration", a[3])) return rt::Value();
-        if (!self.session().makes.allow(ScriptMakes::Tween, self, "doTweenColor")) return rt::Value();
+        if (!self.session().makes.allow(ScriptMakes::Tween, self, "doTweenColor", tag)) return rt::Value();
         int32_t to = TavrinLua::colorFromString(text(a, 2));
         int32_t from = currentColor(target);
         auto* sprite = target.as<px::PxSprite>();
@@ -211,7 +211,7 @@ void TweenCallbacks::add(TavrinLua& host) {
         double time = a[1].isNull() ? 1.0 : number(a, 1);
         int32_t loops = a[2].isNull() ? 1 : integer(a, 2);
         self.cancelTimer(tag);
-        if (!self.session().makes.allow(ScriptMakes::Timer, self, "runTimer")) return rt::Value();
+        if (!self.session().makes.allow(ScriptMakes::Timer, self, "runTimer", tag)) return rt::Value();
         rt::WeakRef<ScriptSession> weak(&self.session());
         auto timer = rt::make<px::PxTimer>();
         timer->start(

@@ -5,6 +5,7 @@
 #include "runtime/EnumInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Trace.h"
+#include "runtime/WorkOwner.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/TavrinLua.h"
@@ -43,6 +44,9 @@ void XScriptCallbacks::add(TavrinLua& host) {
         };
         // Its steps are the calling script's work: they count against its call like instructions.
         int64_t stepsBefore = xscript::Interp::stepsTaken();
+        // What the code starts (timers, functions it leaves with the game) is the script's and
+        // ends when the script is stopped, even when it runs from the script's first run.
+        rt::WorkOwner::Scope owner(self.workOwner.get());
         try {
             host->execute(textOr(a, 0, "null"));
         } catch (const std::exception& error) {

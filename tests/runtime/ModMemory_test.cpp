@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,51 @@ TEST(ModMemory, HoldsChargeGrowthAndGiveBackWhatTheyKeep) {
         EXPECT_EQ(ModMemory::used(), base + 1000);
     }
     EXPECT_EQ(ModMemory::used(), base);
+}
+
+// What is made under the two scopes, on a full account: the game's own is not charged at all (and
+// gives nothing back when let go), the game's write into what a script changed is charged past the
+// bound; outside them, and on another thread, the account refuses as before.
+TEST(ModMemory, TheGameOwnIsNeverRefusedAndOnlyModsInputIsCharged) {
+    struct Case {
+        const char* what;
+        int scope;  // 0 none, 1 GameOwn, 2 NeverRefused, 3 NeverRefused inside GameOwn
+        bool granted;
+        int64_t charged;
+    } cases[] = {
+        {"a mod's, past the bound", 0, false, 0},
+        {"the game's own", 1, true, 0},
+        {"the game's write into a script's change", 2, true, 500},
+        {"the game's own inside it stays uncharged", 3, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModMemory::LimitScope full(ModMemory::used());
+        const int64_t base = ModMemory::used();
+        std::optional<ModMemory::GameOwn> own;
+        std::optional<ModMemory::NeverRefused> write;
+        if (c.scope == 1 || c.scope == 3) own.emplace();
+        if (c.scope >= 2) write.emplace();
+        {
+            ModMemory::Hold hold;
+            EXPECT_EQ(hold.trySet(500), c.granted);
+            EXPECT_EQ(hold.bytes(), c.charged);
+            EXPECT_EQ(ModMemory::used(), base + c.charged);
+            if (c.granted) {
+                EXPECT_EQ(ModMemory::charge(300, "doc"), c.charged ? 300 : 0);
+                ModMemory::release(c.charged ? 300 : 0);
+            } else {
+                EXPECT_THROW(ModMemory::charge(300, "doc"), ModMemory::Refused);
+            }
+            // Another thread is in no scope: refused there.
+            bool elsewhere = true;
+            std::thread([&] { elsewhere = ModMemory::Hold().trySet(1); }).join();
+            EXPECT_FALSE(elsewhere);
+        }
+        EXPECT_EQ(ModMemory::used(), base);
+    }
+    EXPECT_FALSE(ModMemory::GameOwn::open());
+    EXPECT_FALSE(ModMemory::NeverRefused::open());
 }
 
 TEST(ModMemory, ThreadsNeverTakeMoreThanTheBound) {

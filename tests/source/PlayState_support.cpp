@@ -8,6 +8,7 @@
 
 #include "platform/media/VorbisEncoder.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/text/PxText.h"
 #include "source/data/Achievements.h"
 #include "source/data/ClientPrefs.h"
 #include "source/data/CoolUtil.h"
@@ -20,6 +21,16 @@
 #include "tests/source/content/GameAssets_support.h"
 
 namespace game::testing {
+
+int redLinesOf(const PlayState* state, const std::string& text) {
+    int found = 0;
+    if (!state || !state->luaDebugGroup) return 0;
+    for (const rt::Value& line : state->luaDebugGroup->members->items) {
+        auto* shown = line.as<px::PxText>();
+        if (shown && (shown->color & 0xFFFFFF) == 0xFF0000 && shown->text.find(text) != std::string::npos) ++found;
+    }
+    return found;
+}
 
 rt::Value RecordingScript::call(const std::string& hook, const rt::Ref<rt::Array>& list) {
     calls.push_back(hook);

@@ -52,6 +52,9 @@ private:
 // `seconds` of silence as an Ogg file.
 void writeOgg(const std::filesystem::path& file, double seconds);
 
+// How many red lines on a running song's debug text hold `text`.
+int redLinesOf(const PlayState* state, const std::string& text);
+
 class PlayStateTest : public PlayfieldTest {
 protected:
     void SetUp() override;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "platform/display/DisplayRenderer.h"
 #include "platform/gfx/ColorTransform.h"
@@ -331,9 +332,11 @@ struct WidgetWalk {
     std::vector<ScreenWidget>* out = nullptr;
     std::vector<BoxAndLabel>* boxes = nullptr;
 
-    void add(const char* kind, const std::string& name, px::PxBasic* holder, const Box& box, bool overOthers = false) {
+    void add(const char* kind, const std::string& name, px::PxBasic* holder, const Box& box, bool overOthers = false,
+             px::PxBasic* object = nullptr) {
         if (box.empty()) return;
         ScreenWidget w;
+        w.object = object;
         w.kind = kind;
         w.name = name;
         w.holder = holder;
@@ -371,7 +374,7 @@ struct WidgetWalk {
             for (px::PxUIButton* b : {stepper->button_plus.get(), stepper->button_minus.get()})
                 if (b)
                     add("stepper button", labelOf(b->label.get()) + " (stepper " + value + ")", stepper,
-                        ink(b, cameras));
+                        ink(b, cameras), false, b);
         } else if (auto* checkBox = dynamic_cast<px::PxUICheckBox*>(basic)) {
             Box box = ink(checkBox->box.get(), cameras);
             BoxAndLabel entry{layer, box, {}, {}};
@@ -394,10 +397,12 @@ struct WidgetWalk {
             }
             if (dropDown->dropPanel && shows(*dropDown->dropPanel))
                 for (const auto& row : dropDown->list)
-                    if (row) add("drop-down row", labelOf(row->label.get()), dropDown, ink(row.get(), cameras), true);
+                    if (row)
+                        add("drop-down row", labelOf(row->label.get()), dropDown, ink(row.get(), cameras), true,
+                            row.get());
         } else if (auto* tabs = dynamic_cast<px::PxUITabMenu*>(basic)) {
             for (const auto& tab : tabs->tabs)
-                if (tab) add("tab", labelOf(tab->label.get()), tabs, ink(tab.get(), cameras));
+                if (tab) add("tab", labelOf(tab->label.get()), tabs, ink(tab.get(), cameras), false, tab.get());
             for (const auto& page : tabs->pages) walk(page.get(), cameras);
         } else if (auto* field = dynamic_cast<px::PxUIInputText*>(basic)) {
             add("field", oneLine(field->get_text()), nullptr, ink(field->background.get(), cameras));
@@ -406,7 +411,7 @@ struct WidgetWalk {
             box.add(ink(slider->handle.get(), cameras));
             add("slider", slider->nameLabel ? oneLine(slider->nameLabel->text) : "", nullptr, box);
         } else if (auto* button = dynamic_cast<px::PxTypedButton*>(basic)) {
-            add("button", labelOf(button->label.get()), nullptr, ink(button, cameras));
+            add("button", labelOf(button->label.get()), nullptr, ink(button, cameras), false, button);
         } else if (dynamic_cast<Alphabet*>(basic)) {
             return;  // letters, not widgets
         } else if (auto* sprites = dynamic_cast<px::PxSpriteGroup*>(basic)) {
@@ -673,6 +678,37 @@ rt::Ref<gfx::BitmapData> ScreenCheck::picture() {
     return pixels;
 }
 
+namespace {
+
+// The text's contrast with what is under it (`under`, the frame without the texts), from the
+// pixels where the two frames differ inside its box.
+void contrastFault(const std::string& where, const ScreenText& t, const char* state, const gfx::BitmapData& shown,
+                   const gfx::BitmapData& under, const ScreenRules& rules, double w, double h,
+                   std::vector<std::string>& out) {
+    std::vector<double> ratios;
+    const int x0 = std::max(0, int(std::floor(t.left))), x1 = std::min(int(w), int(std::ceil(t.right)));
+    const int y0 = std::max(0, int(std::floor(t.top))), y1 = std::min(int(h), int(std::ceil(t.bottom)));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t a = shown.getPixel32(x, y), b = under.getPixel32(x, y);
+            if (a != b) ratios.push_back(contrast(a, b));
+        }
+    if (ratios.empty()) {
+        out.push_back(where + ": " + describe(t) + state + " does not show (covered, or drawn in no colour)");
+        return;
+    }
+    // The strongest tenth of the ink: strokes carry the reading, their fringes do not.
+    const size_t k = ratios.size() / 10;
+    std::nth_element(ratios.begin(), ratios.begin() + k, ratios.end(), std::greater<>());
+    if (ratios[k] < rules.minContrast) {
+        char ratio[48];
+        std::snprintf(ratio, sizeof ratio, " contrasts %.2f:1 with what is under it", ratios[k]);
+        out.push_back(where + ": " + describe(t) + state + ratio);
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> ScreenCheck::faults(const std::string& where, const ScreenRules& rules) {
     std::vector<std::string> out;
     const double w = px::PxG::width, h = px::PxG::height;
@@ -748,27 +784,40 @@ std::vector<std::string> ScreenCheck::faults(const std::string& where, const Scr
     rt::Ref<gfx::BitmapData> under = picture();
     for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) it->first->set_visible(it->second);
 
-    for (const ScreenText* t : read) {
-        std::vector<double> ratios;
-        const int x0 = std::max(0, int(std::floor(t->left))), x1 = std::min(int(w), int(std::ceil(t->right)));
-        const int y0 = std::max(0, int(std::floor(t->top))), y1 = std::min(int(h), int(std::ceil(t->bottom)));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t a = shown->getPixel32(x, y), b = under->getPixel32(x, y);
-                if (a != b) ratios.push_back(contrast(a, b));
-            }
-        if (ratios.empty()) {
-            out.push_back(where + ": " + describe(*t) + " does not show (covered, or drawn in no colour)");
-            continue;
-        }
-        // The strongest tenth of the ink: strokes carry the reading, their fringes do not.
-        const size_t k = ratios.size() / 10;
-        std::nth_element(ratios.begin(), ratios.begin() + k, ratios.end(), std::greater<>());
-        if (ratios[k] < rules.minContrast) {
-            char ratio[48];
-            std::snprintf(ratio, sizeof ratio, " contrasts %.2f:1 with what is under it", ratios[k]);
-            out.push_back(where + ": " + describe(*t) + ratio);
-        }
+    for (const ScreenText* t : read) contrastFault(where, *t, "", *shown, *under, rules, w, h, out);
+
+    // A button's caption is read in every state the player sees it in: under the mouse and held
+    // down too (a caption faded while the button is pressed is as hard to read then). All the
+    // layer's buttons take the state together, for one picture with their captions and one without.
+    std::vector<std::pair<px::PxTypedButton*, int32_t>> buttons;
+    for (const ScreenWidget& x : widgetsShown)
+        if (auto* button = dynamic_cast<px::PxTypedButton*>(x.object))
+            if (button->label && std::any_of(read.begin(), read.end(),
+                                             [&](const ScreenText* t) { return t->sprite == button->label.get(); }))
+                buttons.emplace_back(button, button->get_status());
+    const struct {
+        int32_t status;
+        const char* name;
+    } states[] = {{px::PxTypedButton::HIGHLIGHT, " (button under the mouse)"},
+                  {px::PxTypedButton::PRESSED, " (button pressed)"}};
+    for (const auto& state : buttons.empty() ? std::span(states, 0) : std::span(states)) {
+        auto show = [&](int32_t status, px::PxTypedButton& button) {
+            button.set_status(status);
+            button.updateStatusAnimation();
+            button.updateLabelPosition();
+        };
+        for (const auto& [button, status] : buttons) show(state.status, *button);
+        std::vector<ScreenText> captions;
+        for (ScreenText& t : texts())
+            if (std::any_of(buttons.begin(), buttons.end(),
+                            [&](const auto& b) { return t.sprite == b.first->label.get(); }))
+                captions.push_back(std::move(t));
+        rt::Ref<gfx::BitmapData> inState = picture();
+        for (const ScreenText& t : captions) t.sprite->set_visible(false);
+        rt::Ref<gfx::BitmapData> faceOnly = picture();
+        for (const ScreenText& t : captions) t.sprite->set_visible(true);
+        for (const auto& [button, status] : buttons) show(status, *button);
+        for (const ScreenText& t : captions) contrastFault(where, t, state.name, *inState, *faceOnly, rules, w, h, out);
     }
     return out;
 }

@@ -5,7 +5,7 @@
 // they ink. A stop checks the top layer, the one the player is using (the last with a text or a
 // widget on the screen; the layers under it are checked at the stops where they are on top):
 // - no two of its texts overlap, each lies inside the window, shows, and stands out from what is
-//   drawn under it;
+//   drawn under it; a button's caption also with the button under the mouse and held down;
 // - no text has ink cut away: a text a clip can reach (a clip rectangle of its own, a camera's
 //   edge inside the window) shows as far as the ink it draws without one, on every side, apart
 //   from what lies outside the window and what a scrolled input field hides beyond its box;

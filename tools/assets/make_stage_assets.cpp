@@ -522,8 +522,10 @@ void mall() {
 // ---- "school" and "zovoraVado": pixel stages, drawn at a sixth of their size
 
 // The sky's width: every layer scales to six times it. The ground reaches the screen's right edge
-// with the camera on the player (it ended 110 pixels short at 340).
-constexpr int kSchoolW = 380;
+// with the camera on the player (it ended 110 pixels short at 340), and so does the back row of
+// trees, four fifths as wide and placed from the school's left edge (at 380 it ended near x = 1165,
+// the sky showing past it; from x = -30 its left end showed beside the opponent).
+constexpr int kSchoolW = 460;
 constexpr int kSchoolH = 180;
 
 void school() {

@@ -162,6 +162,12 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
     if (state && state->scriptSession) state->scriptSession->end();
     if (auto* current = dynamic_cast<PlayState*>(px::PxG::get_state()); current && current->scriptSession)
         current->scriptSession->end();
+    // Then the screen the run stopped on goes as the game lets go of a screen it leaves, with all
+    // it holds: a song stopped midway still holds its stage, texts and sounds.
+    if (px::PxG::sound) px::PxG::sound->destroy(false);
+    if (rt::Ref<px::PxState> current = px::PxG::get_state()) current->destroy();
+    if (state) state->destroy();
+    if (px::PxG::bitmap) px::PxG::bitmap->clearCache();
     state = nullptr;
     game = nullptr;
     // What the game writes when it exits.

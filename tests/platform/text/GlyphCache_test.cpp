@@ -87,6 +87,37 @@ TEST(GlyphCache, HeldToItsBoundChargedToModsMemoryAndGivenBackWhenTheTextGoes) {
     }
 }
 
+// Past the bound the least recently used glyphs make room: a text drawn once the cache is full
+// gets its glyphs cached in place of the older text's oldest, its own go with it, and the older
+// text's newest glyphs are the ones still cached. A cache that never let a glyph go would leave
+// the newer text uncached and the older one whole.
+TEST(GlyphCache, TheLeastRecentlyUsedGlyphsMakeRoomForTheNewest) {
+    const int64_t before = FontFace::cacheBytes();
+    CacheLimit bound(before + (int64_t(2) << 20));
+    // 300 glyphs of about 15 KB in rows of 20, all inside the drawn box: more than the bound.
+    auto older = fieldOf(150, distinct(0x100, 300, 20));
+    EXPECT_GT(drawInk(*older), 0);
+    const int64_t full = FontFace::cacheBytes() - before;
+    EXPECT_GT(full, (int64_t(3) << 20) / 2);
+    auto newer = fieldOf(151, distinct(0x400, 40, 20));
+    EXPECT_GT(drawInk(*newer), 0);
+    EXPECT_LE(FontFace::cacheBytes(), FontFace::cacheLimit);
+    newer = nullptr;
+    const int64_t olderLeft = FontFace::cacheBytes() - before;
+    // The newer text's glyphs took room (about 600 KB) and went with it.
+    EXPECT_LT(olderLeft, full - (int64_t(256) << 10));
+    // Its last row, drawn last, is still cached: drawing it again adds nothing.
+    auto lastRow = fieldOf(150, distinct(0x100 + 280, 20, 20));
+    EXPECT_GT(drawInk(*lastRow), 0);
+    EXPECT_EQ(FontFace::cacheBytes() - before, olderLeft);
+    // Its first row went first: drawing it again caches it anew.
+    auto firstRow = fieldOf(150, distinct(0x100, 20, 20));
+    EXPECT_GT(drawInk(*firstRow), 0);
+    EXPECT_GT(FontFace::cacheBytes() - before, olderLeft);
+    older = lastRow = firstRow = nullptr;
+    EXPECT_EQ(FontFace::cacheBytes(), before);
+}
+
 TEST(GlyphCache, ASizeNoTextUsesGoesAndAResizedTextHoldsOnlyItsSize) {
     const int64_t before = FontFace::cacheBytes();
     auto tf = fieldOf(20, "Score: 123456 | Misses: 7");

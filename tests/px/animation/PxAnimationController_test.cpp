@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,48 @@ TEST_F(ControllerFixture, DefinitionsFromLargeListsMatchOneByOneLookUps) {
         EXPECT_EQ(framesOf("i"), byIndex);
         EXPECT_EQ(framesOf("n"), byName);
         EXPECT_EQ(framesOf("p"), byPrefix);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A name longer than the bound is kept by no definition nor rename, whichever route asks; one at
+// the bound is an ordinary name.
+TEST_F(ControllerFixture, NoDefinitionOrRenameKeepsANameLongerThanTheBound) {
+    useTenFrames();
+    const std::string longest(PxAnimationController::kMaxNameBytes, 'n');
+    const std::string tooLong = longest + "n";
+    struct Route {
+        const char* what;
+        std::function<void(const std::string&)> define;
+    };
+    const Route routes[] = {
+        {"add",
+         [&](const std::string& name) {
+             anim.add(name, {1, 2});
+         }},
+        {"addByPrefix", [&](const std::string& name) { anim.addByPrefix(name, "f"); }},
+        {"addByIndices", [&](const std::string& name) { anim.addByIndices(name, "f", {1}, ""); }},
+        {"addByStringIndices", [&](const std::string& name) { anim.addByStringIndices(name, "f", {"1"}, ""); }},
+        {"addByNames", [&](const std::string& name) { anim.addByNames(name, {"f3"}); }},
+        {"rename",
+         [&](const std::string& name) {
+             anim.add("old", {1});
+             anim.rename("old", name);
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        anim.clearAnimations();
+        EXPECT_EQ(warningOf([&] { route.define(tooLong); }),
+                  "[WARNING] Could not " + std::string(route.what == std::string("rename") ? "rename" : "create") +
+                      " animation: an animation name may be at most 1024 bytes (1025 given)");
+        EXPECT_FALSE(anim.exists(tooLong));
+        for (const std::string& name : anim.getNameList()) EXPECT_LE(name.size(), PxAnimationController::kMaxNameBytes);
+        route.define(longest);
+        EXPECT_TRUE(anim.exists(longest));
     }
 }
 

@@ -179,7 +179,8 @@ TEST(PxButton, TheCaptionLabelIsPlacedFormattedAndFollowsTheStatus) {
     EXPECT_EQ(label->get_fieldWidth(), 80);
     EXPECT_EQ(label->get_size(), 8);
     EXPECT_EQ(label->get_alignment(), "center");
-    EXPECT_DOUBLE_EQ(label->alpha, 0.8);
+    // The caption at full strength in every state (the engine's buttons fade it).
+    EXPECT_DOUBLE_EQ(label->alpha, 1);
     EXPECT_EQ(b->labelOffsets[2]->y, 4);
 
     auto empty = rt::make<PxButton>();
@@ -188,7 +189,7 @@ TEST(PxButton, TheCaptionLabelIsPlacedFormattedAndFollowsTheStatus) {
     empty->set_text(std::string("Load"));
     ASSERT_NE(empty->textLabel(), nullptr);
     EXPECT_EQ(empty->textLabel()->y, 4);
-    EXPECT_DOUBLE_EQ(empty->textLabel()->alpha, 0.5);
+    EXPECT_DOUBLE_EQ(empty->textLabel()->alpha, 1);
 
     // A caption change keeps the colour and size a caller gave the label.
     label->set_color(int32_t(0xFFFFFFFF));

@@ -1,5 +1,6 @@
 // The engine asks its admission hook before it keeps an object alive on its own: a tween joining
-// a manager, a timer starting, a sound taken from the front end's list, a runtime shader built.
+// a manager, a timer starting, a sound taken from the front end's list, a runtime shader built;
+// and it is told of every engine object made.
 // Told, the hook hears each object once with its kind; refusing (it raises), nothing is kept and
 // the error reaches whoever asked.
 #include "px/util/PxAdmission.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "../sound/SoundFixture.h"
+#include "px/PxSprite.h"
 #include "px/addons/display/PxRuntimeShader.h"
 #include "px/sound/PxSound.h"
 #include "px/tweens/PxTween.h"
@@ -29,8 +31,11 @@ struct Told {
 };
 std::vector<Told> told;
 bool refusing = false;
+// Engine objects are made on most routes (a sound is one); heard only where a test asks.
+bool hearObjects = false;
 
 void hook(PxAdmission::Kind kind, rt::Object& object) {
+    if (kind == PxAdmission::Kind::Object && !hearObjects) return;
     if (refusing) rt::throwError("Refused: no more");
     told.push_back(Told{kind, &object});
 }
@@ -41,10 +46,12 @@ protected:
         SoundTest::SetUp();
         told.clear();
         refusing = false;
+        hearObjects = false;
         PxAdmission::hook = &hook;
     }
     void TearDown() override {
         PxAdmission::hook = nullptr;
+        hearObjects = false;
         timers->destroy();
         SoundTest::TearDown();
     }
@@ -135,6 +142,18 @@ TEST_F(PxAdmissionTest, EveryRouteAsksOnceAndKeepsNothingRefused) {
     refusing = false;
     fe().play(rt::Value(rt::Ref<rt::Object>(sound.get())));
     EXPECT_EQ(fe().list->members->items.size(), listed);
+}
+
+TEST_F(PxAdmissionTest, AnEngineObjectIsToldFromItsConstructorAndRefusedUnmade) {
+    hearObjects = true;
+    auto sprite = rt::make<px::PxSprite>();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, PxAdmission::Kind::Object);
+    EXPECT_EQ(told[0].object, static_cast<rt::Object*>(sprite.get()));
+    refusing = true;
+    rt::Ref<px::PxSprite> refused;
+    EXPECT_THROW(refused = rt::make<px::PxSprite>(), rt::Exception);
+    EXPECT_FALSE(refused);
 }
 
 }  // namespace

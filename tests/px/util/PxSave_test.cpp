@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "platform/app/Application.h"
 #include "px/system/debug/log/LogStyle.h"
@@ -70,8 +72,8 @@ TEST_F(PxSaveTest, ValidateKeepsOneSafeName) {
         {"my save", "my-save"},
         {"a:b", "a-b"},
         {"x;;y", "x-y"},
-        {"a/b\\c", "a-b-c"},
-        {"../up", "..-up"},
+        {"a/b\\c", "a/b-c"},  // "/" stays: it makes sub-folders of a name
+        {"../up", "../up"},   // a part of a name, not a folder: it becomes "#../up.sol" inside the folder
         {std::string("nul\0here", 8), "nul-here"},
         {"tab\there\x7f", "tab-here-"},
         {"~%&;:',<>?#\"", "-"},
@@ -93,10 +95,8 @@ TEST_F(PxSaveTest, FilesStayInsideTheStorageFolder) {
     } cases[] = {
         {"scores", Value(), "px/scores.sol"},
         {"my save", Value("a:b"), "a-b/my-save.sol"},
-        {"a//b/", Value(), "px/a-b-.sol"},
         {"x", Value("one/two"), "one-two/x.sol"},
         {"..", Value(), "px/...sol"},
-        {"/etc/passwd", Value(), "px/-etc-passwd.sol"},
         {"x", Value("../up"), nullptr},
         {"x", Value("a\\..\\b"), nullptr},
         {"x", Value(".."), nullptr},
@@ -117,6 +117,92 @@ TEST_F(PxSaveTest, FilesStayInsideTheStorageFolder) {
         EXPECT_TRUE(s->flush());
         EXPECT_TRUE(rt::Files::isFile(file(c.file)));
     }
+}
+
+// A "/" in a name makes sub-folders, every folder part with "#" in front, so no part can be "." or
+// ".." and every file stays in the save folder: only the files listed are made, nothing above.
+TEST_F(PxSaveTest, SlashesInANameMakeSubFoldersInsideTheSaveFolder) {
+    struct Case {
+        const char* name;
+        const char* file;  // relative to the storage folder; null when the bind is refused
+    } cases[] = {
+        {"a/b/c", "px/#a/#b/c.sol"},
+        {"a//b/", "px/#a/b.sol"},
+        {"/x", "px/x.sol"},
+        {"/etc/passwd", "px/#etc/passwd.sol"},
+        {"a/../b", "px/#a/#../b.sol"},
+        {"../../../up", "px/#../#../#../up.sol"},
+        {"a/..", "px/#a/...sol"},
+        {"./.", "px/#./..sol"},
+        {"a b/c:d", "px/#a-b/c-d.sol"},
+        {"x\\..\\y", "px/x-..-y.sol"},
+        {"/", nullptr},
+        {"//", nullptr},
+    };
+    std::set<std::string> made;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = rt::make<PxSave>();
+        const bool ok = s->bind(c.name);
+        ASSERT_EQ(ok, c.file != nullptr);
+        if (!ok) continue;
+        s->data.record()->set("v", 1);
+        EXPECT_TRUE(s->flush());
+        EXPECT_EQ(read(c.file), "oy1:vi1g");
+        made.insert(c.file);
+        restart();
+        EXPECT_EQ(bound(c.name)->data.record()->get("v"), Value(1));  // read back on the next run
+    }
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) found.insert(entry.path().lexically_relative(root).string());
+    EXPECT_EQ(found, made);
+    for (const std::string& outside :
+         std::vector<std::string>{root + "/up.sol", root + "/b.sol", root + "/px/b.sol", "/tmp/up.sol", "/up.sol"})
+        EXPECT_FALSE(fs::exists(outside)) << outside;
+}
+
+// The game's save is read and written within MAX_GAME_SAVE_BYTES: a larger file is not read but
+// moved aside whole as a damaged copy (the data starts empty, with a warning), and the next flush
+// writes a new file; data past the bound is not written and the file on disk stays.
+TEST_F(PxSaveTest, ASaveIsReadAndWrittenWithinItsBound) {
+    ASSERT_EQ(PxSharedObject::MAX_GAME_SAVE_BYTES, uint64_t(16) << 20);
+    const std::string good = "oy5:scorei1200g";
+    const std::string big = "oy1:xy" + std::to_string(PxSharedObject::MAX_GAME_SAVE_BYTES) + ":" +
+                            std::string(PxSharedObject::MAX_GAME_SAVE_BYTES, 'x') + "g";
+    write("px/big.sol", big);
+    px::LogStyle::WARNING->throwException = true;
+    try {
+        rt::make<PxSave>()->bind("big");
+        ADD_FAILURE() << "no warning";
+    } catch (const rt::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than the 16 MiB a save may hold"), std::string::npos) << e.what();
+    }
+    px::LogStyle::WARNING->throwException = false;
+    auto save = bound("big");
+    EXPECT_TRUE(save->isEmpty());
+    EXPECT_FALSE(fs::exists(file("px/big.sol")));
+    EXPECT_EQ(fs::file_size(file("px/big.sol.damaged")), big.size());
+    save->data.record()->set("score", 1200);
+    EXPECT_TRUE(save->flush());
+    EXPECT_EQ(read("px/big.sol"), good);
+    EXPECT_EQ(fs::file_size(file("px/big.sol.damaged")), big.size());
+
+    // The heaviest save within the bound is written and read back whole.
+    const std::string most(PxSharedObject::MAX_GAME_SAVE_BYTES - 64, 'm');
+    save->data.record()->set("most", Value(most));
+    EXPECT_TRUE(save->flush());
+    restart();
+    EXPECT_EQ(bound("big")->data.record()->get("most"), Value(most));
+
+    // Past it the flush fails and the file keeps what it held.
+    const std::string before = read("px/big.sol");
+    auto again = bound("big");
+    again->data.record()->set("more", Value(std::string(64, 'x')));
+    EXPECT_FALSE(again->flush());
+    EXPECT_EQ(px::PxSaveStatus::indexOf(again->status), px::PxSaveStatus::ERROR_INDEX);
+    EXPECT_NE(again->_sharedObject->_flushError.find("a save may hold"), std::string::npos);
+    EXPECT_EQ(read("px/big.sol"), before);
 }
 
 TEST_F(PxSaveTest, WrittenReadBackAndFlushedAtExit) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gfx/BitmapData.h"
+#include "platform/text/FontFace.h"
 #include "px/PxSprite.h"
 #include "px/text/PxText.h"
 #include "runtime/Json.h"
@@ -31,17 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using game::AtlasExportCheck;
-
-// Red lines of the song's debug text holding `text`.
-int atlasRedLines(const game::PlayState* state, const std::string& text) {
-    int found = 0;
-    if (!state || !state->luaDebugGroup) return 0;
-    for (const rt::Value& line : state->luaDebugGroup->members->items) {
-        auto* shown = line.as<px::PxText>();
-        if (shown && (shown->color & 0xFFFFFF) == 0xFF0000 && shown->text.find(text) != std::string::npos) ++found;
-    }
-    return found;
-}
 
 int32_t atlasFramesOf(px::PxSprite* sprite) {
     return sprite && sprite->frames ? sprite->get_numFrames() : 0;
@@ -126,16 +116,20 @@ TEST_F(AtlasExportBoundsTest, ExportFilesPastTheirBoundsAreRefusedNamingTheFile)
             SCOPED_TRACE(std::string(c.name) + ", " + route.name);
             writeExport();
             c.spoil();
-            const int64_t held = rt::ModMemory::used();
-            const int before = c.line.empty() ? 0 : atlasRedLines(state.get(), c.line);
+            // The red line's own glyphs go to the cache, charged to the same account: what the
+            // export holds is the rest.
+            auto heldApartFromGlyphs = [] { return rt::ModMemory::used() - text::FontFace::cacheBytes(); };
+            const int64_t held = heldApartFromGlyphs();
+            const int before = c.line.empty() ? 0 : game::testing::redLinesOf(state.get(), c.line);
             const int32_t frames = route.load();
             if (c.line.empty()) {
                 EXPECT_GT(frames, 0);
             } else {
                 EXPECT_EQ(frames, 0);
-                EXPECT_EQ(atlasRedLines(state.get(), "Texture atlas \"bigatlas\" not loaded: " + c.line), before + 1);
+                EXPECT_EQ(game::testing::redLinesOf(state.get(), "Texture atlas \"bigatlas\" not loaded: " + c.line),
+                          before + 1);
                 // Nothing of the refused export is held.
-                EXPECT_EQ(rt::ModMemory::used(), held);
+                EXPECT_EQ(heldApartFromGlyphs(), held);
             }
             limit.reset();
         }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "px/PxG.h"
+#include "px/system/debug/log/LogStyle.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "source/SaveFolder_support.h"
@@ -89,6 +91,54 @@ TEST_F(HighscoreTest, AnUnplayedSongReadsZeroAndGetsAnEntry) {
     EXPECT_EQ(saved("songScores", "never-played"), rt::Value(0));
     EXPECT_EQ(Highscore::getWeekScore("week9", 2), 0);
     EXPECT_EQ(saved("weekScores", "week9-hard"), rt::Value(0));
+}
+
+// The save bounds the keys it takes (what a chart's song name becomes): a key past kMaxKeyBytes,
+// or a new one past kMaxKeys in its map, is not kept, with an error in the log, and a read of it
+// gives 0 without an entry; the scores stored stay, and the heaviest names within go in.
+TEST_F(HighscoreTest, TheSaveTakesBoundedKeysOnly) {
+    ASSERT_EQ(Highscore::kMaxKeyBytes, 256u);
+    const std::string suffix = Highscore::formatSong("x", 2).substr(1);  // "-hard"
+    struct Case {
+        const char* what;
+        std::string song;
+        bool kept;
+    } cases[] = {
+        {"a key of 256 bytes", std::string(256 - suffix.size(), 'a'), true},
+        {"a key of 257 bytes", std::string(257 - suffix.size(), 'b'), false},
+        {"a song name of 1 MiB", std::string(1 << 20, 'c'), false},
+    };
+    Highscore::saveScore("Sky Walk", 1234, 2, 0.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        px::LogStyle::ERROR->throwException = true;  // makes the log's error visible here
+        bool logged = false;
+        try {
+            Highscore::saveScore(c.song, 900, 2, 0.75);
+        } catch (const rt::Exception& e) {
+            logged =
+                std::string(e.what()).find("not saved: a score's key holds at most 256 bytes") != std::string::npos;
+        }
+        px::LogStyle::ERROR->throwException = false;
+        EXPECT_EQ(logged, !c.kept);
+        EXPECT_EQ(Highscore::getScore(c.song, 2), c.kept ? 900 : 0);
+        EXPECT_EQ(Highscore::songScores->exists(rt::Value(Highscore::formatSong(c.song, 2))), c.kept);
+    }
+    rebind();
+    Highscore::reset();
+    Highscore::load();
+    EXPECT_EQ(Highscore::getScore("Sky Walk", 2), 1234);
+    EXPECT_EQ(Highscore::getScore(cases[0].song, 2), 900);
+    EXPECT_EQ(Highscore::songScores->size(), 2u);
+
+    // A full map keeps its entries and takes better scores for them, but no new key.
+    for (size_t i = Highscore::songScores->size(); i < Highscore::kMaxKeys; ++i)
+        Highscore::songScores->set(rt::Value("song" + std::to_string(i)), rt::Value(1));
+    rt::TraceCapture trace;
+    Highscore::saveScore("One More", 50, 1);
+    EXPECT_FALSE(Highscore::songScores->exists(rt::Value("one-more")));
+    Highscore::saveScore("Sky Walk", 2000, 2);
+    EXPECT_EQ(Highscore::getScore("Sky Walk", 2), 2000);
 }
 
 TEST_F(HighscoreTest, ScoresSurviveARestart) {

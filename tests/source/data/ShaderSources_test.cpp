@@ -60,7 +60,8 @@ TEST_F(ShaderSourcesTest, FilesPastTheCapAndExpansionsPastTheBoundAreRefusedOnEv
     writeFile("mods/shaders/boom.frag",
               "#pragma header\nvoid main(void) {\n" + repeated("#pragma body\n", 800) + "}\n");
     start();
-    lua("luaDebugMode = true makeLuaSprite('s', '', 0, 0)");
+    // Refusals show whatever the debug switch.
+    lua("luaDebugMode = false makeLuaSprite('s', '', 0, 0)");
     lines();
     const Step steps[] = {
         {"the Lua loader", "return initLuaShader('big')", "false",
@@ -68,8 +69,7 @@ TEST_F(ShaderSourcesTest, FilesPastTheCapAndExpansionsPastTheBoundAreRefusedOnEv
         {"a vertex file", "return initLuaShader('bigvert')", "false",
          "Shader file mods/shaders/bigvert.vert is too large"},
         {"setSpriteShader", "return setSpriteShader('s', 'big')", "false",
-         "Shader file mods/shaders/big.frag is too large (131073 bytes, more than 131072) | "
-         "setSpriteShader: Shader big is missing!"},
+         "Shader file mods/shaders/big.frag is too large (131073 bytes, more than 131072)"},
         {"the play state's loader by name",
          "runScriptCode('setVar(\"loaded\", game.initLuaShader(\"big\"));') "
          "return getProperty('loaded')",

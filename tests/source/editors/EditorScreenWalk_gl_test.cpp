@@ -1,10 +1,11 @@
 // The editors as the player sees them, walked on the game's own art with the GL renderer: the
 // hub on each of its rows, every editor on each page of each of its tab menus, with its file
-// dialog open (the game's own dialog, as the program installs it), and the dialogue editors'
-// previews with each kind of bubble. At each stop no two texts of the top layer overlap, every
-// text lies inside the window and stands out from what is under it, no text of a field or stepper
-// has ink cut away, no widget lies on or against another, and no check box covers its caption
-// (ScreenCheck). The rules below name what overlaps on purpose.
+// dialog open (the game's own dialog, as the program installs it), the chart editor with the
+// prompt its "Reload JSON" asks first, and the dialogue editors' previews with each kind of
+// bubble. At each stop no two texts of the top layer overlap, every text lies inside the window
+// and stands out from what is under it (a button's caption also under the mouse and held down),
+// no text of a field or stepper has ink cut away, no widget lies on or against another, and no
+// check box covers its caption (ScreenCheck). The rules below name what overlaps on purpose.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,6 +27,7 @@
 #include "source/editors/MenuCharacterEditorState.h"
 #include "source/editors/WeekEditorFreeplayState.h"
 #include "source/editors/WeekEditorState.h"
+#include "source/menus/Prompt.h"
 #include "support/GLContext_support.h"
 #include "tests/source/ScreenCheck_support.h"
 #include "tests/source/editors/ChartingState_support.h"
@@ -159,6 +161,16 @@ TEST_F(EditorScreenWalk, EveryEditorOnEachTabAndWithItsFileDialog) {
         step(30);
         walkTabs(*editor, e.what, *e.rules);
         walkDialog(*editor, e.what, [&] { e.openDialog(*editor); });
+        if (auto* chartEditor = dynamic_cast<ChartingState*>(editor.get())) {
+            // What "Reload JSON" asks first, over the chart.
+            chartEditor->openPrompt([] {});
+            step(2);
+            auto* prompt = dynamic_cast<Prompt*>(chartEditor->subState.get());
+            ASSERT_NE(prompt, nullptr);
+            check->expectReadable("chart editor, Reload JSON prompt");
+            prompt->close();
+            step(2);
+        }
         if (auto* weekEditor = dynamic_cast<WeekEditorState*>(editor.get())) {
             weekEditor->UI_box->set_selected_tab_id("Other");
             click(*weekEditor->lockedCheckbox);

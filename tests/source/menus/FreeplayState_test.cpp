@@ -216,5 +216,21 @@ TEST_F(FreeplayStateTest, BackReturnsToTheMainMenu) {
     EXPECT_TRUE(stepUntilState<MainMenuState>(200));
 }
 
+TEST_F(FreeplayStateTest, AddSongByNameAppendsARowOfTheCurrentModFolder) {
+    FreeplayState* menu = openFreeplay();
+    const size_t before = menu->songs.size();
+    Paths::currentModDirectory = "extraMod";
+    const rt::Value args[] = {rt::Value("Extra"), rt::Value(3), rt::Value("dad"), rt::Value(int32_t(0xFF112233))};
+    rt::callMethod(rt::Value(menu), "addSong", args);
+    Paths::currentModDirectory.clear();
+    ASSERT_EQ(menu->songs.size(), before + 1);
+    const SongMetadata& row = *menu->songs.back();
+    EXPECT_EQ(row.songName, "Extra");
+    EXPECT_EQ(row.week, 3);
+    EXPECT_EQ(row.songCharacter, "dad");
+    EXPECT_EQ(row.color, int32_t(0xFF112233));
+    EXPECT_EQ(row.folder, "extraMod");
+}
+
 }  // namespace
 }  // namespace game::testing

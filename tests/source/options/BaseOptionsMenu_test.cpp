@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "px/PxG.h"
+#include "runtime/Path.h"
 #include "source/data/ClientPrefs.h"
-#include "source/menus/MenuAudio.h"
 #include "source/data/Paths.h"
+#include "source/menus/MenuAudio.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
 #include "source/options/VisualsUISubState.h"
@@ -81,6 +82,21 @@ TEST_F(BaseOptionsMenuTest, IntRowsStepSlideAndStayInBounds) {
     EXPECT_FALSE(ClientPrefs::downScroll);
     EXPECT_EQ(soundsPlaying("cancelMenu"), 1);
     EXPECT_EQ(page->curOption->variable, "sickWindow");
+}
+
+TEST_F(BaseOptionsMenuTest, SetChildByNameGivesARowItsValueText) {
+    openHub();
+    auto* page = openPage<GameplaySettingsSubState>(5);
+    ASSERT_TRUE(page);
+    for (int i = 0; i < 8; ++i) press(DOWN);
+    ASSERT_TRUE(page->curOption->child.get());
+    auto row = rt::make<Option>("Row", "", "sickWindow", "int");
+    const rt::Value child[] = {rt::Value(page->curOption->child.get())};
+    rt::callMethod(rt::Value(row), "setChild", child);
+    EXPECT_EQ(row->get_text(), page->curOption->get_text());
+    const rt::Value none[] = {rt::Value()};
+    rt::callMethod(rt::Value(row), "setChild", none);
+    EXPECT_EQ(row->get_text(), rt::Value());
 }
 
 TEST_F(BaseOptionsMenuTest, PercentRowsShowHundredthsAndPlayTheHitSound) {

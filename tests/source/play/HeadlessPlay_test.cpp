@@ -9,6 +9,7 @@
 
 #include "px/util/PxSharedObject.h"
 #include "runtime/Files.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Trace.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
@@ -161,6 +162,45 @@ end
     }
     EXPECT_EQ(rt::Files::readText("mods/seen.txt"), "true gloamsus nil");
     EXPECT_EQ(rt::Files::readText(binds), "oy14:customControlsy4:keysg");
+    px::PxSharedObject::forgetAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A run stopped in the middle of a song lets go of the play state as the game does when it leaves
+// it: what the song's scripts made is given back to the account, song after song.
+TEST_F(HeadlessPlayTest, ASongStoppedMidwayGivesBackWhatItHeld) {
+    withSongFiles(2, 2);
+    writeFile("assets/data/test/test.json",
+              R"({"song": {"song": "Test", "bpm": 120, "speed": 1, "player1": "bf", "player2": "dad",
+                  "needsVoices": false, "events": [],
+                  "notes": [{"mustHitSection": true, "sectionNotes": [[500, 0, 0], [1800, 1, 0]]}]}})");
+    writeFile("assets/data/test/holds.lua", R"(function onCreate()
+    makeLuaSprite('block', '', 0, 0)
+    makeGraphic('block', 512, 512, 'FF0000')
+    addLuaSprite('block')
+    makeLuaText('label', 'held', 300, 0, 0)
+    addLuaText('label')
+end
+)");
+    std::filesystem::create_directories("mods");
+    rt::TraceCapture quiet;
+    const int64_t start = rt::ModMemory::used();
+    int64_t afterFirst = 0;
+    for (int song = 0; song < 3; ++song) {
+        SCOPED_TRACE(song);
+        play::HeadlessPlay run(16, true);
+        const play::PlayResult r = run.play(game::Song::loadFromJson("test", "test"), 1000);
+        ASSERT_FALSE(r.ended);
+        EXPECT_GE(r.songMs, 1000);
+        // The first song may leave what caches keep (glyphs), well below the 1 MiB block; every
+        // song after it leaves the account where the first left it.
+        if (song == 0) afterFirst = rt::ModMemory::used();
+        EXPECT_LT(rt::ModMemory::used() - start, int64_t(1) << 20);
+        EXPECT_EQ(rt::ModMemory::used(), afterFirst);
+    }
     px::PxSharedObject::forgetAll();
 }
 

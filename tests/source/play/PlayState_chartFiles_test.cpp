@@ -129,7 +129,7 @@ TEST_F(PlayStateChartFileTest, AChartMadeElsewherePastTheNoteBoundPlaysWithoutNo
         double lane;
         double hold;
         int64_t count;
-    } cases[] = {{"ten endless holds", 0, 1e12, 10},
+    } cases[] = {{"ten holds of almost two hours", 0, 7.1e6, 10},
                  {"notes of lane -0.5, played in lane 0", -0.5, 0, Song::kMaxNotes + 1},
                  {"notes of lane -4, played in lane 0", -4, 0, Song::kMaxNotes + 1}};
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
-// What the pieces of a hold share, through the play state's own chart loading: one colour shift
-// and shader per note (not per piece), one frame collection for every note of the skin, and each
-// note's animations still its own lists with the frames the skin names.
+// What the pieces of a hold share, through the play state's own chart loading: one shader per
+// note while no piece's colour shift changes, one frame collection for every note of the skin
+// (its picture looked up by path once, not for every piece), and each note's animations still
+// its own lists with the frames the skin names; and what they do not: each piece's colour shift.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "source/data/Paths.h"
 #include "source/data/Song.h"
 #include "source/play/Note.h"
 #include "source/play/PlayState.h"
@@ -79,13 +81,66 @@ TEST_F(PlayStateTest, ThePiecesOfAHoldShareItsShaderAndTheSkinsFrames) {
         EXPECT_EQ(holdPiecesFramesOf(c.note->animation->getByName(c.name).get()), expected);
     }
 
-    // One note's pieces take a new shift together; the next note in the lane keeps its own.
-    const rt::Ref<Note>& nextTap = s.unspawnNotes[1 + longHold];
-    ASSERT_FALSE(nextTap->isSustainNote);
-    const double otherHue = nextTap->colorSwap->hue;
-    s.unspawnNotes[5]->colorSwap->set_hue(0.25);
-    EXPECT_EQ(s.unspawnNotes[100]->colorSwap->hue, 0.25);
-    EXPECT_EQ(nextTap->colorSwap->hue, otherHue);
+    // The picture is looked up by path once for a run of notes of one skin, not once a piece.
+    size_t lookups = 0;
+    for (const std::string& asset : Paths::localTrackedAssets)
+        if (asset.find("NOTE_assets") != std::string::npos) ++lookups;
+    EXPECT_LT(lookups, 20u) << "for " << pieces << " pieces";
+}
+
+// Each piece keeps the colour shift a script gives it, by every route a script has: Lua's
+// setPropertyFromGroup on the waiting notes, expression code, the shader's own values read by
+// name; a shift per piece (a gradient along the hold) stays per piece, and the pieces no script
+// touched still draw with one shader.
+TEST_F(PlayStateTest, EachPieceOfAHoldKeepsTheColourShiftAScriptGivesIt) {
+    inOwnFolder();
+    // A hold of 17 pieces after its head, then a tap in the same lane.
+    setChart({{1000, 1, 2000}, {4000, 1}});
+    writeFile("mods/scripts/colours.lua",
+              "function onCreatePost()\n"
+              "  setPropertyFromGroup('unspawnNotes', 3, 'colorSwap.hue', 0.5)\n"
+              "  for i = 5, 12 do setPropertyFromGroup('unspawnNotes', i, 'colorSwap.brightness', (i - 4) / 10) end\n"
+              "  runScriptCode('game.unspawnNotes[14].colorSwap.saturation = 0.75;')\n"
+              "  runScriptCode('game.unspawnNotes[15].shader.uTime.value = [0.125, 0, 0];')\n"
+              "end\n");
+    PlayState& s = open();
+    ASSERT_EQ(s.unspawnNotes.size(), 19u);
+    ASSERT_FALSE(s.unspawnNotes[0]->isSustainNote);
+    ASSERT_TRUE(s.unspawnNotes[17]->isSustainNote);
+    struct Shift {
+        double hue = 0, saturation = 0, brightness = 0;
+    };
+    std::vector<Shift> expected(19);
+    expected[3].hue = 0.5;
+    for (size_t i = 5; i <= 12; ++i) expected[i].brightness = double(i - 4) / 10;
+    expected[14].saturation = 0.75;
+    std::set<const rt::Object*> shaders;
+    for (size_t i = 0; i < s.unspawnNotes.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i));
+        const Note& n = *s.unspawnNotes[i];
+        ASSERT_TRUE(n.colorSwap && n.shader);
+        EXPECT_EQ(n.shader.get(), n.colorSwap->shader.get());
+        shaders.insert(n.shader.get());
+        EXPECT_EQ(n.colorSwap->hue, expected[i].hue);
+        EXPECT_EQ(n.colorSwap->saturation, expected[i].saturation);
+        EXPECT_EQ(n.colorSwap->brightness, expected[i].brightness);
+        // What the note draws with: the shader's values.
+        const std::vector<double> drawn = n.colorSwap->shader->uTime->value;
+        const std::vector<double> wanted =
+            i == 15 ? std::vector<double>{0.125, 0, 0}
+                    : std::vector<double>{expected[i].hue, expected[i].saturation, expected[i].brightness};
+        EXPECT_EQ(drawn, wanted);
+    }
+    // Eleven pieces have shaders of their own; the head and the untouched pieces share one, the
+    // tap has its own.
+    EXPECT_EQ(shaders.size(), 11u + 2u);
+
+    // A change on the head afterwards leaves its pieces as they were.
+    s.unspawnNotes[0]->colorSwap->set_hue(0.25);
+    EXPECT_EQ(s.unspawnNotes[0]->colorSwap->shader->uTime->value[0], 0.25);
+    EXPECT_EQ(s.unspawnNotes[0]->shader.get(), s.unspawnNotes[0]->colorSwap->shader.get());
+    for (size_t i : {1, 2, 4, 13, 16, 17})
+        EXPECT_EQ(s.unspawnNotes[i]->colorSwap->shader->uTime->value[0], 0) << "piece " << i;
 }
 
 }  // namespace

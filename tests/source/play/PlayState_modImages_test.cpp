@@ -42,6 +42,8 @@ using game::PlayState;
 
 namespace {
 
+using game::testing::redLinesOf;
+
 using testsupport::solidPng;
 
 void writeImage(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -51,17 +53,6 @@ void writeImage(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 int32_t framesOf(px::PxSprite* sprite) {
     return sprite && sprite->frames ? sprite->get_numFrames() : 0;
-}
-
-// The red lines on a running song's debug text that hold `text`.
-int redLinesOf(const PlayState* state, const std::string& text) {
-    int found = 0;
-    if (!state || !state->luaDebugGroup) return 0;
-    for (const rt::Value& line : state->luaDebugGroup->members->items) {
-        auto* shown = line.as<px::PxText>();
-        if (shown && (shown->color & 0xFFFFFF) == 0xFF0000 && shown->text.find(text) != std::string::npos) ++found;
-    }
-    return found;
 }
 
 // Where a sprite's pixels come from: its graphic's key ("-" for none, "mods/..." for a mod's file).

@@ -10,6 +10,8 @@
 // between the singers, at the smallest zoom the song's camera takes, the stage's own and the largest: the screen's
 // edges show no clear colour (two pictures over two clear colours agree there), and with the stage's sky pictures
 // hidden its bottom rows below the ground's top line are still covered (the ground reaches the screen's sides).
+// Each layer the stage draws across the screen (sky, skylines, rows of trees, floors), drawn with what lies behind
+// it hidden, fills every row its picture fills from side to side across the whole screen, at each camera point.
 // PX_WALK_ONLY=<song> walks one song.
 #include <gtest/gtest.h>
 
@@ -29,6 +31,8 @@
 #include "px/PxCamera.h"
 #include "px/PxG.h"
 #include "px/addons/transition/PxTransitionableState.h"
+#include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxFrame.h"
 #include "px/group/PxGroup.h"
 #include "px/math/PxRect.h"
 #include "px/tweens/PxEase.h"
@@ -211,13 +215,49 @@ TEST_F(PlayStateStagesGL, EveryBuiltInStageDrawsItsArtWithThePropsInPlace) {
 // A stage's sky and ground: the sky is the far pictures that may show only above the ground
 // (matched in their image's key), the ground the picture whose top line, `groundTop` of its
 // height down, starts the floor the characters stand on. A stage drawn as one picture, or with
-// no ground (cars over a sunset), has neither.
+// no ground (cars over a sunset), has neither. `across` are the layers the stage draws across the
+// screen (sky, skylines, rows of trees, walls, floors): each must fill, by itself, every row its
+// picture fills from side to side, from the screen's left edge to its right.
 struct WalkStage {
     const char* stage;
     std::vector<std::string> sky;
     std::string ground;
     double groundTop = 0;
+    std::vector<std::string> across = {};
 };
+
+// One layer drawn across the screen: the state's member that draws it (what is drawn before that
+// member lies behind it), and the runs of rows, [first, end) of its frame's height, that its
+// picture fills from its left edge to its right.
+struct AcrossLayer {
+    std::string key;
+    px::PxSprite* sprite = nullptr;
+    int32_t member = -1;
+    std::vector<std::pair<int, int>> rows;
+};
+
+// The runs of rows of the layer's current frame in which every pixel is opaque.
+std::vector<std::pair<int, int>> solidRows(const px::PxSprite& layer) {
+    std::vector<std::pair<int, int>> runs;
+    const px::PxFrame* frame = layer.frame.get();
+    const gfx::BitmapData* bitmap = layer.graphic ? layer.graphic->bitmap.get() : nullptr;
+    if (!frame || !bitmap || frame->angle != 0) return runs;
+    const int fx = int(frame->frame->x), fy = int(frame->frame->y);
+    const int fw = int(frame->frame->width), fh = int(frame->frame->height);
+    if (fw != int(frame->sourceSize->x)) return runs;  // trimmed at a side: no row reaches both edges
+    const int top = int(frame->offset->y);
+    int start = -1;
+    for (int r = 0; r <= fh; ++r) {
+        bool full = r < fh;
+        for (int x = 0; full && x < fw; ++x) full = (bitmap->getPixel32(fx + x, fy + r) >> 24) == 0xFF;
+        if (full && start < 0) start = r;
+        if (!full && start >= 0) {
+            runs.emplace_back(top + start, top + r);
+            start = -1;
+        }
+    }
+    return runs;
+}
 
 // A song and the stage it plays on (from a mod's folder or not).
 struct WalkSong {
@@ -252,20 +292,29 @@ double elasticLowest(double from, double to) {
 
 TEST_F(PlayStateStagesGL, EveryStageCoversTheScreenWhereverItsSongsCameraGoes) {
     const WalkStage stages[] = {
-        {"stage", {"stageback"}, "stagefront"},
-        {"spooky", {}, ""},
-        {"zudavo", {"zudavo/sky", "zudavo/city", "zudavo/window", "zudavo/behindTrain"}, "zudavo/street", 590.0 / 900},
-        {"limo", {}, ""},
-        {"mall", {"bgWalls", "upperBop", "bgEscalator", "christmasTree"}, "fgSnow", 60.0 / 600},
-        {"mallEvil", {"evilBG", "evilTree"}, "evilSnow", 60.0 / 600},
-        {"school", {"weebSky", "weebSchool"}, "weebStreet", 105.0 / 180},
-        {"zovoraVado", {}, ""},
+        {"stage", {"stageback"}, "stagefront", 0, {"stageback", "stagefront"}},
+        {"spooky", {}, "", 0, {"halloween_bg"}},
+        {"zudavo",
+         {"zudavo/sky", "zudavo/city", "zudavo/window", "zudavo/behindTrain"},
+         "zudavo/street",
+         590.0 / 900,
+         {"zudavo/sky", "zudavo/behindTrain", "zudavo/street"}},
+        {"limo", {}, "", 0, {"limo/limoSunset"}},
+        {"mall", {"bgWalls", "upperBop", "bgEscalator", "christmasTree"}, "fgSnow", 60.0 / 600, {"bgWalls", "fgSnow"}},
+        {"mallEvil", {"evilBG", "evilTree"}, "evilSnow", 60.0 / 600, {"evilBG", "evilSnow"}},
+        {"school", {"weebSky", "weebSchool"}, "weebStreet", 105.0 / 180, {"weebSky", "weebTreesBack", "weebStreet"}},
+        {"zovoraVado", {}, "", 0, {"animatedEvilSchool"}},
         {"tank",
          {"tankSky", "tankClouds", "tankMountains", "tankBuildings", "tankRuins", "tankRolling"},
          "tankGround",
-         830.0 / 1400},
-        {"rooftop", {"rooftop/sky", "rooftop/city", "rooftop/saucer", "rooftop/beam"}, "rooftop/roof"},
-        {"examplestage", {"examplestage/sky"}, "examplestage/floor"},
+         830.0 / 1400,
+         {"tankSky", "tankMountains", "tankRuins", "tankGround"}},
+        {"rooftop",
+         {"rooftop/sky", "rooftop/city", "rooftop/saucer", "rooftop/beam"},
+         "rooftop/roof",
+         0,
+         {"rooftop/sky", "rooftop/roof"}},
+        {"examplestage", {"examplestage/sky"}, "examplestage/floor", 0, {"examplestage/sky", "examplestage/floor"}},
     };
     // A song for each stage and cast (a cast's camera points are the same on every song it sings
     // on the stage): dudod and zororev sing as ded-odadoz, south as spookeez, zudavo-nice and
@@ -313,6 +362,21 @@ TEST_F(PlayStateStagesGL, EveryStageCoversTheScreenWhereverItsSongsCameraGoes) {
         EXPECT_EQ(sky.empty(), stage->sky.empty()) << "the stage's sky pictures are not found";
         ASSERT_EQ(grounds.size(), stage->ground.empty() ? 0u : 1u) << "the stage's ground is not found";
         px::PxSprite* ground = grounds.empty() ? nullptr : grounds[0];
+        std::vector<AcrossLayer> across;
+        for (const std::string& key : stage->across) {
+            AcrossLayer layer;
+            layer.key = key;
+            for (int32_t i = 0; i < s.members->length() && !layer.sprite; ++i) {
+                std::vector<px::PxSprite*> found;
+                collectByImage(s.memberAt(i), {key}, found);
+                if (!found.empty()) layer.sprite = found[0], layer.member = i;
+            }
+            EXPECT_NE(layer.sprite, nullptr) << key << " is not found";
+            if (!layer.sprite) continue;
+            layer.rows = solidRows(*layer.sprite);
+            EXPECT_FALSE(layer.rows.empty()) << key << " fills no row from side to side";
+            across.push_back(std::move(layer));
+        }
         for (px::PxCamera* hud : {s.camHUD.get(), s.camOther.get()})
             if (hud) hud->set_visible(false);
 
@@ -409,6 +473,51 @@ TEST_F(PlayStateStagesGL, EveryStageCoversTheScreenWhereverItsSongsCameraGoes) {
                     for (int x = 0; x < kWidth; ++x) check(c, d, x, y);
                 EXPECT_EQ(bare, 0) << "the sky shows below the ground's top line along the screen's bottom, first at ("
                                    << firstX << ", " << firstY << ")";
+            }
+        }
+        // Each layer drawn across the screen, by itself: with what is drawn before it hidden, the
+        // clear colour shows nowhere along the rows its picture fills from side to side. At the
+        // smallest zoom, which shows the most of the stage: a row filled there is filled at every
+        // larger zoom.
+        for (const Point& p : points) {
+            s.snapCamFollowToPos(p.x, p.y);
+            s.camGame->set_zoom(lowest);
+            s.camGame->snapToTarget();
+            for (const AcrossLayer& layer : across) {
+                SCOPED_TRACE(layer.key + ", the camera on the " + p.what);
+                const rt::Ref<px::PxRect> box = layer.sprite->getScreenBounds(nullptr, s.camGame.get());
+                const double rowHeight = box->height / std::max(1, layer.sprite->frameHeight);
+                auto zoomed = [&](double y) { return (y - kHeight / 2.0) * lowest + kHeight / 2.0; };
+                std::vector<std::pair<int, int>> spans;  // screen rows, a pixel in from each end for smoothing
+                for (const auto& [first, end] : layer.rows) {
+                    const int y0 = std::max(0, int(std::ceil(zoomed(box->y + first * rowHeight))) + 1);
+                    const int y1 = std::min(kHeight, int(std::floor(zoomed(box->y + end * rowHeight))) - 1);
+                    if (y0 < y1) spans.emplace_back(y0, y1);
+                }
+                if (spans.empty()) continue;  // the rows are off the screen
+                std::vector<std::pair<px::PxBasic*, bool>> behind;
+                for (int32_t i = 0; i < layer.member; ++i)
+                    if (px::PxBasic* member = s.memberAt(i)) {
+                        behind.emplace_back(member, member->visible);
+                        member->set_visible(false);
+                    }
+                auto a = walkPicture(s, kClearA);
+                auto b = walkPicture(s, kClearB);
+                for (auto it = behind.rbegin(); it != behind.rend(); ++it) it->first->set_visible(it->second);
+                int bare = 0, firstX = -1, firstY = -1;
+                for (const auto& [y0, y1] : spans)
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = 0; x < kWidth; ++x)
+                            if (a->getPixel32(x, y) != b->getPixel32(x, y) && bare++ == 0) firstX = x, firstY = y;
+                EXPECT_EQ(bare, 0) << layer.key << " does not reach across the screen: the clear colour shows on "
+                                   << bare << " pixels of its rows, first at (" << firstX << ", " << firstY << ")";
+                if (dump) {
+                    std::string name = layer.key;
+                    std::replace(name.begin(), name.end(), '/', '-');
+                    rt::Files::writeBytes(std::string(dump) + "/walk-" + song.song + "-" + song.stage + "-" + p.what +
+                                              "-" + name + "-alone.png",
+                                          a->encodePNG());
+                }
             }
         }
         // The stage scripts end as when the play state is destroyed (the fixture's tear-down

@@ -402,4 +402,73 @@ TEST_F(FileCallbacksSavesTest, AModsEarlierSavesKeepTheirData) {
               (std::vector<std::string>{"best.sol", "broken.sol"}));
 }
 
+// The game's save bounds what scripts can put into it: an achievement id of at most 256 bytes and
+// at most 1,000 ids no row has (the rows' own ids always go in), refused with a red line and the
+// unlocks kept whole; the save written and read back stays small.
+TEST_F(FileCallbacksSavesTest, TheGamesSaveBoundsTheAchievementsScriptsUnlock) {
+    const rt::Ref<rt::Map> unlocksBefore = rt::make<rt::Map>(*game::Achievements::achievementsMap);
+    struct Case {
+        const char* what;
+        std::string id;
+        bool unlocked;
+    } cases[] = {
+        {"an id of 256 bytes", std::string(256, 'a'), true},
+        {"an id of 257 bytes", std::string(257, 'b'), false},
+        {"an id of 1 MiB", std::string(1 << 20, 'c'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->debugLines.clear();
+        auto script =
+            run("addScriptLibrary('Achievements')\nrunScriptCode(\"Achievements.unlockAchievement('" + c.id + "');\")",
+                "unlock");
+        EXPECT_EQ(game::Achievements::isAchievementUnlocked(c.id), c.unlocked);
+        EXPECT_EQ(shown(*script).find("refused: an achievement id holds at most 256 bytes") != std::string::npos,
+                  !c.unlocked)
+            << shown(*script).substr(0, 400);
+    }
+    // week1_nomiss and the id of 256 bytes, which is the first of a mod's
+    const size_t before = game::Achievements::achievementsMap->size();
+    state->debugLines.clear();
+    auto many =
+        run("addScriptLibrary('Achievements')\n"
+            "runScriptCode(\"for (i in 0...999) Achievements.unlockAchievement('mod' + i);\")\n"
+            "runScriptCode(\"Achievements.unlockAchievement('one too many');\")\n"
+            "runScriptCode(\"Achievements.unlockAchievement('hype'); Achievements.unlockAchievement('mod3');\")",
+            "many");
+    EXPECT_EQ(game::Achievements::achievementsMap->size(), before + 999 + 1);  // and hype
+    EXPECT_FALSE(game::Achievements::isAchievementUnlocked("one too many"));
+    EXPECT_TRUE(game::Achievements::isAchievementUnlocked("hype"));
+    EXPECT_NE(shown(*many).find("refused: the save holds at most 1000 achievements of mods"), std::string::npos);
+
+    game::Achievements::saveUnlockState();
+    EXPECT_LT(std::filesystem::file_size(root + "/GloamPelwick/gloamsus.sol"), uint64_t(1) << 20);
+    const size_t saved = game::Achievements::achievementsMap->size();
+    px::PxSharedObject::forgetAll();
+    ASSERT_TRUE(px::PxG::save->bind("gloamsus", rt::Value("GloamPelwick")));
+    game::Achievements::achievementsMap = rt::make<rt::Map>();
+    game::Achievements::loadAchievements();
+    EXPECT_EQ(game::Achievements::achievementsMap->size(), saved);
+    EXPECT_TRUE(game::Achievements::isAchievementUnlocked("week1_nomiss"));
+    game::Achievements::achievementsMap = unlocksBefore;
+}
+
+// What a script's slot keeps for the run is bounded by what one slot may hold (64 MiB in its saved
+// form): past it setDataFromSave refuses with a red line and the slot keeps its values.
+TEST_F(FileCallbacksSavesTest, SetDataFromSaveKeepsASlotWithinItsBound) {
+    auto script =
+        run("MiB = 1048576\n"
+            "initSaveData('big')\n"
+            "setDataFromSave('big', 'a', ('a'):rep(40 * MiB))\n"
+            "setDataFromSave('big', 'b', ('b'):rep(30 * MiB))\n"
+            "refused = getDataFromSave('big', 'b') == nil\n"
+            "setDataFromSave('big', 'b', ('b'):rep(20 * MiB))\n"
+            "kept = #getDataFromSave('big', 'a') + #getDataFromSave('big', 'b')",
+            "big");
+    EXPECT_EQ(global(*script, "refused"), rt::Value(true));
+    EXPECT_EQ(global(*script, "kept"), rt::Value(60 << 20));
+    EXPECT_NE(shown(*script).find("setDataFromSave: b of big cannot be saved: a save slot holds at most 64 MiB"),
+              std::string::npos);
+}
+
 }  // namespace

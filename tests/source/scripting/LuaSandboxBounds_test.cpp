@@ -324,9 +324,11 @@ TEST_F(LuaSandboxBoundsTest, AScriptCallThatRunsOnAndOnEndsWithAScriptErrorAndTh
         for (const std::string& line : state->debugLines) seen += line + "\n";
         for (const std::string& alert : alerts) seen += alert + "\n";
         fastClock.reset();
-        EXPECT_NE(seen.find("script call ran too long (past " + std::to_string(limit.limit()) +
-                            " instructions or 10 seconds)"),
-                  std::string::npos)
+        // The red line names the bound that was passed.
+        EXPECT_NE(
+            seen.find(c.byClock ? std::string("script call ran too long (past 10 seconds of processor time)")
+                                : "script call ran too long (past " + std::to_string(limit.limit()) + " instructions)"),
+            std::string::npos)
             << seen;
         // The script that ran on is stopped; the one that started it goes on, and so does the game.
         TavrinLua* stopped = scripts.count(c.stopped) ? scripts[c.stopped].get() : nullptr;

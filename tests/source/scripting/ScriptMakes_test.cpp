@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "px/animation/PxAnimationController.h"
 #include "px/text/PxText.h"
+#include "source/scripting/ModchartSprite.h"
 #include "source/scripting/ScriptMakes.h"
 #include "source/scripting/ScriptSession.h"
 #include "tests/source/scripting/LuaPlay_support.h"
@@ -54,6 +56,23 @@ protected:
     }
 
     int32_t live(ScriptMakes::Kind kind) { return state->scriptSession->makes.liveInAll(kind); }
+
+    // The bytes of text the game keeps by name for the scripts: the tags of what they made, and
+    // the names of their sprites' animations and offsets.
+    size_t keptNameBytes() {
+        game::ScriptSession& session = *state->scriptSession;
+        size_t bytes = 0;
+        for (const rt::Ref<rt::Map>& tags : {session.modchartSprites, session.modchartTexts, session.modchartTweens,
+                                             session.modchartTimers, session.modchartSounds})
+            for (const auto& [tag, object] : tags->entries()) bytes += tag.asString().size();
+        for (const auto& [tag, object] : session.modchartSprites->entries()) {
+            auto* sprite = object.as<game::ModchartSprite>();
+            if (!sprite) continue;
+            for (const std::string& name : sprite->animation->getNameList()) bytes += name.size();
+            for (const auto& [name, offset] : sprite->animOffsets->entries()) bytes += name.asString().size();
+        }
+        return bytes;
+    }
 
     size_t seenLines_ = 0;
 };
@@ -120,6 +139,13 @@ TEST_F(ScriptMakesTest, EveryCreatingRouteIsBoundedPerScriptAndGivesItsPlaceBack
         {"createRuntimeShader", ScriptMakes::Shader,
          "runScriptCode('setVar(\"h' .. i .. '\", game.createRuntimeShader(\"glow\"));')",
          "runScriptCode('setVar(\"h1\", null);')", 0, 1, "Refused: a script may keep at most 2 shaders", false},
+        // An engine object expression code makes counts as a sprite, whether or not it is added.
+        {"expression sprite added to the state", ScriptMakes::Sprite,
+         "runScriptCode('var s = new PxSprite(); setVar(\"q' .. i .. '\", s); game.add(s);')",
+         "runScriptCode('game.remove(getVar(\"q1\"), true); setVar(\"q1\", null);')", 0, 1,
+         "Refused: a script may keep at most 2 sprites", false},
+        {"expression camera kept", ScriptMakes::Sprite, "runScriptCode('setVar(\"w' .. i .. '\", new PxCamera());')",
+         "runScriptCode('setVar(\"w1\", null);')", 0, 1, "Refused: a script may keep at most 2 sprites", false},
         {"new PxRuntimeShader", ScriptMakes::Shader,
          "runScriptCode('setVar(\"r' .. i .. '\", new PxRuntimeShader());')", "runScriptCode('setVar(\"r1\", null);')",
          0, 1, "Refused: a script may keep at most 2 shaders", false},
@@ -212,6 +238,123 @@ TEST_F(ScriptMakesTest, AllScriptsTogetherShareOneBound) {
         EXPECT_EQ(live(c.kind), 3);
         stop();
     }
+}
+
+struct LongName {
+    const char* what;
+    ScriptMakes::Kind kind;
+    const char* call;    // the call keeping text `t`
+    const char* answer;  // its failure value
+    const char* refused;
+};
+
+// A tag or animation name longer than the bound is refused at every route that keeps one, with a
+// red line whatever the debug switch says and the callback's failure value: a script handing the
+// game a new megabyte of text in a loop makes it keep nothing, and the song goes on.
+TEST_F(ScriptMakesTest, ALongTagOrNameIsRefusedAtEveryRouteAndNothingIsKept) {
+    const LongName routes[] = {
+        {"makeLuaSprite", ScriptMakes::Sprite, "makeLuaSprite(t, '', 0, 0)", "",
+         "makeLuaSprite: refused, a tag may be at most 1024 bytes"},
+        {"makeAnimatedLuaSprite", ScriptMakes::Sprite, "makeAnimatedLuaSprite(t, 'noteSplashes', 0, 0)", "",
+         "makeAnimatedLuaSprite: refused, a tag may be at most 1024 bytes"},
+        {"makeLuaText", ScriptMakes::Text, "makeLuaText(t, 'hi', 100, 0, 0)", "",
+         "makeLuaText: refused, a tag may be at most 1024 bytes"},
+        {"doTweenX", ScriptMakes::Tween, "doTweenX(t, 'boyfriend', 500, 10)", "",
+         "doTweenX: refused, a tag may be at most 1024 bytes"},
+        {"doTweenColor", ScriptMakes::Tween, "doTweenColor(t, 'boyfriend', 'FF0000', 10)", "",
+         "doTweenColor: refused, a tag may be at most 1024 bytes"},
+        {"noteTweenX", ScriptMakes::Tween, "noteTweenX(t, 0, 100, 10)", "",
+         "noteTweenX: refused, a tag may be at most 1024 bytes"},
+        {"runTimer", ScriptMakes::Timer, "runTimer(t, 10)", "", "runTimer: refused, a tag may be at most 1024 bytes"},
+        {"playSound", ScriptMakes::Sound, "playSound('long', 1, t)", "",
+         "playSound: refused, a tag may be at most 1024 bytes"},
+        {"addAnimationByPrefix", ScriptMakes::kKinds,
+         "addAnimationByPrefix('spr', t, 'note splash purple 1', 24, true)", "",
+         "addAnimationByPrefix: refused, an animation name may be at most 1024 bytes"},
+        {"addAnimation", ScriptMakes::kKinds, "addAnimation('spr', t, {0, 1}, 24, true)", "",
+         "addAnimation: refused, an animation name may be at most 1024 bytes"},
+        {"addAnimationByIndices", ScriptMakes::kKinds,
+         "addAnimationByIndices('spr', t, 'note splash purple 1', '0,1', 24)", "false",
+         "addAnimationByIndices: refused, an animation name may be at most 1024 bytes"},
+        {"addOffset", ScriptMakes::kKinds, "addOffset('spr', t, 1, 1)", "false",
+         "addOffset: refused, an animation name may be at most 1024 bytes"},
+    };
+    for (const LongName& route : routes) {
+        SCOPED_TRACE(route.what);
+        // Debug mode off: refusals show all the same.
+        start();
+        seenLines_ = state->luaDebugGroup ? state->luaDebugGroup->members->length() : 0;
+        lua("makeAnimatedLuaSprite('spr', 'noteSplashes', 0, 0) addAnimationByPrefix('spr', 'idle', 'note splash "
+            "purple 1', 24)");
+        lua("addOffset('spr', 'idle', 2, 2)");
+        ASSERT_EQ(lines(), "");
+        const size_t keptBefore = keptNameBytes();
+        const int32_t liveBefore = route.kind == ScriptMakes::kKinds ? 0 : live(route.kind);
+
+        const std::string call = std::string("local function call(t) return ") + route.call + " end\n";
+        EXPECT_EQ(lua(call + "local long = string.rep('x', 2^20)\n"
+                             "for n = 1, 20 do call(long .. n) end\n"
+                             "return call(long)"),
+                  route.answer);
+        EXPECT_NE(lines().find(route.refused), std::string::npos);
+        EXPECT_EQ(keptNameBytes(), keptBefore);
+        if (route.kind != ScriptMakes::kKinds) {
+            EXPECT_EQ(live(route.kind), liveBefore);
+        }
+
+        // A name at the bound is an ordinary one.
+        EXPECT_EQ(lua(call + "call(string.rep('y', 1024)) return 'running'"), "running");
+        EXPECT_EQ(lines(), "");
+        EXPECT_EQ(keptNameBytes(), keptBefore + 1024);
+        stop();
+    }
+}
+
+// Expression code adding engine objects to the state in a loop is stopped at the bound with the
+// usual refusal; the state holds no more than the bound let in.
+TEST_F(ScriptMakesTest, ExpressionCodeAddingSpritesInALoopStopsAtTheBound) {
+    open(ScriptMakes::Sprite, 50, 100);
+    const int32_t members = state->members->length();
+    EXPECT_EQ(lua("runScriptCode('for (i in 0...100000) game.add(new PxSprite(i, 0));') return 'running'"), "running");
+    EXPECT_NE(lines().find("Refused: a script may keep at most 50 sprites"), std::string::npos);
+    EXPECT_EQ(live(ScriptMakes::Sprite), 50);
+    EXPECT_EQ(state->members->length(), members + 50);
+    // The Lua scripts' own sprites count apart, up to the bound of all scripts.
+    lua("makeLuaSprite('mine', '', 0, 0) addLuaSprite('mine')");
+    EXPECT_EQ(lines(), "");
+    EXPECT_EQ(live(ScriptMakes::Sprite), 51);
+}
+
+// An ordinary mod's names and objects, at the real bounds, play through without a red line.
+TEST_F(ScriptMakesTest, AnOrdinaryModsTagsNamesAndObjectsPlayThrough) {
+    start();
+    seenLines_ = state->luaDebugGroup ? state->luaDebugGroup->members->length() : 0;
+    EXPECT_EQ(lua("for i = 1, 300 do\n"
+                  "  local tag = 'stageBackgroundLayer_' .. i\n"
+                  "  makeAnimatedLuaSprite(tag, 'noteSplashes', i, 0)\n"
+                  "  addAnimationByPrefix(tag, 'checkbox idle loop', 'note splash purple 1', 24, true)\n"
+                  "  addAnimationByIndices(tag, 'checkbox selected', 'note splash purple 1', '0,1,2', 24)\n"
+                  "  addOffset(tag, 'checkbox selected', 4, -2)\n"
+                  "  addLuaSprite(tag, i % 2 == 0)\n"
+                  "  doTweenX('backgroundSlide_' .. i, tag, 100, 10)\n"
+                  "  runTimer('backgroundTimer_' .. i, 5)\n"
+                  "end\n"
+                  "for i = 1, 100 do makeLuaText('lyricLine_' .. i, 'la', 200, 0, 0) end\n"
+                  "for i = 1, 20 do playSound('beep', 0.5, 'hitSound_' .. i) end\n"
+                  "runScriptCode('for (i in 0...200) game.add(new PxSprite(i, 0));')\n"
+                  "return luaSpriteExists('stageBackgroundLayer_300')"),
+              "true");
+    EXPECT_EQ(lines(), "");
+    EXPECT_EQ(live(ScriptMakes::Sprite), 300 + 200);
+    auto* last =
+        state->scriptSession->modchartSprites->get(rt::Value("stageBackgroundLayer_300")).as<game::ModchartSprite>();
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->animation->exists("checkbox idle loop"));
+    EXPECT_TRUE(last->animation->exists("checkbox selected"));
+    EXPECT_EQ(live(ScriptMakes::Tween), 300);
+    frames(30);
+    EXPECT_EQ(lua("return 'running'"), "running");
+    EXPECT_EQ(lines(), "");
 }
 
 }  // namespace

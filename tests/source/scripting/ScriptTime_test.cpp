@@ -5,9 +5,11 @@
 // after frame, is stopped; an ordinary one, even one long onCreate, is not.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Function.h"
@@ -15,6 +17,7 @@
 #include "source/scripting/ScriptCost.h"
 #include "source/scripting/XScript.h"
 #include "tests/source/scripting/LuaScript_support.h"
+#include "xscript/InterpClock.h"
 
 namespace game::testing {
 
@@ -101,6 +104,10 @@ protected:
 namespace {
 
 constexpr const char* kLuaRanOut = "script call ran too long";
+// The red line names the bound that was passed.
+constexpr const char* kPastProcessorTime = "script call ran too long (past 10 seconds of processor time)";
+constexpr const char* kPastWallClock = "script call ran too long (past 60 seconds of the wall clock)";
+constexpr const char* kPastInstructions = "script call ran too long (past 20000000 instructions)";
 
 }  // namespace
 
@@ -126,7 +133,7 @@ TEST_F(ScriptTimeTest, SlowWorkOnEveryRouteEndsTheCallWithinASecondOfItsBound) {
         auto script = loadSpending("slow", std::string("function onBeat() ") + c.code + " end\n");
         int64_t start = clock.now;
         script->call("onBeat", rt::make<rt::Array>());
-        EXPECT_NE(seen().find(kLuaRanOut), std::string::npos) << seen();
+        EXPECT_NE(seen().find(kPastProcessorTime), std::string::npos) << seen();
         EXPECT_GE(clock.now - start, 10 * kTestSecond);
         EXPECT_LE(clock.now - start, 11 * kTestSecond);
         EXPECT_EQ(script->lua, nullptr) << "the script whose call ran out is stopped";
@@ -142,14 +149,14 @@ TEST_F(ScriptTimeTest, SlowWorkOnEveryRouteEndsTheCallWithinASecondOfItsBound) {
         int64_t stepLimit = 1'000'000;
     };
     const ByCount byCount[] = {
-        {"string.lower", "for i = 1, 400 do local t = s:lower() end", kLuaRanOut},
-        {"string.upper", "for i = 1, 400 do local t = s:upper() end", kLuaRanOut},
-        {"string.reverse", "for i = 1, 400 do local t = s:reverse() end", kLuaRanOut},
-        {"string.sub", "for i = 1, 400 do local t = s:sub(2) end", kLuaRanOut},
-        {"string.rep", "for i = 1, 400 do local t = s:rep(1) end", kLuaRanOut},
-        {"string.format", "for i = 1, 400 do local t = ('%s'):format(s) end", kLuaRanOut},
-        {"string.byte", "for i = 1, 4000 do local n = select('#', s:byte(1, 7000)) end", kLuaRanOut},
-        {"table.concat", "local t = {s, s} for i = 1, 200 do local u = table.concat(t) end", kLuaRanOut},
+        {"string.lower", "for i = 1, 400 do local t = s:lower() end", kPastInstructions},
+        {"string.upper", "for i = 1, 400 do local t = s:upper() end", kPastInstructions},
+        {"string.reverse", "for i = 1, 400 do local t = s:reverse() end", kPastInstructions},
+        {"string.sub", "for i = 1, 400 do local t = s:sub(2) end", kPastInstructions},
+        {"string.rep", "for i = 1, 400 do local t = s:rep(1) end", kPastInstructions},
+        {"string.format", "for i = 1, 400 do local t = ('%s'):format(s) end", kPastInstructions},
+        {"string.byte", "for i = 1, 4000 do local n = select('#', s:byte(1, 7000)) end", kPastInstructions},
+        {"table.concat", "local t = {s, s} for i = 1, 200 do local u = table.concat(t) end", kPastInstructions},
         {"runScriptCode with an endless loop, again and again",
          "for i = 1, 400 do runScriptCode('while (true) {}') end", kLuaRanOut, 2'000'000, 100'000},
         {"an expression-script text method in a loop",
@@ -195,10 +202,10 @@ TEST_F(ScriptTimeTest, TheBoundIsTheProcessorTimeTheCallTakesWithTheWallClockAsA
         {"30 s of waiting with 3 s of work", "for i = 1, 100 do wait(270) spend(30) end", nullptr, 3, 30},
         {"30 s of waiting in an expression script", "runScriptCode('for (i in 0...100) wait(300);')", nullptr, 0, 30},
         {"work past the bound, the wall clock far from its backstop", "while true do wait(100) spend(300) end",
-         kLuaRanOut, 10, 13},
+         kPastProcessorTime, 10, 13},
         {"an expression script working past the bound", "runScriptCode('while (true) { wait(100); spend(300); }')",
          "Script ran too long", 10, 13},
-        {"waiting for ever", "while true do wait(300) end", kLuaRanOut, 0, 60},
+        {"waiting for ever", "while true do wait(300) end", kPastWallClock, 0, 60},
         {"an expression script waiting for ever", "runScriptCode('while (true) wait(300);')", "Script ran too long", 0,
          60},
     };
@@ -269,7 +276,7 @@ TEST_F(ScriptTimeTest, LibraryWorkWithFewInstructionsLooksAtTheClock) {
             ClockCountingReads counting;
             script->call("onBeat", rt::make<rt::Array>());
         }
-        EXPECT_NE(seen().find(kLuaRanOut), std::string::npos) << seen();
+        EXPECT_NE(seen().find(kPastProcessorTime), std::string::npos) << seen();
         EXPECT_NE(global(*script, "done"), rt::Value(true));
     }
 }
@@ -374,6 +381,121 @@ TEST_F(ScriptTimeTest, AScriptThatKeepsRunningOutOrKeepsTheGameBusyIsStoppedAndA
                 << seen();
         }
     }
+}
+
+TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAndAnOrdinaryHeavyModIsNot) {
+    // Each script alone is within the busy rule; together they are held to it as one script is.
+    struct Case {
+        const char* what;
+        int32_t scripts;
+        double spendMs;     // each script's onUpdate
+        int32_t frames;     // played, 16 ms of the game's own work each
+        int32_t remaining;  // scripts still running at the end
+    };
+    const Case cases[] = {
+        {"4 scripts each busy 45 ms a frame", 4, 45, 400, 1},
+        {"10 scripts each busy 45 ms a frame", 10, 45, 400, 1},
+        {"20 scripts each busy 45 ms a frame", 20, 45, 400, 1},
+        {"40 scripts each working 1 ms a frame", 40, 1, 350, 40},
+        {"60 scripts each working 0.5 ms a frame", 60, 0.5, 350, 60},
+    };
+    TestInstructionLimit limit(20'000'000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        std::vector<rt::Ref<TavrinLua>> scripts;
+        for (int32_t i = 0; i < c.scripts; ++i)
+            scripts.push_back(loadSpending("s" + std::to_string(i),
+                                           "function onUpdate() spend(" + std::to_string(c.spendMs) + ") end"));
+        for (int32_t frame = 1; frame <= c.frames; ++frame) {
+            session->callOnLuas("onUpdate", rt::newArray({rt::Value(0.016)}));
+            clock.work(16 * kTestMs);
+        }
+        int32_t remaining = 0;
+        for (const auto& script : scripts) remaining += script->lua ? 1 : 0;
+        EXPECT_EQ(remaining, c.remaining) << seen();
+        if (c.remaining < c.scripts) {
+            EXPECT_NE(seen().find("stopped: the scripts' calls together kept the game busy"), std::string::npos)
+                << seen();
+        }
+        EXPECT_EQ(seen().find("its calls kept the game busy"), std::string::npos) << seen();
+    }
+}
+
+TEST_F(ScriptTimeTest, TheHostCollectsOnWhatAScriptAllocatesNotOnEveryCallNearItsCap) {
+    // The script holds all but 10 MiB of its cap in distinct texts of about 1 MiB.
+    constexpr int kHeldMiB = int(LuaSandbox::kMemoryLimit >> 20) - 10;
+    auto script = load("holder", R"(
+        function text(i) return string.rep(string.format('%07d', i), 149796) end
+        function fill(n) held = {} for i = 1, n do held[i] = text(i) end end
+        function onStepHit() steps = (steps or 0) + 1 end
+        function churn() k = (k or 0) + 1 local garbage = text(1000000 + k) churned = k end
+        function fillUp()
+            held = {}
+            local i = 0
+            while pcall(function() i = i + 1 held[i] = text(i) end) do end
+            -- The count hook runs the collection the refusal asked for while all is still held.
+            for j = 1, 5000 do end
+        end
+        function drop() held = nil end
+    )");
+    script->call("fill", rt::newArray({rt::Value(kHeldMiB)}));
+    ASSERT_GT(LuaSandbox::memoryUsed(script->lua), LuaSandbox::kMemoryLimit - (size_t(11) << 20));
+
+    // Holding and idling: the game's calls and globals cost no collection (after one that the
+    // filling may have left due).
+    script->call("onStepHit", rt::make<rt::Array>());
+    uint64_t before = LuaSandbox::collections(script->lua);
+    for (int i = 0; i < 300; ++i) {
+        script->set("curStep", rt::Value(i));
+        script->call("onStepHit", rt::make<rt::Array>());
+    }
+    EXPECT_EQ(global(*script, "steps").asInt(), 301);
+    EXPECT_EQ(LuaSandbox::collections(script->lua), before);
+
+    // Making 1 MiB of garbage a call, 60 MiB in all in a room of 10: collected as it goes, never
+    // out of memory, and not once a call.
+    for (int i = 0; i < 60; ++i) script->call("churn", rt::make<rt::Array>());
+    EXPECT_EQ(global(*script, "churned").asInt(), 60) << seen();
+    uint64_t churning = LuaSandbox::collections(script->lua) - before;
+    EXPECT_GE(churning, 5u);
+    EXPECT_LE(churning, 20u);
+
+    // Filled to the cap and idling: a few collections, not one a call.
+    script->call("fillUp", rt::make<rt::Array>());
+    ASSERT_GT(LuaSandbox::memoryUsed(script->lua), LuaSandbox::kMemoryLimit - (size_t(2) << 20));
+    before = LuaSandbox::collections(script->lua);
+    for (int i = 0; i < 300; ++i) {
+        script->set("curStep", rt::Value(i));
+        script->call("onStepHit", rt::make<rt::Array>());
+    }
+    EXPECT_LE(LuaSandbox::collections(script->lua) - before, 12u);
+
+    // Dropped without allocating since: a text the game hands the script is not refused for the
+    // garbage.
+    script->call("drop", rt::make<rt::Array>());
+    std::string name(4 << 20, 'n');
+    script->set("songName", rt::Value(name));
+    EXPECT_EQ(global(*script, "songName"), rt::Value(name));
+}
+
+TEST(ScriptClock, TheHostsProcessorClockIsTheThreadsProcessorTimeNotTheWallClock) {
+    // The system's clocks, as the game runs: a thread that sleeps takes no processor time, one
+    // that spins takes as much as the wall clock moves at most.
+    int64_t cpu = LuaSandbox::now(), wall = xscript::InterpClock::preciseWall();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int64_t sleptCpu = LuaSandbox::now() - cpu, sleptWall = xscript::InterpClock::preciseWall() - wall;
+    EXPECT_GE(sleptWall, 100 * kTestMs);
+    EXPECT_LT(sleptCpu, sleptWall / 2);
+
+    cpu = LuaSandbox::now();
+    wall = xscript::InterpClock::preciseWall();
+    while (LuaSandbox::now() - cpu < 20 * kTestMs && xscript::InterpClock::preciseWall() - wall < 60 * kTestSecond) {
+    }
+    int64_t spunCpu = LuaSandbox::now() - cpu, spunWall = xscript::InterpClock::preciseWall() - wall;
+    EXPECT_GE(spunCpu, 20 * kTestMs);
+    // The two clocks are read one after the other: a millisecond's grace.
+    EXPECT_GE(spunWall + kTestMs, spunCpu);
 }
 
 }  // namespace game::testing

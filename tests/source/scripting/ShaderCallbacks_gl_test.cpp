@@ -84,10 +84,11 @@ TEST_F(ShaderCallbacksGL, AShaderThatDoesNotCompileIsARedLineForTheScriptThatAsk
         {"a shader built from expression code's own text", true,
          "runScriptCode('game.boyfriend.shader = new PxRuntimeShader(\"void main(void) { oops }\");')",
          "Shader draws with the default shader: Error compiling fragment shader: "},
+        // A broken shader is the mod's fault the player sees: told whatever the debug switch.
         {"debug off", false,
          "makeLuaSprite('s', '', 100, 100) makeGraphic('s', 64, 64, 'FFFFFF') addLuaSprite('s', true) "
          "setSpriteShader('s', 'broken')",
-         ""},
+         "Shader broken draws with the default shader: Error compiling fragment shader: "},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.what);
@@ -135,7 +136,8 @@ TEST_F(ShaderCallbacksGL, ProgramsPastTheBoundAreRefusedWithARedLineAndTheOthers
         backend = std::make_unique<gfx::GLBackend>(c.maxPrograms ? c.maxPrograms : gfx::GLBackend::kMaxPrograms);
         renderer = std::make_unique<gfx::Renderer>(*backend);
         start();
-        lua("luaDebugMode = true");
+        // The refusal is shown whatever the debug switch.
+        lua("luaDebugMode = false");
         draw();
         // What the game draws with itself, then as many of the script's as fit and `refused` more.
         const size_t own = backend->programCount();

@@ -1,0 +1,165 @@
+// What mods' data holds, through the running play state and its real scripts: the game's own sounds
+// and the score text play on while mods fill the account, a script's refused change of a text
+// leaves the text as it looked, and what a leaving play state held is let go before the next one
+// loads, so a story week of two songs with stages of more than half the account plays through.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/media/Sound.h"
+#include "px/PxG.h"
+#include "px/text/PxText.h"
+#include "runtime/ModMemory.h"
+#include "runtime/Number.h"
+#include "source/data/Paths.h"
+#include "source/play/PlayState.h"
+#include "source/scripting/ScriptSession.h"
+#include "tests/source/scripting/LuaPlay_support.h"
+#include "tests/support/SolidPng.h"
+
+namespace {
+
+using game::testing::redLinesOf;
+
+using game::PlayState;
+
+class ModMemoryPlayTest : public game::testing::LuaPlayTest {
+protected:
+    rt::Ref<px::PxText> scriptText(const std::string& tag) {
+        return state->scriptSession->modchartTexts->get(rt::Value(tag)).as<px::PxText>();
+    }
+    void writeBinary(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    }
+};
+
+// Everything a text setter may change, as one line.
+std::string lookOf(px::PxText& t) {
+    return t.get_text() + "|" + std::to_string(t.get_size()) + "|" + t.get_font() + "|" + t.get_alignment() + "|" +
+           std::to_string(t.color) + "|" + std::to_string(t.get_borderColor()) + "|" +
+           rt::formatNumber(t.get_fieldWidth()) + "|" + rt::formatNumber(t.get_borderSize()) + "|" +
+           (t.get_italic() ? "italic" : "upright");
+}
+
+// Each setter that needs more than mods' data has left is refused with a red line naming it, and
+// the text keeps every part of its look, what that setter changes and all the others.
+TEST_F(ModMemoryPlayTest, ARefusedTextSetterLeavesTheTextAsItLooked) {
+    start();
+    lua("luaDebugMode = true");
+    lua("makeLuaText('t', 'Looks', 300, 0, 0) setTextSize('t', 20) setTextColor('t', 'FF00FF') "
+        "setTextBorder('t', 1, '00FF00') setTextAlignment('t', 'center') addLuaText('t')");
+    frames(1);
+    const struct Case {
+        const char* call;
+    } cases[] = {
+        {"setTextString('t', string.rep('a long text ', 400))"},
+        {"setTextSize('t', 90)"},
+        {"setTextWidth('t', 2000)"},
+        // The colour goes with the size: a border colour with alpha needs a layer of its own.
+        {"setTextBorder('t', 6, '80FF0000')"},
+    };
+    rt::Ref<px::PxText> t = scriptText("t");
+    ASSERT_TRUE(t);
+    const std::string look = lookOf(*t);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const int before = redLinesOf(state.get(), "refused: mods' data would hold more than");
+        {
+            rt::ModMemory::LimitScope full(rt::ModMemory::used());
+            EXPECT_EQ(lua("return tostring(" + std::string(c.call) + ")"), "false");
+        }
+        EXPECT_EQ(lookOf(*t), look);
+        EXPECT_EQ(redLinesOf(state.get(), "refused: mods' data would hold more than"), before + 1);
+    }
+    // With room the same calls go through.
+    EXPECT_EQ(lua("return tostring(setTextSize('t', 90))"), "true");
+    EXPECT_EQ(t->get_size(), 90);
+}
+
+// A script changed the score text, then mods filled the account: the game's own text still follows
+// the score, and the game's own sounds (the countdown, the misses, the menu music) still load,
+// charged to nothing, while a mod's sound and the script's next change of the text are refused.
+TEST_F(ModMemoryPlayTest, TheGameOwnSoundsAndTextsPlayOnWhileModsFillTheAccount) {
+    inOwnFolder();
+    const std::vector<std::string> own = {"sounds/intro3",    "sounds/intro2",    "sounds/intro1",
+                                          "sounds/introGo",   "sounds/missnote1", "sounds/missnote2",
+                                          "sounds/missnote3", "music/freakyMenu"};
+    for (const std::string& key : own) game::testing::writeOgg(songRoot / ("assets/" + key + ".ogg"), 0.5);
+    game::testing::writeOgg(songRoot / "mods/sounds/modhit.ogg", 0.5);
+    start();
+    lua("luaDebugMode = true");
+    EXPECT_EQ(lua("return tostring(setTextString('scoreTxt', 'from a script'))"), "true");
+    // Nothing cached of them: each loads now, with no room left.
+    game::Paths::clearStoredMemory();
+    game::Paths::clearStoredMemory();
+    rt::ModMemory::LimitScope full(rt::ModMemory::used());
+    for (const std::string& key : own) {
+        SCOPED_TRACE(key);
+        const std::string name = key.substr(key.find('/') + 1);
+        rt::Ref<media::Sound> sound = key.rfind("music/", 0) == 0 ? game::Paths::music(name) : game::Paths::sound(name);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->modCharge(), 0);
+        EXPECT_TRUE(sound->play());
+    }
+    EXPECT_FALSE(game::Paths::sound("modhit"));
+    for (int misses = 9; misses <= 13; ++misses) {
+        state->songMisses = misses;
+        state->updateScore(true);
+        frames(1);
+    }
+    EXPECT_NE(state->scoreTxt->text.find("Misses: 13"), std::string::npos) << state->scoreTxt->text;
+    EXPECT_EQ(lua("return tostring(setTextString('scoreTxt', string.rep('x', 5000)))"), "false");
+    EXPECT_NE(state->scoreTxt->text.find("Misses: 13"), std::string::npos) << state->scoreTxt->text;
+}
+
+// A story week of two songs, each on a stage of its own whose layers take more than half of what
+// mods' data may hold (the account's bound lowered in proportion: four layers of 4 MiB in 28 MiB,
+// as 864 MiB stages in 1.5 GiB): the second song's stage loads whole, with no red line, because the
+// first song's layers are let go when its play state is.
+TEST_F(ModMemoryPlayTest, TwoSongsWithStagesOfMoreThanHalfTheAccountPlayInTurn) {
+    inOwnFolder();
+    const std::vector<uint8_t> layer = testsupport::solidPng(1024, 1024, 0xFF406080u);
+    for (const char* stage : {"weekone", "weektwo"}) {
+        writeFile(std::string("mods/stages/") + stage + ".json",
+                  R"({"directory": "", "defaultZoom": 1, "boyfriend": [770, 100], "girlfriend": [400, 130],)"
+                  R"( "opponent": [100, 100]})");
+        std::string script = "function onCreate()\n";
+        for (int i = 1; i <= 4; ++i) {
+            const std::string image = std::string(stage) + "/layer" + std::to_string(i);
+            writeBinary("mods/images/" + image + ".png", layer);
+            script += "makeLuaSprite('layer" + std::to_string(i) + "', '" + image + "', 0, 0)\naddLuaSprite('layer" +
+                      std::to_string(i) + "')\n";
+        }
+        writeFile(std::string("mods/stages/") + stage + ".lua", script + "end\n");
+    }
+    const int64_t base = rt::ModMemory::used();
+    rt::ModMemory::LimitScope bound(base + (int64_t(28) << 20));
+    chart->set("stage", rt::Value("weekone"));
+    start();
+    const std::string refused = "refused: mods' data would hold more than";
+    EXPECT_EQ(redLinesOf(state.get(), refused), 0);
+    EXPECT_GE(rt::ModMemory::used() - base, int64_t(16) << 20);
+    // The next song of the week, as the story's end of a song opens it.
+    chart->set("stage", rt::Value("weektwo"));
+    rt::Ref<PlayState> next = rt::make<PlayState>();
+    px::PxG::switchState(next.get());
+    harness->frame(16);
+    ASSERT_EQ(harness->state(), next.get());
+    EXPECT_EQ(redLinesOf(next.get(), refused), 0);
+    int loaded = 0;
+    for (int i = 1; i <= 4; ++i) {
+        rt::Value sprite = next->scriptSession->modchartSprites->get(rt::Value("layer" + std::to_string(i)));
+        if (auto* s = sprite.as<px::PxSprite>();
+            s && s->graphic && s->graphic->key && s->graphic->key->find("weektwo/layer") != std::string::npos)
+            ++loaded;
+    }
+    EXPECT_EQ(loaded, 4);
+    // What is charged is the second song's stage, not both.
+    EXPECT_LT(rt::ModMemory::used() - base, int64_t(24) << 20);
+}
+
+}  // namespace
