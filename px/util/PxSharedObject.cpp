@@ -608,6 +608,17 @@ void PxSharedObject::countFields(bool none) {
 std::string PxSharedObject::setScriptField(const std::string& field, const rt::Value& value) {
     rt::Record* record = data.record();
     if (!_forScripts || !record) return "the slot holds no data";
+    auto it = _fieldBytes.find(field);
+    const uint64_t before = it == _fieldBytes.end() ? 0 : it->second;
+    // A text's saved form is at least the text: one past the room is refused before it is written out
+    // (and read back), which for a text of hundreds of megabytes takes seconds.
+    if (value.isString()) {
+        const uint64_t least = field.size() + value.asString().size();
+        if (_slotBytes - before + least > MAX_SCRIPT_SAVE_BYTES)
+            return "a save slot holds at most " + mebibytes(MAX_SCRIPT_SAVE_BYTES);
+        if (scriptSavesTotal() - before + least > MAX_SCRIPT_SAVES_HELD)
+            return "the scripts' save slots hold at most " + mebibytes(MAX_SCRIPT_SAVES_HELD) + " in all";
+    }
     std::string text;
     try {
         text = rt::Serializer::run(value);
@@ -619,8 +630,6 @@ std::string PxSharedObject::setScriptField(const std::string& field, const rt::V
     }
     // A field's saved form is about its name and its value's text: what the file will hold.
     const uint64_t bytes = field.size() + text.size();
-    auto it = _fieldBytes.find(field);
-    const uint64_t before = it == _fieldBytes.end() ? 0 : it->second;
     if (_slotBytes - before + bytes > MAX_SCRIPT_SAVE_BYTES)
         return "a save slot holds at most " + mebibytes(MAX_SCRIPT_SAVE_BYTES);
     if (scriptSavesTotal() - before + bytes > MAX_SCRIPT_SAVES_HELD)

@@ -454,19 +454,35 @@ TEST_F(FileCallbacksSavesTest, TheGamesSaveBoundsTheAchievementsScriptsUnlock) {
 }
 
 // What a script's slot keeps for the run is bounded by what one slot may hold (64 MiB in its saved
-// form): past it setDataFromSave refuses with a red line and the slot keeps its values.
+// form): past it setDataFromSave refuses with a red line and the slot keeps its values. Each value
+// is set in a call of its own, as a mod filling a slot over a song would (writing a value out to
+// check it takes its time).
 TEST_F(FileCallbacksSavesTest, SetDataFromSaveKeepsASlotWithinItsBound) {
-    auto script =
-        run("MiB = 1048576\n"
-            "initSaveData('big')\n"
-            "setDataFromSave('big', 'a', ('a'):rep(40 * MiB))\n"
-            "setDataFromSave('big', 'b', ('b'):rep(30 * MiB))\n"
-            "refused = getDataFromSave('big', 'b') == nil\n"
-            "setDataFromSave('big', 'b', ('b'):rep(20 * MiB))\n"
-            "kept = #getDataFromSave('big', 'a') + #getDataFromSave('big', 'b')",
-            "big");
+    auto script = load("big",
+                       "function onCreate() luaDebugMode = true end\n"
+                       "function open() luaDebugMode = true initSaveData('big') end\n"
+                       "MiB = 1048576\n"
+                       "function put(field, mib, letter) setDataFromSave('big', field, (letter):rep(mib * MiB)) end\n"
+                       "function look()\n"
+                       "  refused = getDataFromSave('big', 'b') == nil\n"
+                       "  kept = 0\n"
+                       "  for _, f in ipairs({'a1', 'a2', 'a3', 'a4', 'b'}) do\n"
+                       "    local v = getDataFromSave('big', f) if v then kept = kept + #v end\n"
+                       "  end\n"
+                       "end\n");
+    script->call("open", rt::make<rt::Array>());
+    auto put = [&](const char* field, int mib, const char* letter) {
+        script->call("put",
+                     rt::newArray({rt::Value(std::string(field)), rt::Value(mib), rt::Value(std::string(letter))}));
+    };
+    for (const char* field : {"a1", "a2", "a3", "a4"}) put(field, 15, "a");
+    put("b", 10, "b");
+    script->call("look", rt::make<rt::Array>());
     EXPECT_EQ(global(*script, "refused"), rt::Value(true));
-    EXPECT_EQ(global(*script, "kept"), rt::Value(60 << 20));
+    put("b", 2, "b");
+    script->call("look", rt::make<rt::Array>());
+    EXPECT_EQ(global(*script, "refused"), rt::Value(false));
+    EXPECT_EQ(global(*script, "kept"), rt::Value(62 << 20));
     EXPECT_NE(shown(*script).find("setDataFromSave: b of big cannot be saved: a save slot holds at most 64 MiB"),
               std::string::npos);
 }
