@@ -382,9 +382,12 @@ TEST_F(ScriptFileEscapeTest, WhatScriptsFilesHoldIsBoundedPerFileAndInAllAndNoSe
             " if g:write(log, beat) then written = written + 1 end g:close()"
             " if saveFile('replay2.log', log .. beat) then written = written + 1 end end",
             "recorder");
-    // The script clock moves a little in each call and half a second between beats, as in a song.
+    // The script clocks move a little in each call and half a second between beats, as in a song:
+    // the wall clock too, so that the time a collection takes is measured on the song's clock, not
+    // on a loaded test machine's.
     int64_t clock = 0;
     game::LuaSandbox::Clock previousClock = game::LuaSandbox::setClock([&clock] { return clock += 1000; });
+    game::LuaSandbox::Clock previousWall = game::LuaSandbox::setWallClock([&clock] { return clock += 1000; });
     for (int beat = 1; beat <= 600; ++beat) {
         recorder->call("onBeat", rt::newArray({rt::Value(beat)}));
         clock += 500'000'000;
@@ -407,6 +410,7 @@ TEST_F(ScriptFileEscapeTest, WhatScriptsFilesHoldIsBoundedPerFileAndInAllAndNoSe
         clock += 500'000'000;
     }
     game::LuaSandbox::setClock(previousClock);
+    game::LuaSandbox::setWallClock(previousWall);
     EXPECT_GT(global(*many, "made").asInt(), 4000);
     EXPECT_LT(global(*many, "made").asInt(), int(game::ScriptFiles::kMaxHeldFiles));
     EXPECT_TRUE(shown("refused: the files scripts write hold at most 256 MiB in all (4096 files)"));
