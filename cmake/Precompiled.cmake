@@ -46,3 +46,17 @@ function(px_unity target)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PX_UNITY_BATCH})
     endif()
 endfunction()
+
+# The loops that touch every pixel of a frame or a picture (blits, colour transforms, text
+# plotting, decoding, reading a frame back) and every sample of a sound. Unoptimised and sanitized
+# they were most of the test suite's time, so a Debug build optimises them too; the sanitizers still
+# check them. They compile apart (their own flags cannot share a batch or a precompiled header).
+# -DPX_DEBUG_HOT_LOOPS=OFF leaves them unoptimised for stepping through them in a debugger.
+option(PX_DEBUG_HOT_LOOPS "Optimise the per-pixel and per-sample loops in Debug builds too" ON)
+
+function(px_hot_loops)
+    if(PX_DEBUG_HOT_LOOPS)
+        set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES
+            COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endfunction()

@@ -191,6 +191,32 @@ TEST(BitmapData, ColorTransformClampsEachChannel) {
         bmp->colorTransform(Rectangle(0, 0, 1, 1), c.ct);
         EXPECT_EQ(bmp->getPixel32(0, 0), c.expected) << std::hex << c.in;
         EXPECT_EQ(bmp->getPixel32(1, 0), c.in);  // outside the rectangle
+        // A large rectangle takes each channel's results from a table: the same results.
+        auto large = rt::make<BitmapData>(40, 40, true, c.in);
+        large->colorTransform(Rectangle(0, 0, 33, 33), c.ct);
+        EXPECT_EQ(large->getPixel32(0, 0), c.expected) << std::hex << c.in;
+        EXPECT_EQ(large->getPixel32(32, 32), c.expected) << std::hex << c.in;
+        EXPECT_EQ(large->getPixel32(33, 0), c.in);
+        EXPECT_EQ(large->getPixel32(0, 33), c.in);
+    }
+    // Every value of every channel, on a transparent and on an opaque picture.
+    for (bool transparent : {true, false}) {
+        for (const auto& c : cases) {
+            auto all = rt::make<BitmapData>(256, 4, transparent, 0);
+            for (int x = 0; x < 256; ++x)
+                for (int y = 0; y < 4; ++y)
+                    all->setPixel32(x, y, uint32_t(x) << (8 * y) | uint32_t(255 - x) << (8 * ((y + 1) % 4)));
+            std::vector<uint32_t> want;
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    const uint32_t p = c.ct.apply(all->getPixel32(x, y));
+                    want.push_back(transparent ? p : p | 0xFF000000u);
+                }
+            all->colorTransform(all->get_rect(), c.ct);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 256; ++x)
+                    ASSERT_EQ(all->getPixel32(x, y), want[size_t(y * 256 + x)]) << x << "," << y << " " << transparent;
+        }
     }
 }
 
