@@ -168,6 +168,8 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
     if (rt::Ref<px::PxState> current = px::PxG::get_state()) current->destroy();
     if (state) state->destroy();
     if (px::PxG::bitmap) px::PxG::bitmap->clearCache();
+    // And what the game keeps for the screen it left (its tracked pictures and mods' sounds).
+    if (px::PxGame::stateLeft) px::PxGame::stateLeft();
     state = nullptr;
     game = nullptr;
     // What the game writes when it exits.

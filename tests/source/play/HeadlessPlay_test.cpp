@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "px/util/PxSharedObject.h"
 #include "runtime/Files.h"
@@ -14,6 +15,7 @@
 #include "source/data/PlayerSettings.h"
 #include "source/data/Song.h"
 #include "tests/source/PlayState_support.h"
+#include "tests/support/SolidPng.h"
 
 namespace {
 
@@ -172,12 +174,24 @@ namespace {
 // A run stopped in the middle of a song lets go of the play state as the game does when it leaves
 // it: what the song's scripts made is given back to the account, song after song.
 TEST_F(HeadlessPlayTest, ASongStoppedMidwayGivesBackWhatItHeld) {
+    // A mod's song on a mod's stage: its layers, its script's sprite and text are what mods' data
+    // holds while it plays, and a song the run stops before its end holds them still.
     withSongFiles(2, 2);
     writeFile("assets/data/test/test.json",
               R"({"song": {"song": "Test", "bpm": 120, "speed": 1, "player1": "bf", "player2": "dad",
-                  "needsVoices": false, "events": [],
+                  "needsVoices": false, "events": [], "stage": "heldstage",
                   "notes": [{"mustHitSection": true, "sectionNotes": [[500, 0, 0], [1800, 1, 0]]}]}})");
-    writeFile("assets/data/test/holds.lua", R"(function onCreate()
+    writeFile("mods/stages/heldstage.json",
+              R"({"directory": "", "defaultZoom": 1, "boyfriend": [770, 100], "girlfriend": [400, 130],)"
+              R"( "opponent": [100, 100]})");
+    const std::vector<uint8_t> layer = testsupport::solidPng(512, 512, 0xFF406080u);
+    std::string script = "function onCreate()\n";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        writeFile("mods/images/held/layer" + n + ".png", std::string(layer.begin(), layer.end()));
+        script += "makeLuaSprite('layer" + n + "', 'held/layer" + n + "', 0, 0)\naddLuaSprite('layer" + n + "')\n";
+    }
+    writeFile("mods/stages/heldstage.lua", script + R"(
     makeLuaSprite('block', '', 0, 0)
     makeGraphic('block', 512, 512, 'FF0000')
     addLuaSprite('block')
@@ -185,7 +199,6 @@ TEST_F(HeadlessPlayTest, ASongStoppedMidwayGivesBackWhatItHeld) {
     addLuaText('label')
 end
 )");
-    std::filesystem::create_directories("mods");
     rt::TraceCapture quiet;
     const int64_t start = rt::ModMemory::used();
     int64_t afterFirst = 0;
@@ -195,8 +208,8 @@ end
         const play::PlayResult r = run.play(game::Song::loadFromJson("test", "test"), 1000);
         ASSERT_FALSE(r.ended);
         EXPECT_GE(r.songMs, 1000);
-        // The first song may leave what caches keep (glyphs), well below the 1 MiB block; every
-        // song after it leaves the account where the first left it.
+        // The first song may leave what caches keep (glyphs), well below the 1 MiB of one layer;
+        // every song after it leaves the account where the first left it.
         if (song == 0) afterFirst = rt::ModMemory::used();
         EXPECT_LT(rt::ModMemory::used() - start, int64_t(1) << 20);
         EXPECT_EQ(rt::ModMemory::used(), afterFirst);
