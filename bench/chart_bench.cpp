@@ -22,6 +22,7 @@
 #include "runtime/Files.h"
 #include "runtime/Json.h"
 #include "runtime/Number.h"
+#include "runtime/Path.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
 #include "source/play/Conductor.h"
@@ -195,5 +196,29 @@ void BM_LoadNotesOfALargeSkin(benchmark::State& state) {
     measureNotes(state, 100000, int(state.range(0)), 0);
 }
 BENCHMARK(BM_LoadNotesOfALargeSkin)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A script's mirror mode on the song it reaches: every note's lane written by name (each write
+// checked by the song as it lands), over charts of 2,000 and 20,000 notes. Figures: "ms" and
+// "us_per_write"; a cost that grows with the chart's size is a check that walks the whole song.
+void BM_ScriptWritesEveryNote(benchmark::State& state) {
+    const int sections = int(state.range(0)) / 16;
+    const rt::Value song = rt::Json::parse(chartText(sections, 16)).record()->get("song");
+    game::PlayStateAccess::SONG = song;
+    game::Song::guardTree(song);
+    std::vector<rt::Value> entries;
+    for (const rt::Value& section : rt::getField(song, "notes").array()->items)
+        for (const rt::Value& note : rt::getField(section, "sectionNotes").array()->items) entries.push_back(note);
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.push_back(timeMs([&] {
+            for (const rt::Value& note : entries)
+                rt::setIndex(note, rt::Value(1), rt::Value(7 - rt::getIndex(note, rt::Value(1)).asInt()));
+        }));
+    }
+    game::PlayStateAccess::SONG = rt::Value();
+    state.counters["ms"] = median(times);
+    state.counters["us_per_write"] = median(times) * 1000 / double(entries.size());
+}
+BENCHMARK(BM_ScriptWritesEveryNote)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace benchchart

@@ -48,7 +48,7 @@ void guardedFieldWrite(Record& r, std::string_view name, const Value& v) {
     const Value previous = had ? *old : Value();
     r.set(name, v);
     try {
-        containerCheck()(r, Value(name), v);
+        containerCheck()(r, Value(name), previous, v);
     } catch (...) {
         if (had)
             r.set(name, previous);
@@ -63,7 +63,7 @@ void guardedIndexWrite(Array& a, int64_t i, const Value& v) {
     const Value previous = a.get(i);
     a.set(i, v);
     try {
-        containerCheck()(a, Value(int32_t(i)), v);
+        containerCheck()(a, Value(int32_t(i)), previous, v);
     } catch (...) {
         if (i >= length)
             a.resize(length);

@@ -36,10 +36,11 @@ void setIndex(const Value& target, const Value& key, const Value& v, NullMode mo
 
 // Records and arrays whose owner checks what is written into them by name (the song a script
 // reaches). A field or index write through setField/setIndex into a guarded container is made,
-// then shown to the owner's check with the key (field name or index) and the value written; a check that raises undoes
-// the write and its error reaches the writer. One owner installs the check; a container is guarded by a spare bit of
-// its object (Array/Record::writesGuarded), so the writes of every other container cost one bit test.
-using ContainerCheck = void (*)(const Object& container, const Value& key, const Value& written);
+// then shown to the owner's check with the key (field name or index), the value it replaced (null for none) and the
+// value written; a check that raises undoes the write and its error reaches the writer. One owner installs the check;
+// a container is guarded by a spare bit of its object (Array/Record::writesGuarded), so the writes of every other
+// container cost one bit test.
+using ContainerCheck = void (*)(const Object& container, const Value& key, const Value& previous, const Value& written);
 void setContainerCheck(ContainerCheck check);
 void guardContainer(Object& container, bool on = true);
 bool containerGuarded(const Object& container) noexcept;

@@ -84,6 +84,9 @@ std::string fileName(std::string name) {
     if (rt::endsWith(name, "/")) name.pop_back();
     if (name.empty()) throw rt::PlatformError("Error: Invalid name:\"\".");
     auto parts = rt::split(name, "/");
+    if (parts.size() > size_t(PxSharedObject::MAX_NAME_FOLDERS) + 1)
+        throw rt::PlatformError("Error: Invalid name:\"" + (name.size() > 64 ? name.substr(0, 64) + "..." : name) +
+                                "\" (more than " + std::to_string(PxSharedObject::MAX_NAME_FOLDERS) + " folders).");
     for (size_t i = 0; i + 1 < parts.size(); ++i) parts[i] = "#" + parts[i];
     return rt::join(parts, "/");
 }
@@ -305,29 +308,41 @@ std::vector<std::pair<int64_t, std::string>> damagedCopies(const std::string& fi
     return copies;
 }
 
-// The name of the next copy. Past MAX_DAMAGED_COPIES the second oldest goes first, so the first
-// copy (the oldest) and the newest stay.
-std::string nextDamagedCopy(const std::string& file, std::vector<std::pair<int64_t, std::string>> copies) {
-    if (copies.size() >= size_t(PxSharedObject::MAX_DAMAGED_COPIES)) {
-        rt::Files::deleteFile(copies[1].second);
-        copies.erase(copies.begin() + 1);
+// The name of the next copy, and past MAX_DAMAGED_COPIES the copy that makes room for it: the
+// second oldest, so the first copy (the oldest) and the newest stay. It goes only once the new copy
+// is on disk (dropOldCopy), so a copy that fails loses none.
+struct NextCopy {
+    std::string path, drop;
+};
+NextCopy nextDamagedCopy(const std::string& file, const std::vector<std::pair<int64_t, std::string>>& copies) {
+    NextCopy next;
+    if (copies.size() >= size_t(PxSharedObject::MAX_DAMAGED_COPIES)) next.drop = copies[1].second;
+    const int64_t number = copies.empty() ? 1 : copies.back().first + 1;
+    next.path = file + ".damaged" + (number == 1 ? std::string() : "." + std::to_string(number));
+    return next;
+}
+void dropOldCopy(const NextCopy& next, bool forScripts) {
+    if (next.drop.empty()) return;
+    try {
+        rt::Files::deleteFile(next.drop);
+        if (forScripts) diskChanged(next.drop);
+    } catch (const std::exception&) {
     }
-    const int64_t next = copies.empty() ? 1 : copies.back().first + 1;
-    return file + ".damaged" + (next == 1 ? std::string() : "." + std::to_string(next));
 }
 
 // Copies the damaged text beside the file. A copy is never overwritten, and a text already kept is
 // not copied again. The copy's path, or "" when none could be written.
-std::string keepDamagedCopy(const std::string& file, const std::string& text) {
+std::string keepDamagedCopy(const std::string& file, const std::string& text, bool forScripts) {
     try {
         auto copies = damagedCopies(file);
         for (const auto& [number, path] : copies) {
             std::error_code ec;
             if (fs::file_size(path, ec) == text.size() && !ec && rt::Files::readText(path) == text) return path;
         }
-        const std::string copy = nextDamagedCopy(file, std::move(copies));
-        rt::Files::writeText(copy, text);
-        return copy;
+        const NextCopy next = nextDamagedCopy(file, copies);
+        rt::Files::writeText(next.path, text);
+        dropOldCopy(next, forScripts);
+        return next.path;
     } catch (const std::exception&) {
         return "";
     }
@@ -336,13 +351,15 @@ std::string keepDamagedCopy(const std::string& file, const std::string& text) {
 // Moves a file that could not be read (too large, or failing) aside as the next damaged copy,
 // unread: the player's data stays on disk, and the next flush writes a new file. The copy's path,
 // or "" when it could not be moved.
-std::string moveAside(const std::string& file) {
+std::string moveAside(const std::string& file, bool forScripts) {
     try {
-        const std::string copy = nextDamagedCopy(file, damagedCopies(file));
+        const NextCopy next = nextDamagedCopy(file, damagedCopies(file));
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(copy, ec))) return "";
-        fs::rename(file, copy, ec);
-        return ec ? std::string() : copy;
+        if (fs::exists(fs::symlink_status(next.path, ec))) return "";
+        fs::rename(file, next.path, ec);
+        if (ec) return "";
+        dropOldCopy(next, forScripts);
+        return next.path;
     } catch (const std::exception&) {
         return "";
     }
@@ -420,7 +437,7 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
         // script's slot moves only its own file; a former one elsewhere stays where it is and is
         // never written over.
         std::string moved;
-        if (!forScripts || readFrom == path) moved = moveAside(readFrom);
+        if (!forScripts || readFrom == path) moved = moveAside(readFrom, forScripts);
         if (forScripts && !moved.empty()) diskChanged(moved);
         if (moved.empty() && readFrom == path) so->_keepsUnreadFile = true;
         warn("Save file " + readFrom + " could not be read (" + unread + "); starting with empty data" +
@@ -436,12 +453,15 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
                 rt::Files::createDirectory(folderOf(path));
                 refuseSaveLinks(path);
             }
-            copy = keepDamagedCopy(forScripts ? path : readFrom, text);
+            copy = keepDamagedCopy(forScripts ? path : readFrom, text, forScripts);
             if (forScripts && !copy.empty()) diskChanged(copy);
         } catch (const std::exception&) {
         }
+        // Without a copy the file itself is the only one left of that data: it is never written over.
+        if (copy.empty() && readFrom == path) so->_keepsUnreadFile = true;
         warn("Save file " + readFrom + " could not be read (" + damage + "); starting with empty data" +
-             (copy.empty() ? std::string() : ", damaged file kept as " + copy));
+             (copy.empty() ? (so->_keepsUnreadFile ? std::string(", and the file is kept as it is") : std::string())
+                           : ", damaged file kept as " + copy));
     }
     return so;
 }
@@ -504,6 +524,22 @@ int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
     }
 }
 
+namespace {
+
+// The folders a slot's name made ("#a/#b/c" made "#a" and "#a/#b"), once the slot's file is gone
+// and nothing else is in them: a name's folders do not stay behind it.
+void removeEmptiedFolders(const std::string& file) {
+    std::string folder = folderOf(file);
+    for (int32_t i = 0; i < PxSharedObject::MAX_NAME_FOLDERS; ++i) {
+        if (!rt::startsWith(fs::path(folder).filename().string(), "#")) return;
+        std::error_code ec;
+        if (!fs::is_empty(folder, ec) || ec || !fs::remove(folder, ec) || ec) return;
+        folder = folderOf(folder);
+    }
+}
+
+}  // namespace
+
 void PxSharedObject::clear() {
     data = rt::Value(rt::make<rt::Record>());
     _storedHasFields = false;
@@ -531,14 +567,18 @@ void PxSharedObject::clearScriptFile() {
         const std::string legacy = legacyFilePath();
         if (!legacy.empty() && rt::Files::isFile(legacy)) {
             // The former file is the mod's old save, read once when the slot moved: an empty file
-            // here keeps it from being read again, and it stays as it is.
+            // here keeps it from being read again, and it stays as it is. It is a file the scripts'
+            // account holds like any other.
+            const std::string empty = rt::Serializer::run(rt::Value(rt::make<rt::Record>()));
+            if (diskAccount().refusal && !diskAccount().refusal(path, empty.size()).empty()) return;
             rt::Files::createDirectory(folderOf(path));
             refuseSaveLinks(path);
-            rt::Files::writeText(path, rt::Serializer::run(rt::Value(rt::make<rt::Record>())));
+            rt::Files::writeText(path, empty);
             diskChanged(path);
         } else if (rt::Files::isFile(path)) {
             rt::Files::deleteFile(path);
             diskChanged(path);
+            removeEmptiedFolders(path);
         }
     } catch (const std::exception&) {
     }
@@ -583,6 +623,20 @@ void PxSharedObject::forgetAll() {
 
 // ---- what scripts' slots hold
 
+namespace {
+
+// A field's name as the file holds it (escaped, with its length in front), which for a name of
+// characters that are escaped is about three times the name.
+uint64_t savedNameBytes(const std::string& field) {
+    try {
+        return rt::Serializer::run(rt::Value(field)).size();
+    } catch (const std::exception&) {
+        return field.size();
+    }
+}
+
+}  // namespace
+
 uint64_t PxSharedObject::maxFileBytes() const {
     return _forScripts ? MAX_SCRIPT_SAVE_BYTES : MAX_GAME_SAVE_BYTES;
 }
@@ -594,7 +648,7 @@ void PxSharedObject::countFields(bool none) {
     const rt::Record* record = data.record();
     if (none || !_forScripts || !record) return;
     for (const auto& [field, value] : record->fields()) {
-        uint64_t bytes = field.size();
+        uint64_t bytes = savedNameBytes(field);
         try {
             bytes += rt::Serializer::run(value).size();
         } catch (const std::exception&) {
@@ -628,8 +682,8 @@ std::string PxSharedObject::setScriptField(const std::string& field, const rt::V
     } catch (const std::exception& e) {
         return e.what();
     }
-    // A field's saved form is about its name and its value's text: what the file will hold.
-    const uint64_t bytes = field.size() + text.size();
+    // A field's saved form is its name's and its value's text: what the file will hold.
+    const uint64_t bytes = savedNameBytes(field) + text.size();
     if (_slotBytes - before + bytes > MAX_SCRIPT_SAVE_BYTES)
         return "a save slot holds at most " + mebibytes(MAX_SCRIPT_SAVE_BYTES);
     if (scriptSavesTotal() - before + bytes > MAX_SCRIPT_SAVES_HELD)

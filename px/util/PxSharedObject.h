@@ -33,6 +33,9 @@ public:
     // Damaged copies kept of one file (<file>.damaged, then <file>.damaged.2, .3, ...): past
     // this the oldest and the newest stay and the second oldest goes.
     static constexpr int32_t MAX_DAMAGED_COPIES = 16;
+    // Folders one save name may make ("a/b/c" makes two): each is a folder on the disk that no byte
+    // bound counts.
+    static constexpr int32_t MAX_NAME_FOLDERS = 8;
     // What one save file may hold, read or written: the game's own saves, and a script's slot (the
     // size of one file a script writes). A larger file is not read: it is moved aside as a damaged
     // copy and the data starts empty.

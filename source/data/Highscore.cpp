@@ -27,12 +27,23 @@ rt::Record* saveData() {
     return px::PxG::save ? px::PxG::save->data.record() : nullptr;
 }
 
+// A full map makes room for a new key in place of a zero: a zero is what reading a score not set
+// yet stores, so one left by browsing many songs never keeps a real score out.
+bool roomInFull(rt::Map& map) {
+    for (const auto& entry : map.entries())
+        if (entry.second.isNumber() && entry.second.asFloat() == 0) {
+            map.remove(rt::Value(entry.first));
+            return true;
+        }
+    return false;
+}
+
 // Whether the key may be stored in the map; an error in the log when not.
 bool fits(const rt::Ref<rt::Map>& map, const char* field, const std::string& key) {
     std::string why;
     if (key.size() > Highscore::kMaxKeyBytes)
         why = "a score's key holds at most " + std::to_string(Highscore::kMaxKeyBytes) + " bytes";
-    else if (!map->exists(rt::Value(key)) && map->size() >= Highscore::kMaxKeys)
+    else if (!map->exists(rt::Value(key)) && map->size() >= Highscore::kMaxKeys && !roomInFull(*map))
         why = std::string("the save holds at most ") + std::to_string(Highscore::kMaxKeys) + " entries in " + field;
     if (why.empty()) return true;
     const std::string shown = key.size() > 64 ? key.substr(0, 64) + "..." : key;
@@ -51,9 +62,10 @@ void store(rt::Ref<rt::Map>& map, const char* field, const std::string& key, rt:
     }
 }
 
-// The entry under the key, after storing `zero` there when there was none.
+// The entry under the key, after storing `zero` there when there was none (and there is room: a
+// read never takes another entry's place).
 rt::Value readOrZero(rt::Ref<rt::Map>& map, const char* field, const std::string& key, rt::Value zero) {
-    if (!map->exists(rt::Value(key))) store(map, field, key, zero);
+    if (!map->exists(rt::Value(key)) && map->size() < Highscore::kMaxKeys) store(map, field, key, zero);
     return map->exists(rt::Value(key)) ? map->get(rt::Value(key)) : zero;
 }
 

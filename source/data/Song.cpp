@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -147,7 +149,8 @@ namespace {
 
 // What a script writes into the song, walked once per container (a list holding itself, or the
 // same list many times over, costs its size once): with `strict`, no number that is not finite and
-// no deeper than a chart file may nest. The containers met are kept for guarding.
+// no deeper than a chart file may nest, counted from where it lands in the song. The containers
+// met are kept for guarding.
 struct Walk {
     bool strict;
     std::string key;
@@ -173,8 +176,206 @@ struct Walk {
     }
 };
 
-void guardAll(const std::vector<rt::Object*>& containers) {
-    for (rt::Object* c : containers) rt::guardContainer(*c);
+// Where each record and list of the song scripts reach lies in it, so that a write is checked
+// where it lands (a note against the time bound, a section's notes counted again) instead of the
+// whole song being checked again after each write: a script that changes every note of a long
+// chart would take minutes. The notes and hold pieces are counted as writes change them.
+enum class Role : uint8_t { Root, Sections, Section, Notes, Note, Events, Event, Other };
+struct Place {
+    Role role;
+    int32_t depth;
+    int32_t section;  // the section a Section, Notes or Note lies in
+};
+struct SongMap {
+    const rt::Object* root = nullptr;
+    std::unordered_map<const rt::Object*, Place> places;
+    double notes = 0;
+    double stepCrochet = 0;
+    // A container met twice (the same list in two places): each write then checks the whole song.
+    bool shared = false;
+};
+SongMap& songMap() {
+    static SongMap map;
+    return map;
+}
+
+Role childRole(Role parent, const rt::Value& key) {
+    switch (parent) {
+        case Role::Root:
+            if (key.isString() && key.asString() == "notes") return Role::Sections;
+            if (key.isString() && key.asString() == "events") return Role::Events;
+            return Role::Other;
+        case Role::Sections:
+            return Role::Section;
+        case Role::Section:
+            return key.isString() && key.asString() == "sectionNotes" ? Role::Notes : Role::Other;
+        case Role::Notes:
+            return Role::Note;
+        case Role::Events:
+            return Role::Event;
+        default:
+            return Role::Other;
+    }
+}
+
+// Places `v` (and what it holds) in the map as `role`, guarding each container; a container placed
+// already makes the song shared.
+void place(SongMap& map, const rt::Value& v, Place at) {
+    if (!v.isArray() && !v.isRecord()) return;
+    rt::Object* container = v.object();
+    if (!map.places.emplace(container, at).second) {
+        map.shared = true;
+        return;
+    }
+    rt::guardContainer(*container);
+    if (at.depth >= rt::Json::kMaxDepth) return;
+    auto child = [&](const rt::Value& key, const rt::Value& item, int32_t index) {
+        Place next{childRole(at.role, key), at.depth + 1, at.section};
+        if (next.role == Role::Section) next.section = index;
+        place(map, item, next);
+    };
+    if (const rt::Array* list = v.array()) {
+        for (int32_t i = 0; i < list->length(); ++i) child(rt::Value(i), list->items[size_t(i)], i);
+    } else {
+        for (const auto& [name, item] : v.record()->fields()) child(rt::Value(name), item, at.section);
+    }
+}
+
+// Takes `v` and what it holds out of the map (it left the song), and its guard with it.
+void unplace(SongMap& map, const rt::Value& v) {
+    if (!v.isArray() && !v.isRecord()) return;
+    rt::Object* container = v.object();
+    if (map.places.erase(container) == 0) return;
+    rt::guardContainer(*container, false);
+    if (const rt::Array* list = v.array()) {
+        for (const rt::Value& item : list->items) unplace(map, item);
+    } else {
+        for (const auto& [name, item] : v.record()->fields()) unplace(map, item);
+    }
+}
+
+void mapSong(const rt::Value& song) {
+    SongMap& map = songMap();
+    map = SongMap{};
+    if (!song.isRecord()) return;
+    map.root = song.object();
+    place(map, song, Place{Role::Root, 0, -1});
+    const rt::Value tempo = rt::getField(song, "bpm", rt::NullMode::Lenient);
+    map.stepCrochet =
+        tempo.isNumber() && Conductor::isUsableBpm(tempo.asFloat()) ? Conductor::calculateCrochet(tempo.asFloat()) / 4 : 0;
+    map.notes = Song::countNotes(song, map.stepCrochet);
+}
+
+// The notes and hold pieces one note entry makes (what countNotes counts for it).
+double noteWeight(const rt::Value& note, double stepCrochet) {
+    const rt::Array* entry = note.array();
+    if (!entry || !entry->get(0).isNumber() || !entry->get(1).isNumber()) return 0;
+    if (Song::noteLane(entry->get(1).asFloat()) < 0) return 0;
+    const rt::Value hold = entry->get(2);
+    return 1 + (hold.isNumber() ? Song::holdPieces(hold.asFloat(), stepCrochet) : 0);
+}
+// The same for a note whose item `index` still held `previous`.
+double noteWeightBefore(const rt::Array& note, int32_t index, const rt::Value& previous, double stepCrochet) {
+    if (index > 2) return noteWeight(rt::Value(const_cast<rt::Array*>(&note)), stepCrochet);
+    auto before = rt::newArray({note.get(0), note.get(1), note.get(2)});
+    before->set(index, previous);
+    return noteWeight(rt::Value(before), stepCrochet);
+}
+double notesWeight(const rt::Value& notes, double stepCrochet) {
+    const rt::Array* list = notes.array();
+    double total = 0;
+    for (int32_t i = 0; list && i < list->length(); ++i) total += noteWeight(list->items[size_t(i)], stepCrochet);
+    return total;
+}
+double sectionWeight(const rt::Value& section, double stepCrochet) {
+    return notesWeight(rt::getField(section, "sectionNotes", rt::NullMode::Lenient), stepCrochet);
+}
+
+// A note entry within the time bound (what checkShape asks of each).
+void checkNote(const rt::Value& note, int32_t section) {
+    const rt::Array* entry = note.array();
+    const rt::Value time = entry ? entry->get(0) : rt::Value();
+    if (!time.isNumber()) return;
+    const std::string where = "section " + std::to_string(section);
+    if (!(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
+        rt::throwError(beyondTheBound("a note of " + where + " lies", time.asFloat()));
+    const rt::Value hold = entry->get(2);
+    if (hold.isNumber() && hold.asFloat() > 0 && !(time.asFloat() + hold.asFloat() <= Song::kMaxNoteTimeMs))
+        rt::throwError(beyondTheBound("a hold of " + where + " ends", time.asFloat() + hold.asFloat()));
+}
+void checkNotes(const rt::Value& notes, int32_t section) {
+    if (notes.isNull()) return;
+    if (!notes.array()) rt::throwError("Chart refused: section " + std::to_string(section) + " has no \"sectionNotes\" list");
+    for (const rt::Value& note : notes.array()->items) checkNote(note, section);
+}
+void checkSection(const rt::Value& section, int32_t index) {
+    if (!section.isRecord()) rt::throwError("Chart refused: section " + std::to_string(index) + " is not an object");
+    checkNotes(rt::getField(section, "sectionNotes", rt::NullMode::Lenient), index);
+}
+void checkEvent(const rt::Value& event) {
+    const rt::Array* entry = event.array();
+    const rt::Value time = entry ? entry->get(0) : rt::Value();
+    if (time.isNumber() && !(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
+        rt::throwError(beyondTheBound("an event lies", time.asFloat()));
+}
+
+// The root's fields the song's checks read: a write of another one is checked where it lands only.
+bool readByChecks(const rt::Value& key) {
+    if (!key.isString()) return false;
+    const std::string& k = key.asString();
+    return k == "bpm" || k == "speed" || k == "notes" || k == "events";
+}
+
+// Checks the write of `written` (replacing `previous`) under `key` into `container`, placed at
+// `at`, as the whole song's check would judge it; the change in the notes' count, or nothing when
+// the song must be checked whole.
+std::optional<double> checkLocally(const rt::Object& container, const Place& at, const rt::Value& key,
+                                   const rt::Value& previous, const rt::Value& written, double stepCrochet) {
+    const int32_t index = key.isNumber() ? rt::toInt(key.asFloat()) : -1;
+    // A list where the song's checks read a list, a record where they read a record; anything else
+    // is left to the whole song's check.
+    const bool list = container.valueKind() == rt::Type::Array;
+    if ((at.role == Role::Sections || at.role == Role::Notes || at.role == Role::Events) && !list) return std::nullopt;
+    if (at.role == Role::Section && container.valueKind() != rt::Type::Record) return std::nullopt;
+    if ((at.role == Role::Note || at.role == Role::Event) && !list) return 0.0;
+    switch (at.role) {
+        case Role::Root:
+            if (readByChecks(key)) return std::nullopt;
+            return 0.0;
+        case Role::Sections: {
+            // Writing past the end leaves the sections between unset, and none of them is an object:
+            // the first of them is the one refused, as the whole song's check would.
+            const auto& sections = static_cast<const rt::Array&>(container);
+            int32_t gap = index;
+            while (gap > 0 && sections.get(gap - 1).isNull()) --gap;
+            if (gap < index) checkSection(sections.get(gap), gap);
+            checkSection(written, index);
+            const bool placed = previous.isRecord() && songMap().places.count(previous.object());
+            return sectionWeight(written, stepCrochet) - (placed ? sectionWeight(previous, stepCrochet) : 0);
+        }
+        case Role::Section:
+            if (!(key.isString() && key.asString() == "sectionNotes")) return 0.0;
+            checkNotes(written, at.section);
+            return notesWeight(written, stepCrochet) - notesWeight(previous, stepCrochet);
+        case Role::Notes:
+            checkNote(written, at.section);
+            return noteWeight(written, stepCrochet) - noteWeight(previous, stepCrochet);
+        case Role::Note: {
+            const auto& note = static_cast<const rt::Array&>(container);
+            const rt::Value self(const_cast<rt::Array*>(&note));
+            checkNote(self, at.section);
+            return noteWeight(self, stepCrochet) - noteWeightBefore(note, index, previous, stepCrochet);
+        }
+        case Role::Events:
+            checkEvent(written);
+            return 0.0;
+        case Role::Event:
+            if (index == 0) checkEvent(rt::Value(const_cast<rt::Object*>(&container)));
+            return 0.0;
+        case Role::Other:
+            return 0.0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -193,21 +394,60 @@ void Song::checkScriptSong(const rt::Value& song) {
     checkNoteCount(countNotes(song, Conductor::calculateCrochet(Conductor::chartBpm(song)) / 4));
 }
 
-void Song::checkWritten(const rt::Value& song, const rt::Value& key, const rt::Value& written) {
-    Walk walk{true, key.isNumber() ? "[" + key.toString() + "]" : key.toString(), {}, {}};
-    walk.value(written, 0);
+void Song::checkReplaced(const rt::Value& song) {
+    Walk walk{true, "SONG", {}, {}};
+    walk.value(song, 0);
     try {
         checkScriptSong(song);
     } catch (const rt::Exception& e) {
         throw rt::FieldRefused(e.value());
     }
-    guardAll(walk.met);
+    mapSong(song);
 }
 
-void Song::guardTree(const rt::Value& value) {
-    Walk walk{false, {}, {}, {}};
-    walk.value(value, 0);
-    guardAll(walk.met);
+void Song::checkWritten(const rt::Value& song, const rt::Object& container, const rt::Value& key,
+                        const rt::Value& previous, const rt::Value& written) {
+    SongMap& map = songMap();
+    if (map.root != song.object()) mapSong(song);
+    auto at = map.places.find(&container);
+    if (at == map.places.end()) {
+        // A container that has left the song (or an earlier song's): nothing of the song to check.
+        rt::guardContainer(const_cast<rt::Object&>(container), false);
+        return;
+    }
+    const Place here = at->second;
+    Walk walk{true, key.isNumber() ? "[" + key.toString() + "]" : key.toString(), {}, {}};
+    walk.value(written, here.depth + 1);
+    const bool placedAlready = (written.isArray() || written.isRecord()) && map.places.count(written.object());
+    std::optional<double> change;
+    try {
+        if (!map.shared && !placedAlready)
+            change = checkLocally(container, here, key, previous, written, map.stepCrochet);
+        if (change) {
+            if (map.notes + *change > double(kMaxNotes)) {
+                // The count may have drifted (list methods change the song unseen): count again first.
+                map.notes = countNotes(song, map.stepCrochet) - *change;
+                checkNoteCount(map.notes + *change);
+            }
+        } else {
+            checkScriptSong(song);
+        }
+    } catch (const rt::Exception& e) {
+        throw rt::FieldRefused(e.value());
+    }
+    if (!change) {
+        mapSong(song);
+        return;
+    }
+    map.notes += *change;
+    if (previous.isArray() || previous.isRecord()) unplace(map, previous);
+    Place next{childRole(here.role, key), here.depth + 1, here.section};
+    if (next.role == Role::Section) next.section = key.isNumber() ? rt::toInt(key.asFloat()) : -1;
+    place(map, written, next);
+}
+
+void Song::guardTree(const rt::Value& song) {
+    mapSong(song);
 }
 
 bool Song::isUsableSpeed(double speed) {

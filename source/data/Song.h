@@ -94,16 +94,23 @@ public:
     // that is not finite (a file cannot) and nest no deeper than a chart file may. Raises
     // rt::NotFinite or rt::FieldRefused saying why; on success the containers written are guarded
     // as the song's are.
-    static void checkWritten(const rt::Value& song, const rt::Value& key, const rt::Value& written);
+    // The write is judged where it lands (each record and list of the song has its place in it),
+    // so that a script changing every note of a long chart costs each write its own size, and the
+    // notes are counted as writes change them; a song holding one list in two places is checked
+    // whole after each write. A container that has left the song is no longer checked.
+    static void checkWritten(const rt::Value& song, const rt::Object& container, const rt::Value& key,
+                             const rt::Value& previous, const rt::Value& written);
+    // The same for a song put in place whole (PlayState.SONG replaced): it is checked whole.
+    static void checkReplaced(const rt::Value& song);
     // What the play state cannot play without, checked again when it opens a song: a usable tempo
     // and checkChart's time bounds; the lists may be left out, not given as something else.
     static void checkPlayable(const rt::Value& song);
     // checkPlayable, a speed that is absent or usable, and the note bound: what the song must pass
     // after a script's write.
     static void checkScriptSong(const rt::Value& song);
-    // Marks every record and list of `value` (the song, or a part written into it) so that writes
-    // by name into it are checked (rt::guardContainer).
-    static void guardTree(const rt::Value& value);
+    // Marks every record and list of the song so that writes by name into it are checked
+    // (rt::guardContainer), and notes where each lies.
+    static void guardTree(const rt::Value& song);
 };
 
 }  // namespace game

@@ -116,8 +116,9 @@ void sessionMap(Builder& b, const char* name, rt::Ref<rt::Map> ScriptSession::*m
 }
 
 // With no song current, the containers of an earlier one are no longer checked.
-void checkSongWrite(const rt::Object&, const rt::Value& key, const rt::Value& written) {
-    if (PlayStateAccess::SONG.isRecord()) Song::checkWritten(PlayStateAccess::SONG, key, written);
+void checkSongWrite(const rt::Object& container, const rt::Value& key, const rt::Value& previous,
+                    const rt::Value& written) {
+    if (PlayStateAccess::SONG.isRecord()) Song::checkWritten(PlayStateAccess::SONG, container, key, previous, written);
 }
 
 [[maybe_unused]] const bool kSongChecked = (rt::setContainerCheck(&checkSongWrite), true);
@@ -139,7 +140,7 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticProperty(
         "SONG", [] { return PlayStateAccess::SONG; },
         [](const rt::Value& v) {
-            Song::checkWritten(v, rt::Value("SONG"), v);
+            Song::checkReplaced(v);
             PlayStateAccess::SONG = v;
         });
     b.staticField("isStoryMode", &PlayStateAccess::isStoryMode);

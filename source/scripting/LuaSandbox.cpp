@@ -716,9 +716,15 @@ int baseCollectgarbage(lua_State* L) {
     const char* option = luaL_optstring(L, 1, "collect");
     for (const char* allowed : {"collect", "count", "step", "restart", "isrunning"}) {
         if (std::strcmp(option, allowed) != 0) continue;
+        State* s = stateOf(L);
+        const int64_t held = s ? int64_t(s->used) : 0;
         if (option[0] == 'c' && option[1] == 'o' && option[2] == 'l') {
-            State* s = stateOf(L);
-            chargeOrRaise(L, s ? int64_t(s->used) / LuaSandbox::kBytesPerInstruction : 0);
+            chargeOrRaise(L, held / LuaSandbox::kBytesPerInstruction);
+        } else if (option[0] == 's') {
+            // A step does the work of its size in kilobytes, up to a whole collection.
+            const double size = luaL_optnumber(L, 2, 0);
+            const double work = std::clamp(size, 1.0, double(held) / 1024 + 1) * 1024;
+            chargeOrRaise(L, std::min(held, int64_t(work)) / LuaSandbox::kBytesPerInstruction);
         }
         return callOriginal(L);
     }

@@ -202,6 +202,8 @@ void TavrinLua::load(const std::string& path) {
             rt::trace(__FILE__, __LINE__, "Error on lua script! " + message);
             showAlert(message, "Error on lua script!");
             bool ranOut = LuaSandbox::callRanOut() && LuaSandbox::takeBlame(lua);
+            // What its first run started (an expression script's timers) stops with it.
+            workOwner->stop();
             LuaSandbox::close(lua);
             lua = nullptr;
             if (TavrinLua* parent = parent_.get(); parent && ranOut)
@@ -278,7 +280,9 @@ void TavrinLua::countBusy(int64_t own, int64_t now) {
     }
     sharers.clear();
     std::stable_sort(spenders.begin(), spenders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    int64_t rest = closed->time;
+    // What scripts gone since spent is no one's to answer for: the rest is what those listed spent.
+    int64_t rest = 0;
+    for (const auto& spender : spenders) rest += spender.first;
     for (const auto& [time, host] : spenders) {
         if (!ScriptCost::Stretch::busy(rest, *closed)) break;
         rest -= time;

@@ -598,7 +598,7 @@ const std::vector<Decision>& decisions() {
          "or written: they hold no operation of their own for scripts",
          {{"Song",
            "holdPieces noteLane countNotes checkNoteCount checkSpeed isUsableSpeed valueText checkChart "
-           "checkWritten checkScriptSong guardTree checkPlayable"}}},
+           "checkWritten checkReplaced checkScriptSong guardTree checkPlayable"}}},
 
         {"the expression interpreter's parse trees, tables and errors: scripts run code, they do not build "
          "or print trees",

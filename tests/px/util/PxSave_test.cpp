@@ -138,6 +138,8 @@ TEST_F(PxSaveTest, SlashesInANameMakeSubFoldersInsideTheSaveFolder) {
         {"x\\..\\y", "px/x-..-y.sol"},
         {"/", nullptr},
         {"//", nullptr},
+        {"1/2/3/4/5/6/7/8/f", "px/#1/#2/#3/#4/#5/#6/#7/#8/f.sol"},
+        {"1/2/3/4/5/6/7/8/9/f", nullptr},  // past MAX_NAME_FOLDERS
     };
     std::set<std::string> made;
     for (const Case& c : cases) {
@@ -538,6 +540,48 @@ TEST_F(PxSaveTest, EveryDamagedCopyIsKept) {
     const std::string newest = "px/s.sol.damaged." + std::to_string(3 + PxSharedObject::MAX_DAMAGED_COPIES * 2);
     EXPECT_EQ(read(newest), "damage " + std::to_string(PxSharedObject::MAX_DAMAGED_COPIES * 2 - 1));
     EXPECT_FALSE(rt::Files::exists(file("px/s.sol.damaged.2")));
+
+    // A copy that cannot be written costs no earlier copy, and the damaged file, then the only one
+    // left of its data, is never written over.
+    write("px/s.sol", "damage that finds no room");
+    restart();
+    const auto held = rt::Files::listDirectory(file("px"));
+    rt::Files::setFaultHookForTests([](std::string_view step) { return step == "write"; });
+    auto last = rt::make<PxSave>();
+    last->bind("s");
+    rt::Files::setFaultHookForTests({});
+    EXPECT_EQ(rt::Files::listDirectory(file("px")), held);
+    last->data.record()->set("v", 1);
+    EXPECT_FALSE(last->flush());
+    EXPECT_EQ(read("px/s.sol"), "damage that finds no room");
+}
+
+// A script's slot named with folders: erasing it takes away the folders its name made, as far as
+// they hold nothing else; no folder of a name stays behind its file.
+TEST_F(PxSaveTest, AScriptSlotsFoldersGoWithItsFile) {
+    auto slot = [](const std::string& name) {
+        auto s = rt::make<PxSave>();
+        s->_forScripts = true;
+        EXPECT_TRUE(s->bindForScript(name));
+        s->data.record()->set("v", 1);
+        EXPECT_TRUE(s->flush());
+        return s;
+    };
+    auto kept = slot("a/b/kept");
+    auto deep = slot("a/b/c/d/gone");
+    std::string folder;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().filename() == "gone.sol") folder = entry.path().parent_path().string();
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_TRUE(deep->erase());
+    EXPECT_FALSE(fs::exists(folder));                                    // #d
+    EXPECT_FALSE(fs::exists(fs::path(folder).parent_path()));            // #c
+    EXPECT_TRUE(fs::is_directory(fs::path(folder).parent_path().parent_path()));  // #b holds "kept"
+    EXPECT_TRUE(kept->erase());
+    const fs::path top = fs::path(folder).parent_path().parent_path().parent_path();  // #a
+    EXPECT_EQ(top.filename().string(), "#a");
+    EXPECT_FALSE(fs::exists(top));
+    EXPECT_TRUE(fs::is_directory(top.parent_path()));  // the slots' own folder stays
 }
 
 }  // namespace

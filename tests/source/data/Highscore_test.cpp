@@ -139,6 +139,19 @@ TEST_F(HighscoreTest, TheSaveTakesBoundedKeysOnly) {
     EXPECT_FALSE(Highscore::songScores->exists(rt::Value("one-more")));
     Highscore::saveScore("Sky Walk", 2000, 2);
     EXPECT_EQ(Highscore::getScore("Sky Walk", 2), 2000);
+    // Reading a song's score stores a zero; on a full map the read stores nothing.
+    EXPECT_EQ(Highscore::getScore("Never Played", 1), 0);
+    EXPECT_FALSE(Highscore::songScores->exists(rt::Value(Highscore::formatSong("Never Played", 1))));
+
+    // The zeros that browsing songs stored never keep a real score out: it takes one's place.
+    Highscore::songScores->clear();
+    EXPECT_EQ(Highscore::getScore("Browsed", 1), 0);
+    for (size_t i = Highscore::songScores->size(); i < Highscore::kMaxKeys; ++i)
+        Highscore::songScores->set(rt::Value("browsed" + std::to_string(i)), rt::Value(0));
+    ASSERT_EQ(Highscore::songScores->size(), Highscore::kMaxKeys);
+    Highscore::saveScore("Played At Last", 777, 1);
+    EXPECT_EQ(Highscore::getScore("Played At Last", 1), 777);
+    EXPECT_EQ(Highscore::songScores->size(), Highscore::kMaxKeys);
 }
 
 TEST_F(HighscoreTest, ScoresSurviveARestart) {

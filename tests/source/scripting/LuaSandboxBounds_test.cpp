@@ -255,6 +255,10 @@ TEST_F(LuaSandboxBoundsTest, AScriptCallThatRunsOnAndOnEndsWithAScriptErrorAndTh
          false,
          false,
          true},
+        {"collection steps over a large heap",
+         {{"loop", debug + "function onBeat() local t = {} for i = 1, 100000 do t[i] = {i} end "
+                           "while true do collectgarbage('step', 1e9) end end"}},
+         "loop"},
         {"callbacks in a loop",
          {{"loop", debug + "function onBeat() while true do getProperty('boyfriend.x') end end"}},
          "loop"},

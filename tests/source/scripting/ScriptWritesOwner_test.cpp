@@ -273,6 +273,67 @@ TEST_F(ScriptWritesOwnerTest, SettersByNameAndWritesIntoTheSongAreTheOwnersToChe
     EXPECT_TRUE(Conductor::isUsableBpm(rt::getPath(PlayStateAccess::SONG, "bpm").asFloat()));
 }
 
+// A script that changes every note of a long chart (a mirror mode) pays each write its own size:
+// the song checks a write where it lands and counts its notes as writes change them, so the
+// bound on notes and hold pieces holds both ways, a container that left the song is the script's
+// own again, and what a script nests into the song is measured from where it lands.
+TEST_F(ScriptWritesOwnerTest, EachWriteIsCheckedWhereItLandsInTheSong) {
+    std::vector<ChartNote> notes;
+    for (int i = 0; i < 4000; ++i) notes.push_back({1000.0 + i * 10, i % 4});
+    start(notes);
+    lua("luaDebugMode = true");
+    auto code = [&](const std::string& text) { return lua("runScriptCode(\"" + text + "\") return 1"); };
+    auto note = [](int i) { return rt::getPath(PlayStateAccess::SONG, "notes[0].sectionNotes[" + std::to_string(i) + "]"); };
+
+    ASSERT_EQ(code("for (s in PlayState.SONG.notes) for (n in s.sectionNotes) { n[1] = 3 - n[1]; n[2] = 100; }"), "1");
+    for (int i = 0; i < 4000; ++i) {
+        ASSERT_EQ(rt::getPath(note(i), "[1]").asFloat(), 3 - i % 4) << i;
+        ASSERT_EQ(rt::getPath(note(i), "[2]").asFloat(), 100) << i;
+    }
+
+    // At 200 beats a minute a hold of 3,800,000 ms is 50,667 pieces: one fits, a second does not,
+    // and once the first is gone it does.
+    code("PlayState.SONG.bpm = 200;");
+    ASSERT_EQ(rt::getPath(PlayStateAccess::SONG, "bpm").asFloat(), 200);
+    code("PlayState.SONG.notes[0].sectionNotes[0][2] = 3800000;");
+    EXPECT_EQ(rt::getPath(note(0), "[2]").asFloat(), 3800000);
+    code("PlayState.SONG.notes[0].sectionNotes[1][2] = 3800000;");
+    EXPECT_NE(newestLine().find("pass the bound of 100000"), std::string::npos) << newestLine();
+    EXPECT_EQ(rt::getPath(note(1), "[2]").asFloat(), 100);
+    code("PlayState.SONG.notes[0].sectionNotes[0][2] = 0;");
+    code("PlayState.SONG.notes[0].sectionNotes[1][2] = 3800000;");
+    EXPECT_EQ(rt::getPath(note(1), "[2]").asFloat(), 3800000);
+    // A whole note written in place of one, and a new one past the end, are counted too.
+    code("PlayState.SONG.notes[0].sectionNotes[2] = [1020, 0, 3800000];");
+    EXPECT_NE(newestLine().find("pass the bound of 100000"), std::string::npos) << newestLine();
+    code("PlayState.SONG.notes[0].sectionNotes[1] = [1010, 0, 0];");
+    code("PlayState.SONG.notes[0].sectionNotes[4000] = [50000, 1, 3800000];");
+    EXPECT_EQ(rt::getPath(note(4000), "[2]").asFloat(), 3800000);
+    const std::string song = songText();
+
+    // Nesting written one level at a time stops where a chart file's nesting stops.
+    code("var r = PlayState.SONG; for (i in 0...1000) { var n = {}; r.deep = n; r = n; }");
+    EXPECT_NE(newestLine().find("nests deeper than a chart may"), std::string::npos) << newestLine();
+    int depth = 0;
+    for (rt::Value r = PlayStateAccess::SONG; r.isRecord(); r = rt::getField(r, "deep", rt::NullMode::Lenient)) ++depth;
+    EXPECT_LE(depth, rt::Json::kMaxDepth);
+    PlayStateAccess::SONG.record()->remove("deep");
+    EXPECT_EQ(songText(), song);
+
+    // A list the song no longer holds takes what the script writes.
+    code("var t = [1]; PlayState.SONG.extra = t; PlayState.SONG.extra = null; t[0] = (0/0); setVar('left', t.length);");
+    EXPECT_EQ(state->variables->get(rt::Value("left")), rt::Value(1));
+
+    // One section in two places (counted twice, as the play state would load it): each write is
+    // checked against the whole song.
+    code("PlayState.SONG.notes[0].sectionNotes[4000][2] = 0;");
+    code("PlayState.SONG.notes[1] = PlayState.SONG.notes[0];");
+    ASSERT_EQ(rt::getPath(PlayStateAccess::SONG, "notes").array()->length(), 2) << newestLine();
+    code("PlayState.SONG.notes[1].sectionNotes[0][0] = 1e308;");
+    EXPECT_NE(newestLine().find("a note of section 0 lies at 1e+308"), std::string::npos) << newestLine();
+    EXPECT_EQ(rt::getPath(note(0), "[0]").asFloat(), 1000);
+}
+
 }  // namespace
 
 }  // namespace game::testing
