@@ -20,6 +20,31 @@ class OrderedMap {
 public:
     using Entry = std::pair<K, V>;
 
+    OrderedMap() = default;
+    OrderedMap(const OrderedMap&) = default;
+    OrderedMap& operator=(const OrderedMap&) = default;
+    // A map moved from is empty: its count of holes goes with the entries.
+    OrderedMap(OrderedMap&& o) noexcept
+        : entries_(std::move(o.entries_)),
+          index_(std::move(o.index_)),
+          hole_(std::move(o.hole_)),
+          holes_(std::exchange(o.holes_, 0)) {
+        o.entries_.clear();
+        o.index_.clear();
+        o.hole_.clear();
+    }
+    OrderedMap& operator=(OrderedMap&& o) noexcept {
+        if (this == &o) return *this;
+        entries_ = std::move(o.entries_);
+        index_ = std::move(o.index_);
+        hole_ = std::move(o.hole_);
+        holes_ = std::exchange(o.holes_, 0);
+        o.entries_.clear();
+        o.index_.clear();
+        o.hole_.clear();
+        return *this;
+    }
+
     size_t size() const noexcept { return entries_.size() - holes_; }
     bool empty() const noexcept { return size() == 0; }
     auto begin() noexcept { return packed().begin(); }

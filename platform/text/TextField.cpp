@@ -717,20 +717,27 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
     target.markChanged();
 }
 
-void TextField::stamp(Stamp& out, double ox, double oy) {
+void TextField::stamp(Stamp& out, double ox, double oy, size_t maxDots) {
     layout();
     faces_.clear();
     out.ox = ox;
     out.oy = oy;
     out.dots.clear();
+    out.whole = true;
     // Everything inside the box is kept; each drawing of the stamp cuts it to its own target.
     const int x0 = rt::floorToInt(ox), y0 = rt::floorToInt(oy);
     const int x1 = rt::ceilToInt(ox + width_), y1 = rt::ceilToInt(oy + height_);
     if (x1 <= x0 || y1 <= y0) return;
     auto keep = [&](int x, int y, uint32_t argb) {
-        if (x >= x0 && y >= y0 && x < x1 && y < y1) out.dots.push_back({x, y, argb});
+        if (!out.whole || x < x0 || y < y0 || x >= x1 || y >= y1) return;
+        if (out.dots.size() >= maxDots) {
+            out.whole = false;
+            return;
+        }
+        out.dots.push_back({x, y, argb});
     };
     trace(ox, oy, x0, y0, x1, y1, keep);
+    if (!out.whole) std::vector<Stamp::Dot>().swap(out.dots);
 }
 
 void TextField::drawStamp(gfx::BitmapData& target, const gfx::DrawContext& ctx, const Stamp& s, int dx, int dy) {

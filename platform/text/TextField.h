@@ -134,8 +134,10 @@ public:
         };
         double ox = 0, oy = 0;
         std::vector<Dot> dots;
+        // False when the field plots more than the stamp may keep: it is then drawn, not stamped.
+        bool whole = true;
     };
-    void stamp(Stamp& out, double ox, double oy);
+    void stamp(Stamp& out, double ox, double oy, size_t maxDots = SIZE_MAX);
     // Plots the stamp moved by (dx, dy), as drawing the field at (ox + dx, oy + dy) with ctx plots.
     void drawStamp(gfx::BitmapData& target, const gfx::DrawContext& ctx, const Stamp& s, int dx, int dy);
 

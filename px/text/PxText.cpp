@@ -413,6 +413,9 @@ void PxText::applyBorderStyle() {
         case PxTextBorderStyle::NONE:
             break;
     }
+    // A large stamp is not kept between renders.
+    if (_borderStamp.dots.capacity() > kKeptStampDots)
+        std::vector<text::TextField::Stamp::Dot>().swap(_borderStamp.dots);
 }
 
 void PxText::applyBorderTransparency() {
@@ -449,12 +452,16 @@ void PxText::copyBorder(double x, double y) {
     // The first copy is kept as a stamp; the copies a whole number of pixels from it are its
     // pixels moved there (every copy of a whole-pixel border size), and one between pixels is
     // drawn on its own.
+    // A stamp keeps at most as many dots as the bitmap has pixels, and kMaxStampDots: past that
+    // (glyphs drawn over one another, a huge field) each copy is drawn instead.
     if (!_borderStamped) {
-        textField->stamp(_borderStamp, ox, oy);
+        textField->stamp(_borderStamp, ox, oy,
+                         std::min(kMaxStampDots, size_t(target->get_width()) * size_t(target->get_height())));
         _borderStamped = true;
     }
     const double dx = ox - _borderStamp.ox, dy = oy - _borderStamp.oy;
-    if (dx != std::floor(dx) || dy != std::floor(dy) || _borderStamp.ox + dx != ox || _borderStamp.oy + dy != oy) {
+    if (!_borderStamp.whole || dx != std::floor(dx) || dy != std::floor(dy) || _borderStamp.ox + dx != ox ||
+        _borderStamp.oy + dy != oy) {
         drawTextFieldTo(*target);
         return;
     }

@@ -195,6 +195,11 @@ private:
     // One copy of the border, `(x, y)` further on: from the stamp (the border's first copy) when it
     // is a whole number of pixels away from it, else drawn on its own.
     void copyBorder(double x, double y);
+    // The stamp of the field an outline's copies replay; one of more dots than this is let go after
+    // each render (a HUD text keeps its small one from frame to frame).
+    static constexpr size_t kKeptStampDots = size_t(1) << 16;
+    // Dots one stamp may hold (48 MiB): past that, or past the bitmap's pixels, each copy is drawn.
+    static constexpr size_t kMaxStampDots = size_t(1) << 22;
     text::TextField::Stamp _borderStamp;
     bool _borderStamped = false;
     void renderInto(gfx::BitmapData& target, int32_t width, int32_t height);

@@ -261,8 +261,9 @@ void mapSong(const rt::Value& song) {
     map.root = song.object();
     place(map, song, Place{Role::Root, 0, -1});
     const rt::Value tempo = rt::getField(song, "bpm", rt::NullMode::Lenient);
-    map.stepCrochet =
-        tempo.isNumber() && Conductor::isUsableBpm(tempo.asFloat()) ? Conductor::calculateCrochet(tempo.asFloat()) / 4 : 0;
+    map.stepCrochet = tempo.isNumber() && Conductor::isUsableBpm(tempo.asFloat())
+                          ? Conductor::calculateCrochet(tempo.asFloat()) / 4
+                          : 0;
     map.notes = Song::countNotes(song, map.stepCrochet);
 }
 
@@ -305,7 +306,8 @@ void checkNote(const rt::Value& note, int32_t section) {
 }
 void checkNotes(const rt::Value& notes, int32_t section) {
     if (notes.isNull()) return;
-    if (!notes.array()) rt::throwError("Chart refused: section " + std::to_string(section) + " has no \"sectionNotes\" list");
+    if (!notes.array())
+        rt::throwError("Chart refused: section " + std::to_string(section) + " has no \"sectionNotes\" list");
     for (const rt::Value& note : notes.array()->items) checkNote(note, section);
 }
 void checkSection(const rt::Value& section, int32_t index) {

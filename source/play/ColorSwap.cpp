@@ -115,6 +115,7 @@ ColorSwap::ColorSwap() : shader(rt::make<ColorSwapShader>()) {
 ColorSwap::ColorSwap(Sharing, ColorSwap& other)
     : shader(other.shader), hue(other.hue), saturation(other.saturation), brightness(other.brightness) {
     sharesShader_ = other.sharesShader_ = shader != nullptr;
+    if (shader) shader->shared = true;
 }
 
 rt::Ref<ColorSwap> ColorSwap::sharing(ColorSwap& other) {
@@ -126,17 +127,14 @@ void ColorSwap::drawOn(px::PxSprite& sprite) {
     drawnOn_ = &sprite;
 }
 
-ColorSwapShader* ColorSwap::ownShader() {
-    if (!sharesShader_ || !shader) return shader.get();
-    sharesShader_ = false;
-    const rt::Ref<ColorSwapShader> shared = shader;
+rt::Ref<ColorSwapShader> ColorSwapShader::copy() const {
     auto copy = rt::make<ColorSwapShader>();
-    copy->precisionHint = shared->precisionHint;
-    copy->glslVersion = shared->glslVersion;
-    copy->set_glVertexSource(shared->get_glVertexSource());
-    copy->set_glFragmentSource(shared->get_glFragmentSource());
+    copy->precisionHint = precisionHint;
+    copy->glslVersion = glslVersion;
+    copy->set_glVertexSource(get_glVertexSource());
+    copy->set_glFragmentSource(get_glFragmentSource());
     copy->initGL();
-    for (const auto& [name, entry] : shared->data()) {
+    for (const auto& [name, entry] : data()) {
         if (auto* from = dynamic_cast<gfx::ShaderParameter*>(entry.get())) {
             if (gfx::ShaderParameter* to = copy->parameter(name)) {
                 to->value = from->value;
@@ -150,6 +148,14 @@ ColorSwapShader* ColorSwap::ownShader() {
             }
         }
     }
+    return copy;
+}
+
+ColorSwapShader* ColorSwap::ownShader() {
+    if (!sharesShader_ || !shader) return shader.get();
+    sharesShader_ = false;
+    const rt::Ref<ColorSwapShader> shared = shader;
+    const rt::Ref<ColorSwapShader> copy = shared->copy();
     shader = copy;
     px::PxSprite* sprite = drawnOn_.get();
     if (sprite && sprite->shader.get() == shared.get()) sprite->shader = copy;

@@ -22,6 +22,12 @@ public:
     // [hue turns, saturation added, brightness factor - 1]; it carries no time despite its name.
     rt::Ref<gfx::ShaderParameter> uTime;
     rt::Ref<gfx::ShaderParameter> awesomeOutline;
+    // Shifts made `sharing` one another draw with this shader (some may since have taken their own):
+    // a sprite that is to change its values takes a copy first.
+    bool shared = false;
+
+    // A new shader with this one's texts, values and inputs.
+    rt::Ref<ColorSwapShader> copy() const;
 
 protected:
     void onParameter(const std::string& name, rt::Object& parameter) override;

@@ -464,11 +464,17 @@ RT_REGISTER_CLASS(Note, "Note", px::PxSprite) {
     b.method("loadNoteAnims", &Note::loadNoteAnims);
     b.method("loadPixelNoteAnims", &Note::loadPixelNoteAnims);
     // A script that reads the shader a note draws with may change its values: the note's colour
-    // shift then takes a shader of its own first, so the pieces it shared one with keep theirs.
+    // shift then takes a shader of its own first, so the pieces it shared one with keep theirs; a
+    // note still drawing with a shared shader its shift no longer holds (the shift replaced by a
+    // script) takes a copy of it.
     b.rawField(
         "shader",
         [](Note& n) {
-            if (n.colorSwap && n.shader && n.shader.get() == n.colorSwap->shader.get()) n.colorSwap->ownShader();
+            auto* drawn = dynamic_cast<ColorSwapShader*>(n.shader.get());
+            if (drawn && n.colorSwap && drawn == n.colorSwap->shader.get())
+                n.colorSwap->ownShader();
+            else if (drawn && drawn->shared)
+                n.shader = drawn->copy();
             return spriteShaderField()->get(n);
         },
         [](Note& n, const rt::Value& v) { spriteShaderField()->set(n, v); });

@@ -116,6 +116,27 @@ TEST(OrderedMap, AnErasedEntryLetsGoOfItsValueAtOnce) {
     EXPECT_EQ(*m.entries()[0].second, 3);
 }
 
+TEST(OrderedMap, AMapWithHolesMovesWhole) {
+    // The count of holes moves with the entries: the map moved from is empty, and usable.
+    rt::OrderedMap<std::string, int, rt::StringHash, rt::StringEq> m;
+    for (int i = 0; i < 6; ++i) m.set("k" + std::to_string(i), i);
+    m.erase("k1");
+    m.erase("k3");
+    rt::OrderedMap<std::string, int, rt::StringHash, rt::StringEq> moved(std::move(m));
+    EXPECT_EQ(moved.size(), 4u);
+    EXPECT_EQ(m.size(), 0u);  // NOLINT(bugprone-use-after-move): a moved-from map is empty
+    EXPECT_TRUE(m.empty());
+    m.set("again", 7);
+    EXPECT_EQ(m.size(), 1u);
+    rt::OrderedMap<std::string, int, rt::StringHash, rt::StringEq> assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.size(), 4u);
+    EXPECT_EQ(moved.size(), 0u);  // NOLINT(bugprone-use-after-move)
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : assigned) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"k0", "k2", "k4", "k5"}));
+}
+
 TEST(OrderedMap, ScriptMapsErasedWhileWalkedByPlaceSeeThePackedList) {
     // A walk by place that erases as it goes (as a script's loop over a map does) reads the
     // entry that moved into the erased one's place next, as the shifting list did.

@@ -475,7 +475,8 @@ const std::vector<Decision>& decisions() {
           {"px.system.ui.PxSoundTray", "displayObject"},
           {"px.text.PxText", "settle renderCount"},
           {"openfl.text.TextField", "stamp drawStamp"},
-          {"shaders.ColorSwap", "sharing drawOn ownShader"}}},
+          {"shaders.ColorSwap", "sharing drawOn ownShader"},
+          {"shaders.ColorSwapShader", "copy"}}},
 
         {"the C++ side of an interface or a hook the engine calls (the animated sprite, input managers, "
          "focus): scripts use the fields and properties behind them",

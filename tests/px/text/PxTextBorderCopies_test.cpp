@@ -9,6 +9,7 @@
 
 #include "../FreshBitmapCache.h"
 #include "platform/gfx/BitmapData.h"
+#include "platform/text/TextField.h"
 #include "px/PxG.h"
 #include "px/text/PxText.h"
 
@@ -97,6 +98,25 @@ TEST_F(PxTextBorderCopiesTest, CopiesFromOneRenderMatchEachCopyDrawnOnItsOwn) {
             bordered |= (eachCopy[i] & 0xFFFFFF) == (uint32_t(c.color) & 0xFFFFFF) && (eachCopy[i] >> 24) != 0;
         EXPECT_TRUE(bordered);
     }
+}
+
+// A stamp holds at most the dots it is allowed: past them it keeps none and says it is not whole,
+// and the border's copies are then drawn one by one.
+TEST_F(PxTextBorderCopiesTest, AStampPastItsBoundKeepsNothing) {
+    auto t = rt::make<px::PxText>(0, 0, 0, "Score: 12345", 20);
+    text::TextField::Stamp stamp;
+    t->textField->stamp(stamp, 1, 1);
+    EXPECT_TRUE(stamp.whole);
+    const size_t dots = stamp.dots.size();
+    ASSERT_GT(dots, 10u);
+    t->textField->stamp(stamp, 1, 1, dots);
+    EXPECT_TRUE(stamp.whole);
+    EXPECT_EQ(stamp.dots.size(), dots);
+    t->textField->stamp(stamp, 1, 1, dots - 1);
+    EXPECT_FALSE(stamp.whole);
+    EXPECT_TRUE(stamp.dots.empty());
+    EXPECT_EQ(stamp.dots.capacity(), 0u);
+    t->destroy();
 }
 
 }  // namespace

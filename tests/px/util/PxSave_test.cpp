@@ -574,8 +574,8 @@ TEST_F(PxSaveTest, AScriptSlotsFoldersGoWithItsFile) {
         if (entry.path().filename() == "gone.sol") folder = entry.path().parent_path().string();
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
     EXPECT_TRUE(deep->erase());
-    EXPECT_FALSE(fs::exists(folder));                                    // #d
-    EXPECT_FALSE(fs::exists(fs::path(folder).parent_path()));            // #c
+    EXPECT_FALSE(fs::exists(folder));                                             // #d
+    EXPECT_FALSE(fs::exists(fs::path(folder).parent_path()));                     // #c
     EXPECT_TRUE(fs::is_directory(fs::path(folder).parent_path().parent_path()));  // #b holds "kept"
     EXPECT_TRUE(kept->erase());
     const fs::path top = fs::path(folder).parent_path().parent_path().parent_path();  // #a

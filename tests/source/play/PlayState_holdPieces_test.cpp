@@ -10,8 +10,10 @@
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "runtime/Path.h"
 #include "source/data/Paths.h"
 #include "source/data/Song.h"
+#include "source/play/ColorSwap.h"
 #include "source/play/Note.h"
 #include "source/play/PlayState.h"
 #include "tests/source/PlayState_support.h"
@@ -141,6 +143,19 @@ TEST_F(PlayStateTest, EachPieceOfAHoldKeepsTheColourShiftAScriptGivesIt) {
     EXPECT_EQ(s.unspawnNotes[0]->shader.get(), s.unspawnNotes[0]->colorSwap->shader.get());
     for (size_t i : {1, 2, 4, 13, 16, 17})
         EXPECT_EQ(s.unspawnNotes[i]->colorSwap->shader->uTime->value[0], 0) << "piece " << i;
+
+    // A piece given a new shift by name still draws with the shared shader until its own is read:
+    // what a script then writes into the shader it reads is that piece's alone.
+    const rt::Value piece(s.unspawnNotes[16].get());
+    const gfx::Shader* shared = s.unspawnNotes[16]->shader.get();
+    rt::setPath(piece, "colorSwap", rt::Value(rt::make<ColorSwap>()));
+    rt::setPath(piece, "shader.uTime.value", rt::Value(rt::newArray({rt::Value(0.375), rt::Value(0), rt::Value(0)})));
+    EXPECT_NE(s.unspawnNotes[16]->shader.get(), shared);
+    EXPECT_EQ(rt::getPath(piece, "shader.uTime.value[0]").asFloat(), 0.375);
+    for (size_t i : {1, 2, 4, 13, 17}) {
+        EXPECT_EQ(s.unspawnNotes[i]->shader.get(), shared) << "piece " << i;
+        EXPECT_EQ(s.unspawnNotes[i]->colorSwap->shader->uTime->value[0], 0) << "piece " << i;
+    }
 }
 
 }  // namespace

@@ -283,7 +283,9 @@ TEST_F(ScriptWritesOwnerTest, EachWriteIsCheckedWhereItLandsInTheSong) {
     start(notes);
     lua("luaDebugMode = true");
     auto code = [&](const std::string& text) { return lua("runScriptCode(\"" + text + "\") return 1"); };
-    auto note = [](int i) { return rt::getPath(PlayStateAccess::SONG, "notes[0].sectionNotes[" + std::to_string(i) + "]"); };
+    auto note = [](int i) {
+        return rt::getPath(PlayStateAccess::SONG, "notes[0].sectionNotes[" + std::to_string(i) + "]");
+    };
 
     ASSERT_EQ(code("for (s in PlayState.SONG.notes) for (n in s.sectionNotes) { n[1] = 3 - n[1]; n[2] = 100; }"), "1");
     for (int i = 0; i < 4000; ++i) {
