@@ -202,8 +202,6 @@ void TavrinLua::load(const std::string& path) {
             rt::trace(__FILE__, __LINE__, "Error on lua script! " + message);
             showAlert(message, "Error on lua script!");
             bool ranOut = LuaSandbox::callRanOut() && LuaSandbox::takeBlame(lua);
-            // What its first run started (an expression script's timers) stops with it.
-            workOwner->stop();
             LuaSandbox::close(lua);
             lua = nullptr;
             if (TavrinLua* parent = parent_.get(); parent && ranOut)

@@ -422,6 +422,27 @@ TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAn
     }
 }
 
+TEST_F(ScriptTimeTest, WhatAStoppedScriptSpentStrikesNoOtherScript) {
+    // A script that kept the game busy is stopped halfway through a stretch; the light scripts that
+    // shared the stretch with it answer only for what they spent.
+    TestInstructionLimit limit(20'000'000);
+    fresh();
+    auto heavy = loadSpending("heavy", "function onUpdate() spend(200) end");
+    std::vector<rt::Ref<TavrinLua>> light;
+    for (int32_t i = 0; i < 10; ++i)
+        light.push_back(loadSpending("light" + std::to_string(i), "function onUpdate() spend(1) end"));
+    for (int32_t frame = 1; frame <= 60; ++frame) {
+        if (frame == 20) heavy->stop();
+        session->callOnLuas("onUpdate", rt::newArray({rt::Value(0.016)}));
+        clock.work(16 * kTestMs);
+    }
+    ASSERT_EQ(heavy->lua, nullptr);
+    for (const auto& script : light) {
+        EXPECT_NE(script->lua, nullptr) << script->scriptName;
+        EXPECT_EQ(script->cost().strikes(), 0) << script->scriptName;
+    }
+}
+
 TEST_F(ScriptTimeTest, TheHostCollectsOnWhatAScriptAllocatesNotOnEveryCallNearItsCap) {
     // The script holds all but 10 MiB of its cap in distinct texts of about 1 MiB.
     constexpr int kHeldMiB = int(LuaSandbox::kMemoryLimit >> 20) - 10;

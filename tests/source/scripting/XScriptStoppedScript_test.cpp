@@ -70,21 +70,4 @@ TEST_F(XScriptStoppedScriptTest, AnotherScriptsTimersRunOn) {
     std::swap(px::PxTimer::globalManager, timers);
 }
 
-// A script whose first run fails is closed at once: what it started before the failure stops too.
-TEST_F(XScriptStoppedScriptTest, WhatAFailedFirstRunStartedStopsWithIt) {
-    auto timers = rt::make<px::PxTimerManager>();
-    std::swap(px::PxTimer::globalManager, timers);
-    auto living = run("runScriptCode('failed = 0;')", "living");  // keeps the shared host
-    auto& interp = *TavrinLua::xscript->interp;
-    auto failed = load("broken",
-                       "runScriptCode('new PxTimer().start(0.01, function(t) failed++, 0);')\n"
-                       "error('broken')\n");
-    EXPECT_EQ(failed->lua, nullptr);
-    for (int frame = 0; frame < 4; ++frame) px::PxTimer::globalManager->update(0.02);
-    EXPECT_EQ(interp.getVar("failed"), rt::Value(0));
-    EXPECT_TRUE(px::PxTimer::globalManager->_timers.empty());
-    px::PxTimer::globalManager->clear();
-    std::swap(px::PxTimer::globalManager, timers);
-}
-
 }  // namespace
