@@ -463,6 +463,8 @@ TEST_F(FileCallbacksSavesTest, SetDataFromSaveKeepsASlotWithinItsBound) {
                        "function open() luaDebugMode = true initSaveData('big') end\n"
                        "MiB = 1048576\n"
                        "function put(field, mib, letter) setDataFromSave('big', field, (letter):rep(mib * MiB)) end\n"
+                       "function putName(mib) setDataFromSave('big', ('%'):rep(mib * MiB), 1) end\n"
+                       "function lookName(mib) named = getDataFromSave('big', ('%'):rep(mib * MiB)) ~= nil end\n"
                        "function look()\n"
                        "  refused = getDataFromSave('big', 'b') == nil\n"
                        "  kept = 0\n"
@@ -485,6 +487,11 @@ TEST_F(FileCallbacksSavesTest, SetDataFromSaveKeepsASlotWithinItsBound) {
     EXPECT_EQ(global(*script, "kept"), rt::Value(62 << 20));
     EXPECT_NE(shown(*script).find("setDataFromSave: b of big cannot be saved: a save slot holds at most 64 MiB"),
               std::string::npos);
+    // A field's name counts as the file holds it: a "%" is saved as three characters, so a name of
+    // 1 MiB of them takes 3 MiB of the 2 left.
+    script->call("putName", rt::newArray({rt::Value(1)}));
+    script->call("lookName", rt::newArray({rt::Value(1)}));
+    EXPECT_EQ(global(*script, "named"), rt::Value(false));
 }
 
 }  // namespace
