@@ -482,29 +482,21 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
 void BitmapData::colorTransform(const Rectangle& rect, const ColorTransform& ct) {
     PixelRect r = clipRect(rect);
     if (r.empty()) return;
-    // Each channel's result depends on that channel alone: past a few hundred pixels, the 256 results
-    // of each channel are worked out once (the same sums apply() does) and each pixel looks them up.
-    const int64_t area = int64_t(r.x1 - r.x0) * int64_t(r.y1 - r.y0);
-    if (area < 1024) {
-        for (int y = r.y0; y < r.y1; ++y) {
-            uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
-            for (int x = r.x0; x < r.x1; ++x) row[x] = opaqueFix(ct.apply(row[x]));
-        }
-    } else {
-        std::array<uint32_t, 256> a, rr, g, b;
-        for (uint32_t v = 0; v < 256; ++v) {
-            const uint32_t all = ct.apply(v * 0x01010101u);
-            a[v] = all & 0xFF000000u;
-            rr[v] = all & 0x00FF0000u;
-            g[v] = all & 0x0000FF00u;
-            b[v] = all & 0x000000FFu;
-        }
-        for (int y = r.y0; y < r.y1; ++y) {
-            uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
-            for (int x = r.x0; x < r.x1; ++x) {
-                const uint32_t p = row[x];
-                row[x] = opaqueFix(a[p >> 24] | rr[(p >> 16) & 255] | g[(p >> 8) & 255] | b[p & 255]);
-            }
+    // Each channel's result depends on that channel alone: its 256 results are worked out once (the
+    // same sums apply() does) and each pixel looks them up.
+    std::array<uint32_t, 256> a, rr, g, b;
+    for (uint32_t v = 0; v < 256; ++v) {
+        const uint32_t all = ct.apply(v * 0x01010101u);
+        a[v] = all & 0xFF000000u;
+        rr[v] = all & 0x00FF0000u;
+        g[v] = all & 0x0000FF00u;
+        b[v] = all & 0x000000FFu;
+    }
+    for (int y = r.y0; y < r.y1; ++y) {
+        uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
+        for (int x = r.x0; x < r.x1; ++x) {
+            const uint32_t p = row[x];
+            row[x] = opaqueFix(a[p >> 24] | rr[(p >> 16) & 255] | g[(p >> 8) & 255] | b[p & 255]);
         }
     }
     ++version_;

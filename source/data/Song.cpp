@@ -57,16 +57,44 @@ std::string beyondTheBound(const std::string& what, double time) {
     return "Chart refused: " + what + " at " + rt::formatNumber(time) + " ms, beyond the two hours a song may last";
 }
 
+// An event's time within the bound.
+void checkEvent(const rt::Value& event) {
+    const rt::Array* entry = event.array();
+    const rt::Value time = entry ? entry->get(0) : rt::Value();
+    if (time.isNumber() && !(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
+        rt::throwError(beyondTheBound("an event lies", time.asFloat()));
+}
+
 // Every event's time within the bound (an event list that is not a list is the play state's to skip).
 void checkEventTimes(const rt::Value& song) {
     const rt::Array* events = rt::getField(song, "events", rt::NullMode::Lenient).array();
     if (!events) return;
-    for (const rt::Value& event : events->items) {
-        const rt::Array* entry = event.array();
-        const rt::Value time = entry ? entry->get(0) : rt::Value();
-        if (time.isNumber() && !(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
-            rt::throwError(beyondTheBound("an event lies", time.asFloat()));
-    }
+    for (const rt::Value& event : events->items) checkEvent(event);
+}
+
+// A note of section `section` that starts and ends within the bound (a note at 1e308 ms, or a hold
+// of 10^9 ms, would hold a song open for days).
+void checkNote(const rt::Value& note, int32_t section) {
+    const rt::Array* entry = note.array();
+    const rt::Value time = entry ? entry->get(0) : rt::Value();
+    if (!time.isNumber()) return;
+    auto where = [&] { return "section " + std::to_string(section); };
+    if (!(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
+        rt::throwError(beyondTheBound("a note of " + where() + " lies", time.asFloat()));
+    const rt::Value hold = entry->get(2);
+    if (hold.isNumber() && hold.asFloat() > 0 && !(time.asFloat() + hold.asFloat() <= Song::kMaxNoteTimeMs))
+        rt::throwError(beyondTheBound("a hold of " + where() + " ends", time.asFloat() + hold.asFloat()));
+}
+
+// The notes and hold pieces a note entry of these items makes (a time and a lane that are numbers,
+// the lane one of the four): what the note bound counts.
+double noteEntryWeight(const rt::Value& time, const rt::Value& lane, const rt::Value& hold, double stepCrochet) {
+    if (!time.isNumber() || !lane.isNumber() || Song::noteLane(lane.asFloat()) < 0) return 0;
+    return 1 + (hold.isNumber() ? Song::holdPieces(hold.asFloat(), stepCrochet) : 0);
+}
+double noteWeight(const rt::Value& note, double stepCrochet) {
+    const rt::Array* entry = note.array();
+    return entry ? noteEntryWeight(entry->get(0), entry->get(1), entry->get(2), stepCrochet) : 0;
 }
 
 // A list the chart may leave out (null when it does, refused when it is not a list).
@@ -89,16 +117,7 @@ void checkShape(const rt::Value& song, bool absentAllowed = false) {
         if (!section.isRecord()) rt::throwError("Chart refused: " + where + " is not an object");
         const rt::Array* notes = list(section, "sectionNotes", where);
         if (!notes) continue;
-        for (const rt::Value& note : notes->items) {
-            const rt::Array* entry = note.array();
-            const rt::Value time = entry ? entry->get(0) : rt::Value();
-            if (!time.isNumber()) continue;
-            if (!(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
-                rt::throwError(beyondTheBound("a note of " + where + " lies", time.asFloat()));
-            const rt::Value hold = entry->get(2);
-            if (hold.isNumber() && hold.asFloat() > 0 && !(time.asFloat() + hold.asFloat() <= Song::kMaxNoteTimeMs))
-                rt::throwError(beyondTheBound("a hold of " + where + " ends", time.asFloat() + hold.asFloat()));
-        }
+        for (const rt::Value& note : notes->items) checkNote(note, i);
     }
     checkEventTimes(song);
 }
@@ -149,12 +168,10 @@ namespace {
 
 // What a script writes into the song, walked once per container (a list holding itself, or the
 // same list many times over, costs its size once): with `strict`, no number that is not finite and
-// no deeper than a chart file may nest, counted from where it lands in the song. The containers
-// met are kept for guarding.
+// no deeper than a chart file may nest, counted from where it lands in the song.
 struct Walk {
     bool strict;
     std::string key;
-    std::vector<rt::Object*> met;
     std::unordered_set<const rt::Object*> seen;
 
     void value(const rt::Value& v, int32_t depth) {
@@ -167,7 +184,6 @@ struct Walk {
             throw rt::FieldRefused(rt::Value("Chart refused: " + key + " nests deeper than a chart may (" +
                                              std::to_string(rt::Json::kMaxDepth) + ")"));
         }
-        met.push_back(container);
         if (const rt::Array* list = v.array()) {
             for (const rt::Value& item : list->items) value(item, depth + 1);
         } else {
@@ -267,20 +283,10 @@ void mapSong(const rt::Value& song) {
     map.notes = Song::countNotes(song, map.stepCrochet);
 }
 
-// The notes and hold pieces one note entry makes (what countNotes counts for it).
-double noteWeight(const rt::Value& note, double stepCrochet) {
-    const rt::Array* entry = note.array();
-    if (!entry || !entry->get(0).isNumber() || !entry->get(1).isNumber()) return 0;
-    if (Song::noteLane(entry->get(1).asFloat()) < 0) return 0;
-    const rt::Value hold = entry->get(2);
-    return 1 + (hold.isNumber() ? Song::holdPieces(hold.asFloat(), stepCrochet) : 0);
-}
 // The same for a note whose item `index` still held `previous`.
 double noteWeightBefore(const rt::Array& note, int32_t index, const rt::Value& previous, double stepCrochet) {
-    if (index > 2) return noteWeight(rt::Value(const_cast<rt::Array*>(&note)), stepCrochet);
-    auto before = rt::newArray({note.get(0), note.get(1), note.get(2)});
-    before->set(index, previous);
-    return noteWeight(rt::Value(before), stepCrochet);
+    auto item = [&](int32_t i) { return i == index ? previous : note.get(i); };
+    return noteEntryWeight(item(0), item(1), item(2), stepCrochet);
 }
 double notesWeight(const rt::Value& notes, double stepCrochet) {
     const rt::Array* list = notes.array();
@@ -292,18 +298,6 @@ double sectionWeight(const rt::Value& section, double stepCrochet) {
     return notesWeight(rt::getField(section, "sectionNotes", rt::NullMode::Lenient), stepCrochet);
 }
 
-// A note entry within the time bound (what checkShape asks of each).
-void checkNote(const rt::Value& note, int32_t section) {
-    const rt::Array* entry = note.array();
-    const rt::Value time = entry ? entry->get(0) : rt::Value();
-    if (!time.isNumber()) return;
-    const std::string where = "section " + std::to_string(section);
-    if (!(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
-        rt::throwError(beyondTheBound("a note of " + where + " lies", time.asFloat()));
-    const rt::Value hold = entry->get(2);
-    if (hold.isNumber() && hold.asFloat() > 0 && !(time.asFloat() + hold.asFloat() <= Song::kMaxNoteTimeMs))
-        rt::throwError(beyondTheBound("a hold of " + where + " ends", time.asFloat() + hold.asFloat()));
-}
 void checkNotes(const rt::Value& notes, int32_t section) {
     if (notes.isNull()) return;
     if (!notes.array())
@@ -314,13 +308,6 @@ void checkSection(const rt::Value& section, int32_t index) {
     if (!section.isRecord()) rt::throwError("Chart refused: section " + std::to_string(index) + " is not an object");
     checkNotes(rt::getField(section, "sectionNotes", rt::NullMode::Lenient), index);
 }
-void checkEvent(const rt::Value& event) {
-    const rt::Array* entry = event.array();
-    const rt::Value time = entry ? entry->get(0) : rt::Value();
-    if (time.isNumber() && !(std::fabs(time.asFloat()) <= Song::kMaxNoteTimeMs))
-        rt::throwError(beyondTheBound("an event lies", time.asFloat()));
-}
-
 // The root's fields the song's checks read: a write of another one is checked where it lands only.
 bool readByChecks(const rt::Value& key) {
     if (!key.isString()) return false;
@@ -397,7 +384,7 @@ void Song::checkScriptSong(const rt::Value& song) {
 }
 
 void Song::checkReplaced(const rt::Value& song) {
-    Walk walk{true, "SONG", {}, {}};
+    Walk walk{true, "SONG", {}};
     walk.value(song, 0);
     try {
         checkScriptSong(song);
@@ -418,7 +405,7 @@ void Song::checkWritten(const rt::Value& song, const rt::Object& container, cons
         return;
     }
     const Place here = at->second;
-    Walk walk{true, key.isNumber() ? "[" + key.toString() + "]" : key.toString(), {}, {}};
+    Walk walk{true, key.isNumber() ? "[" + key.toString() + "]" : key.toString(), {}};
     walk.value(written, here.depth + 1);
     const bool placedAlready = (written.isArray() || written.isRecord()) && map.places.count(written.object());
     std::optional<double> change;
@@ -484,13 +471,7 @@ double Song::countNotes(const rt::Value& song, double stepCrochet) {
     for (const rt::Value& section : sections->items) {
         const rt::Array* notes = rt::getField(section, "sectionNotes", rt::NullMode::Lenient).array();
         if (!notes) continue;
-        for (const rt::Value& note : notes->items) {
-            const rt::Array* entry = note.array();
-            if (!entry || !entry->get(0).isNumber() || !entry->get(1).isNumber()) continue;
-            if (noteLane(entry->get(1).asFloat()) < 0) continue;
-            const rt::Value hold = entry->get(2);
-            total += 1 + (hold.isNumber() ? holdPieces(hold.asFloat(), stepCrochet) : 0);
-        }
+        for (const rt::Value& note : notes->items) total += noteWeight(note, stepCrochet);
     }
     return total;
 }

@@ -722,9 +722,8 @@ int baseCollectgarbage(lua_State* L) {
             chargeOrRaise(L, held / LuaSandbox::kBytesPerInstruction);
         } else if (option[0] == 's') {
             // A step does the work of its size in kilobytes, up to a whole collection.
-            const double size = luaL_optnumber(L, 2, 0);
-            const double work = std::clamp(size, 1.0, double(held) / 1024 + 1) * 1024;
-            chargeOrRaise(L, std::min(held, int64_t(work)) / LuaSandbox::kBytesPerInstruction);
+            const double work = std::max(1.0, luaL_optnumber(L, 2, 0)) * 1024;
+            chargeOrRaise(L, int64_t(std::min(double(held), work)) / LuaSandbox::kBytesPerInstruction);
         }
         return callOriginal(L);
     }

@@ -191,7 +191,7 @@ TEST(BitmapData, ColorTransformClampsEachChannel) {
         bmp->colorTransform(Rectangle(0, 0, 1, 1), c.ct);
         EXPECT_EQ(bmp->getPixel32(0, 0), c.expected) << std::hex << c.in;
         EXPECT_EQ(bmp->getPixel32(1, 0), c.in);  // outside the rectangle
-        // A large rectangle takes each channel's results from a table: the same results.
+        // A large rectangle, cut to its own part of the picture: the same results.
         auto large = rt::make<BitmapData>(40, 40, true, c.in);
         large->colorTransform(Rectangle(0, 0, 33, 33), c.ct);
         EXPECT_EQ(large->getPixel32(0, 0), c.expected) << std::hex << c.in;
