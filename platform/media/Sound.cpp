@@ -186,6 +186,9 @@ RT_REGISTER_CLASS(Sound, "openfl.media.Sound", rt::Object) {
             }
             try {
                 return Sound::fromBytes(std::make_shared<const Bytes>(std::move(bytes)), SoundLoad::Auto, path);
+            } catch (const rt::ModMemory::Refused& e) {
+                // The account's refusal, named as the asset layer names it.
+                throw rt::ModMemory::Refused("Sound \"" + path + "\"", e.bytes());
             } catch (const rt::Exception& e) {
                 rt::throwError("Could not load sound \"" + path + "\": " + e.what());
             }
