@@ -111,23 +111,29 @@ void readOpen(int fd, const std::string& path, uint64_t limit, Out& out) {
     if (S_ISDIR(st.st_mode)) fail("Cannot read", path, EISDIR);
     if (!S_ISREG(st.st_mode)) fail("Cannot read", path, PathGuard::kNotRegular);
     if (uint64_t(st.st_size) > limit) fail("Cannot read", path, EFBIG);
+    // Exactly the size fstat gives: what the caller keeps is what it is charged for, not a buffer
+    // grown past the file.
     out.resize(size_t(st.st_size));
     size_t got = 0;
     for (;;) {
-        if (got == out.size()) {
-            // The file may have grown since fstat (or report size 0): read on, within the cap.
-            if (out.size() >= limit) {
-                char probe;
-                ssize_t more = ::read(fd, &probe, 1);
-                if (more == 0) break;
-                fail("Cannot read", path, more < 0 ? errno : EFBIG);
-            }
-            out.resize(size_t(std::min<uint64_t>(limit, std::max<uint64_t>(4096, out.size() * 2))));
-        }
         got = fill(fd, path, out.data(), got, out.size());
         if (got < out.size()) break;  // the end of the file
+        // Full: usually the end, which a one-byte read tells before the buffer grows. The file may
+        // have grown since fstat (or report size 0): then read on, within the cap.
+        char probe;
+        ssize_t more;
+        do {
+            more = ::read(fd, &probe, 1);
+        } while (more < 0 && errno == EINTR);
+        if (more == 0) break;
+        if (more < 0) fail("Cannot read", path, errno);
+        if (out.size() >= limit) fail("Cannot read", path, EFBIG);
+        out.resize(size_t(std::min<uint64_t>(limit, std::max<uint64_t>(4096, out.size() * 2))));
+        out[got++] = static_cast<typename Out::value_type>(probe);
     }
     out.resize(got);
+    // Only a file that grew while read leaves room behind.
+    if (out.capacity() > out.size()) out.shrink_to_fit();
 }
 
 FileHandle openForRead(const std::string& path) {

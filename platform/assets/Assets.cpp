@@ -17,6 +17,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/ModMemory.h"
+#include "runtime/ScriptMemory.h"
 
 namespace assets {
 
@@ -62,6 +63,12 @@ std::optional<Split> resolve(const std::string& id) {
     auto l = Assets::getLibrary(lib);
     if (!l) return std::nullopt;
     return Split{l, local};
+}
+
+// Whether a script's call runs now (expression code: an rt::MemoryBudget is current), so that what
+// is made now is the script's to pay for, whichever file it comes from.
+bool scriptAsks() {
+    return rt::MemoryBudget::current() != nullptr;
 }
 
 // Tells the watcher whether a load found its asset; gives the result back.
@@ -244,15 +251,23 @@ static rt::Ref<media::Sound> loadSound(const std::string& id, bool useCache, boo
     auto bytes = r->library->getBytes(r->local, Assets::kMaxSoundFileBytes);
     if (!bytes) return nullptr;
     bool stream = music || r->library->typeOf(r->local) == AssetType::MUSIC;
+    // The libraries are the game's own: their sounds are not charged to mods' data when the game
+    // loads them. A copy made for a script is the script's (a cached one is shared, costing nothing
+    // more): charged, refused past the bound with the reason, and kept out of the game's cache,
+    // which would keep it charged after the script let go.
+    const bool forScript = scriptAsks();
     rt::Ref<media::Sound> s;
     try {
-        // The libraries are the game's own: their sounds are not charged to mods' data.
-        rt::ModMemory::GameOwn own;
-        s = media::Sound::fromBytes(bytes, stream ? media::SoundLoad::Stream : media::SoundLoad::Auto);
+        std::optional<rt::ModMemory::GameOwn> own;
+        if (!forScript) own.emplace();
+        s = media::Sound::fromBytes(bytes, stream ? media::SoundLoad::Stream : media::SoundLoad::Auto, id);
+    } catch (const rt::ModMemory::Refused& e) {
+        if (forScript) throw rt::ModMemory::Refused("Sound \"" + id + "\"", e.bytes());
+        return nullptr;
     } catch (const rt::Exception&) {
         return nullptr;
     }
-    if (useCache && Assets::cacheEnabled) cache[id] = s;
+    if (useCache && Assets::cacheEnabled && !forScript) cache[id] = s;
     return s;
 }
 
@@ -381,12 +396,17 @@ rt::Ref<media::Sound> Assets::soundFromFile(const std::string& name, media::Soun
         auto bytes =
             std::make_shared<const Bytes>(looseBytes(name, "Could not load sound ", Assets::kMaxSoundFileBytes));
         // A mod's sound is charged to the account of mods' data; the game's own (the countdown, the
-        // menu music) never is, so a mod filling the account cannot silence the game.
+        // menu music) never is when the game loads it, so a mod filling the account cannot silence
+        // the game. What a script asks for is the script's whatever file it came from: a script
+        // keeping copies of the game's songs pays for them.
         auto clean = rt::PathGuard::cleanName(name);
         std::optional<rt::ModMemory::GameOwn> own;
-        if (!clean || clean->rfind("mods/", 0) != 0) own.emplace();
+        if (!scriptAsks() && (!clean || clean->rfind("mods/", 0) != 0)) own.emplace();
         try {
             return media::Sound::fromBytes(bytes, mode, name);
+        } catch (const rt::ModMemory::Refused& e) {
+            // Still the account's refusal, so a caller can tell it from a broken file.
+            throw rt::ModMemory::Refused("Sound \"" + name + "\"", e.bytes());
         } catch (const rt::Exception& e) {
             rt::throwError("Could not load sound \"" + name + "\": " + e.what());
         }

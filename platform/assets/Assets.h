@@ -51,7 +51,10 @@ public:
     static std::shared_ptr<const Bytes> getBytes(const std::string& id);  // null when missing
     // Null when missing or not an image. A file's header is read and checked before the file.
     static rt::Ref<gfx::BitmapData> getBitmapData(const std::string& id, bool useCache = true);
-    // Null when missing or not a readable Ogg Vorbis sound. MUSIC assets are streamed.
+    // Null when missing or not a readable Ogg Vorbis sound. MUSIC assets are streamed. The game's
+    // own loads are never charged to rt::ModMemory; one made while a script runs (an
+    // rt::MemoryBudget is current) is the script's: charged, not cached (a cached copy is shared),
+    // and past the account's bound raises the refusal naming the id.
     static rt::Ref<media::Sound> getSound(const std::string& id, bool useCache = true);
     static rt::Ref<media::Sound> getMusic(const std::string& id, bool useCache = true);
     // Registers the font with the text renderer on first use; null when missing or unreadable.
@@ -83,6 +86,8 @@ public:
     // Raise rt::Exception "Path not allowed: <name>" or the read error; a file larger than `limit`
     // is refused before it is read ("Cannot read <name>: larger than <limit> bytes").
     static std::string readFileText(const std::string& name, uint64_t limit);
+    // A sound under mods/ is charged to rt::ModMemory, and so is any sound made while a script runs
+    // (an rt::MemoryBudget is current), the game's own files included; the game's own otherwise is not.
     static rt::Ref<media::Sound> soundFromFile(const std::string& name, media::SoundLoad mode = media::SoundLoad::Auto);
     // The image's header is read and checked (sizes, the account of mods' data for a file under
     // mods/) before the rest of the file is read.

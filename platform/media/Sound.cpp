@@ -52,15 +52,20 @@ void Sound::init(std::shared_ptr<const Bytes> bytes, SoundLoad mode, std::string
         if (extent < bytes->size())
             bytes = std::make_shared<const Bytes>(bytes->begin(), bytes->begin() + long(extent));
     }
-    VorbisDecoder probe(bytes);
-    channels_ = probe.channels();
-    rate_ = probe.sampleRate();
-    frames_ = probe.totalFrames();
+    {
+        VorbisDecoder probe(bytes);
+        channels_ = probe.channels();
+        rate_ = probe.sampleRate();
+        frames_ = probe.totalFrames();
+    }
     bool stream =
         mode == SoundLoad::Stream || (mode == SoundLoad::Auto && double(frames_) > kStreamAboveSeconds * double(rate_));
     if (stream && frames_ > 0) {
-        // Its compressed bytes are what it holds: a streamed sound keeps them while it lives.
-        bytesCharge_.set(int64_t(bytes->size()), "Streamed sound");
+        // Its compressed bytes are what it holds: a streamed sound keeps them while it lives, and
+        // is charged for the whole buffer they sit in. Room a reader left after them is given back
+        // when the sound is their only holder.
+        if (bytes.use_count() == 1 && bytes->capacity() > bytes->size()) bytes = std::make_shared<const Bytes>(*bytes);
+        bytesCharge_.set(int64_t(bytes->capacity()), "Streamed sound");
         bytes_ = std::move(bytes);
         return;
     }
@@ -181,6 +186,9 @@ RT_REGISTER_CLASS(Sound, "openfl.media.Sound", rt::Object) {
             }
             try {
                 return Sound::fromBytes(std::make_shared<const Bytes>(std::move(bytes)), SoundLoad::Auto, path);
+            } catch (const rt::ModMemory::Refused& e) {
+                // The account's refusal, named as the asset layer names it.
+                throw rt::ModMemory::Refused("Sound \"" + path + "\"", e.bytes());
             } catch (const rt::Exception& e) {
                 rt::throwError("Could not load sound \"" + path + "\": " + e.what());
             }

@@ -28,9 +28,9 @@ public:
     // Raise rt::Exception with a message naming the file and the fault when the file is missing
     // or not an Ogg Vorbis stream of one or two channels at a rate a device plays, or when what
     // it would hold does not fit rt::ModMemory (rt::ModMemory::Refused). What a sound holds (its
-    // samples, the bytes a streamed one keeps, its device buffer) is charged there until it goes,
-    // unless the sound is made while rt::ModMemory::GameOwn is open (the game's own files): such a
-    // sound is charged nothing, then or later.
+    // samples, the whole buffer a streamed one keeps its bytes in, its device buffer) is charged
+    // there until it goes, unless the sound is made while rt::ModMemory::GameOwn is open (the game's
+    // own loads of its files): such a sound is charged nothing, then or later.
     static rt::Ref<Sound> fromFile(const std::string& path, SoundLoad mode = SoundLoad::Auto);
     // `name` is what decodeError() names (fromFile: the path).
     static rt::Ref<Sound> fromBytes(std::shared_ptr<const Bytes> bytes, SoundLoad mode = SoundLoad::Auto,

@@ -14,6 +14,8 @@
 #include "px/tweens/misc/NumTween.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
+#include "runtime/ModMemory.h"
+#include "runtime/ScriptMemory.h"
 
 namespace px {
 
@@ -114,6 +116,11 @@ PxSound* PxSound::loadStream(const std::string& url, bool looped_, bool autoDest
     if (assets::Assets::fileExists(url)) {
         try {
             loaded = assets::Assets::soundFromFile(url, media::SoundLoad::Stream);
+        } catch (const rt::ModMemory::Refused&) {
+            // A script asking past the account hears why (its red line); for the game it stays a
+            // load that never completes.
+            if (rt::MemoryBudget::current()) throw;
+            loaded = nullptr;
         } catch (const std::exception&) {
             loaded = nullptr;
         }

@@ -94,7 +94,9 @@ public:
     PxSound* loadEmbedded(rt::Ref<media::Sound> sound, bool looped = false, bool autoDestroy = false,
                           std::function<void()> onComplete = {});
     // A streamed sound from a file under the game's asset or mods folders (no network). The load
-    // callback runs once the file is open; a missing or broken file leaves the length at 0.
+    // callback runs once the file is open; a missing or broken file leaves the length at 0. What a
+    // script streams is charged to it, whatever file it names (assets::Assets::soundFromFile): past
+    // the account's bound the refusal (rt::ModMemory::Refused) reaches the script.
     PxSound* loadStream(const std::string& url, bool looped = false, bool autoDestroy = false,
                         std::function<void()> onComplete = {}, std::function<void()> onLoad = {});
     PxSound* proximity(double x, double y, PxObject* target, double radius, bool pan = true);

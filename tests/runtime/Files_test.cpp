@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,36 @@ TEST_F(FilesTest, FailuresNameThePath) {
             EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
         }
     }
+}
+
+// What a read gives holds the file and no more: the buffer is not grown past what fstat said (a
+// caller keeping the bytes, a streamed song, is charged their size). A file whose size fstat
+// does not tell (a /proc file says 0) still reads whole, and one past the cap is refused.
+TEST_F(FilesTest, AReadHoldsExactlyTheFile) {
+    for (size_t size : {size_t(1), size_t(100), size_t(4096), size_t(139217), size_t(1) << 20}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7);
+        Files::writeBytes(at("f.bin"), bytes);
+        const std::vector<uint8_t> read = Files::readBytes(at("f.bin"));
+        EXPECT_EQ(read, bytes);
+        EXPECT_EQ(read.capacity(), size);
+        const std::string text = Files::readText(at("f.bin"));
+        EXPECT_EQ(text.size(), size);
+        if (size > 15) {
+            EXPECT_EQ(text.capacity(), size);  // shorter ones sit inside the string
+        }
+        const std::vector<uint8_t> opened =
+            Files::readBytes(rt::FileHandle(::open(at("f.bin").c_str(), O_RDONLY)), at("f.bin"));
+        EXPECT_EQ(opened.capacity(), size);
+    }
+    const std::vector<uint8_t> status = Files::readBytes("/proc/self/status");
+    EXPECT_GT(status.size(), 0u);
+    EXPECT_EQ(status.capacity(), status.size());
+    Files::writeBytes(at("f.bin"), std::vector<uint8_t>(5000, 1));
+    EXPECT_THROW(Files::readBytes(at("f.bin"), 4999), rt::Exception);
+    EXPECT_EQ(Files::readBytes(at("f.bin"), 5000).size(), 5000u);
+    EXPECT_THROW(Files::readBytes("/proc/self/status", 10), rt::Exception);
 }
 
 TEST_F(FilesTest, FailedWriteLeavesTheOldFileWhole) {

@@ -13,6 +13,7 @@
 #include "platform/assets/EmbeddedResources.h"
 #include "runtime/Exception.h"
 #include "runtime/ModMemory.h"
+#include "runtime/ScriptMemory.h"
 
 using namespace assets;
 namespace fs = std::filesystem;
@@ -279,6 +280,115 @@ std::vector<uint8_t> pngHeaderOnly(uint32_t w, uint32_t h) {
 // Images are checked by their header before they are read whole, from a library and from a loose
 // file alike: one the header refuses (too large for a bitmap, or past the account of mods' data for
 // a mod's image) never reaches the decoder, and a loose one is refused for what it is.
+// What a script keeps is charged to it whichever file it came from: expression code (an
+// rt::MemoryBudget is current) loading the game's own song, a sound of it or a library's sound pays
+// for each copy and is refused once the account is full, naming the file. The game's own loads of
+// the same files are charged nothing and load however full the account is; a mod's file is
+// charged whoever loads it.
+TEST_F(GameFolder, AScriptPaysForTheGameOwnSoundsItKeeps) {
+    writeBytes(root / "assets/songs/zororev/Inst.ogg", media_test::makeOgg(30, 8000, 1));
+    writeBytes(root / "mods/sounds/hit.ogg", media_test::makeOgg(0.2, 8000, 1));
+    struct Back {
+        fs::path cwd = fs::current_path();
+        ~Back() { fs::current_path(cwd); }
+    } back;
+    fs::current_path(root);
+    Assets::setFileRoots({"assets", "mods"});
+    const rt::Ref<rt::MemoryBudget> budget = rt::make<rt::MemoryBudget>();
+    const struct Route {
+        const char* name;
+        std::function<rt::Ref<media::Sound>()> load;
+        bool gameCharged;  // the game's own load is charged too
+    } routes[] = {
+        {"assets/songs/zororev/Inst.ogg",
+         [] { return Assets::soundFromFile("assets/songs/zororev/Inst.ogg", media::SoundLoad::Stream); }, false},
+        {"assets/sounds/beep.ogg", [] { return Assets::soundFromFile("assets/sounds/beep.ogg"); }, false},
+        {"assets/sounds/beep.ogg", [] { return Assets::getSound("assets/sounds/beep.ogg", false); }, false},
+        {"assets/sounds/beep.ogg", [] { return Assets::getMusic("assets/sounds/beep.ogg", false); }, false},
+        {"mods/sounds/hit.ogg", [] { return Assets::soundFromFile("mods/sounds/hit.ogg"); }, true},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        int64_t held = 0;
+        {
+            SCOPED_TRACE("a script");
+            rt::MemoryBudget::Scope script(budget.get());
+            const int64_t before = rt::ModMemory::used();
+            rt::Ref<media::Sound> s = route.load();
+            ASSERT_TRUE(s);
+            held = s->modCharge();
+            EXPECT_GT(held, 0);
+            EXPECT_EQ(rt::ModMemory::used() - before, held);
+        }
+        {
+            SCOPED_TRACE("a script with the account full");
+            rt::MemoryBudget::Scope script(budget.get());
+            rt::ModMemory::LimitScope full(rt::ModMemory::used());
+            try {
+                route.load();
+                ADD_FAILURE() << "loaded";
+            } catch (const rt::ModMemory::Refused& e) {
+                EXPECT_NE(std::string(e.what()).find(std::string("Sound \"") + route.name + "\" refused"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+        if (!route.gameCharged) {
+            SCOPED_TRACE("the game with the account full");
+            rt::ModMemory::LimitScope full(rt::ModMemory::used());
+            rt::Ref<media::Sound> s = route.load();
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->modCharge(), 0);
+        } else {
+            rt::Ref<media::Sound> s = route.load();
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->modCharge(), held);
+        }
+    }
+    // Copies kept in a list, as `for (i in 0...12000) l.push(...)` keeps them: the account holds
+    // every one, and the one past its bound is refused.
+    {
+        rt::MemoryBudget::Scope script(budget.get());
+        const int64_t one = [] {
+            return Assets::soundFromFile("assets/songs/zororev/Inst.ogg", media::SoundLoad::Stream)->modCharge();
+        }();
+        ASSERT_GT(one, 0);
+        const int64_t base = rt::ModMemory::used();
+        rt::ModMemory::LimitScope bound(base + 10 * one);
+        std::vector<rt::Ref<media::Sound>> kept;
+        bool refused = false;
+        for (int i = 0; i < 100 && !refused; ++i) {
+            try {
+                kept.push_back(Assets::soundFromFile("assets/songs/zororev/Inst.ogg", media::SoundLoad::Stream));
+            } catch (const rt::ModMemory::Refused&) {
+                refused = true;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(kept.size(), 10u);
+        EXPECT_EQ(rt::ModMemory::used() - base, 10 * one);
+        kept.clear();
+        EXPECT_EQ(rt::ModMemory::used(), base);
+    }
+    // A look-up in the game's cache shares the game's copy, costing nothing more; a copy made for a
+    // script stays out of it.
+    {
+        rt::MemoryBudget::Scope script(budget.get());
+        rt::Ref<media::Sound> mine = Assets::getSound("assets/sounds/beep.ogg");
+        ASSERT_TRUE(mine);
+        EXPECT_GT(mine->modCharge(), 0);
+        EXPECT_FALSE(Assets::hasCachedSound("assets/sounds/beep.ogg"));
+    }
+    rt::Ref<media::Sound> own = Assets::getSound("assets/sounds/beep.ogg");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->modCharge(), 0);
+    {
+        rt::MemoryBudget::Scope script(budget.get());
+        rt::ModMemory::LimitScope full(rt::ModMemory::used());
+        EXPECT_EQ(Assets::getSound("assets/sounds/beep.ogg"), own);
+    }
+}
+
 TEST_F(GameFolder, ImagesAreCheckedByTheirHeaderBeforeTheyAreReadWhole) {
     writeBytes(root / "assets/shared/images/huge.png", pngHeaderOnly(20000, 20000));
     writeBytes(root / "assets/images/huge.png", pngHeaderOnly(20000, 20000));

@@ -20,8 +20,11 @@ using namespace media;
 
 namespace {
 
+// Exactly the stream's size, as a file read gives it: a sound sharing the buffer is charged all of it.
 std::shared_ptr<const Bytes> ogg(double seconds, int rate, int channels) {
-    return std::make_shared<const Bytes>(media_test::makeOgg(seconds, rate, channels));
+    Bytes bytes = media_test::makeOgg(seconds, rate, channels);
+    bytes.shrink_to_fit();
+    return std::make_shared<const Bytes>(std::move(bytes));
 }
 
 struct Loopback : testing::Test {
@@ -184,6 +187,32 @@ TEST_F(Loopback, AFiveMinuteSongPlaysThroughHoldingOnlyItsBytes) {
     s = nullptr;
     ch = nullptr;
     EXPECT_EQ(rt::ModMemory::used(), before);
+}
+
+// The device's copy of a decoded sound counts as much again for a mod's sound: one made while there
+// was room does not start once the account is full. The game's own sound (made under GameOwn) is
+// charged nothing for its copy and plays however full the account is, and is heard.
+TEST_F(Loopback, TheGameOwnSoundPlaysOnTheDeviceWithAFullAccount) {
+    rt::Ref<Sound> own;
+    {
+        rt::ModMemory::GameOwn game;
+        own = Sound::fromBytes(ogg(1, kRate, 1));
+    }
+    rt::Ref<Sound> mod = Sound::fromBytes(ogg(1, kRate, 1));
+    ASSERT_FALSE(own->isStreamed());
+    ASSERT_GT(mod->modCharge(), 0);
+    rt::ModMemory::LimitScope full(rt::ModMemory::used());
+    EXPECT_EQ(mod->alBuffer(), 0u);
+    EXPECT_FALSE(mod->play());
+    EXPECT_NE(own->alBuffer(), 0u);
+    EXPECT_EQ(own->modCharge(), 0);
+    auto ch = own->play();
+    ASSERT_TRUE(ch);
+    render(kRate / 10);
+    int16_t loudest = 0;
+    for (int16_t v : mix) loudest = std::max<int16_t>(loudest, int16_t(std::abs(v)));
+    EXPECT_GT(loudest, 1000);
+    ch->stop();
 }
 
 TEST_F(Loopback, PositionStaysInSourceTimeUnderPitch) {

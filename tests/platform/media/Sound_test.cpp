@@ -3,17 +3,20 @@
 
 #include <ogg/ogg.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "OggFixture.h"
 #include "platform/media/AudioSystem.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
 #include "runtime/Exception.h"
+#include "runtime/ModMemory.h"
 
 using namespace media;
 
@@ -204,6 +207,44 @@ TEST(Sound, FromFileReadsTheSameSound) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     auto s = Sound::fromFile(path);
     EXPECT_EQ(s->get_length(), 500);
+    std::remove(path.c_str());
+}
+
+// A streamed sound is charged for all it holds: the buffer its bytes sit in, read from a file
+// (exactly the file's size) or handed over with room to spare (the room given back when the sound
+// is the only holder, charged when it shares the buffer).
+TEST(Sound, AStreamedSoundIsChargedForAllItHolds) {
+    const Bytes song = media_test::makeOgg(30, 8000, 1);
+    const std::string path = testing::TempDir() + "media_streamcharge_" + std::to_string(::getpid()) + ".ogg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(song.data()), long(song.size()));
+    auto spare = [&] {
+        Bytes b;
+        b.reserve(song.size() * 2);
+        b.assign(song.begin(), song.end());
+        return b;
+    };
+    const std::shared_ptr<const Bytes> shared = std::make_shared<const Bytes>(spare());
+    const struct Case {
+        const char* name;
+        std::function<rt::Ref<Sound>()> load;
+        size_t held;
+    } cases[] = {
+        {"a file", [&] { return Sound::fromFile(path, SoundLoad::Stream); }, song.size()},
+        {"bytes with room after them",
+         [&] { return Sound::fromBytes(std::make_shared<const Bytes>(spare()), SoundLoad::Stream); }, song.size()},
+        {"bytes the caller keeps too", [&] { return Sound::fromBytes(shared, SoundLoad::Stream); }, shared->capacity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t before = rt::ModMemory::used();
+        rt::Ref<Sound> s = c.load();
+        ASSERT_TRUE(s->isStreamed());
+        EXPECT_EQ(s->bytes()->capacity(), c.held);
+        EXPECT_EQ(s->modCharge(), int64_t(s->bytes()->capacity()));
+        EXPECT_EQ(rt::ModMemory::used() - before, s->modCharge());
+        s = nullptr;
+        EXPECT_EQ(rt::ModMemory::used(), before);
+    }
     std::remove(path.c_str());
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/media/Sound.h"
 #include "px/PxG.h"
+#include "px/PxState.h"
 #include "px/text/PxText.h"
 #include "runtime/ModMemory.h"
 #include "runtime/Number.h"
@@ -114,6 +115,82 @@ TEST_F(ModMemoryPlayTest, TheGameOwnSoundsAndTextsPlayOnWhileModsFillTheAccount)
     EXPECT_NE(state->scoreTxt->text.find("Misses: 13"), std::string::npos) << state->scoreTxt->text;
     EXPECT_EQ(lua("return tostring(setTextString('scoreTxt', string.rep('x', 5000)))"), "false");
     EXPECT_NE(state->scoreTxt->text.find("Misses: 13"), std::string::npos) << state->scoreTxt->text;
+}
+
+// Expression code keeping copies of the game's own song in a list, by each route that makes a new
+// copy: every copy is charged to mods' account, and the one past its bound is refused with a red
+// line naming the file. With the account that full the game's own sounds still load, charged
+// nothing, and play.
+TEST_F(ModMemoryPlayTest, AScriptKeepingCopiesOfTheGameOwnSongIsRefusedOnceTheAccountIsFull) {
+    inOwnFolder();
+    const std::filesystem::path song = songRoot / "assets/songs/zororev/Inst.ogg";
+    game::testing::writeOgg(song, 25);
+    for (const char* key : {"sounds/intro3", "music/freakyMenu"})
+        game::testing::writeOgg(songRoot / (std::string("assets/") + key + ".ogg"), 0.5);
+    const int64_t one = int64_t(std::filesystem::file_size(song));
+    start();
+    lua("luaDebugMode = true");
+    lua("addScriptLibrary('Sound', 'openfl.media') addScriptLibrary('PxSound', 'px.sound')");
+    const struct Route {
+        const char* name;
+        const char* code;
+    } routes[] = {
+        {"Sound.fromFile",
+         "var l = []; for (i in 0...200) l.push(Sound.fromFile('assets/songs/zororev/Inst.ogg')); l = null;"},
+        {"PxSound.loadStream",
+         "var l = []; for (i in 0...200) { var s = new PxSound(); s.loadStream('assets/songs/zororev/Inst.ogg'); "
+         "l.push(s); } l = null;"},
+    };
+    const std::string refused = "Inst.ogg\" refused: mods' data would hold more than";
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        const int64_t base = rt::ModMemory::used();
+        rt::ModMemory::LimitScope bound(base + 10 * one);
+        const int before = redLinesOf(state.get(), refused);
+        lua(std::string("runScriptCode([[") + route.code + "]])");
+        EXPECT_EQ(redLinesOf(state.get(), refused), before + 1);
+        EXPECT_LE(rt::ModMemory::used() - base, 10 * one);
+        // The game's own, loaded now with no room left.
+        game::Paths::clearStoredMemory();
+        game::Paths::clearStoredMemory();
+        rt::ModMemory::LimitScope full(rt::ModMemory::used());
+        for (rt::Ref<media::Sound> own : {game::Paths::sound("intro3"), game::Paths::music("freakyMenu")}) {
+            ASSERT_TRUE(own);
+            EXPECT_EQ(own->modCharge(), 0);
+            EXPECT_TRUE(own->play());
+        }
+    }
+}
+
+// What a screen held of mods' sounds is let go at the switch to the next one: a mod's sound a
+// script asked for leaves the cache and the account, while the game's own sound (charged nothing)
+// stays cached for the next screen.
+TEST_F(ModMemoryPlayTest, AModSoundIsLetGoWhenTheScreenIsLeft) {
+    inOwnFolder();
+    game::testing::writeOgg(songRoot / "mods/sounds/modhit.ogg", 2);
+    game::testing::writeOgg(songRoot / "assets/sounds/intro3.ogg", 0.5);
+    start();
+    const int64_t base = rt::ModMemory::used();
+    lua("precacheSound('modhit') precacheSound('intro3')");
+    auto tracked = [](const std::string& file) {
+        for (const auto& [key, sound] : game::Paths::currentTrackedSounds)
+            if (key.find(file) != std::string::npos && sound) return sound;
+        return rt::Ref<media::Sound>();
+    };
+    rt::Ref<media::Sound> mod = tracked("modhit.ogg");
+    ASSERT_TRUE(mod);
+    const int64_t held = mod->modCharge();
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(rt::ModMemory::used() - base, held);
+    mod = nullptr;
+    ASSERT_TRUE(tracked("intro3.ogg"));
+    rt::Ref<px::PxState> next = rt::make<px::PxState>();
+    px::PxG::switchState(next.get());
+    harness->frame(16);
+    ASSERT_EQ(harness->state(), next.get());
+    EXPECT_FALSE(tracked("modhit.ogg"));
+    EXPECT_TRUE(tracked("intro3.ogg"));
+    EXPECT_LE(rt::ModMemory::used() - base, 0);
 }
 
 // A story week of two songs, each on a stage of its own whose layers take more than half of what
