@@ -384,7 +384,8 @@ TEST_F(ScriptTimeTest, AScriptThatKeepsRunningOutOrKeepsTheGameBusyIsStoppedAndA
 }
 
 TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAndAnOrdinaryHeavyModIsNot) {
-    // Each script alone is within the busy rule; together they are held to it as one script is.
+    // Each script alone is within the busy rule; together they are held to it as one script is,
+    // and the game is back within it after the same processor time however many there are.
     struct Case {
         const char* what;
         int32_t scripts;
@@ -395,10 +396,16 @@ TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAn
     const Case cases[] = {
         {"4 scripts each busy 45 ms a frame", 4, 45, 400, 1},
         {"10 scripts each busy 45 ms a frame", 10, 45, 400, 1},
-        {"20 scripts each busy 45 ms a frame", 20, 45, 400, 1},
+        {"20 scripts each busy 45 ms a frame", 20, 45, 150, 1},
+        {"30 scripts each busy 45 ms a frame", 30, 45, 100, 1},
+        {"3 scripts each busy 20 ms a frame", 3, 20, 400, 2},
+        {"12 scripts each working 3 ms a frame", 12, 3, 400, 12},
+        {"12 scripts each working 4 ms a frame, 48 ms together", 12, 4, 400, 12},
         {"40 scripts each working 1 ms a frame", 40, 1, 350, 40},
         {"60 scripts each working 0.5 ms a frame", 60, 0.5, 350, 60},
     };
+    // Three busy stretches strike a script three times; one more for a stretch the load began in.
+    constexpr int64_t kBackWithin = (ScriptCost::kMaxStrikes + 1) * ScriptCost::kWindowNanoseconds;
     TestInstructionLimit limit(20'000'000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -407,16 +414,28 @@ TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAn
         for (int32_t i = 0; i < c.scripts; ++i)
             scripts.push_back(loadSpending("s" + std::to_string(i),
                                            "function onUpdate() spend(" + std::to_string(c.spendMs) + ") end"));
+        const int64_t start = clock.now;
+        // The processor time played until the scripts still running keep within the rule.
+        std::optional<int64_t> back;
         for (int32_t frame = 1; frame <= c.frames; ++frame) {
             session->callOnLuas("onUpdate", rt::newArray({rt::Value(0.016)}));
             clock.work(16 * kTestMs);
+            int32_t running = 0;
+            for (const auto& script : scripts) running += script->lua ? 1 : 0;
+            const double frameMs = running * c.spendMs;
+            if (!back && (frameMs * kTestMs <= double(ScriptCost::kBusyFrameNanoseconds) || frameMs <= 16))
+                back = clock.now - start;
         }
         int32_t remaining = 0;
         for (const auto& script : scripts) remaining += script->lua ? 1 : 0;
         EXPECT_EQ(remaining, c.remaining) << seen();
+        ASSERT_TRUE(back.has_value());
+        EXPECT_LE(*back, kBackWithin) << seen();
         if (c.remaining < c.scripts) {
             EXPECT_NE(seen().find("stopped: the scripts' calls together kept the game busy"), std::string::npos)
                 << seen();
+        } else {
+            for (const auto& script : scripts) EXPECT_EQ(script->cost().strikes(), 0) << script->scriptName;
         }
         EXPECT_EQ(seen().find("its calls kept the game busy"), std::string::npos) << seen();
     }
