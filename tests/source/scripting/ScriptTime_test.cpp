@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -517,6 +518,54 @@ TEST_F(ScriptTimeTest, TheHostCollectsOnWhatAScriptAllocatesNotOnEveryCallNearIt
     std::string name(4 << 20, 'n');
     script->set("songName", rt::Value(name));
     EXPECT_EQ(global(*script, "songName"), rt::Value(name));
+}
+
+TEST_F(ScriptTimeTest, ACollectionTheHostRunsForAScriptIsChargedToIt) {
+    // Each script holds 120 MiB in distinct texts of about 1 MiB (the first collection is due at
+    // half its cap), then takes 10 MiB more in one text: past the due size. The next safe point
+    // collects, walking 130 MiB: about 8.5 million instructions of the script's, and the time it
+    // took the script's for the busy rule.
+    const std::string code = R"(
+        function fill(n) held = {} for i = 1, n do held[i] = string.rep(string.format('%07d', i), 149796) end end
+        function grow() big = string.rep('z', 10 * 1048576) end
+        function growAndLoop() grow() for j = 1, 5000 do end done = true end
+    )";
+    auto collectedIn = [](TavrinLua& script, const std::function<void()>& work) {
+        uint64_t before = LuaSandbox::collections(script.lua);
+        work();
+        return script.lua ? LuaSandbox::collections(script.lua) - before : UINT64_MAX;
+    };
+
+    // In a call, at the count hook: its instructions. 4 million are enough for what the call does
+    // itself (a script holding nothing does it within them), not for the walk as well.
+    {
+        auto light = load("light", code);
+        auto holder = load("holder", code);
+        holder->call("fill", rt::newArray({rt::Value(120)}));
+        ASSERT_LT(LuaSandbox::memoryUsed(holder->lua), LuaSandbox::kMemoryLimit / 2);
+        TestInstructionLimit limit(4'000'000);
+        light->call("growAndLoop", rt::make<rt::Array>());
+        EXPECT_EQ(global(*light, "done"), rt::Value(true)) << seen();
+        holder->call("growAndLoop", rt::make<rt::Array>());
+        EXPECT_EQ(holder->lua, nullptr) << seen();
+        EXPECT_NE(seen().find("holder.lua stopped: script call ran too long"), std::string::npos) << seen();
+    }
+
+    // Run when the game sets a global: its time counts as the script's own.
+    fresh();
+    auto holder = load("holder", code);
+    holder->call("fill", rt::newArray({rt::Value(120)}));
+    ASSERT_EQ(collectedIn(*holder, [&] { holder->call("grow", rt::make<rt::Array>()); }), 0u);
+    const uint64_t stretch = ScriptCost::Stretch::shared().number();
+    const int64_t spent = holder->cost().sharedTime(stretch);
+    {
+        // Every look at the wall clock finds a millisecond gone.
+        LuaSandbox::Clock standing = LuaSandbox::setWallClock([this] { return clock.wall += kTestMs; });
+        ASSERT_EQ(collectedIn(*holder, [&] { holder->set("curStep", rt::Value(1)); }), 1u);
+        LuaSandbox::setWallClock(standing);
+    }
+    ASSERT_EQ(ScriptCost::Stretch::shared().number(), stretch);
+    EXPECT_GE(holder->cost().sharedTime(stretch) - spent, kTestMs);
 }
 
 TEST(ScriptClock, TheHostsProcessorClockIsTheThreadsProcessorTimeNotTheWallClock) {
