@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace game {
 
@@ -27,8 +28,12 @@ public:
     // a machine that gives the game a small share of a core slows the script and the game alike.
     // All scripts together are held to the same rule, over a stretch of every script's calls
     // (Stretch::shared): when together they kept the game busy, the scripts that spent most of it
-    // are struck, the most first, until what the others spent keeps within the rule; one busy on
-    // its own is left to its own stretch, so it is not struck twice for the same time.
+    // are struck, the most first, all in the call that closed it, until what the others spent
+    // would keep within the rule without them (Stretch::busyWithout: the game's own time, not what
+    // the struck ones took, is what the others' must not outweigh); one busy on its own is left to
+    // its own stretch, so it is not struck twice for the same time. So the same scripts are struck
+    // in each busy stretch and stopped at the kMaxStrikes-th, however many there are: the game is
+    // back within the rule a few stretches after the load began, not one stretch per few scripts.
     static constexpr int64_t kWindowNanoseconds = 5'000'000'000;
     static constexpr int64_t kBusyFrameNanoseconds = 50'000'000;
 
@@ -48,6 +53,10 @@ public:
         std::optional<Closed> add(int64_t own, int64_t now, int64_t frame);
         // Whether calls that took `time` of a closed stretch kept the game busy in it.
         static bool busy(int64_t time, const Closed& closed);
+        // Whether calls that took `rest` of a closed stretch in which all calls took `all` would
+        // keep the game busy without the others: as many frames, each with the game's own time
+        // (what no call took) and the rest's.
+        static bool busyWithout(int64_t rest, int64_t all, const Closed& closed);
         // The stretches closed so far.
         uint64_t number() const { return number_; }
         // All scripts' calls together.
@@ -63,6 +72,19 @@ public:
         // The wall time before which the stretch cannot have reached its processor time.
         int64_t nextLook_ = 0;
     };
+
+    // A script's time in a closed shared stretch and the strikes it has standing.
+    struct Spender {
+        int64_t time = 0;
+        int32_t strikes = 0;
+    };
+    // The scripts to strike for a closed shared stretch `closed` (every script's time in it listed
+    // in `spenders`): none when all calls together did not keep the game busy; else the most first,
+    // until the rest would keep within the rule without them, passing over (but counting as gone)
+    // one busy on its own. Among those that spent at least half as much as the most, one already
+    // struck goes first: scripts of about the same weight, struck by turns as the stretches'
+    // edges fall, would take many more stretches to reach kMaxStrikes. Places in `spenders`.
+    static std::vector<size_t> sharedStrikes(const std::vector<Spender>& spenders, const Stretch::Closed& closed);
 
     // One strike at `wall` (the wall clock), on `occasion` (the number of the call into scripts it
     // came from; 0: none): only the first strike of an occasion counts, however many ways that

@@ -9,6 +9,7 @@
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "source/scripting/DebugLuaText.h"
+#include "source/scripting/LuaLookup.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/XScript.h"
 
@@ -89,6 +90,17 @@ rt::Value ScriptSession::getLuaObject(const std::string& tag, bool includeTexts)
 }
 
 rt::Ref<TavrinLua> ScriptSession::addScript(const std::string& path, TavrinLua* parent) {
+    if (ended_) {
+        // A script added on the way out could add another in its own onDestroy, and so on for ever.
+        const std::string line = "Script not added, the scripts are ending: " + path;
+        if (parent && parent->lua) {
+            parent->luaTrace(line, true, false, lualookup::kRed);
+        } else {
+            addTextToDebug(DebugLuaText::shortened(line), lualookup::kRed);
+            rt::trace(__FILE__, __LINE__, line);
+        }
+        return nullptr;
+    }
     rt::Ref<TavrinLua> script = TavrinLua::create(path, *this, parent);
     luaArray.push_back(script);
     return script;
@@ -178,13 +190,12 @@ void ScriptSession::drawDebugLine(const std::string& text, int32_t color) {
 void ScriptSession::end() {
     if (ended_) return;
     ended_ = true;
-    {
-        // onDestroy may add or remove scripts too.
-        Round round(*this);
-        while (PlayScript* script = round.next()) {
-            script->call("onDestroy", rt::make<rt::Array>());
-            script->stop();
-        }
+    // The scripts there when the end began, each once: addScript refuses from here on, and one
+    // that an earlier onDestroy removed still gets its own.
+    const std::vector<rt::Ref<PlayScript>> ending = luaArray;
+    for (const auto& script : ending) {
+        script->call("onDestroy", rt::make<rt::Array>());
+        script->stop();
     }
     luaArray.clear();
     for (auto& script : removedScripts) script->stop();

@@ -3,7 +3,8 @@
 // ScriptMakes), the free-form `variables` and the on-screen debug lines. It finds the game instance, the state scripts
 // name objects on, from the engine's current state unless one is given, and reads the state's own `variables` map and
 // `addTextToDebug` by name when the state has them. The screen that runs scripts owns the session;
-// `end` calls each script's onDestroy, stops it and drops the shared expression-script host.
+// `end` calls each script's onDestroy, stops it and drops the shared expression-script host; a
+// session that is ending adds no script.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +61,7 @@ public:
     rt::Value getLuaObject(const std::string& tag, bool includeTexts = true) const;
 
     // Loads a script and appends it after its onCreate has run; `parent`: the script that added it.
+    // Once the session is ending it loads nothing: a red line and null.
     rt::Ref<TavrinLua> addScript(const std::string& path, TavrinLua* parent = nullptr);
     // Takes the script at that place out of the list into removedScripts; rounds running now go on
     // with the script that followed it.
@@ -76,7 +78,8 @@ public:
     // The line drawn into luaDebugGroup whatever the state has (a state's own addTextToDebug
     // that keeps its lines in the session calls this).
     void drawDebugLine(const std::string& text, int32_t color);
-    // onDestroy then stop for every script, an empty list, no expression-script host.
+    // onDestroy then stop for every script in the list when it is called (none added from then on),
+    // an empty list, no expression-script host.
     void end();
 
 private:

@@ -270,22 +270,16 @@ void TavrinLua::countBusy(int64_t own, int64_t now) {
     }
     std::optional<ScriptCost::Stretch::Closed> closed = all.add(own, now, frame);
     if (!closed) return;
-    std::vector<std::pair<int64_t, rt::Ref<TavrinLua>>> spenders;
-    if (ScriptCost::Stretch::busy(closed->time, *closed)) {
-        for (const rt::WeakRef<TavrinLua>& w : sharers)
-            if (TavrinLua* host = w.get(); host && host->lua)
-                spenders.emplace_back(host->cost_.sharedTime(stretch), rt::Ref<TavrinLua>(host));
+    std::vector<rt::Ref<TavrinLua>> hosts;
+    std::vector<ScriptCost::Spender> spenders;
+    for (const rt::WeakRef<TavrinLua>& w : sharers) {
+        if (TavrinLua* host = w.get(); host && host->lua) {
+            hosts.emplace_back(host);
+            spenders.push_back({host->cost_.sharedTime(stretch), host->cost_.strikes()});
+        }
     }
     sharers.clear();
-    std::stable_sort(spenders.begin(), spenders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    // What scripts gone since spent is no one's to answer for: the rest is what those listed spent.
-    int64_t rest = 0;
-    for (const auto& spender : spenders) rest += spender.first;
-    for (const auto& [time, host] : spenders) {
-        if (!ScriptCost::Stretch::busy(rest, *closed)) break;
-        rest -= time;
-        if (!ScriptCost::Stretch::busy(time, *closed)) host->strike(kSharedBusyReason, occasion);
-    }
+    for (size_t i : ScriptCost::sharedStrikes(spenders, *closed)) hosts[i]->strike(kSharedBusyReason, occasion);
 }
 
 TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {

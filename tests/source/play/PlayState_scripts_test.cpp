@@ -18,8 +18,10 @@
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "source/animateatlas/AtlasFrameMaker.h"
+#include "source/data/Achievements.h"
 #include "source/data/Paths.h"
 #include "source/play/PlayState.h"
+#include "source/play/PlayStateAccess.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
@@ -114,6 +116,67 @@ TEST_F(PlayStateScriptsTest, ScriptsLoadFromTheirFoldersInOrderAndCloseWithTheSt
     for (const auto& script : scripts) EXPECT_EQ(script->lua, nullptr) << script->scriptName;
     EXPECT_TRUE(state->luaArray().empty());
     Paths::globalMods = rt::make<rt::Array>();
+}
+
+// A script that counts its loads in `file` (a text of one "x" a load).
+std::string countingLoads(const std::string& file) {
+    return "local f = io.open('" + file + "', 'r') loads = f and #f:read('*a') or 0 if f then f:close() end " +
+           "loads = loads + 1 f = io.open('" + file + "', 'w') f:write(string.rep('x', loads)) f:close()\n";
+}
+
+size_t loadsIn(const std::string& file) {
+    return readFile(file).size();
+}
+
+TEST_F(PlayStateScriptsTest, TheSongEndsOrRestartsWhateverTheScriptsAddOnTheWayOut) {
+    // Its onDestroy adds itself again (at most 50 times, so that a session that lets it in still
+    // ends), and a character script through expression code; an ordinary onDestroy writes a file.
+    inOwnFolder();
+    setChart({});
+    writeFile("mods/scripts/rb.lua", countingLoads("mods/loads.txt") +
+                                         "function onDestroy() "
+                                         "if loads < 50 then addLuaScript('mods/scripts/rb', true) end "
+                                         "runScriptCode(\"game.startCharacterLua('pal')\") end\n"
+                                         "function finish(restart) if restart then restartSong(true) else endSong() "
+                                         "end end\n");
+    writeFile("mods/characters/pal.lua", countingLoads("mods/pal.txt"));
+    // Unlocked already, so that the end of the song goes on at once.
+    for (const char* id : {"hype", "two_keys", "debugger", "ur_bad"})
+        game::Achievements::achievementsMap->set(rt::Value(id), rt::Value(true));
+    writeFile("mods/scripts/plain.lua",
+              "function onDestroy() local f = io.open('mods/closed.txt', 'a') f:write('bye') f:close() end\n");
+    const struct {
+        const char* what;
+        bool restart;
+        size_t loads;  // of rb.lua once the next screen runs
+    } cases[] = {{"the song ends", false, 1}, {"the song restarts", true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* file : {"mods/loads.txt", "mods/pal.txt", "mods/closed.txt"}) std::filesystem::remove(file);
+        game::PlayStateAccess::storyDifficulty = 1;
+        open();
+        rt::Ref<TavrinLua> rb;
+        for (const auto& script : state->luaArray())
+            if (script->scriptName == "mods/scripts/rb.lua")
+                rb = rt::Ref<TavrinLua>(dynamic_cast<TavrinLua*>(script.get()));
+        ASSERT_NE(rb, nullptr);
+        rb->call("finish", rt::newArray({rt::Value(c.restart)}));
+        ASSERT_GE(harness->frameUntil([&] { return harness->state() != state.get(); }, 16, 300), 0);
+        EXPECT_EQ(loadsIn("mods/loads.txt"), c.loads);
+        EXPECT_EQ(loadsIn("mods/pal.txt"), 0u);
+        EXPECT_EQ(readFile("mods/closed.txt"), "bye");
+        EXPECT_EQ(rb->lua, nullptr);
+        // The restarted song's scripts end the same way.
+        if (auto* next = dynamic_cast<PlayState*>(harness->state()); next && next->scriptSession) {
+            next->scriptSession->end();
+            EXPECT_EQ(readFile("mods/closed.txt"), "byebye");
+        }
+        EXPECT_EQ(loadsIn("mods/loads.txt"), c.loads);
+        if (state->scriptSession) state->scriptSession->end();
+        harness.reset();
+        state = nullptr;
+        PlayState::resetStatics();
+    }
 }
 
 TEST_F(PlayStateScriptsTest, ScriptPathsOutsideTheGameFoldersAreRefused) {

@@ -1,6 +1,9 @@
 // The running-script list as rounds of hooks walk it, and the objects scripts find by tag.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,17 +67,73 @@ TEST_F(ScriptSessionTest, ARoundReachesScriptsAddedDuringItAndSkipsNoneWhenOneIs
     }
 }
 
-TEST_F(ScriptSessionTest, EndingTheSessionReachesScriptsAddedOnTheWayOut) {
+TEST_F(ScriptSessionTest, EndingTheSessionGivesEachScriptThereOneOnDestroyAndAddsNone) {
+    // A script that counts its loads in mods/loads.txt and, in its onDestroy, adds itself again (at
+    // most kGuard times, so that a session that lets it in still ends).
+    constexpr int kGuard = 50;
+    const std::string counting =
+        "local f = io.open('mods/loads.txt', 'r') loads = f and #f:read('*a') or 0 "
+        "if f then f:close() end loads = loads + 1 "
+        "f = io.open('mods/loads.txt', 'w') f:write(string.rep('x', loads)) f:close()\n";
+    writeFile("mods/scripts/rb.lua", counting + "function onDestroy() debugPrint('rb destroyed') if loads < " +
+                                         std::to_string(kGuard) +
+                                         " then addLuaScript('mods/scripts/rb', true) end end\n");
     writeFile("mods/scripts/late.lua", "function onDestroy() debugPrint('late destroyed') end\n");
-    auto first =
-        load("first", "function onDestroy() addLuaScript('mods/scripts/late') debugPrint('first destroyed') end\n");
-    load("second", "function onDestroy() debugPrint('second destroyed') end\n");
-    session->end();
-    std::string heard;
-    for (const std::string& line : state->debugLines) heard += line + ";";
-    EXPECT_EQ(heard, "first destroyed;second destroyed;late destroyed;");
-    EXPECT_TRUE(session->luaArray.empty());
-    EXPECT_EQ(first->lua, nullptr);
+    struct Script {
+        const char* name;
+        std::string code;  // empty: the file written above
+    };
+    struct Case {
+        const char* what;
+        std::vector<Script> scripts;  // loaded in this order
+        const char* heard;            // the lines the end showed, in order
+        int loads;                    // of rb.lua, 0: none
+    };
+    const Case cases[] = {
+        {"ordinary scripts each get onDestroy once, in order",
+         {{"first", "function onDestroy() debugPrint('first destroyed') end\n"},
+          {"second", "function onDestroy() debugPrint('second destroyed') end\n"}},
+         "first destroyed;second destroyed;",
+         0},
+        {"a script that adds itself again in its onDestroy: refused, the end goes on",
+         {{"first", "function onDestroy() debugPrint('first destroyed') end\n"},
+          {"rb", ""},
+          {"last", "function onDestroy() debugPrint('last destroyed') end\n"}},
+         "first destroyed;rb destroyed;Script not added, the scripts are ending: mods/scripts/rb.lua;last destroyed;",
+         1},
+        {"a script added on the way out is refused",
+         {{"first", "function onDestroy() addLuaScript('mods/scripts/late') debugPrint('first destroyed') end\n"}},
+         "Script not added, the scripts are ending: mods/scripts/late.lua;first destroyed;",
+         0},
+        {"a script removed by an earlier onDestroy still gets its own",
+         {{"first", "function onDestroy() removeLuaScript('mods/scripts/second') debugPrint('first destroyed') end\n"},
+          {"second", "function onDestroy() debugPrint('second destroyed') end\n"}},
+         "first destroyed;second destroyed;",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->end();
+        std::filesystem::remove(work + "/mods/loads.txt");
+        session = rt::make<ScriptSession>(state.get());
+        std::vector<rt::Ref<TavrinLua>> scripts;
+        for (const Script& s : c.scripts)
+            scripts.push_back(s.code.empty() ? session->addScript("mods/scripts/" + std::string(s.name) + ".lua")
+                                             : load(s.name, s.code));
+        state->debugLines.clear();
+        session->end();
+        std::string heard;
+        for (const std::string& line : state->debugLines) heard += line + ";";
+        EXPECT_EQ(heard, c.heard);
+        std::ifstream loads(work + "/mods/loads.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(loads), {}).size(), size_t(c.loads));
+        EXPECT_TRUE(session->luaArray.empty());
+        EXPECT_TRUE(session->removedScripts.empty());
+        for (const auto& script : scripts) EXPECT_EQ(script->lua, nullptr) << script->scriptName;
+        // Nothing is added to a session that has ended either.
+        EXPECT_EQ(session->addScript("mods/scripts/late.lua"), nullptr);
+        EXPECT_TRUE(session->luaArray.empty());
+    }
 }
 
 TEST_F(ScriptSessionTest, LuaObjectsAreFoundByTagInTheirOrder) {

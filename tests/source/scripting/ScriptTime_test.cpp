@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -384,7 +385,8 @@ TEST_F(ScriptTimeTest, AScriptThatKeepsRunningOutOrKeepsTheGameBusyIsStoppedAndA
 }
 
 TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAndAnOrdinaryHeavyModIsNot) {
-    // Each script alone is within the busy rule; together they are held to it as one script is.
+    // Each script alone is within the busy rule; together they are held to it as one script is,
+    // and the game is back within it after the same processor time however many there are.
     struct Case {
         const char* what;
         int32_t scripts;
@@ -395,10 +397,16 @@ TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAn
     const Case cases[] = {
         {"4 scripts each busy 45 ms a frame", 4, 45, 400, 1},
         {"10 scripts each busy 45 ms a frame", 10, 45, 400, 1},
-        {"20 scripts each busy 45 ms a frame", 20, 45, 400, 1},
+        {"20 scripts each busy 45 ms a frame", 20, 45, 150, 1},
+        {"30 scripts each busy 45 ms a frame", 30, 45, 100, 1},
+        {"3 scripts each busy 20 ms a frame", 3, 20, 400, 2},
+        {"12 scripts each working 3 ms a frame", 12, 3, 400, 12},
+        {"12 scripts each working 4 ms a frame, 48 ms together", 12, 4, 400, 12},
         {"40 scripts each working 1 ms a frame", 40, 1, 350, 40},
         {"60 scripts each working 0.5 ms a frame", 60, 0.5, 350, 60},
     };
+    // Three busy stretches strike a script three times; one more for a stretch the load began in.
+    constexpr int64_t kBackWithin = (ScriptCost::kMaxStrikes + 1) * ScriptCost::kWindowNanoseconds;
     TestInstructionLimit limit(20'000'000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -407,16 +415,28 @@ TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAn
         for (int32_t i = 0; i < c.scripts; ++i)
             scripts.push_back(loadSpending("s" + std::to_string(i),
                                            "function onUpdate() spend(" + std::to_string(c.spendMs) + ") end"));
+        const int64_t start = clock.now;
+        // The processor time played until the scripts still running keep within the rule.
+        std::optional<int64_t> back;
         for (int32_t frame = 1; frame <= c.frames; ++frame) {
             session->callOnLuas("onUpdate", rt::newArray({rt::Value(0.016)}));
             clock.work(16 * kTestMs);
+            int32_t running = 0;
+            for (const auto& script : scripts) running += script->lua ? 1 : 0;
+            const double frameMs = running * c.spendMs;
+            if (!back && (frameMs * kTestMs <= double(ScriptCost::kBusyFrameNanoseconds) || frameMs <= 16))
+                back = clock.now - start;
         }
         int32_t remaining = 0;
         for (const auto& script : scripts) remaining += script->lua ? 1 : 0;
         EXPECT_EQ(remaining, c.remaining) << seen();
+        ASSERT_TRUE(back.has_value());
+        EXPECT_LE(*back, kBackWithin) << seen();
         if (c.remaining < c.scripts) {
             EXPECT_NE(seen().find("stopped: the scripts' calls together kept the game busy"), std::string::npos)
                 << seen();
+        } else {
+            for (const auto& script : scripts) EXPECT_EQ(script->cost().strikes(), 0) << script->scriptName;
         }
         EXPECT_EQ(seen().find("its calls kept the game busy"), std::string::npos) << seen();
     }
@@ -498,6 +518,54 @@ TEST_F(ScriptTimeTest, TheHostCollectsOnWhatAScriptAllocatesNotOnEveryCallNearIt
     std::string name(4 << 20, 'n');
     script->set("songName", rt::Value(name));
     EXPECT_EQ(global(*script, "songName"), rt::Value(name));
+}
+
+TEST_F(ScriptTimeTest, ACollectionTheHostRunsForAScriptIsChargedToIt) {
+    // Each script holds 120 MiB in distinct texts of about 1 MiB (the first collection is due at
+    // half its cap), then takes 10 MiB more in one text: past the due size. The next safe point
+    // collects, walking 130 MiB: about 8.5 million instructions of the script's, and the time it
+    // took the script's for the busy rule.
+    const std::string code = R"(
+        function fill(n) held = {} for i = 1, n do held[i] = string.rep(string.format('%07d', i), 149796) end end
+        function grow() big = string.rep('z', 10 * 1048576) end
+        function growAndLoop() grow() for j = 1, 5000 do end done = true end
+    )";
+    auto collectedIn = [](TavrinLua& script, const std::function<void()>& work) {
+        uint64_t before = LuaSandbox::collections(script.lua);
+        work();
+        return script.lua ? LuaSandbox::collections(script.lua) - before : UINT64_MAX;
+    };
+
+    // In a call, at the count hook: its instructions. 4 million are enough for what the call does
+    // itself (a script holding nothing does it within them), not for the walk as well.
+    {
+        auto light = load("light", code);
+        auto holder = load("holder", code);
+        holder->call("fill", rt::newArray({rt::Value(120)}));
+        ASSERT_LT(LuaSandbox::memoryUsed(holder->lua), LuaSandbox::kMemoryLimit / 2);
+        TestInstructionLimit limit(4'000'000);
+        light->call("growAndLoop", rt::make<rt::Array>());
+        EXPECT_EQ(global(*light, "done"), rt::Value(true)) << seen();
+        holder->call("growAndLoop", rt::make<rt::Array>());
+        EXPECT_EQ(holder->lua, nullptr) << seen();
+        EXPECT_NE(seen().find("holder.lua stopped: script call ran too long"), std::string::npos) << seen();
+    }
+
+    // Run when the game sets a global: its time counts as the script's own.
+    fresh();
+    auto holder = load("holder", code);
+    holder->call("fill", rt::newArray({rt::Value(120)}));
+    ASSERT_EQ(collectedIn(*holder, [&] { holder->call("grow", rt::make<rt::Array>()); }), 0u);
+    const uint64_t stretch = ScriptCost::Stretch::shared().number();
+    const int64_t spent = holder->cost().sharedTime(stretch);
+    {
+        // Every look at the wall clock finds a millisecond gone.
+        LuaSandbox::Clock standing = LuaSandbox::setWallClock([this] { return clock.wall += kTestMs; });
+        ASSERT_EQ(collectedIn(*holder, [&] { holder->set("curStep", rt::Value(1)); }), 1u);
+        LuaSandbox::setWallClock(standing);
+    }
+    ASSERT_EQ(ScriptCost::Stretch::shared().number(), stretch);
+    EXPECT_GE(holder->cost().sharedTime(stretch) - spent, kTestMs);
 }
 
 TEST(ScriptClock, TheHostsProcessorClockIsTheThreadsProcessorTimeNotTheWallClock) {
