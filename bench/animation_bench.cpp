@@ -129,7 +129,7 @@ void BM_BuildAnimation(benchmark::State& st) {
     sprite->animation->destroy();
 }
 BENCHMARK(BM_BuildAnimation)
-    ->ArgsProduct({{10000, 100000, 1000000}, {int(Route::Prefix), int(Route::Indices), int(Route::Names)}})
+    ->ArgsProduct({{1000, 3000, 10000}, {int(Route::Prefix), int(Route::Indices), int(Route::Names)}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 

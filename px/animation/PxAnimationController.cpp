@@ -384,10 +384,20 @@ std::optional<std::string> PxAnimationController::nameRefusal(const std::string&
            std::to_string(name.size()) + " given)";
 }
 
+std::optional<std::string> PxAnimationController::definitionRefusal(const std::string& name, size_t frames) const {
+    if (std::optional<std::string> why = nameRefusal(name)) return why;
+    if (frames > kMaxFrames)
+        return "an animation may hold at most " + std::to_string(kMaxFrames) + " frames (" + std::to_string(frames) +
+               " given)";
+    if (!exists(name) && _animations && _animations->size() >= kMaxAnimations)
+        return "a sprite may hold at most " + std::to_string(kMaxAnimations) + " animations";
+    return std::nullopt;
+}
+
 void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
                                   bool looped, bool flipX, bool flipY, bool ownList) {
     // Every definition ends here, so one check bounds what any of them keeps.
-    if (std::optional<std::string> why = nameRefusal(name)) {
+    if (std::optional<std::string> why = definitionRefusal(name, frames ? frames->items.size() : 0)) {
         PxG::warn("Could not create animation: " + *why);
         return;
     }
@@ -472,6 +482,15 @@ void PxAnimationController::addByPrefix(const std::string& name, const std::stri
     if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
 }
 
+bool PxAnimationController::appendFits(rt::Array& frames, size_t before, const std::string& name) {
+    if (frames.items.size() <= kMaxFrames) return true;
+    const size_t given = frames.items.size();
+    frames.items.resize(before);
+    PxG::warn("Could not append frames to animation " + quoted(name) + ": an animation may hold at most " +
+              std::to_string(kMaxFrames) + " frames (" + std::to_string(given) + " given)");
+    return false;
+}
+
 void PxAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {
     rt::Ref<PxAnimation> anim = getByName(name);
     if (!anim) {
@@ -481,6 +500,7 @@ void PxAnimationController::append(const std::string& name, const std::vector<in
     if (!anim->frames) return;
     int32_t numFrames = get_numFrames();
     bool skipped = false;
+    const size_t before = anim->frames->items.size();
     for (int32_t f : frames) {
         if (f < numFrames) {
             anim->frames->push(rt::Value(f));
@@ -488,6 +508,7 @@ void PxAnimationController::append(const std::string& name, const std::vector<in
             skipped = true;
         }
     }
+    if (!appendFits(*anim->frames, before, name)) return;
     if (skipped)
         PxG::warn("Could not append frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(name));
 }
@@ -498,7 +519,10 @@ void PxAnimationController::appendByNames(const std::string& name, const std::ve
         PxG::warn("No animation called " + quoted(name));
         return;
     }
-    if (spriteFrames() && anim->frames) byNamesHelper(*anim->frames, frameNames);
+    if (!spriteFrames() || !anim->frames) return;
+    const size_t before = anim->frames->items.size();
+    byNamesHelper(*anim->frames, frameNames);
+    appendFits(*anim->frames, before, name);
 }
 
 void PxAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
@@ -508,7 +532,10 @@ void PxAnimationController::appendByStringIndices(const std::string& name, const
         PxG::warn("No animation called " + quoted(name));
         return;
     }
-    if (spriteFrames() && anim->frames) byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
+    if (!spriteFrames() || !anim->frames) return;
+    const size_t before = anim->frames->items.size();
+    byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
+    appendFits(*anim->frames, before, name);
 }
 
 void PxAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
@@ -518,7 +545,10 @@ void PxAnimationController::appendByIndices(const std::string& name, const std::
         PxG::warn("No animation called " + quoted(name));
         return;
     }
-    if (spriteFrames() && anim->frames) byIndicesHelper(*anim->frames, prefix, indices, postfix);
+    if (!spriteFrames() || !anim->frames) return;
+    const size_t before = anim->frames->items.size();
+    byIndicesHelper(*anim->frames, prefix, indices, postfix);
+    appendFits(*anim->frames, before, name);
 }
 
 void PxAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
@@ -528,7 +558,9 @@ void PxAnimationController::appendByPrefix(const std::string& name, const std::s
         return;
     }
     if (!spriteFrames() || !anim->frames) return;
+    const size_t before = anim->frames->items.size();
     prefixPositions(*anim->frames, prefix);
+    appendFits(*anim->frames, before, name);
 }
 
 namespace {
@@ -685,6 +717,22 @@ std::string textArg(rt::Args a, size_t i) {
     return rt::Conv<std::string>::from(i < a.size() ? a[i] : rt::Value());
 }
 
+// A script's definition or append by name past the bounds raises, naming the call, so its code
+// sees the refusal (the C++ routes warn). `given`: the frames the call asks for (0 when only the
+// sheet knows).
+void checkDefinition(const PxAnimationController& c, const char* call, const std::string& name, size_t given) {
+    if (std::optional<std::string> why = c.definitionRefusal(name, given))
+        rt::throwError(std::string("animation.") + call + ": refused, " + *why);
+}
+void checkAppend(const PxAnimationController& c, const char* call, const std::string& name, size_t given) {
+    rt::Ref<PxAnimation> anim = c.getByName(name);
+    const size_t held = anim && anim->frames ? anim->frames->items.size() : 0;
+    if (held + given > PxAnimationController::kMaxFrames)
+        rt::throwError(std::string("animation.") + call + ": refused, an animation may hold at most " +
+                       std::to_string(PxAnimationController::kMaxFrames) + " frames (" + std::to_string(held + given) +
+                       " given)");
+}
+
 }  // namespace
 
 RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", rt::Object) {
@@ -773,33 +821,40 @@ RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", r
     b.rawMethod("add", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         rt::Ref<rt::Array> frames(arg(1).array());
+        checkDefinition(c, "add", rt::Conv<std::string>::from(arg(0)), frames ? frames->items.size() : 0);
         c.add(rt::Conv<std::string>::from(arg(0)), frames, arg(2).isNull() ? 30.0 : arg(2).asFloat(),
               arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(), arg(5).asBool());
         return rt::Value();
     });
     b.rawMethod("addByNames", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-        c.addByNames(rt::Conv<std::string>::from(arg(0)), stringList(arg(1)), arg(2).isNull() ? 30 : arg(2).asInt(),
+        const std::vector<std::string> names = stringList(arg(1));
+        checkDefinition(c, "addByNames", rt::Conv<std::string>::from(arg(0)), names.size());
+        c.addByNames(rt::Conv<std::string>::from(arg(0)), names, arg(2).isNull() ? 30 : arg(2).asInt(),
                      arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(), arg(5).asBool());
         return rt::Value();
     });
     b.rawMethod("addByStringIndices", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-        c.addByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)),
-                             stringList(arg(2)), rt::Conv<std::string>::from(arg(3)),
-                             arg(4).isNull() ? 30 : arg(4).asInt(), arg(5).isNull() ? true : arg(5).asBool(),
-                             arg(6).asBool(), arg(7).asBool());
+        const std::vector<std::string> indices = stringList(arg(2));
+        checkDefinition(c, "addByStringIndices", rt::Conv<std::string>::from(arg(0)), indices.size());
+        c.addByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
+                             rt::Conv<std::string>::from(arg(3)), arg(4).isNull() ? 30 : arg(4).asInt(),
+                             arg(5).isNull() ? true : arg(5).asBool(), arg(6).asBool(), arg(7).asBool());
         return rt::Value();
     });
     b.rawMethod("addByIndices", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-        c.addByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), intList(arg(2)),
+        const std::vector<int32_t> indices = intList(arg(2));
+        checkDefinition(c, "addByIndices", rt::Conv<std::string>::from(arg(0)), indices.size());
+        c.addByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
                        rt::Conv<std::string>::from(arg(3)), arg(4).isNull() ? 30 : arg(4).asInt(),
                        arg(5).isNull() ? true : arg(5).asBool(), arg(6).asBool(), arg(7).asBool());
         return rt::Value();
     });
     b.rawMethod("addByPrefix", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        checkDefinition(c, "addByPrefix", rt::Conv<std::string>::from(arg(0)), 0);
         c.addByPrefix(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)),
                       arg(2).isNull() ? 30 : arg(2).asInt(), arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(),
                       arg(5).asBool());
@@ -807,23 +862,31 @@ RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", r
     });
     b.rawMethod("append", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-        c.append(rt::Conv<std::string>::from(arg(0)), intList(arg(1)));
+        const std::vector<int32_t> frames = intList(arg(1));
+        checkAppend(c, "append", rt::Conv<std::string>::from(arg(0)), frames.size());
+        c.append(rt::Conv<std::string>::from(arg(0)), frames);
         return rt::Value();
     });
     b.rawMethod("appendByNames", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-        c.appendByNames(rt::Conv<std::string>::from(arg(0)), stringList(arg(1)));
+        const std::vector<std::string> names = stringList(arg(1));
+        checkAppend(c, "appendByNames", rt::Conv<std::string>::from(arg(0)), names.size());
+        c.appendByNames(rt::Conv<std::string>::from(arg(0)), names);
         return rt::Value();
     });
     b.rawMethod("appendByStringIndices", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-        c.appendByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)),
-                                stringList(arg(2)), rt::Conv<std::string>::from(arg(3)));
+        const std::vector<std::string> indices = stringList(arg(2));
+        checkAppend(c, "appendByStringIndices", rt::Conv<std::string>::from(arg(0)), indices.size());
+        c.appendByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
+                                rt::Conv<std::string>::from(arg(3)));
         return rt::Value();
     });
     b.rawMethod("appendByIndices", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-        c.appendByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), intList(arg(2)),
+        const std::vector<int32_t> indices = intList(arg(2));
+        checkAppend(c, "appendByIndices", rt::Conv<std::string>::from(arg(0)), indices.size());
+        c.appendByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
                           rt::Conv<std::string>::from(arg(3)));
         return rt::Value();
     });

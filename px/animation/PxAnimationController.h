@@ -63,6 +63,14 @@ public:
     static constexpr size_t kMaxNameBytes = 1024;
     // Why an animation may not be called `name`, or nothing when it may.
     static std::optional<std::string> nameRefusal(const std::string& name);
+    // The most frames one animation keeps and the most animations one sprite keeps: what a
+    // character file may define (its reader cuts its lists there). A definition past either is
+    // refused with a warning and changes nothing; an append past the frames keeps none of it.
+    static constexpr size_t kMaxFrames = 10000;
+    static constexpr size_t kMaxAnimations = 1000;
+    // Why this controller may not keep an animation `name` of `frames` frames (a name it has
+    // already is replaced and makes no new one), or nothing when it may.
+    std::optional<std::string> definitionRefusal(const std::string& name, size_t frames) const;
 
     // The sprite must also be an rt::Object (see IPxAnimatedSprite). insideSprite: the controller
     // is stored inside that sprite (the sprite's own first controller) and shares its count, so
@@ -176,6 +184,9 @@ private:
                bool flipY, bool ownList);
     void addList(const std::string& name, const rt::Ref<rt::Array>& frames, bool ownList, double frameRate, bool looped,
                  bool flipX, bool flipY);
+    // Whether an append left the list within kMaxFrames; else the list is cut back to `before`
+    // frames, with a warning.
+    static bool appendFits(rt::Array& frames, size_t before, const std::string& name);
     // Watches the sprite of a controller kept outside it.
     rt::WeakRef<rt::Object> _spriteObject;
     bool _insideSprite = false;

@@ -190,6 +190,78 @@ const Field* findField(const std::string& name) {
     return nullptr;
 }
 
+// A copy of a list option with its rows copied too, so the option shares no list with whoever
+// gave it (a script, the save's data).
+rt::Ref<rt::Array> deepCopy(const rt::Array& list) {
+    auto out = rt::make<rt::Array>();
+    out->items.reserve(list.items.size());
+    for (const rt::Value& e : list.items) out->push(e.array() ? rt::Value(deepCopy(*e.array())) : e);
+    return out;
+}
+
+int32_t hsvLimit(int64_t column) {
+    return column == 0 ? ClientPrefs::kMaxHue : ClientPrefs::kMaxShift;
+}
+
+// Whether every value of rows already shaped four by three lies in its column's range.
+bool hsvInRange(const rt::Array& rows) {
+    for (const rt::Value& row : rows.items)
+        for (int64_t column = 0; column < 3; ++column) {
+            const double v = row.array()->items[size_t(column)].asFloat();
+            if (!(v >= -hsvLimit(column) && v <= hsvLimit(column))) return false;
+        }
+    return true;
+}
+
+bool scalarWithin(const rt::Value& v) {
+    return v.isBool() || v.isNumber() || (v.isString() && v.asString().size() <= ClientPrefs::kMaxTextBytes);
+}
+
+// What the settings file keeps of a map option: the entries of text keys within kMaxKeyBytes whose
+// value `keep` gives, or nothing when the map holds more than kMaxMapEntries.
+std::optional<rt::Ref<rt::Map>> boundedMap(rt::Map& map, const std::function<rt::Value(const rt::Value&)>& keep) {
+    if (map.size() > ClientPrefs::kMaxMapEntries) return std::nullopt;
+    auto out = rt::make<rt::Map>();
+    for (const auto& [key, value] : map.entries()) {
+        if (!key.isString() || key.asString().size() > ClientPrefs::kMaxKeyBytes) continue;
+        rt::Value kept = keep(value);
+        if (!kept.isNull()) out->set(key, kept);
+    }
+    return out;
+}
+
+rt::Value boundedBind(const rt::Value& keys) {
+    rt::Ref<rt::Array> codes = keyList(keys);
+    return codes && codes->items.size() <= ClientPrefs::kMaxBindKeys ? rt::Value(codes) : rt::Value();
+}
+
+// The option as the settings file may hold it: a copy in the shape and bounds its reader takes,
+// or nothing when the live value breaks them (the file keeps what it had).
+std::optional<rt::Value> savedValue(const Field& f) {
+    return std::visit(
+        [](auto&& t) -> std::optional<rt::Value> {
+            using T = std::decay_t<decltype(t)>;
+            if constexpr (std::is_same_v<T, std::string*>) {
+                if (t->size() > ClientPrefs::kMaxTextBytes) return std::nullopt;
+                return rt::Value(*t);
+            } else if constexpr (std::is_same_v<T, ListSetting>) {
+                if (!*t.list) return rt::Value();
+                // The note colours are what their reader makes of them.
+                if (t.list == &ClientPrefs::arrowHSV)
+                    return rt::Value(deepCopy(*ClientPrefs::normaliseArrowHSV(rt::Value(*t.list))));
+                if (!listShape(rt::Value(*t.list), t.outer, t.inner)) return std::nullopt;
+                return rt::Value(deepCopy(**t.list));
+            } else if constexpr (std::is_same_v<T, rt::Ref<rt::Map>*>) {
+                if (!*t) return rt::Value();
+                auto map = boundedMap(**t, [](const rt::Value& v) { return scalarWithin(v) ? v : rt::Value(); });
+                return map ? std::optional<rt::Value>(rt::Value(*map)) : std::nullopt;
+            } else {
+                return rt::Value(*t);
+            }
+        },
+        f.target);
+}
+
 rt::Value read(const Field& f) {
     return std::visit(
         [](auto&& t) -> rt::Value {
@@ -224,7 +296,7 @@ bool write(const Field& f, const rt::Value& v) {
                 *t = v.asString();
             } else if constexpr (std::is_same_v<T, ListSetting>) {
                 if (!listShape(v, t.outer, t.inner)) return false;
-                *t.list = rt::Ref<rt::Array>(v.array());
+                *t.list = deepCopy(*v.array());
             } else {
                 auto m = rt::make<rt::Map>();
                 if (!forEachEntry(v, [&](const std::string& k, const rt::Value& e) { m->set(rt::Value(k), e); }))
@@ -394,14 +466,17 @@ void ClientPrefs::loadDefaultKeys() {
 rt::Ref<rt::Array> ClientPrefs::normaliseArrowHSV(const rt::Value& stored) {
     rt::Array* rows = stored.array();
     if (!rows) return nullptr;
-    if (listShape(stored, kNoteLanes, 3)) return rt::Ref<rt::Array>(rows);
+    if (listShape(stored, kNoteLanes, 3) && hsvInRange(*rows)) return rt::Ref<rt::Array>(rows);
     auto out = rt::make<rt::Array>();
     for (int64_t lane = 0; lane < kNoteLanes; ++lane) {
         auto row = rt::make<rt::Array>();
         const rt::Value storedRow = rows->get(lane);
         for (int64_t column = 0; column < 3; ++column) {
             const rt::Value cell = storedRow.array() ? storedRow.array()->get(column) : rt::Value();
-            row->push(rt::Value(cell.isNumber() ? cell.asInt() : 0));
+            const double v = cell.isNumber() ? cell.asFloat() : 0;
+            // NaN reads 0, like any value that is not a number.
+            row->push(
+                rt::Value(v == v ? int32_t(std::clamp(v, -double(hsvLimit(column)), double(hsvLimit(column)))) : 0));
         }
         out->push(rt::Value(row));
     }
@@ -440,7 +515,10 @@ void ClientPrefs::saveSettings() {
     if (px::PxG::save && px::PxG::save->data.record()) {
         rt::Record& data = *px::PxG::save->data.record();
         for (auto& name : savedFieldNames()) {
-            data.set(name, getField(name));
+            if (std::optional<rt::Value> value = savedValue(*findField(name)))
+                data.set(name, *value);
+            else
+                RT_TRACE("Settings: \"" + name + "\" is past the settings file's bounds; its last saved value is kept");
             // The achievements store's two values go between the offsets and the rating windows.
             if (name == "comboOffset") {
                 data.set("achievementsMap", rt::Value(Achievements::achievementsMap));
@@ -453,7 +531,13 @@ void ClientPrefs::saveSettings() {
     auto controls = rt::make<px::PxSave>();
     bool savedControls = false;
     if (controls->bind(kControlsSlot, rt::Value(kControlsFolder)) && controls->data.record()) {
-        controls->data.record()->set("customControls", rt::Value(keyBinds));
+        if (!keyBinds) {
+            controls->data.record()->set("customControls", rt::Value());
+        } else if (auto binds = boundedMap(*keyBinds, boundedBind)) {
+            controls->data.record()->set("customControls", rt::Value(*binds));
+        } else {
+            RT_TRACE("Settings: the key binds are past the file's bounds; their last saved values are kept");
+        }
         savedControls = controls->flush();
     }
 
@@ -493,7 +577,9 @@ void ClientPrefs::loadPrefs() {
                 // A hand-edited table is reshaped; say so, since values may have become 0.
                 if (rows.get() != v->array())
                     RT_TRACE("Settings: stored \"arrowHSV\" reshaped to four rows of three values");
-                arrowHSV = rows;
+                // The option's own rows: what changes them (the colours menu, a script) leaves the
+                // save's data as it was read until the next save.
+                arrowHSV = deepCopy(*rows);
             } else
                 RT_TRACE("Settings: stored \"arrowHSV\" is not a list; kept the current note colours");
         }
@@ -533,12 +619,42 @@ void ClientPrefs::loadPrefs() {
     reloadControls();
 }
 
+std::optional<std::string> ClientPrefs::writeRefusal(const std::string& name, const rt::Value& value) {
+    const Field* f = findField(name);
+    if (!f) return std::nullopt;
+    return std::visit(
+        [&](auto&& t) -> std::optional<std::string> {
+            using T = std::decay_t<decltype(t)>;
+            if constexpr (std::is_same_v<T, std::string*>) {
+                if (value.isString() && value.asString().size() > kMaxTextBytes)
+                    return "a text option holds at most " + std::to_string(kMaxTextBytes) + " bytes (" +
+                           std::to_string(value.asString().size()) + " given)";
+            } else if constexpr (std::is_same_v<T, ListSetting>) {
+                if (t.list == &arrowHSV && listShape(value, t.outer, t.inner) && !hsvInRange(*value.array()))
+                    return "a note colour's hue lies within -" + std::to_string(kMaxHue) + " and " +
+                           std::to_string(kMaxHue) + ", its saturation and brightness within -" +
+                           std::to_string(kMaxShift) + " and " + std::to_string(kMaxShift);
+            } else if constexpr (std::is_same_v<T, rt::Ref<rt::Map>*>) {
+                const size_t entries = value.map() ? value.map()->size() : value.record() ? value.record()->size() : 0;
+                if (entries > kMaxMapEntries)
+                    return "the option holds at most " + std::to_string(kMaxMapEntries) + " entries (" +
+                           std::to_string(entries) + " given)";
+            }
+            return std::nullopt;
+        },
+        f->target);
+}
+
 RT_REGISTER_CLASS(ClientPrefs, "ClientPrefs", rt::Object) {
+    // A script's write is checked as the settings file's reader would check it; a refusal is the
+    // script's error (a red line) and the option keeps its value.
     for (auto& f : fields()) {
         const std::string name = f.name;
         b.staticProperty(
             f.name, [name] { return ClientPrefs::getField(name); },
             [name](const rt::Value& v) {
+                if (std::optional<std::string> why = ClientPrefs::writeRefusal(name, v))
+                    throw rt::Exception(rt::Value("ClientPrefs." + name + ": refused, " + *why));
                 if (!ClientPrefs::setField(name, v)) RT_TRACE("ClientPrefs." + name + ": value of the wrong type");
             });
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,14 +77,31 @@ public:
 
     // The note lanes, each with a row of arrowHSV.
     static constexpr int32_t kNoteLanes = 4;
-    // The stored note colours as four rows of three whole numbers: rows past the fourth dropped,
-    // missing rows and values 0. The same list when it already has that shape; null when the
-    // value is not a list at all.
+    // What the options keep and the settings file takes: texts (the time bar's kind, the pause
+    // music) of at most kMaxTextBytes; at most kMaxMapEntries modifiers and key binds, keys of
+    // at most kMaxKeyBytes; at most kMaxBindKeys codes a bind. Every option a script can reach
+    // lives as long as the run and goes into the save the scores share.
+    static constexpr size_t kMaxTextBytes = 1024;
+    static constexpr size_t kMaxMapEntries = 256;
+    static constexpr size_t kMaxKeyBytes = 256;
+    static constexpr size_t kMaxBindKeys = 16;
+    // The note colours' ranges, as the colours menu offers them: hue, then saturation and brightness.
+    static constexpr int32_t kMaxHue = 180;
+    static constexpr int32_t kMaxShift = 100;
+    // The stored note colours as four rows of three whole numbers within the ranges: rows past the
+    // fourth dropped, missing rows and values 0, values past a range at its end. The same list
+    // when it already has that shape; null when the value is not a list at all.
     static rt::Ref<rt::Array> normaliseArrowHSV(const rt::Value& stored);
+    // Why a script may not write `value` into the option `name` (the shape or a bound it breaks),
+    // or nothing when it may; a value of the wrong type is setField's to refuse.
+    static std::optional<std::string> writeRefusal(const std::string& name, const rt::Value& value);
     // Gives the engine `framerate` as its update and draw rate, in the order that never leaves the
     // update rate below the draw rate between the two.
     static void applyFramerate();
 
+    // Writes every saved option into the default save and the key binds into theirs. What goes in
+    // is a copy in the shape and bounds the reader takes, whatever a script did to the live
+    // options: an option that breaks them keeps its last saved value, and the rest is saved.
     static void saveSettings();
     static void loadPrefs();
 

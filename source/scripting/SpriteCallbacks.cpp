@@ -38,14 +38,25 @@ rt::Ref<ModchartSprite> scriptSprite(TavrinLua& host, const std::string& tag) {
     return host.session().modchartSprites->get(rt::Value(tag)).as<ModchartSprite>();
 }
 
+// A red line for `what` saying why it was refused; false.
+bool refused(const std::string& what, const std::optional<std::string>& why) {
+    if (const ScriptMakes::Caller* caller = ScriptMakes::Caller::innermost())
+        caller->host().luaTrace(what + ": refused, " + *why, true, false, kRed);
+    return false;
+}
+
 // Whether a sprite may keep an animation (or its offset) under `name`; else a red line for `what`.
 // The animation controller refuses such names whoever asks; this tells the script why.
 bool animationNamed(const std::string& what, const std::string& name) {
     std::optional<std::string> why = px::PxAnimationController::nameRefusal(name);
-    if (!why) return true;
-    if (const ScriptMakes::Caller* caller = ScriptMakes::Caller::innermost())
-        caller->host().luaTrace(what + ": refused, " + *why, true, false, kRed);
-    return false;
+    return !why || refused(what, why);
+}
+
+// Whether the sprite may keep an animation `name` made of `frames` given frames (0 when only the
+// sheet knows); else a red line for `what`. The controller refuses the same whoever asks.
+bool animationFits(const std::string& what, px::PxSprite& sprite, const std::string& name, size_t frames) {
+    std::optional<std::string> why = sprite.animation->definitionRefusal(name, frames);
+    return !why || refused(what, why);
 }
 
 // Starts an animation just defined when the sprite plays none yet.
@@ -136,8 +147,9 @@ bool TavrinLua::addAnimByIndices(const std::string& object, const std::string& n
                                  const std::string& indices, int32_t framerate, bool loop) {
     rt::Ref<px::PxSprite> sprite = tagOrField(object, false);
     if (!sprite) return false;
-    if (!animationNamed("addAnimationByIndices", name)) return false;
-    sprite->animation->addByIndices(name, prefix, indexList(indices), "", framerate, loop);
+    const std::vector<int32_t> list = indexList(indices);
+    if (!animationFits("addAnimationByIndices", *sprite, name, list.size())) return false;
+    sprite->animation->addByIndices(name, prefix, list, "", framerate, loop);
     playIfIdle(*sprite, name);
     return true;
 }
@@ -185,7 +197,7 @@ void SpriteCallbacks::add(TavrinLua& host) {
         bool loop = a[4].isNull() ? true : flag(a, 4);
         std::string name = textOr(a, 1, "null");
         if (rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false)) {
-            if (!animationNamed("addAnimationByPrefix", name)) return rt::Value();
+            if (!animationFits("addAnimationByPrefix", *sprite, name, 0)) return rt::Value();
             sprite->animation->addByPrefix(name, textOr(a, 2, "null"), fps, loop);
             playIfIdle(*sprite, name);
         }
@@ -196,9 +208,10 @@ void SpriteCallbacks::add(TavrinLua& host) {
         bool loop = a[4].isNull() ? true : flag(a, 4);
         std::string name = textOr(a, 1, "null");
         if (rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false)) {
-            if (!animationNamed("addAnimation", name)) return rt::Value();
+            auto* list = a[2].as<rt::Array>();
+            if (!animationFits("addAnimation", *sprite, name, list ? list->items.size() : 0)) return rt::Value();
             std::vector<int32_t> frames;
-            if (auto* list = a[2].as<rt::Array>())
+            if (list)
                 for (const rt::Value& v : list->items) frames.push_back(v.isNumber() ? rt::toInt(v.asFloat()) : 0);
             sprite->animation->add(name, frames, fps, loop);
             playIfIdle(*sprite, name);

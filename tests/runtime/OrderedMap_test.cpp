@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,6 +98,76 @@ TEST(OrderedMap, KeepsTheEntriesAndOrderOfAListThatShiftsOnErase) {
         expectSame(m, {}, c.keys, std::string(c.name) + " cleared");
         m.set("k0", 7);
         expectSame(m, {{"k0", 7}}, c.keys, std::string(c.name) + " after clear");
+    }
+}
+
+// A value that counts every move of it into a counter the test owns: the work erases make is
+// the entries they move, whatever the clock says.
+struct Counted {
+    long* moves = nullptr;
+    int value = 0;
+    Counted(long* m, int v) : moves(m), value(v) {}
+    Counted(const Counted&) = default;
+    Counted& operator=(const Counted&) = default;
+    Counted(Counted&& o) noexcept : moves(o.moves), value(o.value) { ++*moves; }
+    Counted& operator=(Counted&& o) noexcept {
+        moves = o.moves;
+        value = o.value;
+        ++*moves;
+        return *this;
+    }
+    ~Counted() = default;
+};
+
+TEST(OrderedMap, ErasingEveryKeyMovesEachEntryAFewTimesAtMost) {
+    // Erasing n keys moves O(n) entries however they are ordered: an erase that shifted the later
+    // entries, or closed the holes at every erase, would move about n * n / 2.
+    constexpr int n = 4096;
+    struct Case {
+        const char* what;
+        std::function<std::vector<int>()> order;
+    };
+    const Case cases[] = {
+        {"first to last",
+         [] {
+             std::vector<int> keys(n);
+             for (int i = 0; i < n; ++i) keys[size_t(i)] = i;
+             return keys;
+         }},
+        {"in a shuffled order",
+         [] {
+             std::vector<int> keys(n);
+             for (int i = 0; i < n; ++i) keys[size_t(i)] = i;
+             std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+             return keys;
+         }},
+        {"every other key, then the rest",
+         [] {
+             std::vector<int> keys;
+             for (int i = 0; i < n; i += 2) keys.push_back(i);
+             for (int i = 1; i < n; i += 2) keys.push_back(i);
+             return keys;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long moves = 0;
+        rt::OrderedMap<std::string, Counted, rt::StringHash, rt::StringEq> m;
+        m.reserve(n);
+        for (int i = 0; i < n; ++i) m.set("k" + std::to_string(i), Counted(&moves, i));
+        moves = 0;
+        int erased = 0;
+        for (int k : c.order()) {
+            ASSERT_TRUE(m.erase("k" + std::to_string(k)));
+            // The entries left are still found with their values as the erases go.
+            if (++erased % 512 == 0 && erased < n) {
+                const Counted* last = m.find("k" + std::to_string(c.order().back()));
+                ASSERT_NE(last, nullptr);
+                EXPECT_EQ(last->value, c.order().back());
+            }
+        }
+        EXPECT_TRUE(m.empty());
+        EXPECT_LE(moves, 4L * n) << "moves for " << n << " erases";
     }
 }
 

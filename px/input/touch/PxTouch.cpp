@@ -24,6 +24,8 @@ void PxTouch::setXY(int32_t stageX, int32_t stageY) {
 
 void PxTouch::recycle(int32_t stageX, int32_t stageY, int32_t pointID, double newPressure) {
     setXY(stageX, stageY);
+    // A destroyed touch (a script may destroy one it reached) gets a new state.
+    if (!input) input = rt::make<PxInput>(rt::Value(pointID));
     input->ID = rt::Value(pointID);
     input->reset();
     pressure = newPressure;
@@ -36,6 +38,7 @@ void PxTouch::recordPress() {
 }
 
 void PxTouch::press() {
+    if (!input) return;
     input->press();
     // Recorded at the press as well, so a lift seen in the same step never ends a swipe that
     // starts where an earlier use of this touch object was pressed.
@@ -43,6 +46,8 @@ void PxTouch::press() {
 }
 
 void PxTouch::update() {
+    // Destroyed, or its state taken away by name: it is in no state to step.
+    if (!input) return;
     input->update();
     if (input->get_justPressed()) {
         recordPress();

@@ -2,7 +2,10 @@
 #include "px/input/touch/PxTouchManager.h"
 #include "platform/input/TouchEvent.h"
 
+#include <algorithm>
+
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 
 namespace px {
@@ -92,7 +95,8 @@ void PxTouchManager::handleTouchBegin(const app::TouchEvent& event) {
 }
 
 void PxTouchManager::handleTouchEnd(const app::TouchEvent& event) {
-    if (PxTouch* touch = getByID(event.touchPointID)) touch->input->release_();
+    PxTouch* touch = getByID(event.touchPointID);
+    if (touch && touch->input) touch->input->release_();
 }
 
 void PxTouchManager::handleTouchMove(const app::TouchEvent& event) {
@@ -120,7 +124,30 @@ PxTouch* PxTouchManager::recycle(int32_t x, int32_t y, int32_t pointID, double p
     return add(touch);
 }
 
+std::optional<std::string> PxTouchManager::scriptAddRefusal(const PxTouch* touch, int32_t pointID) const {
+    auto holds = [touch](const std::vector<rt::Ref<PxTouch>>& touches) {
+        return std::any_of(touches.begin(), touches.end(), [touch](const auto& t) { return t.get() == touch; });
+    };
+    if (touch) {
+        // In both lists, or twice in one, the same object would stand for two touch points.
+        if (holds(list) || holds(_inactiveTouches)) return std::string("the touch is held by the manager already");
+        if (!touch->input) return std::string("the touch was destroyed");
+        pointID = touch->get_touchPointID();
+    }
+    if (getByID(pointID)) return "touch point " + std::to_string(pointID) + " has a live touch";
+    // A recycle that reuses a finished touch makes the manager hold nothing more.
+    const bool grows = touch || _inactiveTouches.empty();
+    if (grows && list.size() + _inactiveTouches.size() >= kMaxTouches)
+        return "the manager holds at most " + std::to_string(kMaxTouches) + " touches";
+    return std::nullopt;
+}
+
 namespace {
+
+// Raises the refusal of a script's add or recycle, naming the call.
+void refuseScriptAdd(const char* call, const std::optional<std::string>& why) {
+    if (why) rt::throwError(std::string("PxTouchManager.") + call + ": refused, " + *why);
+}
 
 // The caller's array (its first argument) emptied and filled with the touches, or a new one.
 rt::Value refill(rt::Args a, const std::vector<rt::Ref<PxTouch>>& touches) {
@@ -154,6 +181,22 @@ RT_REGISTER_CLASS(PxTouchManager, "px.input.touch.PxTouchManager", rt::Object) {
     b.rawMethod("justReleased", [](PxTouchManager& m, rt::Args a) {
         std::vector<rt::Ref<PxTouch>> touches;
         return refill(a, m.justReleased(touches));
+    });
+    // A script's touches are plain touches the manager then owns like the platform's; a touch it
+    // holds already, a destroyed one or a second live touch for one identifier would break the
+    // walk of the lists, and past kMaxTouches nothing more is held.
+    b.rawMethod("add", [](PxTouchManager& m, rt::Args a) {
+        auto* touch = a.empty() ? nullptr : a[0].as<PxTouch>();
+        if (!touch) rt::throwError(rt::kNullObjectReference);
+        refuseScriptAdd("add", m.scriptAddRefusal(touch, 0));
+        return rt::Value(static_cast<rt::Object*>(m.add(rt::Ref<PxTouch>(touch))));
+    });
+    b.rawMethod("recycle", [](PxTouchManager& m, rt::Args a) {
+        auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+        const int32_t pointID = arg(2).asInt();
+        refuseScriptAdd("recycle", m.scriptAddRefusal(nullptr, pointID));
+        return rt::Value(
+            static_cast<rt::Object*>(m.recycle(arg(0).asInt(), arg(1).asInt(), pointID, arg(3).asFloat())));
     });
     b.method("update", &PxTouchManager::update);
     b.method("reset", &PxTouchManager::reset);

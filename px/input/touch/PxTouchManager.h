@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,10 @@ public:
 
     // The platform's most simultaneous touch points (informational).
     static int32_t maxTouchPoints;
+    // The most touches, live and kept for reuse together, that a script's add or recycle makes
+    // the manager hold: fingers on a screen are a handful, and every touch lives as long as the
+    // manager. The platform's own touch points are never refused.
+    static constexpr size_t kMaxTouches = 256;
 
     // Live touches in the order they began.
     std::vector<rt::Ref<PxTouch>> list;
@@ -48,6 +54,10 @@ public:
     PxTouch* add(const rt::Ref<PxTouch>& touch);
     // A touch at that stage position for the identifier: a reused one or a new one, already added.
     PxTouch* recycle(int32_t x, int32_t y, int32_t pointID, double pressure);
+    // Why a script may not add this touch (or, with none, recycle one for the identifier), or
+    // nothing when it may: a touch the manager holds already, a destroyed one, an identifier
+    // that has a live touch, or no room left under kMaxTouches.
+    std::optional<std::string> scriptAddRefusal(const PxTouch* touch, int32_t pointID) const;
 
 private:
     std::vector<rt::Ref<PxTouch>>& collect(std::vector<rt::Ref<PxTouch>>& touches, int32_t state) const;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "PxAnimation_support.h"
+#include "runtime/Exception.h"
 #include "runtime/Function.h"
+#include "runtime/Path.h"
 
 using px::PxAnimation;
 using px::PxAnimationController;
@@ -421,6 +423,109 @@ TEST_F(ControllerFixture, DefinitionsFromLargeListsMatchOneByOneLookUps) {
         EXPECT_EQ(framesOf("n"), byName);
         EXPECT_EQ(framesOf("p"), byPrefix);
     }
+}
+
+// One animation keeps at most kMaxFrames frames and a sprite at most kMaxAnimations animations,
+// whichever route defines or appends them: past either nothing is kept, with a warning; at the
+// bounds everything is kept.
+TEST_F(ControllerFixture, DefinitionsAndAppendsPastTheFramesOrAnimationsBoundKeepNothing) {
+    useTenFrames();
+    const size_t most = PxAnimationController::kMaxFrames;
+    ASSERT_EQ(most, 10000u);
+    ASSERT_EQ(PxAnimationController::kMaxAnimations, 1000u);
+    struct Route {
+        const char* what;
+        std::function<void(size_t)> define;
+    };
+    const Route routes[] = {
+        {"add", [&](size_t n) { anim.add("a", std::vector<int32_t>(n, 1)); }},
+        {"addByIndices", [&](size_t n) { anim.addByIndices("a", "f", std::vector<int32_t>(n, 1), ""); }},
+        {"addByStringIndices",
+         [&](size_t n) { anim.addByStringIndices("a", "f", std::vector<std::string>(n, "1"), ""); }},
+        {"addByNames", [&](size_t n) { anim.addByNames("a", std::vector<std::string>(n, "f3")); }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        anim.clearAnimations();
+        EXPECT_EQ(warningOf([&] { route.define(most + 1); }),
+                  "[WARNING] Could not create animation: an animation may hold at most 10000 frames (10001 given)");
+        EXPECT_FALSE(anim.exists("a"));
+        route.define(most);
+        ASSERT_TRUE(anim.exists("a"));
+        EXPECT_EQ(anim.getByName("a")->frames->items.size(), most);
+    }
+
+    struct Append {
+        const char* what;
+        std::function<void(size_t)> append;
+    };
+    const Append appends[] = {
+        {"append", [&](size_t n) { anim.append("a", std::vector<int32_t>(n, 2)); }},
+        {"appendByIndices", [&](size_t n) { anim.appendByIndices("a", "f", std::vector<int32_t>(n, 2), ""); }},
+        {"appendByStringIndices",
+         [&](size_t n) { anim.appendByStringIndices("a", "f", std::vector<std::string>(n, "2"), ""); }},
+        {"appendByNames", [&](size_t n) { anim.appendByNames("a", std::vector<std::string>(n, "f2")); }},
+    };
+    for (const Append& route : appends) {
+        SCOPED_TRACE(route.what);
+        anim.add("a", std::vector<int32_t>(most - 2, 1));
+        EXPECT_EQ(warningOf([&] { route.append(3); }),
+                  "[WARNING] Could not append frames to animation \"a\": an animation may hold at most 10000 frames "
+                  "(10001 given)");
+        EXPECT_EQ(anim.getByName("a")->frames->items.size(), most - 2) << "nothing of the append is kept";
+        route.append(2);
+        EXPECT_EQ(anim.getByName("a")->frames->items.size(), most);
+    }
+
+    // Animations: a sprite of 1,000 plays on; the next new name is refused, a replacement is not.
+    anim.clearAnimations();
+    for (size_t i = 0; i < PxAnimationController::kMaxAnimations; ++i)
+        anim.add("anim" + std::to_string(i), {int32_t(i % 10), int32_t((i + 1) % 10)});
+    EXPECT_EQ(anim.getNameList().size(), PxAnimationController::kMaxAnimations);
+    EXPECT_EQ(warningOf([&] { anim.addByPrefix("one more", "f"); }),
+              "[WARNING] Could not create animation: a sprite may hold at most 1000 animations");
+    EXPECT_FALSE(anim.exists("one more"));
+    anim.add("anim7", {3});
+    EXPECT_EQ(framesOf("anim7"), (std::vector<int>{3}));
+    anim.play("anim999");
+    anim.update(0.1);
+    EXPECT_EQ(anim.get_name(), std::optional<std::string>("anim999"));
+    anim.remove("anim0");
+    anim.add("one more", {1});
+    EXPECT_TRUE(anim.exists("one more"));
+}
+
+// Code reaching the controller by name gets the refusal as an error naming the call.
+TEST_F(ControllerFixture, ScriptDefinitionsByNamePastTheBoundsRaiseNamingTheCall) {
+    useTenFrames();
+    rt::Value controller(static_cast<rt::Object*>(&anim));
+    auto ints = [](size_t n, int32_t v) {
+        auto list = rt::make<rt::Array>();
+        for (size_t i = 0; i < n; ++i) list->push(rt::Value(v));
+        return rt::Value(list);
+    };
+    auto errorOf = [&](const char* call, std::vector<rt::Value> args) {
+        try {
+            rt::callMethod(controller, call, rt::Args(args.data(), args.size()));
+        } catch (const rt::Exception& e) {
+            return e.value().toString();
+        }
+        return std::string();
+    };
+    const size_t over = PxAnimationController::kMaxFrames + 1;
+    EXPECT_EQ(errorOf("addByIndices", {rt::Value("a"), rt::Value("f"), ints(over, 1), rt::Value("")}),
+              "animation.addByIndices: refused, an animation may hold at most 10000 frames (10001 given)");
+    EXPECT_EQ(errorOf("add", {rt::Value("a"), ints(over, 1)}),
+              "animation.add: refused, an animation may hold at most 10000 frames (10001 given)");
+    EXPECT_FALSE(anim.exists("a"));
+    EXPECT_EQ(errorOf("addByIndices", {rt::Value("a"), rt::Value("f"), ints(3, 1), rt::Value("")}), "");
+    EXPECT_EQ(errorOf("append", {rt::Value("a"), ints(over - 3, 2)}),
+              "animation.append: refused, an animation may hold at most 10000 frames (10001 given)");
+    EXPECT_EQ(anim.getByName("a")->frames->items.size(), 3u);
+    for (size_t i = 1; i < PxAnimationController::kMaxAnimations; ++i)
+        ASSERT_EQ(errorOf("add", {rt::Value("n" + std::to_string(i)), ints(1, 1)}), "") << i;
+    EXPECT_EQ(errorOf("addByPrefix", {rt::Value("last"), rt::Value("f")}),
+              "animation.addByPrefix: refused, a sprite may hold at most 1000 animations");
 }
 
 }  // namespace

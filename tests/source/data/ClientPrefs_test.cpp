@@ -6,12 +6,15 @@
 
 #include <fstream>
 
-#include "source/SaveFolder_support.h"
 #include "px/PxG.h"
 #include "px/system/debug/log/LogStyle.h"
 #include "px/util/PxSave.h"
 #include "px/util/PxSharedObject.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "source/SaveFolder_support.h"
+#include "source/data/Highscore.h"
 #include "source/data/PlayerSettings.h"
 #include "source/data/SettingsAccess.h"
 
@@ -161,6 +164,106 @@ TEST_F(ClientPrefsTest, EverySettingAndTheKeyBindsComeBackAfterARestart) {
     EXPECT_TRUE(data().has("henchmenDeath"));
     EXPECT_FALSE(data().has("customControls"));
     EXPECT_FALSE(data().has("keyBinds"));
+}
+
+// What a script does to the options it reaches by name (the lists and maps are shared with it)
+// never stops the scores or the settings from being saved: the settings file takes each option in
+// the shape and bounds its reader takes, an option past them keeps its last saved value, and the
+// score saved meanwhile comes back after a restart.
+TEST_F(ClientPrefsTest, WhatAScriptPutsIntoTheOptionsNeverStopsScoresOrSettingsBeingSaved) {
+    Highscore::reset();
+    ClientPrefs::arrowHSV->items[2].array()->items[1] = rt::Value(30);
+    ClientPrefs::gameplaySettings->set(rt::Value("botplay"), rt::Value(true));
+    ClientPrefs::saveSettings();
+    restart();
+    ClientPrefs::loadPrefs();  // the options as read from the file
+
+    const rt::Value prefs = rt::resolveClass("ClientPrefs");
+    rt::Array& hsv = *rt::getField(prefs, "arrowHSV").array();
+    for (int i = 0; i < 1200000; ++i) hsv.push(rt::Value("entry number " + std::to_string(i)));
+    rt::Map& modifiers = *rt::getField(prefs, "gameplaySettings").map();
+    for (int i = 0; i < 300000; ++i) modifiers.set(rt::Value("modifier " + std::to_string(i)), rt::Value(i));
+
+    Highscore::saveScore("Sky Walk", 1234, 1, 0.75);
+    ClientPrefs::middleScroll = true;
+    {
+        rt::TraceCapture trace;
+        ClientPrefs::saveSettings();
+        EXPECT_TRUE(contains(trace.lines(), "Settings saved!"));
+        EXPECT_TRUE(contains(trace.lines(), "\"gameplaySettings\" is past the settings file's bounds"));
+    }
+
+    restart();
+    Highscore::reset();
+    Highscore::load();
+    EXPECT_EQ(Highscore::getScore("Sky Walk", 1), 1234);
+    ClientPrefs::loadPrefs();
+    EXPECT_TRUE(ClientPrefs::middleScroll);
+    EXPECT_EQ(rt::Value(ClientPrefs::arrowHSV).toString(), "[[0,0,0],[0,0,0],[0,30,0],[0,0,0]]");
+    EXPECT_EQ(ClientPrefs::getGameplaySetting("botplay", rt::Value()), rt::Value(true));
+    EXPECT_EQ(ClientPrefs::gameplaySettings->size(), 9u);
+    Highscore::reset();
+}
+
+// A script's write of a whole option is checked as the settings file's reader checks it: past a
+// bound it is refused, naming the option (a red line for the script), and the option keeps its
+// value; ordinary writes go through.
+TEST_F(ClientPrefsTest, AScriptsWriteOfAnOptionPastItsBoundsIsRefused) {
+    const rt::Value prefs = rt::resolveClass("ClientPrefs");
+    auto rows = [](int32_t hue) {
+        auto out = rt::make<rt::Array>();
+        for (int lane = 0; lane < 4; ++lane) out->push(rt::Value(list({lane == 1 ? hue : 0, -100, 100})));
+        return rt::Value(out);
+    };
+    auto modifiers = [](int n) {
+        auto map = rt::make<rt::Map>();
+        for (int i = 0; i < n; ++i) map->set(rt::Value("m" + std::to_string(i)), rt::Value(i));
+        return rt::Value(map);
+    };
+    struct Case {
+        const char* name;
+        rt::Value value;
+        const char* refused;  // "" for an ordinary write
+    };
+    const Case cases[] = {
+        {"timeBarType", rt::Value(std::string(1025, 'x')),
+         "ClientPrefs.timeBarType: refused, a text option holds at most 1024 bytes (1025 given)"},
+        {"pauseMusic", rt::Value(std::string(1 << 20, 'x')),
+         "ClientPrefs.pauseMusic: refused, a text option holds at most 1024 bytes (1048576 given)"},
+        {"arrowHSV", rows(181),
+         "ClientPrefs.arrowHSV: refused, a note colour's hue lies within -180 and 180, its saturation and "
+         "brightness within -100 and 100"},
+        {"gameplaySettings", modifiers(257),
+         "ClientPrefs.gameplaySettings: refused, the option holds at most 256 entries (257 given)"},
+        {"timeBarType", rt::Value("Song Name"), ""},
+        {"pauseMusic", rt::Value(std::string(1024, 'y')), ""},
+        {"arrowHSV", rows(-180), ""},
+        {"gameplaySettings", modifiers(256), ""},
+        {"downScroll", rt::Value(true), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ClientPrefs::getField(c.name).toString();
+        std::string error;
+        try {
+            rt::setField(prefs, c.name, c.value);
+        } catch (const rt::Exception& e) {
+            error = e.value().toString();
+        }
+        EXPECT_EQ(error, c.refused);
+        if (*c.refused)
+            EXPECT_EQ(ClientPrefs::getField(c.name).toString(), before);
+        else
+            EXPECT_EQ(ClientPrefs::getField(c.name).toString(), c.value.toString());
+    }
+    // A list written whole is the option's own: the script's later changes to it do not reach it.
+    rt::Value mine = rows(90);
+    rt::setField(prefs, "arrowHSV", mine);
+    mine.array()->get(1).array()->set(0, rt::Value(5000));
+    EXPECT_EQ(ClientPrefs::arrowHSV->get(1).array()->get(0), rt::Value(90));
+    rt::TraceCapture trace;
+    ClientPrefs::saveSettings();
+    EXPECT_TRUE(contains(trace.lines(), "Settings saved!"));
 }
 
 TEST_F(ClientPrefsTest, SaveReportsSuccessOnlyWhenBothFilesAreWritten) {

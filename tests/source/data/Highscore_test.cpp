@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "px/PxG.h"
@@ -152,6 +154,43 @@ TEST_F(HighscoreTest, TheSaveTakesBoundedKeysOnly) {
     Highscore::saveScore("Played At Last", 777, 1);
     EXPECT_EQ(Highscore::getScore("Played At Last", 1), 777);
     EXPECT_EQ(Highscore::songScores->size(), Highscore::kMaxKeys);
+}
+
+// A read of a key the map lacks stores a zero only while the map has room: on a map full of
+// zeros (a mod of many songs browsed) the read stores nothing and takes no zero's place, and a
+// real score played afterwards still gets one. Each of the three maps, by its own reader.
+TEST_F(HighscoreTest, AReadOnAFullMapStoresNothingAndARealScoreStillGetsAPlace) {
+    struct Case {
+        const char* what;
+        rt::Ref<rt::Map>* map;
+        std::function<double()> readMissing;
+        std::function<void()> playReal;
+        std::string realKey;
+    };
+    const Case cases[] = {
+        {"song scores", &Highscore::songScores, [] { return double(Highscore::getScore("Never Played", 1)); },
+         [] { Highscore::saveScore("Played At Last", 777, 1, 0.5); }, Highscore::formatSong("Played At Last", 1)},
+        {"song ratings", &Highscore::songRating, [] { return Highscore::getRating("Never Played", 1); },
+         [] { Highscore::setRating(Highscore::formatSong("Played At Last", 1), 0.5); },
+         Highscore::formatSong("Played At Last", 1)},
+        {"week scores", &Highscore::weekScores, [] { return double(Highscore::getWeekScore("Never Played", 1)); },
+         [] { Highscore::saveWeekScore("Played At Last", 777, 1); }, Highscore::formatSong("Played At Last", 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Highscore::reset();
+        rt::Map& map = **c.map;
+        for (size_t i = 0; i < Highscore::kMaxKeys; ++i)
+            map.set(rt::Value("browsed" + std::to_string(i)), i % 2 ? rt::Value(0) : rt::Value(0.0));
+        ASSERT_EQ(map.size(), Highscore::kMaxKeys);
+        EXPECT_EQ(c.readMissing(), 0);
+        EXPECT_FALSE(map.exists(rt::Value(Highscore::formatSong("Never Played", 1))));
+        EXPECT_TRUE(map.exists(rt::Value("browsed0"))) << "the read took a zero's place";
+        EXPECT_EQ(map.size(), Highscore::kMaxKeys);
+        c.playReal();
+        EXPECT_TRUE(map.exists(rt::Value(c.realKey)));
+        EXPECT_EQ(map.size(), Highscore::kMaxKeys);
+    }
 }
 
 TEST_F(HighscoreTest, ScoresSurviveARestart) {

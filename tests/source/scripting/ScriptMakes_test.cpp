@@ -310,6 +310,73 @@ TEST_F(ScriptMakesTest, ALongTagOrNameIsRefusedAtEveryRouteAndNothingIsKept) {
     }
 }
 
+// A script's animations are bounded as a character file's are: one of more than 10,000 indices,
+// or a sprite's 1,001st animation, is refused with a red line naming the call, by the Lua
+// callbacks and by expression code reaching the sprite's animations; a sprite of 1,000 ordinary
+// animations plays on.
+TEST_F(ScriptMakesTest, AnimationsPastTheFramesOrAnimationsBoundAreRefusedWithARedLine) {
+    start();
+    seenLines_ = state->luaDebugGroup ? state->luaDebugGroup->members->length() : 0;
+    lua("makeAnimatedLuaSprite('spr', 'noteSplashes', 0, 0)");
+    ASSERT_EQ(lines(), "");
+    struct Case {
+        const char* what;
+        const char* code;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"addAnimationByIndices",
+         "return tostring(addAnimationByIndices('spr', 'huge', 'note splash purple 1', string.rep('0,', 10000) .. '0', "
+         "24))",
+         "addAnimationByIndices: refused, an animation may hold at most 10000 frames (10001 given)"},
+        {"addAnimationByIndicesLoop",
+         "return tostring(addAnimationByIndicesLoop('spr', 'huge', 'note splash purple 1', string.rep('0,', 10000) .. "
+         "'0', 24))",
+         "addAnimationByIndices: refused, an animation may hold at most 10000 frames (10001 given)"},
+        {"addAnimation", "local t = {} for i = 1, 10001 do t[i] = 0 end addAnimation('spr', 'huge', t) return 'false'",
+         "addAnimation: refused, an animation may hold at most 10000 frames (10001 given)"},
+        {"expression code",
+         // Expression code's errors are shown in debug mode.
+         "luaDebugMode = true runScriptCode('game.getLuaObject(\"spr\").animation.addByIndices(\"huge\", \"note splash "
+         "purple 1\", "
+         "[for (i in 0...10001) 0], \"\");') return 'false'",
+         "animation.addByIndices: refused, an animation may hold at most 10000 frames (10001 given)"},
+    };
+    auto* sprite = state->getLuaObject("spr").as<game::ModchartSprite>();
+    ASSERT_NE(sprite, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lua(c.code), "false");
+        EXPECT_NE(lines().find(c.refused), std::string::npos);
+        EXPECT_FALSE(sprite->animation->exists("huge"));
+    }
+    lua("luaDebugMode = false");
+
+    // A thousand animations of a few indices each: every one kept, no line; the next is refused.
+    EXPECT_EQ(lua("for i = 1, 1000 do\n"
+                  "  addAnimationByIndices('spr', 'pose' .. i, 'note splash purple 1', '0,1,2,3', 24)\n"
+                  "end\n"
+                  "playAnim('spr', 'pose1000', true)\n"
+                  "return 'running'"),
+              "running");
+    EXPECT_EQ(lines(), "");
+    EXPECT_EQ(sprite->animation->getNameList().size(), px::PxAnimationController::kMaxAnimations);
+    EXPECT_EQ(sprite->animation->get_name(), std::optional<std::string>("pose1000"));
+    EXPECT_EQ(lua("addAnimationByPrefix('spr', 'one more', 'note splash purple 1', 24) return "
+                  "tostring(addAnimationByIndices('spr', 'and another', 'note splash purple 1', '0', 24))"),
+              "false");
+    const std::string shown = lines();
+    EXPECT_NE(shown.find("addAnimationByPrefix: refused, a sprite may hold at most 1000 animations"),
+              std::string::npos);
+    EXPECT_NE(shown.find("addAnimationByIndices: refused, a sprite may hold at most 1000 animations"),
+              std::string::npos);
+    EXPECT_FALSE(sprite->animation->exists("one more"));
+    // Replacing one it has is no new animation.
+    EXPECT_EQ(lua("return tostring(addAnimationByIndices('spr', 'pose7', 'note splash purple 1', '1,2', 24))"), "true");
+    EXPECT_EQ(lines(), "");
+    stop();
+}
+
 // Expression code adding engine objects to the state in a loop is stopped at the bound with the
 // usual refusal; the state holds no more than the bound let in.
 TEST_F(ScriptMakesTest, ExpressionCodeAddingSpritesInALoopStopsAtTheBound) {

@@ -110,6 +110,8 @@ TEST(PxActionManager, ActivationPerDeviceDecidesWhichSetsUpdate) {
     m->destroy();
 }
 
+// The register follows the sets it records: left at their old indices, the keyboard would drive
+// "third" (the set that moved into index 1) and pad 0 would name a place past the end.
 TEST(PxActionManager, RemovingASetKeepsEveryDeviceOnTheSetItHad) {
     actiontest::ActionGame g;
     auto m = rt::make<PxActionManager>();
