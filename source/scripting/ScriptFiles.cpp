@@ -120,10 +120,10 @@ struct HeldFiles {
         auto it = rooms.find(holder);
         return it == rooms.end() ? Room{} : it->second;
     }
-    void take(const std::string& holder, uint64_t bytes, int files) {
+    void take(const std::string& holder, uint64_t bytes) {
         Room& r = rooms[holder];
         r.bytes += bytes;
-        r.files += size_t(files);
+        ++r.files;
     }
     void give(const std::string& holder, uint64_t bytes) {
         auto it = rooms.find(holder);
@@ -139,7 +139,7 @@ struct HeldFiles {
         total = total - file.size + size;
         const bool moved = !added && file.holder != holder;
         if (!added) give(file.holder, file.size);
-        take(holder, size, 1);
+        take(holder, size);
         file.size = size;
         file.holder = holder;
         if (!path.empty()) file.path = path;
@@ -152,7 +152,6 @@ struct HeldFiles {
         give(it->second.holder, it->second.size);
         files.erase(it);
     }
-    bool isSlot(const std::string& path) const { return !slots.empty() && path.rfind(slots, 0) == 0; }
 
     // A file newly counted, or held anew, goes into the record, which is rewritten with only the
     // files still there once it has twice as many lines as files may be counted.
@@ -200,7 +199,7 @@ struct HeldFiles {
         std::map<std::string, size_t> at;
         std::string line;
         bool tooLong = false;
-        auto take = [&] {
+        auto takeLine = [&] {
             if (tooLong || line.empty()) return;
             ++lines;
             if (line == kSlotsListed) {
@@ -227,7 +226,7 @@ struct HeldFiles {
         while (lines < kMaxRecordLines && (got = ::read(fd, buffer, sizeof buffer)) > 0) {
             for (ssize_t i = 0; i < got && lines < kMaxRecordLines; ++i) {
                 if (buffer[i] == '\n') {
-                    take();
+                    takeLine();
                     line.clear();
                     tooLong = false;
                 } else if (line.size() < kMaxLineBytes) {
