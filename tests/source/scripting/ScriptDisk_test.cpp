@@ -129,6 +129,22 @@ TEST_F(ScriptDiskTest, WhatEarlierRunsLeftCountsSlotsIncluded) {
     }
 }
 
+// Whose room a script's writes take, from its path.
+TEST(ScriptFilesHolder, AScriptsModIsTheModFolderItLiesIn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mods/A/scripts/x.lua", "mods/A"},
+        {"./mods//A\\data/x.lua", "mods/A"},
+        {"mods/scripts/x.lua", "mods"},
+        {"mods/data/A/x.lua", "mods"},
+        {"mods/x.lua", "mods"},
+        {"assets/shared/scripts/x.lua", "assets"},
+        {"mods/custom_events/e.lua", "mods"},
+        {"mods/weeks-of-mine/x.lua", "mods/weeks-of-mine"},
+    };
+    for (const auto& [path, holder] : cases) EXPECT_EQ(game::ScriptFiles::holderOf(path), holder) << path;
+    EXPECT_EQ(game::ScriptFiles::holderName("mods/A"), "mod A");
+}
+
 TEST_F(ScriptDiskTest, EachModHasItsOwnRoomAndTheRedLineNamesWhoseIsFull) {
     // Mod A's replay recorder left 250 MiB; the record says whose they are.
     fill("A", 250);
@@ -164,7 +180,11 @@ TEST_F(ScriptDiskTest, EachModHasItsOwnRoomAndTheRedLineNamesWhoseIsFull) {
                        "b2"),
               "true true");
     EXPECT_EQ(answer("result = tostring(saveFile('data/loose.bin', ('x'):rep(4 * MiB)))", "root2"), "true");
-    EXPECT_EQ(game::ScriptFiles::holderOf("assets/shared/scripts/x.lua"), "assets");
+    writeFile("assets/data/base.lua",
+              "function onCreate() result = tostring(saveFile('base.bin', ('x'):rep(4 * 1048576))) end\n");
+    auto base = session->addScript("assets/data/base.lua");
+    EXPECT_EQ(global(*base, "result").toString(), "true");
+    EXPECT_EQ(game::ScriptFiles::heldBytes("assets") / kMiB, 4u);
     EXPECT_EQ(game::ScriptFiles::heldBytes("mods/B") / kMiB, 8u);
 
     // A slot B opened and left dirty is written at exit as B's, whatever runs then.
