@@ -51,8 +51,8 @@ static_assert(ScriptFiles::kMaxScannedDepth == 2 + size_t(px::PxSharedObject::MA
 
 thread_local std::string currentWriter;
 
-// A holder in the record: "%", tab and line ends escaped, so that the path after the tab is whole.
-std::string escapeHolder(const std::string& holder) {
+// A holder or a path in the record: "%", tab and line ends escaped, so that a line holds both whole.
+std::string escapeField(const std::string& holder) {
     std::string out;
     for (char c : holder) {
         if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
@@ -66,7 +66,7 @@ std::string escapeHolder(const std::string& holder) {
     }
     return out;
 }
-std::string unescapeHolder(std::string_view text) {
+std::string unescapeField(std::string_view text) {
     auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -162,7 +162,7 @@ struct HeldFiles {
             rewriteRecord();
             return;
         }
-        const std::string line = escapeHolder(holder) + "\t" + path + "\n";
+        const std::string line = escapeField(holder) + "\t" + escapeField(path) + "\n";
         int fd = ::open(record.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) return;
         bool whole = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
@@ -174,7 +174,7 @@ struct HeldFiles {
         recordLines = 1;
         for (const auto& [key, file] : files) {
             if (file.path.empty()) continue;
-            text += escapeHolder(file.holder) + "\t" + file.path + "\n";
+            text += escapeField(file.holder) + "\t" + escapeField(file.path) + "\n";
             ++recordLines;
         }
         try {
@@ -210,8 +210,8 @@ struct HeldFiles {
             if (line[0] != '/') {
                 size_t tab = line.find('\t');
                 if (tab == std::string::npos) return;
-                holder = unescapeHolder(std::string_view(line).substr(0, tab));
-                path = line.substr(tab + 1);
+                holder = unescapeField(std::string_view(line).substr(0, tab));
+                path = unescapeField(std::string_view(line).substr(tab + 1));
             } else {
                 holder = pathHolder(path);
             }

@@ -218,6 +218,12 @@ TEST_F(ScriptDiskTest, EachModHasItsOwnRoomAndTheRedLineNamesWhoseIsFull) {
     EXPECT_EQ(answerIn("C", "result = tostring(saveFile('C/new.bin', 'x'))", "c5"), "false") << record();
     EXPECT_TRUE(shown("saveFile: Error trying to save C/new.bin: refused: mod C holds 256 MiB in 1 file;"));
     EXPECT_EQ(answerIn("A", "result = tostring(saveFile('A/new.bin', 'x'))", "a5"), "true");
+
+    // A name with a line end or a "%" in it is listed whole: the next run counts it.
+    EXPECT_EQ(answerIn("E", "result = tostring(saveFile('E/a\\nb%41.bin', 'x'))", "e6"), "true");
+    grow("mods/E/a\nb%41.bin", 100 * kMiB);
+    newRun();
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/E") / kMiB, 100u);
 }
 
 // Slots of earlier runs that the record does not list are looked for once, as deep as a name's
