@@ -95,14 +95,22 @@ std::string fileName(std::string name) {
 struct DiskAccount {
     PxSharedObject::DiskRefusal refusal;
     PxSharedObject::DiskChanged changed;
+    PxSharedObject::DiskWriter writer;
 };
 DiskAccount& diskAccount() {
     static DiskAccount account;
     return account;
 }
 
-void diskChanged(const std::string& path) {
-    if (diskAccount().changed) diskAccount().changed(path);
+void diskChanged(const std::string& path, const std::string& holder) {
+    if (diskAccount().changed) diskAccount().changed(path, holder);
+}
+
+// The slot's holder from now on: whoever writes now, when the account knows one.
+const std::string& noteDiskHolder(PxSharedObject& so) {
+    if (diskAccount().writer)
+        if (std::string writer = diskAccount().writer(); !writer.empty()) so._diskHolder = std::move(writer);
+    return so._diskHolder;
 }
 
 uint64_t& scriptSavesTotal() {
@@ -325,7 +333,7 @@ void dropOldCopy(const NextCopy& next, bool forScripts) {
     if (next.drop.empty()) return;
     try {
         rt::Files::deleteFile(next.drop);
-        if (forScripts) diskChanged(next.drop);
+        if (forScripts) diskChanged(next.drop, "");
     } catch (const std::exception&) {
     }
 }
@@ -386,7 +394,10 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
 
     PxSharedObject::init();
     auto& all = cache();
-    if (auto* found = all.find(path)) return *found;
+    if (auto* found = all.find(path)) {
+        if (forScripts) noteDiskHolder(**found);
+        return *found;
+    }
 
     const uint64_t limit = forScripts ? PxSharedObject::MAX_SCRIPT_SAVE_BYTES : PxSharedObject::MAX_GAME_SAVE_BYTES;
     std::string readFrom;
@@ -415,6 +426,7 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
     so->__name = name;
     so->_localPathArgument = localPath;
     so->_forScripts = forScripts;
+    if (forScripts) noteDiskHolder(*so);
     so->data = rt::Value(rt::make<rt::Record>());
     std::string damage;
     if (!text.empty()) {
@@ -438,7 +450,7 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
         // never written over.
         std::string moved;
         if (!forScripts || readFrom == path) moved = moveAside(readFrom, forScripts);
-        if (forScripts && !moved.empty()) diskChanged(moved);
+        if (forScripts && !moved.empty()) diskChanged(moved, so->_diskHolder);
         if (moved.empty() && readFrom == path) so->_keepsUnreadFile = true;
         warn("Save file " + readFrom + " could not be read (" + unread + "); starting with empty data" +
              (moved.empty() ? (so->_keepsUnreadFile ? std::string(", and the file is kept as it is") : std::string())
@@ -454,7 +466,7 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
                 refuseSaveLinks(path);
             }
             copy = keepDamagedCopy(forScripts ? path : readFrom, text, forScripts);
-            if (forScripts && !copy.empty()) diskChanged(copy);
+            if (forScripts && !copy.empty()) diskChanged(copy, so->_diskHolder);
         } catch (const std::exception&) {
         }
         // Without a copy the file itself is the only one left of that data: it is never written over.
@@ -508,14 +520,14 @@ int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
         if (_forScripts) {
             refuseSaveLinks(path);
             if (diskAccount().refusal) {
-                if (std::string why = diskAccount().refusal(path, text.size()); !why.empty())
+                if (std::string why = diskAccount().refusal(path, text.size(), noteDiskHolder(*this)); !why.empty())
                     throw rt::Exception(rt::Value(why));
             }
         }
         rt::Files::createDirectory(folderOf(path));
         if (_forScripts) refuseSaveLinks(path);  // a folder made on the way is no link; one found there is
         rt::Files::writeText(path, text);
-        if (_forScripts) diskChanged(path);
+        if (_forScripts) diskChanged(path, _diskHolder);
         _storedHasFields = hasFields;
         return 0;
     } catch (const std::exception& e) {
@@ -570,14 +582,15 @@ void PxSharedObject::clearScriptFile() {
             // here keeps it from being read again, and it stays as it is. It is a file the scripts'
             // account holds like any other.
             const std::string empty = rt::Serializer::run(rt::Value(rt::make<rt::Record>()));
-            if (diskAccount().refusal && !diskAccount().refusal(path, empty.size()).empty()) return;
+            if (diskAccount().refusal && !diskAccount().refusal(path, empty.size(), noteDiskHolder(*this)).empty())
+                return;
             rt::Files::createDirectory(folderOf(path));
             refuseSaveLinks(path);
             rt::Files::writeText(path, empty);
-            diskChanged(path);
+            diskChanged(path, _diskHolder);
         } else if (rt::Files::isFile(path)) {
             rt::Files::deleteFile(path);
-            diskChanged(path);
+            diskChanged(path, noteDiskHolder(*this));
             removeEmptiedFolders(path);
         }
     } catch (const std::exception&) {
@@ -699,8 +712,8 @@ uint64_t PxSharedObject::scriptSavesHeld() {
     return scriptSavesTotal();
 }
 
-void PxSharedObject::setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed) {
-    diskAccount() = {std::move(refusal), std::move(changed)};
+void PxSharedObject::setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed, DiskWriter writer) {
+    diskAccount() = {std::move(refusal), std::move(changed), std::move(writer)};
 }
 
 // ---- registration

@@ -133,13 +133,17 @@ public:
     // What the data of all scripts' slots holds now, as counted.
     static uint64_t scriptSavesHeld();
 
-    // What scripts' writes may make the disk hold is one account, kept by the game: before a
-    // script's slot writes `bytes` to `path` it asks `refusal` (why not, or ""), and after it
-    // wrote or deleted a file it tells `changed`. Without an account, slots are bounded only by
-    // MAX_SCRIPT_SAVE_BYTES.
-    using DiskRefusal = std::function<std::string(const std::string& path, uint64_t bytes)>;
-    using DiskChanged = std::function<void(const std::string& path)>;
-    static void setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed);
+    // What scripts' writes may make the disk hold is one account, kept by the game, with a share
+    // for each holder (a mod): before a script's slot writes `bytes` to `path` it asks `refusal`
+    // (why not, or ""), and after it wrote or deleted a file it tells `changed`, each with the
+    // slot's holder: who `writer` said was writing when the slot was last opened or written ("" when
+    // it said none). Without an account, slots are bounded only by MAX_SCRIPT_SAVE_BYTES.
+    using DiskRefusal = std::function<std::string(const std::string& path, uint64_t bytes, const std::string& holder)>;
+    using DiskChanged = std::function<void(const std::string& path, const std::string& holder)>;
+    using DiskWriter = std::function<std::string()>;
+    static void setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed, DiskWriter writer = {});
+    // The holder the account charges this slot's file to.
+    std::string _diskHolder;
 
     // Every cached object, in the order they were opened.
     static std::vector<rt::Ref<PxSharedObject>> opened();

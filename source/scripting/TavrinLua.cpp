@@ -194,6 +194,7 @@ void TavrinLua::load(const std::string& path) {
             status = LUA_ERRFILE;
         } else {
             LuaSandbox::Capped capped(lua, true);
+            ScriptFiles::Writer writer(path);
             status = LuaSandbox::loadFile(lua, path);
             if (status == 0) status = lua_pcall(lua, 0, 0, 0);
         }
@@ -291,6 +292,7 @@ TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
     allowed_ = true;
     ++nestedCalls;
     ++host.busy_;
+    writer_.emplace(host.scriptName);
     // In a first run its time stays with the call it runs in (the adder's).
     timed_ = !host.firstRun_;
     if (timed_) timer_.start(xscript::InterpClock::preciseWall());

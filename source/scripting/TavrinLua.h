@@ -22,6 +22,7 @@
 #include "runtime/WorkOwner.h"
 #include "source/play/PlayScript.h"
 #include "source/scripting/ScriptCost.h"
+#include "source/scripting/ScriptFiles.h"
 
 struct lua_State;
 
@@ -90,6 +91,8 @@ public:
         bool firstRefusal_ = false;
         bool timed_ = false;
         ScriptCost::Timer timer_;
+        // What the script writes meanwhile is its mod's.
+        std::optional<ScriptFiles::Writer> writer_;
     };
 
     lua_State* lua = nullptr;

@@ -1,12 +1,14 @@
 // What scripts leave on disk, over several runs: the files they wrote under mods/ and their save
-// slots are one account of 256 MiB, measured from the disk at the start of each run, so neither
-// new names in every run nor slots escape it. Each run here is a new script after the tally and
-// the open slots were forgotten, as a restart forgets them.
+// slots are one account, measured from the disk at the start of each run, so neither new names in
+// every run nor slots escape it; each mod has its own room of 256 MiB in it, so no mod's files take
+// another's. Each run here is a new script after the tally and the open slots were forgotten, as a
+// restart forgets them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "px/util/PxSharedObject.h"
@@ -45,13 +47,36 @@ protected:
         auto script = run("MiB = 1048576\n" + code, name);
         return global(*script, "result").toString();
     }
+    // The same for a script of mods/<mod>/.
+    std::string answerIn(const std::string& mod, const std::string& code, const std::string& name) {
+        const std::string path = "mods/" + mod + "/scripts/" + name + ".lua";
+        writeFile(path, "function onCreate()\nluaDebugMode = true\nMiB = 1048576\n" + code + "\nend\n");
+        auto script = session->addScript(path);
+        return global(*script, "result").toString();
+    }
     // What a write of an earlier run left, made here without writing it: the file grows in place.
     void grow(const std::string& path, off_t bytes) { ASSERT_EQ(::truncate(path.c_str(), bytes), 0) << path; }
+    // A slot file an earlier run left without a line in the record (as runs did before it listed
+    // slots).
+    void leaveSlot(const std::string& relative, const std::string& text = "x") {
+        const fs::path path = root + "/mods/" + relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string record() const {
+        std::ifstream in(root + "/mods-written.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Mod `mod` holds `mib` MiB in one file, written in an earlier run.
+    void fill(const std::string& mod, off_t mib) {
+        EXPECT_EQ(answerIn(mod, "result = tostring(saveFile('" + mod + "/held.bin', 'x'))", "fill" + mod), "true");
+        grow("mods/" + mod + "/held.bin", mib * kMiB);
+    }
 };
 
 TEST_F(ScriptDiskTest, WhatEarlierRunsLeftCountsSlotsIncluded) {
     ASSERT_EQ(game::ScriptFiles::kMaxHeldBytes, uint64_t(256) << 20);
-    const char* const kTotal = "refused: the files scripts write hold at most 256 MiB in all";
+    const char* const kTotal = "refused: the scripts of mods/ itself hold";
     // Run 1 writes two files and a slot; on disk the files hold 240 MiB.
     EXPECT_EQ(answer("initSaveData('keep', 'mymod') setDataFromSave('keep', 'v', 'x')\n"
                      "result = tostring(saveFile('data/r1a.bin', 'x')) .. ' ' .. tostring(saveFile('data/r1b.bin', "
@@ -102,6 +127,169 @@ TEST_F(ScriptDiskTest, WhatEarlierRunsLeftCountsSlotsIncluded) {
                          "small" + std::to_string(runs)),
                   "true");
     }
+}
+
+// Whose room a script's writes take, from its path.
+TEST(ScriptFilesHolder, AScriptsModIsTheModFolderItLiesIn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mods/A/scripts/x.lua", "mods/A"},
+        {"./mods//A\\data/x.lua", "mods/A"},
+        {"mods/scripts/x.lua", "mods"},
+        {"mods/data/A/x.lua", "mods"},
+        {"mods/x.lua", "mods"},
+        {"assets/shared/scripts/x.lua", "assets"},
+        {"mods/custom_events/e.lua", "mods"},
+        {"mods/weeks-of-mine/x.lua", "mods/weeks-of-mine"},
+    };
+    for (const auto& [path, holder] : cases) EXPECT_EQ(game::ScriptFiles::holderOf(path), holder) << path;
+    EXPECT_EQ(game::ScriptFiles::holderName("mods/A"), "mod A");
+}
+
+TEST_F(ScriptDiskTest, EachModHasItsOwnRoomAndTheRedLineNamesWhoseIsFull) {
+    // Mod A's replay recorder left 250 MiB; the record says whose they are.
+    fill("A", 250);
+    EXPECT_NE(record().find("mods/A\t" + fs::current_path().string() + "/mods/A/held.bin\n"), std::string::npos)
+        << record();
+
+    newRun();
+    // A within its room writes; past it, its files, its slots and its writes in another mod's
+    // folder are refused, and the line says that A holds the room.
+    EXPECT_EQ(answerIn("A",
+                       "local a = saveFile('A/small.bin', ('x'):rep(4 * MiB))\n"
+                       "local b = saveFile('A/more.bin', ('x'):rep(4 * MiB))\n"
+                       "local c = saveFile('B/fromA.bin', ('x'):rep(4 * MiB))\n"
+                       "initSaveData('replay', 'recorder') setDataFromSave('replay', 'v', ('x'):rep(4 * MiB))\n"
+                       "local d = flushSaveData('replay')\n"
+                       "local f = io.open('mods/A/stream.bin', 'w') local e = f:write(('x'):rep(4 * MiB)) f:close()\n"
+                       "result = tostring(a) .. ' ' .. tostring(b) .. ' ' .. tostring(c) .. ' ' .. tostring(d) .. ' ' "
+                       ".. tostring(e ~= nil)",
+                       "a2"),
+              "true false false false false");
+    const std::string kFull =
+        "refused: mod A holds 254 MiB in 2 files; a mod's scripts may hold at most 256 MiB in all (4096 files)";
+    EXPECT_TRUE(shown("saveFile: Error trying to save A/more.bin: " + kFull));
+    EXPECT_TRUE(shown("saveFile: Error trying to save B/fromA.bin: " + kFull));
+    EXPECT_TRUE(shown("flushSaveData: Could not write save file replay: " + kFull));
+    EXPECT_TRUE(shown("file:write: refused: mod A holds 254 MiB in 3 files; a mod's scripts may hold at most"));
+
+    // Mod B, the scripts of mods/ itself and the base game's scripts write as if A held nothing.
+    EXPECT_EQ(answerIn("B",
+                       "local a = saveFile('B/save.bin', ('x'):rep(4 * MiB))\n"
+                       "initSaveData('progress', 'modb') setDataFromSave('progress', 'v', ('x'):rep(4 * MiB))\n"
+                       "result = tostring(a) .. ' ' .. tostring(flushSaveData('progress'))",
+                       "b2"),
+              "true true");
+    EXPECT_EQ(answer("result = tostring(saveFile('data/loose.bin', ('x'):rep(4 * MiB)))", "root2"), "true");
+    writeFile("assets/data/base.lua",
+              "function onCreate() result = tostring(saveFile('base.bin', ('x'):rep(4 * 1048576))) end\n");
+    auto base = session->addScript("assets/data/base.lua");
+    EXPECT_EQ(global(*base, "result").toString(), "true");
+    EXPECT_EQ(game::ScriptFiles::heldBytes("assets") / kMiB, 4u);
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/B") / kMiB, 8u);
+
+    // A slot B opened and left dirty is written at exit as B's, whatever runs then.
+    newRun();
+    EXPECT_EQ(answerIn("B",
+                       "initSaveData('atexit', 'modb') setDataFromSave('atexit', 'v', ('x'):rep(2 * MiB))\n"
+                       "result = 'opened'",
+                       "b3"),
+              "opened");
+    px::PxSharedObject::onExit();
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/B") / kMiB, 10u);
+
+    // In the next run what each wrote is counted to it again; when A deletes, A writes again.
+    newRun();
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/A") / kMiB, 254u);
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/B") / kMiB, 10u);
+    EXPECT_EQ(answerIn("A",
+                       "local a = saveFile('A/more.bin', ('x'):rep(4 * MiB))\n"
+                       "deleteFile('A/held.bin')\n"
+                       "result = tostring(a) .. ' ' .. tostring(saveFile('A/more.bin', ('x'):rep(4 * MiB)))",
+                       "a4"),
+              "false true");
+
+    // A line of an earlier run, of a path alone, counts a file of mods/<mod>/ to that mod.
+    newRun();
+    fs::create_directories("mods/C");
+    std::ofstream("mods/C/old.bin") << "x";
+    grow("mods/C/old.bin", 256 * kMiB);
+    std::ofstream(root + "/mods-written.txt", std::ios::app)
+        << (fs::current_path() / "mods/C/old.bin").string() << "\n";
+    EXPECT_EQ(answerIn("C", "result = tostring(saveFile('C/new.bin', 'x'))", "c5"), "false") << record();
+    EXPECT_TRUE(shown("saveFile: Error trying to save C/new.bin: refused: mod C holds 256 MiB in 1 file;"));
+    EXPECT_EQ(answerIn("A", "result = tostring(saveFile('A/new.bin', 'x'))", "a5"), "true");
+
+    // A name with a line end or a "%" in it is listed whole: the next run counts it.
+    EXPECT_EQ(answerIn("E", "result = tostring(saveFile('E/a\\nb%41.bin', 'x'))", "e6"), "true");
+    grow("mods/E/a\nb%41.bin", 100 * kMiB);
+    newRun();
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/E") / kMiB, 100u);
+}
+
+// Slots of earlier runs that the record does not list are looked for once, as deep as a name's
+// folders go: a mod that left a thousand slots of eight folders each blocks no other mod, and no
+// mod is charged for them.
+TEST_F(ScriptDiskTest, SlotsOfEarlierRunsTakeNoModsRoom) {
+    ASSERT_EQ(px::PxSharedObject::MAX_NAME_FOLDERS, 8);
+    for (int i = 0; i < 1000; ++i)
+        leaveSlot("deep/#s" + std::to_string(i) + "/#b/#c/#d/#e/#f/#g/#h/slot.sol", std::string(1000, 'x'));
+    // The deepest a slot lies is counted; past it nothing is looked at.
+    leaveSlot("deep/#1/#2/#3/#4/#5/#6/#7/#8/#9/below.sol", std::string(1000, 'x'));
+    EXPECT_EQ(game::ScriptFiles::heldBytes(""), 1000u * 1000u);
+    EXPECT_EQ(game::ScriptFiles::heldBytes(), 1000u * 1000u);
+    // The record lists them now: the next run does not look again, and counts them all the same.
+    EXPECT_EQ(record().rfind("#slots listed\n", 0), 0u);
+
+    newRun();
+    leaveSlot("deep/#late/later.sol", std::string(5000, 'x'));
+    EXPECT_EQ(answerIn("B",
+                       "local a = saveFile('B/save.bin', 'x')\n"
+                       "initSaveData('progress', 'modb') setDataFromSave('progress', 'v', 1)\n"
+                       "result = tostring(a) .. ' ' .. tostring(flushSaveData('progress'))",
+                       "b"),
+              "true true");
+    EXPECT_EQ(game::ScriptFiles::heldBytes(""), 1000u * 1000u);
+
+    // A mod that writes deep slots in this run, and a thousand it wrote before (listed as its
+    // own), blocks no other mod in the next: each is counted to it from the record.
+    EXPECT_EQ(answerIn("D",
+                       "local ok = true\n"
+                       "for i = 1, 20 do local n = 's' .. i .. '/b/c/d/e/f/g/h/slot'\n"
+                       " initSaveData(n, 'deepmod') setDataFromSave(n, 'v', i) ok = ok and flushSaveData(n) end\n"
+                       "result = tostring(ok)",
+                       "d"),
+              "true");
+    {
+        std::ofstream listed(root + "/mods-written.txt", std::ios::app);
+        for (int i = 0; i < 1000; ++i) {
+            const std::string slot = "deepmod/#t/t" + std::to_string(i) + ".sol";
+            leaveSlot(slot, std::string(100, 'x'));
+            listed << "mods/D\t" << root << "/mods/" << slot << "\n";
+        }
+    }
+    newRun();
+    EXPECT_EQ(answerIn("B",
+                       "local a = saveFile('B/other.bin', 'x')\n"
+                       "initSaveData('more', 'modb') setDataFromSave('more', 'v', 1)\n"
+                       "result = tostring(a) .. ' ' .. tostring(flushSaveData('more'))",
+                       "b2"),
+              "true true");
+    EXPECT_GT(game::ScriptFiles::heldBytes("mods/D"), 1000u * 100u);
+    EXPECT_EQ(game::ScriptFiles::heldBytes(""), 1000u * 1000u);
+}
+
+// All mods together hold at most kMaxAllHeldBytes: eight mods' full rooms. Short of it every mod
+// writes within its own room; past it the line says that it is all mods' room that is full.
+TEST_F(ScriptDiskTest, AllModsTogetherHoldTheirBound) {
+    ASSERT_EQ(game::ScriptFiles::kMaxAllHeldBytes, uint64_t(2048) << 20);
+    for (char mod = 'A'; mod < 'H'; ++mod) fill(std::string(1, mod), 256);
+    fill("H", 250);
+    newRun();
+    EXPECT_EQ(answerIn("I", "result = tostring(saveFile('I/a.bin', ('x'):rep(4 * MiB)))", "i"), "true");
+    EXPECT_EQ(answerIn("J", "result = tostring(saveFile('J/a.bin', ('x'):rep(4 * MiB)))", "j"), "false");
+    EXPECT_TRUE(
+        shown("saveFile: Error trying to save J/a.bin: refused: the scripts of all mods hold 2046 MiB in 9 "
+              "files; together they may hold at most 2048 MiB in all (32768 files)"));
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST_F(ScriptFileEscapeTest, ClassesReachedByNameOpenFilesOnlyInsideTheFolders) 
 }
 
 // What scripts' writes make the mods' folder hold is bounded, by file sizes after each write: one
-// file at most 64 MiB, all the files scripts wrote 256 MiB, on every route that writes (a file's
+// file at most 64 MiB, all the files one mod's scripts wrote 256 MiB, on every route that writes (a file's
 // write, io.write to io.output, saveFile); a file rewritten again and again counts once, a deleted
 // one no more, and no seek passes the end of a file. Past a bound the write fails as Lua's writes
 // do (nil and the message) and a red line says why.
@@ -365,8 +365,9 @@ TEST_F(ScriptFileEscapeTest, WhatScriptsFilesHoldIsBoundedPerFileAndInAllAndNoSe
         "file:seek: refused: a script cannot seek past the end of a file",
         "io.write: refused: a file a script writes holds at most 64 MiB",
         "saveFile: Error trying to save three.bin: refused: a file a script writes holds at most 64 MiB",
-        "file:write: refused: the files scripts write hold at most 256 MiB in all (4096 files)",
-        "saveFile: Error trying to save five.txt: refused: the files scripts write hold at most 256 MiB in all",
+        "file:write: refused: the scripts of mods/ itself hold 255 MiB in ",
+        "saveFile: Error trying to save five.txt: refused: the scripts of mods/ itself hold 256 MiB in ",
+        "files; a mod's scripts may hold at most 256 MiB in all (4096 files)",
     };
     for (const char* line : lines) EXPECT_TRUE(shown(line)) << line;
     EXPECT_EQ(
@@ -413,5 +414,5 @@ TEST_F(ScriptFileEscapeTest, WhatScriptsFilesHoldIsBoundedPerFileAndInAllAndNoSe
     game::LuaSandbox::setWallClock(previousWall);
     EXPECT_GT(global(*many, "made").asInt(), 4000);
     EXPECT_LT(global(*many, "made").asInt(), int(game::ScriptFiles::kMaxHeldFiles));
-    EXPECT_TRUE(shown("refused: the files scripts write hold at most 256 MiB in all (4096 files)"));
+    EXPECT_TRUE(shown(" MiB in 4096 files; a mod's scripts may hold at most 256 MiB in all (4096 files)"));
 }
