@@ -444,11 +444,17 @@ void PxText::copyTextWithOffset(double x, double y) {
 
 void PxText::copyBorder(double x, double y) {
     if (!_matrix) return;
-    // Priced as the glyphs walked and pixels plotted for it, and at least kBorderCopyWork.
+    // Priced as the glyphs walked and pixels plotted for it, and at least kBorderCopyWork; making
+    // the stamp is counted in the border's work, but once, not in the price of every copy.
     const uint64_t traced = textField ? textField->tracedWork() : 0;
+    const bool stamped = _borderStamped;
     const uint64_t plotted = plotBorderCopy(x, y);
-    const uint64_t work =
-        std::max<uint64_t>(kBorderCopyWork, plotted + (textField ? textField->tracedWork() - traced : 0));
+    uint64_t walked = textField ? textField->tracedWork() - traced : 0;
+    if (!stamped && _borderStamped) {
+        _borderWork += _stampWork;
+        walked -= std::min(walked, _stampWork);
+    }
+    const uint64_t work = std::max<uint64_t>(kBorderCopyWork, plotted + walked);
     _borderWork += work;
     _borderCopyWork = std::max(_borderCopyWork, work);
     ++_borderCopies;
@@ -475,8 +481,10 @@ uint64_t PxText::plotBorderCopy(double x, double y) {
     // A stamp keeps at most as many dots as the bitmap has pixels, and kMaxStampDots: past that
     // (glyphs drawn over one another, a huge field) each copy is drawn instead.
     if (!_borderStamped) {
+        const uint64_t traced = textField->tracedWork();
         textField->stamp(_borderStamp, ox, oy,
                          std::min(kMaxStampDots, size_t(target->get_width()) * size_t(target->get_height())));
+        _stampWork = textField->tracedWork() - traced;
         _borderStamped = true;
     }
     const double dx = ox - _borderStamp.ox, dy = oy - _borderStamp.oy;

@@ -219,6 +219,8 @@ private:
     uint64_t _borderWork = 0;
     // The dearest copy of this render so far.
     uint64_t _borderCopyWork = 0;
+    // The work of making the last stamp.
+    uint64_t _stampWork = 0;
     void renderInto(gfx::BitmapData& target, int32_t width, int32_t height);
 
     bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);
