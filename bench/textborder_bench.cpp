@@ -60,8 +60,7 @@ BENCHMARK(BM_OutlinedTextMeasure)
     ->Args({16000, 2, 512, 0})
     ->Args({100000, 2, 512, 0})
     ->Args({4000, 200, 512, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Unit(benchmark::kMillisecond);
 
 // Not a timing: a checksum of the pixels of score texts outlined 1, 2 and 3 px (and a fast
 // outline and a shadow), to compare one build's look with another's (`pixels_*`, equal when
