@@ -4,6 +4,7 @@
 // Uses Debian's DejaVu fonts, which the font registry finds by family name.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,15 +138,18 @@ bool hasColour(const gfx::BitmapData& b, uint32_t rgb) {
 
 // A long text with a huge border: its copies stop once their work would pass the bound (the
 // first ring always drawn), where every ring of it once made 1,600 copies of a 4,000-character
-// text; it still has a border.
+// text; it still has a border. So too when each copy draws the field (as past the stamp's bound).
 TEST_F(PxTextBorderCopiesTest, AHugeBorderOfALongTextIsBoundedInWork) {
     using S = px::PxTextBorderStyle;
     struct Case {
         S style;
         int32_t copiesPerRing;
-    } cases[] = {{S::OUTLINE, 8}, {S::OUTLINE_FAST, 4}, {S::SHADOW, 1}};
+        bool drawEach;
+    } cases[] = {{S::OUTLINE, 8, false}, {S::OUTLINE_FAST, 4, false}, {S::SHADOW, 1, false}, {S::OUTLINE, 8, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.style));
+        SCOPED_TRACE(std::to_string(int(c.style)) + (c.drawEach ? " each copy drawn" : ""));
+        std::optional<DrawEachBorderCopy> drawEach;
+        if (c.drawEach) drawEach.emplace();
         auto t = rt::make<px::PxText>(0, 0, 1280, longText(4000), 32);
         t->setFormat(std::string("DejaVu Sans"), 32, int32_t(0xFFFFFFFF), std::string("left"), c.style,
                      int32_t(0xFF000000));
