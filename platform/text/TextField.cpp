@@ -653,11 +653,12 @@ private:
     int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
 };
 
-template <class Plot>
-void TextField::trace(double ox, double oy, int cx0, int cy0, int cx1, int cy1, const Plot& plot) {
+template <class Plot, class Done>
+void TextField::trace(double ox, double oy, int cx0, int cy0, int cx1, int cy1, const Plot& plot, const Done& done) {
     auto fill = [&](double x0, double y0, double x1, double y1, uint32_t argb) {
-        const int left = roundToPixel(x0), right = roundToPixel(x1), bottom = roundToPixel(y1);
-        for (int y = roundToPixel(y0); y < bottom; ++y) {
+        const int left = roundToPixel(x0), right = roundToPixel(x1), top = roundToPixel(y0), bottom = roundToPixel(y1);
+        if (right > left && bottom > top) tracedWork_ += uint64_t(right - left) * uint64_t(bottom - top);
+        for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) plot(x, y, argb);
         }
     };
@@ -674,8 +675,12 @@ void TextField::trace(double ox, double oy, int cx0, int cy0, int cx1, int cy1, 
         // Lines and glyphs wholly outside the clip are not drawn (nor their glyphs rendered): a
         // glyph reaches at most about a line's height past its box.
         const double reach = ln.ascent + ln.descent + 2;
+        if (done()) return;
+        ++tracedWork_;
         if (oy + ln.y - reach >= cy1 || oy + ln.y + ln.ascent + ln.descent + reach <= cy0) continue;
         for (const Placed& p : ln.glyphs) {
+            if (done()) return;
+            ++tracedWork_;
             uint32_t c = cps_[size_t(p.index)];
             const Style& s = styles_[size_t(p.index)];
             double penX = ox + ln.x + p.x;
@@ -699,6 +704,7 @@ void TextField::trace(double ox, double oy, int cx0, int cy0, int cx1, int cy1, 
             const FontFace::Glyph& g = face->glyph(c, s.size, m.synthBold, m.synthItalic);
             int gx = roundToPixel(penX) + g.left, gy = baseline - g.top;
             if (gx >= cx1 || gy >= cy1 || gx + g.width <= cx0 || gy + g.height <= cy0) continue;
+            tracedWork_ += uint64_t(g.width) * uint64_t(g.height);
             for (int yy = 0; yy < g.height; ++yy) {
                 const uint8_t* row = g.coverage.data() + size_t(yy) * size_t(g.width);
                 for (int xx = 0; xx < g.width; ++xx) {
@@ -713,7 +719,7 @@ void TextField::render(gfx::BitmapData& target, const gfx::DrawContext& ctx, dou
     if (target.get_width() <= 0 || target.get_height() <= 0) return;
     const Plotter plot(target, ctx, ox, oy, width_, height_);
     if (plot.empty()) return;
-    trace(ox, oy, plot.x0(), plot.y0(), plot.x1(), plot.y1(), plot);
+    trace(ox, oy, plot.x0(), plot.y0(), plot.x1(), plot.y1(), plot, [] { return false; });
     target.markChanged();
 }
 
@@ -736,7 +742,9 @@ void TextField::stamp(Stamp& out, double ox, double oy, size_t maxDots) {
         }
         out.dots.push_back({x, y, argb});
     };
-    trace(ox, oy, x0, y0, x1, y1, keep);
+    // Once past the bound nothing more is kept: the walk stops there rather than go through the
+    // rest of a long text's glyphs.
+    trace(ox, oy, x0, y0, x1, y1, keep, [&] { return !out.whole; });
     if (!out.whole) std::vector<Stamp::Dot>().swap(out.dots);
 }
 

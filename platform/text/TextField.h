@@ -140,6 +140,9 @@ public:
     void stamp(Stamp& out, double ox, double oy, size_t maxDots = SIZE_MAX);
     // Plots the stamp moved by (dx, dy), as drawing the field at (ox + dx, oy + dy) with ctx plots.
     void drawStamp(gfx::BitmapData& target, const gfx::DrawContext& ctx, const Stamp& s, int dx, int dy);
+    // The work of every drawing and stamp of the field so far: lines and glyphs walked, plus the
+    // pixels of the glyphs and fills plotted (a glyph's whole box). Only grows.
+    uint64_t tracedWork() const { return tracedWork_; }
 
 private:
     class Plotter;
@@ -181,9 +184,10 @@ private:
     void invalidateLayout() { dirty_ = pictureDirty_ = true; }
     void render(gfx::BitmapData& target, const gfx::DrawContext& ctx, double ox, double oy);
     // The pixels of the field drawn upright at (ox, oy), handed to `plot` in drawing order; lines
-    // and glyphs wholly outside [cx0, cx1) x [cy0, cy1) are skipped.
-    template <class Plot>
-    void trace(double ox, double oy, int cx0, int cy0, int cx1, int cy1, const Plot& plot);
+    // and glyphs wholly outside [cx0, cx1) x [cy0, cy1) are skipped. Stops before the next line or
+    // glyph once `done()` is true.
+    template <class Plot, class Done>
+    void trace(double ox, double oy, int cx0, int cy0, int cx1, int cy1, const Plot& plot, const Done& done);
     // The laid-out line a caret at `index` stands on (the last one starting at or before it).
     const Line& lineOfCaret(int index);
     // The line at field y, clamped to the first and last.
@@ -220,6 +224,7 @@ private:
     std::vector<FontFace::SizeUse> sizeUses_;
     std::string modCharge_;
     rt::ModMemory::Hold charsHold_;
+    uint64_t tracedWork_ = 0;
 };
 
 }  // namespace text

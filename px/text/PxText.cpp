@@ -365,13 +365,22 @@ void PxText::applyBorderStyle() {
                   textField->get_width(), textField->get_height()}) +
         2;
     auto missesBitmap = [&](double c) { return !(std::abs(c) < reach); };
+    // Past the first ring, a ring is drawn only while its copies, each priced as the dearest one
+    // so far, keep the border's work within kMaxBorderWork: a long text with a huge border is
+    // given fewer rings, not minutes of copies.
+    _borderWork = 0;
+    _borderCopies = 0;
+    _borderCopyWork = 0;
+    auto ringFits = [&](int32_t ring, uint64_t copies) {
+        return ring == 0 || _borderWork + copies * _borderCopyWork <= kMaxBorderWork;
+    };
 
     applyFormats(_formatAdjusted, true);
     _borderStamped = false;
     switch (borderStyle) {
         case PxTextBorderStyle::SHADOW:
             for (int32_t i = 0; i < iterations; ++i) {
-                if (missesBitmap(delta * (i + 1))) {
+                if (missesBitmap(delta * (i + 1)) || !ringFits(i, 1)) {
                     _matrix->translate(delta * (iterations - i), delta * (iterations - i));
                     break;
                 }
@@ -381,7 +390,7 @@ void PxText::applyBorderStyle() {
             break;
         case PxTextBorderStyle::OUTLINE: {
             double c = delta;
-            for (int32_t i = 0; i < iterations && !missesBitmap(c); ++i) {
+            for (int32_t i = 0; i < iterations && !missesBitmap(c) && ringFits(i, 8); ++i) {
                 // Upper left, upper middle, upper right, middle right, lower right, lower middle,
                 // lower left, middle left; then back to the centre.
                 copyBorder(-c, -c);
@@ -399,7 +408,7 @@ void PxText::applyBorderStyle() {
         }
         case PxTextBorderStyle::OUTLINE_FAST: {
             double c = delta;
-            for (int32_t i = 0; i < iterations && !missesBitmap(c); ++i) {
+            for (int32_t i = 0; i < iterations && !missesBitmap(c) && ringFits(i, 4); ++i) {
                 // Upper left, upper right, lower right, lower left; then back to the centre.
                 copyBorder(-c, -c);
                 copyBorder(2 * c, 0);
@@ -435,15 +444,32 @@ void PxText::copyTextWithOffset(double x, double y) {
 
 void PxText::copyBorder(double x, double y) {
     if (!_matrix) return;
+    // Priced as the glyphs walked and pixels plotted for it, and at least kBorderCopyWork; making
+    // the stamp is counted in the border's work, but once, not in the price of every copy.
+    const uint64_t traced = textField ? textField->tracedWork() : 0;
+    const bool stamped = _borderStamped;
+    const uint64_t plotted = plotBorderCopy(x, y);
+    uint64_t walked = textField ? textField->tracedWork() - traced : 0;
+    if (!stamped && _borderStamped) {
+        _borderWork += _stampWork;
+        walked -= std::min(walked, _stampWork);
+    }
+    const uint64_t work = std::max<uint64_t>(kBorderCopyWork, plotted + walked);
+    _borderWork += work;
+    _borderCopyWork = std::max(_borderCopyWork, work);
+    ++_borderCopies;
+}
+
+uint64_t PxText::plotBorderCopy(double x, double y) {
     gfx::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : textTarget();
     _matrix->translate(x, y);
-    if (!target || !textField) return;
+    if (!target || !textField) return 0;
     const gfx::Matrix& m = *_matrix;
     const bool upright = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1;
     if (!copiesFromOneRender || !upright || !textField->get_visible() || textField->hasScrollRect() ||
         !(std::abs(m.tx) < 1e9 && std::abs(m.ty) < 1e9) || target->get_width() == 0 || target->get_height() == 0) {
         drawTextFieldTo(*target);
-        return;
+        return 0;
     }
     // Placed as drawTextFieldTo places the field (its gutter left out), moved the same way.
     _matrix->translate(-1, -1);
@@ -455,22 +481,25 @@ void PxText::copyBorder(double x, double y) {
     // A stamp keeps at most as many dots as the bitmap has pixels, and kMaxStampDots: past that
     // (glyphs drawn over one another, a huge field) each copy is drawn instead.
     if (!_borderStamped) {
+        const uint64_t traced = textField->tracedWork();
         textField->stamp(_borderStamp, ox, oy,
                          std::min(kMaxStampDots, size_t(target->get_width()) * size_t(target->get_height())));
+        _stampWork = textField->tracedWork() - traced;
         _borderStamped = true;
     }
     const double dx = ox - _borderStamp.ox, dy = oy - _borderStamp.oy;
     if (!_borderStamp.whole || dx != std::floor(dx) || dy != std::floor(dy) || _borderStamp.ox + dx != ox ||
         _borderStamp.oy + dy != oy) {
         drawTextFieldTo(*target);
-        return;
+        return 0;
     }
     gfx::DrawContext ctx;
     const bool clipped = target == _target && _targetClipped;
     ctx.clip =
         clipped ? target->clipRect(_targetClip) : gfx::PixelRect{0, 0, target->get_width(), target->get_height()};
-    if (ctx.clip.empty()) return;
+    if (ctx.clip.empty()) return 0;
     textField->drawStamp(*target, ctx, _borderStamp, rt::toInt(dx), rt::toInt(dy));
+    return _borderStamp.dots.size();
 }
 
 // ---- format ranges and markup -------------------------------------------------------------------------

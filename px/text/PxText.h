@@ -186,6 +186,17 @@ public:
     // Renders the field into the bitmap since this text was made (tests and benchmarks).
     int32_t renderCount() const { return _renders; }
 
+    // The work one render's border may take past its first ring (the first is always drawn):
+    // glyphs walked plus pixels plotted over all its copies.
+    static constexpr uint64_t kMaxBorderWork = uint64_t(1) << 26;
+    // The least one copy is priced at, however little it plots.
+    static constexpr uint64_t kBorderCopyWork = 256;
+    // The last render's border: its copies and their work (tests and benchmarks).
+    int32_t borderCopies() const { return _borderCopies; }
+    uint64_t borderWork() const { return _borderWork; }
+    // Dots of the border stamp kept after the last render.
+    size_t keptStampDots() const { return _borderStamp.dots.capacity(); }
+
 private:
     // The bitmap the text and its opaque border copies are drawn into: during a regeneration
     // that reuses the bitmap, a scratch bitmap that is compared with it afterwards.
@@ -195,6 +206,8 @@ private:
     // One copy of the border, `(x, y)` further on: from the stamp (the border's first copy) when it
     // is a whole number of pixels away from it, else drawn on its own.
     void copyBorder(double x, double y);
+    // The copy itself; the stamp's dots it plotted (none when it drew the field).
+    uint64_t plotBorderCopy(double x, double y);
     // The stamp of the field an outline's copies replay; one of more dots than this is let go after
     // each render (a HUD text keeps its small one from frame to frame).
     static constexpr size_t kKeptStampDots = size_t(1) << 16;
@@ -202,6 +215,12 @@ private:
     static constexpr size_t kMaxStampDots = size_t(1) << 22;
     text::TextField::Stamp _borderStamp;
     bool _borderStamped = false;
+    int32_t _borderCopies = 0;
+    uint64_t _borderWork = 0;
+    // The dearest copy of this render so far.
+    uint64_t _borderCopyWork = 0;
+    // The work of making the last stamp.
+    uint64_t _stampWork = 0;
     void renderInto(gfx::BitmapData& target, int32_t width, int32_t height);
 
     bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);

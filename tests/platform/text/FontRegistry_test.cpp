@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/text/Font.h"
 #include "platform/text/FontFace.h"
@@ -45,14 +46,17 @@ TEST(FontRegistry, FindsFilesInSearchFoldersButNotOutside) {
     fs::create_directories(dir / "fonts");
     auto serif = FontRegistry::find("DejaVu Serif", false, false);
     ASSERT_TRUE(serif.face);
-    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", dir / "fonts" / "mine.ttf",
+    // The registry keeps what it found for the whole process: each run finds a name of its own.
+    static int run = 0;
+    const std::string mine = "mine" + std::to_string(run++) + ".ttf";
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", dir / "fonts" / mine,
                   fs::copy_options::overwrite_existing);
     FontRegistry::addSearchDir((dir / "fonts").string());
-    EXPECT_FALSE(FontRegistry::isRegistered("mine.ttf"));
-    auto m = FontRegistry::find("mine.ttf", false, false);
+    EXPECT_FALSE(FontRegistry::isRegistered(mine));
+    auto m = FontRegistry::find(mine, false, false);
     ASSERT_TRUE(m.face);
     EXPECT_EQ(m.face->family(), "DejaVu Serif");
-    EXPECT_TRUE(FontRegistry::isRegistered("mine.ttf"));
+    EXPECT_TRUE(FontRegistry::isRegistered(mine));
     // A name that climbs out of the search folder is not opened.
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", dir / "outside.ttf",
                   fs::copy_options::overwrite_existing);

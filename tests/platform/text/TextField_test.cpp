@@ -378,3 +378,31 @@ TEST(TextField, CaretGeometryCountsCodePoints) {
     EXPECT_GT(empty->getCaretBounds(0)->height, 0);
     EXPECT_EQ(empty->getCaretIndexAtPoint(40, 5), 0);
 }
+
+// A stamp past its dot bound stops walking the text there: its work is that of the dots it may
+// keep, not of every glyph of a long text. The same text stamped whole walks it all.
+TEST(TextField, AStampPastItsBoundStopsWalkingTheText) {
+    std::string s;
+    while (s.size() < 16000) s += "Score 12345 misses 7 rating 98.5% ";
+    auto tf = field("DejaVu Sans", 16, s);
+    tf->set_wordWrap(true);
+    tf->set_width(1280);
+    tf->set_height(tf->get_textHeight() + 4);
+
+    TextField::Stamp stamp;
+    const uint64_t before = tf->tracedWork();
+    tf->stamp(stamp, 0, 0);
+    const uint64_t whole = tf->tracedWork() - before;
+    ASSERT_TRUE(stamp.whole);
+    ASSERT_GT(stamp.dots.size(), size_t(100000));
+
+    const size_t bound = 1000;
+    const uint64_t start = tf->tracedWork();
+    tf->stamp(stamp, 0, 0, bound);
+    const uint64_t cut = tf->tracedWork() - start;
+    EXPECT_FALSE(stamp.whole);
+    EXPECT_TRUE(stamp.dots.empty());
+    // The dots it may keep, at most a few glyphs' boxes and the lines before: far below the whole walk.
+    EXPECT_LT(cut, uint64_t(bound) * 4);
+    EXPECT_LT(cut * 100, whole);
+}

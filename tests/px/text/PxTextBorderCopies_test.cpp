@@ -4,6 +4,7 @@
 // Uses Debian's DejaVu fonts, which the font registry finds by family name.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,123 @@ TEST_F(PxTextBorderCopiesTest, AStampPastItsBoundKeepsNothing) {
     EXPECT_TRUE(stamp.dots.empty());
     EXPECT_EQ(stamp.dots.capacity(), 0u);
     t->destroy();
+}
+
+std::string longText(size_t chars) {
+    std::string s;
+    while (s.size() < chars) s += "Score 12345 misses 7 rating 98.5% lorem ipsum dolor sit amet ";
+    s.resize(chars);
+    return s;
+}
+
+bool hasColour(const gfx::BitmapData& b, uint32_t rgb) {
+    for (int y = 0; y < b.get_height(); ++y)
+        for (int x = 0; x < b.get_width(); ++x) {
+            const uint32_t p = b.getPixel32(x, y);
+            if ((p >> 24) != 0 && (p & 0xFFFFFF) == rgb) return true;
+        }
+    return false;
+}
+
+// A long text with a huge border: its copies stop once their work would pass the bound (the
+// first ring always drawn), where every ring of it once made 1,600 copies of a 4,000-character
+// text; it still has a border. So too when each copy draws the field (as past the stamp's bound).
+TEST_F(PxTextBorderCopiesTest, AHugeBorderOfALongTextIsBoundedInWork) {
+    using S = px::PxTextBorderStyle;
+    struct Case {
+        S style;
+        int32_t copiesPerRing;
+        bool drawEach;
+    } cases[] = {{S::OUTLINE, 8, false}, {S::OUTLINE_FAST, 4, false}, {S::SHADOW, 1, false}, {S::OUTLINE, 8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.style)) + (c.drawEach ? " each copy drawn" : ""));
+        std::optional<DrawEachBorderCopy> drawEach;
+        if (c.drawEach) drawEach.emplace();
+        auto t = rt::make<px::PxText>(0, 0, 1280, longText(4000), 32);
+        t->setFormat(std::string("DejaVu Sans"), 32, int32_t(0xFFFFFFFF), std::string("left"), c.style,
+                     int32_t(0xFF000000));
+        t->set_borderSize(200);
+        t->set_borderQuality(1);
+        t->regenGraphic();
+        EXPECT_LE(t->borderWork(), px::PxText::kMaxBorderWork);
+        EXPECT_GE(t->borderCopies(), c.copiesPerRing);
+        EXPECT_LT(t->borderCopies(), 200 * c.copiesPerRing);
+        EXPECT_TRUE(hasColour(*t->graphic->bitmap, 0x000000));
+        t->destroy();
+    }
+}
+
+// Ordinary outlined texts (score lines, up to a few pixels of border, and the heaviest ordinary
+// texts of a few hundred characters) get every ring they ask for, in the very pixels of each copy
+// drawn on its own.
+TEST_F(PxTextBorderCopiesTest, OrdinaryBordersKeepEveryRing) {
+    using S = px::PxTextBorderStyle;
+    const std::string score = "Score: 12345 | Misses: 7 | Rating: 98.5%";
+    struct Case {
+        std::string text;
+        int size;
+        double fieldWidth;
+        S style;
+        double borderSize;
+        int32_t copies;
+    } cases[] = {
+        {score, 20, 0, S::OUTLINE, 1, 8},      {score, 20, 0, S::OUTLINE, 2, 16},
+        {score, 16, 0, S::OUTLINE, 3, 24},     {score, 20, 0, S::OUTLINE_FAST, 2, 8},
+        {score, 20, 0, S::SHADOW, 2, 2},       {longText(600), 24, 1280, S::OUTLINE, 3, 24},
+        {"Week 7", 64, 0, S::OUTLINE, 12, 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20) + " " + std::to_string(c.borderSize));
+        const BorderLook look{"",     c.text,  "DejaVu Sans",       c.size,       c.fieldWidth,
+                              "left", c.style, int32_t(0xFF000000), c.borderSize, 1};
+        auto t = rt::make<px::PxText>(0, 0, c.fieldWidth, c.text, c.size);
+        t->setFormat(std::string("DejaVu Sans"), c.size, int32_t(0xFFFFFFFF), std::string("left"), c.style,
+                     int32_t(0xFF000000));
+        t->set_borderSize(c.borderSize);
+        t->regenGraphic();
+        EXPECT_EQ(t->borderCopies(), c.copies);
+        t->destroy();
+        std::vector<uint32_t> eachCopy;
+        {
+            DrawEachBorderCopy reference;
+            eachCopy = drawnWithBorder(look);
+        }
+        EXPECT_EQ(drawnWithBorder(look), eachCopy);
+    }
+}
+
+// A small stamp (a HUD text's) is kept from one render to the next; one past kKeptStampDots (a
+// long text's) is let go after each render, however many dots a stamp may hold while it is used.
+TEST_F(PxTextBorderCopiesTest, OnlyASmallStampIsKeptBetweenRenders) {
+    struct Case {
+        std::string text;
+        int size;
+        double fieldWidth;
+        bool kept;
+    } cases[] = {
+        {"Score: 12345 | Misses: 7", 20, 0, true},
+        {longText(1500), 32, 1280, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        auto t = rt::make<px::PxText>(0, 0, c.fieldWidth, c.text, c.size);
+        t->setFormat(std::string("DejaVu Sans"), c.size, int32_t(0xFFFFFFFF), std::string("left"),
+                     px::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+        t->set_borderSize(2);
+        // The stamp the border uses: whole, and on the side of the kept bound the case is about.
+        text::TextField::Stamp probe;
+        t->textField->stamp(probe, 0, 0);
+        ASSERT_TRUE(probe.whole);
+        ASSERT_EQ(probe.dots.size() <= size_t(1) << 16, c.kept) << probe.dots.size();
+        t->regenGraphic();
+        EXPECT_EQ(t->borderCopies(), 16);
+        if (c.kept) {
+            EXPECT_GE(t->keptStampDots(), probe.dots.size());
+        } else {
+            EXPECT_EQ(t->keptStampDots(), 0u);
+        }
+        t->destroy();
+    }
 }
 
 }  // namespace
