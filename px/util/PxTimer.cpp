@@ -270,9 +270,10 @@ RT_REGISTER_CLASS(PxTimerManager, "px.util.PxTimerManager", PxBasic) {
     b.rawMethod("forEach", [](PxTimerManager& m, rt::Args a) {
         rt::Ref<rt::Function> fn = functionArg(a, 0);
         if (!fn) rt::throwError(rt::kNullFunctionPointer);
+        bool failed = false;  // a failing function is called no more
         m.forEach([&](PxTimer& t) {
             rt::Value args[] = {rt::Value(rt::Ref<PxTimer>(&t))};
-            fn->call(args);
+            if (!failed) failed = !rt::callGuarded(*fn, args);
         });
         return rt::Value();
     });

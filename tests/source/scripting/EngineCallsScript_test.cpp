@@ -70,6 +70,9 @@ const Site kLaterSites[] = {
      "getVar('t').finished + ' ' + getVar('t').value", "true 1", kGameAdd, kGameAddLine},
     {"a number tween's function", "setVar('t', PxTween.num(0, 1, 0.03, null, $F));", 5,
      "getVar('t').finished + ' ' + getVar('t').value", "true 1", kGameAdd, kGameAddLine},
+    // Long enough for the character to dance again: its frames change.
+    {"an animation's frame callback", "game.boyfriend.animation.callback = $F;", 70,
+     "game.boyfriend.animation.callback = null", "null", kGameAdd, "Invalid argument: expected px.PxBasic"},
     {"a signal's listener",
      "PxG.cameras.cameraResized.addOnce($F); "
      "PxG.cameras.cameraResized.addOnce(function(c) { setVar('heard', 'yes'); });",
@@ -116,14 +119,15 @@ protected:
         lines();
     }
 
-    // The debug lines shown since the last look, joined by " | ".
+    // The debug lines shown since the last look, joined by " | "; the look takes them down, so a
+    // case that shows more lines than the screen keeps still sees the next case's.
     std::string lines() {
         std::string out;
+        rt::Ref<rt::Array> members = state->luaDebugGroup->members;
         // The newest line is the first member.
-        const auto& members = state->luaDebugGroup->members->items;
-        for (size_t i = members.size() - seenLines_; i-- > 0;)
-            if (auto* t = members[i].as<px::PxText>()) out += (out.empty() ? "" : " | ") + t->get_text();
-        seenLines_ = members.size();
+        for (size_t i = members->items.size(); i-- > 0;)
+            if (auto* t = members->items[i].as<px::PxText>()) out += (out.empty() ? "" : " | ") + t->get_text();
+        state->luaDebugGroup->clear();
         return out;
     }
 
@@ -159,9 +163,6 @@ protected:
         for (size_t at; (at = text.find("$F")) != std::string::npos;) text.replace(at, 2, function);
         return text;
     }
-
-private:
-    size_t seenLines_ = 0;
 };
 
 TEST_F(EngineCallsScriptTest, AFailingFunctionTheEngineCallsLaterIsItsScriptsRedLine) {
