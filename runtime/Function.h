@@ -2,6 +2,7 @@
 // object compare equal, a static function equals itself, a closure equals only itself.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -130,21 +131,5 @@ void reportScriptError(WorkOwner* owner, const Function* fn, const std::exceptio
 bool scriptRunning() noexcept;
 // Calls fn; outside scripts a failure is reported and answers false with `result` untouched.
 bool callGuarded(Function& fn, Args args, WorkOwner* owner = nullptr, Value* result = nullptr);
-// The same for a callable of the engine's own making that calls a script's function inside it
-// (a std::function over one): `fn` names nothing, `owner` is the script to blame.
-template <class F>
-bool runGuarded(WorkOwner* owner, F&& body) {
-    if (scriptRunning()) {
-        body();
-        return true;
-    }
-    try {
-        body();
-        return true;
-    } catch (const std::exception& error) {
-        reportScriptError(owner, nullptr, error);
-        return false;
-    }
-}
 
 }  // namespace rt

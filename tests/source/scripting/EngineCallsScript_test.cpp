@@ -93,6 +93,14 @@ const Site kWalkSites[] = {
      "null 2 true true", kForEach, kForEachLine},
     {"a group's any", "var g = makeGroup(); g.any($F); setVar('went', 'on');", 1,
      "getVar('went') + ' ' + getVar('g').length", "null 2", kForEach, kForEachLine},
+    {"a group's recycle factory", "var g = makeGroup(); g.recycle(null, $F, true); setVar('went', 'on');", 1,
+     "getVar('went') + ' ' + getVar('g').length", "null 2", kForEach, kForEachLine},
+    {"a sprite group's transformChildren",
+     "var g = new PxSpriteGroup(); g.add(new PxSprite()); g.add(new PxSprite()); setVar('g', g); "
+     "g.transformChildren($F, 1); setVar('went', 'on');",
+     1, "getVar('went') + ' ' + getVar('g').length", "null 2", kForEach, kForEachLine},
+    {"a character's frames by prefix", "game.boyfriend.frames.forEachByPrefix('', $F); setVar('went', 'on');", 1,
+     "getVar('went') + ' ' + (game.boyfriend.frames.frames.length > 0)", "null true", kForEach, kForEachLine},
     {"the timers' forEach",
      "var t = new PxTimer(); setVar('g', t); t.start(5); PxTimer.globalManager.forEach($F); "
      "setVar('went', 'on');",
@@ -114,6 +122,7 @@ protected:
         LuaPlayTest::SetUp();
         start();
         ASSERT_EQ(lua("luaDebugMode = true addScriptLibrary('PxTypedGroup', 'px.group') "
+                      "addScriptLibrary('PxSpriteGroup', 'px.group') "
                       "setProperty('variables.luaFailing', function() error('lua failed') end) return 'ready'"),
                   "ready");
         lines();
