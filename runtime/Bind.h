@@ -21,6 +21,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Number.h"
+#include "runtime/WorkOwner.h"
 
 namespace rt {
 
@@ -141,14 +142,18 @@ struct Conv<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 template <class R, class... A>
 struct Conv<std::function<R(A...)>> {
-    // Wraps a function value; a null value gives an empty std::function.
+    // Wraps a function value; a null value gives an empty std::function. The engine calls it
+    // later or in a walk: a failure outside scripts is the red line of the script that handed it
+    // over (callGuarded) and answers what null converts to.
     static std::function<R(A...)> from(const Value& v) {
         if (v.isNull()) return {};
         if (!v.isFunction()) throwError(kNullFunctionPointer);
         Ref<Function> fn(v.function());
-        return [fn](A... a) -> R {
+        Ref<WorkOwner> owner(WorkOwner::current());
+        return [fn, owner](A... a) -> R {
             Value args[] = {Value(), Conv<std::decay_t<A>>::to(a)...};
-            Value r = fn->call(Args(args + 1, sizeof...(A)));
+            Value r;
+            callGuarded(*fn, Args(args + 1, sizeof...(A)), owner.get(), &r);
             if constexpr (!std::is_void_v<R>) return Conv<R>::from(r);
         };
     }

@@ -4,6 +4,8 @@
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
+#include "runtime/Trace.h"
+#include "runtime/WorkOwner.h"
 
 namespace rt {
 
@@ -62,6 +64,52 @@ Value callValue(const Value& fn, Args args) {
     if (!fn.isFunction()) throwError(kNullFunctionPointer);
     Ref<Function> keep(fn.function());  // the call may drop the last other reference
     return keep->call(args);
+}
+
+namespace {
+
+ScriptErrorReporter gReporter = nullptr;
+
+}  // namespace
+
+ScriptErrorReporter setScriptErrorReporter(ScriptErrorReporter reporter) noexcept {
+    ScriptErrorReporter former = gReporter;
+    gReporter = reporter;
+    return former;
+}
+
+void reportScriptError(WorkOwner* owner, const Function* fn, const std::exception& error) {
+    if (fn && fn->workOwner()) owner = fn->workOwner();
+    // A report can fail too (a line past a script's memory): the frame goes on all the same.
+    try {
+        if (gReporter)
+            gReporter(owner, fn, error);
+        else
+            trace(__FILE__, __LINE__, error.what());
+    } catch (const std::exception& again) {
+        trace(__FILE__, __LINE__, again.what());
+    }
+}
+
+bool scriptRunning() noexcept {
+    return WorkOwner::current() != nullptr;
+}
+
+bool callGuarded(Function& fn, Args args, WorkOwner* owner, Value* result) {
+    Ref<Function> keep(&fn);  // the call may drop the last other reference
+    if (scriptRunning()) {
+        Value r = fn.call(args);
+        if (result) *result = std::move(r);
+        return true;
+    }
+    try {
+        Value r = fn.call(args);
+        if (result) *result = std::move(r);
+        return true;
+    } catch (const std::exception& error) {
+        reportScriptError(owner, &fn, error);
+        return false;
+    }
 }
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 // object compare equal, a static function equals itself, a closure equals only itself.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,5 +112,24 @@ inline Ref<Function> makeFunction(std::function<Value(Args)> fn, std::string nam
 
 // Calls a function value; a value that is not a function raises "Null Function Pointer".
 Value callValue(const Value& fn, Args args);
+
+// ---- the engine calling what a script handed it ----
+// A completion, listener, walk or sort function the engine calls may be a script's (or an engine
+// method a script bound), and may fail. Inside a script's run (a WorkOwner is current) the error
+// goes on to that script, whose host reports it or lets the script catch it, and whose stop keeps
+// unwinding. Outside any script (the frame loop) the call's error, rt::Exception or any
+// std::exception, is reported as the red line of the script that owns the function (its
+// workOwner(), else `owner`: the script that handed it over), and the call answers null: the game
+// goes on. Anything else (a script host's own unwinding) passes untouched.
+using ScriptErrorReporter = void (*)(WorkOwner* owner, const Function* fn, const std::exception& error);
+// Installs the reporter (the game's script host); answers the former one. Without one the error
+// is traced.
+ScriptErrorReporter setScriptErrorReporter(ScriptErrorReporter reporter) noexcept;
+// Reports `error` as described above, as `owner`'s (or fn's own owner's).
+void reportScriptError(WorkOwner* owner, const Function* fn, const std::exception& error);
+// Whether a script is running on this thread (its failures are its own to handle).
+bool scriptRunning() noexcept;
+// Calls fn; outside scripts a failure is reported and answers false with `result` untouched.
+bool callGuarded(Function& fn, Args args, WorkOwner* owner = nullptr, Value* result = nullptr);
 
 }  // namespace rt

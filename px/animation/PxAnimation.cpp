@@ -93,7 +93,7 @@ void PxAnimation::announceFinish(PxAnimationController* controller) {
     rt::Ref<PxAnimationController> keepController(controller);
     rt::Ref<rt::Function> fn = controller->finishCallback;
     rt::Value args[] = {name ? rt::Value(*name) : rt::Value()};
-    fn->call(args);
+    rt::callGuarded(*fn, args);
 }
 
 int32_t PxAnimation::set_curFrame(int32_t frame) {

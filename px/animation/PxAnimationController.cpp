@@ -316,14 +316,14 @@ void PxAnimationController::fireCallback() {
         args[1] = rt::Value(frameIndex);
     }
     args[2] = rt::Value(frameIndex);
-    fn->call(args);
+    rt::callGuarded(*fn, args);
 }
 
 void PxAnimationController::fireFinishCallback(const Name& name) {
     if (!finishCallback) return;
     rt::Ref<rt::Function> fn = finishCallback;
     rt::Value args[] = {name ? rt::Value(*name) : rt::Value()};
-    fn->call(args);
+    rt::callGuarded(*fn, args);
 }
 
 // ---- Properties

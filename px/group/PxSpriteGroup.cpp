@@ -648,7 +648,12 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
         PxGroup::Factory factory;
         if (a.size() > 1 && a[1].isFunction()) {
             rt::Ref<rt::Function> fn(a[1].function());
-            factory = [fn]() { return rt::Ref<PxBasic>(dynamic_cast<PxBasic*>(fn->call({}).object())); };
+            rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
+            factory = [fn, owner]() {
+                rt::Value made;
+                rt::callGuarded(*fn, {}, owner.get(), &made);  // a failing factory makes nothing
+                return rt::Ref<PxBasic>(dynamic_cast<PxBasic*>(made.object()));
+            };
         }
         bool revive = a.size() > 3 && !a[3].isNull() ? a[3].asBool() : true;
         return rt::Value(g.recycle(classArg(a, 0), factory, a.size() > 2 && a[2].asBool(), revive));
@@ -731,7 +736,8 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
         for (int32_t i = 0; g._sprites && i < g._sprites->length(); ++i) {
             if (auto* s = dynamic_cast<PxSprite*>(g._sprites->get(i).object())) {
                 rt::Ref<PxSprite> keep(s);
-                fn->call(std::vector<rt::Value>{rt::Value(keep), value});
+                // A failing function is called no more.
+                if (!rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), value})) break;
             }
         }
         return rt::Value();
@@ -749,7 +755,7 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
             rt::Ref<PxSprite> keep(s);
             for (int32_t k = 0; k < count; ++k)
                 if (rt::Function* fn = fns->get(k).function())
-                    fn->call(std::vector<rt::Value>{rt::Value(keep), values->get(k)});
+                    rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), values->get(k)});
         }
         return rt::Value();
     });

@@ -43,9 +43,10 @@ PxCallbackPoint::Callback callbackOf(const rt::Value& v) {
     if (v.isNull()) return nullptr;
     if (!v.isFunction()) rt::throwError(rt::kNullFunctionPointer);
     rt::Ref<rt::Function> fn(v.function());
-    return [fn](PxPoint& p) {
+    rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
+    return [fn, owner](PxPoint& p) {
         rt::Value arg(static_cast<rt::Object*>(&p));
-        fn->call(rt::Args(&arg, 1));
+        rt::callGuarded(*fn, rt::Args(&arg, 1), owner.get());
     };
 }
 }  // namespace

@@ -118,9 +118,10 @@ namespace {
 template <class T>
 std::function<void(T&)> onLoadOf(rt::Args a) {
     rt::Value onLoad = a.size() > 1 ? a[1] : rt::Value();
-    return [onLoad](T& loaded) {
+    rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
+    return [onLoad, owner](T& loaded) {
         if (auto* fn = onLoad.function())
-            fn->call(std::vector<rt::Value>{rt::Value(static_cast<rt::Object*>(&loaded))});
+            rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(static_cast<rt::Object*>(&loaded))}, owner.get());
     };
 }
 

@@ -262,12 +262,14 @@ PxEaseFunction::PxEaseFunction(rt::Ref<rt::Function> fn) {
     if (!native) value = std::move(fn);
 }
 
-double PxEaseFunction::operator()(double t) const {
+double PxEaseFunction::operator()(double t, rt::WorkOwner* owner) const {
     if (native) return native(t);
     if (!value) return t;
     rt::Value args[] = {rt::Value(t)};
     rt::Ref<rt::Function> keep = value;  // the callee may replace the tween's ease
-    return keep->call(args).asFloat();
+    rt::Value eased;
+    if (!rt::callGuarded(*keep, args, owner, &eased)) return t;
+    return eased.asFloat();
 }
 
 rt::Value PxEaseFunction::toValue() const {

@@ -86,7 +86,9 @@ struct PxEaseFunction {
     explicit PxEaseFunction(rt::Ref<rt::Function> fn);
 
     explicit operator bool() const noexcept { return native || value; }
-    double operator()(double t) const;
+    // A script's ease that fails is `owner`'s red line (unless it names its own script) and eases
+    // nothing: the tween goes on with t.
+    double operator()(double t, rt::WorkOwner* owner = nullptr) const;
     // The function value scripts see (PxEase's own value for a C++ ease of that class).
     rt::Value toValue() const;
 };

@@ -101,7 +101,8 @@ void PxTween::call(const rt::Ref<rt::Function>& fn, PxTween* self) {
     rt::Ref<rt::Function> keep = fn;
     rt::Ref<PxTween> keepSelf(self);
     rt::Value args[] = {rt::Value(static_cast<rt::Object*>(self))};
-    keep->call(args);
+    // A callback that fails is its script's red line; the tween runs on as if it had returned.
+    rt::callGuarded(*keep, args, self ? self->starter.get() : nullptr);
 }
 
 PxTween* PxTween::start() {
@@ -123,7 +124,7 @@ void PxTween::update(double elapsed) {
     double delay = executions > 0 ? loopDelay : startDelay;
     if (_secondsSinceStart < delay) return;
     scale = duration > 0 ? std::max(_secondsSinceStart - delay, 0.0) / duration : 1.0;
-    if (ease) scale = ease(scale);
+    if (ease) scale = ease(scale, starter.get());
     if (backward) scale = 1 - scale;
     if ((_secondsSinceStart > delay || duration <= 0) && !_running) {
         _running = true;
@@ -152,7 +153,7 @@ void PxTween::finish() {
         _secondsSinceStart =
             duration > 0 ? std::fmod(_secondsSinceStart - _delayToUse, duration) + _delayToUse : _delayToUse;
         scale = duration > 0 ? std::max(_secondsSinceStart - _delayToUse, 0.0) / duration : 0.0;
-        if (ease && scale > 0 && scale < 1) scale = ease(scale);
+        if (ease && scale > 0 && scale < 1) scale = ease(scale, starter.get());
         if (kind == PINGPONG) {
             backward = !backward;
             if (backward) scale = 1 - scale;

@@ -22,6 +22,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/Function.h"
+#include "runtime/WorkOwner.h"
 
 namespace px {
 
@@ -90,6 +91,9 @@ public:
     rt::Ref<rt::Function> onStart;
     rt::Ref<rt::Function> onUpdate;
     rt::Ref<rt::Function> onComplete;
+    // The script running when the tween was made: a failing callback or ease that names no
+    // script itself (an engine method it bound) is this script's red line.
+    rt::Ref<rt::WorkOwner> starter{rt::WorkOwner::current()};
     int32_t type = ONESHOT;  // write through set_type
     bool finished = false;
     double scale = 0;

@@ -295,9 +295,10 @@ namespace {
 std::function<void(PxTween&)> tweenFn(const rt::Value& v) {
     if (!v.isFunction()) rt::throwError(rt::kNullFunctionPointer);
     rt::Ref<rt::Function> fn(v.function());
-    return [fn](PxTween& t) {
+    rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
+    return [fn, owner](PxTween& t) {
         rt::Value args[] = {rt::Value(static_cast<rt::Object*>(&t))};
-        fn->call(args);
+        rt::callGuarded(*fn, args, owner.get());
     };
 }
 

@@ -27,7 +27,12 @@ std::function<rt::Ref<rt::Object>()> PoolFactory::fromClass(const rt::ClassInfo&
 
 std::function<rt::Ref<rt::Object>()> PoolFactory::fromFunction(rt::Ref<rt::Function> fn) {
     if (!fn) rt::throwError(rt::kNullFunctionPointer);
-    return [fn] { return rt::Ref<rt::Object>(fn->call({}).object()); };
+    rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
+    return [fn, owner] {
+        rt::Value made;
+        rt::callGuarded(*fn, {}, owner.get(), &made);  // a failing factory makes nothing
+        return rt::Ref<rt::Object>(made.object());
+    };
 }
 
 RT_REGISTER_CLASS(PoolFactory, "px.util.PoolFactory", rt::Object) {

@@ -1,6 +1,7 @@
 #include "px/util/PxSignal.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "runtime/Bind.h"
@@ -89,13 +90,25 @@ void PxBaseSignal::dispatchArgs(rt::Args args) {
     if (destroyed_) return;
     rt::Ref<PxBaseSignal> keep(this);  // a listener may drop the last reference to the signal
     processingListeners = true;
+    // A failing listener does not keep the others from hearing the dispatch: outside scripts its
+    // error is its script's red line; inside one, the first error goes on to that script once
+    // every listener has run.
+    std::exception_ptr failed;
     try {
         // Length read anew each step, so listeners added during the dispatch are reached too.
         for (size_t i = 0; i < handlers.size(); ++i) {
             rt::Ref<PxSignalHandler> h = handlers[i];
             rt::Ref<rt::Function> fn = h->listener;
             if (!fn) continue;  // destroyed by an earlier listener
-            fn->call(args);
+            if (!rt::scriptRunning()) {
+                rt::callGuarded(*fn, args, h->owner.get());
+            } else {
+                try {
+                    fn->call(args);
+                } catch (const std::exception&) {
+                    if (!failed) failed = std::current_exception();
+                }
+            }
             if (h->dispatchOnce) remove(fn);
         }
     } catch (...) {
@@ -104,6 +117,7 @@ void PxBaseSignal::dispatchArgs(rt::Args args) {
         throw;
     }
     finishDispatch();
+    if (failed) std::rethrow_exception(failed);
 }
 
 void PxBaseSignal::finishDispatch() {

@@ -13,6 +13,7 @@
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
+#include "runtime/WorkOwner.h"
 
 namespace px {
 
@@ -25,6 +26,8 @@ public:
 
     rt::Ref<rt::Function> listener;  // null once destroyed
     bool dispatchOnce = false;       // removed after the first dispatch that calls it
+    // The script running when the listener was added: a failing listener is its red line.
+    rt::Ref<rt::WorkOwner> owner{rt::WorkOwner::current()};
 
     void destroy() override { listener = nullptr; }
 };

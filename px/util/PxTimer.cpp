@@ -31,6 +31,7 @@ PxTimer* PxTimer::start(double t, rt::Ref<rt::Function> complete, int32_t n) {
     loops = n == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : std::abs(n);
     onComplete = std::move(complete);
     owner = onComplete ? onComplete->workOwner() : nullptr;
+    starter = rt::WorkOwner::current();
     _timeCounter = 0;
     _loopsCounter = 0;
     return this;
@@ -108,7 +109,8 @@ void PxTimer::onLoopFinished() {
     if (onComplete) {
         rt::Ref<rt::Function> fn = onComplete;
         rt::Value args[] = {rt::Value(keep)};
-        fn->call(args);
+        // A completion that fails is its script's red line; the timer has counted the loop.
+        rt::callGuarded(*fn, args, starter.get());
     }
 }
 
@@ -268,9 +270,10 @@ RT_REGISTER_CLASS(PxTimerManager, "px.util.PxTimerManager", PxBasic) {
     b.rawMethod("forEach", [](PxTimerManager& m, rt::Args a) {
         rt::Ref<rt::Function> fn = functionArg(a, 0);
         if (!fn) rt::throwError(rt::kNullFunctionPointer);
+        bool failed = false;  // a failing function is called no more
         m.forEach([&](PxTimer& t) {
             rt::Value args[] = {rt::Value(rt::Ref<PxTimer>(&t))};
-            fn->call(args);
+            if (!failed) failed = !rt::callGuarded(*fn, args);
         });
         return rt::Value();
     });

@@ -44,6 +44,9 @@ public:
     // the game's own: once that script is stopped, the manager cancels the timer instead of
     // ticking it.
     rt::Ref<rt::WorkOwner> owner;
+    // The script running when the timer was last started: a failing completion is its red line
+    // when the function itself names no script (an engine method it bound).
+    rt::Ref<rt::WorkOwner> starter;
 
     // Loops one update counts one by one; past that (a time far below the counted time, where
     // taking it away may change nothing) the rest are counted at once.

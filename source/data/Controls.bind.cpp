@@ -150,9 +150,10 @@ RT_REGISTER_CLASS(Controls, "Controls", px::PxActionSet) {
     b.rawMethod("forEachBound", [](C& c, rt::Args a) {
         rt::Value fn = arg(a, 1);
         if (!fn.isFunction()) rt::throwError(rt::kNullFunctionPointer);
-        c.forEachBound(rt::fromValue<Control>(arg(a, 0)), [&fn](px::PxActionDigital* action, int32_t state) {
+        bool failed = false;  // a failing function is called no more
+        c.forEachBound(rt::fromValue<Control>(arg(a, 0)), [&](px::PxActionDigital* action, int32_t state) {
             rt::Value args[] = {rt::Value(static_cast<rt::Object*>(action)), rt::Value(state)};
-            fn.function()->call(args);
+            if (!failed) failed = !rt::callGuarded(*fn.function(), args);
         });
         return rt::Value();
     });

@@ -95,7 +95,7 @@ void CutsceneHandler::update(double elapsed) {
         if (!time || *time > cutsceneTime) break;
         const rt::Value due = events->shift();
         const rt::Value callback = due.array()->get(1);
-        if (callback.isFunction()) rt::callValue(callback, {});
+        if (callback.isFunction()) rt::callGuarded(*callback.function(), {});
     }
     if (ended_) {
         // Nothing fires after the ending update.

@@ -15,6 +15,11 @@ namespace game {
 
 LuaFunction::LuaFunction(TavrinLua& host, lua_State* L) : host_(&host), ref_(luaL_ref(L, LUA_REGISTRYINDEX)) {}
 
+rt::WorkOwner* LuaFunction::workOwner() const noexcept {
+    TavrinLua* host = host_.get();
+    return host ? host->workOwner.get() : nullptr;
+}
+
 LuaFunction::~LuaFunction() {
     TavrinLua* host = host_.get();
     if (host && host->lua) luaL_unref(host->lua, LUA_REGISTRYINDEX, ref_);

@@ -23,6 +23,9 @@ public:
     // as deep as the host allows.
     rt::Value call(rt::Args args) override;
     std::string name() const override { return "<lua function>"; }
+    // Its script's: the engine reports its errors as that script's and ends what it left with the
+    // game when the script stops.
+    rt::WorkOwner* workOwner() const noexcept override;
 
 private:
     rt::WeakRef<TavrinLua> host_;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -164,10 +165,30 @@ rt::Value startValue(const rt::Value& target, const std::string& name) {
 
 // ---- construction and stop --------------------------------------------------------------------
 
-TavrinLua::TavrinLua(ScriptSession& session) : session_(&session) {}
+namespace {
+
+// The live hosts by their work owners: an error of what a script left with the engine finds
+// its script's red line through the owner the work remembers.
+std::unordered_map<const rt::WorkOwner*, TavrinLua*>& hostsByOwner() {
+    static std::unordered_map<const rt::WorkOwner*, TavrinLua*> hosts;
+    return hosts;
+}
+
+}  // namespace
+
+TavrinLua::TavrinLua(ScriptSession& session) : session_(&session) {
+    hostsByOwner()[workOwner.get()] = this;
+}
 
 TavrinLua::~TavrinLua() {
     stop();
+    hostsByOwner().erase(workOwner.get());
+}
+
+TavrinLua* TavrinLua::ofWorkOwner(const rt::WorkOwner* owner) {
+    if (!owner) return nullptr;
+    auto it = hostsByOwner().find(owner);
+    return it == hostsByOwner().end() ? nullptr : it->second;
 }
 
 rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& session, TavrinLua* parent) {
@@ -781,8 +802,10 @@ int callCallback(lua_State* L, TavrinLua& host, const TavrinLua::Callback& entry
     } scope{host, host.leftOutArguments};
     host.leftOutArguments =
         leftOut ? std::span<const std::string>(leftOut->data(), size_t(count)) : std::span<const std::string>();
-    // What the engine takes on while the callback runs is this script's (bounded, ScriptMakes).
+    // What the engine takes on while the callback runs is this script's (bounded, ScriptMakes),
+    // and so is the error of a function it hands the engine meanwhile.
     ScriptMakes::Caller caller(host, host.session());
+    rt::WorkOwner::Scope owner(host.workOwner.get());
     rt::Value result = entry.fn(host, rt::Args(args, size_t(count)));
     if (result.isNull()) return 0;
     if (auto refused = LuaValue::push(L, result)) {

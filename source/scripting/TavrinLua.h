@@ -62,6 +62,8 @@ public:
     explicit TavrinLua(ScriptSession& session);
     // Closes the state if it is still open.
     ~TavrinLua() override;
+    // The host whose `workOwner` this is, while it lives; null for any other.
+    static TavrinLua* ofWorkOwner(const rt::WorkOwner* owner);
 
     // Shows a load failure on the game window (message, title); replaceable for tests.
     static std::function<void(const std::string&, const std::string&)> showAlert;

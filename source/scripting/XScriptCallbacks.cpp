@@ -19,21 +19,38 @@ namespace {
 
 constexpr const char* kRanTooLong = "an expression script it ran ran too long";
 
-// `occasion`: the call into scripts the code ran in (0: a function the game called later).
-void report(TavrinLua& self, const std::exception& error, uint64_t occasion) {
+// The script that ran expression code last: the one to tell of a failing function that names
+// no script (an engine method bound by code, written into a callback field).
+rt::WeakRef<TavrinLua> lastCodeRunner;
+
+// What the engine called for a script (a completion, a listener, a walk's function) failed
+// outside any script's run: the red line of the script that handed it over.
+void reportEngineCall(rt::WorkOwner* owner, const rt::Function*, const std::exception& error) {
+    TavrinLua* script = TavrinLua::ofWorkOwner(owner);
+    if (!script && !owner) script = lastCodeRunner.get();
+    if (script)
+        XScriptCallbacks::report(*script, error, 0);
+    else
+        rt::trace(__FILE__, __LINE__, XScript::errorText(error));
+}
+
+[[maybe_unused]] const bool kReporterInstalled = (rt::setScriptErrorReporter(&reportEngineCall), true);
+
+}  // namespace
+
+void XScriptCallbacks::report(TavrinLua& self, const std::exception& error, uint64_t occasion) {
     self.luaTrace(self.scriptName + ":" + self.lastCalledFunction + " - " + XScript::errorText(error), false, false,
                   int32_t(0xFFFF0000));
     // Code that runs out each time it is run would cost its whole bound each frame.
     if (XScript::ranTooLong(error)) self.strike(kRanTooLong, occasion);
 }
 
-}  // namespace
-
 void XScriptCallbacks::add(TavrinLua& host) {
     host.addCallback("runScriptCode", 1, [](TavrinLua& self, rt::Args a) {
         self.initScriptModule();
         // The code may end the session, which lets go of the shared host while it still runs.
         rt::Ref<XScript> host = TavrinLua::xscript;
+        lastCodeRunner = &self;
         // Functions the code leaves with the game (a timer's callback) report their errors as
         // the code's own, through the script that ran code last.
         host->interp->callbackErrorHandler = [caller = rt::WeakRef<TavrinLua>(&self)](const rt::Exception& error) {

@@ -397,7 +397,8 @@ const std::vector<Decision>& decisions() {
 
         {"the script hosts' own controls (sessions, callbacks, clocks, bounds, strikes, resolvers): a script "
          "would lift its own limits or reach into other scripts",
-         {{"TavrinLua", "create addCallback findCallback badArgument session leftOut stopIfBlamed strike cost"},
+         {{"TavrinLua",
+           "create addCallback findCallback badArgument session leftOut stopIfBlamed strike cost ofWorkOwner"},
           {"ScriptSession",
            "current getInstance state variables currentVariables getLuaObject addScript removeScript "
            "drawDebugLine end"},

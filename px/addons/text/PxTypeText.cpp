@@ -115,7 +115,7 @@ void PxTypeText::onComplete() {
     _timer = 0;
     _typing = false;
     stopSounds();
-    if (completeCallback) completeCallback->call({});
+    if (completeCallback) rt::callGuarded(*completeCallback, {});
     if (autoErase) {
         if (waitTime <= 0) {
             _erasing = true;
@@ -129,7 +129,7 @@ void PxTypeText::onComplete() {
 void PxTypeText::onErased() {
     _timer = 0;
     _erasing = false;
-    if (eraseCallback) eraseCallback->call({});
+    if (eraseCallback) rt::callGuarded(*eraseCallback, {});
 }
 
 PxText* PxTypeText::applyMarkup(const std::string& input, const std::vector<rt::Ref<PxTextFormatMarkerPair>>& rules) {

@@ -304,12 +304,13 @@ RT_REGISTER_CLASS(PxFramesCollection, "px.graphics.frames.PxFramesCollection", r
     });
     b.rawMethod("forEachByPrefix", [](PxFramesCollection& c, rt::Args a) {
         rt::Value fn = a.size() > 1 ? a[1] : rt::Value();
+        bool failed = false;  // a failing function is called no more
         c.forEachByPrefix(
             a.empty() ? std::string() : a[0].toString(),
             [&](const PxFrame::Ref& f) {
-                if (auto* func = fn.function()) {
+                if (auto* func = fn.function(); func && !failed) {
                     rt::Value args[] = {rt::Value(f)};
-                    func->call(args);
+                    failed = !rt::callGuarded(*func, args);
                 }
             },
             a.size() < 3 || a[2].isNull() || a[2].asBool(), optText(a, 3));

@@ -38,7 +38,7 @@ void NumTween::update(double elapsed) {
         // The function may destroy the tween, which clears this field.
         rt::Ref<rt::Function> fn = _tweenFunction;
         rt::Value args[] = {rt::Value(value)};
-        fn->call(args);
+        rt::callGuarded(*fn, args, starter.get());
     }
 }
 

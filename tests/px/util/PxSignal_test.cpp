@@ -8,6 +8,7 @@
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
+#include "runtime/WorkOwner.h"
 
 using px::PxSignal0;
 using px::PxSignal2;
@@ -169,20 +170,59 @@ TEST_F(SignalFixture, NestedDispatchRunsWholeList) {
     EXPECT_EQ(log, "aabb");
 }
 
+// The failures reported while one lives, as "owner:message" (owner: whose script it was).
+struct ReportedErrors {
+    static inline std::string seen;
+    rt::ScriptErrorReporter former;
+    ReportedErrors() : former(rt::setScriptErrorReporter(&note)) { seen.clear(); }
+    ~ReportedErrors() { rt::setScriptErrorReporter(former); }
+    static void note(rt::WorkOwner* owner, const rt::Function*, const std::exception& error) {
+        seen += std::string(owner ? "script" : "none") + ":" + error.what() + ";";
+    }
+};
+
+// Outside scripts the failing listener is its script's error, and the others still hear the dispatch;
+// inside a script's run the first error goes on to the script once every listener has run. Either
+// way the signal stays usable.
 TEST_F(SignalFixture, ThrowingListenerLeavesSignalUsable) {
-    auto bad = logger('x', [] { throw std::runtime_error("listener failed"); });
-    auto gone = logger('g');
-    signal->add(logger('a', [&] { signal->remove(gone); }));
-    signal->add(bad);
-    signal->add(gone);
-    EXPECT_THROW(signal->dispatch(), std::runtime_error);
-    EXPECT_EQ(log, "ax");
-    EXPECT_FALSE(signal->processingListeners);
-    EXPECT_FALSE(signal->has(gone));  // removal deferred before the throw was applied
-    signal->remove(bad);              // acts at once again
-    EXPECT_FALSE(signal->has(bad));
-    signal->dispatch();
-    EXPECT_EQ(log, "axa");
+    struct Case {
+        const char* what;
+        bool inScript;
+        const char* reported;
+    } cases[] = {
+        {"the engine's dispatch", false, "script:listener failed;"},
+        {"a dispatch a script makes", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportedErrors reports;
+        log.clear();
+        signal->removeAll();
+        auto owner = rt::make<rt::WorkOwner>();
+        Ref<rt::Function> bad;
+        {
+            rt::WorkOwner::Scope adding(owner.get());  // the listener is added by a script
+            bad = logger('x', [] { throw std::runtime_error("listener failed"); });
+            signal->add(logger('a', [&] { signal->remove(bad); }));
+            signal->add(bad);
+        }
+        auto after = logger('b');
+        signal->add(after);
+        if (c.inScript) {
+            rt::WorkOwner::Scope running(owner.get());
+            EXPECT_THROW(signal->dispatch(), std::runtime_error);
+        } else {
+            EXPECT_NO_THROW(signal->dispatch());
+        }
+        EXPECT_EQ(log, "axb");
+        EXPECT_EQ(reports.seen, c.reported);
+        EXPECT_FALSE(signal->processingListeners);
+        EXPECT_FALSE(signal->has(bad));  // removal deferred in the dispatch was applied
+        signal->remove(after);           // acts at once again
+        EXPECT_FALSE(signal->has(after));
+        signal->dispatch();
+        EXPECT_EQ(log, "axba");
+    }
 }
 
 TEST_F(SignalFixture, DestroyDropsEverything) {
