@@ -474,8 +474,8 @@ const std::vector<Decision>& decisions() {
           {"px.graphics.tile.PxDrawTrianglesItem", "render inflateBounds appendMoved"},
           {"px.graphics.tile.PxGraphicsShader", "hasDefaultSources batchesWith installAsGraphicDefault"},
           {"px.system.ui.PxSoundTray", "displayObject"},
-          {"px.text.PxText", "settle renderCount"},
-          {"openfl.text.TextField", "stamp drawStamp"},
+          {"px.text.PxText", "settle renderCount borderCopies borderWork keptStampDots"},
+          {"openfl.text.TextField", "stamp drawStamp tracedWork"},
           {"shaders.ColorSwap", "sharing drawOn ownShader"},
           {"shaders.ColorSwapShader", "copy"}}},
 
