@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -460,8 +461,11 @@ void Song::checkWritten(const rt::Value& song, const rt::Object& container, cons
         return;
     }
     // The write is checked in every place the container is held, the deepest for the nesting.
-    std::vector<Place> held;
-    at->second.each([&](const Place& p) { held.push_back(p); });
+    // Copied: placing what is written may change the container's own places. Nearly always one.
+    const Place one = at->second.first;
+    std::vector<Place> many;
+    if (!at->second.more.empty()) at->second.each([&](const Place& p) { many.push_back(p); });
+    const std::span<const Place> held = many.empty() ? std::span<const Place>(&one, 1) : std::span<const Place>(many);
     int32_t depth = 0;
     for (const Place& p : held) depth = std::max(depth, p.depth);
     Walk walk{true, key.isNumber() ? "[" + key.toString() + "]" : key.toString(), {}};
