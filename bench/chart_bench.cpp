@@ -198,11 +198,19 @@ void BM_LoadNotesOfALargeSkin(benchmark::State& state) {
 BENCHMARK(BM_LoadNotesOfALargeSkin)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A script's mirror mode on the song it reaches: every note's lane written by name (each write
-// checked by the song as it lands), over charts of 2,000 and 20,000 notes. Figures: "ms" and
-// "us_per_write"; a cost that grows with the chart's size is a check that walks the whole song.
+// checked by the song as it lands), over charts of 2,000 and 20,000 notes; the second argument 1
+// gives the song 174 events sharing one list of entries (a list held in many places, as expression
+// code shares it). Figures: "ms" and "us_per_write"; a cost that grows with the chart's size is a
+// check that walks the whole song.
 void BM_ScriptWritesEveryNote(benchmark::State& state) {
     const int sections = int(state.range(0)) / 16;
     const rt::Value song = rt::Json::parse(chartText(sections, 16)).record()->get("song");
+    if (state.range(1)) {
+        auto entries = rt::newArray({rt::Value(rt::newArray({rt::Value("Hey!"), rt::Value(""), rt::Value("")}))});
+        auto events = rt::make<rt::Array>();
+        for (int e = 0; e < 174; ++e) events->push(rt::Value(rt::newArray({rt::Value(500 + e), rt::Value(entries)})));
+        song.record()->set("events", rt::Value(events));
+    }
     game::PlayStateAccess::SONG = song;
     game::Song::guardTree(song);
     std::vector<rt::Value> entries;
@@ -219,6 +227,12 @@ void BM_ScriptWritesEveryNote(benchmark::State& state) {
     state.counters["ms"] = median(times);
     state.counters["us_per_write"] = median(times) * 1000 / double(entries.size());
 }
-BENCHMARK(BM_ScriptWritesEveryNote)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScriptWritesEveryNote)
+    ->Args({2000, 0})
+    ->Args({20000, 0})
+    ->Args({2000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace benchchart

@@ -7,8 +7,12 @@
 // under Xvfb. The skins come from the tests' play-field fixture.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "bench/BenchStage.h"
@@ -16,12 +20,14 @@
 #include "px/PxSprite.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/group/PxGroup.h"
-#include "source/play/Conductor.h"
-#include "source/startup/ManifestResources.h"
-#include "source/play/Note.h"
 #include "source/data/Paths.h"
+#include "source/play/Conductor.h"
+#include "source/play/Note.h"
+#include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/play/StrumNote.h"
+#include "source/scripting/ScriptSession.h"
+#include "source/startup/ManifestResources.h"
 
 namespace {
 
@@ -165,5 +171,76 @@ void BM_NotesGL(benchmark::State& state) {
     runRounds(state, world, *out, 3);
 }
 BENCHMARK(BM_NotesGL)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A script walking the notes to come by index, as a mirror mode does: getPropertyFromGroup and
+// setPropertyFromGroup on `unspawnNotes` of 2,000 and 20,000 notes, 2,000 notes read and written
+// spread over the list. Figure: "us_per_call" (the thread's processor time); a cost that grows with
+// the count of notes is the list built for each call.
+const char* kWalkScript = R"(
+function walk(n, calls)
+  local step = math.floor(n / calls)
+  for c = 0, calls - 1 do
+    local i = c * step
+    setPropertyFromGroup('unspawnNotes', i, 'mustPress', not getPropertyFromGroup('unspawnNotes', i, 'mustPress'))
+  end
+end
+)";
+
+double cpuNowUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+void BM_UnspawnNoteByIndex(benchmark::State& state) {
+    const int count = int(state.range(0));
+    constexpr int kCalls = 2000;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" /
+                                  "playfield");
+    auto config = rt::make<rt::Record>();
+    config->set("rootPath", rt::Value("."));
+    game::ManifestResources::init(rt::Value(config));
+    for (const auto& name : game::ManifestResources::preloadLibraryNames) game::ManifestResources::loadLibrary(name);
+    auto chart = rt::make<rt::Record>();
+    chart->set("song", rt::Value("Bench"));
+    chart->set("bpm", rt::Value(150));
+    game::PlayStateAccess::SONG = rt::Value(chart);
+    game::Conductor::changeBPM(150);
+    auto play = rt::make<game::PlayState>();
+    rt::Ref<game::Note> last;
+    for (int i = 0; i < count; ++i) {
+        auto note = rt::make<game::Note>(1000 + i * 10.0, i % 4, last);
+        note->set_noteType(std::nullopt);
+        play->unspawnNotes.push_back(note);
+        last = note;
+    }
+    const auto folder = std::filesystem::temp_directory_path() / ("notes_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "mods");
+    std::filesystem::current_path(folder);
+    std::ofstream("mods/walk.lua") << kWalkScript;
+    {
+        auto session = rt::make<game::ScriptSession>(play.get());
+        auto script = session->addScript("mods/walk.lua");
+        auto args = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(count), rt::Value(kCalls)});
+        script->call("walk", args);  // warm-up
+        std::vector<double> us;
+        for (auto _ : state) {
+            const double start = cpuNowUs();
+            script->call("walk", args);
+            us.push_back((cpuNowUs() - start) / (2 * kCalls));
+        }
+        state.counters["us_per_call"] = bench::median(us);
+        session->end();
+    }
+    for (const auto& note : play->unspawnNotes) note->destroy();
+    play->unspawnNotes.clear();
+    game::PlayStateAccess::SONG = rt::Value();
+    game::Paths::reset();
+    assets::Assets::reset();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_UnspawnNoteByIndex)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace px {
 
 std::function<rt::Ref<PxState>(PxGame::StateFactory)> PxGame::splashFactory;
 void (*PxGame::stateLeft)() = nullptr;
+void (*PxGame::stateMade)() = nullptr;
 
 PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFactory initialState,
                int32_t updateFramerate, int32_t drawFramerate, bool skipSplash, bool startFullscreen)
@@ -224,6 +225,7 @@ void PxGame::switchState() {
     if (_gameJustStarted && PxG::signals) PxG::signals->dispatch(PxGameSignal::preGameStart);
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preStateCreate, _state.get());
     if (rt::Ref<PxState> state = _state) state->create();
+    if (stateMade) stateMade();
     if (_gameJustStarted) gameStart();
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postStateSwitch);
 }

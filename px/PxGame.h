@@ -58,6 +58,9 @@ public:
     // the game lets go of what the leaving state held there, so the next loads into what is free.
     // A plain pointer, set by the game's own caches when they are linked in.
     static void (*stateLeft)();
+    // Runs at each switch once the next state is created: what the leaving state held and the next
+    // did not ask for is let go then (set as stateLeft is).
+    static void (*stateMade)();
 
     // Stage frame rate while the window is unfocused and PxG::autoPause is on.
     int32_t focusLostFramerate = 10;

@@ -31,6 +31,9 @@ struct FieldInfo {
     // A rule of the field's own that a value must pass before either write stores it (a helper the
     // object cannot work without refuses null); the set_ accessor reached by name applies it too.
     std::function<void(Object&, const Value&)> check = nullptr;
+    // A list field's element by index, read without building the list `get` makes (null outside
+    // it); empty for other fields. Reads of one element of a long list (the notes to come) use it.
+    std::function<Value(Object&, int64_t)> getAt = nullptr;
 };
 
 struct MethodInfo {

@@ -1280,7 +1280,24 @@ Value Interp::evalCall(const Expr* e) {
 }
 
 Value Interp::evalIndex(const Expr* e) {
-    Value target = operand(e->a.get());
+    const Expr* of = e->a.get();
+    Value target;
+    if (of && of->kind == ExprDef::EField) {
+        // A list field read by index takes the one element, without building the list.
+        Value holder = expr(of->a.get());
+        if (stop_ != Stop::None) return Value();
+        rt::Object* o = holder.instance();
+        const rt::ClassInfo* ci = o ? o->classInfo() : nullptr;
+        const rt::FieldInfo* f = ci ? ci->findField(of->name) : nullptr;
+        if (f && f->getAt) {
+            Value index = operand(e->b.get());
+            if (stop_ != Stop::None) return Value();
+            return f->getAt(*o, index.asInt());
+        }
+        target = get(holder, of->name);
+    } else {
+        target = operand(of);
+    }
     if (stop_ != Stop::None) return Value();
     Value index = operand(e->b.get());
     if (stop_ != Stop::None) return Value();

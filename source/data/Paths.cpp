@@ -82,11 +82,13 @@ std::vector<std::string> Paths::localTrackedAssets;
 std::vector<std::string> Paths::dumpExclusions = defaultExclusions();
 std::set<std::string> Paths::keptByOthers_;
 std::map<std::string, int64_t> Paths::refusedBytes_;
+std::map<std::string, px::PxGraphic::Ref> Paths::leaving_;
 std::function<void(const std::string&)> Paths::debugText;
 
 namespace {
 // Every switch of states the engine runs lets go of what the leaving state held.
-[[maybe_unused]] const bool kLetsGoAtSwitches = (px::PxGame::stateLeft = &Paths::letGoOfLeavingState, true);
+[[maybe_unused]] const bool kLetsGoAtSwitches =
+    (px::PxGame::stateLeft = &Paths::letGoOfLeavingState, px::PxGame::stateMade = &Paths::letGoOfUnclaimed, true);
 }  // namespace
 
 // -- names and ids
@@ -386,19 +388,27 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
     // A mod's image refused for the pixels mods' images hold reads as missing: the game's own
     // image of that name stands in when there is one. It is read again once there is room for it.
     if (onDisk(modPath) && !stillRefused(modPath)) {
+        claimLeaving(modPath);
         auto found = currentTrackedAssets.find(modPath);
         px::PxGraphic::Ref tracked = found != currentTrackedAssets.end() ? found->second : nullptr;
         if (!tracked || tracked->isDestroyed()) {
             currentTrackedAssets.erase(modPath);
             rt::Ref<gfx::BitmapData> bitmap;
-            try {
-                bitmap = assets::Assets::bitmapFromFile(modPath);
-            } catch (const gfx::BitmapData::PixelsRefused& e) {
-                refusedBytes_[modPath] = e.bytes();
-                reportRefusal(e.what());
-            } catch (const std::exception& e) {
-                RT_TRACE("Could not load image " + modPath + ": " + e.what());
-                return nullptr;
+            for (bool again = true; again;) {
+                again = false;
+                try {
+                    bitmap = assets::Assets::bitmapFromFile(modPath);
+                } catch (const gfx::BitmapData::PixelsRefused& e) {
+                    // What the state that left still holds gives way first.
+                    again = makeRoom();
+                    if (!again) {
+                        refusedBytes_[modPath] = e.bytes();
+                        reportRefusal(e.what());
+                    }
+                } catch (const std::exception& e) {
+                    RT_TRACE("Could not load image " + modPath + ": " + e.what());
+                    return nullptr;
+                }
             }
             tracked = nullptr;
             if (bitmap) {
@@ -417,6 +427,7 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
 
     std::string id = getPath("images/" + key + ".png", assets::AssetType::IMAGE, library);
     if (!id.empty() && assets::Assets::exists(id, assets::AssetType::IMAGE)) {
+        claimLeaving(id);
         auto& tracked = currentTrackedAssets[id];
         if (!tracked || tracked->isDestroyed()) {
             tracked = px::BitmapFrontEnd::instance().add(rt::Value(id), false, id);
@@ -454,12 +465,18 @@ rt::Ref<media::Sound> Paths::returnSound(const std::string& path, const std::str
             return nullptr;
         }
         rt::Ref<media::Sound> loaded;
-        try {
-            loaded = assets::Assets::soundFromFile(soundKey);
-        } catch (const std::exception& e) {
-            // The reason names the file (a rate no device plays, a sound past the bounds or the
-            // account): a red line in the play state, as a refused image is.
-            reportRefusal(e.what());
+        for (bool again = true; again;) {
+            again = false;
+            try {
+                loaded = assets::Assets::soundFromFile(soundKey);
+            } catch (const rt::ModMemory::Refused& e) {
+                again = makeRoom();
+                if (!again) reportRefusal(e.what());
+            } catch (const std::exception& e) {
+                // The reason names the file (a rate no device plays, a sound past the bounds or the
+                // account): a red line in the play state, as a refused image is.
+                reportRefusal(e.what());
+            }
         }
         if (!loaded) return nullptr;
         found = currentTrackedSounds.insert_or_assign(soundKey, loaded).first;
@@ -471,7 +488,7 @@ rt::Ref<media::Sound> Paths::returnSound(const std::string& path, const std::str
 bool Paths::stillRefused(const std::string& modPath) {
     auto it = refusedBytes_.find(modPath);
     if (it == refusedBytes_.end()) return false;
-    if (it->second > rt::ModMemory::left()) return true;
+    if (it->second > rt::ModMemory::left() && (!makeRoom() || it->second > rt::ModMemory::left())) return true;
     refusedBytes_.erase(it);
     return false;
 }
@@ -511,6 +528,8 @@ void Paths::clearUnusedMemory() {
 }
 
 void Paths::letGoOfLeavingState() {
+    // Marked at an earlier switch whose next state was never made: nothing asked for them since.
+    letGoOfUnclaimed();
     for (auto it = currentTrackedAssets.begin(); it != currentTrackedAssets.end();) {
         const px::PxGraphic::Ref graphic = it->second;
         // A graphic a live object still draws (one kept across states) stays, and so do excluded ones.
@@ -518,9 +537,8 @@ void Paths::letGoOfLeavingState() {
             ++it;
             continue;
         }
-        const std::string key = it->first;
+        if (graphic) leaving_[it->first] = graphic;
         it = currentTrackedAssets.erase(it);
-        if (graphic) releaseGraphic(key, graphic);
     }
     // Only mods' sounds are charged. What still plays across the switch (the menu music, a confirm
     // sound) stays tracked, so the next screen's look-up finds it rather than decoding it again.
@@ -541,6 +559,25 @@ void Paths::letGoOfLeavingState() {
         assets::Assets::clearCache(it->first);
         it = currentTrackedSounds.erase(it);
     }
+}
+
+void Paths::letGoOfUnclaimed() {
+    makeRoom();
+}
+
+void Paths::claimLeaving(const std::string& key) {
+    auto it = leaving_.find(key);
+    if (it == leaving_.end()) return;
+    currentTrackedAssets[key] = it->second;
+    leaving_.erase(it);
+}
+
+bool Paths::makeRoom() {
+    if (leaving_.empty()) return false;
+    std::map<std::string, px::PxGraphic::Ref> left;
+    left.swap(leaving_);
+    for (const auto& [key, graphic] : left) releaseGraphic(key, graphic);
+    return true;
 }
 
 void Paths::clearStoredMemory() {
@@ -579,6 +616,7 @@ void Paths::reset() {
     dumpExclusions = defaultExclusions();
     keptByOthers_.clear();
     refusedBytes_.clear();
+    leaving_.clear();
 }
 
 }  // namespace game

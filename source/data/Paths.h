@@ -146,10 +146,15 @@ public:
     // Frees the tracked graphics not asked for since clearStoredMemory (and not excluded).
     static void clearUnusedMemory();
     // At a switch of states, once the leaving one is destroyed and before the next is made
-    // (px::PxGame::stateLeft): the tracked graphics nothing draws any more and the mods' sounds
-    // are let go (excluded keys kept), so what mods' data holds is what is live and the next state
-    // loads into the whole account. What the next state shares with the leaving one is read again.
+    // (px::PxGame::stateLeft): the tracked graphics nothing draws any more are marked as leaving,
+    // kept while the next state is made so that what it asks for again (the same stage on a retry,
+    // the icons the next menu shows) is not decoded again, and the mods' sounds are let go
+    // (excluded keys kept).
     static void letGoOfLeavingState();
+    // Once the next state is made (px::PxGame::stateMade): the leaving graphics it did not ask for
+    // are let go, so what mods' data holds is what is live. A load the account refuses meanwhile
+    // lets go of them first and is tried again, so the next state loads into the whole account.
+    static void letGoOfUnclaimed();
     // Frees the engine's cached graphics that Paths does not track and that nothing uses or keeps
     // persistent, drops the sounds not asked for since the last call, starts a new usage list.
     static void clearStoredMemory();
@@ -165,6 +170,12 @@ private:
     // there is room for them.
     static std::map<std::string, int64_t> refusedBytes_;
     static bool stillRefused(const std::string& modPath);
+    // The graphics of the state that left, by key, until the next is made (letGoOfLeavingState).
+    static std::map<std::string, px::PxGraphic::Ref> leaving_;
+    // A leaving graphic asked for again is tracked again.
+    static void claimLeaving(const std::string& key);
+    // Lets go of the leaving graphics now; true when there were any (room for a refused load).
+    static bool makeRoom();
     static void releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic);
     static rt::Ref<px::PxAtlasFrames> atlas(const std::string& key, const Library& library, bool sparrow);
     // The song's "Inst" or "Voices" track; refused when its formatted name is no folder name.

@@ -1,9 +1,11 @@
 // Chart loading and legacy conversion.
 #include "source/data/Song.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -201,19 +203,44 @@ struct Place {
     Role role;
     int32_t depth;
     int32_t section;  // the section a Section, Notes or Note lies in
+    // How often the container is held here (a note twice in one section's list counts twice).
+    int32_t times = 1;
+    bool same(const Place& o) const { return role == o.role && depth == o.depth && section == o.section; }
+};
+// Every place a container is held in: nearly always one. A list held in two places (one list of
+// values shared by many events) has each, so a write into it is checked in each context.
+struct Held {
+    Place first;
+    std::vector<Place> more;
+    Place* find(const Place& at) {
+        if (first.same(at)) return &first;
+        for (Place& p : more)
+            if (p.same(at)) return &p;
+        return nullptr;
+    }
+    template <class F>
+    void each(F f) const {
+        f(first);
+        for (const Place& p : more) f(p);
+    }
 };
 struct SongMap {
     const rt::Object* root = nullptr;
-    std::unordered_map<const rt::Object*, Place> places;
+    std::unordered_map<const rt::Object*, Held> places;
+    // Places beyond each container's first. Past the bound the song is checked whole after each
+    // write, as a song of a list held in more ways than is worth keeping.
+    size_t extra = 0;
+    static constexpr size_t kMaxExtraPlaces = size_t(1) << 18;
     double notes = 0;
     double stepCrochet = 0;
-    // A container met twice (the same list in two places): each write then checks the whole song.
+    // Places past the bound: each write then checks the whole song.
     bool shared = false;
 };
 SongMap& songMap() {
     static SongMap map;
     return map;
 }
+int64_t wholeChecks = 0;
 
 Role childRole(Role parent, const rt::Value& key) {
     switch (parent) {
@@ -234,40 +261,69 @@ Role childRole(Role parent, const rt::Value& key) {
     }
 }
 
-// Places `v` (and what it holds) in the map as `role`, guarding each container; a container placed
-// already makes the song shared.
-void place(SongMap& map, const rt::Value& v, Place at) {
-    if (!v.isArray() && !v.isRecord()) return;
-    rt::Object* container = v.object();
-    if (!map.places.emplace(container, at).second) {
-        map.shared = true;
-        return;
-    }
-    rt::guardContainer(*container);
-    if (at.depth >= rt::Json::kMaxDepth) return;
-    auto child = [&](const rt::Value& key, const rt::Value& item, int32_t index) {
-        Place next{childRole(at.role, key), at.depth + 1, at.section};
-        if (next.role == Role::Section) next.section = index;
-        place(map, item, next);
-    };
+// Where the item under `key` (at `index` in a list) of a container placed at `at` lies.
+Place childPlace(const Place& at, const rt::Value& key, int32_t index) {
+    Place next{childRole(at.role, key), at.depth + 1, at.section};
+    if (next.role == Role::Section) next.section = index;
+    return next;
+}
+
+template <class F>
+void eachChild(const rt::Value& v, const Place& at, F f) {
     if (const rt::Array* list = v.array()) {
-        for (int32_t i = 0; i < list->length(); ++i) child(rt::Value(i), list->items[size_t(i)], i);
+        for (int32_t i = 0; i < list->length(); ++i) f(list->items[size_t(i)], childPlace(at, rt::Value(i), i));
     } else {
-        for (const auto& [name, item] : v.record()->fields()) child(rt::Value(name), item, at.section);
+        for (const auto& [name, item] : v.record()->fields()) f(item, childPlace(at, rt::Value(name), at.section));
     }
 }
 
-// Takes `v` and what it holds out of the map (it left the song), and its guard with it.
-void unplace(SongMap& map, const rt::Value& v) {
+// Places `v` (and what it holds) in the map at `at`, guarding each container. A container held
+// again where it is held already counts once more there; what it holds lies in the same places.
+void place(SongMap& map, const rt::Value& v, const Place& at) {
     if (!v.isArray() && !v.isRecord()) return;
     rt::Object* container = v.object();
-    if (map.places.erase(container) == 0) return;
-    rt::guardContainer(*container, false);
-    if (const rt::Array* list = v.array()) {
-        for (const rt::Value& item : list->items) unplace(map, item);
+    auto [it, fresh] = map.places.try_emplace(container, Held{at, {}});
+    if (fresh) {
+        rt::guardContainer(*container);
+    } else if (Place* here = it->second.find(at)) {
+        ++here->times;
+        return;
+    } else if (map.extra >= SongMap::kMaxExtraPlaces) {
+        map.shared = true;
+        return;
     } else {
-        for (const auto& [name, item] : v.record()->fields()) unplace(map, item);
+        ++map.extra;
+        it->second.more.push_back(at);
     }
+    if (at.depth >= rt::Json::kMaxDepth) return;
+    eachChild(v, at, [&](const rt::Value& item, const Place& next) { place(map, item, next); });
+}
+
+// Takes one holding of `v` at `at` out of the map (it left that place); when `v` is held nowhere
+// else there, what it holds leaves that place with it, and a container held nowhere loses its guard.
+void unplace(SongMap& map, const rt::Value& v, const Place& at) {
+    if (!v.isArray() && !v.isRecord()) return;
+    rt::Object* container = v.object();
+    auto it = map.places.find(container);
+    if (it == map.places.end()) return;
+    Held& held = it->second;
+    Place* here = held.find(at);
+    if (!here) return;
+    if (--here->times > 0) return;
+    if (here != &held.first) {
+        *here = held.more.back();
+        held.more.pop_back();
+        --map.extra;
+    } else if (!held.more.empty()) {
+        held.first = held.more.back();
+        held.more.pop_back();
+        --map.extra;
+    } else {
+        map.places.erase(it);
+        rt::guardContainer(*container, false);
+    }
+    if (at.depth >= rt::Json::kMaxDepth) return;
+    eachChild(v, at, [&](const rt::Value& item, const Place& next) { unplace(map, item, next); });
 }
 
 void mapSong(const rt::Value& song) {
@@ -275,7 +331,7 @@ void mapSong(const rt::Value& song) {
     map = SongMap{};
     if (!song.isRecord()) return;
     map.root = song.object();
-    place(map, song, Place{Role::Root, 0, -1});
+    place(map, song, Place{Role::Root, 0, -1, 1});
     const rt::Value tempo = rt::getField(song, "bpm", rt::NullMode::Lenient);
     map.stepCrochet = tempo.isNumber() && Conductor::isUsableBpm(tempo.asFloat())
                           ? Conductor::calculateCrochet(tempo.asFloat()) / 4
@@ -404,14 +460,29 @@ void Song::checkWritten(const rt::Value& song, const rt::Object& container, cons
         rt::guardContainer(const_cast<rt::Object&>(container), false);
         return;
     }
-    const Place here = at->second;
+    // The write is checked in every place the container is held, the deepest for the nesting.
+    // Copied: placing what is written may change the container's own places. Nearly always one.
+    const Place one = at->second.first;
+    std::vector<Place> many;
+    if (!at->second.more.empty()) at->second.each([&](const Place& p) { many.push_back(p); });
+    const std::span<const Place> held = many.empty() ? std::span<const Place>(&one, 1) : std::span<const Place>(many);
+    int32_t depth = 0;
+    for (const Place& p : held) depth = std::max(depth, p.depth);
     Walk walk{true, key.isNumber() ? "[" + key.toString() + "]" : key.toString(), {}};
-    walk.value(written, here.depth + 1);
-    const bool placedAlready = (written.isArray() || written.isRecord()) && map.places.count(written.object());
+    walk.value(written, depth + 1);
     std::optional<double> change;
     try {
-        if (!map.shared && !placedAlready)
-            change = checkLocally(container, here, key, previous, written, map.stepCrochet);
+        if (!map.shared) {
+            change = 0.0;
+            for (const Place& p : held) {
+                std::optional<double> here = checkLocally(container, p, key, previous, written, map.stepCrochet);
+                if (!here) {
+                    change.reset();
+                    break;
+                }
+                *change += *here * p.times;
+            }
+        }
         if (change) {
             if (map.notes + *change > double(kMaxNotes)) {
                 // The count may have drifted (list methods change the song unseen): count again first.
@@ -419,6 +490,7 @@ void Song::checkWritten(const rt::Value& song, const rt::Object& container, cons
                 checkNoteCount(map.notes + *change);
             }
         } else {
+            ++wholeChecks;
             checkScriptSong(song);
         }
     } catch (const rt::Exception& e) {
@@ -429,10 +501,18 @@ void Song::checkWritten(const rt::Value& song, const rt::Object& container, cons
         return;
     }
     map.notes += *change;
-    if (previous.isArray() || previous.isRecord()) unplace(map, previous);
-    Place next{childRole(here.role, key), here.depth + 1, here.section};
-    if (next.role == Role::Section) next.section = key.isNumber() ? rt::toInt(key.asFloat()) : -1;
-    place(map, written, next);
+    const int32_t index = key.isNumber() ? rt::toInt(key.asFloat()) : -1;
+    // What a container holds lies once in each of its places (as the map is made).
+    for (const Place& p : held) {
+        const Place next = childPlace(p, key, index);
+        unplace(map, previous, next);
+        place(map, written, next);
+    }
+    if (map.shared) mapSong(song);
+}
+
+int64_t Song::wholeSongChecks() {
+    return wholeChecks;
 }
 
 void Song::guardTree(const rt::Value& song) {

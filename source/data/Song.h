@@ -96,10 +96,15 @@ public:
     // as the song's are.
     // The write is judged where it lands (each record and list of the song has its place in it),
     // so that a script changing every note of a long chart costs each write its own size, and the
-    // notes are counted as writes change them; a song holding one list in two places is checked
-    // whole after each write. A container that has left the song is no longer checked.
+    // notes are counted as writes change them. A list or record held in more than one place (one
+    // list of values shared by many events) is checked in each place it is held; only a song
+    // holding its containers in more ways than the map keeps is checked whole after each write.
+    // A container that has left the song is no longer checked.
     static void checkWritten(const rt::Value& song, const rt::Object& container, const rt::Value& key,
                              const rt::Value& previous, const rt::Value& written);
+    // How many writes so far were checked against the whole song rather than where they landed
+    // (what tests and benchmarks read to see that a write costs its own size).
+    static int64_t wholeSongChecks();
     // The same for a song put in place whole (PlayState.SONG replaced): it is checked whole.
     static void checkReplaced(const rt::Value& song);
     // What the play state cannot play without, checked again when it opens a song: a usable tempo

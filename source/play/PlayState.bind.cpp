@@ -83,6 +83,8 @@ void required(Builder& b, const char* name, rt::Ref<T> PlayState::*member) {
         });
 }
 
+// A read gives a new list (what a script does to it leaves the state's alone); one element is read
+// by index without that copy, so a script walking the notes by index costs the same at any count.
 template <class Builder, class T>
 void required(Builder& b, const char* name, std::vector<rt::Ref<T>> PlayState::*member) {
     b.rawField(
@@ -98,6 +100,12 @@ void required(Builder& b, const char* name, std::vector<rt::Ref<T>> PlayState::*
             }
             s.*member = std::move(items);
         });
+    rt::FieldInfo f = *b.info().findField(name);
+    f.getAt = [member](rt::Object& o, int64_t i) {
+        const std::vector<rt::Ref<T>>& items = static_cast<PlayState&>(o).*member;
+        return i >= 0 && size_t(i) < items.size() ? rt::Value(items[size_t(i)]) : rt::Value();
+    };
+    b.info().addField(std::move(f));
 }
 
 // A map of the script session read and written through the play state's name. The loops that

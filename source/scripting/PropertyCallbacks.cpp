@@ -40,6 +40,19 @@ rt::Value element(const rt::Value& container, int32_t index) {
     return {};
 }
 
+// An element of a list field of the game's instance named alone, read by index without building
+// the list (the notes to come number tens of thousands); false when `object` names no such field.
+bool listElement(const std::string& object, int32_t index, rt::Value& item) {
+    if (object.find('.') != std::string::npos) return false;
+    rt::Value instance = TavrinLua::getInstance();
+    rt::Object* o = instance.instance();
+    const rt::ClassInfo* ci = o ? o->classInfo() : nullptr;
+    const rt::FieldInfo* f = ci ? ci->findField(object) : nullptr;
+    if (!f || !f->getAt) return false;
+    item = f->getAt(*o, index);
+    return true;
+}
+
 // Numbers from scripts are integers only when whole and from -1 to 255.
 bool isIndex(const rt::Value& property) {
     return property.isInt();
@@ -225,10 +238,13 @@ void PropertyCallbacks::add(TavrinLua& host) {
     host.addCallback("getPropertyFromGroup", 3, [](TavrinLua& self, rt::Args a) {
         std::string object = textOr(a, 0, "null");
         int32_t index = integer(a, 1);
-        rt::Value container = groupContainer(object);
-        if (auto* group = container.as<px::PxGroup>())
-            return self.getGroupStuff(member(*group, index), a[2].toString());
-        rt::Value item = element(container, index);
+        rt::Value item;
+        if (!listElement(object, index, item)) {
+            rt::Value container = groupContainer(object);
+            if (auto* group = container.as<px::PxGroup>())
+                return self.getGroupStuff(member(*group, index), a[2].toString());
+            item = element(container, index);
+        }
         if (item.isNull()) {
             self.luaTrace(
                 "getPropertyFromGroup: Object #" + std::to_string(index) + " from group: " + object + " doesn't exist!",
@@ -241,14 +257,17 @@ void PropertyCallbacks::add(TavrinLua& host) {
     host.addCallback("setPropertyFromGroup", 4, [](TavrinLua& self, rt::Args a) {
         int32_t index = integer(a, 1);
         std::string object = textOr(a, 0, "null");
-        rt::Value container = groupContainer(object);
         const std::string where = object + "[" + std::to_string(index) + "]." + a[2].toString();
-        if (auto* group = container.as<px::PxGroup>()) {
-            refusingWrite(self, "setPropertyFromGroup", where,
-                          [&] { self.setGroupStuff(member(*group, index), a[2].toString(), a[3]); });
-            return rt::Value();
+        rt::Value item;
+        if (!listElement(object, index, item)) {
+            rt::Value container = groupContainer(object);
+            if (auto* group = container.as<px::PxGroup>()) {
+                refusingWrite(self, "setPropertyFromGroup", where,
+                              [&] { self.setGroupStuff(member(*group, index), a[2].toString(), a[3]); });
+                return rt::Value();
+            }
+            item = element(container, index);
         }
-        rt::Value item = element(container, index);
         if (item.isNull()) return rt::Value();
         if (isIndex(a[2])) {
             if (item.as<rt::Array>())

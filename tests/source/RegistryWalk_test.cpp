@@ -415,7 +415,7 @@ const std::vector<Decision>& decisions() {
           {"openfl.text.TextField", "chargeToMods modCharge chargedBytes"},
           {"px.text.PxText", "chargeToMods modCharge"},
           {"openfl.media.Sound", "modCharge"},
-          {"Paths", "letGoOfLeavingState"},
+          {"Paths", "letGoOfLeavingState letGoOfUnclaimed"},
           {"px.util.PxSharedObject", "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder"}}},
 
         {"reads or registers files by any path, or opens the player's file dialogs: scripts load through "
@@ -600,7 +600,7 @@ const std::vector<Decision>& decisions() {
          "or written: they hold no operation of their own for scripts",
          {{"Song",
            "holdPieces noteLane countNotes checkNoteCount checkSpeed isUsableSpeed valueText checkChart "
-           "checkWritten checkReplaced checkScriptSong guardTree checkPlayable"}}},
+           "checkWritten checkReplaced checkScriptSong guardTree checkPlayable wholeSongChecks"}}},
 
         {"the expression interpreter's parse trees, tables and errors: scripts run code, they do not build "
          "or print trees",

@@ -168,8 +168,10 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
     if (rt::Ref<px::PxState> current = px::PxG::get_state()) current->destroy();
     if (state) state->destroy();
     if (px::PxG::bitmap) px::PxG::bitmap->clearCache();
-    // And what the game keeps for the screen it left (its tracked pictures and mods' sounds).
+    // And what the game keeps for the screen it left (its tracked pictures and mods' sounds): no
+    // screen follows to ask for any of it again.
     if (px::PxGame::stateLeft) px::PxGame::stateLeft();
+    if (px::PxGame::stateMade) px::PxGame::stateMade();
     state = nullptr;
     game = nullptr;
     // What the game writes when it exits.

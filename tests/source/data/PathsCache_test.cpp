@@ -2,8 +2,9 @@
 // clearStoredMemory and clearUnusedMemory free or keep.
 #include <gtest/gtest.h>
 
-#include "source/ModTree_support.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
+#include "runtime/ModMemory.h"
+#include "source/ModTree_support.h"
 #include "source/data/Paths.h"
 
 namespace game {
@@ -95,6 +96,42 @@ TEST_F(PathsCacheTest, StoredAndUnusedClearingAtTheStartOfAMenuEmptiesTheGraphic
     Paths::clearStoredMemory();
     EXPECT_EQ(Paths::currentTrackedSounds.count("mods/modA/sounds/beep.ogg"), 0u);
     EXPECT_EQ(Paths::currentTrackedSounds.count("assets/music/freakyMenu.ogg"), 1u);  // excluded
+}
+
+// At a switch the leaving state's graphics wait while the next state is made: what it asks for
+// again is the same graphic, not a new decode; the rest is let go once it is made, and a load the
+// account refuses meanwhile lets go of them first.
+TEST_F(PathsCacheTest, AtASwitchWhatTheNextStateAsksForAgainIsKeptAndTheRestLetGo) {
+    Paths::pushGlobalMods();
+    const auto logo = Paths::image("logo");
+    const auto onlyD = Paths::image("onlyD");
+    const auto library = Paths::image("plain");
+    ASSERT_TRUE(logo && onlyD && library);
+    Paths::letGoOfLeavingState();
+    EXPECT_EQ(Paths::image("logo"), logo);
+    EXPECT_EQ(Paths::image("plain"), library);
+    EXPECT_FALSE(onlyD->isDestroyed());
+    Paths::letGoOfUnclaimed();
+    EXPECT_TRUE(onlyD->isDestroyed());
+    EXPECT_FALSE(logo->isDestroyed());
+    EXPECT_FALSE(library->isDestroyed());
+    EXPECT_EQ(Paths::currentTrackedAssets.size(), 2u);
+
+    // No room for a new image but what the leaving graphics hold: they give way, and it loads.
+    const auto both = Paths::image("both");
+    ASSERT_TRUE(both);
+    const int64_t bothBytes = int64_t(both->bitmap->get_width()) * both->bitmap->get_height() * 4;
+    Paths::clearStoredMemory();
+    Paths::clearUnusedMemory();
+    ASSERT_TRUE(both->isDestroyed());
+    const auto again = Paths::image("onlyD");
+    ASSERT_TRUE(again);
+    Paths::letGoOfLeavingState();
+    rt::ModMemory::LimitScope bound(rt::ModMemory::used() + bothBytes - 1);
+    const auto loaded = Paths::image("both");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded->key, "mods/modA/images/both.png");
+    EXPECT_TRUE(again->isDestroyed());
 }
 
 TEST_F(PathsCacheTest, ATrackedSoundIsNotLoadedTwiceAndExclusionsDoNotRepeat) {

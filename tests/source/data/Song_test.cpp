@@ -323,3 +323,88 @@ TEST_F(SongNumbersTest, ChartNumbersAreBoundWhereTheyEndAndShownAsWritten) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A chart of `sections` sections of 16 notes at 150 beats a minute (a step of 100 ms) and `events`
+// events, each with its own list of entries.
+rt::Value chartOf(int sections, int events) {
+    std::string text = R"({"song": {"song": "x", "bpm": 150, "speed": 1, "needsVoices": false, "notes": [)";
+    for (int s = 0; s < sections; ++s) {
+        text += s ? ",{" : "{";
+        text += R"("mustHitSection": true, "sectionNotes": [)";
+        for (int n = 0; n < 16; ++n)
+            text += (n ? "," : "") + std::string("[") + std::to_string(1000 + (s * 16 + n) * 10) + "," +
+                    std::to_string(n % 4) + ",0]";
+        text += "]}";
+    }
+    text += R"(], "events": [)";
+    for (int e = 0; e < events; ++e)
+        text += (e ? "," : "") + std::string("[") + std::to_string(500 + e) + R"(, [["Hey!", "", ""]]])";
+    text += "]}}";
+    return rt::Json::parse(text).record()->get("song");
+}
+
+class SongWritesTest : public ::testing::Test {
+protected:
+    void TearDown() override { PlayStateAccess::SONG = rt::Value(); }
+    static rt::Value at(const rt::Value& v, const std::string& path) { return rt::getPath(v, path); }
+    static bool refused(const rt::Value& target, int32_t index, const rt::Value& v) {
+        try {
+            rt::setIndex(target, rt::Value(index), v);
+            return false;
+        } catch (const rt::Exception&) {
+            return true;
+        }
+    }
+};
+
+// One list of entries held by all 174 events (as expression code shares it) is checked in every
+// place it is held, so neither the writes into it nor a mirror of 20,000 notes walks the whole
+// song; what the song's checks refuse is still refused, into the shared list or beside it.
+TEST_F(SongWritesTest, AListHeldInManyPlacesIsCheckedWhereEachWriteLands) {
+    const rt::Value song = chartOf(1250, 174);
+    PlayStateAccess::SONG = song;
+    Song::guardTree(song);
+    const rt::Value events = at(song, "events");
+    const rt::Value shared = at(events, "[0][1]");
+    for (int32_t e = 1; e < 174; ++e) rt::setIndex(at(events, "[" + std::to_string(e) + "]"), rt::Value(1), shared);
+    ASSERT_EQ(at(events, "[173][1]"), shared);
+
+    const int64_t before = Song::wholeSongChecks();
+    std::vector<rt::Value> notes;
+    for (const rt::Value& section : at(song, "notes").array()->items)
+        for (const rt::Value& note : rt::getField(section, "sectionNotes").array()->items) notes.push_back(note);
+    ASSERT_EQ(notes.size(), 20000u);
+    for (const rt::Value& note : notes)
+        rt::setIndex(note, rt::Value(1), rt::Value(3 - rt::getIndex(note, rt::Value(1)).asInt()));
+    rt::setIndex(shared, rt::Value(0), rt::Value(rt::newArray({rt::Value("Hey!"), rt::Value("a"), rt::Value("b")})));
+    EXPECT_EQ(Song::wholeSongChecks(), before);
+    EXPECT_EQ(at(notes[5], "[1]").asInt(), 2);
+    EXPECT_EQ(at(events, "[100][1][0][1]").toString(), "a");
+
+    // Refused both ways: a number no file holds written into the shared list, a note and an event
+    // beyond the time bound; each keeps its value.
+    EXPECT_TRUE(refused(shared, 0, rt::Value(std::nan(""))));
+    EXPECT_EQ(at(shared, "[0][1]").toString(), "a");
+    EXPECT_TRUE(refused(notes[7], 0, rt::Value(1e308)));
+    EXPECT_EQ(at(notes[7], "[0]").asFloat(), 1070);
+    EXPECT_TRUE(refused(at(events, "[9]"), 0, rt::Value(1e308)));
+    EXPECT_EQ(at(events, "[9][0]").asFloat(), 509);
+
+    // A section's notes held by two sections count twice, as the play state loads them: a hold of
+    // 50,000 pieces fits the note bound once (70,000) but not twice (120,000).
+    rt::setField(at(song, "notes[1]"), "sectionNotes", at(song, "notes[0].sectionNotes"));
+    EXPECT_TRUE(refused(at(song, "notes[1].sectionNotes[0]"), 2, rt::Value(4999900.0)));
+    EXPECT_EQ(at(notes[0], "[2]").asFloat(), 0);
+    EXPECT_FALSE(refused(at(song, "notes[2].sectionNotes[0]"), 2, rt::Value(4999900.0)));
+    // Once the second section holds a list of its own again, the first's notes count once.
+    rt::setField(at(song, "notes[1]"), "sectionNotes", rt::Value(rt::make<rt::Array>()));
+    rt::setIndex(at(song, "notes[2].sectionNotes[0]"), rt::Value(2), rt::Value(0.0));
+    EXPECT_FALSE(refused(notes[0], 2, rt::Value(4999900.0)));
+    EXPECT_EQ(Song::wholeSongChecks(), before);
+}
+
+}  // namespace
+}  // namespace game

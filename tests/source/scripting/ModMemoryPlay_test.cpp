@@ -239,4 +239,46 @@ TEST_F(ModMemoryPlayTest, TwoSongsWithStagesOfMoreThanHalfTheAccountPlayInTurn) 
     EXPECT_LT(rt::ModMemory::used() - base, int64_t(24) << 20);
 }
 
+// A retry on the same stage (after a game over, or the next song of a week there) finds the stage's
+// pictures as the leaving play state left them: nothing is decoded again, and what the account
+// holds is still one stage.
+TEST_F(ModMemoryPlayTest, ARetryOnTheSameStageDecodesNothingAgain) {
+    inOwnFolder();
+    writeFile("mods/stages/kept.json",
+              R"({"directory": "", "defaultZoom": 1, "boyfriend": [770, 100], "girlfriend": [400, 130],)"
+              R"( "opponent": [100, 100]})");
+    writeBinary("mods/images/kept/layer.png", testsupport::solidPng(1024, 1024, 0xFF406080u));
+    writeBinary("mods/images/kept/once.png", testsupport::solidPng(512, 512, 0xFF406080u));
+    writeFile("mods/stages/kept.lua",
+              "function onCreate()\n"
+              "  makeLuaSprite('layer', 'kept/layer', 0, 0) addLuaSprite('layer')\n"
+              "  if getPropertyFromClass('PlayState', 'deathCounter') == 0 then\n"
+              "    makeLuaSprite('once', 'kept/once', 0, 0) addLuaSprite('once')\n"
+              "  end\n"
+              "end\n");
+    chart->set("stage", rt::Value("kept"));
+    start();
+    auto graphicOf = [](PlayState* play, const char* tag) -> rt::Ref<px::PxGraphic> {
+        auto* s = play->scriptSession->modchartSprites->get(rt::Value(tag)).as<px::PxSprite>();
+        return s ? s->graphic : nullptr;
+    };
+    const rt::Ref<px::PxGraphic> layer = graphicOf(state.get(), "layer");
+    const rt::Ref<px::PxGraphic> once = graphicOf(state.get(), "once");
+    ASSERT_TRUE(layer && once);
+    const int64_t held = rt::ModMemory::used();
+
+    PlayState::deathCounter = 1;  // as a game over counts it: the retry makes no "once" sprite
+    rt::Ref<PlayState> retry = rt::make<PlayState>();
+    px::PxG::switchState(retry.get());
+    harness->frame(16);
+    ASSERT_EQ(harness->state(), retry.get());
+    EXPECT_EQ(graphicOf(retry.get(), "layer"), layer);
+    EXPECT_FALSE(layer->isDestroyed());
+    EXPECT_EQ(layer->bitmap->get_width(), 1024);
+    // What the retry did not ask for is let go once it is made.
+    EXPECT_TRUE(once->isDestroyed());
+    EXPECT_LT(rt::ModMemory::used(), held);
+    PlayState::deathCounter = 0;
+}
+
 }  // namespace
