@@ -51,12 +51,15 @@ endfunction()
 # plotting, decoding, reading a frame back) and every sample of a sound. Unoptimised and sanitized
 # they were most of the test suite's time, so a Debug build optimises them too; the sanitizers still
 # check them. They compile apart (their own flags cannot share a batch or a precompiled header).
-# -DPX_DEBUG_HOT_LOOPS=OFF leaves them unoptimised for stepping through them in a debugger.
+# Optimised, they take the optimised builds' leave for the warnings that follow inlining
+# (PX_FLOW_WARNINGS). -DPX_DEBUG_HOT_LOOPS=OFF leaves them unoptimised for stepping through them in a
+# debugger.
 option(PX_DEBUG_HOT_LOOPS "Optimise the per-pixel and per-sample loops in Debug builds too" ON)
 
 function(px_hot_loops)
     if(PX_DEBUG_HOT_LOOPS)
+        set(optimised -O2 ${PX_FLOW_WARNINGS})
         set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES
-            COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+            COMPILE_OPTIONS "$<$<CONFIG:Debug>:${optimised}>" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
     endif()
 endfunction()

@@ -138,7 +138,10 @@ void Conductor::mapBPMChanges(const rt::Value& song) {
         time += calculateCrochet(tempo) / 4 * sectionLength;
     }
     std::string text;
-    for (auto& e : bpmChangeMap) text += (text.empty() ? "" : ",") + e.toValue().toString();
+    for (auto& e : bpmChangeMap) {
+        if (!text.empty()) text += ',';
+        text += e.toValue().toString();
+    }
     RT_TRACE("new BPM map BUDDY [" + text + "]");
 }
 

@@ -11,6 +11,7 @@
 #include "../media/OggFixture.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/EmbeddedResources.h"
+#include "platform/text/FontFace.h"
 #include "runtime/Exception.h"
 #include "runtime/ModMemory.h"
 #include "runtime/ScriptMemory.h"
@@ -63,6 +64,8 @@ struct GameFolder : testing::Test {
     }
     void TearDown() override {
         Assets::reset();
+        // A font loaded here stays registered under the game's font names ("vcr.ttf").
+        text::FontRegistry::reset();
         fs::remove_all(root);
     }
 };

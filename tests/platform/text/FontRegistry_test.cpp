@@ -10,6 +10,14 @@
 using namespace text;
 namespace fs = std::filesystem;
 
+namespace {
+// The fonts and search folders a test adds stay registered for the rest of the process: the test
+// forgets them when it ends.
+struct ForgetFontsAfter {
+    ~ForgetFontsAfter() { FontRegistry::reset(); }
+};
+}  // namespace
+
 // The game's names find faces that look like them: a pixel face for the pixel fonts (the bold one
 // thickened, the face having no bold), a terminal face for the video display's monospaced font.
 TEST(FontRegistry, GameFontNamesFindStandIns) {
@@ -42,6 +50,7 @@ TEST(FontRegistry, GameFontNamesFindStandIns) {
 }
 
 TEST(FontRegistry, FindsFilesInSearchFoldersButNotOutside) {
+    ForgetFontsAfter forget;
     fs::path dir = fs::path(testing::TempDir()) / "fontsearch";
     fs::create_directories(dir / "fonts");
     auto serif = FontRegistry::find("DejaVu Serif", false, false);
@@ -67,6 +76,7 @@ TEST(FontRegistry, FindsFilesInSearchFoldersButNotOutside) {
 }
 
 TEST(FontRegistry, MissingStylesAreDrawnAndRegisteredFontsReportTheirFamily) {
+    ForgetFontsAfter forget;
     auto f = Font::fromFile("/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
                             "assets/fonts/narrow.ttf");
     ASSERT_TRUE(f);

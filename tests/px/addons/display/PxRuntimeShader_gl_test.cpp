@@ -2,6 +2,7 @@
 // that does not compile is traced and the sprite draws with the default shader instead.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ protected:
         if (!testsupport::ensureGLContext()) GTEST_SKIP() << "no GL context";
         px::PxG::width = 200;
         px::PxG::height = 200;
-        static gfx::GLBackend sharedBackend;
-        static gfx::Renderer sharedRenderer(sharedBackend);
-        renderer = &sharedRenderer;
+        // A backend of each test's own: a backend keeps the programs it compiled, failed ones too, and
+        // traces a failure when it first compiles the text, so a shared one would not trace it again.
+        backend = std::make_unique<gfx::GLBackend>();
+        ownRenderer = std::make_unique<gfx::Renderer>(*backend);
+        renderer = ownRenderer.get();
         cam = rt::make<px::PxCamera>(0, 0, 200, 200, 1);
         frontEnd->reset(cam.get());
         cam->bgColor = int32_t(0xFF000000u);
@@ -43,6 +46,8 @@ protected:
         frontEnd->unlock();
         return pxtest::renderIntoTarget(*renderer, *frontEnd->container)->getPixel32(100, 100);
     }
+    std::unique_ptr<gfx::GLBackend> backend;
+    std::unique_ptr<gfx::Renderer> ownRenderer;
     gfx::Renderer* renderer = nullptr;
     rt::Ref<px::PxCamera> cam;
     rt::Ref<px::PxGraphic> graphic;
