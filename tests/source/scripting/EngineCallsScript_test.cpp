@@ -196,7 +196,7 @@ TEST_F(EngineCallsScriptTest, AFailingFunctionInAWalkTheScriptStartedIsTheScript
     }
 }
 
-// The issue's own line: an engine method as a timer's completion, from Lua's expression code.
+// The one line that ended the game: an engine method as a timer's completion, from Lua's expression code.
 TEST_F(EngineCallsScriptTest, AnEngineMethodAsATimersCompletionLeavesTheSongPlaying) {
     code("new PxTimer().start(0.01, game.add, 1);");
     frames(3);
