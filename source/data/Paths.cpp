@@ -574,8 +574,9 @@ void Paths::claimLeaving(const std::string& key) {
 
 bool Paths::makeRoom() {
     if (leaving_.empty()) return false;
-    std::map<std::string, px::PxGraphic::Ref> left;
-    left.swap(leaving_);
+    // Taken out whole before any is let go, so nothing a release does can change the walk.
+    std::map<std::string, px::PxGraphic::Ref> left = std::move(leaving_);
+    leaving_.clear();
     for (const auto& [key, graphic] : left) releaseGraphic(key, graphic);
     return true;
 }
