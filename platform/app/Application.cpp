@@ -58,6 +58,8 @@ Application* Application::current() {
 
 Application::Application(Metadata m, ApplicationOptions options) : meta(std::move(m)), options_(options) {
     if (running) throw rt::PlatformError("An application is already running");
+    static uint64_t made = 0;
+    serial_ = ++made;
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         options_.messageBoxes = false;

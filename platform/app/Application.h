@@ -72,6 +72,8 @@ public:
 
     // The running application, or null.
     static Application* current();
+    // Tells applications apart across a process: a later one may sit at a former one's address.
+    uint64_t serial() const { return serial_; }
 
     Metadata meta;
 
@@ -159,6 +161,7 @@ private:
     int32_t width_ = 0, height_ = 0;
     bool exitRequested_ = false;
     int32_t exitCode_ = 0;
+    uint64_t serial_ = 0;
     bool exitListenersRan_ = false;
     bool hadGl_ = false;
 };

@@ -606,14 +606,15 @@ rt::OrderedMap<std::string, rt::Ref<PxSharedObject>, rt::StringHash, rt::StringE
     return all;
 }
 
-app::Application* hookedApplication = nullptr;
+// The application whose exit flushes the slots, by serial: a later one can take a former one's address.
+uint64_t hookedApplication = 0;
 
 }  // namespace
 
 void PxSharedObject::init() {
     auto* app = app::Application::current();
-    if (app && app != hookedApplication) {
-        hookedApplication = app;
+    if (app && app->serial() != hookedApplication) {
+        hookedApplication = app->serial();
         app->onExit([](int32_t) { PxSharedObject::onExit(); });
     }
 }

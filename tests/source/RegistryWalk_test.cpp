@@ -369,7 +369,7 @@ const std::vector<Decision>& decisions() {
         {"the host's application, window, stage, devices and start-up: a script would drive the program "
          "itself (scripts see the engine's view of them through PxG)",
          {{"app.Application",
-           "current createWindow window exec isExitRequested exitCode runExitListeners onExit poll stepFrame "
+           "current serial createWindow window exec isExitRequested exitCode runExitListeners onExit poll stepFrame "
            "pumpEvents handleEvent isActive frameCount lastFrameTime keys mouse gameInput storageFolder "
            "isHeadless wantsAudio"},
           {"app.InputRelay", "heldCount target"},
