@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/gfx/BitmapData.h"
+#include "platform/text/FontFace.h"
 #include "px/PxG.h"
 #include "px/PxSprite.h"
 #include "px/addons/transition/PxTransitionableState.h"
@@ -78,9 +80,13 @@ protected:
         harness->frame(16);
         return screen.get();
     }
-    // Leaves the screen as the game does (its scripts close, the caches let go of its images).
+    // Leaves the screen as the game does (its scripts close, the screen is destroyed as a switch of
+    // states destroys it, the caches let go of its images). Dropped without being destroyed, the
+    // screen's objects keep one another (and the images they draw) alive in cycles through engine
+    // objects, which only destroying breaks.
     void leave() {
         if (state && state->scriptSession) state->scriptSession->end();
+        if (harness && harness->state()) harness->state()->destroy();
         harness.reset();
         state = nullptr;
         game::Paths::clearStoredMemory();
@@ -90,6 +96,13 @@ protected:
     // 1 GiB of mods' data: the largest image beside a bar's four pictures of its size passes it,
     // and two of the largest images fit in it.
     rt::ModMemory::LimitScope limit{int64_t(1) << 30};
+    // What mods' data and the shared glyph cache held before the test: a screen left gives back
+    // all it charged but the glyphs the cache still keeps (for texts other tests left alive).
+    const int64_t usedBefore = rt::ModMemory::used();
+    const int64_t glyphsBefore = text::FontFace::cacheBytes();
+    int64_t keptAfterLeaving() const {
+        return rt::ModMemory::used() - usedBefore - std::max<int64_t>(0, text::FontFace::cacheBytes() - glyphsBefore);
+    }
 };
 
 // Every route that sizes a bar, a grid of frames or a split from an image, with images of one
@@ -220,6 +233,7 @@ TEST_F(PlayStateModImagesTest, ImagesOfEverySizeServeEveryRouteThatCutsThem) {
                 runTo(1200);
             }
             leave();
+            EXPECT_LE(keptAfterLeaving(), 0) << "mods' data still charged after leaving the screen";
             for (const std::string& image : route.images) std::filesystem::remove("mods/images/" + image + ".png");
         }
     }
