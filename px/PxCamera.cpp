@@ -29,6 +29,16 @@ namespace px {
 double PxCamera::defaultZoom = 1.0;
 rt::Ref<PxDrawQuadsItem> PxCamera::_storageTilesHead;
 rt::Ref<PxDrawTrianglesItem> PxCamera::_storageTrianglesHead;
+
+namespace {
+// Made just after the pools above, so it is destroyed just before them at exit: a camera another
+// static keeps (the global tween manager holding what a tween's completion holds) and destroys later
+// drops its items instead of handing them to pools that are gone.
+bool poolsGone = false;
+struct PoolsGuard {
+    ~PoolsGuard() { poolsGone = true; }
+} poolsGuard;
+}  // namespace
 std::vector<double> PxCamera::drawVertices;
 rt::Ref<display::Sprite> PxCamera::trianglesSprite;
 PxPoint::Ref PxCamera::renderPoint;
@@ -718,8 +728,12 @@ void returnToPool(rt::Ref<Item>& head, rt::Ref<Item>& pool) {
     while (item) {
         rt::Ref<Item> older(static_cast<Item*>(item->nextTyped.get()));
         item->reset();
-        item->nextTyped = pool;
-        pool = item;
+        if (poolsGone) {
+            item->nextTyped = nullptr;
+        } else {
+            item->nextTyped = pool;
+            pool = item;
+        }
         item = std::move(older);
     }
 }
