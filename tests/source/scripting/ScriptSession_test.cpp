@@ -67,7 +67,7 @@ TEST_F(ScriptSessionTest, ARoundReachesScriptsAddedDuringItAndSkipsNoneWhenOneIs
     }
 }
 
-TEST_F(ScriptSessionTest, EndingTheSessionGivesEachScriptThereOneOnDestroyAndAddsNone) {
+TEST_F(ScriptSessionTest, EndingTheSessionRunsEachScriptsEndHookOnceAndAddsNoScript) {
     // A script that counts its loads in mods/loads.txt and, in its onDestroy, adds itself again (at
     // most kGuard times, so that a session that lets it in still ends).
     constexpr int kGuard = 50;
