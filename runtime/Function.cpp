@@ -69,6 +69,7 @@ Value callValue(const Value& fn, Args args) {
 namespace {
 
 ScriptErrorReporter gReporter = nullptr;
+ScriptWorkCharger gCharger = nullptr;
 
 }  // namespace
 
@@ -89,6 +90,16 @@ void reportScriptError(WorkOwner* owner, const Function* fn, const std::exceptio
     } catch (const std::exception& again) {
         trace(__FILE__, __LINE__, again.what());
     }
+}
+
+ScriptWorkCharger setScriptWorkCharger(ScriptWorkCharger charger) noexcept {
+    ScriptWorkCharger former = gCharger;
+    gCharger = charger;
+    return former;
+}
+
+void chargeScriptWork(WorkOwner* owner, int64_t nanoseconds) {
+    if (gCharger && owner && nanoseconds > 0) gCharger(owner, nanoseconds);
 }
 
 bool scriptRunning() noexcept {

@@ -132,4 +132,12 @@ bool scriptRunning() noexcept;
 // Calls fn; outside scripts a failure is reported and answers false with `result` untouched.
 bool callGuarded(Function& fn, Args args, WorkOwner* owner = nullptr, Value* result = nullptr);
 
+// Work the engine does later for a script, outside its run (the border of its text drawn at each
+// frame): counted against that script's busy rule by the game's script host, as its own calls
+// are. Without a charger installed, or for no owner, nothing is counted.
+using ScriptWorkCharger = void (*)(WorkOwner* owner, int64_t nanoseconds);
+// Installs the charger (the game's script host); answers the former one.
+ScriptWorkCharger setScriptWorkCharger(ScriptWorkCharger charger) noexcept;
+void chargeScriptWork(WorkOwner* owner, int64_t nanoseconds);
+
 }  // namespace rt
