@@ -1,5 +1,7 @@
 #include "runtime/Function.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "runtime/ClassInfo.h"
@@ -34,7 +36,14 @@ bool StaticFunction::equals(const Function& other) const {
     return o && o->identity_ == identity_;
 }
 
-Value BoundMethod::call(Args args) {
+BoundMethod::BoundMethod(Ref<Object> self, const MethodInfo* method)
+    : self_(std::move(self)), method_(method), owner_(WorkOwner::current()) {}
+
+WorkOwner* BoundMethod::workOwner() const noexcept {
+    return owner_.get();
+}
+
+Value BoundMethod::invoke(Args args) {
     if (!self_) throwError(kNullObjectReference);  // emptied by the cycle collector
     return method_->call(*self_, args);
 }
@@ -70,8 +79,32 @@ namespace {
 
 ScriptErrorReporter gReporter = nullptr;
 ScriptWorkCharger gCharger = nullptr;
+ScriptHost* gHost = nullptr;
+
+// The lowest address of this thread's stack, read once per thread (0 when it cannot be told).
+uintptr_t stackLow() noexcept {
+    static thread_local uintptr_t low = [] {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t(0);
+        void* base = nullptr;
+        size_t size = 0;
+        uintptr_t found = pthread_attr_getstack(&attr, &base, &size) == 0 ? reinterpret_cast<uintptr_t>(base) : 0;
+        pthread_attr_destroy(&attr);
+        return found;
+    }();
+    return low;
+}
 
 }  // namespace
+
+CallDepth::CallDepth() noexcept {
+    if (depth_ >= kMaxDepth) return;
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const uintptr_t low = stackLow();
+    if (low != 0 && (here < low || here - low < kMinStackLeft)) return;
+    ++depth_;
+    held_ = true;
+}
 
 ScriptErrorReporter setScriptErrorReporter(ScriptErrorReporter reporter) noexcept {
     ScriptErrorReporter former = gReporter;
@@ -92,6 +125,67 @@ void reportScriptError(WorkOwner* owner, const Function* fn, const std::exceptio
     }
 }
 
+ScriptHost* setScriptHost(ScriptHost* host) noexcept {
+    ScriptHost* former = gHost;
+    gHost = host;
+    return former;
+}
+
+Value Function::call(Args args) {
+    Value result;
+    enter(args, &result, nullptr, false);
+    return result;
+}
+
+bool Function::tryCall(Args args, Value* result, WorkOwner* handedBy) {
+    Value r;
+    bool done = enter(args, &r, handedBy, true);
+    if (done && result) *result = std::move(r);
+    return done;
+}
+
+bool Function::enter(Args args, Value* result, WorkOwner* handedBy, bool guarded) {
+    // The call may drop the last other reference; a function nobody counts is left alone.
+    Ref<Function> keep(refCount() > 0 ? this : nullptr);
+    CallDepth level;
+    WorkOwner* owner = workOwner();
+    // The running script's own call, or the game's own function called as C++ calls it: what goes
+    // wrong is the caller's to handle.
+    if (owner ? owner == WorkOwner::current() : WorkOwner::running() || !guarded) {
+        if (level.refused()) throw CallDepth::TooDeep();
+        *result = invoke(args);
+        return true;
+    }
+    if (!owner) owner = handedBy;
+    if (owner && owner->stopped()) return false;  // what a stopped script left does nothing
+    if (level.refused()) {
+        CallDepth::TooDeep error;
+        if (gHost)
+            gHost->refused(owner, *this, error);
+        else
+            reportScriptError(owner, this, error);
+        return false;
+    }
+    struct Body {
+        Function* fn;
+        Args args;
+        Value* result;
+    } body{this, args, result};
+    auto run = [](void* b) {
+        auto* call = static_cast<Body*>(b);
+        *call->result = call->fn->invoke(call->args);
+    };
+    if (gHost) return gHost->run(owner, *this, run, &body);
+    WorkOwner::Scope scope(owner);
+    try {
+        run(&body);
+        return true;
+    } catch (const std::exception& error) {
+        reportScriptError(owner, this, error);
+        return false;
+    }
+}
+
 ScriptWorkCharger setScriptWorkCharger(ScriptWorkCharger charger) noexcept {
     ScriptWorkCharger former = gCharger;
     gCharger = charger;
@@ -103,24 +197,7 @@ void chargeScriptWork(WorkOwner* owner, int64_t nanoseconds) {
 }
 
 bool scriptRunning() noexcept {
-    return WorkOwner::current() != nullptr;
-}
-
-bool callGuarded(Function& fn, Args args, WorkOwner* owner, Value* result) {
-    Ref<Function> keep(&fn);  // the call may drop the last other reference
-    if (scriptRunning()) {
-        Value r = fn.call(args);
-        if (result) *result = std::move(r);
-        return true;
-    }
-    try {
-        Value r = fn.call(args);
-        if (result) *result = std::move(r);
-        return true;
-    } catch (const std::exception& error) {
-        reportScriptError(owner, &fn, error);
-        return false;
-    }
+    return WorkOwner::running();
 }
 
 }  // namespace rt

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/Cycles.h"
+#include "runtime/Exception.h"
 #include "runtime/Value.h"
 
 namespace rt {
@@ -30,16 +31,37 @@ struct Signature {
 
 class WorkOwner;
 
+// The door between the engine and scripts. Every call of a function value goes through `call`
+// or `tryCall`, whoever makes it: the interpreter, a walk, a listener list, a pool, a timer, the
+// platform's event dispatch. Subclasses give the body in `invoke`, which nothing else calls.
+// - One depth bound (CallDepth) counts every such call, with the script hooks and the library
+//   functions that call back into scripts, so a cycle through any mix of engine and script frames
+//   ends with "Stack overflow" however few script frames it has.
+// - A call inside the run of the script that owns the function (workOwner()) is that script's own:
+//   its errors go on to it, whatever their kind, so its try can catch them. So does every call of
+//   a function that names no script while a script runs (it is the running script's), and a plain
+//   `call` of one outside scripts (the game's own function, called as C++ calls it).
+// - Any other call is a call from the game into a script: the owner's, or for `tryCall` of a
+//   function that names none, the script that handed it over. A function of a stopped script does
+//   nothing; the script host (ScriptHost) runs the body as that script's work, on its clock and
+//   busy rule, and every error it raises is reported as that script's red line; the call answers
+//   null (tryCall false) and the game goes on.
 class Function : public Object {
 public:
     Function() { setValueKind(Type::Function); }
     const ClassInfo* classInfo() const override;
-    virtual Value call(Args args) = 0;
+    Value call(Args args);
+    // As `call`, for a function a script handed the engine (a listener, a completion, a walk's
+    // function): answers whether the body ran to its end (false: it failed, was refused by the
+    // depth bound or belongs to a stopped script) with its value in `result`. Outside scripts a
+    // function that names no script (a class's static function) is guarded too, as the script's
+    // that handed it over (`handedBy`, else the host's guess). Inside a run a failure still raises.
+    bool tryCall(Args args, Value* result = nullptr, WorkOwner* handedBy = nullptr);
     virtual bool equals(const Function& other) const { return this == &other; }
     virtual size_t hashCode() const noexcept { return std::hash<const void*>{}(this); }
     virtual std::string name() const { return "<function>"; }
-    // The script whose run made the function (runtime/WorkOwner.h), null for the game's own: work
-    // that calls it back (a timer) ends when that script is stopped.
+    // The script whose run made or bound the function (runtime/WorkOwner.h), null for the game's
+    // own: work that calls it back (a timer) ends when that script is stopped.
     virtual WorkOwner* workOwner() const noexcept { return nullptr; }
 
     Value operator()() { return call({}); }
@@ -48,15 +70,75 @@ public:
         Value args[] = {Value(std::forward<A>(a))...};
         return call(Args(args, sizeof...(A)));
     }
+
+protected:
+    // The function's body; reached only through the door.
+    virtual Value invoke(Args args) = 0;
+
+private:
+    bool enter(Args args, Value* result, WorkOwner* handedBy, bool guarded);
 };
+
+// How deep calls between the engine and scripts nest on this thread. Each call of a function
+// value holds a level, and so do a script host's calls of hooks and the library functions that
+// call back into a script, so every cycle is counted, whatever mix of frames it runs through.
+// A level is refused past kMaxDepth levels, or with less than kMinStackLeft of the thread's stack
+// left (the frames between levels vary with what runs and how it was built).
+class CallDepth {
+public:
+    static constexpr int32_t kMaxDepth = 200;
+    static constexpr size_t kMinStackLeft = size_t(512) << 10;
+    static constexpr const char* kTooDeep = "Stack overflow";
+
+    // Takes a level unless the bound refuses it (then refused() and the level is not held).
+    CallDepth() noexcept;
+    ~CallDepth() {
+        if (held_) --depth_;
+    }
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+    bool refused() const noexcept { return !held_; }
+
+    // The levels held on this thread.
+    static int32_t depth() noexcept { return depth_; }
+
+    // The error of a refused level (a script host may turn it into its own kind).
+    class TooDeep final : public Exception {
+    public:
+        TooDeep() : Exception(Value(kTooDeep)) {}
+    };
+
+private:
+    bool held_ = false;
+    static inline thread_local int32_t depth_ = 0;
+};
+
+// What the game's script host does for the door: runs a body as a call from the game into a
+// script and reports what goes wrong there.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    // Runs `body(context)` as a call from the game into the script of `owner` (null: the function
+    // names no script; `fn` is the function called): the script's clock, busy rule and bounds
+    // apply, `owner` is current meanwhile, and every error the body raises is reported as that
+    // script's red line. Answers whether the body ran to its end. Never raises.
+    virtual bool run(WorkOwner* owner, const Function& fn, void (*body)(void*), void* context) noexcept = 0;
+    // A call refused before it began (the depth bound): reported as above.
+    virtual void refused(WorkOwner* owner, const Function& fn, const std::exception& error) noexcept = 0;
+};
+// Installs the host (the game's script layer); answers the former one. Without one, a call from
+// outside every script's run catches and traces its errors.
+ScriptHost* setScriptHost(ScriptHost* host) noexcept;
 
 // A closure made in C++ (or by a script host); equal only to itself.
 class NativeFunction final : public Function {
 public:
     explicit NativeFunction(std::function<Value(Args)> fn, std::string name = "<function>")
         : fn_(std::move(fn)), name_(std::move(name)) {}
-    Value call(Args args) override { return fn_(args); }
     std::string name() const override { return name_; }
+
+protected:
+    Value invoke(Args args) override { return fn_(args); }
 
 private:
     std::function<Value(Args)> fn_;
@@ -72,12 +154,14 @@ public:
           identity_(identity ? identity : this),
           fn_(std::move(fn)),
           name_(std::move(name)) {}
-    Value call(Args args) override { return fn_(args); }
     bool equals(const Function& other) const override;
     size_t hashCode() const noexcept override { return std::hash<const void*>{}(identity_); }
     std::string name() const override { return name_; }
 
     const Signature signature;
+
+protected:
+    Value invoke(Args args) override { return fn_(args); }
 
 private:
     const void* identity_;
@@ -85,12 +169,12 @@ private:
     std::string name_;
 };
 
-// A method bound to an object; equal to another binding of the same (object, method). Traced:
-// a list that holds one of its own methods is a cycle.
+// A method bound to an object; equal to another binding of the same (object, method). Bound while
+// a script runs, it is that script's (a listener it hands the engine). Traced: a list that holds
+// one of its own methods is a cycle.
 class BoundMethod final : public Function {
 public:
-    BoundMethod(Ref<Object> self, const MethodInfo* method) : self_(std::move(self)), method_(method) {}
-    Value call(Args args) override;
+    BoundMethod(Ref<Object> self, const MethodInfo* method);
     bool equals(const Function& other) const override;
     size_t hashCode() const noexcept override;
     std::string name() const override;
@@ -99,10 +183,15 @@ public:
     const TraceLink* traceLink() const noexcept override { return &link_; }
     void traceRefs(TraceVisit visit, void* context) const override;
     void dropRefs() override;
+    WorkOwner* workOwner() const noexcept override;
+
+protected:
+    Value invoke(Args args) override;
 
 private:
     Ref<Object> self_;
     const MethodInfo* method_;
+    Ref<WorkOwner> owner_;
     TraceLink link_{*this};
 };
 
@@ -114,23 +203,20 @@ inline Ref<Function> makeFunction(std::function<Value(Args)> fn, std::string nam
 Value callValue(const Value& fn, Args args);
 
 // ---- the engine calling what a script handed it ----
-// A completion, listener, walk or sort function the engine calls may be a script's (or an engine
-// method a script bound), and may fail. Inside a script's run (a WorkOwner is current) the error
-// goes on to that script, whose host reports it or lets the script catch it, and whose stop keeps
-// unwinding. Outside any script (the frame loop) the call's error, rt::Exception or any
-// std::exception, is reported as the red line of the script that owns the function (its
-// workOwner(), else `owner`: the script that handed it over), and the call answers null: the game
-// goes on. Anything else (a script host's own unwinding) passes untouched.
+// The error reporter the game installs beside its ScriptHost: what the host reports goes through
+// it too (a test may install its own). Errors are told with the script that owns the function
+// (its workOwner(), else `owner`: the script that handed it over).
 using ScriptErrorReporter = void (*)(WorkOwner* owner, const Function* fn, const std::exception& error);
-// Installs the reporter (the game's script host); answers the former one. Without one the error
-// is traced.
+// Installs the reporter; answers the former one. Without one the error is traced.
 ScriptErrorReporter setScriptErrorReporter(ScriptErrorReporter reporter) noexcept;
 // Reports `error` as described above, as `owner`'s (or fn's own owner's).
 void reportScriptError(WorkOwner* owner, const Function* fn, const std::exception& error);
 // Whether a script is running on this thread (its failures are its own to handle).
 bool scriptRunning() noexcept;
-// Calls fn; outside scripts a failure is reported and answers false with `result` untouched.
-bool callGuarded(Function& fn, Args args, WorkOwner* owner = nullptr, Value* result = nullptr);
+// fn.tryCall: the door, with `owner` as the script that handed fn over.
+inline bool callGuarded(Function& fn, Args args, WorkOwner* owner = nullptr, Value* result = nullptr) {
+    return fn.tryCall(args, result, owner);
+}
 
 // Work the engine does later for a script, outside its run (the border of its text drawn at each
 // frame): counted against that script's busy rule by the game's script host, as its own calls

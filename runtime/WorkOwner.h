@@ -17,6 +17,18 @@ public:
 
     // The owner of the script running on this thread, or null.
     static WorkOwner* current() noexcept { return current_; }
+    // Whether script code runs on this thread: an owner is current, or an interpreter runs code
+    // that names none (a program without the game's script host).
+    static bool running() noexcept { return current_ != nullptr || runs_ > 0; }
+
+    // Marks a run of script code for as long as it lives (the interpreter's runs and calls).
+    class Run {
+    public:
+        Run() noexcept { ++runs_; }
+        ~Run() { --runs_; }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+    };
 
     // Makes an owner current for as long as it lives and puts the former one back (null keeps
     // the former one).
@@ -36,6 +48,7 @@ public:
 private:
     bool stopped_ = false;
     static inline thread_local WorkOwner* current_ = nullptr;
+    static inline thread_local int32_t runs_ = 0;
 };
 
 }  // namespace rt

@@ -427,7 +427,10 @@ private:
 class TraceFunction final : public rt::Function {
 public:
     explicit TraceFunction(Interp& interp) : interp_(&interp) {}
-    Value call(rt::Args args) override {
+    std::string name() const override { return "trace"; }
+
+protected:
+    Value invoke(rt::Args args) override {
         Interp* in = interp_.get();
         TracePos pos = in ? in->posInfos() : TracePos{};
         std::string message = args.empty() ? std::string("null") : args[0].toString();
@@ -443,7 +446,6 @@ public:
         }
         return Value();
     }
-    std::string name() const override { return "trace"; }
 
 private:
     rt::WeakRef<Interp> interp_;
@@ -465,22 +467,13 @@ ScriptFunction::ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp:
                 argSyms_.capacity() * sizeof(int32_t));
 }
 
-Value ScriptFunction::call(rt::Args args) {
+Value ScriptFunction::invoke(rt::Args args) {
     Interp* in = interp_.get();
     if (!in) throwText("Interpreter is gone");
     // What a stopped script left with the game ends with it; what the call starts is its script's.
     if (owner_ && owner_->stopped()) return Value();
     rt::WorkOwner::Scope owner(owner_.get());
-    // A call from the host while no script runs is a stored callback's: its errors go where the
-    // interpreter's host wants them, not into whatever engine code made the call.
-    if (gNesting != 0 || !in->callbackErrorHandler) return in->callFunction(*this, args);
-    rt::Ref<Interp> keep(in);
-    try {
-        return in->callFunction(*this, args);
-    } catch (const rt::Exception& error) {
-        if (keep->callbackErrorHandler) keep->callbackErrorHandler(error);
-        return Value();
-    }
+    return in->callFunction(*this, args);
 }
 
 std::string ScriptFunction::name() const {
@@ -546,6 +539,8 @@ private:
     int32_t levels_;
     // What runs meanwhile is charged to this interpreter's budget.
     rt::MemoryBudget::Scope budget_;
+    // The engine's calls meanwhile are the script's own (rt::Function's door).
+    rt::WorkOwner::Run run_;
 };
 
 // The scope of one script function call: set up on entry, put back however the call ends, so
@@ -1391,6 +1386,10 @@ Value Interp::evalTry(const Expr* e) {
             tooDeep = isTooDeep(ex);
             if (tooDeep && active.ordinal != 1) throw;
             caught = ex.value();
+        } catch (const std::exception& ex) {
+            // Whatever the host raises in the script's run (a platform error, a refused
+            // allocation) is the script's to catch, as its text.
+            caught = Value(std::string(ex.what()));
         }
     }
     inTry = state.saved;
@@ -1468,7 +1467,14 @@ Value Interp::call(const Value&, const Value& fn, rt::Args args) {
     }
     for (const Value& a : args) cost += costOf(a);
     if (cost > 0) spend(cost);
-    Value result = rt::callValue(fn, args);
+    Value result;
+    try {
+        result = rt::callValue(fn, args);
+    } catch (const rt::CallDepth::TooDeep&) {
+        // Calls nested too deep through the host: the same error as a recursion of its own, which
+        // only the outermost try catches.
+        error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
+    }
     afterHostCall(fn, args, result);
     // What it made took as long to make. The host's work may take any time: the clock is looked at
     // after each call (the coarse one; the processor clock only near the bound).
@@ -1828,10 +1834,12 @@ constexpr const char* kOperators[] = {
 class BuiltinOperator final : public rt::Function {
 public:
     BuiltinOperator(Interp& in, std::string op) : interp(&in), op(std::move(op)) {}
-    Value call(rt::Args args) override;
     std::string name() const override { return op; }
     rt::WeakRef<Interp> interp;
     const std::string op;
+
+protected:
+    Value invoke(rt::Args args) override;
 };
 
 struct InterpByName {
@@ -2088,7 +2096,7 @@ struct InterpByName {
     }
 };
 
-Value BuiltinOperator::call(rt::Args args) {
+Value BuiltinOperator::invoke(rt::Args args) {
     Interp* in = interp.get();
     if (!in) throwText("Interpreter is gone");
     ExprRef a = InterpByName::node(args, 0);

@@ -177,10 +177,6 @@ public:
     // of what they hold). An interpreter made while a script runs shares that script's budget,
     // so scripts cannot make room by making interpreters. The limit is the host's to set.
     rt::Ref<rt::MemoryBudget> memory;
-    // Where errors of a script function called by the host while no script runs go (a tween's
-    // or timer's callback): set, such a call reports its error here and gives null; unset, the
-    // error is thrown to the host as from any other call.
-    std::function<void(const rt::Exception& error)> callbackErrorHandler;
     // The value a return carries to the end of its run or call.
     rt::Value returnValue;
 
@@ -327,12 +323,14 @@ public:
     // without a virtual call. Only tested on function values.
     static constexpr uint8_t kFamilyTag = 0x80;
     ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp::Slot> captured);
-    rt::Value call(rt::Args args) override;
     std::string name() const override;
     rt::WorkOwner* workOwner() const noexcept override { return owner_.get(); }
     const rt::TraceLink* traceLink() const noexcept override { return &link_; }
     void traceRefs(TraceVisit visit, void* context) const override;
     void dropRefs() override;
+
+protected:
+    rt::Value invoke(rt::Args args) override;
 
 private:
     friend class Interp;

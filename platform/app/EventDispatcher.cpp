@@ -4,8 +4,10 @@
 #include "platform/app/EventDispatcher.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "runtime/Bind.h"
+#include "runtime/WorkOwner.h"
 
 namespace app {
 
@@ -71,10 +73,11 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, rt::Ref<rt::
     for (auto& p : pending_)
         if (p.type == type && same(p.entry)) return p.entry.id;
     rt::Function* fn = listener.get();
-    Listener call = [fn](Event& ev) {
+    // The script adding it answers for a listener that names no script of its own.
+    Listener call = [fn, handedBy = rt::Ref<rt::WorkOwner>(rt::WorkOwner::current())](Event& ev) {
         // A stack-made event cannot be shared with a script; the script then sees null.
         rt::Value arg = ev.refCount() > 0 ? rt::Value(static_cast<rt::Object*>(&ev)) : rt::Value();
-        fn->call(rt::Args(&arg, 1));
+        fn->tryCall(rt::Args(&arg, 1), nullptr, handedBy.get());
     };
     return add(type, Entry{0, priority, useCapture, false, std::move(call), std::move(listener)});
 }
@@ -165,6 +168,10 @@ bool EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
     rt::Ref<EventDispatcher> keep(refCount() > 0 ? this : nullptr);
     event.setCurrentTarget(this);
     bool goOn = true;
+    // A failing listener does not keep the later ones from hearing the event: the door reports the
+    // error of a call from the game as its script's; one the running script must handle (its own
+    // listener's) goes on to it once every listener has heard.
+    std::exception_ptr failed;
     {
         DepthGuard guard(dispatching_);
         TypeList* list = find(event.type);
@@ -175,7 +182,11 @@ bool EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
             for (size_t i = 0; i < count; ++i) {
                 Entry& e = list->entries[i];
                 if (e.removed || e.capture != capturePhase) continue;
-                e.fn(event);
+                try {
+                    e.fn(event);
+                } catch (const std::exception&) {
+                    if (!failed) failed = std::current_exception();
+                }
                 if (event.isImmediatePropagationStopped()) {
                     goOn = false;
                     break;
@@ -184,6 +195,7 @@ bool EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
         }
     }
     settle();
+    if (failed) std::rethrow_exception(failed);
     return goOn;
 }
 

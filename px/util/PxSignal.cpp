@@ -90,9 +90,9 @@ void PxBaseSignal::dispatchArgs(rt::Args args) {
     if (destroyed_) return;
     rt::Ref<PxBaseSignal> keep(this);  // a listener may drop the last reference to the signal
     processingListeners = true;
-    // A failing listener does not keep the others from hearing the dispatch: outside scripts its
-    // error is its script's red line; inside one, the first error goes on to that script once
-    // every listener has run.
+    // A failing listener does not keep the others from hearing the dispatch: the door reports
+    // the error of a call from the game as its script's red line; an error a running script must
+    // handle (its own listener's) goes on to it once every listener has run.
     std::exception_ptr failed;
     try {
         // Length read anew each step, so listeners added during the dispatch are reached too.
@@ -100,14 +100,10 @@ void PxBaseSignal::dispatchArgs(rt::Args args) {
             rt::Ref<PxSignalHandler> h = handlers[i];
             rt::Ref<rt::Function> fn = h->listener;
             if (!fn) continue;  // destroyed by an earlier listener
-            if (!rt::scriptRunning()) {
+            try {
                 rt::callGuarded(*fn, args, h->owner.get());
-            } else {
-                try {
-                    fn->call(args);
-                } catch (const std::exception&) {
-                    if (!failed) failed = std::current_exception();
-                }
+            } catch (const std::exception&) {
+                if (!failed) failed = std::current_exception();
             }
             if (h->dispatchOnce) remove(fn);
         }

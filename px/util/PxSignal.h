@@ -78,9 +78,9 @@ public:
 
 protected:
     PxBaseSignal() = default;
-    // Calls every listener with `args`, then applies the removals deferred meanwhile. A listener
-    // that throws ends the dispatch: the state is restored and the removals applied, then the
-    // error goes on to the caller.
+    // Calls every listener with `args`, then applies the removals deferred meanwhile. A failing
+    // listener does not keep the later ones from hearing it: its error is its script's red line,
+    // or, when the running script must handle it, goes on to that script once all have run.
     void dispatchArgs(rt::Args args);
     // The name of this class's dispatch operation ("dispatch0" .. "dispatch4").
     virtual const char* dispatchName() const = 0;

@@ -25,7 +25,7 @@ LuaFunction::~LuaFunction() {
     if (host && host->lua) luaL_unref(host->lua, LUA_REGISTRYINDEX, ref_);
 }
 
-rt::Value LuaFunction::call(rt::Args args) {
+rt::Value LuaFunction::invoke(rt::Args args) {
     TavrinLua* host = host_.get();
     if (!host || !host->lua) return {};
     TavrinLua::Entry entry(*host);

@@ -19,13 +19,15 @@ public:
     LuaFunction(TavrinLua& host, lua_State* L);
     ~LuaFunction() override;
 
-    // Raises the script's error text when the function fails, and when script calls already nest
-    // as deep as the host allows.
-    rt::Value call(rt::Args args) override;
     std::string name() const override { return "<lua function>"; }
     // Its script's: the engine reports its errors as that script's and ends what it left with the
     // game when the script stops.
     rt::WorkOwner* workOwner() const noexcept override;
+
+protected:
+    // Raises the script's error text when the function fails, and when script calls already nest
+    // as deep as the host allows.
+    rt::Value invoke(rt::Args args) override;
 
 private:
     rt::WeakRef<TavrinLua> host_;

@@ -1440,12 +1440,10 @@ void LuaSandbox::setGlobal(lua_State* L, std::string_view name) {
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
-LuaSandbox::Capped::Capped(lua_State* L, bool on, bool runsCode) : state_(L ? stateOf(L) : nullptr) {
-    if (!state_) return;
-    previous_ = state_->capped;
-    state_->capped = on;
-    if (!on) return;
-    counted_ = true;
+namespace {
+
+// The outermost scope of a call from the game starts its count and its time bound.
+bool enterCall() {
     const bool gameCall = running.scopes++ == 0;
     if (gameCall) {
         ++running.call;
@@ -1458,6 +1456,30 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on, bool runsCode) : state_(L ? st
         running.lastLook = wall;
         running.outerBound = xscript::Interp::setHostBound(running.bound);
     }
+    return gameCall;
+}
+
+void leaveCall() {
+    if (--running.scopes == 0) xscript::Interp::setHostBound(running.outerBound);
+}
+
+}  // namespace
+
+LuaSandbox::OneCall::OneCall() {
+    enterCall();
+}
+
+LuaSandbox::OneCall::~OneCall() {
+    leaveCall();
+}
+
+LuaSandbox::Capped::Capped(lua_State* L, bool on, bool runsCode) : state_(L ? stateOf(L) : nullptr) {
+    if (!state_) return;
+    previous_ = state_->capped;
+    state_->capped = on;
+    if (!on) return;
+    counted_ = true;
+    const bool gameCall = enterCall();
     // Counted in the call the scope is part of.
     collectIfDue(L, state_, gameCall && runsCode);
     if (gameCall && runsCode && state_->codeCalls < kMaxNearCapWait) ++state_->codeCalls;
@@ -1467,7 +1489,7 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on, bool runsCode) : state_(L ? st
 LuaSandbox::Capped::~Capped() {
     if (!state_) return;
     state_->capped = previous_;
-    if (counted_ && --running.scopes == 0) xscript::Interp::setHostBound(running.outerBound);
+    if (counted_) leaveCall();
 }
 
 LuaSandbox::Nested::Nested(lua_State* L) {

@@ -152,6 +152,17 @@ public:
         bool counted_ = false;
     };
 
+    // While one lives, every call into scripts it spans is part of one call from the game, with one
+    // bound for them all (the end of a session: every script's onDestroy together). Inside a call
+    // already running it adds nothing.
+    class OneCall {
+    public:
+        OneCall();
+        ~OneCall();
+        OneCall(const OneCall&) = delete;
+        OneCall& operator=(const OneCall&) = delete;
+    };
+
     // How deep C functions that call back into scripts may run one inside another (string.gsub
     // with a function or table, coroutine.resume and coroutine.wrap's functions, table.sort,
     // table.foreach/foreachi, load, dofile, print, string.format, os.time), over all scripts, and

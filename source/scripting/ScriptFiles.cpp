@@ -49,7 +49,12 @@ constexpr std::string_view kContentFolders[] = {
 static_assert(ScriptFiles::kMaxScannedDepth == 2 + size_t(px::PxSharedObject::MAX_NAME_FOLDERS),
               "a slot lies in its folder, under the folders of its name");
 
-thread_local std::string currentWriter;
+// Who writes now (ScriptFiles::Writer), "" when no script runs.
+const std::string& currentWriter() {
+    static const std::string none;
+    const std::string* writer = ScriptFiles::Writer::current();
+    return writer ? *writer : none;
+}
 
 // A holder or a path in the record: "%", tab and line ends escaped, so that a line holds both whole.
 std::string escapeField(const std::string& holder) {
@@ -352,7 +357,7 @@ struct HeldFiles {
     // Who writes the file `key`: `holder` given, else the script running, else its holder so far.
     std::string writerOf(HeldKey key, bool known, const std::string& holder) const {
         if (!holder.empty()) return holder;
-        if (!currentWriter.empty()) return currentWriter;
+        if (const std::string& writer = currentWriter(); !writer.empty()) return writer;
         auto it = known ? files.find(key) : files.end();
         return it == files.end() ? std::string() : it->second.holder;
     }
@@ -402,7 +407,7 @@ std::string ScriptFiles::refusal(std::string_view function, std::string_view pat
 }
 
 const std::string& ScriptFiles::writer() {
-    return currentWriter;
+    return currentWriter();
 }
 
 std::string ScriptFiles::holderOf(std::string_view scriptPath) {
@@ -416,12 +421,8 @@ std::string ScriptFiles::holderOf(std::string_view scriptPath) {
     return "mods/" + parts[1];
 }
 
-ScriptFiles::Writer::Writer(std::string_view scriptPath) : previous_(std::move(currentWriter)) {
-    currentWriter = holderOf(scriptPath);
-}
-
-ScriptFiles::Writer::~Writer() {
-    currentWriter = std::move(previous_);
+ScriptFiles::Writer::Writer(std::string_view scriptPath) : own_(holderOf(scriptPath)), previous_(current_) {
+    current_ = &own_;
 }
 
 std::string ScriptFiles::holderName(const std::string& holder) {

@@ -54,16 +54,23 @@ public:
     // folder, "mods" for one of mods/ itself, "assets" for the base game's.
     static const std::string& writer();
     static std::string holderOf(std::string_view scriptPath);
-    // Sets the writer to the holder of `scriptPath` while it lives, as each call into a script does.
+    // Sets the writer while it lives, as each call into a script does: the holder of `scriptPath`,
+    // or a holder worked out before (a script keeps its own, so a call costs no text work), which
+    // must outlive the Writer.
     class Writer {
     public:
         explicit Writer(std::string_view scriptPath);
-        ~Writer();
+        explicit Writer(const std::string* holder) noexcept : previous_(current_) { current_ = holder; }
+        ~Writer() { current_ = previous_; }
         Writer(const Writer&) = delete;
         Writer& operator=(const Writer&) = delete;
+        // The holder in force, or null when no script runs.
+        static const std::string* current() noexcept { return current_; }
 
     private:
-        std::string previous_;
+        std::string own_;
+        const std::string* previous_;
+        static inline thread_local const std::string* current_ = nullptr;
     };
     // "mod <mod>", "the scripts of mods/ itself", "the base game's scripts" (for a red line).
     static std::string holderName(const std::string& holder);

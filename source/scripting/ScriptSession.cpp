@@ -8,8 +8,10 @@
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "runtime/WorkOwner.h"
 #include "source/scripting/DebugLuaText.h"
 #include "source/scripting/LuaLookup.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/XScript.h"
 
@@ -101,6 +103,9 @@ rt::Ref<TavrinLua> ScriptSession::addScript(const std::string& path, TavrinLua* 
         }
         return nullptr;
     }
+    // A script that another starts through the game (expression code naming the play state's
+    // loaders) is that one's, as if it had added it: its first run, its strikes, its disk room.
+    if (!parent) parent = TavrinLua::ofWorkOwner(rt::WorkOwner::current());
     rt::Ref<TavrinLua> script = TavrinLua::create(path, *this, parent);
     luaArray.push_back(script);
     return script;
@@ -193,9 +198,15 @@ void ScriptSession::end() {
     // The scripts there when the end began, each once: addScript refuses from here on, and one
     // that an earlier onDestroy removed still gets its own.
     const std::vector<rt::Ref<PlayScript>> ending = luaArray;
-    for (const auto& script : ending) {
-        script->call("onDestroy", rt::make<rt::Array>());
-        script->stop();
+    {
+        // All of them together are one call from the game, with one call's bound: however many
+        // scripts spend their own call's worth on the way out, the end waits for one. Once it has
+        // run out, the scripts still to hear it are stopped unheard.
+        LuaSandbox::OneCall end;
+        for (const auto& script : ending) {
+            script->call("onDestroy", rt::make<rt::Array>());
+            script->stop();
+        }
     }
     luaArray.clear();
     for (auto& script : removedScripts) script->stop();

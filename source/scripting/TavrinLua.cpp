@@ -195,6 +195,7 @@ rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& ses
     // Made first and loaded after, so callbacks running during onCreate may hold the host.
     auto host = rt::make<TavrinLua>(session);
     host->parent_ = parent;
+    host->holder_ = parent ? parent->holder_ : ScriptFiles::holderOf(path);
     // The first run of a script a script adds is part of the adder's call: its time is the
     // adder's, and so is a run-out in it.
     host->firstRun_ = parent != nullptr;
@@ -215,7 +216,7 @@ void TavrinLua::load(const std::string& path) {
             status = LUA_ERRFILE;
         } else {
             LuaSandbox::Capped capped(lua, true);
-            ScriptFiles::Writer writer(path);
+            ScriptFiles::Writer writer(&holder_);
             status = LuaSandbox::loadFile(lua, path);
             if (status == 0) status = lua_pcall(lua, 0, 0, 0);
         }
@@ -304,6 +305,13 @@ void TavrinLua::countBusy(int64_t own, int64_t now) {
     for (size_t i : ScriptCost::sharedStrikes(spenders, *closed)) hosts[i]->strike(kSharedBusyReason, occasion);
 }
 
+void TavrinLua::spend(int64_t own) {
+    if (!lua || own <= 0) return;
+    // Work of the game's own, outside any call: an occasion of its own for the strike it earns.
+    LuaSandbox::OneCall occasion;
+    countBusy(own, xscript::InterpClock::preciseWall());
+}
+
 TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
     if (nestingExceeded || nestedCalls >= kMaxNestedCalls) {
         firstRefusal_ = !nestingExceeded;
@@ -313,7 +321,7 @@ TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
     allowed_ = true;
     ++nestedCalls;
     ++host.busy_;
-    writer_.emplace(host.scriptName);
+    writer_.emplace(&host.holder_);
     // In a first run its time stays with the call it runs in (the adder's).
     timed_ = !host.firstRun_;
     if (timed_) timer_.start(xscript::InterpClock::preciseWall());

@@ -204,6 +204,9 @@ public:
     // the script is stopped with a forced red line saying why.
     void strike(const std::string& reason, uint64_t occasion);
     const ScriptCost& cost() const { return cost_; }
+    // Work the game did for the script outside its calls (the border of its text drawn), `own`
+    // of the wall clock just ended: counted for the busy rule as a call of it would be.
+    void spend(int64_t own);
 
 private:
     void load(const std::string& path);
@@ -216,6 +219,9 @@ private:
     static int dispatch(lua_State* L);
 
     ScriptSession* session_;
+    // Whose room on the disk the script's writes take (ScriptFiles): its mod's, or the mod of the
+    // script that started it, however the file got where it lies. Worked out once.
+    std::string holder_;
     // Calls into the script now running (Entry); a stop meanwhile waits for them to end.
     int32_t busy_ = 0;
     bool stopPending_ = false;

@@ -8,6 +8,7 @@
 #include "runtime/WorkOwner.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaSandbox.h"
+#include "source/scripting/ScriptDoor.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
 
@@ -18,23 +19,6 @@ using namespace luaargs;
 namespace {
 
 constexpr const char* kRanTooLong = "an expression script it ran ran too long";
-
-// The script that ran expression code last: the one to tell of a failing function that names
-// no script (an engine method bound by code, written into a callback field).
-rt::WeakRef<TavrinLua> lastCodeRunner;
-
-// What the engine called for a script (a completion, a listener, a walk's function) failed
-// outside any script's run: the red line of the script that handed it over.
-void reportEngineCall(rt::WorkOwner* owner, const rt::Function*, const std::exception& error) {
-    TavrinLua* script = TavrinLua::ofWorkOwner(owner);
-    if (!script && !owner) script = lastCodeRunner.get();
-    if (script)
-        XScriptCallbacks::report(*script, error, 0);
-    else
-        rt::trace(__FILE__, __LINE__, XScript::errorText(error));
-}
-
-[[maybe_unused]] const bool kReporterInstalled = (rt::setScriptErrorReporter(&reportEngineCall), true);
 
 }  // namespace
 
@@ -50,15 +34,9 @@ void XScriptCallbacks::add(TavrinLua& host) {
         self.initScriptModule();
         // The code may end the session, which lets go of the shared host while it still runs.
         rt::Ref<XScript> host = TavrinLua::xscript;
-        lastCodeRunner = &self;
-        // Functions the code leaves with the game (a timer's callback) report their errors as
-        // the code's own, through the script that ran code last.
-        host->interp->callbackErrorHandler = [caller = rt::WeakRef<TavrinLua>(&self)](const rt::Exception& error) {
-            if (TavrinLua* script = caller.get())
-                report(*script, error, 0);
-            else
-                rt::trace(__FILE__, __LINE__, XScript::errorText(error));
-        };
+        // A function the code leaves with the game names this script (it is current below);
+        // one that names none (a class's static function) is told to the script that ran code last.
+        ScriptDoor::codeRan(self);
         // Its steps are the calling script's work: they count against its call like instructions.
         int64_t stepsBefore = xscript::Interp::stepsTaken();
         // What the code starts (timers, functions it leaves with the game) is the script's and

@@ -33,11 +33,13 @@ struct Reports {
 class OwnedFunction final : public rt::Function {
 public:
     OwnedFunction(rt::WorkOwner* owner, std::function<void()> body) : owner_(owner), body_(std::move(body)) {}
-    rt::Value call(rt::Args) override {
+    rt::WorkOwner* workOwner() const noexcept override { return owner_.get(); }
+
+protected:
+    rt::Value invoke(rt::Args) override {
         body_();
         return rt::Value(7);
     }
-    rt::WorkOwner* workOwner() const noexcept override { return owner_.get(); }
 
 private:
     rt::Ref<rt::WorkOwner> owner_;

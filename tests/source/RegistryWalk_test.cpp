@@ -398,7 +398,7 @@ const std::vector<Decision>& decisions() {
         {"the script hosts' own controls (sessions, callbacks, clocks, bounds, strikes, resolvers): a script "
          "would lift its own limits or reach into other scripts",
          {{"TavrinLua",
-           "create addCallback findCallback badArgument session leftOut stopIfBlamed strike cost ofWorkOwner"},
+           "create addCallback findCallback badArgument session leftOut stopIfBlamed strike cost ofWorkOwner spend"},
           {"ScriptSession",
            "current getInstance state variables currentVariables getLuaObject addScript removeScript "
            "drawDebugLine end"},

@@ -85,8 +85,22 @@ TEST(InterpTime, SlowStepsEndTheRunWithinAStepOfItsTimeBound) {
     }
 }
 
+// The errors of a call the host makes from outside every run, as the door reports them.
+struct SeenErrors {
+    static inline std::string seen;
+    rt::ScriptErrorReporter former = rt::setScriptErrorReporter(&note);
+    SeenErrors() { seen.clear(); }
+    ~SeenErrors() { rt::setScriptErrorReporter(former); }
+    static void note(rt::WorkOwner*, const rt::Function*, const std::exception& error) {
+        const auto* ex = dynamic_cast<const rt::Exception*>(&error);
+        const Error* e = ex ? Error::of(*ex) : nullptr;
+        seen += e ? e->e.text : std::string(error.what());
+    }
+};
+
 TEST(InterpTime, AFunctionTheHostCallsLaterKeepsToItsOwnTimeBound) {
     StandingClock clock;
+    SeenErrors errors;
     auto interp = rt::make<Interp>();
     interp->setVar("spend", rt::Value(rt::makeFunction(
                                 [&clock](rt::Args a) {
@@ -108,6 +122,12 @@ TEST(InterpTime, AFunctionTheHostCallsLaterKeepsToItsOwnTimeBound) {
     }
     EXPECT_GE(clock.now, 110'000 * kClockMs);
     EXPECT_LE(clock.now, 110'600 * kClockMs);
+    // Handed to the engine, the call keeps to the same bound and its run-out is reported.
+    clock.now = 200'000 * kClockMs;
+    EXPECT_FALSE(callback.function()->tryCall(rt::Args()));
+    EXPECT_EQ(SeenErrors::seen, Interp::kTooLong);
+    EXPECT_GE(clock.now, 210'000 * kClockMs);
+    EXPECT_LE(clock.now, 210'600 * kClockMs);
 }
 
 TEST(InterpTime, TextAndListMethodsCountTheLengthTheyScanAsSteps) {

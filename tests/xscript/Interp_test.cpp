@@ -18,6 +18,8 @@
 namespace xscript {
 namespace {
 
+struct Unwinding {};
+
 // A small registered class, so scripts can build it by name and call into it.
 class Counter final : public rt::Object {
     RT_CLASS(Counter);
@@ -27,8 +29,10 @@ public:
     int32_t value;
     int32_t add(int32_t n) { return value += n; }
     void fail() { rt::throwError("counter failed"); }
-    // An exception that is not the runtime's: scripts cannot catch it.
+    // An exception that is not the runtime's: a script's try still catches it.
     void crash() { throw std::runtime_error("host crash"); }
+    // What no try may catch: a script host's own unwinding, which is no std::exception.
+    void unwind() { throw Unwinding{}; }
     static rt::Ref<Counter> make(int32_t start) { return rt::make<Counter>(start); }
 };
 
@@ -38,6 +42,7 @@ RT_REGISTER_CLASS(Counter, "xscript.test.Counter", rt::Object) {
     b.method("add", &Counter::add);
     b.method("fail", &Counter::fail);
     b.method("crash", &Counter::crash);
+    b.method("unwind", &Counter::unwind);
     b.staticMethod("make", &Counter::make);
 }
 
@@ -462,6 +467,18 @@ TEST(InterpTest, TraceAndPositions) {
     EXPECT_FALSE(seen[1].second.hasCustomParams);
 }
 
+// The errors the door reports of the engine's calls from outside every run.
+struct SeenErrors {
+    static inline std::string text;
+    rt::ScriptErrorReporter former = rt::setScriptErrorReporter(&note);
+    SeenErrors() { text.clear(); }
+    ~SeenErrors() { rt::setScriptErrorReporter(former); }
+    static void note(rt::WorkOwner*, const rt::Function*, const std::exception& error) {
+        const auto* ex = dynamic_cast<const rt::Exception*>(&error);
+        text = ex && Error::of(*ex) ? Error::of(*ex)->e.text : std::string(error.what());
+    }
+};
+
 TEST(InterpTest, ScriptFunctionsCalledFromTheHost) {
     auto in = rt::make<Interp>();
     Parser parser;
@@ -476,6 +493,15 @@ TEST(InterpTest, ScriptFunctionsCalledFromTheHost) {
         ASSERT_NE(Error::of(ex), nullptr);
         EXPECT_EQ(Error::of(ex)->e.text, "Invalid number of parameters. Got 0, required 1");
     }
+    // Handed to the engine (a listener), the same error is reported, not thrown at the host.
+    SeenErrors seen;
+    rt::Value result(5);
+    EXPECT_FALSE(f.function()->tryCall({}, &result));
+    EXPECT_EQ(result.asInt(), 5);
+    EXPECT_EQ(SeenErrors::text, "Invalid number of parameters. Got 0, required 1");
+    // From inside a run, the same error is the running script's to catch.
+    in->setVar("f", f);
+    EXPECT_EQ(run(*in, "try f() catch (e: Dynamic) 'caught'"), "\"caught\"");
 }
 
 // A host function that calls a script function and swallows its error must find the calling
@@ -496,8 +522,12 @@ TEST(InterpTest, ScopeAndTryStateSurviveHostExceptions) {
     EXPECT_EQ(run(*in, "[inTry(), try inTry() catch (e: Dynamic) 0, inTry()]"), "[false,true,false]");
 
     Parser parser;
-    auto crash = parser.parseString("try new xscript.test.Counter(1).crash() catch (e: Dynamic) 0");
-    EXPECT_THROW(in->execute(crash), std::runtime_error);
+    // Whatever kind of error the host raises, the script's try catches it, as its text.
+    EXPECT_EQ(run(*in, "try new xscript.test.Counter(1).crash() catch (e: Dynamic) e"), "\"host crash\"");
+    EXPECT_FALSE(in->inTry);
+    // A host's own unwinding passes every try, and the try's state is put back all the same.
+    auto unwind = parser.parseString("try new xscript.test.Counter(1).unwind() catch (e: Dynamic) 0");
+    EXPECT_THROW(in->execute(unwind), Unwinding);
     EXPECT_FALSE(in->inTry);
     in->inTry = true;  // a stale state from an earlier host must not leak into the next run
     EXPECT_EQ(run(*in, "inTry()"), "false");

@@ -122,10 +122,12 @@ TEST(EventDispatcher, ListenerThatThrowsLeavesTheDispatcherUsable) {
         "ping", [](Event&) { throw std::runtime_error("boom"); }, 1);
     d->addEventListener("ping", [&](Event&) { ++calls; });
     auto e = rt::make<Event>("ping");
+    // The later listener still hears the event; the error goes on to the dispatcher's caller after.
     EXPECT_THROW(d->dispatchEvent(*e), std::runtime_error);
+    EXPECT_EQ(calls, 1);
     EXPECT_TRUE(d->removeEventListener(thrower));  // removed at once: no dispatch is running anymore
     d->dispatchEvent(*e);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -314,12 +314,11 @@ TEST_F(LuaSandboxBoundsTest, AScriptCallThatRunsOnAndOnEndsWithAScriptErrorAndTh
             rt::Value spin = LuaValue::read(scripts["loop"]->lua, -1, scripts["loop"].get());
             lua_pop(scripts["loop"]->lua, 1);
             ASSERT_NE(spin.function(), nullptr);
-            try {
-                spin.function()->call(rt::Args());
-                ADD_FAILURE() << "returned";
-            } catch (const rt::Exception& error) {
-                EXPECT_NE(error.value().toString().find("instructions"), std::string::npos);
-            }
+            // Called by the game from its frame, the run-out is the script's red line below; the
+            // call answers nothing and the game goes on.
+            rt::Value result(1);
+            EXPECT_FALSE(spin.function()->tryCall(rt::Args(), &result));
+            EXPECT_EQ(result, rt::Value(1));
         } else {
             EXPECT_EQ(session->callOnLuas("onBeat", rt::make<rt::Array>()), rt::Value(TavrinLua::Function_Continue));
         }

@@ -442,6 +442,57 @@ TEST_F(ScriptTimeTest, ScriptsThatTogetherKeepTheGameBusyAreStruckTheMostFirstAn
     }
 }
 
+// What the game calls or does for a script outside its calls (an expression function left as a
+// completion or listener, the border of its text drawn) counts for the busy rule as the script's
+// own calls do, whatever route the work takes: a script whose completions keep the game busy is
+// stopped after three stretches, one whose completions are ordinary is not.
+TEST_F(ScriptTimeTest, WhatTheGameCallsOrDoesForAScriptLaterIsHeldToTheBusyRule) {
+    struct Case {
+        const char* what;
+        int32_t functions;     // completions the script left, each called once a frame
+        double spendMs;        // each call's work
+        double drawnMs;        // the game's work for the script each frame (its text's border)
+        int32_t stoppedAfter;  // give or take 2 frames (0: never)
+    };
+    const Case cases[] = {
+        {"a completion that keeps most of each frame", 1, 250, 0, 57},
+        {"four completions of 60 ms each a frame", 4, 60, 0, 57},
+        {"a text whose border takes 250 ms to draw each frame", 0, 0, 250, 57},
+        {"a completion of 3 ms a frame", 1, 3, 0, 0},
+        {"forty quick completions a frame and a 2-pixel border", 40, 0.05, 0.2, 0},
+    };
+    TestInstructionLimit limit(20'000'000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto main = loadSpending("main", "function onCreatePost() runScriptCode('setVar(\"f\", function() { spend(" +
+                                             std::to_string(c.spendMs) + "); });') end");
+        session->callOnLuas("onCreatePost", rt::make<rt::Array>());
+        rt::Value fn = session->variables()->get(rt::Value("f"));
+        ASSERT_TRUE(fn.isFunction());
+        ASSERT_EQ(fn.function()->workOwner(), main->workOwner.get());
+        int32_t stoppedAfter = 0;
+        for (int32_t frame = 1; frame <= 80; ++frame) {
+            // The game's frame: no script runs while it calls what they left.
+            for (int32_t i = 0; i < c.functions; ++i) fn.function()->call({});
+            if (c.drawnMs > 0) {
+                const int64_t drawn = int64_t(c.drawnMs * double(kTestMs));
+                clock.work(drawn);
+                rt::chargeScriptWork(main->workOwner.get(), drawn);
+            }
+            clock.work(16 * kTestMs);
+            if (!main->lua && stoppedAfter == 0) stoppedAfter = frame;
+        }
+        EXPECT_GE(stoppedAfter, c.stoppedAfter - 2) << seen();
+        EXPECT_LE(stoppedAfter, c.stoppedAfter + 2) << seen();
+        if (c.stoppedAfter != 0)
+            EXPECT_NE(seen().find("mods/scripts/main.lua stopped: its calls kept the game busy"), std::string::npos)
+                << seen();
+        else
+            EXPECT_EQ(main->cost().strikes(), 0);
+    }
+}
+
 TEST_F(ScriptTimeTest, WhatAStoppedScriptSpentStrikesNoOtherScript) {
     // A script that kept the game busy is stopped halfway through a stretch; the light scripts that
     // shared the stretch with it answer only for what they spent.

@@ -1,0 +1,217 @@
+// The door between the engine and scripts, as a hostile mod tries it in a song: whatever the engine
+// calls for a script (a listener of a platform event, a signal's listener, a function the engine
+// calls from inside its own frame) goes through rt::Function's call, which reports every kind of
+// error as the script's red line, bounds how deep calls nest whatever frames lie between, and lets
+// the script's own try catch whatever its code raised. The song plays on with its state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/app/Event.h"
+#include "platform/app/EventDispatcher.h"
+#include "px/PxG.h"
+#include "px/text/PxText.h"
+#include "runtime/Function.h"
+#include "source/play/Conductor.h"
+#include "source/play/PlayState.h"
+#include "source/scripting/LuaFunction.h"
+#include "source/scripting/ScriptSession.h"
+#include "source/scripting/TavrinLua.h"
+#include "tests/source/scripting/LuaPlay_support.h"
+#include "xscript/Interp.h"
+
+namespace scriptdoor {
+
+// Nothing outside the door reaches a function's body: `invoke` is not callable from outside any
+// function class, so every caller (px/, platform/, source/) goes through call or tryCall.
+template <class F>
+constexpr bool kBodyReachable = requires(F& f, rt::Args a) {
+    f.invoke(a);
+};
+static_assert(!kBodyReachable<rt::Function>);
+static_assert(!kBodyReachable<rt::NativeFunction>);
+static_assert(!kBodyReachable<rt::StaticFunction>);
+static_assert(!kBodyReachable<rt::BoundMethod>);
+static_assert(!kBodyReachable<xscript::ScriptFunction>);
+static_assert(!kBodyReachable<game::LuaFunction>);
+
+class ScriptDoorTest : public game::testing::LuaPlayTest {
+protected:
+    void SetUp() override {
+        LuaPlayTest::SetUp();
+        inOwnFolder();
+        game::testing::writeOgg("mods/sounds/beep.ogg", 0.1);
+        start();
+        ASSERT_EQ(lua("luaDebugMode = true addScriptLibrary('PxSharedObject', 'px.util') "
+                      "addScriptLibrary('PxSignal1', 'px.util') addScriptLibrary('Sprite', 'openfl.display') "
+                      "addScriptLibrary('Event', 'openfl.events') "
+                      "setProperty('variables.luaFailing', function() error('lua failed') end) return 'ready'"),
+                  "ready");
+        lines();
+    }
+
+    std::string lines() {
+        std::string out;
+        rt::Ref<rt::Array> members = state->luaDebugGroup->members;
+        for (size_t i = members->items.size(); i-- > 0;)
+            if (auto* t = members->items[i].as<px::PxText>()) out += (out.empty() ? "" : " | ") + t->get_text();
+        state->luaDebugGroup->clear();
+        return out;
+    }
+
+    void code(const std::string& text) {
+        std::string quoted;
+        for (char c : text) quoted += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
+        ASSERT_EQ(lua("runScriptCode('" + quoted + "') return 'ran'"), "ran");
+    }
+
+    std::string variable(const char* name) {
+        return state->scriptSession->variables()->get(rt::Value(name)).toString();
+    }
+
+    // The song goes on with its own state: frames run, the clock moves, the script answers.
+    void stillPlaying() {
+        const double before = game::Conductor::songPosition;
+        frames(3);
+        EXPECT_EQ(px::PxG::get_state(), state.get());
+        EXPECT_GT(game::Conductor::songPosition, before);
+        EXPECT_EQ(lua("return 'still here'"), "still here");
+    }
+
+    static std::string replaced(std::string text, const std::string& function) {
+        for (size_t at; (at = text.find("$F")) != std::string::npos;) text.replace(at, 2, function);
+        return text;
+    }
+};
+
+// Listener kinds that fail when an event reaches them, and a piece of the red line each gives.
+struct Listener {
+    const char* function;
+    const char* line;
+};
+const Listener kFailingListeners[] = {
+    {"game.add", "expected px.PxBasic"},
+    {"game.remove", "expected px.PxBasic"},
+    {"game.destroy", "Cannot destroy the running play state"},
+    {"game.openSubState", "expected px.PxSubState"},
+    {"PxG.switchState", "expected px.PxState"},
+    {"getVar('luaFailing')", "lua failed"},
+    {"function(e) { throw 'expression failed'; }", "expression failed"},
+    {"function(e) { PxSharedObject.getLocal(''); }", "Invalid name"},
+};
+
+TEST_F(ScriptDoorTest, AFailingListenerOfAnEventIsItsScriptsRedLine) {
+    struct Site {
+        const char* what;
+        const char* code;      // $F: the listener
+        const char* dispatch;  // an event the platform dispatches on variable 'd' after the code (null: none)
+        int frames;
+    };
+    const Site sites[] = {
+        {"a sound's completion",
+         "var s = PxG.sound.play(Paths.sound('beep')); s._channel.addEventListener('soundComplete', $F);", nullptr, 20},
+        {"a frame of the stage", "var d = new Sprite(); setVar('d', d); d.addEventListener('enterFrame', $F);",
+         app::Event::ENTER_FRAME, 1},
+        {"a key going down", "var d = new Sprite(); setVar('d', d); d.addEventListener('keyDown', $F);",
+         app::KeyboardEvent::KEY_DOWN, 1},
+        {"a mouse button going down", "var d = new Sprite(); setVar('d', d); d.addEventListener('mouseDown', $F);",
+         app::MouseEvent::MOUSE_DOWN, 1},
+    };
+    for (const Site& site : sites) {
+        for (const Listener& listener : kFailingListeners) {
+            SCOPED_TRACE(std::string(site.what) + ", " + listener.function);
+            code(replaced(site.code, listener.function));
+            if (site.dispatch) {
+                auto* target = state->scriptSession->variables()->get(rt::Value("d")).as<app::EventDispatcher>();
+                ASSERT_NE(target, nullptr);
+                // As the platform delivers it: from its loop, no script running.
+                auto event = rt::make<app::Event>(site.dispatch);
+                target->dispatchEvent(*event);
+            }
+            frames(site.frames);
+            std::string shown = lines();
+            EXPECT_NE(shown.find(listener.line), std::string::npos) << shown;
+            EXPECT_NE(shown.find("mods/scripts/cases.lua"), std::string::npos) << shown;
+            stillPlaying();
+            code("setVar('d', null);");
+        }
+    }
+}
+
+TEST_F(ScriptDoorTest, AScriptsTryCatchesWhateverItsCodeRaises) {
+    // A platform error is no error value of the runtime's: the try catches it all the same, in a
+    // listener the engine calls and in the script's own run.
+    code(
+        "var d = new Sprite(); setVar('d', d); d.addEventListener('enterFrame', function(e) { "
+        "try { PxSharedObject.getLocal(''); } catch (x:Dynamic) { setVar('caught', 'in listener: ' + x); } });");
+    auto* target = state->scriptSession->variables()->get(rt::Value("d")).as<app::EventDispatcher>();
+    ASSERT_NE(target, nullptr);
+    auto event = rt::make<app::Event>(app::Event::ENTER_FRAME);
+    target->dispatchEvent(*event);
+    EXPECT_EQ(variable("caught"), "in listener: Error: Invalid name:\"\".");
+    code("try { PxSharedObject.getLocal(''); } catch (x:Dynamic) { setVar('caught', 'in run: ' + x); }");
+    EXPECT_EQ(variable("caught"), "in run: Error: Invalid name:\"\".");
+    EXPECT_EQ(lines(), "");
+    stillPlaying();
+}
+
+TEST_F(ScriptDoorTest, RecursionThroughTheEngineAloneIsBounded) {
+    // Cycles with no script frame in them: each call of a function value holds a level of one bound.
+    struct Case {
+        const char* what;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"a signal that dispatches itself", "var s = new PxSignal1(); s.add(s.dispatch); s.dispatch(1);"},
+        {"two signals that dispatch each other",
+         "var a = new PxSignal1(); var b = new PxSignal1(); a.add(b.dispatch); b.add(a.dispatch); a.dispatch(1);"},
+        {"a dispatcher whose listener is its own dispatch",
+         "var d = new Sprite(); d.addEventListener('x', d.dispatchEvent); "
+         "d.dispatchEvent(new Event('x'));"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        code(c.code);
+        std::string shown = lines();
+        EXPECT_NE(shown.find(rt::CallDepth::kTooDeep), std::string::npos) << shown;
+        EXPECT_EQ(rt::CallDepth::depth(), 0);
+        stillPlaying();
+    }
+    // The same cycle set off by the engine, outside every script's run.
+    code("var s = new PxSignal1(); s.add(s.dispatch); setVar('s', s);");
+    rt::Value signal = state->scriptSession->variables()->get(rt::Value("s"));
+    rt::Value dispatch = rt::getField(signal, "dispatch", rt::NullMode::Strict);
+    ASSERT_TRUE(dispatch.isFunction());
+    rt::Value arg(1);
+    dispatch.function()->tryCall(rt::Args(&arg, 1));
+    // Each level a call from the game into the script: the first bound it meets ends the cycle.
+    std::string shown = lines();
+    EXPECT_TRUE(shown.find(rt::CallDepth::kTooDeep) != std::string::npos ||
+                shown.find(game::TavrinLua::kNestingError) != std::string::npos)
+        << shown;
+    EXPECT_EQ(rt::CallDepth::depth(), 0);
+    stillPlaying();
+}
+
+TEST_F(ScriptDoorTest, OrdinaryListenersStillRunTheScriptsCode) {
+    // A sound-completion listener that starts the next sound, three times over; an event listener
+    // that reads its event.
+    code(
+        "var n = 0; function next(e) { n++; setVar('played', n); if (n < 3) "
+        "PxG.sound.play(Paths.sound('beep'))._channel.addEventListener('soundComplete', next); } "
+        "PxG.sound.play(Paths.sound('beep'))._channel.addEventListener('soundComplete', next); "
+        "var d = new Sprite(); setVar('d', d); "
+        "d.addEventListener('enterFrame', function(e) { setVar('heard', e.type); });");
+    frames(40);
+    EXPECT_EQ(variable("played"), "3");
+    auto* target = state->scriptSession->variables()->get(rt::Value("d")).as<app::EventDispatcher>();
+    ASSERT_NE(target, nullptr);
+    auto event = rt::make<app::Event>(app::Event::ENTER_FRAME);
+    target->dispatchEvent(*event);
+    EXPECT_EQ(variable("heard"), "enterFrame");
+    EXPECT_EQ(lines(), "");
+}
+
+}  // namespace scriptdoor
