@@ -556,16 +556,16 @@ TEST_F(SongWritesTest, ATempoKeepsTheNoteBoundAtItsStep) {
     EXPECT_EQ(tempo(300), "");
     EXPECT_EQ(Song::wholeSongChecks(), whole);
 
-    // Holds each shorter than the step make no pieces, though their lengths bound more than the
-    // bound: the notes are counted, and 40,000 notes fit.
+    // Holds of 16 ms, shorter than the step of 25 ms at 600, make no pieces, though the bound from
+    // their lengths (105,600) passes the note bound: the notes are counted, and 40,000 fit.
     std::vector<std::array<double, 3>> shortHolds;
-    for (int i = 0; i < 40000; ++i) shortHolds.push_back({1000.0 + i, double(i % 4), 24});
+    for (int i = 0; i < 40000; ++i) shortHolds.push_back({1000.0 + i, double(i % 4), 16});
     const rt::Value many = songOf(150, shortHolds);
     PlayStateAccess::SONG = many;
     Song::guardTree(many);
     EXPECT_EQ(tempoOf(many, 600), "");
     EXPECT_EQ(Song::countNotes(many, 25), 40000);
-    // At 1,000 a step is 15 ms: each hold makes two pieces, 120,000 in all.
+    // At 1,000 a step is 15 ms: each hold makes two pieces, 120,000 in all with the notes.
     EXPECT_NE(tempoOf(many, 1000).find("(120000) pass the bound"), std::string::npos);
     EXPECT_EQ(at(many, "bpm").asFloat(), 600);
 }
