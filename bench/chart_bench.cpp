@@ -8,6 +8,9 @@
 // of 100,000 frames (2,000 taps too). Figures: "ms", "MB" (heap the notes hold), "kB_per_note" and
 // "lookups_per_note" (pictures looked up by path), medians of the iterations; compare two builds
 // for before/after.
+//
+// Scripts' writes into the song: every note's lane (BM_ScriptWritesEveryNote), and the root's
+// speed and tempo against a read (BM_ScriptWritesSongScalars).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -234,5 +237,49 @@ BENCHMARK(BM_ScriptWritesEveryNote)
     ->Args({20000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A modchart's speed and tempo changes: a script's write of "speed" and of "bpm" at the root of the
+// song a play state holds (20,000 notes), through the path scripts write by, against a read of
+// the same field by the same path, interleaved in rounds of 1,000 so all three see the same
+// machine load. Figures: "speed_write_us", "bpm_write_us", "read_us" (medians per operation),
+// "speed_over_read" and "bpm_over_read" (goal: a few times, not a walk of the song), and
+// "slowest_write_us", the slowest single write of all rounds.
+void BM_ScriptWritesSongScalars(benchmark::State& state) {
+    const rt::Value song = rt::Json::parse(chartText(1250, 16)).record()->get("song");
+    game::PlayStateAccess::SONG = song;
+    game::Song::guardTree(song);
+    const rt::Value playState = rt::resolveClass("PlayState");
+    constexpr int kRound = 1000;
+    std::vector<double> speeds, bpms, reads;
+    double slowest = 0;
+    auto perOp = [&](auto&& op) {
+        const double ms = timeMs([&] {
+            for (int i = 0; i < kRound; ++i) op(i);
+        });
+        return ms * 1000 / kRound;
+    };
+    auto slowestOf = [&](auto&& op) {
+        for (int i = 0; i < 10; ++i) slowest = std::max(slowest, timeMs([&] { op(i); }) * 1000);
+    };
+    auto writeSpeed = [&](int i) { rt::setPath(playState, "SONG.speed", rt::Value(i % 2 ? 2.5 : 2.4)); };
+    auto writeBpm = [&](int i) { rt::setPath(playState, "SONG.bpm", rt::Value(i % 2 ? 151 : 150)); };
+    auto read = [&](int) { benchmark::DoNotOptimize(rt::getPath(playState, "SONG.speed")); };
+    for (auto _ : state) {
+        speeds.push_back(perOp(writeSpeed));
+        reads.push_back(perOp(read));
+        bpms.push_back(perOp(writeBpm));
+        slowestOf(writeSpeed);
+        slowestOf(writeBpm);
+    }
+    game::PlayStateAccess::SONG = rt::Value();
+    const double speed = median(speeds), bpm = median(bpms), get = median(reads);
+    state.counters["speed_write_us"] = speed;
+    state.counters["bpm_write_us"] = bpm;
+    state.counters["read_us"] = get;
+    state.counters["speed_over_read"] = get > 0 ? speed / get : 0;
+    state.counters["bpm_over_read"] = get > 0 ? bpm / get : 0;
+    state.counters["slowest_write_us"] = slowest;
+}
+BENCHMARK(BM_ScriptWritesSongScalars)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace benchchart

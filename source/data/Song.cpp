@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -88,15 +89,73 @@ void checkNote(const rt::Value& note, int32_t section) {
         rt::throwError(beyondTheBound("a hold of " + where() + " ends", time.asFloat() + hold.asFloat()));
 }
 
+// The notes and hold pieces of note entries at one step, and what bounds them at any other step
+// without walking the entries again (a tempo a script writes): the entries counted, the holds among
+// them and their lengths in whole ms, rounded up. A hold can make no more than floor(length / step)
+// + 1 pieces, so at a step of `step` the entries make at most entries + holds + reach / step. A hold
+// longer than a checked note's can be is `overlong` and leaves no bound but a count.
+struct Tally {
+    // No checked hold spans more: a note starts within the time bound either side of 0 and its
+    // hold ends within it.
+    static constexpr double kMaxReach = 2 * Song::kMaxNoteTimeMs;
+    double pieces = 0;
+    int64_t entries = 0;
+    int64_t holds = 0;
+    int64_t reach = 0;
+    int64_t overlong = 0;
+
+    Tally& operator+=(const Tally& o) {
+        pieces += o.pieces;
+        entries += o.entries;
+        holds += o.holds;
+        reach += o.reach;
+        overlong += o.overlong;
+        return *this;
+    }
+    Tally operator-(const Tally& o) const { return Tally{*this} += o * -1; }
+    Tally operator*(int32_t times) const {
+        return {pieces * times, entries * times, holds * times, reach * times, overlong * times};
+    }
+    double bound(double step) const {
+        if (overlong > 0 || !(step > 0)) return std::numeric_limits<double>::infinity();
+        return double(entries + holds) + double(reach) / step;
+    }
+};
+
 // The notes and hold pieces a note entry of these items makes (a time and a lane that are numbers,
 // the lane one of the four): what the note bound counts.
-double noteEntryWeight(const rt::Value& time, const rt::Value& lane, const rt::Value& hold, double stepCrochet) {
-    if (!time.isNumber() || !lane.isNumber() || Song::noteLane(lane.asFloat()) < 0) return 0;
-    return 1 + (hold.isNumber() ? Song::holdPieces(hold.asFloat(), stepCrochet) : 0);
+Tally noteEntryWeight(const rt::Value& time, const rt::Value& lane, const rt::Value& hold, double stepCrochet) {
+    Tally t;
+    if (!time.isNumber() || !lane.isNumber() || Song::noteLane(lane.asFloat()) < 0) return t;
+    t.entries = 1;
+    t.pieces = 1;
+    if (!hold.isNumber()) return t;
+    const double length = hold.asFloat();
+    t.pieces += Song::holdPieces(length, stepCrochet);
+    if (!(length > 0)) return t;
+    t.holds = 1;
+    if (length <= Tally::kMaxReach)
+        t.reach = rt::toInt(std::ceil(length));
+    else
+        t.overlong = 1;
+    return t;
 }
-double noteWeight(const rt::Value& note, double stepCrochet) {
+Tally noteWeight(const rt::Value& note, double stepCrochet) {
     const rt::Array* entry = note.array();
-    return entry ? noteEntryWeight(entry->get(0), entry->get(1), entry->get(2), stepCrochet) : 0;
+    return entry ? noteEntryWeight(entry->get(0), entry->get(1), entry->get(2), stepCrochet) : Tally{};
+}
+
+// Every note entry of the song's sections, weighed at a step of `stepCrochet` ms.
+Tally songWeight(const rt::Value& song, double stepCrochet) {
+    Tally total;
+    const rt::Array* sections = rt::getField(song, "notes", rt::NullMode::Lenient).array();
+    if (!sections) return total;
+    for (const rt::Value& section : sections->items) {
+        const rt::Array* notes = rt::getField(section, "sectionNotes", rt::NullMode::Lenient).array();
+        if (!notes) continue;
+        for (const rt::Value& note : notes->items) total += noteWeight(note, stepCrochet);
+    }
+    return total;
 }
 
 // A list the chart may leave out (null when it does, refused when it is not a list).
@@ -231,7 +290,9 @@ struct SongMap {
     // write, as a song of a list held in more ways than is worth keeping.
     size_t extra = 0;
     static constexpr size_t kMaxExtraPlaces = size_t(1) << 18;
-    double notes = 0;
+    // The song's note entries at its step. After a tempo write `notes.pieces` is the bound of the
+    // count at the new step rather than the count, and is counted again once it nears kMaxNotes.
+    Tally notes;
     double stepCrochet = 0;
     // Places past the bound: each write then checks the whole song.
     bool shared = false;
@@ -336,21 +397,21 @@ void mapSong(const rt::Value& song) {
     map.stepCrochet = tempo.isNumber() && Conductor::isUsableBpm(tempo.asFloat())
                           ? Conductor::calculateCrochet(tempo.asFloat()) / 4
                           : 0;
-    map.notes = Song::countNotes(song, map.stepCrochet);
+    map.notes = songWeight(song, map.stepCrochet);
 }
 
 // The same for a note whose item `index` still held `previous`.
-double noteWeightBefore(const rt::Array& note, int32_t index, const rt::Value& previous, double stepCrochet) {
+Tally noteWeightBefore(const rt::Array& note, int32_t index, const rt::Value& previous, double stepCrochet) {
     auto item = [&](int32_t i) { return i == index ? previous : note.get(i); };
     return noteEntryWeight(item(0), item(1), item(2), stepCrochet);
 }
-double notesWeight(const rt::Value& notes, double stepCrochet) {
+Tally notesWeight(const rt::Value& notes, double stepCrochet) {
     const rt::Array* list = notes.array();
-    double total = 0;
+    Tally total;
     for (int32_t i = 0; list && i < list->length(); ++i) total += noteWeight(list->items[size_t(i)], stepCrochet);
     return total;
 }
-double sectionWeight(const rt::Value& section, double stepCrochet) {
+Tally sectionWeight(const rt::Value& section, double stepCrochet) {
     return notesWeight(rt::getField(section, "sectionNotes", rt::NullMode::Lenient), stepCrochet);
 }
 
@@ -364,29 +425,61 @@ void checkSection(const rt::Value& section, int32_t index) {
     if (!section.isRecord()) rt::throwError("Chart refused: section " + std::to_string(index) + " is not an object");
     checkNotes(rt::getField(section, "sectionNotes", rt::NullMode::Lenient), index);
 }
-// The root's fields the song's checks read: a write of another one is checked where it lands only.
-bool readByChecks(const rt::Value& key) {
-    if (!key.isString()) return false;
-    const std::string& k = key.asString();
-    return k == "bpm" || k == "speed" || k == "notes" || k == "events";
+bool isKey(const rt::Value& key, const char* name) {
+    return key.isString() && key.asString() == name;
+}
+
+// A scroll speed a script leaves in the song: absent, or one the play state can place holds at
+// (the reader mends a file's; a script's is refused).
+void checkScriptSpeed(const rt::Value& speed) {
+    if (!speed.isNull() && !(speed.isNumber() && Song::isUsableSpeed(speed.asFloat())))
+        rt::throwError("Chart refused: its scroll speed (\"speed\") must be a finite number from " +
+                       rt::formatNumber(Song::kMinSpeed) + ", not " + Song::valueText(speed));
+}
+
+// A tempo written into the song's root, held there alone: the reader's rule for it, and the change
+// in the notes' weight at its step, bounded from the tally rather than counted (a modchart that
+// changes the tempo every few beats would walk a long chart each time). Only a bound past
+// kMaxNotes counts the notes again; `step` is the new step.
+Tally retempo(const SongMap& map, const rt::Value& song, double& step) {
+    step = Conductor::calculateCrochet(Conductor::chartBpm(song)) / 4;
+    Tally change;
+    if (step == map.stepCrochet) return change;
+    double pieces = map.notes.bound(step);
+    // A longer step makes no more pieces than the one before.
+    if (map.stepCrochet > 0 && step > map.stepCrochet) pieces = std::min(pieces, map.notes.pieces);
+    if (pieces <= double(Song::kMaxNotes)) {
+        change.pieces = pieces - map.notes.pieces;
+        return change;
+    }
+    const Tally counted = songWeight(song, step);
+    Song::checkNoteCount(counted.pieces);
+    return counted - map.notes;
 }
 
 // Checks the write of `written` (replacing `previous`) under `key` into `container`, placed at
 // `at`, as the whole song's check would judge it; the change in the notes' count, or nothing when
 // the song must be checked whole.
-std::optional<double> checkLocally(const rt::Object& container, const Place& at, const rt::Value& key,
-                                   const rt::Value& previous, const rt::Value& written, double stepCrochet) {
+std::optional<Tally> checkLocally(const rt::Object& container, const Place& at, const rt::Value& key,
+                                  const rt::Value& previous, const rt::Value& written, double stepCrochet) {
     const int32_t index = key.isNumber() ? rt::toInt(key.asFloat()) : -1;
     // A list where the song's checks read a list, a record where they read a record; anything else
     // is left to the whole song's check.
     const bool list = container.valueKind() == rt::Type::Array;
     if ((at.role == Role::Sections || at.role == Role::Notes || at.role == Role::Events) && !list) return std::nullopt;
     if (at.role == Role::Section && container.valueKind() != rt::Type::Record) return std::nullopt;
-    if ((at.role == Role::Note || at.role == Role::Event) && !list) return 0.0;
+    if ((at.role == Role::Note || at.role == Role::Event) && !list) return Tally{};
     switch (at.role) {
         case Role::Root:
-            if (readByChecks(key)) return std::nullopt;
-            return 0.0;
+            // A scalar is judged by its own rule: the speed here, the tempo by checkWritten (it
+            // reweighs the notes), or with the whole song where the root is held elsewhere too, as
+            // are the lists the song's checks read.
+            if (isKey(key, "speed")) {
+                checkScriptSpeed(written);
+                return Tally{};
+            }
+            if (isKey(key, "bpm") || isKey(key, "notes") || isKey(key, "events")) return std::nullopt;
+            return Tally{};
         case Role::Sections: {
             // Writing past the end leaves the sections between unset, and none of them is an object:
             // the first of them is the one refused, as the whole song's check would.
@@ -396,10 +489,10 @@ std::optional<double> checkLocally(const rt::Object& container, const Place& at,
             if (gap < index) checkSection(sections.get(gap), gap);
             checkSection(written, index);
             const bool placed = previous.isRecord() && songMap().places.count(previous.object());
-            return sectionWeight(written, stepCrochet) - (placed ? sectionWeight(previous, stepCrochet) : 0);
+            return sectionWeight(written, stepCrochet) - (placed ? sectionWeight(previous, stepCrochet) : Tally{});
         }
         case Role::Section:
-            if (!(key.isString() && key.asString() == "sectionNotes")) return 0.0;
+            if (!isKey(key, "sectionNotes")) return Tally{};
             checkNotes(written, at.section);
             return notesWeight(written, stepCrochet) - notesWeight(previous, stepCrochet);
         case Role::Notes:
@@ -413,12 +506,12 @@ std::optional<double> checkLocally(const rt::Object& container, const Place& at,
         }
         case Role::Events:
             checkEvent(written);
-            return 0.0;
+            return Tally{};
         case Role::Event:
             if (index == 0) checkEvent(rt::Value(const_cast<rt::Object*>(&container)));
-            return 0.0;
+            return Tally{};
         case Role::Other:
-            return 0.0;
+            return Tally{};
     }
     return std::nullopt;
 }
@@ -432,10 +525,7 @@ void Song::checkPlayable(const rt::Value& song) {
 
 void Song::checkScriptSong(const rt::Value& song) {
     checkPlayable(song);
-    const rt::Value speed = rt::getField(song, "speed", rt::NullMode::Lenient);
-    if (!speed.isNull() && !(speed.isNumber() && isUsableSpeed(speed.asFloat())))
-        rt::throwError("Chart refused: its scroll speed (\"speed\") must be a finite number from " +
-                       rt::formatNumber(kMinSpeed) + ", not " + valueText(speed));
+    checkScriptSpeed(rt::getField(song, "speed", rt::NullMode::Lenient));
     checkNoteCount(countNotes(song, Conductor::calculateCrochet(Conductor::chartBpm(song)) / 4));
 }
 
@@ -470,12 +560,15 @@ void Song::checkWritten(const rt::Value& song, const rt::Object& container, cons
     for (const Place& p : held) depth = std::max(depth, p.depth);
     Walk walk{true, key.isNumber() ? "[" + key.toString() + "]" : key.toString(), {}};
     walk.value(written, depth + 1);
-    std::optional<double> change;
+    std::optional<Tally> change;
+    double step = map.stepCrochet;
     try {
-        if (!map.shared) {
-            change = 0.0;
+        if (!map.shared && held.size() == 1 && one.role == Role::Root && isKey(key, "bpm")) {
+            change = retempo(map, song, step);
+        } else if (!map.shared) {
+            change = Tally{};
             for (const Place& p : held) {
-                std::optional<double> here = checkLocally(container, p, key, previous, written, map.stepCrochet);
+                std::optional<Tally> here = checkLocally(container, p, key, previous, written, map.stepCrochet);
                 if (!here) {
                     change.reset();
                     break;
@@ -484,10 +577,10 @@ void Song::checkWritten(const rt::Value& song, const rt::Object& container, cons
             }
         }
         if (change) {
-            if (map.notes + *change > double(kMaxNotes)) {
+            if (map.notes.pieces + change->pieces > double(kMaxNotes)) {
                 // The count may have drifted (list methods change the song unseen): count again first.
-                map.notes = countNotes(song, map.stepCrochet) - *change;
-                checkNoteCount(map.notes + *change);
+                map.notes = songWeight(song, step) - *change;
+                checkNoteCount(map.notes.pieces + change->pieces);
             }
         } else {
             ++wholeChecks;
@@ -501,6 +594,7 @@ void Song::checkWritten(const rt::Value& song, const rt::Object& container, cons
         return;
     }
     map.notes += *change;
+    map.stepCrochet = step;
     const int32_t index = key.isNumber() ? rt::toInt(key.asFloat()) : -1;
     // What a container holds lies once in each of its places (as the map is made).
     for (const Place& p : held) {
@@ -545,15 +639,7 @@ int32_t Song::noteLane(double raw) {
 }
 
 double Song::countNotes(const rt::Value& song, double stepCrochet) {
-    double total = 0;
-    const rt::Array* sections = rt::getField(song, "notes", rt::NullMode::Lenient).array();
-    if (!sections) return 0;
-    for (const rt::Value& section : sections->items) {
-        const rt::Array* notes = rt::getField(section, "sectionNotes", rt::NullMode::Lenient).array();
-        if (!notes) continue;
-        for (const rt::Value& note : notes->items) total += noteWeight(note, stepCrochet);
-    }
-    return total;
+    return songWeight(song, stepCrochet).pieces;
 }
 
 void Song::checkNoteCount(double total) {

@@ -96,10 +96,14 @@ public:
     // as the song's are.
     // The write is judged where it lands (each record and list of the song has its place in it),
     // so that a script changing every note of a long chart costs each write its own size, and the
-    // notes are counted as writes change them. A list or record held in more than one place (one
-    // list of values shared by many events) is checked in each place it is held; only a song
-    // holding its containers in more ways than the map keeps is checked whole after each write.
-    // A container that has left the song is no longer checked.
+    // notes are counted as writes change them. A scalar at the root is judged by its own rule (a
+    // speed by isUsableSpeed, a tempo as the reader takes it, its notes' weight at the new step
+    // bounded without counting them unless the bound passes kMaxNotes, any other as the reader
+    // takes it); "notes" or "events" written anew is checked with the whole song. A list or record
+    // held in more than one place (one list of values shared by many events) is checked in each
+    // place it is held, counted once for each holding; only a song holding its containers in more
+    // ways than the map keeps is checked whole after each write. A container that has left the
+    // song is no longer checked.
     static void checkWritten(const rt::Value& song, const rt::Object& container, const rt::Value& key,
                              const rt::Value& previous, const rt::Value& written);
     // How many writes so far were checked against the whole song rather than where they landed

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
@@ -321,6 +323,70 @@ TEST_F(SongNumbersTest, ChartNumbersAreBoundWhereTheyEndAndShownAsWritten) {
     StageData::forceNextDirectory.reset();
 }
 
+// A script's write of the scroll speed or the tempo into the song a play state plays, through the
+// reflection scripts reach it by: what the chart reader would not take is refused and leaves the
+// value as it was, what it takes is taken, neither walks the song, and the song plays through.
+TEST_F(SongNumbersTest, AScriptsSpeedOrTempoIsJudgedByItsOwnRuleAndTheSongPlays) {
+    setChart({{1000, 0, 500}});
+    ClientPrefs::gameplaySettings->set(rt::Value("botplay"), rt::Value(true));
+    PlayState& s = open();
+    const rt::Value playState = rt::resolveClass("PlayState");
+    const rt::Value speedBefore = rt::getField(PlayStateAccess::SONG, "speed");
+    const rt::Value bpmBefore = rt::getField(PlayStateAccess::SONG, "bpm");
+    struct Case {
+        const char* field;
+        rt::Value value;
+        const char* reason;  // a part of the refusal, or "" when it is taken
+    } cases[] = {
+        {"speed", rt::Value(NAN), "cannot be NaN"},
+        {"speed", rt::Value(0), "must be a finite number from 0.01, not 0"},
+        {"speed", rt::Value(std::strtod("1e309", nullptr)), "cannot be Infinity"},
+        {"speed", rt::Value(0.009), "not 0.009"},
+        {"speed", rt::Value(-2), "not -2"},
+        {"speed", rt::Value("2"), "not \"2\""},
+        {"speed", rt::Value(rt::newArray({rt::Value(2)})), "not [2]"},
+        {"speed", rt::Value(0.01), ""},
+        {"speed", rt::Value(2.5), ""},
+        {"bpm", rt::Value(0), "must be a number from 1 to 10000, not 0"},
+        {"bpm", rt::Value(20000), "not 20000"},
+        {"bpm", rt::Value(0.5), "not 0.5"},
+        {"bpm", rt::Value(NAN), "cannot be NaN"},
+        {"bpm", rt::Value("150"), "not \"150\""},
+        {"bpm", rt::Value(), "not null"},
+        {"bpm", rt::Value(10000), ""},
+        {"bpm", rt::Value(1), ""},
+        {"bpm", rt::Value(180), ""},
+    };
+    const int64_t whole = Song::wholeSongChecks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value.toString());
+        const rt::Value before = rt::getField(PlayStateAccess::SONG, c.field);
+        std::string message;
+        try {
+            rt::setPath(playState, std::string("SONG.") + c.field, c.value);
+        } catch (const rt::Exception& e) {
+            message = e.what();
+        }
+        const rt::Value after = rt::getField(PlayStateAccess::SONG, c.field);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(after.toString(), c.value.toString());
+        } else {
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+            EXPECT_EQ(after.toString(), before.toString());
+        }
+    }
+    EXPECT_EQ(Song::wholeSongChecks(), whole);
+    rt::setPath(playState, "SONG.speed", speedBefore);
+    rt::setPath(playState, "SONG.bpm", bpmBefore);
+
+    // The note and its hold pieces come in and are hit.
+    runTo(3000);
+    EXPECT_TRUE(s.unspawnNotes.empty());
+    EXPECT_EQ(s.combo, 1);
+    EXPECT_EQ(s.songMisses, 0);
+}
+
 }  // namespace
 }  // namespace game
 
@@ -404,6 +470,104 @@ TEST_F(SongWritesTest, AListHeldInManyPlacesIsCheckedWhereEachWriteLands) {
     rt::setIndex(at(song, "notes[2].sectionNotes[0]"), rt::Value(2), rt::Value(0.0));
     EXPECT_FALSE(refused(notes[0], 2, rt::Value(4999900.0)));
     EXPECT_EQ(Song::wholeSongChecks(), before);
+}
+
+// A song of one section at `bpm` beats a minute holding `notes` (each [time, lane, hold]), and an
+// empty second section.
+rt::Value songOf(double bpm, const std::vector<std::array<double, 3>>& notes) {
+    auto list = rt::make<rt::Array>();
+    for (const auto& n : notes)
+        list->push(rt::Value(rt::newArray({rt::Value(n[0]), rt::Value(n[1]), rt::Value(n[2])})));
+    auto section = [](rt::Value notes) {
+        return rt::Value(rt::newRecord({{"mustHitSection", rt::Value(true)}, {"sectionNotes", notes}}));
+    };
+    return rt::Value(rt::newRecord(
+        {{"song", rt::Value("x")},
+         {"bpm", rt::Value(bpm)},
+         {"speed", rt::Value(1)},
+         {"notes", rt::Value(rt::newArray({section(rt::Value(list)), section(rt::Value(rt::make<rt::Array>()))}))}}));
+}
+
+// A note the song holds more than once counts once for each holding, as the play state makes a
+// note for each: a change to it is counted once per holding within one list (the same note twice
+// in a section's notes) and once per place (one list of notes held by two sections), not once per
+// write. At 600 beats a minute (a step of 25 ms) a hold of 1,249,975 ms makes 50,000 pieces: a
+// note holding it fits the note bound once, not twice.
+TEST_F(SongWritesTest, ANoteHeldInManyPlacesCountsOnceForEachHolding) {
+    struct Case {
+        const char* what;
+        bool twiceInItsList;
+        bool inTwoSections;
+        bool refused;
+    } cases[] = {
+        {"held once", false, false, false},
+        {"twice in its section's notes", true, false, true},
+        {"in the notes of two sections", false, true, true},
+        {"twice in notes two sections hold", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rt::Value song = songOf(600, {{1000, 0, 0}});
+        PlayStateAccess::SONG = song;
+        Song::guardTree(song);
+        const rt::Value list = at(song, "notes[0].sectionNotes");
+        const rt::Value note = at(list, "[0]");
+        if (c.twiceInItsList) {
+            ASSERT_FALSE(refused(list, 1, note));
+        }
+        if (c.inTwoSections) rt::setField(at(song, "notes[1]"), "sectionNotes", list);
+        EXPECT_EQ(refused(note, 2, rt::Value(1249975.0)), c.refused);
+        EXPECT_EQ(at(note, "[2]").asFloat(), c.refused ? 0 : 1249975);
+        // What the song counts is what it holds: a hold a quarter as long fits every holding.
+        EXPECT_FALSE(refused(note, 2, rt::Value(312475.0)));
+        EXPECT_LE(Song::countNotes(song, 25), double(Song::kMaxNotes));
+    }
+}
+
+// The refusal of a tempo written into the song, or "" when it is taken.
+std::string tempoOf(const rt::Value& song, double bpm) {
+    try {
+        rt::setField(song, "bpm", rt::Value(bpm));
+        return "";
+    } catch (const rt::Exception& e) {
+        return e.what();
+    }
+}
+
+// A tempo written into the song reweighs its hold pieces without walking the notes, yet the note
+// bound holds at the new step, exactly: a hold of 1,249,975 ms is 12,500 pieces at 150 beats a
+// minute, 99,999 at 1,200 (with its note, the bound) and 100,082 at 1,201.
+TEST_F(SongWritesTest, ATempoKeepsTheNoteBoundAtItsStep) {
+    const rt::Value song = songOf(150, {{1000, 0, 1249975}});
+    PlayStateAccess::SONG = song;
+    Song::guardTree(song);
+    const rt::Value notes = at(song, "notes[0].sectionNotes");
+    auto tempo = [&](double bpm) { return tempoOf(song, bpm); };
+    const int64_t whole = Song::wholeSongChecks();
+    EXPECT_EQ(tempo(1200), "");
+    EXPECT_NE(tempo(1201).find("notes and hold pieces (100083) pass the bound of 100000"), std::string::npos);
+    EXPECT_EQ(at(song, "bpm").asFloat(), 1200);
+    // At the bound no other note fits; at a slower tempo it does, and the hold may grow again.
+    EXPECT_TRUE(refused(notes, 1, rt::Value(rt::newArray({rt::Value(0), rt::Value(1), rt::Value(0)}))));
+    EXPECT_EQ(tempo(150), "");
+    EXPECT_FALSE(refused(notes, 1, rt::Value(rt::newArray({rt::Value(0), rt::Value(1), rt::Value(0)}))));
+    EXPECT_FALSE(refused(at(notes, "[0]"), 2, rt::Value(2499975.0)));
+    EXPECT_NE(tempo(600).find("pass the bound"), std::string::npos);
+    EXPECT_EQ(tempo(300), "");
+    EXPECT_EQ(Song::wholeSongChecks(), whole);
+
+    // Holds of 16 ms, shorter than the step of 25 ms at 600, make no pieces, though the bound from
+    // their lengths (105,600) passes the note bound: the notes are counted, and 40,000 fit.
+    std::vector<std::array<double, 3>> shortHolds;
+    for (int i = 0; i < 40000; ++i) shortHolds.push_back({1000.0 + i, double(i % 4), 16});
+    const rt::Value many = songOf(150, shortHolds);
+    PlayStateAccess::SONG = many;
+    Song::guardTree(many);
+    EXPECT_EQ(tempoOf(many, 600), "");
+    EXPECT_EQ(Song::countNotes(many, 25), 40000);
+    // At 1,000 a step is 15 ms: each hold makes two pieces, 120,000 in all with the notes.
+    EXPECT_NE(tempoOf(many, 1000).find("(120000) pass the bound"), std::string::npos);
+    EXPECT_EQ(at(many, "bpm").asFloat(), 600);
 }
 
 }  // namespace
