@@ -222,6 +222,28 @@ TEST_F(Touches, ScriptsAddsAndRecyclesThatWouldBreakTheListsOrGrowThemAreRefused
     EXPECT_EQ(touches().list.size() + touches()._inactiveTouches.size(), PxTouchManager::kMaxTouches + 1);
 }
 
+// A finished touch waiting on the stack for the next touch point is the manager's already: a
+// script's add of it would list the object while the stack still holds it, so the next touch point
+// would take it again and one touch would stand for two points.
+TEST_F(Touches, AScriptsAddOfATouchKeptForReuseIsRefused) {
+    g.touch(TouchEvent::TOUCH_BEGIN, 1, 0, 0);
+    g.step();
+    g.touch(TouchEvent::TOUCH_END, 1, 0, 0);
+    for (int i = 0; i < 3; ++i) g.step();
+    ASSERT_EQ(touches()._inactiveTouches.size(), 1u);
+    rt::Value kept(static_cast<rt::Object*>(touches()._inactiveTouches[0].get()));
+    EXPECT_EQ(refusalOf(scriptTouches(), "add", {kept}),
+              "PxTouchManager.add: refused, the touch is held by the manager already");
+    EXPECT_TRUE(touches().list.empty());
+    EXPECT_EQ(touches().getByID(1), nullptr);
+    ASSERT_EQ(touches()._inactiveTouches.size(), 1u);
+    // The next touch point takes it off the stack, and it is listed once.
+    g.touch(TouchEvent::TOUCH_BEGIN, 2, 0, 0);
+    EXPECT_EQ(touches().getByID(2), kept.as<PxTouch>());
+    EXPECT_EQ(touches().list.size(), 1u);
+    EXPECT_TRUE(touches()._inactiveTouches.empty());
+}
+
 // A touch a script destroys, or whose state it takes away by name, while it is live does nothing
 // at the next events and steps instead of stopping the game.
 TEST_F(Touches, ALiveTouchAScriptDestroysOrEmptiesStepsAsNothing) {
