@@ -396,6 +396,7 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticProperty("cameras", [] { return rt::Value(static_cast<rt::Object*>(PxG::cameras.get())); });
     b.staticProperty("sound", [] { return rt::Value(static_cast<rt::Object*>(PxG::sound.get())); });
     b.staticProperty("vcr", [] { return rt::Value(static_cast<rt::Object*>(PxG::vcr.get())); });
+    b.staticProperty("signals", [] { return rt::Value(static_cast<rt::Object*>(PxG::signals.get())); });
     b.staticProperty("console", [] { return rt::Value(PxG::console); });
     b.staticProperty("bitmapLog", [] { return rt::Value(PxG::bitmapLog); });
     b.staticProperty("watch", [] { return rt::Value(PxG::watch); });

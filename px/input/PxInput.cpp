@@ -45,7 +45,12 @@ bool PxInput::hasState(int32_t state) const {
 }
 
 RT_REGISTER_CLASS(PxInput, "px.input.PxInput", rt::Object) {
-    b.field("ID", &PxInput::ID);
+    b.rawField(
+        "ID", [](PxInput& i) { return i.ID; },
+        [](PxInput& i, const rt::Value& id) {
+            if (auto* owner = dynamic_cast<IPxInputOwner*>(i.idOwner.get())) owner->inputIDChanging(i, id);
+            i.ID = id;
+        });
     b.property("justReleased", &PxInput::get_justReleased);
     b.property("released", &PxInput::get_released);
     b.property("pressed", &PxInput::get_pressed);

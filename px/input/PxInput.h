@@ -20,6 +20,18 @@ inline constexpr int32_t PRESSED = 1;
 inline constexpr int32_t JUST_PRESSED = 2;
 }  // namespace InputState
 
+class PxInput;
+
+// The object an input's ID names (a touch, filed under it by its manager): told before a write of
+// the ID by name, so it can keep what it files in step, or refuse the write by throwing.
+class IPxInputOwner {
+public:
+    virtual void inputIDChanging(const PxInput& input, const rt::Value& id) = 0;
+
+protected:
+    ~IPxInputOwner() = default;
+};
+
 class PxInput : public rt::Object, public IPxInput {
     RT_CLASS(PxInput)
 public:
@@ -27,6 +39,8 @@ public:
 
     // The owner's identity of the input (a key code, a button or touch identifier); never read here.
     rt::Value ID;
+    // Told of writes of ID by name when it is an IPxInputOwner; not held (the owner holds the input).
+    rt::WeakRef<rt::Object> idOwner;
     int32_t current = InputState::RELEASED;
     // `current` before the latest press or release, or after the latest update.
     int32_t last = InputState::RELEASED;

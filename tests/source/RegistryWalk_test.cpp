@@ -671,7 +671,7 @@ const std::vector<Decision>& decisions() {
           {"px.input.keyboard.PxKeyboard", "keyList"},
           {"px.input.mouse.PxMouse", "stage"},
           {"px.input.touch.PxTouch", "press"},
-          {"px.input.touch.PxTouchManager", "scriptAddRefusal"},
+          {"px.input.touch.PxTouchManager", "scriptAddRefusal writeList writeInactiveTouches writeTouchesCache"},
           {"px.math.PxPoint", "setXY"},
           {"px.math.PxRandom", "getObjectIndex"},
           {"px.math.PxRect", "turnBox"},

@@ -3,29 +3,77 @@
 
 #include "px/PxG.h"
 #include "px/input/PxSwipe.h"
+#include "px/input/touch/PxTouchManager.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 
 namespace px {
+
+namespace {
+
+// An ID as the touch reads it (PxInput::idAsInt).
+int32_t pointIDOf(const rt::Value& id) {
+    return id.isNull() ? 0 : id.asInt();
+}
+
+}  // namespace
 
 PxTouch::PxTouch(int32_t x, int32_t y, int32_t pointID, double pressure) {
     justPressedTimeInTicks = -1;
     justPressedPosition = PxBasePoint::get();
+    flashPoint = rt::make<gfx::Point>();
     input = rt::make<PxInput>(rt::Value(pointID));
+    input->idOwner = this;
     setXY(x, y);
     this->pressure = pressure;
 }
 
 void PxTouch::setXY(int32_t stageX, int32_t stageY) {
-    flashPointX = stageX;
-    flashPointY = stageY;
-    stageToGame(flashPointX, flashPointY);
-    setGlobalScreenPositionUnsafe(flashPointX, flashPointY);
+    // Destroyed, or emptied by name: the conversion makes its point again.
+    if (!flashPoint) flashPoint = rt::make<gfx::Point>();
+    flashPoint->setTo(stageX, stageY);
+    double x = stageX, y = stageY;
+    stageToGame(x, y);
+    // The conversion gives a new point, as the display list's does: a point a script wrote here
+    // keeps the stage position.
+    flashPoint = rt::make<gfx::Point>(x, y);
+    setGlobalScreenPositionUnsafe(x, y);
+}
+
+void PxTouch::refile(int32_t id, const char* call) {
+    if (held_ != Held::live) return;
+    if (PxTouchManager* manager = holder_.get()) manager->refile(*this, id, call);
+}
+
+void PxTouch::inputIDChanging(const PxInput& state, const rt::Value& id) {
+    if (&state == input.get()) refile(pointIDOf(id), "PxInput.ID");
+}
+
+void PxTouch::set_input(const rt::Ref<PxInput>& state) {
+    if (state == input) return;
+    if (state) {
+        // Two touches of one state would change each other's identifier behind their manager.
+        rt::Object* owner = state->idOwner.get();
+        if (owner && owner != this) rt::throwError("PxTouch.input: refused, the state is another touch's");
+        refile(pointIDOf(state->ID), "PxTouch.input");
+    }
+    const int32_t id = get_touchPointID();
+    if (input && input->idOwner.get() == this) input->idOwner = nullptr;
+    input = state;
+    if (input)
+        input->idOwner = this;
+    else
+        idWithoutInput_ = id;
 }
 
 void PxTouch::recycle(int32_t stageX, int32_t stageY, int32_t pointID, double newPressure) {
+    refile(pointID, "PxTouch.recycle");
     setXY(stageX, stageY);
     // A destroyed touch (a script may destroy one it reached) gets a new state.
-    if (!input) input = rt::make<PxInput>(rt::Value(pointID));
+    if (!input) {
+        input = rt::make<PxInput>();
+        input->idOwner = this;
+    }
     input->ID = rt::Value(pointID);
     input->reset();
     pressure = newPressure;
@@ -60,15 +108,18 @@ void PxTouch::update() {
 }
 
 void PxTouch::destroy() {
-    input = nullptr;
+    set_input(nullptr);
+    flashPoint = nullptr;
     if (justPressedPosition) justPressedPosition->put();
     justPressedPosition = nullptr;
 }
 
 RT_REGISTER_CLASS(PxTouch, "px.input.touch.PxTouch", PxPointer) {
-    b.field("input", &PxTouch::input);
+    b.rawField(
+        "input", [](PxTouch& t) { return rt::Value(t.input); },
+        [](PxTouch& t, const rt::Value& v) { t.set_input(rt::Ref<PxInput>(v.as<PxInput>())); });
     b.field("pressure", &PxTouch::pressure);
-    b.rawField("flashPoint", [](PxTouch& t) { return rt::Value(rt::make<PxPoint>(t.flashPointX, t.flashPointY)); });
+    b.field("flashPoint", &PxTouch::flashPoint);
     b.field("justPressedPosition", &PxTouch::justPressedPosition);
     b.field("justPressedTimeInTicks", &PxTouch::justPressedTimeInTicks);
     b.property("touchPointID", &PxTouch::get_touchPointID);
@@ -80,6 +131,7 @@ RT_REGISTER_CLASS(PxTouch, "px.input.touch.PxTouch", PxPointer) {
         t.setXY(a.size() > 0 ? a[0].asInt() : 0, a.size() > 1 ? a[1].asInt() : 0);
         return rt::Value();
     });
+    b.method("set_input", &PxTouch::set_input);
     b.method("update", &PxTouch::update);
     b.method("destroy", &PxTouch::destroy);
     b.rawMethod("recycle", [](PxTouch& t, rt::Args a) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "InputGame_support.h"
+#include "platform/gfx/Point.h"
 #include "px/input/PxSwipe.h"
 #include "px/system/scaleModes/BaseScaleMode.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
 
@@ -222,6 +227,28 @@ TEST_F(Touches, ScriptsAddsAndRecyclesThatWouldBreakTheListsOrGrowThemAreRefused
     EXPECT_EQ(touches().list.size() + touches()._inactiveTouches.size(), PxTouchManager::kMaxTouches + 1);
 }
 
+// A finished touch waiting on the stack for the next touch point is the manager's already: a
+// script's add of it would list the object while the stack still holds it, so the next touch point
+// would take it again and one touch would stand for two points.
+TEST_F(Touches, AScriptsAddOfATouchKeptForReuseIsRefused) {
+    g.touch(TouchEvent::TOUCH_BEGIN, 1, 0, 0);
+    g.step();
+    g.touch(TouchEvent::TOUCH_END, 1, 0, 0);
+    for (int i = 0; i < 3; ++i) g.step();
+    ASSERT_EQ(touches()._inactiveTouches.size(), 1u);
+    rt::Value kept(static_cast<rt::Object*>(touches()._inactiveTouches[0].get()));
+    EXPECT_EQ(refusalOf(scriptTouches(), "add", {kept}),
+              "PxTouchManager.add: refused, the touch is held by the manager already");
+    EXPECT_TRUE(touches().list.empty());
+    EXPECT_EQ(touches().getByID(1), nullptr);
+    ASSERT_EQ(touches()._inactiveTouches.size(), 1u);
+    // The next touch point takes it off the stack, and it is listed once.
+    g.touch(TouchEvent::TOUCH_BEGIN, 2, 0, 0);
+    EXPECT_EQ(touches().getByID(2), kept.as<PxTouch>());
+    EXPECT_EQ(touches().list.size(), 1u);
+    EXPECT_TRUE(touches()._inactiveTouches.empty());
+}
+
 // A touch a script destroys, or whose state it takes away by name, while it is live does nothing
 // at the next events and steps instead of stopping the game.
 TEST_F(Touches, ALiveTouchAScriptDestroysOrEmptiesStepsAsNothing) {
@@ -254,6 +281,233 @@ TEST_F(Touches, ALiveTouchAScriptDestroysOrEmptiesStepsAsNothing) {
         touches().reset();
         g.step();
     }
+}
+
+rt::Value arrayOf(std::vector<rt::Value> items) {
+    return rt::Value(rt::make<rt::Array>(std::move(items)));
+}
+rt::Value mapOf(const std::vector<std::pair<int32_t, rt::Value>>& entries) {
+    auto map = rt::make<rt::Map>(rt::Map::KeyKind::Int);
+    for (const auto& [key, value] : entries) map->set(rt::Value(key), value);
+    return rt::Value(map);
+}
+rt::Value objectOf(rt::Object* o) {
+    return rt::Value(o);
+}
+// The error a write by name raises, or "" when it goes through.
+std::string writeRefusal(const rt::Value& target, const char* path, const rt::Value& v) {
+    try {
+        rt::setPath(target, path, v);
+    } catch (const rt::Exception& e) {
+        return e.value().toString();
+    }
+    return "";
+}
+// The manager's rule: every listed touch is the cache entry of its identifier, the cache holds no
+// other, and no touch is both listed and kept for reuse.
+void expectTheListsAgree(const PxTouchManager& m) {
+    EXPECT_EQ(m._touchesCache.size(), m.list.size());
+    for (const auto& t : m.list) {
+        EXPECT_EQ(m.getByID(t->get_touchPointID()), t.get()) << "touch point " << t->get_touchPointID();
+        EXPECT_EQ(std::count(m._inactiveTouches.begin(), m._inactiveTouches.end(), t), 0);
+    }
+}
+
+// A write of the live list, the reuse stack or the cache by name that would make one object stand
+// for two touch points, give one identifier two touches, file a touch under another's identifier,
+// keep a destroyed touch or hold past kMaxTouches is refused, naming the field; nothing changes.
+TEST_F(Touches, WritesOfTheCollectionsThatWouldBreakTheirRuleAreRefused) {
+    g.touch(TouchEvent::TOUCH_BEGIN, 1, 0, 0);
+    g.touch(TouchEvent::TOUCH_BEGIN, 7, 0, 0);
+    g.step();
+    g.touch(TouchEvent::TOUCH_END, 7, 0, 0);
+    for (int i = 0; i < 3; ++i) g.step();
+    ASSERT_EQ(touches().list.size(), 1u);
+    ASSERT_EQ(touches()._inactiveTouches.size(), 1u);
+    const rt::Value live = objectOf(touches().list[0].get());
+    const rt::Value kept = objectOf(touches()._inactiveTouches[0].get());
+    const rt::Value destroyed = scriptTouch(0, 0, 5, 0);
+    rt::callMethod(destroyed, "destroy", {});
+    const rt::Value second = scriptTouch(0, 0, 1, 0);
+    const rt::Value fresh = scriptTouch(0, 0, 9, 0);
+    std::vector<rt::Value> many;
+    for (int32_t id = 100; id < 100 + int32_t(PxTouchManager::kMaxTouches); ++id)
+        many.push_back(scriptTouch(0, 0, id, 0));
+
+    auto named = rt::make<rt::Map>(rt::Map::KeyKind::String);
+    named->set(rt::Value("1"), live);
+    const rt::Value byName(named);
+
+    struct Case {
+        const char* field;
+        rt::Value written;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"list", rt::Value(3), "PxTouchManager.list: refused, an array of touches is needed"},
+        {"list", arrayOf({live, rt::Value(3)}), "PxTouchManager.list: refused, entry 1 is not a touch"},
+        {"list", arrayOf({live, rt::Value()}), "PxTouchManager.list: refused, entry 1 is not a touch"},
+        {"list", arrayOf({live, kept}), "PxTouchManager.list: refused, the touch at 1 is kept for reuse"},
+        {"list", arrayOf({destroyed}), "PxTouchManager.list: refused, the touch at 0 was destroyed"},
+        {"list", arrayOf({live, live}), "PxTouchManager.list: refused, the touch at 1 is there twice"},
+        {"list", arrayOf({live, second}), "PxTouchManager.list: refused, touch point 1 would have two touches"},
+        {"list", arrayOf(many), "PxTouchManager.list: refused, the manager holds at most 256 touches"},
+        {"_inactiveTouches", arrayOf({live}), "PxTouchManager._inactiveTouches: refused, the touch at 0 is live"},
+        {"_inactiveTouches", arrayOf({kept, kept}),
+         "PxTouchManager._inactiveTouches: refused, the touch at 1 is there twice"},
+        {"_inactiveTouches", arrayOf({fresh, destroyed}),
+         "PxTouchManager._inactiveTouches: refused, the touch at 1 was destroyed"},
+        {"_inactiveTouches", arrayOf({kept, rt::Value("touch")}),
+         "PxTouchManager._inactiveTouches: refused, entry 1 is not a touch"},
+        {"_touchesCache", arrayOf({live}),
+         "PxTouchManager._touchesCache: refused, a map of touches by identifier is needed"},
+        {"_touchesCache", mapOf({{1, live}, {3, fresh}}),
+         "PxTouchManager._touchesCache: refused, the touch under 3 is touch point 9"},
+        {"_touchesCache", mapOf({{1, live}, {7, kept}}),
+         "PxTouchManager._touchesCache: refused, the touch under 7 is kept for reuse"},
+        {"_touchesCache", mapOf({{1, rt::Value("touch")}}),
+         "PxTouchManager._touchesCache: refused, the entry under 1 is not a touch"},
+        {"_touchesCache", byName, "PxTouchManager._touchesCache: refused, the key 1 is not an identifier"},
+    };
+    const rt::Value manager = scriptTouches();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        EXPECT_EQ(writeRefusal(manager, c.field, c.written), c.refused);
+        ASSERT_EQ(touches().list.size(), 1u);
+        EXPECT_EQ(touches().list[0].get(), live.as<PxTouch>());
+        ASSERT_EQ(touches()._inactiveTouches.size(), 1u);
+        EXPECT_EQ(touches()._inactiveTouches[0].get(), kept.as<PxTouch>());
+        expectTheListsAgree(touches());
+    }
+}
+
+// Writes that keep the rule replace the collection: the cache is made from the list (a cache
+// written keeps the listed touches' order and appends the others), a touch written out of both
+// leaves the manager, and one written onto the stack waits there released for the next point.
+TEST_F(Touches, WritesOfTheCollectionsReplaceThemAndTheCacheFollowsTheList) {
+    g.touch(TouchEvent::TOUCH_BEGIN, 1, 0, 0);
+    g.touch(TouchEvent::TOUCH_BEGIN, 2, 0, 0);
+    g.step();
+    const rt::Value manager = scriptTouches();
+    const rt::Value a = objectOf(touches().getByID(1)), b = objectOf(touches().getByID(2));
+    const rt::Value fresh = scriptTouch(0, 0, 9, 0);
+    auto listed = [&] {
+        std::vector<PxTouch*> out;
+        for (const auto& t : touches().list) out.push_back(t.get());
+        return out;
+    };
+
+    ASSERT_EQ(writeRefusal(manager, "list", arrayOf({b, a})), "");
+    EXPECT_EQ(touches().getFirst(), b.as<PxTouch>());
+    ASSERT_EQ(writeRefusal(manager, "list", arrayOf({b, fresh})), "");
+    EXPECT_EQ(touches().getByID(1), nullptr) << "the touch written out left the manager";
+    EXPECT_EQ(touches().getByID(9), fresh.as<PxTouch>());
+    EXPECT_TRUE(touches()._inactiveTouches.empty());
+    expectTheListsAgree(touches());
+    g.touch(TouchEvent::TOUCH_END, 1, 0, 0);  // its point has no touch now: ignored
+    EXPECT_TRUE(a.as<PxTouch>()->get_pressed());
+
+    ASSERT_EQ(writeRefusal(manager, "_touchesCache", mapOf({{2, b}})), "");
+    EXPECT_EQ(listed(), (std::vector<PxTouch*>{b.as<PxTouch>()}));
+    ASSERT_EQ(writeRefusal(manager, "_touchesCache", mapOf({{1, a}, {2, b}})), "");
+    EXPECT_EQ(listed(), (std::vector<PxTouch*>{b.as<PxTouch>(), a.as<PxTouch>()}));
+    expectTheListsAgree(touches());
+    // What a script reads it can write back unchanged.
+    for (const char* field : {"list", "_inactiveTouches", "_touchesCache"})
+        EXPECT_EQ(writeRefusal(manager, field, rt::getField(manager, field)), "") << field;
+    EXPECT_EQ(listed(), (std::vector<PxTouch*>{b.as<PxTouch>(), a.as<PxTouch>()}));
+
+    // A touch written onto the stack is released there, and the next touch point takes it.
+    fresh.as<PxTouch>()->press();
+    ASSERT_EQ(writeRefusal(manager, "_inactiveTouches", arrayOf({fresh})), "");
+    EXPECT_EQ(fresh.as<PxTouch>()->input->current, px::InputState::RELEASED);
+    EXPECT_EQ(fresh.as<PxTouch>()->input->last, px::InputState::RELEASED);
+    g.touch(TouchEvent::TOUCH_BEGIN, 5, 0, 0);
+    EXPECT_EQ(touches().getByID(5), fresh.as<PxTouch>());
+    EXPECT_TRUE(fresh.as<PxTouch>()->get_justPressed());
+    EXPECT_TRUE(touches()._inactiveTouches.empty());
+    expectTheListsAgree(touches());
+}
+
+// Whatever changes a live touch's identifier (its own recycle, a new state, its state's ID, all by
+// name) keeps it the cache entry of its identifier: an identifier another live touch has is
+// refused and nothing changes; a free one moves its entry. Without that, the next update filed the
+// lists wrongly: one touch point answered a touch on the reuse stack and could not begin again.
+TEST_F(Touches, ChangesOfALiveTouchsIdentifierKeepItTheEntryOfItsOwnIdentifier) {
+    const rt::Value manager = scriptTouches();
+    const rt::Value t1 = call(manager, "recycle", {rt::Value(0), rt::Value(0), rt::Value(1), rt::Value(0)});
+    const rt::Value t2 = call(manager, "recycle", {rt::Value(0), rt::Value(0), rt::Value(2), rt::Value(0)});
+    const rt::Value otherState = rt::Value(rt::ClassInfo::find("px.input.PxInput")->construct({}));
+    rt::setField(otherState, "ID", rt::Value(1));
+
+    EXPECT_EQ(refusalOf(t2, "recycle", {rt::Value(0), rt::Value(0), rt::Value(1), rt::Value(0)}),
+              "PxTouch.recycle: refused, touch point 1 has a live touch");
+    EXPECT_EQ(writeRefusal(t2, "input", otherState), "PxTouch.input: refused, touch point 1 has a live touch");
+    EXPECT_EQ(writeRefusal(t2, "input.ID", rt::Value(1)), "PxInput.ID: refused, touch point 1 has a live touch");
+    EXPECT_EQ(writeRefusal(t2, "input", rt::getField(t1, "input")),
+              "PxTouch.input: refused, the state is another touch's");
+    EXPECT_EQ(rt::getField(t2, "touchPointID").asInt(), 2);
+    expectTheListsAgree(touches());
+
+    touches().update();
+    EXPECT_TRUE(touches().list.empty()) << "neither was pressed";
+    EXPECT_EQ(touches().getByID(2), nullptr);
+    EXPECT_EQ(refusalOf(manager, "recycle", {rt::Value(0), rt::Value(0), rt::Value(2), rt::Value(0)}), "");
+    EXPECT_EQ(refusalOf(manager, "recycle", {rt::Value(0), rt::Value(0), rt::Value(1), rt::Value(0)}), "");
+    ASSERT_EQ(touches().list.size(), 2u);
+    const rt::Value live = objectOf(touches().getByID(2));
+
+    // A free identifier: the entry moves with the touch, by each route.
+    struct Case {
+        const char* how;
+        int32_t id;
+    };
+    for (const Case& c : {Case{"recycle", 5}, Case{"input.ID", 6}, Case{"input", 7}}) {
+        SCOPED_TRACE(c.how);
+        const int32_t before = rt::getField(live, "touchPointID").asInt();
+        if (std::string(c.how) == "recycle") {
+            call(live, "recycle", {rt::Value(0), rt::Value(0), rt::Value(c.id), rt::Value(0)});
+        } else if (std::string(c.how) == "input.ID") {
+            rt::setPath(live, "input.ID", rt::Value(c.id));
+        } else {
+            rt::setField(otherState, "ID", rt::Value(c.id));
+            rt::setField(live, "input", otherState);
+        }
+        EXPECT_EQ(touches().getByID(c.id), live.as<PxTouch>());
+        EXPECT_EQ(touches().getByID(before), nullptr);
+        expectTheListsAgree(touches());
+    }
+    // A live touch destroyed keeps its identifier and its entry.
+    call(live, "destroy", {});
+    EXPECT_EQ(rt::getField(live, "touchPointID").asInt(), 7);
+    expectTheListsAgree(touches());
+    touches().reset();
+    EXPECT_TRUE(touches()._touchesCache.empty());
+}
+
+// The touch's scratch point of the stage-to-game conversion is read and written by name: a point
+// written is the one read back, until the next conversion replaces it with the converted point.
+TEST_F(Touches, TheFlashPointIsReadAndWrittenByName) {
+    auto* mode = dynamic_cast<px::BaseScaleMode*>(PxG::scaleMode.get());
+    ASSERT_TRUE(mode);
+    mode->offset->set(40, 0);
+    g.touch(TouchEvent::TOUCH_BEGIN, 5, 300, 200);
+    const rt::Value t = objectOf(touches().getByID(5));
+    EXPECT_EQ(rt::getPath(t, "flashPoint.x").asFloat(), 260);
+    EXPECT_EQ(rt::getPath(t, "flashPoint.y").asFloat(), 200);
+
+    const rt::Value mine(rt::make<gfx::Point>(1, 2));
+    ASSERT_EQ(writeRefusal(t, "flashPoint", mine), "");
+    EXPECT_EQ(rt::getField(t, "flashPoint").object(), mine.object());
+    g.touch(TouchEvent::TOUCH_MOVE, 5, 100, 50);
+    EXPECT_EQ(rt::getPath(t, "flashPoint.x").asFloat(), 60);
+    EXPECT_EQ(rt::getPath(t, "flashPoint.y").asFloat(), 50);
+
+    // Emptied, the next conversion makes a point again.
+    ASSERT_EQ(writeRefusal(t, "flashPoint", rt::Value()), "");
+    g.touch(TouchEvent::TOUCH_MOVE, 5, 140, 70);
+    EXPECT_EQ(rt::getPath(t, "flashPoint.x").asFloat(), 100);
+    EXPECT_EQ(t.as<PxTouch>()->screenX, 100);
 }
 
 // What the system delivers: finger events with positions as fractions of the window.
