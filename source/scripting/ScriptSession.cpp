@@ -9,6 +9,7 @@
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "source/scripting/DebugLuaText.h"
+#include "source/scripting/FileCallbacks.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/XScript.h"
@@ -200,6 +201,7 @@ void ScriptSession::end() {
     luaArray.clear();
     for (auto& script : removedScripts) script->stop();
     removedScripts.clear();
+    FileCallbacks::letGoOfSaves(*this);
     TavrinLua::xscript = nullptr;
     auto& sessions = liveSessions();
     sessions.erase(std::remove(sessions.begin(), sessions.end(), this), sessions.end());
