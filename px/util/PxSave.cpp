@@ -59,6 +59,7 @@ bool PxSave::bindForScript(const std::string& name, const rt::Value& path) {
 
 bool PxSave::bindTo(const std::string& rawName, const rt::Value& rawPath, bool forScripts) {
     destroy();
+    _bindError.clear();
     std::string name = validate(rawName);
     rt::Value path;
     if (!rawPath.isNull()) {
@@ -78,6 +79,7 @@ bool PxSave::bindTo(const std::string& rawName, const rt::Value& rawPath, bool f
         _sharedObject = forScripts ? PxSharedObject::getScriptLocal(name, path) : PxSharedObject::getLocal(name, path);
         status = PxSaveStatus::BOUND(name, path);
     } catch (const rt::PlatformError& e) {
+        _bindError = e.what();
         log(std::string("Error:") + e.what() + " name:\"" + name + "\", path:\"" +
                 (path.isNull() ? std::string("null") : path.asString()) + "\".",
             LogStyle::ERROR);

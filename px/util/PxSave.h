@@ -29,6 +29,8 @@ public:
     rt::Ref<PxSharedObject> _sharedObject;
     // Made by a script: binds among the scripts' files only.
     bool _forScripts = false;
+    // Why the last bind failed ("" after one that did not).
+    std::string _bindError;
 
     // The two arguments of BOUND; null in any other status.
     rt::Value get_name() const;

@@ -122,6 +122,10 @@ std::string mebibytes(uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
 
+std::string allSlotsFull() {
+    return "the scripts' save slots hold at most " + mebibytes(PxSharedObject::MAX_SCRIPT_SAVES_HELD) + " in all";
+}
+
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -395,7 +399,10 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
     PxSharedObject::init();
     auto& all = cache();
     if (auto* found = all.find(path)) {
-        if (forScripts) noteDiskHolder(**found);
+        if (forScripts) {
+            noteDiskHolder(**found);
+            (*found)->_openedForScript();
+        }
         return *found;
     }
 
@@ -412,6 +419,9 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
             unread = "larger than the " + mebibytes(limit) + " a save may hold";
             break;
         }
+        // The slots open already leave no room for it: not read, and the file stays as it is.
+        if (forScripts && !ec && scriptSavesTotal() + size > PxSharedObject::MAX_SCRIPT_SAVES_HELD)
+            throw rt::PlatformError(allSlotsFull());
         try {
             text = rt::Files::readText(p, limit);
         } catch (const std::exception& e) {
@@ -441,7 +451,10 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
             damage = e.what();
         }
     }
-    if (forScripts) so->_opened();
+    if (forScripts) {
+        if (std::string why = so->_opened(); !why.empty()) throw rt::PlatformError(why);
+        so->_openedForScript();
+    }
     all.set(path, so);
 
     if (!unread.empty()) {
@@ -503,6 +516,11 @@ std::string PxSharedObject::unsaveable(const rt::Value& value) {
 
 int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
     _flushError.clear();
+    _flushAsked = true;
+    if (_letGo) {
+        _flushError = "the slot was let go when the scripts that opened it ended; bind it again";
+        return 1;
+    }
     try {
         rt::Record* record = data.record();
         bool hasFields = record && record->size() > 0;
@@ -556,6 +574,7 @@ void PxSharedObject::clear() {
     data = rt::Value(rt::make<rt::Record>());
     _storedHasFields = false;
     countFields(true);
+    if (_letGo) return;
     if (_forScripts) {
         clearScriptFile();
         return;
@@ -623,6 +642,43 @@ void PxSharedObject::onExit() {
     for (auto& so : opened()) so->flush();
 }
 
+void PxSharedObject::_openedForScript() {
+    rt::WorkOwner* owner = rt::WorkOwner::current();
+    if (!owner) {
+        _keptForRun = true;
+        return;
+    }
+    // Owners that have stopped are dropped on the way, so scripts binding one slot song after song
+    // do not make the list grow.
+    std::erase_if(_openedBy, [](const rt::WeakRef<rt::WorkOwner>& o) { return !o.get() || o.get()->stopped(); });
+    for (const auto& o : _openedBy)
+        if (o.get() == owner) return;
+    _openedBy.emplace_back(owner);
+}
+
+void PxSharedObject::letGoOfStoppedScripts() {
+    std::vector<std::pair<std::string, rt::Ref<PxSharedObject>>> ended;
+    for (auto& [path, so] : cache().entries()) {
+        if (!so->_forScripts || so->_keptForRun) continue;
+        const bool running = std::any_of(so->_openedBy.begin(), so->_openedBy.end(),
+                                         [](const auto& o) { return o.get() && !o.get()->stopped(); });
+        if (!running) ended.emplace_back(path, so);
+    }
+    for (auto& [path, so] : ended) {
+        // What the scripts asked to keep: written as the exit would have, before the slot goes.
+        if (so->_flushAsked) so->flush();
+        cache().erase(path);
+        so->countFields(true);
+        so->data = rt::Value(rt::make<rt::Record>());
+        so->_openedBy.clear();
+        so->_letGo = true;
+    }
+}
+
+PxSharedObject::~PxSharedObject() {
+    countFields(true);
+}
+
 std::vector<rt::Ref<PxSharedObject>> PxSharedObject::opened() {
     std::vector<rt::Ref<PxSharedObject>> out;
     for (auto& [path, so] : cache().entries()) out.push_back(so);
@@ -630,9 +686,10 @@ std::vector<rt::Ref<PxSharedObject>> PxSharedObject::opened() {
 }
 
 void PxSharedObject::forgetAll() {
+    // What they held counts no more, also while a test still holds one.
+    for (auto& [path, so] : cache().entries()) so->countFields(true);
     cache().clear();
     saveGameFolders().clear();
-    scriptSavesTotal() = 0;
 }
 
 // ---- what scripts' slots hold
@@ -669,8 +726,17 @@ void PxSharedObject::countFields(bool none) {
         }
         _fieldBytes[field] = bytes;
         _slotBytes += bytes;
+        // Past it the slot takes no more growth anyway; the fields not looked at count nothing.
+        if (_slotBytes > MAX_SCRIPT_SAVE_BYTES) break;
     }
     scriptSavesTotal() += _slotBytes;
+}
+
+std::string PxSharedObject::_opened() {
+    countFields();
+    if (scriptSavesTotal() <= MAX_SCRIPT_SAVES_HELD) return "";
+    countFields(true);
+    return allSlotsFull();
 }
 
 std::string PxSharedObject::setScriptField(const std::string& field, const rt::Value& value) {
@@ -684,8 +750,7 @@ std::string PxSharedObject::setScriptField(const std::string& field, const rt::V
         const uint64_t least = field.size() + value.asString().size();
         if (_slotBytes - before + least > MAX_SCRIPT_SAVE_BYTES)
             return "a save slot holds at most " + mebibytes(MAX_SCRIPT_SAVE_BYTES);
-        if (scriptSavesTotal() - before + least > MAX_SCRIPT_SAVES_HELD)
-            return "the scripts' save slots hold at most " + mebibytes(MAX_SCRIPT_SAVES_HELD) + " in all";
+        if (scriptSavesTotal() - before + least > MAX_SCRIPT_SAVES_HELD) return allSlotsFull();
     }
     std::string text;
     try {
@@ -700,8 +765,7 @@ std::string PxSharedObject::setScriptField(const std::string& field, const rt::V
     const uint64_t bytes = savedNameBytes(field) + text.size();
     if (_slotBytes - before + bytes > MAX_SCRIPT_SAVE_BYTES)
         return "a save slot holds at most " + mebibytes(MAX_SCRIPT_SAVE_BYTES);
-    if (scriptSavesTotal() - before + bytes > MAX_SCRIPT_SAVES_HELD)
-        return "the scripts' save slots hold at most " + mebibytes(MAX_SCRIPT_SAVES_HELD) + " in all";
+    if (scriptSavesTotal() - before + bytes > MAX_SCRIPT_SAVES_HELD) return allSlotsFull();
     record->set(field, value);
     scriptSavesTotal() = scriptSavesTotal() - before + bytes;
     _slotBytes = _slotBytes - before + bytes;

@@ -1,7 +1,8 @@
 // The file layer under save slots: one data object per save file, read once when first opened,
-// written whole (atomically) in the serialisation text format. Every object opened stays cached
-// for the run, keyed by its resolved file path, and is written once more when the application
-// exits.
+// written whole (atomically) in the serialisation text format. Objects are cached, keyed by their
+// resolved file path, and written once more when the application exits. The game's own stay for
+// the run; a script's goes with the scripts that opened it (letGoOfStoppedScripts), so what its
+// data holds lives no longer than the scripts whose memory it is.
 //
 // Files live in the game's per-user folder: <storage folder>/<folder>/<name>.sol, where the
 // folder is one sanitised name (the application's "company" when none is given) and a "/" in the
@@ -20,12 +21,15 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Unserializer.h"
 #include "runtime/Value.h"
+#include "runtime/WorkOwner.h"
 
 namespace px {
 
 class PxSharedObject : public rt::Object {
     RT_CLASS(PxSharedObject)
 public:
+    ~PxSharedObject() override;
+
     // Used when the application's "company" is missing or empty.
     static constexpr const char* DEFAULT_FOLDER = "px";
     // The folder of the scripts' slots, beside the game's own folders.
@@ -41,8 +45,8 @@ public:
     // copy and the data starts empty.
     static constexpr uint64_t MAX_GAME_SAVE_BYTES = uint64_t(16) << 20;
     static constexpr uint64_t MAX_SCRIPT_SAVE_BYTES = uint64_t(64) << 20;
-    // What the data of all scripts' slots together may hold in the run (in their saved form, as
-    // counted by setScriptField and on opening).
+    // What the data of all scripts' slots open together may hold (in their saved form, as counted
+    // by setScriptField and on opening); a slot gives its share back when it is let go.
     static constexpr uint64_t MAX_SCRIPT_SAVES_HELD = uint64_t(256) << 20;
 
     // The data object (a record) that flush writes.
@@ -95,8 +99,23 @@ public:
 
     // Prepares the cache and hooks onExit to the running application's exit event.
     static void init();
-    // Writes every object opened during the run (failures pass silently).
+    // Writes every object open (failures pass silently).
     static void onExit();
+
+    // The scripts that opened this slot (the work owners current when it was opened, rt::WorkOwner).
+    std::vector<rt::WeakRef<rt::WorkOwner>> _openedBy;
+    // Opened while no script ran (by the game, a tool): it stays for the run.
+    bool _keptForRun = false;
+    // A flush was asked for since the slot was opened: it is written once more when let go, as the
+    // exit would have written it.
+    bool _flushAsked = false;
+    // Let go with its scripts: out of the cache, its data dropped, and it writes and deletes nothing
+    // more (the next bind of its name opens a new object for the file).
+    bool _letGo = false;
+    // Lets go of every script's slot whose scripts have all stopped: one a flush was asked for is
+    // written once more (failures pass silently, as at exit), the others are not written; each leaves
+    // the cache and what it held is counted no more. The end of a screen's scripts calls it.
+    static void letGoOfStoppedScripts();
 
     // The game's per-user folder, ending in "/": the override when set, else the running
     // application's storage folder; "" when there is neither.
@@ -147,7 +166,8 @@ public:
 
     // Every cached object, in the order they were opened.
     static std::vector<rt::Ref<PxSharedObject>> opened();
-    // Forgets every cached object without writing it (tests start a fresh run with it).
+    // Forgets every cached object without writing it, and what they held (tests start a fresh run
+    // with it).
     static void forgetAll();
 
     // The file it writes and its legacy location ("" when it has none).
@@ -158,8 +178,11 @@ public:
     // written too, or the old fields would come back on the next run.
     bool _storedHasFields = false;
 
-    // Opening, for the code that opens (counts the fields a script's slot starts with).
-    void _opened() { countFields(); }
+    // Opening, for the code that opens: counts the fields a script's slot starts with; "" when all
+    // scripts' slots can hold them, else why not (and then nothing is counted).
+    std::string _opened();
+    // Opened for a script (again or for the first time): the script running now is one of its own.
+    void _openedForScript();
 
 private:
     // clear() for a script's slot.
@@ -167,7 +190,9 @@ private:
     // For a script's slot: the saved size of each field, as counted toward MAX_SCRIPT_SAVES_HELD.
     std::map<std::string, uint64_t> _fieldBytes;
     uint64_t _slotBytes = 0;
-    // Counts every field of the data anew (opening), or none (clearing).
+    // Counts every field of the data anew (opening), or none (clearing, letting go). The count
+    // stops once it passes MAX_SCRIPT_SAVE_BYTES: fields that share a text count it each, so a
+    // small file could otherwise take as long as a count of gigabytes.
     void countFields(bool none = false);
 };
 

@@ -83,6 +83,11 @@ rt::Ref<rt::Array> textList(const std::vector<std::string>& texts) {
 
 }  // namespace
 
+void FileCallbacks::letGoOfSaves(ScriptSession& session) {
+    session.modchartSaves->clear();
+    px::PxSharedObject::letGoOfStoppedScripts();
+}
+
 void FileCallbacks::add(TavrinLua& host) {
     // Slots are the script's own (among the scripts' files): no name or folder reaches the game's.
     host.addCallback("initSaveData", 2, [](TavrinLua& self, rt::Args a) {
@@ -95,7 +100,8 @@ void FileCallbacks::add(TavrinLua& host) {
         auto save = rt::make<px::PxSave>();
         // Unbound, a slot would take every value and keep none: the script is told, and may try again.
         if (!save->bindForScript(name, rt::Value(folder))) {
-            refused(self, "initSaveData: Could not open save file " + name + " in " + folder);
+            refused(self, "initSaveData: Could not open save file " + name + " in " + folder +
+                              (save->_bindError.empty() ? "" : ": " + save->_bindError));
             return rt::Value();
         }
         self.session().modchartSaves->set(rt::Value(name), rt::Value(save));
@@ -135,20 +141,16 @@ void FileCallbacks::add(TavrinLua& host) {
             return rt::Value();
         }
         // Taken in, a value that cannot be saved would make every later flush of the slot fail, and
-        // what slots hold stays for the whole run: the slot's own bounds refuse past them.
-        if (save->_sharedObject && save->data.as<rt::Record>() == save->_sharedObject->data.as<rt::Record>()) {
-            if (std::string why = save->_sharedObject->setScriptField(field, a[2]); !why.empty())
-                refused(self, "setDataFromSave: " + field + " of " + name + " cannot be saved: " + why);
+        // what the slot holds is held for the script: the slot's own bounds refuse past them. Data a
+        // script put in the slot's place is not what the slot writes, and would hold values no bound
+        // counts.
+        if (!save->_sharedObject || save->data.as<rt::Record>() != save->_sharedObject->data.as<rt::Record>()) {
+            refused(self, "setDataFromSave: " + field + " of " + name +
+                              " cannot be saved: the slot's data was replaced by a script");
             return rt::Value();
         }
-        if (std::string why = px::PxSharedObject::unsaveable(a[2]); !why.empty()) {
+        if (std::string why = save->_sharedObject->setScriptField(field, a[2]); !why.empty())
             refused(self, "setDataFromSave: " + field + " of " + name + " cannot be saved: " + why);
-            return rt::Value();
-        }
-        if (auto* data = save->data.as<rt::Record>())
-            data->set(field, a[2]);
-        else if (!save->data.isNull())
-            rt::setField(save->data, field, a[2], rt::NullMode::Lenient);
         return rt::Value();
     });
     host.addCallback("checkFileExists", 2, [](TavrinLua& self, rt::Args a) {

@@ -10,6 +10,7 @@
 #include "runtime/Trace.h"
 #include "runtime/WorkOwner.h"
 #include "source/scripting/DebugLuaText.h"
+#include "source/scripting/FileCallbacks.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/ModchartSprite.h"
@@ -211,6 +212,7 @@ void ScriptSession::end() {
     luaArray.clear();
     for (auto& script : removedScripts) script->stop();
     removedScripts.clear();
+    FileCallbacks::letGoOfSaves(*this);
     TavrinLua::xscript = nullptr;
     auto& sessions = liveSessions();
     sessions.erase(std::remove(sessions.begin(), sessions.end(), this), sessions.end());

@@ -416,7 +416,8 @@ const std::vector<Decision>& decisions() {
           {"px.text.PxText", "chargeToMods modCharge"},
           {"openfl.media.Sound", "modCharge"},
           {"Paths", "letGoOfLeavingState letGoOfUnclaimed"},
-          {"px.util.PxSharedObject", "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder"}}},
+          {"px.util.PxSharedObject",
+           "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder letGoOfStoppedScripts"}}},
 
         {"reads or registers files by any path, or opens the player's file dialogs: scripts load through "
          "Paths and save through their own sandboxed saves",
@@ -430,7 +431,7 @@ const std::vector<Decision>& decisions() {
           {"px.util.PxSave", "bindForScript"},
           {"px.util.PxSharedObject",
            "getScriptLocal getScriptPath getScriptLegacyPath storageFolder sanitize sanitizeName unsaveable "
-           "setScriptField opened filePath legacyFilePath _opened"}}},
+           "setScriptField opened filePath legacyFilePath _opened _openedForScript"}}},
 
         {"raw pixels, samples and storage (pointers, buffers, ids, versions): nothing a script can hold",
          {{"openfl.display.BitmapData",

@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "runtime/Files.h"
 #include "runtime/Function.h"
 #include "runtime/Serializer.h"
+#include "runtime/WorkOwner.h"
 
 namespace fs = std::filesystem;
 using px::PxSave;
@@ -58,6 +61,14 @@ protected:
     void write(const std::string& rel, const std::string& text) const {
         rt::Files::createDirectory(fs::path(file(rel)).parent_path().string());
         rt::Files::writeText(file(rel), text);
+    }
+    // A slot file whose fields all hold one text of 64 KiB: the file holds it once, a count of the
+    // fields' saved forms counts it for each.
+    void writeSharedTexts(const std::string& rel, int fields) const {
+        auto record = rt::make<rt::Record>();
+        const Value text(std::string(64 << 10, 's'));
+        for (int i = 0; i < fields; ++i) record->set("f" + std::to_string(i), text);
+        write(rel, rt::Serializer::run(Value(record)));
     }
     // Save files in the default folder (no application: "px").
     static constexpr const char* kDefault = "px/";
@@ -582,6 +593,157 @@ TEST_F(PxSaveTest, AScriptSlotsFoldersGoWithItsFile) {
     EXPECT_EQ(top.filename().string(), "#a");
     EXPECT_FALSE(fs::exists(top));
     EXPECT_TRUE(fs::is_directory(top.parent_path()));  // the slots' own folder stays
+}
+
+// A script's slot goes with the scripts that opened it: once every one has stopped it leaves the
+// cache, what it held counts no more, and it is written once more only when a flush was asked for.
+// The game's own slots, and a script's slot opened while no script ran, stay for the run.
+TEST_F(PxSaveTest, AScriptsSlotGoesWithTheScriptsThatOpenedIt) {
+    enum class Opener { Script, FreedScript, TwoScripts, NoScript };
+    struct Case {
+        const char* name;
+        bool forScripts;
+        Opener opener;
+        bool flushed;      // flushed with v = 1, then v = 2 without a flush; else v = 1 alone
+        bool kept;         // still open after its scripts stopped
+        const char* file;  // what its file holds then ("" for no file)
+    } cases[] = {
+        {"never-flushed", true, Opener::Script, false, false, ""},
+        {"flushed-then-changed", true, Opener::Script, true, false, "oy1:vi2g"},
+        {"its-script-freed", true, Opener::FreedScript, false, false, ""},
+        {"another-script-runs", true, Opener::TwoScripts, true, true, "oy1:vi1g"},
+        {"opened-by-no-script", true, Opener::NoScript, false, true, ""},
+        {"the-games-own", false, Opener::Script, true, true, "oy1:vi1g"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t heldBefore = PxSharedObject::scriptSavesHeld();
+        auto first = rt::make<rt::WorkOwner>();
+        auto second = rt::make<rt::WorkOwner>();
+        auto save = rt::make<PxSave>();
+        {
+            std::optional<rt::WorkOwner::Scope> running;
+            if (c.opener != Opener::NoScript) running.emplace(first.get());
+            ASSERT_TRUE(c.forScripts ? save->bindForScript(c.name) : save->bind(c.name));
+        }
+        if (c.opener == Opener::TwoScripts) {
+            rt::WorkOwner::Scope running(second.get());
+            EXPECT_EQ(rt::make<PxSave>()->bindForScript(c.name), true);
+        }
+        rt::Ref<PxSharedObject> so = save->_sharedObject;
+        auto set = [&](int32_t v) {
+            if (c.forScripts)
+                EXPECT_EQ(so->setScriptField("v", Value(v)), "");
+            else
+                save->data.record()->set("v", Value(v));
+        };
+        set(1);
+        if (c.flushed) {
+            ASSERT_TRUE(save->flush());
+            set(2);
+        }
+        const uint64_t heldOpen = PxSharedObject::scriptSavesHeld();
+        EXPECT_EQ(heldOpen > heldBefore, c.forScripts);
+
+        if (c.opener == Opener::FreedScript)
+            first = nullptr;
+        else
+            first->stop();
+        PxSharedObject::letGoOfStoppedScripts();
+        auto open = PxSharedObject::opened();
+        EXPECT_EQ(std::find(open.begin(), open.end(), so) != open.end(), c.kept);
+        const std::string path = (c.forScripts ? "mods/px/" : "px/") + std::string(c.name) + ".sol";
+        EXPECT_EQ(fs::exists(file(path)) ? read(path) : "", c.file);
+        if (c.kept) {
+            EXPECT_EQ(so->data.record()->get("v"), Value(c.flushed ? 2 : 1));
+            EXPECT_EQ(PxSharedObject::scriptSavesHeld(), heldOpen);
+        } else {
+            EXPECT_EQ(PxSharedObject::scriptSavesHeld(), heldBefore);
+            EXPECT_TRUE(so->data.record() && so->data.record()->size() == 0);
+            // Whoever kept the slot writes nothing more over the file: the next bind reads it anew.
+            EXPECT_FALSE(save->flush());
+            EXPECT_EQ(fs::exists(file(path)) ? read(path) : "", c.file);
+            auto again = rt::make<PxSave>();
+            ASSERT_TRUE(again->bindForScript(c.name));
+            EXPECT_NE(again->_sharedObject, so);
+            EXPECT_EQ(again->data.record()->get("v"), *c.file ? Value(2) : Value());
+        }
+        if (c.opener == Opener::TwoScripts) {
+            second->stop();
+            PxSharedObject::letGoOfStoppedScripts();
+            open = PxSharedObject::opened();
+            EXPECT_EQ(std::find(open.begin(), open.end(), so), open.end());
+            EXPECT_EQ(read(path), "oy1:vi2g");  // its flush was asked for
+        }
+    }
+}
+
+// What the scripts' slots open together hold is bounded (in saved form, 256 MiB), and the bound
+// refuses both the writes and the files that would pass it, never the game's own slots; slots let
+// go with their scripts give their share back, so the next song has the whole room again.
+TEST_F(PxSaveTest, ScriptsSlotsHoldTheirBoundTogetherUntilLetGo) {
+    ASSERT_EQ(PxSharedObject::MAX_SCRIPT_SAVES_HELD, uint64_t(256) << 20);
+    // Slots that count about 64, 64, 64 and 62 MiB (small files: each field holds the same text).
+    for (int i = 0; i < 4; ++i) writeSharedTexts("mods/px/full" + std::to_string(i) + ".sol", i < 3 ? 1100 : 992);
+    const Value four(std::string(uint64_t(4) << 20, 'b'));
+    auto onDisk = rt::make<rt::Record>();
+    onDisk->set("t", four);
+    write("mods/px/ondisk.sol", rt::Serializer::run(Value(onDisk)));
+    const std::string fileBefore = read("mods/px/ondisk.sol");
+    writeSharedTexts("mods/px/counted.sol", 100);  // a small file that counts 6 MiB
+
+    auto song = rt::make<rt::WorkOwner>();
+    std::vector<rt::Ref<PxSave>> slots;
+    {
+        rt::WorkOwner::Scope running(song.get());
+        for (int i = 0; i < 5; ++i) {
+            slots.push_back(rt::make<PxSave>());
+            ASSERT_TRUE(slots.back()->bindForScript("full" + std::to_string(i)));
+        }
+        EXPECT_GT(PxSharedObject::scriptSavesHeld(), uint64_t(254) << 20);
+        EXPECT_EQ(slots[4]->_sharedObject->setScriptField("t", four),
+                  "the scripts' save slots hold at most 256 MiB in all");
+        for (const char* name : {"ondisk", "counted"}) {
+            auto fromDisk = rt::make<PxSave>();
+            EXPECT_FALSE(fromDisk->bindForScript(name)) << name;
+            EXPECT_EQ(fromDisk->_bindError, "the scripts' save slots hold at most 256 MiB in all");
+        }
+        // The game's own slot, bound and written while the script runs.
+        auto game = rt::make<PxSave>();
+        ASSERT_TRUE(game->bind("game"));
+        game->data.record()->set("t", four);
+        EXPECT_TRUE(game->flush());
+    }
+    EXPECT_EQ(read("mods/px/ondisk.sol"), fileBefore);  // refused unread, left as it was
+    EXPECT_GT(rt::Files::readText(file("px/game.sol")).size(), uint64_t(4) << 20);
+
+    song->stop();
+    PxSharedObject::letGoOfStoppedScripts();
+    EXPECT_EQ(PxSharedObject::scriptSavesHeld(), 0u);
+    auto next = rt::make<rt::WorkOwner>();
+    rt::WorkOwner::Scope running(next.get());
+    auto fromDisk = rt::make<PxSave>();
+    ASSERT_TRUE(fromDisk->bindForScript("ondisk"));
+    EXPECT_EQ(fromDisk->data.record()->get("t"), four);
+    EXPECT_TRUE(rt::make<PxSave>()->bindForScript("counted"));
+    auto slot = rt::make<PxSave>();
+    ASSERT_TRUE(slot->bindForScript("full4"));
+    EXPECT_EQ(slot->_sharedObject->setScriptField("t", four), "");
+}
+
+// Opening a script's slot counts each field's saved form; fields that share one text count it
+// each, so a small file can count far more than it holds. The count stops once the slot is past
+// its own bound, so opening such a file takes no longer than counting one full slot.
+TEST_F(PxSaveTest, OpeningCountsNoFurtherThanASlotsBound) {
+    writeSharedTexts("mods/px/shared.sol", 2000);  // 125 MiB counted whole
+    ASSERT_LT(fs::file_size(file("mods/px/shared.sol")), uint64_t(1) << 20);
+    auto save = rt::make<PxSave>();
+    ASSERT_TRUE(save->bindForScript("shared"));
+    EXPECT_EQ(save->data.record()->size(), 2000u);
+    EXPECT_GT(PxSharedObject::scriptSavesHeld(), PxSharedObject::MAX_SCRIPT_SAVE_BYTES);
+    EXPECT_LE(PxSharedObject::scriptSavesHeld(), PxSharedObject::MAX_SCRIPT_SAVE_BYTES + (uint64_t(65) << 10));
+    // Full, it takes no more.
+    EXPECT_EQ(save->_sharedObject->setScriptField("more", Value(1)), "a save slot holds at most 64 MiB");
 }
 
 }  // namespace

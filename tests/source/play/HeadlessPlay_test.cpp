@@ -67,10 +67,10 @@ namespace {
 // the players the title screen makes (as play_chart does) and follows the game to what comes next.
 TEST_F(HeadlessPlayTest, EveryEndOfASongGoesWhereTheGameGoes) {
     using AtGameOver = play::HeadlessPlay::AtGameOver;
-    // Once per run: a flag in the script's own save slot, which outlives the play state.
+    // Once per run: a flag in the script's own save slot, flushed, so that it outlives the play state.
     const std::string once =
         "initSaveData('once')\nlocal first = not getDataFromSave('once', 'done')\n"
-        "setDataFromSave('once', 'done', true)\nif first then ";
+        "setDataFromSave('once', 'done', true) flushSaveData('once')\nif first then ";
     struct Case {
         const char* what;
         std::string script;
