@@ -393,22 +393,18 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
         px::PxGraphic::Ref tracked = found != currentTrackedAssets.end() ? found->second : nullptr;
         if (!tracked || tracked->isDestroyed()) {
             currentTrackedAssets.erase(modPath);
+            // Decoded anew: the leaving state's pictures give way first, so a refusal below is
+            // final and the two states' pictures are never held together.
+            makeRoom();
             rt::Ref<gfx::BitmapData> bitmap;
-            for (bool again = true; again;) {
-                again = false;
-                try {
-                    bitmap = assets::Assets::bitmapFromFile(modPath);
-                } catch (const gfx::BitmapData::PixelsRefused& e) {
-                    // What the state that left still holds gives way first.
-                    again = makeRoom();
-                    if (!again) {
-                        refusedBytes_[modPath] = e.bytes();
-                        reportRefusal(e.what());
-                    }
-                } catch (const std::exception& e) {
-                    RT_TRACE("Could not load image " + modPath + ": " + e.what());
-                    return nullptr;
-                }
+            try {
+                bitmap = assets::Assets::bitmapFromFile(modPath);
+            } catch (const gfx::BitmapData::PixelsRefused& e) {
+                refusedBytes_[modPath] = e.bytes();
+                reportRefusal(e.what());
+            } catch (const std::exception& e) {
+                RT_TRACE("Could not load image " + modPath + ": " + e.what());
+                return nullptr;
             }
             tracked = nullptr;
             if (bitmap) {
@@ -428,9 +424,14 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
     std::string id = getPath("images/" + key + ".png", assets::AssetType::IMAGE, library);
     if (!id.empty() && assets::Assets::exists(id, assets::AssetType::IMAGE)) {
         claimLeaving(id);
+        auto& cache = px::BitmapFrontEnd::instance();
+        auto found = currentTrackedAssets.find(id);
+        // As above, unless the engine's cache has it already (someone else keeps it).
+        if ((found == currentTrackedAssets.end() || !found->second || found->second->isDestroyed()) && !cache.get(id))
+            makeRoom();
         auto& tracked = currentTrackedAssets[id];
         if (!tracked || tracked->isDestroyed()) {
-            tracked = px::BitmapFrontEnd::instance().add(rt::Value(id), false, id);
+            tracked = cache.add(rt::Value(id), false, id);
             if (!tracked) {
                 currentTrackedAssets.erase(id);
                 RT_TRACE(kMissingImage);

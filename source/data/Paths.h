@@ -149,10 +149,12 @@ public:
     // (px::PxGame::stateLeft): the tracked graphics nothing draws any more are marked as leaving,
     // kept while the next state is made so that what it asks for again (the same stage on a retry,
     // the icons the next menu shows) is not decoded again, and the mods' sounds are let go
-    // (excluded keys kept).
+    // (excluded keys kept). The first graphic the next state asks for that must be decoded anew
+    // lets go of the marked ones it has not asked for yet, before it is decoded: a switch to
+    // another stage never holds both stages' pictures, and one on the same stage decodes nothing.
     static void letGoOfLeavingState();
     // Once the next state is made (px::PxGame::stateMade): the leaving graphics it did not ask for
-    // are let go, so what mods' data holds is what is live. A load the account refuses meanwhile
+    // are let go, so what mods' data holds is what is live. A sound the account refuses meanwhile
     // lets go of them first and is tried again, so the next state loads into the whole account.
     static void letGoOfUnclaimed();
     // Frees the engine's cached graphics that Paths does not track and that nothing uses or keeps
@@ -174,7 +176,8 @@ private:
     static std::map<std::string, px::PxGraphic::Ref> leaving_;
     // A leaving graphic asked for again is tracked again.
     static void claimLeaving(const std::string& key);
-    // Lets go of the leaving graphics now; true when there were any (room for a refused load).
+    // Lets go of the leaving graphics now (a graphic decoded anew, a refused load); true when
+    // there were any.
     static bool makeRoom();
     static void releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic);
     static rt::Ref<px::PxAtlasFrames> atlas(const std::string& key, const Library& library, bool sparrow);

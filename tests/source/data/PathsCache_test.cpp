@@ -6,6 +6,7 @@
 #include "runtime/ModMemory.h"
 #include "source/ModTree_support.h"
 #include "source/data/Paths.h"
+#include "tests/source/data/DecodeCount_support.h"
 
 namespace game {
 namespace {
@@ -132,6 +133,100 @@ TEST_F(PathsCacheTest, AtASwitchWhatTheNextStateAsksForAgainIsKeptAndTheRestLetG
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded->key, "mods/modA/images/both.png");
     EXPECT_TRUE(again->isDestroyed());
+}
+
+// A retry on the same stage: the leaving state's graphics it asks for again are claimed, not read
+// from their files and decoded once more (a mod's image as well as the game's own).
+TEST_F(PathsCacheTest, ARetryClaimsTheLeavingGraphicsInsteadOfDecodingThemAgain) {
+    Paths::pushGlobalMods();
+    const struct Case {
+        const char* what;
+        const char* key;
+        const char* tracked;
+    } cases[] = {{"a mod's image", "logo", "mods/modA/images/logo.png"},
+                 {"the game's own image", "plain", "assets/images/plain.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto first = Paths::image(c.key);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(*first->key, c.tracked);
+        Paths::letGoOfLeavingState();
+        testing::DecodeCount count;
+        EXPECT_EQ(Paths::image(c.key), first);
+        Paths::letGoOfUnclaimed();
+        EXPECT_EQ(count.decodes, 0);
+        EXPECT_FALSE(first->isDestroyed());
+        EXPECT_EQ(Paths::currentTrackedAssets.count(c.tracked), 1u);
+    }
+}
+
+// The first picture the next state must decode anew finds the leaving graphics it has not asked
+// for already let go (so two stages' pictures are never held at once), and those it asked for
+// before kept.
+TEST_F(PathsCacheTest, APictureDecodedAnewLetsGoOfTheUnclaimedLeavingGraphicsFirst) {
+    Paths::pushGlobalMods();
+    const struct Case {
+        const char* what;
+        const char* key;
+    } cases[] = {{"a mod's image", "both"}, {"the game's own image", "grid"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto claimed = Paths::image("logo");
+        const auto unclaimed = Paths::image("onlyD");
+        ASSERT_TRUE(claimed && unclaimed);
+        Paths::letGoOfLeavingState();
+        EXPECT_EQ(Paths::image("logo"), claimed);
+        // Asking for the missing changes nothing.
+        EXPECT_EQ(Paths::image("nowhere"), nullptr);
+        EXPECT_FALSE(unclaimed->isDestroyed());
+        testing::DecodeCount count;
+        bool unclaimedHeld = true, claimedHeld = false;
+        count.onDecode = [&] {
+            unclaimedHeld = !unclaimed->isDestroyed();
+            claimedHeld = !claimed->isDestroyed();
+        };
+        const auto fresh = Paths::image(c.key);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(count.decodes, 1);
+        EXPECT_FALSE(unclaimedHeld);
+        EXPECT_EQ(unclaimed->bitmap->get_width(), 0);  // pixels freed
+        EXPECT_TRUE(claimedHeld);
+        Paths::letGoOfUnclaimed();
+        EXPECT_FALSE(claimed->isDestroyed());
+        EXPECT_FALSE(fresh->isDestroyed());
+        // Nothing of this case is left for the next.
+        Paths::clearStoredMemory();
+        Paths::clearUnusedMemory();
+        ASSERT_TRUE(Paths::currentTrackedAssets.empty());
+    }
+}
+
+// A mod's sound that the account refuses while the leaving graphics wait lets go of them and is
+// loaded again, so the next state's sounds load into the whole account.
+TEST_F(PathsCacheTest, ASoundRefusedForRoomLetsGoOfTheLeavingGraphicsAndLoads) {
+    Paths::pushGlobalMods();
+    int64_t soundBytes = 0;
+    {
+        const auto probe = Paths::sound("onlyA");
+        ASSERT_TRUE(probe);
+        soundBytes = probe->modCharge();
+    }
+    ASSERT_GT(soundBytes, 0);
+    Paths::clearStoredMemory();
+    Paths::clearStoredMemory();
+    ASSERT_EQ(Paths::currentTrackedSounds.count("mods/modA/sounds/onlyA.ogg"), 0u);
+    const auto image = Paths::image("both");
+    ASSERT_TRUE(image);
+    Paths::letGoOfLeavingState();
+    rt::ModMemory::LimitScope bound(rt::ModMemory::used() + soundBytes - 1);
+    std::vector<std::string> shown;
+    const auto savedDebugText = Paths::debugText;
+    Paths::debugText = [&shown](const std::string& text) { shown.push_back(text); };
+    const auto loaded = Paths::sound("onlyA");
+    Paths::debugText = savedDebugText;
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(image->isDestroyed());
+    EXPECT_TRUE(shown.empty()) << shown.front();
 }
 
 TEST_F(PathsCacheTest, ATrackedSoundIsNotLoadedTwiceAndExclusionsDoNotRepeat) {
