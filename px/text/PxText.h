@@ -215,7 +215,7 @@ public:
     uint64_t renderWork() const { return _renderWork; }
 
     // What the draw of one frame may spend rendering script texts, all scripts together, in the
-    // units of renderWork: some 70 outlined score lines, where a 4,000-character text with a
+    // units of renderWork: some sixty outlined score lines, where a 4,000-character text with a
     // 200-px border takes sixteen frames' worth. A render starts while the frames' allowance
     // lasts and takes all its work from it; what it took past it, the next frames pay before
     // another starts. A script text that finds the allowance spent, or others waiting before it,
