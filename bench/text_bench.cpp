@@ -8,6 +8,15 @@
 // over the borderless ones, what the outline's copies cost. Also texture uploads per frame. Null
 // renderer, and GL under Xvfb.
 //
+// Scripts' texts in a frame's draw (BM_ScriptTextFrames, null renderer): a frame with a hostile
+// script text (4,000 characters, a 200-px outline, its text changed by its script every frame)
+// against a frame with an ordinary one (a score line outlined 2 px, changed every frame), and
+// the hostile one drawn outside any frame's allowance (as every frame rendered it before), in
+// interleaved rounds; also twenty texts of 2,000 characters with 60-px outlines, all changed every
+// frame. The hostile figures are means a frame over each round (a render now and then pays for
+// the frames between), medians over the rounds, and the longest frame. Each round starts with a
+// full allowance and nothing waiting.
+//
 // Memory (the accounts' own figures, MiB): what the glyph cache holds while one text of 20,000
 // distinct characters at 512 px is drawn and after it is destroyed; while a text is re-sized every
 // frame through 100 sizes; and what mods' memory holds for 1,000 script texts of 800 characters.
@@ -15,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +36,7 @@
 #include "px/text/PxText.h"
 #include "runtime/ModMemory.h"
 #include "runtime/Text.h"
+#include "runtime/WorkOwner.h"
 
 namespace {
 
@@ -142,6 +153,107 @@ void BM_TextsGL(benchmark::State& state) {
     runRounds(state, world, *out, 3);
 }
 BENCHMARK(BM_TextsGL)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A script's texts, changed in its update (its work owner current) and drawn in a frame's draw.
+struct ScriptTexts {
+    rt::Ref<rt::WorkOwner> script = rt::make<rt::WorkOwner>();
+    rt::Ref<px::PxGroup> group = rt::make<px::PxGroup>();
+    std::vector<px::PxText*> texts;
+    size_t chars;  // 0: a score line
+    int frameNo = 0;
+
+    ScriptTexts(int count, size_t length, int size, double fieldWidth, double border) : chars(length) {
+        rt::WorkOwner::Scope run(script.get());
+        for (int i = 0; i < count; ++i) {
+            auto t = rt::make<px::PxText>(0, 0, fieldWidth, content(i, 0), size);
+            t->setFormat(std::string("DejaVu Sans"), size, int32_t(0xFFFFFFFF), std::string("left"),
+                         px::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+            t->set_borderSize(border);
+            texts.push_back(t.get());
+            group->add(t.get());
+        }
+    }
+    ~ScriptTexts() { group->destroy(); }
+
+    std::string content(int i, int frame) const {
+        std::string s = "Score: " + std::to_string(1000 * i + 10 * frame) + " | Misses: " + std::to_string(i % 7) +
+                        " | Rating: 98.5% ";
+        if (chars == 0) return s;  // the score line alone
+        while (s.size() < chars) s += "lorem ipsum dolor sit amet ";
+        s.resize(chars);
+        return s;
+    }
+    int renders() const {
+        int n = 0;
+        for (const px::PxText* t : texts) n += t->renderCount();
+        return n;
+    }
+    // One frame: the script's update sets every text, then the draw (in a frame's allowance, or
+    // outside any as before it); its time in ms.
+    double frame(bench::BenchStage& stage, bench::BenchRenderer& out, bool bounded) {
+        ++frameNo;
+        auto start = std::chrono::steady_clock::now();
+        {
+            rt::WorkOwner::Scope run(script.get());
+            for (size_t i = 0; i < texts.size(); ++i) texts[i]->set_text(content(int(i), frameNo));
+        }
+        std::optional<px::PxText::FrameDraw> draw;
+        if (bounded) draw.emplace();
+        group->update(1.0 / 60);
+        stage.draw(*group, out);
+        draw.reset();
+        out.present();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+void BM_ScriptTextFrames(benchmark::State& state) {
+    bench::BenchStage stage;
+    auto out = bench::BenchRenderer::null();
+    ScriptTexts ordinary(1, 0, 20, 0, 2), hostile(1, 4000, 32, 1280, 200), many(20, 2000, 32, 1280, 60);
+    constexpr int kFrames = 48, kUnboundedFrames = 2;
+    std::vector<double> ordinaryMs, hostileMs, unboundedMs, manyMs, hostileRenders;
+    double hostileLongest = 0, manyLongest = 0;
+    auto round = [&](ScriptTexts& texts, int frames, bool bounded, double* longest) {
+        // Each case starts from a full allowance with nothing waiting: the account is shared, and
+        // another case's waiting texts would render in this one's frames. Not timed.
+        for (int i = 0;
+             i < 10000 && (px::PxText::waitingTexts() > 0 || px::PxText::frameAllowance() < px::PxText::kMaxFrameWork);
+             ++i) {
+            px::PxText::FrameDraw settle;
+        }
+        double sum = 0;
+        for (int f = 0; f < frames; ++f) {
+            const double ms = texts.frame(stage, *out, bounded);
+            sum += ms;
+            if (longest) *longest = std::max(*longest, ms);
+        }
+        return sum / frames;
+    };
+    // Warm-up: glyphs, pools, the first bitmaps.
+    round(ordinary, 2, true, nullptr);
+    round(hostile, 2, true, nullptr);
+    round(many, 2, true, nullptr);
+    for (auto _ : state) {
+        ordinaryMs.push_back(round(ordinary, kFrames, true, nullptr));
+        const int before = hostile.renders();
+        hostileMs.push_back(round(hostile, kFrames, true, &hostileLongest));
+        hostileRenders.push_back(double(hostile.renders() - before) / kFrames);
+        unboundedMs.push_back(round(hostile, kUnboundedFrames, false, nullptr));
+        manyMs.push_back(round(many, kFrames, true, &manyLongest));
+    }
+    const double ord = bench::median(ordinaryMs), host = bench::median(hostileMs), unb = bench::median(unboundedMs);
+    state.counters["ms_ordinary"] = ord;
+    state.counters["ms_hostile"] = host;
+    state.counters["ms_hostile_longest"] = hostileLongest;
+    state.counters["ms_hostile_unbounded"] = unb;
+    state.counters["hostile_over_ordinary"] = host / ord;
+    state.counters["unbounded_over_hostile"] = unb / host;
+    state.counters["hostile_renders_per_frame"] = bench::median(hostileRenders);
+    state.counters["ms_twenty_texts"] = bench::median(manyMs);
+    state.counters["ms_twenty_texts_longest"] = manyLongest;
+}
+BENCHMARK(BM_ScriptTextFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 double mib(int64_t bytes) {
     return double(bytes) / double(int64_t(1) << 20);

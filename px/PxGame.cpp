@@ -15,6 +15,7 @@
 #include "px/system/PxStageHost.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/system/ui/PxSoundTray.h"
+#include "px/text/PxText.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Number.h"
@@ -202,6 +203,8 @@ void PxGame::updateInput() {
 void PxGame::draw() {
     rt::Ref<PxState> state = _state;
     if (!state || !state->visible || !state->exists) return;
+    // Script texts' renders in this draw take from the frame's allowance (PxText::kMaxFrameWork).
+    PxText::FrameDraw texts;
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preDraw);
     if (PxG::cameras) PxG::cameras->lock();
     if (PxG::plugins) PxG::plugins->draw();

@@ -1,12 +1,13 @@
 // The text sprite.
 //
 // Sections: life cycle; text and fonts; format and layout properties; borders; format ranges and
-// markup; regeneration and drawing; script bindings.
+// markup; regeneration and drawing; the work frames do for scripts; script bindings.
 #include "px/text/PxText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
@@ -15,9 +16,11 @@
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "px/text/PxTextAlign.h"
 #include "runtime/Bind.h"
+#include "runtime/Function.h"
 #include "runtime/ModMemory.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
+#include "xscript/InterpClock.h"
 
 namespace px {
 
@@ -68,6 +71,20 @@ bool copyIfChanged(const gfx::BitmapData& from, gfx::BitmapData& to, int w, int 
     return true;
 }
 
+// The frames' account of script texts' renders (PxText::FrameDraw). Never destroyed: a text let go
+// of at exit may still leave the list.
+struct FrameAccount {
+    int32_t open = 0;  // draws open; one within another adds nothing
+    int64_t allowance = PxText::kMaxFrameWork;
+    uint64_t spent = 0;           // in the draw open now, else the last one
+    std::deque<PxText*> waiting;  // the oldest first
+};
+
+FrameAccount& frameAccount() {
+    static FrameAccount& account = *new FrameAccount;
+    return account;
+}
+
 }  // namespace
 
 // ---- life cycle ---------------------------------------------------------------------------------------
@@ -75,6 +92,9 @@ bool copyIfChanged(const gfx::BitmapData& from, gfx::BitmapData& to, int w, int 
 PxText::PxText(double x, double y, double fieldWidth, const std::optional<std::string>& initial, int32_t size,
                bool embeddedFont)
     : PxSprite(x, y) {
+    // A text made while a script runs is that script's: its renders may wait for a later frame.
+    _owner = rt::WorkOwner::current();
+    _madeByScript = _owner != nullptr;
     // An empty field would measure no line at all; it shows one space until a text is assigned.
     std::string shown = initial && !initial->empty() ? *initial : " ";
     text = initial.value_or("");
@@ -103,7 +123,13 @@ PxText::PxText(double x, double y, double fieldWidth, const std::optional<std::s
     drawFrame();
 }
 
+PxText::~PxText() {
+    stopWaiting();
+}
+
 void PxText::destroy() {
+    stopWaiting();
+    dropNextGraphic();
     textField = nullptr;
     _font.clear();
     _defaultFormat = nullptr;
@@ -130,7 +156,7 @@ std::string PxText::set_text(const std::string& value) {
             _refusal = refused.what();
             return value;
         }
-        _regen = true;
+        changed();
         _refusal.clear();
     }
     text = value;
@@ -240,7 +266,7 @@ bool PxText::get_wordWrap() const {
 bool PxText::set_wordWrap(bool value) {
     if (textField && textField->get_wordWrap() != value) {
         textField->set_wordWrap(value);
-        _regen = true;
+        changed();
     }
     return value;
 }
@@ -260,7 +286,7 @@ double PxText::set_fieldWidth(double value) {
         set_wordWrap(true);
         textField->set_width(value);
     }
-    _regen = true;
+    changed();
     return value;
 }
 
@@ -276,7 +302,7 @@ double PxText::set_fieldHeight(double value) {
         _autoHeight = false;
         textField->set_height(value);
     }
-    _regen = true;
+    changed();
     return value;
 }
 
@@ -287,7 +313,7 @@ bool PxText::get_autoSize() const {
 bool PxText::set_autoSize(bool value) {
     if (!textField) return value;
     textField->set_autoSize(value ? text::TextFieldAutoSize::LEFT : text::TextFieldAutoSize::NONE);
-    _regen = true;
+    changed();
     return value;
 }
 
@@ -311,7 +337,7 @@ void PxText::updateDefaultFormat() {
     if (!textField || !_defaultFormat) return;
     textField->set_defaultTextFormat(_defaultFormat);
     textField->setTextFormat(_defaultFormat);
-    _regen = true;
+    changed();
 }
 
 // ---- borders ----------------------------------------------------------------------------------------------
@@ -325,27 +351,27 @@ PxText* PxText::setBorderStyle(PxTextBorderStyle style, int32_t outlineColor, do
 }
 
 PxTextBorderStyle PxText::set_borderStyle(PxTextBorderStyle value) {
-    if (value != borderStyle) _regen = true;
+    if (value != borderStyle) changed();
     borderStyle = value;
     return value;
 }
 
 int32_t PxText::set_borderColor(int32_t value) {
-    if (value != borderColor && borderStyle != PxTextBorderStyle::NONE) _regen = true;
+    if (value != borderColor && borderStyle != PxTextBorderStyle::NONE) changed();
     _hasBorderAlpha = alphaByte(value) < 255;
     borderColor = value;
     return value;
 }
 
 double PxText::set_borderSize(double value) {
-    if (value != borderSize && borderStyle != PxTextBorderStyle::NONE) _regen = true;
+    if (value != borderSize && borderStyle != PxTextBorderStyle::NONE) changed();
     borderSize = value;
     return value;
 }
 
 double PxText::set_borderQuality(double value) {
     value = value < 0 ? 0 : value > 1 ? 1 : value;
-    if (value != borderQuality && borderStyle != PxTextBorderStyle::NONE) _regen = true;
+    if (value != borderQuality && borderStyle != PxTextBorderStyle::NONE) changed();
     borderQuality = value;
     return value;
 }
@@ -508,7 +534,7 @@ PxText* PxText::addFormat(const rt::Ref<PxTextFormat>& format, int32_t start, in
     _formatRanges.push_back(rt::make<PxTextFormatRange>(format, start, end));
     std::stable_sort(_formatRanges.begin(), _formatRanges.end(),
                      [](const auto& a, const auto& b) { return a->start() < b->start(); });
-    _regen = true;
+    changed();
     return this;
 }
 
@@ -535,7 +561,7 @@ PxText* PxText::removeFormat(const rt::Ref<PxTextFormat>& format, std::optional<
             _formatRanges.erase(_formatRanges.begin() + long(i));
         }
     }
-    _regen = true;
+    changed();
     return this;
 }
 
@@ -598,7 +624,7 @@ PxText* PxText::applyMarkup(const std::string& input, const std::vector<rt::Ref<
     }
     std::stable_sort(_formatRanges.begin(), _formatRanges.end(),
                      [](const auto& a, const auto& b) { return a->start() < b->start(); });
-    _regen = true;
+    changed();
     return this;
 }
 
@@ -675,10 +701,19 @@ void PxText::renderInto(gfx::BitmapData& target, int32_t width, int32_t height) 
     _targetClipped = target.get_width() > width || target.get_height() > height;
     copyTextFormat(_defaultFormat, _formatAdjusted, true);
     _matrix->identity();
+    // A text without a border has none to report.
+    _borderWork = 0;
+    _borderCopies = 0;
     applyBorderStyle();
+    const uint64_t traced = textField->tracedWork();
     applyBorderTransparency();
     applyFormats(_formatAdjusted, false);
     drawTextFieldTo(target);
+    // The border as priced, the text drawn over it as traced, and the pixels cleared and compared
+    // (the border's layer faded and laid under too).
+    const uint64_t pixels = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
+    _renderWork =
+        _borderWork + (textField->tracedWork() - traced) + (_hasBorderAlpha && _borderPixels ? 2 : 1) * pixels;
     ++_renders;
 }
 
@@ -697,11 +732,26 @@ void PxText::regenGraphic() {
     } catch (const rt::Exception&) {
         // Refused for what mods hold (the call that changed the text was told, or this is a
         // frame's drawing): the last bitmap stays as it was and is not retried every frame.
+        dropNextGraphic();
         _regen = false;
         _unrendered = false;
         set_frame(frame);
         return;
     }
+    if (waitsForFrame()) return;
+    // Outside any script's run, the script the text renders for pays for the render; the clock is
+    // read only around renders that happen.
+    rt::WorkOwner* payer = _owner && !rt::WorkOwner::current() ? _owner.get() : nullptr;
+    const int64_t start = payer ? xscript::InterpClock::preciseWall() : 0;
+    if (_nextGraphic) {
+        // The bitmap of the new size is shown from now on, drawn straight into (it is blank).
+        rt::Ref<PxGraphic> next = std::move(_nextGraphic);
+        PxSprite::set_frames(next->get_imageFrame());
+        next->decrementUseCount();
+        _flashRect->setTo(0, 0, next->width, next->height);
+        _unrendered = true;
+    }
+    _renderWork = 0;
     if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
         gfx::BitmapData& bitmap = *graphic->bitmap;
         const int32_t width = graphic->width, height = graphic->height;
@@ -721,6 +771,12 @@ void PxText::regenGraphic() {
     _unrendered = false;
     _regen = false;
     set_frame(frame);
+    FrameAccount& account = frameAccount();
+    if (account.open > 0 && _madeByScript && !rt::WorkOwner::current()) {
+        account.allowance -= int64_t(std::min<uint64_t>(_renderWork, uint64_t(INT64_MAX) / 2));
+        account.spent += _renderWork;
+    }
+    if (payer) rt::chargeScriptWork(payer, xscript::InterpClock::preciseWall() - start);
 }
 
 void PxText::settle() {
@@ -736,10 +792,11 @@ void PxText::settle() {
     if (!textField || !_regen || !_matrix || !_flashRect) return;
     std::optional<gfx::BitmapData::ModCharge> charge;
     if (!_modCharge.empty()) charge.emplace(_modCharge);
+    // The size last made, shown or still to be drawn.
     int32_t oldWidth = 0, oldHeight = VERTICAL_GUTTER;
-    if (graphic) {
-        oldWidth = graphic->width;
-        oldHeight = graphic->height;
+    if (const PxGraphic* latest = _nextGraphic ? _nextGraphic.get() : graphic.get()) {
+        oldWidth = latest->width;
+        oldHeight = latest->height;
     }
     int32_t newWidth = rt::ceilToInt(textField->get_width());
     const double textHeight = textField->get_textHeight();
@@ -754,22 +811,38 @@ void PxText::settle() {
     }
 
     if (newWidth != oldWidth || newHeight != oldHeight) {
-        std::string key = BitmapFrontEnd::instance().getUniqueKey(std::string("text"));
-        // The border layer first: a refusal of either leaves the text as it was.
-        rt::Ref<gfx::BitmapData> layer =
-            _hasBorderAlpha ? rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0) : nullptr;
-        makeGraphic(newWidth, newHeight, 0, false, key);
-        if (layer && graphic && graphic->bitmap) _borderPixels = layer;
+        if (graphic && graphic->width == newWidth && graphic->height == newHeight) {
+            // Back to the size shown before the one made was drawn: that one is not needed.
+            dropNextGraphic();
+        } else {
+            std::string key = BitmapFrontEnd::instance().getUniqueKey(std::string("text"));
+            // The border layer first: a refusal of either leaves the text as it was. The new
+            // bitmap is blank: it is shown once the text is drawn into it (regenGraphic), the last
+            // drawn one until then, however many frames the text waits for.
+            rt::Ref<gfx::BitmapData> layer =
+                _hasBorderAlpha ? rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0) : nullptr;
+            PxGraphic::Ref next = BitmapFrontEnd::instance().create(newWidth, newHeight, 0, false, key);
+            if (!next || !next->bitmap) return;
+            next->incrementUseCount();
+            dropNextGraphic();
+            _nextGraphic = next;
+            if (layer) _borderPixels = layer;
+        }
         if (_autoHeight) textField->set_height(newHeight);
-        _flashRect->setTo(0, 0, newWidth, newHeight);
-        // A new bitmap is blank: the text is drawn straight into it.
-        _unrendered = true;
-    } else if (_hasBorderAlpha &&
-               !(_borderPixels && _borderPixels->get_width() == newWidth && _borderPixels->get_height() == newHeight)) {
+    }
+    if (_hasBorderAlpha &&
+        !(_borderPixels && _borderPixels->get_width() == newWidth && _borderPixels->get_height() == newHeight)) {
         // A layer left from a bitmap of another size (the flag was off meanwhile) would cut the
         // border off; it is made again at this size.
         _borderPixels = rt::make<gfx::BitmapData>(newWidth, newHeight, true, 0);
     }
+}
+
+void PxText::dropNextGraphic() {
+    if (!_nextGraphic) return;
+    rt::Ref<PxGraphic> next = std::move(_nextGraphic);
+    next->decrementUseCount();
+    BitmapFrontEnd::instance().removeIfNoUse(next);
 }
 
 void PxText::draw() {
@@ -830,6 +903,7 @@ rt::Ref<PxGraphic> PxText::set_graphic(rt::Ref<PxGraphic> value) {
 }
 
 rt::Ref<PxFramesCollection> PxText::set_frames(rt::Ref<PxFramesCollection> value) {
+    dropNextGraphic();
     PxSprite::set_frames(value);
     _regen = false;
     return value;
@@ -843,6 +917,62 @@ bool PxText::stampOnAtlas(PxAtlas* atlas) {
     if (!node) return false;
     set_frames(node->getImageFrame());
     return true;
+}
+
+// ---- the work frames do for scripts ---------------------------------------------------------------
+
+void PxText::changed() {
+    _regen = true;
+    if (rt::WorkOwner* owner = rt::WorkOwner::current()) _owner = owner;
+}
+
+bool PxText::waitsForFrame() {
+    FrameAccount& account = frameAccount();
+    // Outside a frame's draw, and inside a script's run (its own clock bounds it), nothing waits.
+    if (account.open == 0 || !_madeByScript || rt::WorkOwner::current()) return false;
+    // Others waiting go first: while they do, the allowance is theirs.
+    if (!_waiting && account.allowance > 0) return false;
+    if (!_waiting) {
+        _waiting = true;
+        account.waiting.push_back(this);
+    }
+    return true;
+}
+
+void PxText::stopWaiting() {
+    if (!_waiting) return;
+    _waiting = false;
+    std::deque<PxText*>& waiting = frameAccount().waiting;
+    waiting.erase(std::find(waiting.begin(), waiting.end(), this));
+}
+
+PxText::FrameDraw::FrameDraw() {
+    FrameAccount& account = frameAccount();
+    if (account.open++ > 0) return;
+    account.allowance = std::min(account.allowance + kMaxFrameWork, kMaxFrameWork);
+    account.spent = 0;
+    while (account.allowance > 0 && !account.waiting.empty()) {
+        rt::Ref<PxText> next(account.waiting.front());
+        account.waiting.pop_front();
+        next->_waiting = false;
+        next->regenGraphic();
+    }
+}
+
+PxText::FrameDraw::~FrameDraw() {
+    --frameAccount().open;
+}
+
+int64_t PxText::frameAllowance() {
+    return frameAccount().allowance;
+}
+
+uint64_t PxText::frameWork() {
+    return frameAccount().spent;
+}
+
+size_t PxText::waitingTexts() {
+    return frameAccount().waiting.size();
 }
 
 // ---- script bindings ------------------------------------------------------------------------------------

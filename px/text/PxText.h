@@ -5,10 +5,12 @@
 //
 // Ownership: the text owns its text field, its default and scratch formats, its border layer and
 // its shadow offset point (taken from the point pool, put back by destroy); it shares the
-// PxTextFormats of its ranges and the cached graphic of its bitmap (one use, like any sprite).
+// PxTextFormats of its ranges and the cached graphic of its bitmap (one use, like any sprite), and
+// holds one use of the graphic of its next size until that is drawn. It keeps the work owner of
+// the script it renders for; the frame's draw lists the texts waiting to render, not owning them.
 //
 // Sections: life cycle; text and fonts; format and layout properties; borders; format ranges and
-// markup; regeneration and drawing.
+// markup; regeneration and drawing; the work frames do for scripts.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "px/text/PxTextFormat.h"
 #include "px/text/PxTextFormatMarkerPair.h"
 #include "px/text/PxTextFormatRange.h"
+#include "runtime/WorkOwner.h"
 
 namespace px {
 
@@ -46,6 +49,7 @@ public:
     // tall.
     explicit PxText(double x = 0, double y = 0, double fieldWidth = 0,
                     const std::optional<std::string>& text = std::nullopt, int32_t size = 8, bool embeddedFont = true);
+    ~PxText() override;
 
     // ---- fields
     // The text last assigned through set_text.
@@ -164,7 +168,8 @@ public:
     void regenGraphic();
     // Makes the bitmap an out-of-date text needs when it needs another size, leaving the drawing
     // to regenGraphic: a script's change is charged (or refused, rt::Exception, the last bitmap
-    // kept) in its own call, and drawn once by the frame. A text refused since the last settle
+    // kept) in its own call, and drawn once by the frame. The new bitmap is shown once it is
+    // drawn: until then the text shows the last one. A text refused since the last settle
     // (set_text keeps the former one) raises that refusal.
     void settle();
     void drawTextFieldTo(gfx::BitmapData& target);
@@ -197,6 +202,44 @@ public:
     // Dots of the border stamp kept after the last render.
     size_t keptStampDots() const { return _borderStamp.dots.capacity(); }
 
+    // ---- the work frames do for scripts
+    // The script the text renders for: the work owner current (rt::WorkOwner::current) when it
+    // was made or last changed by a script; null for the game's own text no script changed. Its
+    // renders outside any script's run are timed on the scripts' clock and charged to that script
+    // (rt::chargeScriptWork); inside one, the script's own clock counts them.
+    rt::WorkOwner* workOwner() const { return _owner.get(); }
+    // Whether a script made the text (an owner was current then): only such a text waits.
+    bool madeByScript() const { return _madeByScript; }
+    // The work of the last render, in the units its border is priced in: the border's work, the
+    // glyphs and pixels of the text drawn over it, and the bitmap's pixels (cleared, compared).
+    uint64_t renderWork() const { return _renderWork; }
+
+    // What the draw of one frame may spend rendering script texts, all scripts together, in the
+    // units of renderWork: some sixty outlined score lines, where a 4,000-character text with a
+    // 200-px border takes sixteen frames' worth. A render starts while the frames' allowance
+    // lasts and takes all its work from it; what it took past it, the next frames pay before
+    // another starts. A script text that finds the allowance spent, or others waiting before it,
+    // keeps its last drawn bitmap and waits its turn: the oldest waiting first, each at the start
+    // of a later frame's draw. The game's own texts never wait, a script's change of them neither.
+    static constexpr int64_t kMaxFrameWork = int64_t(1) << 22;
+    // One frame's draw (PxGame::draw holds one): opening it adds the frame's allowance (at most
+    // kMaxFrameWork in hand) and renders the waiting texts, the oldest first, while it lasts.
+    // While one is open, script texts' renders outside any script's run take from it. Opened
+    // within another, it adds nothing.
+    class FrameDraw {
+    public:
+        FrameDraw();
+        ~FrameDraw();
+        FrameDraw(const FrameDraw&) = delete;
+        FrameDraw& operator=(const FrameDraw&) = delete;
+    };
+    // The allowance the next render would take from: below zero while frames pay back a render.
+    static int64_t frameAllowance();
+    // What script texts' renders took in the draw open now, else in the last one.
+    static uint64_t frameWork();
+    // Script texts waiting to render.
+    static size_t waitingTexts();
+
 private:
     // The bitmap the text and its opaque border copies are drawn into: during a regeneration
     // that reuses the bitmap, a scratch bitmap that is compared with it afterwards.
@@ -222,6 +265,7 @@ private:
     // The work of making the last stamp.
     uint64_t _stampWork = 0;
     void renderInto(gfx::BitmapData& target, int32_t width, int32_t height);
+    uint64_t _renderWork = 0;
 
     bool setStyleFlag(std::optional<bool> text::TextFormat::*flag, bool value);
 
@@ -240,6 +284,21 @@ private:
     gfx::Rectangle _targetClip;
     bool _targetClipped = false;
     int32_t _renders = 0;
+    // The bitmap of the text's next size (settle), held (one use) until it is drawn and shown.
+    rt::Ref<PxGraphic> _nextGraphic;
+    void dropNextGraphic();
+
+    // ---- the work frames do for scripts
+    rt::Ref<rt::WorkOwner> _owner;
+    bool _madeByScript = false;
+    // In the list of texts waiting for a frame's allowance.
+    bool _waiting = false;
+    // Something the bitmap shows changed: out of date, and a script changing it is the one the
+    // text renders for from now on.
+    void changed();
+    // Whether a render now waits for a later frame (joining the waiting texts if not among them).
+    bool waitsForFrame();
+    void stopWaiting();
 };
 
 }  // namespace px

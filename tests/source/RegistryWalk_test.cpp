@@ -475,7 +475,9 @@ const std::vector<Decision>& decisions() {
           {"px.graphics.tile.PxDrawTrianglesItem", "render inflateBounds appendMoved"},
           {"px.graphics.tile.PxGraphicsShader", "hasDefaultSources batchesWith installAsGraphicDefault"},
           {"px.system.ui.PxSoundTray", "displayObject"},
-          {"px.text.PxText", "settle renderCount borderCopies borderWork keptStampDots"},
+          {"px.text.PxText",
+           "settle renderCount borderCopies borderWork keptStampDots workOwner madeByScript renderWork "
+           "frameAllowance frameWork waitingTexts"},
           {"openfl.text.TextField", "stamp drawStamp tracedWork"},
           {"shaders.ColorSwap", "sharing drawOn ownShader"},
           {"shaders.ColorSwapShader", "copy"}}},

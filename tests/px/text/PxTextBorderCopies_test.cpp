@@ -164,6 +164,23 @@ TEST_F(PxTextBorderCopiesTest, AHugeBorderOfALongTextIsBoundedInWork) {
     }
 }
 
+// Copies that plot next to nothing (one dot of a text, most of them past a bitmap far narrower than
+// its field) are each priced at kBorderCopyWork at least: tens of thousands of rings stop at the
+// bound's count of copies, where copies priced at their own few dots would all be drawn.
+TEST_F(PxTextBorderCopiesTest, CheapCopiesArePricedAtTheLeastACopyCosts) {
+    auto t = rt::make<px::PxText>(0, 0, 100000, ".", 12);
+    t->setFormat(std::string("DejaVu Sans"), 12, int32_t(0xFFFFFFFF), std::string("left"),
+                 px::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+    t->set_borderSize(40000);
+    t->set_borderQuality(1);
+    t->regenGraphic();
+    const int64_t most = int64_t(px::PxText::kMaxBorderWork / px::PxText::kBorderCopyWork);
+    EXPECT_LE(t->borderCopies(), most);
+    EXPECT_GE(t->borderCopies(), most - 16);
+    EXPECT_LE(t->borderWork(), px::PxText::kMaxBorderWork);
+    t->destroy();
+}
+
 // Ordinary outlined texts (score lines, up to a few pixels of border, and the heaviest ordinary
 // texts of a few hundred characters) get every ring they ask for, in the very pixels of each copy
 // drawn on its own.

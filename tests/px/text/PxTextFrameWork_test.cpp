@@ -1,0 +1,317 @@
+// What a frame's draw does for scripts' texts: their renders take from one allowance a frame
+// (PxText::kMaxFrameWork), a text past it keeps its last drawn bitmap and waits, the oldest
+// waiting first, and each render's time is charged to the script the text renders for. A script
+// here is a work owner made current (rt::WorkOwner::Scope) while "its" code changes a text; a
+// frame is a PxText::FrameDraw held around the texts' draws, as PxGame::draw holds one.
+// Uses Debian's DejaVu fonts, which the font registry finds by family name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../FreshBitmapCache.h"
+#include "platform/gfx/BitmapData.h"
+#include "px/PxG.h"
+#include "px/text/PxText.h"
+#include "runtime/Function.h"
+#include "runtime/WorkOwner.h"
+
+using px::PxText;
+
+namespace {
+
+// What the charger a test installs was given.
+struct ChargesGot {
+    static inline std::vector<std::pair<rt::WorkOwner*, int64_t>> got;
+    static void record(rt::WorkOwner* owner, int64_t nanoseconds) { got.emplace_back(owner, nanoseconds); }
+    static int64_t of(const rt::WorkOwner* owner) {
+        int64_t sum = 0;
+        for (const auto& [o, ns] : got)
+            if (o == owner) sum += ns;
+        return sum;
+    }
+};
+
+std::string lyricsText(size_t chars, int variant = 0) {
+    std::string s = "Line " + std::to_string(variant) + " ";
+    while (s.size() < chars) s += "Score 12345 misses 7 rating 98.5% lorem ipsum dolor sit amet ";
+    s.resize(chars);
+    return s;
+}
+
+std::string scoreLineAt(int frame) {
+    return "Score: " + std::to_string(10 * frame) + " | Misses: " + std::to_string(frame % 7) + " | Rating: 98.5%";
+}
+
+std::vector<uint32_t> shownPixels(const PxText& t) {
+    const gfx::BitmapData& b = *t.graphic->bitmap;
+    std::vector<uint32_t> out{uint32_t(b.get_width()), uint32_t(b.get_height())};
+    for (int y = 0; y < b.get_height(); ++y)
+        for (int x = 0; x < b.get_width(); ++x) out.push_back(b.getPixel32(x, y));
+    return out;
+}
+
+class PxTextFrameWorkTest : public ::testing::Test {
+protected:
+    pxtest::FreshBitmapCache bitmaps_;
+    rt::Ref<rt::WorkOwner> script_ = rt::make<rt::WorkOwner>();
+    rt::ScriptWorkCharger formerCharger_ = nullptr;
+
+    void SetUp() override {
+        px::PxG::renderTile = true;
+        px::PxG::renderBlit = false;
+        ChargesGot::got.clear();
+        formerCharger_ = rt::setScriptWorkCharger(&ChargesGot::record);
+        settleFrames();
+    }
+    void TearDown() override {
+        // The frames' account as a test found it: nothing waiting, nothing owed.
+        settleFrames();
+        rt::setScriptWorkCharger(formerCharger_);
+        ChargesGot::got.clear();
+        px::PxG::renderTile = false;
+    }
+    static void settleFrames() {
+        for (int i = 0; i < 1000 && (PxText::frameAllowance() < PxText::kMaxFrameWork || PxText::waitingTexts() > 0);
+             ++i) {
+            PxText::FrameDraw frame;
+        }
+        ASSERT_EQ(PxText::waitingTexts(), 0u);
+        ASSERT_EQ(PxText::frameAllowance(), PxText::kMaxFrameWork);
+    }
+
+    // An outlined text, made by the script when `byScript`, else by the game.
+    rt::Ref<PxText> outlined(const std::string& s, int size, double fieldWidth, double border, bool byScript) {
+        std::optional<rt::WorkOwner::Scope> run;
+        if (byScript) run.emplace(script_.get());
+        auto t = rt::make<PxText>(0, 0, fieldWidth, s, size);
+        t->setFormat(std::string("DejaVu Sans"), size, int32_t(0xFFFFFFFF), std::string("left"),
+                     px::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+        t->set_borderSize(border);
+        return t;
+    }
+    // The script's code changing a text, as a Lua setter does: the change, then its settle.
+    void scriptSets(PxText& t, const std::string& s) {
+        rt::WorkOwner::Scope run(script_.get());
+        t.set_text(s);
+        t.settle();
+    }
+    // One frame: the texts drawn in order, and what the frame spent on script texts.
+    static uint64_t frame(const std::vector<PxText*>& texts) {
+        PxText::FrameDraw frame;
+        for (PxText* t : texts) t->draw();
+        return PxText::frameWork();
+    }
+};
+
+// A long text with a wide outline, changed by its script every frame: it renders only as often as
+// the allowance pays for, so the frames' work stays within the bound (one render's overshoot paid
+// by the frames after it); it still renders now and then, and once the changes stop it shows the
+// last text. Every render outside the script's run is timed and charged to that script.
+TEST_F(PxTextFrameWorkTest, AHugeScriptTextChangedEveryFrameIsHeldToTheAllowance) {
+    constexpr int kFrames = 16;
+    auto t = outlined(lyricsText(600), 24, 1280, 28, true);
+    ASSERT_EQ(t->workOwner(), script_.get());
+    ASSERT_TRUE(t->madeByScript());
+    uint64_t total = 0, dearest = 0;
+    const int rendersBefore = t->renderCount();
+    for (int f = 0; f < kFrames; ++f) {
+        scriptSets(*t, lyricsText(600, f));
+        total += frame({t.get()});
+        dearest = std::max(dearest, t->renderWork());
+    }
+    const int renders = t->renderCount() - rendersBefore;
+    // The case is hostile at all: one render costs more than two frames' allowance.
+    ASSERT_GT(dearest, 2 * uint64_t(PxText::kMaxFrameWork));
+    EXPECT_LE(total, kFrames * uint64_t(PxText::kMaxFrameWork) + dearest);
+    EXPECT_LE(renders, kFrames / 2);
+    EXPECT_GE(renders, 2);
+    EXPECT_LT(PxText::frameAllowance(), PxText::kMaxFrameWork);
+
+    // The changes stop: within the frames that pay back the last render it shows the last text,
+    // the very pixels the game's own text gives at once.
+    int waited = 0;
+    while (t->_regen && waited < 20) {
+        frame({t.get()});
+        ++waited;
+    }
+    EXPECT_FALSE(t->_regen);
+    EXPECT_LE(waited, 8);
+    auto reference = outlined(lyricsText(600, kFrames - 1), 24, 1280, 28, false);
+    reference->regenGraphic();
+    EXPECT_EQ(shownPixels(*t), shownPixels(*reference));
+
+    // Each render happened outside the script's run, so each was charged to it, and only to it.
+    EXPECT_EQ(ChargesGot::got.size(), size_t(t->renderCount() - rendersBefore));
+    EXPECT_GT(ChargesGot::of(script_.get()), 0);
+    for (const auto& [owner, nanoseconds] : ChargesGot::got) {
+        EXPECT_EQ(owner, script_.get());
+        EXPECT_GT(nanoseconds, 0);
+    }
+    t->destroy();
+    reference->destroy();
+}
+
+// Ordinary content renders every frame it changes, waiting for nothing: the game's score text a
+// script changes (outline 2), a script's own score text, and four dozen script texts of a
+// modchart with 2-px outlines, all changed every frame for a fifth of a second at 60 frames a
+// second.
+TEST_F(PxTextFrameWorkTest, OrdinaryTextsChangedEveryFrameRenderEveryFrame) {
+    auto gameScore = outlined(scoreLineAt(0), 20, 0, 2, false);
+    auto scriptScore = outlined(scoreLineAt(0), 20, 0, 2, true);
+    std::vector<rt::Ref<PxText>> modchart;
+    for (int i = 0; i < 48; ++i) modchart.push_back(outlined("Lyric line " + std::to_string(i), 24, 0, 2, true));
+    std::vector<PxText*> all{gameScore.get(), scriptScore.get()};
+    for (auto& t : modchart) all.push_back(t.get());
+    frame(all);
+    std::vector<int> before;
+    for (PxText* t : all) before.push_back(t->renderCount());
+
+    constexpr int kFrames = 12;
+    for (int f = 1; f <= kFrames; ++f) {
+        scriptSets(*gameScore, scoreLineAt(f));
+        scriptSets(*scriptScore, scoreLineAt(f));
+        for (size_t i = 0; i < modchart.size(); ++i)
+            scriptSets(*modchart[i], "Lyric line " + std::to_string(i) + " at " + std::to_string(f));
+        frame(all);
+        EXPECT_EQ(PxText::waitingTexts(), 0u) << "frame " << f;
+    }
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->renderCount() - before[i], kFrames) << "text " << i;
+    // The game's text renders for the script that changed it, which pays for it, but stays the game's.
+    EXPECT_EQ(gameScore->workOwner(), script_.get());
+    EXPECT_FALSE(gameScore->madeByScript());
+    auto reference = outlined(scoreLineAt(kFrames), 20, 0, 2, false);
+    reference->regenGraphic();
+    EXPECT_EQ(shownPixels(*scriptScore), shownPixels(*reference));
+    EXPECT_EQ(shownPixels(*gameScore), shownPixels(*reference));
+    for (PxText* t : all) t->destroy();
+    reference->destroy();
+}
+
+// Past the allowance a script text waits, keeping the bitmap it last showed (even when its new
+// text needs another size), while the game's own texts, the score text a script changed included,
+// render in that very frame.
+TEST_F(PxTextFrameWorkTest, PastTheAllowanceScriptTextsWaitAndTheGamesDoNot) {
+    auto heavy = outlined(lyricsText(600), 24, 1280, 28, true);
+    auto small = outlined("Combo 1", 24, 0, 2, true);
+    auto score = outlined(scoreLineAt(0), 20, 0, 2, false);
+    auto asked = outlined("Asked", 24, 0, 2, true);
+    frame({small.get(), score.get(), asked.get()});
+    const std::vector<uint32_t> shown = shownPixels(*small);
+    settleFrames();
+
+    scriptSets(*heavy, lyricsText(600, 1));
+    scriptSets(*small, "Combo 12345");  // wider: a new bitmap, shown once drawn
+    scriptSets(*score, scoreLineAt(1));
+    const int smallRenders = small->renderCount(), scoreRenders = score->renderCount();
+    frame({heavy.get(), small.get(), score.get()});
+    EXPECT_LE(PxText::frameAllowance(), 0);
+    EXPECT_EQ(small->renderCount(), smallRenders);
+    EXPECT_TRUE(small->_regen);
+    EXPECT_EQ(shownPixels(*small), shown);
+    EXPECT_EQ(PxText::waitingTexts(), 1u);
+    EXPECT_EQ(score->renderCount(), scoreRenders + 1);
+    EXPECT_FALSE(score->_regen);
+
+    // Inside its own run a script gets what it asks about drawn (its own clock counts that), even
+    // in a frame whose allowance is spent: nothing is charged for it besides.
+    {
+        PxText::FrameDraw spent;
+        ASSERT_LE(PxText::frameAllowance(), 0);
+        const size_t charges = ChargesGot::got.size();
+        rt::WorkOwner::Scope run(script_.get());
+        scriptSets(*asked, "Asked 12345");
+        asked->get_width();
+        EXPECT_FALSE(asked->_regen);
+        EXPECT_EQ(ChargesGot::got.size(), charges);
+    }
+
+    // Once the frames have paid for the heavy render, the small text is drawn at its new size.
+    for (int i = 0; i < 20 && small->_regen; ++i) frame({heavy.get(), small.get(), score.get()});
+    EXPECT_FALSE(small->_regen);
+    auto reference = outlined("Combo 12345", 24, 0, 2, false);
+    reference->regenGraphic();
+    EXPECT_EQ(shownPixels(*small), shownPixels(*reference));
+    for (auto* t : {heavy.get(), small.get(), score.get(), asked.get(), reference.get()}) t->destroy();
+}
+
+// Three script texts that together cost more than a frame's allowance, changed every frame and
+// drawn in the same order: each still renders in turn (the oldest waiting first), where the
+// first ones drawn would otherwise take every frame's allowance and the last would never render.
+TEST_F(PxTextFrameWorkTest, WaitingTextsRenderTheOldestFirst) {
+    std::vector<rt::Ref<PxText>> texts;
+    for (int i = 0; i < 3; ++i) texts.push_back(outlined(lyricsText(300, i), 24, 1280, 10, true));
+    std::vector<PxText*> order{texts[0].get(), texts[1].get(), texts[2].get()};
+    frame(order);
+    settleFrames();
+    for (PxText* t : order) {
+        ASSERT_GT(t->renderWork(), uint64_t(PxText::kMaxFrameWork) / 3);
+        ASSERT_LT(t->renderWork(), uint64_t(PxText::kMaxFrameWork));
+    }
+    constexpr int kFrames = 12;
+    std::vector<int> renders(3, 0), longestWait(3, 0), wait(3, 0);
+    for (int f = 1; f <= kFrames; ++f) {
+        std::vector<int> before;
+        for (size_t i = 0; i < 3; ++i) {
+            before.push_back(order[i]->renderCount());
+            scriptSets(*order[i], lyricsText(300, 10 * f + int(i)));
+        }
+        frame(order);
+        for (size_t i = 0; i < 3; ++i) {
+            const bool rendered = order[i]->renderCount() > before[i];
+            renders[i] += rendered;
+            wait[i] = rendered ? 0 : wait[i] + 1;
+            longestWait[i] = std::max(longestWait[i], wait[i]);
+        }
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(renders[i], kFrames / 3);
+        EXPECT_LE(longestWait[i], 2);
+    }
+    for (PxText* t : order) t->destroy();
+}
+
+// A change that needs a bitmap of another size, settled in the script's call as the Lua setters
+// do, is drawn by the next draw into the new bitmap, which is shown from then on (the settle once
+// left the text marked drawn, showing a blank bitmap).
+TEST_F(PxTextFrameWorkTest, ASettledChangeOfSizeIsDrawnByTheNextDraw) {
+    for (bool byScript : {false, true}) {
+        SCOPED_TRACE(byScript ? "a script's text" : "the game's text");
+        auto t = outlined("ab", 16, 0, 1, byScript);
+        frame({t.get()});
+        const int width = t->graphic->width;
+        scriptSets(*t, "abcdefgh");
+        frame({t.get()});
+        EXPECT_GT(t->graphic->width, width);
+        auto reference = outlined("abcdefgh", 16, 0, 1, false);
+        reference->regenGraphic();
+        EXPECT_EQ(shownPixels(*t), shownPixels(*reference));
+        t->destroy();
+        reference->destroy();
+    }
+}
+
+// A text let go of while it waits leaves the waiting texts; the next frame renders the others.
+TEST_F(PxTextFrameWorkTest, ATextDestroyedWhileWaitingLeavesTheList) {
+    auto heavy = outlined(lyricsText(600), 24, 1280, 28, true);
+    auto gone = outlined("Gone", 24, 0, 2, true);
+    auto kept = outlined("Kept", 24, 0, 2, true);
+    frame({heavy.get()});
+    scriptSets(*gone, "Gone soon");
+    scriptSets(*kept, "Kept on");
+    frame({gone.get(), kept.get()});
+    ASSERT_EQ(PxText::waitingTexts(), 2u);
+    gone->destroy();
+    gone = nullptr;
+    EXPECT_EQ(PxText::waitingTexts(), 1u);
+    for (int i = 0; i < 20 && kept->_regen; ++i) frame({});
+    EXPECT_FALSE(kept->_regen);
+    EXPECT_EQ(PxText::waitingTexts(), 0u);
+    heavy->destroy();
+    kept->destroy();
+}
+
+}  // namespace
