@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/WorkOwner.h"
 
@@ -92,6 +93,30 @@ TEST(GuardedCall, ReportsOutsideScriptsAndHandsOnInside) {
     rt::Value result;
     EXPECT_TRUE(rt::callGuarded(*works, {}, nullptr, &result));
     EXPECT_EQ(result.asInt(), 7);
+}
+
+// The engine keeps a function value a script handed it as a C++ callback (a parameter taking a
+// std::function): called later from the game's frame, its failure is the red line of the script
+// that handed it over, never an error thrown into the engine, even for a function that names no
+// script of its own (a class's static function).
+TEST(GuardedCall, ACallbackMadeFromAFunctionValueIsCalledThroughTheDoor) {
+    auto handing = rt::make<rt::WorkOwner>();
+    Reports reports;
+    Reports::mine = nullptr;
+    Reports::handing = handing.get();
+    auto failing = rt::makeFunction([](rt::Args) -> rt::Value { throw rt::Exception(rt::Value("static failed")); });
+    std::function<void(int32_t)> callback;
+    {
+        rt::WorkOwner::Scope running(handing.get());
+        callback = rt::Conv<std::function<void(int32_t)>>::from(rt::Value(failing));
+    }
+    EXPECT_NO_THROW(callback(3));
+    EXPECT_EQ(Reports::seen, "handing:static failed;");
+    // A stopped script's callback does nothing.
+    handing->stop();
+    Reports::seen.clear();
+    EXPECT_NO_THROW(callback(3));
+    EXPECT_EQ(Reports::seen, "");
 }
 
 }  // namespace guardedcall

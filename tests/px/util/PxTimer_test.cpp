@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "px/util/PxSignal.h"
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
 #include "runtime/Path.h"
+#include "runtime/WorkOwner.h"
 
 using px::PxTimer;
 using px::PxTimerManager;
@@ -205,6 +208,34 @@ TEST_F(TimerFixture, ForEachSeesEveryTimer) {
     std::vector<PxTimer*> seen;
     manager->forEach([&](PxTimer& t) { seen.push_back(&t); });
     EXPECT_EQ(seen, (std::vector<PxTimer*>{a.get(), b.get()}));
+}
+
+// A script's function that fails, counting its calls.
+class FailingScriptFunction final : public rt::Function {
+public:
+    explicit FailingScriptFunction(rt::WorkOwner* owner) : owner_(owner) {}
+    rt::WorkOwner* workOwner() const noexcept override { return owner_.get(); }
+    int calls = 0;
+
+protected:
+    rt::Value invoke(rt::Args) override {
+        ++calls;
+        rt::throwError("failed");
+    }
+
+private:
+    rt::Ref<rt::WorkOwner> owner_;
+};
+
+TEST_F(TimerFixture, AWalkByNameStopsCallingAFunctionThatFailed) {
+    // The game walks the timers with a script's function (no script running): the first failure is
+    // the script's red line, and the walk calls the function no more.
+    auto a = timer("a", 1, 1), b = timer("b", 1, 1), c = timer("c", 1, 1);
+    auto owner = rt::make<rt::WorkOwner>();
+    auto fn = rt::make<FailingScriptFunction>(owner.get());
+    rt::Value args[] = {rt::Value(rt::Ref<rt::Function>(fn))};
+    rt::callMethod(rt::Value(rt::Ref<rt::Object>(manager)), "forEach", rt::Args(args, 1));
+    EXPECT_EQ(fn->calls, 1);
 }
 
 TEST(PxTimerManager, PreStateSwitchEmptiesTheListUntilDestroyed) {

@@ -226,6 +226,33 @@ TEST_F(ScriptDiskTest, EachModHasItsOwnRoomAndTheRedLineNamesWhoseIsFull) {
     EXPECT_EQ(game::ScriptFiles::heldBytes("mods/E") / kMiB, 100u);
 }
 
+// A script that one mod's script starts writes as that mod, however its file got where it lies: a
+// mod that writes a script into another mod's folder and starts it fills its own room, never the
+// other's, and so does a script that one starts in turn.
+TEST_F(ScriptDiskTest, AScriptStartedByAnotherModsScriptWritesAsThatMod) {
+    const std::string hop =
+        "function onCreate() for i = 1, 2 do saveFile('creep8/hop' .. i .. '.bin', ('x'):rep(3 * 1048576)) end "
+        "addLuaScript('mods/creep8/scripts/w2') end\n";
+    const std::string hop2 = "function onCreate() saveFile('creep8/hop3.bin', ('x'):rep(3 * 1048576)) end\n";
+    fs::create_directories("mods/creep8/scripts");
+    EXPECT_EQ(answerIn("roomhop",
+                       "saveFile('creep8/scripts/w2.lua', [[" + hop2 + "]])\n" + "saveFile('creep8/w.lua', [[" + hop +
+                           "]])\naddLuaScript('mods/creep8/w')\nresult = 'started'",
+                       "hopper"),
+              "started");
+    EXPECT_TRUE(fs::exists("mods/creep8/hop3.bin"));
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/roomhop") / kMiB, 9u);
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/creep8"), 0u);
+    // In every later run creep8's own writes have the whole of its room: with 250 MiB of its own,
+    // 3 more fit (they would not with the 9 written by roomhop's scripts counted to it).
+    newRun();
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/creep8"), 0u);
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/roomhop") / kMiB, 9u);
+    fill("creep8", 250);
+    newRun();
+    EXPECT_EQ(answerIn("creep8", "result = tostring(saveFile('creep8/own.bin', ('x'):rep(3 * MiB)))", "own"), "true");
+}
+
 // Slots of earlier runs that the record does not list are looked for once, as deep as a name's
 // folders go: a mod that left a thousand slots of eight folders each blocks no other mod, and no
 // mod is charged for them.

@@ -5,6 +5,10 @@
 // the script's own try catch whatever its code raised. The song plays on with its state.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -36,6 +40,26 @@ static_assert(!kBodyReachable<rt::StaticFunction>);
 static_assert(!kBodyReachable<rt::BoundMethod>);
 static_assert(!kBodyReachable<xscript::ScriptFunction>);
 static_assert(!kBodyReachable<game::LuaFunction>);
+
+// And no code calls a function's body by hand: the one call of `invoke` is the door's.
+TEST(ScriptDoorSources, OnlyTheDoorCallsAFunctionsBody) {
+    const std::regex bodyCall(R"((\.|->)\s*invoke\s*\()");
+    std::vector<std::string> found;
+    for (const char* layer : {"runtime", "platform", "px", "xscript", "source", "tools"}) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::string(PX_SOURCE_ROOT) + "/" + layer)) {
+            const std::string path = entry.path().string();
+            if (!entry.is_regular_file() || (!path.ends_with(".cpp") && !path.ends_with(".h"))) continue;
+            std::ifstream in(path);
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n)
+                if (std::regex_search(line, bodyCall))
+                    found.push_back(path.substr(std::strlen(PX_SOURCE_ROOT) + 1) + ":" + std::to_string(n));
+        }
+    }
+    ASSERT_EQ(found.size(), 1u) << "a function's body is called only by rt::Function's door";
+    EXPECT_EQ(found[0].rfind("runtime/Function.cpp:", 0), 0u) << found[0];
+}
 
 class ScriptDoorTest : public game::testing::LuaPlayTest {
 protected:
