@@ -2,6 +2,7 @@
 // transforms; callbacks; script bindings.
 #include "px/group/PxSpriteGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -772,13 +773,19 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
         if (!fns || !values || fns->length() > values->length() || g._skipTransformChildren || !g.group)
             return rt::Value();
         const int32_t count = fns->length();
+        // A function that failed is called no more (wherever else it stands in the list); the
+        // others go on to the later members.
+        std::vector<rt::Ref<rt::Function>> failed;
         for (int32_t i = 0; g._sprites && i < g._sprites->length(); ++i) {
             auto* s = dynamic_cast<PxSprite*>(g._sprites->get(i).object());
             if (!s || !s->exists) continue;
             rt::Ref<PxSprite> keep(s);
-            for (int32_t k = 0; k < count; ++k)
-                if (rt::Function* fn = fns->get(k).function())
-                    rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), values->get(k)});
+            for (int32_t k = 0; k < count; ++k) {
+                rt::Ref<rt::Function> fn(fns->get(k).function());
+                if (!fn || std::any_of(failed.begin(), failed.end(), [&](auto& f) { return f->equals(*fn); })) continue;
+                if (!rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), values->get(k)}))
+                    failed.push_back(fn);
+            }
         }
         return rt::Value();
     });

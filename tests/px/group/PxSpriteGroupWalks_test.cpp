@@ -1,5 +1,6 @@
-// Sprite groups and cycles: a group refusing to hold itself or its holder, and its walks ending at
-// a cycle a script wrote into its list.
+// Sprite groups and cycles (a group refusing to hold itself or its holder, and its walks ending at
+// a cycle a script wrote into its list), and its walks over a script's function that fails: a
+// function that failed is not called again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include "px/group/PxSpriteGroup.h"
 #include "px/math/PxPoint.h"
 #include "runtime/Exception.h"
+#include "runtime/Function.h"
 #include "runtime/Path.h"
 #include "tests/px/sprite/SpriteFixture.h"
 
@@ -35,6 +37,32 @@ std::string refusal(const std::function<void()>& fn) {
     }
     return "";
 }
+
+// Counts what the engine reports as a script's red line while it lives.
+struct Reports {
+    static inline int count = 0;
+    rt::ScriptErrorReporter former;
+    Reports()
+        : former(
+              rt::setScriptErrorReporter([](rt::WorkOwner*, const rt::Function*, const std::exception&) { ++count; })) {
+        count = 0;
+    }
+    ~Reports() { rt::setScriptErrorReporter(former); }
+};
+
+// A function value counting its calls, failing on each when `fails`.
+struct Counted {
+    int calls = 0;
+    Ref<rt::Function> fn;
+    explicit Counted(bool fails) {
+        fn = rt::makeFunction([this, fails](rt::Args) -> rt::Value {
+            ++calls;
+            if (fails) rt::throwError("failed");
+            return rt::Value();
+        });
+    }
+    rt::Value value() const { return rt::Value(fn); }
+};
 
 TEST_F(SpriteGroupWalks, ASpriteGroupRefusesToHoldItselfOrWhatHoldsIt) {
     struct Case {
@@ -136,6 +164,64 @@ TEST_F(SpriteGroupWalks, WalksEndAtACycleWrittenIntoTheList) {
         EXPECT_EQ(inner->group, nullptr);
         EXPECT_TRUE(s->destroyed());
     }
+}
+
+// Outside a script's run (the engine calling what a script handed over) a failing function is its
+// script's red line; the walk calls it no more. Three sprites in a group, reached by name.
+class FailingFunctionInAWalk : public SpriteGroupWalks {
+protected:
+    void SetUp() override {
+        SpriteGroupWalks::SetUp();
+        g = rt::make<PxSpriteGroup>();
+        for (int i = 0; i < 3; ++i) {
+            sprites.push_back(sprite(0, 0));
+            g->add(sprites.back().get());
+        }
+    }
+    void TearDown() override {
+        g->destroy();
+        SpriteGroupWalks::TearDown();
+    }
+    rt::Value call(const char* method, std::initializer_list<rt::Value> args) {
+        std::vector<rt::Value> list(args);
+        return rt::callMethod(rt::Value(g), method, list);
+    }
+    Reports reports;
+    Ref<PxSpriteGroup> g;
+    std::vector<Ref<PxSprite>> sprites;
+    Counted failing{true}, working{false};
+};
+
+TEST_F(FailingFunctionInAWalk, TransformChildrenStopsCallingAFunctionThatFailed) {
+    call("transformChildren", {failing.value(), rt::Value(1)});
+    EXPECT_EQ(failing.calls, 1) << "called again on the later members";
+    EXPECT_EQ(Reports::count, 1);
+    call("transformChildren", {working.value(), rt::Value(1)});
+    EXPECT_EQ(working.calls, 3);
+}
+
+TEST_F(FailingFunctionInAWalk, MultiTransformChildrenStopsCallingAFunctionThatFailed) {
+    // The one that failed stops, the others reach every member; the same function standing twice
+    // in the list is the one that failed.
+    auto fns = rt::make<rt::Array>(), values = rt::make<rt::Array>();
+    for (const rt::Value& f : {failing.value(), working.value(), failing.value()}) {
+        fns->push(f);
+        values->push(rt::Value(2));
+    }
+    call("multiTransformChildren", {rt::Value(fns), rt::Value(values)});
+    EXPECT_EQ(failing.calls, 1) << "called again on the later members";
+    EXPECT_EQ(working.calls, 3);
+    EXPECT_EQ(Reports::count, 1);
+}
+
+TEST_F(FailingFunctionInAWalk, RecycleWithAFactoryThatFailsMakesNothing) {
+    rt::Value made;
+    EXPECT_NO_THROW(made = call("recycle", {rt::Value(), failing.value(), rt::Value(true)}))
+        << "the factory was called unguarded";
+    EXPECT_TRUE(made.isNull());
+    EXPECT_EQ(failing.calls, 1);
+    EXPECT_EQ(Reports::count, 1);
+    EXPECT_EQ(g->get_length(), 3);
 }
 
 }  // namespace spritegroupwalks
