@@ -837,13 +837,16 @@ TEST(PxGroup, WalksEndAtACycleWrittenIntoTheList) {
 
 TEST(PxGroup, ShrinkingAGroupThatHoldsItselfDestroysItOnce) {
     auto g = rt::make<PxGroup>();
-    auto p = probe("p");
+    auto p = probe("p"), q = probe("q");
     g->add(p.get());
     g->members->push(rt::Value(g.get()));
-    g->length = 2;
-    g->set_maxSize(1);  // destroys slot 1: the group itself, which empties its list
+    g->members->push(rt::Value(q.get()));
+    g->length = 3;
+    // Slot 1 goes first: the group itself, whose destroy takes the rest and lets go of its list.
+    g->set_maxSize(1);
     EXPECT_EQ(g->members, nullptr);
     EXPECT_EQ(p->destroys, 1);
+    EXPECT_EQ(q->destroys, 1);
 }
 
 TEST(PxGroup, AVisitorMayStartItsOwnWalkOfTheSameTree) {
