@@ -257,6 +257,8 @@ PxPathBase* PxObject::set_path(PxPathBase* p) {
 
 bool PxObject::overlaps(PxBasic* objectOrGroup, bool inScreenSpace, PxCameraBase* camera) {
     if (PxGroup* group = PxGroup::resolveGroup(objectOrGroup)) {
+        PxGroup::WalkMark mark = group->markWalk(PxGroup::kOverlap);
+        if (!mark.entered()) return false;  // a group a script wrote into its own list, met again
         return group->any([&](PxBasic* m) { return overlaps(m, inScreenSpace, camera); });
     }
     auto* other = dynamic_cast<PxObject*>(objectOrGroup);
@@ -281,6 +283,8 @@ bool PxObject::overlaps(PxBasic* objectOrGroup, bool inScreenSpace, PxCameraBase
 
 bool PxObject::overlapsAt(double atX, double atY, PxBasic* objectOrGroup, bool inScreenSpace, PxCameraBase* camera) {
     if (PxGroup* group = PxGroup::resolveGroup(objectOrGroup)) {
+        PxGroup::WalkMark mark = group->markWalk(PxGroup::kOverlap);
+        if (!mark.entered()) return false;
         return group->any([&](PxBasic* m) { return overlapsAt(atX, atY, m, inScreenSpace, camera); });
     }
     auto* other = dynamic_cast<PxObject*>(objectOrGroup);

@@ -31,8 +31,12 @@ PxBasic* PxGroup::memberAt(int32_t i) const {
 }
 
 // ---- life cycle -------------------------------------------------------------------------------
+// Each walk that reaches its members' walk of the same kind marks the group: met again inside
+// itself (a cycle written into the list), it does nothing there.
 
 void PxGroup::destroy() {
+    WalkMark mark = markWalk(kDestroy);
+    if (!mark.entered()) return;
     PxBasic::destroy();
     if (_memberAdded) _memberAdded->destroy();
     if (_memberRemoved) _memberRemoved->destroy();
@@ -52,16 +56,22 @@ void PxGroup::destroy() {
 }
 
 void PxGroup::kill() {
+    WalkMark mark = markWalk(kKill);
+    if (!mark.entered()) return;
     killMembers();
     PxBasic::kill();
 }
 
 void PxGroup::revive() {
+    WalkMark mark = markWalk(kRevive);
+    if (!mark.entered()) return;
     reviveMembers();
     PxBasic::revive();
 }
 
 void PxGroup::update(double elapsed) {
+    WalkMark mark = markWalk(kUpdate);
+    if (!mark.entered()) return;
     rt::Ref<rt::Array> list = members;  // a member may destroy the group while it runs
     if (!list) return;
     const rt::ValueList& slots = list->items;
@@ -77,6 +87,8 @@ void PxGroup::update(double elapsed) {
 }
 
 void PxGroup::draw() {
+    WalkMark mark = markWalk(kDraw);
+    if (!mark.entered()) return;
     rt::Ref<PxCameraList> saved = defaultCameras();
     rt::Ref<PxCameraList> own = get_cameras();
     if (own) defaultCameras() = own;
@@ -100,6 +112,7 @@ PxBasic* PxGroup::add(PxBasic* member) {
         return nullptr;
     }
     if (!members) return nullptr;  // destroyed: nothing can be held any more
+    refuseCycle(member);
     const bool ready = indexReady();
     SlotIndex::Objects::iterator entry;
     if (!newEntry(member, ready, entry)) return member;
@@ -134,6 +147,7 @@ PxBasic* PxGroup::insert(int32_t position, PxBasic* member) {
         return nullptr;
     }
     if (!members) return nullptr;
+    refuseCycle(member);
     const bool ready = indexReady();
     SlotIndex::Objects::iterator entry;
     if (!newEntry(member, ready, entry)) return member;
@@ -198,6 +212,7 @@ PxBasic* PxGroup::remove(PxBasic* member, bool splice) {
 
 PxBasic* PxGroup::replace(PxBasic* oldMember, PxBasic* newMember) {
     if (!members) return nullptr;
+    refuseCycle(newMember);
     const bool ready = indexReady();
     const int32_t slot = slotOf(oldMember, ready);
     if (slot < 0) {
@@ -216,6 +231,33 @@ PxBasic* PxGroup::replace(PxBasic* oldMember, PxBasic* newMember) {
     dispatchRemoved(oldMember);
     dispatchAdded(newMember);
     return newMember;
+}
+
+// ---- cycles -----------------------------------------------------------------------------------
+
+void PxGroup::refuseCycle(PxBasic* member) const {
+    const PxGroup* inner = resolveGroup(member);
+    if (inner && (inner == this || inner->reaches(this))) rt::throwError(kHoldsItself);
+}
+
+uint64_t PxGroup::nextWalkNumber() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+bool PxGroup::reaches(const PxGroup* target) const {
+    return target && reachesFrom(target, nextWalkNumber());
+}
+
+bool PxGroup::reachesFrom(const PxGroup* target, uint64_t search) const {
+    searched_ = search;
+    for (int32_t i = 0; i < slotCount(); ++i) {
+        PxGroup* inner = resolveGroup(memberAt(i));
+        if (!inner) continue;
+        if (inner == target) return true;
+        if (inner->searched_ != search && inner->reachesFrom(target, search)) return true;
+    }
+    return false;
 }
 
 int32_t PxGroup::indexOf(const rt::Object* object) const {
@@ -388,7 +430,8 @@ int32_t PxGroup::set_maxSize(int32_t size) {
     maxSize = size < 0 ? (size == INT32_MIN ? INT32_MAX : -size) : size;
     if (_marker >= maxSize) _marker = 0;
     if (maxSize == 0 || !members || maxSize >= length) return maxSize;
-    while (length > maxSize && members->length() > maxSize) {
+    // A member's destroy may destroy the group (it may be the group itself, written into the list).
+    while (members && length > maxSize && members->length() > maxSize) {
         rt::Value v = members->items[size_t(maxSize)];
         members->items.erase(members->items.begin() + maxSize);
         rt::Object* o = v.object();
@@ -416,13 +459,32 @@ void PxGroup::reviveMembers() {
 }
 
 // ---- walks ------------------------------------------------------------------------------------
+// A walk with recursion carries its number into every group it enters and does not enter one that
+// already carries it: a cycle written into a list ends there. The group it left is given back the
+// number it had, so an outer walk of the same group (a visitor's own walk) goes on as before.
+
+namespace {
+// Gives a group back the walk number it had before a walk entered it, however the walk ends.
+struct TreeWalkScope {
+    uint64_t& slot;
+    uint64_t outer;
+    TreeWalkScope(uint64_t& s, uint64_t number) : slot(s), outer(s) { slot = number; }
+    ~TreeWalkScope() { slot = outer; }
+    TreeWalkScope(const TreeWalkScope&) = delete;
+    TreeWalkScope& operator=(const TreeWalkScope&) = delete;
+};
+}  // namespace
 
 template <class Admit>
-void PxGroup::forEachIf(const Visitor& fn, bool recurse, Admit admit, void (PxGroup::*self)(const Visitor&, bool)) {
+void PxGroup::forEachIf(const Visitor& fn, bool recurse, const Admit& admit, uint64_t number) {
+    TreeWalkScope scope(treeWalk_, number);
     walk([&](PxBasic* m) {
         if (!admit(m)) return;
         if (recurse) {
-            if (PxGroup* g = resolveGroup(m)) (g->*self)(fn, recurse);
+            if (PxGroup* g = resolveGroup(m); g && g->treeWalk_ != number) {
+                rt::Ref<PxGroup> keepGroup(g);
+                g->forEachIf(fn, recurse, admit, number);
+            }
         }
         fn(m);
     });
@@ -430,25 +492,33 @@ void PxGroup::forEachIf(const Visitor& fn, bool recurse, Admit admit, void (PxGr
 
 void PxGroup::forEach(const Visitor& fn, bool recurse) {
     forEachIf(
-        fn, recurse, [](PxBasic*) { return true; }, &PxGroup::forEach);
+        fn, recurse, [](PxBasic*) { return true; }, nextWalkNumber());
 }
 void PxGroup::forEachAlive(const Visitor& fn, bool recurse) {
     forEachIf(
-        fn, recurse, [](PxBasic* m) { return m->exists && m->alive; }, &PxGroup::forEachAlive);
+        fn, recurse, [](PxBasic* m) { return m->exists && m->alive; }, nextWalkNumber());
 }
 void PxGroup::forEachDead(const Visitor& fn, bool recurse) {
     forEachIf(
-        fn, recurse, [](PxBasic* m) { return !m->alive; }, &PxGroup::forEachDead);
+        fn, recurse, [](PxBasic* m) { return !m->alive; }, nextWalkNumber());
 }
 void PxGroup::forEachExists(const Visitor& fn, bool recurse) {
     forEachIf(
-        fn, recurse, [](PxBasic* m) { return m->exists; }, &PxGroup::forEachExists);
+        fn, recurse, [](PxBasic* m) { return m->exists; }, nextWalkNumber());
 }
 
 void PxGroup::forEachOfType(const rt::ClassInfo* cls, const Visitor& fn, bool recurse) {
+    forEachOfTypeIn(cls, fn, recurse, nextWalkNumber());
+}
+
+void PxGroup::forEachOfTypeIn(const rt::ClassInfo* cls, const Visitor& fn, bool recurse, uint64_t number) {
+    TreeWalkScope scope(treeWalk_, number);
     walk([&](PxBasic* m) {
         if (recurse) {
-            if (PxGroup* g = resolveGroup(m)) g->forEachOfType(cls, fn, recurse);
+            if (PxGroup* g = resolveGroup(m); g && g->treeWalk_ != number) {
+                rt::Ref<PxGroup> keepGroup(g);
+                g->forEachOfTypeIn(cls, fn, recurse, number);
+            }
         }
         if (cls && rt::ClassInfo::isInstance(m, *cls)) fn(m);
     });
@@ -699,8 +769,24 @@ T fnArg(rt::Args a, size_t i) {
 
 RT_REGISTER_CLASS(PxGroup, "px.group.PxTypedGroup", PxBasic) {
     b.constructor<int32_t>({rt::Value(0)});
-    // Every walk of a live group reads its list: a write of null is refused (destroy clears it).
-    b.requiredField("members", &PxGroup::members);
+    // Every walk of a live group reads its list: a write of null is refused (destroy clears it), and
+    // so is a list holding the group or what holds it.
+    b.info().addField({"members",
+                       [](rt::Object& o) { return rt::toValue(static_cast<PxGroup&>(o).members); },
+                       [](rt::Object& o, const rt::Value& v) {
+                           static_cast<PxGroup&>(o).members = rt::fieldValue<rt::Ref<rt::Array>>(v);
+                       },
+                       {},
+                       rt::kFiniteChecked<rt::Ref<rt::Array>>,
+                       [](rt::Object& o, const rt::Value& v) {
+                           rt::Ref<rt::Array> list = rt::fieldValue<rt::Ref<rt::Array>>(v);
+                           if (!list) rt::throwError(rt::kNullObjectReference);
+                           const rt::ValueList& slots = list->items;  // read without counting a change
+                           for (const rt::Value& slot : slots) {
+                               rt::Object* m = slot.object();
+                               if (isBasic(m)) static_cast<PxGroup&>(o).refuseCycle(static_cast<PxBasic*>(m));
+                           }
+                       }});
     b.info().addField({"maxSize", [](rt::Object& o) { return rt::Value(static_cast<PxGroup&>(o).maxSize); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<PxGroup&>(o).set_maxSize(v.asInt()); },
                        [](rt::Object& o, const rt::Value& v) { static_cast<PxGroup&>(o).maxSize = v.asInt(); }});

@@ -1,9 +1,10 @@
 // PxGroup: an ordered container of engine objects that is itself an object; it passes update,
 // draw, kill, revive and destroy on to its members. Every state is one. The group owns its member
 // array (a runtime list, so scripts see and change the same slots) and destroys the members still
-// in it when it is destroyed. PxTypedGroup<T> adds typed access for C++ code over the same group.
+// in it when it is destroyed. A group never holds itself or what holds it (see refuseCycle).
+// PxTypedGroup<T> adds typed access for C++ code over the same group.
 //
-// Sections: PxGroup (add/remove, recycle, walks, searches, sort), PxTypedGroupIterator,
+// Sections: PxGroup (add/remove, cycles, recycle, walks, searches, sort), PxTypedGroupIterator,
 // PxTypedGroup<T>.
 #pragma once
 
@@ -66,7 +67,7 @@ public:
     void draw() override;
 
     // Adds to the first empty slot, else appends; a member already in the group is returned as it
-    // is; a full group gives the member back unadded.
+    // is; a full group gives the member back unadded. Refuses a cycle (refuseCycle).
     PxBasic* add(PxBasic* member);
     // Inserts at the position (past the end appends, a negative position counts as 0).
     PxBasic* insert(int32_t position, PxBasic* member);
@@ -74,7 +75,8 @@ public:
     PxBasic* remove(PxBasic* member, bool splice = false);
     // Puts the new member in the old one's slot; null when the old one is not a member.
     PxBasic* replace(PxBasic* oldMember, PxBasic* newMember);
-    // Hands out a member to reuse, or a new one from the factory or the class (see .cpp).
+    // Hands out a member to reuse, or a new one from the factory or the class (see .cpp); a new
+    // one joins through add.
     PxBasic* recycle(const rt::ClassInfo* cls = nullptr, const Factory& factory = {}, bool force = false,
                      bool revive = true);
     // Empties the group without killing or destroying anything.
@@ -121,6 +123,52 @@ public:
 
     // The group behind an object: a group itself, or the group a sprite group keeps; else null.
     static PxGroup* resolveGroup(PxBasic* object);
+
+    // ---- cycles
+    // A group never holds itself or what holds it. Every adding route (add, insert, replace,
+    // recycle, `members` written by name, a sprite group's own) asks this first: it throws an
+    // rt::Exception (kHoldsItself) for the group itself or for an object whose group holds this
+    // one at any depth. A cycle a script writes straight into a list gets past it; the walks then
+    // meet it instead: none enters a group it is already walking.
+    static constexpr const char* kHoldsItself = "A group cannot hold itself or a group that holds it";
+    void refuseCycle(PxBasic* member) const;
+    // Whether this group's members, or theirs at any depth, include `target`. Each group is looked
+    // at once per search, so shared groups and a cycle already in a list cost one look each.
+    bool reaches(const PxGroup* target) const;
+
+    // The recursive walks whose recursion is a member's own call (update, draw, kill, revive,
+    // destroy) and the engine's walks over a tree of groups elsewhere (overlap tests, display
+    // order), one bit each. A walk marks the group while it runs; a walk that finds its bit set
+    // came back through a cycle and does not walk the group again inside itself.
+    enum Walk : uint16_t {
+        kUpdate = 1 << 0,
+        kDraw = 1 << 1,
+        kKill = 1 << 2,
+        kRevive = 1 << 3,
+        kDestroy = 1 << 4,
+        kOverlap = 1 << 5,  // overlap tests of objects, pointers, tile maps and the quad tree
+        kOrder = 1 << 6,    // display-order walks (mouse events, the debugger's selection)
+    };
+    // Sets one walk's bit for as long as it lives, when it was clear; `entered()` says whether it
+    // was (false: the walk is already running on this object further out).
+    class WalkMark {
+    public:
+        WalkMark(uint16_t& marks, uint16_t kind) noexcept : marks_(marks), kind_(kind), entered_((marks & kind) == 0) {
+            marks_ |= kind;
+        }
+        ~WalkMark() {
+            if (entered_) marks_ &= uint16_t(~kind_);
+        }
+        WalkMark(const WalkMark&) = delete;
+        WalkMark& operator=(const WalkMark&) = delete;
+        bool entered() const noexcept { return entered_; }
+
+    private:
+        uint16_t& marks_;
+        uint16_t kind_;
+        bool entered_;
+    };
+    WalkMark markWalk(Walk kind) { return WalkMark(walks_, kind); }
 
     // The member signals (one argument: the member), made on their first read; a signal nobody
     // has read is never made, and adding or removing then dispatches nothing.
@@ -193,8 +241,19 @@ private:
     void rebuildIndex() const;
     mutable SlotIndex index_;
 
+    uint16_t walks_ = 0;  // the bits of the walks running on this group (Walk)
+    // The walks with recursion that call a script's function on the way (the forEach family): the
+    // number of the one passing through the group (0: none). A fresh walk takes a new number, so
+    // a visitor may start another walk of the same group; only a walk's own return is a cycle.
+    uint64_t treeWalk_ = 0;
+    // The number of the last search (reaches) that looked at the group.
+    mutable uint64_t searched_ = 0;
+    // A number no walk or search had before (never 0; 64 bits do not run out).
+    static uint64_t nextWalkNumber();
+    bool reachesFrom(const PxGroup* target, uint64_t search) const;
     template <class Admit>
-    void forEachIf(const Visitor& fn, bool recurse, Admit admit, void (PxGroup::*self)(const Visitor&, bool));
+    void forEachIf(const Visitor& fn, bool recurse, const Admit& admit, uint64_t number);
+    void forEachOfTypeIn(const rt::ClassInfo* cls, const Visitor& fn, bool recurse, uint64_t number);
     std::vector<rt::Value> sortScratch_;
 };
 

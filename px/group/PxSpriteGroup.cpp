@@ -2,6 +2,7 @@
 // transforms; callbacks; script bindings.
 #include "px/group/PxSpriteGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -87,6 +88,7 @@ bool PxSpriteGroup::willAccept(PxSprite* sprite, std::optional<int32_t> position
 
 PxSprite* PxSpriteGroup::add(PxSprite* sprite) {
     if (!group) return nullptr;
+    group->refuseCycle(sprite);  // before the sprite is moved into the group's terms
     // A sprite the list refuses (already held, or no room) keeps its place and alpha.
     if (willAccept(sprite, std::nullopt)) preAdd(sprite);
     return static_cast<PxSprite*>(group->add(sprite));
@@ -94,6 +96,7 @@ PxSprite* PxSpriteGroup::add(PxSprite* sprite) {
 
 PxSprite* PxSpriteGroup::insert(int32_t position, PxSprite* sprite) {
     if (!group) return nullptr;
+    group->refuseCycle(sprite);
     if (willAccept(sprite, position)) preAdd(sprite);
     return static_cast<PxSprite*>(group->insert(position, sprite));
 }
@@ -183,11 +186,14 @@ rt::Ref<PxTypedGroupIterator> PxSpriteGroup::iterator(PxGroup::Predicate filter)
 // ---- life cycle -----------------------------------------------------------------------------------
 
 void PxSpriteGroup::destroy() {
+    PxGroup::WalkMark mark = markWalk(kDestroy);
+    if (!mark.entered()) return;
     for (auto* p : {&offset, &origin, &scale, &scrollFactor}) {
         if (*p) (*p)->destroy();
         *p = nullptr;
     }
-    if (group) group->destroy();
+    // Held here: a member's destroy may let go of the group's own reference.
+    if (rt::Ref<PxTypedGroup<PxSprite>> list = group) list->destroy();
     group = nullptr;
     _sprites = nullptr;
     PxSprite::destroy();
@@ -208,6 +214,8 @@ void PxSpriteGroup::revive() {
 }
 
 void PxSpriteGroup::update(double elapsed) {
+    PxGroup::WalkMark mark = markWalk(kUpdate);
+    if (!mark.entered()) return;
     if (group) group->update(elapsed);
     if (moves && velocity) updateMotion(elapsed);
 }
@@ -218,6 +226,8 @@ void PxSpriteGroup::draw() {
 
 rt::Ref<PxSprite> PxSpriteGroup::clone() {
     auto copy = rt::make<PxSpriteGroup>(x, y, get_maxSize());
+    PxGroup::WalkMark mark = markWalk(kClone);
+    if (!mark.entered()) return copy;  // met again as its own member: an empty copy there
     for (int32_t i = 0; _sprites && i < _sprites->length(); ++i) {
         if (PxSprite* s = spriteAt(_sprites.get(), i)) {
             rt::Ref<PxSprite> c = s->clone();
@@ -228,6 +238,8 @@ rt::Ref<PxSprite> PxSpriteGroup::clone() {
 }
 
 void PxSpriteGroup::reset(double nx, double ny) {
+    PxGroup::WalkMark mark = markWalk(kReset);
+    if (!mark.entered()) return;
     for (int32_t i = 0; _sprites && i < _sprites->length(); ++i) {
         if (PxSprite* s = spriteAt(_sprites.get(), i)) {
             rt::Ref<PxSprite> keep(s);
@@ -256,6 +268,8 @@ void PxSpriteGroup::multiTransformChildren(const std::vector<Transform<double>>&
                                            const std::vector<double>& values) {
     if (_skipTransformChildren || !group) return;
     if (fns.size() > values.size()) return;
+    PxGroup::WalkMark mark = markWalk(kTransform);
+    if (!mark.entered()) return;
     for (int32_t i = 0; _sprites && i < _sprites->length(); ++i) {
         PxSprite* s = spriteAt(_sprites.get(), i);
         if (!s || !s->exists) continue;
@@ -267,6 +281,8 @@ void PxSpriteGroup::multiTransformChildren(const std::vector<Transform<double>>&
 // ---- queries and extents --------------------------------------------------------------------------
 
 bool PxSpriteGroup::isOnScreen(PxCameraBase* camera) {
+    PxGroup::WalkMark mark = markWalk(kOnScreen);
+    if (!mark.entered()) return false;
     for (int32_t i = 0; _sprites && i < _sprites->length(); ++i) {
         PxSprite* s = spriteAt(_sprites.get(), i);
         if (s && s->exists && s->visible && s->isOnScreen(camera)) return true;
@@ -276,6 +292,8 @@ bool PxSpriteGroup::isOnScreen(PxCameraBase* camera) {
 
 bool PxSpriteGroup::overlapsPoint(const rt::Ref<PxPoint>& point, bool inScreenSpace, PxCameraBase* camera) {
     bool result = false;
+    PxGroup::WalkMark mark = markWalk(kOverlapsPoint);
+    if (!mark.entered()) return result;
     for (int32_t i = 0; !result && _sprites && i < _sprites->length(); ++i) {
         PxSprite* s = spriteAt(_sprites.get(), i);
         if (s && s->exists && s->visible) result = s->overlapsPoint(point, inScreenSpace, camera);
@@ -285,6 +303,8 @@ bool PxSpriteGroup::overlapsPoint(const rt::Ref<PxPoint>& point, bool inScreenSp
 
 bool PxSpriteGroup::pixelsOverlapPoint(const rt::Ref<PxPoint>& point, int32_t mask, PxCameraBase* camera) {
     bool result = false;
+    PxGroup::WalkMark mark = markWalk(kPixelsOverlap);
+    if (!mark.entered()) return result;
     for (int32_t i = 0; !result && _sprites && i < _sprites->length(); ++i) {
         PxSprite* s = spriteAt(_sprites.get(), i);
         if (s && s->exists && s->visible) result = s->pixelsOverlapPoint(point, mask, camera);
@@ -296,6 +316,8 @@ std::optional<std::vector<rt::Ref<PxPoint>>> PxSpriteGroup::replaceColor(int32_t
                                                                          bool fetchPositions) {
     std::optional<std::vector<rt::Ref<PxPoint>>> result;
     if (fetchPositions) result.emplace();
+    PxGroup::WalkMark mark = markWalk(kReplaceColor);
+    if (!mark.entered()) return result;
     for (int32_t i = 0; _sprites && i < _sprites->length(); ++i) {
         if (PxSprite* s = spriteAt(_sprites.get(), i)) {
             auto part = s->replaceColor(c, newColor, fetchPositions);
@@ -308,6 +330,8 @@ std::optional<std::vector<rt::Ref<PxPoint>>> PxSpriteGroup::replaceColor(int32_t
 double PxSpriteGroup::findExtent(bool maxSide, bool yAxis, bool* found) {
     double best = maxSide ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     *found = false;
+    PxGroup::WalkMark mark = markWalk(kExtent);
+    if (!mark.entered()) return best;  // met again as its own member: measures as an empty group there
     for (int32_t i = 0; _sprites && i < _sprites->length(); ++i) {
         PxSprite* s = spriteAt(_sprites.get(), i);
         if (!s) continue;
@@ -749,13 +773,19 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
         if (!fns || !values || fns->length() > values->length() || g._skipTransformChildren || !g.group)
             return rt::Value();
         const int32_t count = fns->length();
+        // A function that failed is called no more (wherever else it stands in the list); the
+        // others go on to the later members.
+        std::vector<rt::Ref<rt::Function>> failed;
         for (int32_t i = 0; g._sprites && i < g._sprites->length(); ++i) {
             auto* s = dynamic_cast<PxSprite*>(g._sprites->get(i).object());
             if (!s || !s->exists) continue;
             rt::Ref<PxSprite> keep(s);
-            for (int32_t k = 0; k < count; ++k)
-                if (rt::Function* fn = fns->get(k).function())
-                    rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), values->get(k)});
+            for (int32_t k = 0; k < count; ++k) {
+                rt::Ref<rt::Function> fn(fns->get(k).function());
+                if (!fn || std::any_of(failed.begin(), failed.end(), [&](auto& f) { return f->equals(*fn); })) continue;
+                if (!rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), values->get(k)}))
+                    failed.push_back(fn);
+            }
         }
         return rt::Value();
     });

@@ -6,7 +6,10 @@
 //
 // Ownership: the group owns its member list (`group`), which owns the members; `_sprites` is the
 // list's own member array, never a copy. `offset`, `origin`, `scale` and `scrollFactor` are
-// callback points that pass every change on.
+// callback points that pass every change on. The list refuses to hold the group or what holds it
+// (PxGroup::refuseCycle); each walk below that reaches its members' own walk of the same kind
+// marks the group while it runs and does nothing when a cycle written into the list brings it
+// back.
 //
 // PxTypedSpriteGroup<T> adds typed access for C++ code over the same group.
 //
@@ -163,6 +166,8 @@ public:
     template <class V>
     void transformChildren(Transform<V> fn, V value) {
         if (_skipTransformChildren || !group) return;
+        PxGroup::WalkMark mark = markWalk(kTransform);
+        if (!mark.entered()) return;
         for (int32_t i = 0; _sprites && i < _sprites->length(); ++i) {
             const rt::ValueList& slots = _sprites->items;
             if (auto* s = dynamic_cast<PxSprite*>(slots[size_t(i)].object())) {
@@ -207,6 +212,22 @@ public:
     void scrollFactorCallback(PxPoint& p);
 
 private:
+    // The group's own walks that reach a member's same walk (see PxGroup::Walk).
+    enum Walk : uint16_t {
+        kTransform = 1 << 0,  // transformChildren, multiTransformChildren
+        kUpdate = 1 << 1,
+        kDestroy = 1 << 2,
+        kClone = 1 << 3,
+        kReset = 1 << 4,
+        kOnScreen = 1 << 5,
+        kOverlapsPoint = 1 << 6,
+        kPixelsOverlap = 1 << 7,
+        kReplaceColor = 1 << 8,
+        kExtent = 1 << 9,
+    };
+    PxGroup::WalkMark markWalk(Walk kind) { return PxGroup::WalkMark(walks_, kind); }
+    uint16_t walks_ = 0;
+
     // Whether the member list will take the sprite (not null, not held yet, room for it).
     bool willAccept(PxSprite* sprite, std::optional<int32_t> position) const;
     // The helpers' walk: x or y of each non-null member, nested groups by their own extent.

@@ -77,6 +77,8 @@ rt::Ref<PxPoint> PxPointer::getPosition(rt::Ref<PxPoint> point) const {
 bool PxPointer::overlaps(PxBasic* objectOrGroup, PxCamera* camera) const {
     if (!objectOrGroup) return false;
     if (PxGroup* group = PxGroup::resolveGroup(objectOrGroup)) {
+        PxGroup::WalkMark mark = group->markWalk(PxGroup::kOverlap);
+        if (!mark.entered()) return false;  // a group a script wrote into its own list, met again
         bool result = false;
         // Every member is tested, as callers may rely on each being visited.
         for (int32_t i = 0; i < group->slotCount(); ++i) {

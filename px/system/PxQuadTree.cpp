@@ -154,8 +154,11 @@ void PxQuadTree::add(PxBasic* objectOrGroup, int32_t list) {
 void PxQuadTree::addMember(PxBasic* objectOrGroup, int depth) {
     if (!objectOrGroup) return;
     if (PxGroup* group = PxGroup::resolveGroup(objectOrGroup)) {
-        // A group that holds itself would never end; no program builds groups this deep.
+        // No program builds groups this deep; a group a script wrote into its own list is met again
+        // and not walked twice.
         if (depth > 64) return;
+        PxGroup::WalkMark mark = group->markWalk(PxGroup::kOverlap);
+        if (!mark.entered()) return;
         int32_t length = group->length;
         for (int32_t i = 0; i < length; ++i) {
             PxBasic* member = i < group->slotCount() ? group->memberAt(i) : nullptr;

@@ -460,7 +460,9 @@ bool isObjectKind(PxBasic* o) {
 }  // namespace
 
 bool PxBaseTilemap::overlaps(PxBasic* objectOrGroup, bool inScreenSpace, PxCameraBase* camera) {
-    if (PxGroup* group = PxGroup::resolveGroup(objectOrGroup)) {
+    if (rt::Ref<PxGroup> group{PxGroup::resolveGroup(objectOrGroup)}) {
+        PxGroup::WalkMark mark = group->markWalk(PxGroup::kOverlap);
+        if (!mark.entered()) return false;  // a group a script wrote into its own list, met again
         rt::Ref<rt::Array> members = group->members;
         for (int32_t i = 0; members && i < members->length(); ++i) {
             rt::Ref<PxBasic> m(group->memberAt(i));
@@ -479,7 +481,9 @@ bool PxBaseTilemap::tilemapOverlapsCallback(PxBasic* objectOrGroup, bool inScree
 
 bool PxBaseTilemap::overlapsAt(double atX, double atY, PxBasic* objectOrGroup, bool inScreenSpace,
                                PxCameraBase* camera) {
-    if (PxGroup* group = PxGroup::resolveGroup(objectOrGroup)) {
+    if (rt::Ref<PxGroup> group{PxGroup::resolveGroup(objectOrGroup)}) {
+        PxGroup::WalkMark mark = group->markWalk(PxGroup::kOverlap);
+        if (!mark.entered()) return false;
         rt::Ref<rt::Array> members = group->members;
         for (int32_t i = 0; members && i < members->length(); ++i) {
             rt::Ref<PxBasic> m(group->memberAt(i));

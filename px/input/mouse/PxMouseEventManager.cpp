@@ -172,6 +172,8 @@ int32_t PxMouseEventManager::sortByMouseChildren(const PxMouseEvent* a, const Px
 // ---- display order
 
 void PxMouseEventManager::traversePxGroup(PxGroup* group, Records& out) {
+    PxGroup::WalkMark mark = group->markWalk(PxGroup::kOrder);
+    if (!mark.entered()) return;  // a group a script wrote into its own list, met again
     for (int32_t i = 0; i < group->slotCount(); ++i) {
         PxBasic* member = group->memberAt(i);
         if (!member) continue;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "px/group/PxGroup.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 #include "xscript/Interp.h"
 #include "xscript/Parser.h"
@@ -623,4 +626,249 @@ TEST(PxGroup, ByNameAccess) {
     rt::callMethod(signal, "add", listener);
     rt::callMethod(g, "add", margs);
     EXPECT_EQ(added, 1);
+}
+
+namespace {
+
+// The message of what `fn` threw as an rt::Exception ("" when it threw nothing).
+std::string refusal(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const rt::Exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+rt::Value listOf(std::initializer_list<rt::Object*> objects) {
+    auto list = rt::make<rt::Array>();
+    for (rt::Object* o : objects) list->push(rt::Value(o));
+    return rt::Value(list);
+}
+
+// top holds mid, mid holds low, low holds a probe; `elsewhere` holds nothing.
+struct Tree {
+    Ref<PxGroup> top = rt::make<PxGroup>(), mid = rt::make<PxGroup>(), low = rt::make<PxGroup>(),
+                 elsewhere = rt::make<PxGroup>();
+    Ref<Probe> leaf = probe("leaf");
+    Tree() {
+        top->add(mid.get());
+        mid->add(low.get());
+        low->add(leaf.get());
+    }
+    ~Tree() {
+        for (auto* g : {&top, &mid, &low, &elsewhere}) (*g)->destroy();
+    }
+    // Each group's slots, as "top:mid|mid:low|...", groups by name.
+    std::string shape() const {
+        auto name = [&](const rt::Value& v) -> std::string {
+            const rt::Object* o = v.object();
+            if (o == top.get()) return "top";
+            if (o == mid.get()) return "mid";
+            if (o == low.get()) return "low";
+            if (o == elsewhere.get()) return "elsewhere";
+            if (o == leaf.get()) return "leaf";
+            return v.isNull() ? "_" : "?";
+        };
+        std::string s;
+        for (auto [label, g] : {std::pair{"top", top}, {"mid", mid}, {"low", low}, {"elsewhere", elsewhere}}) {
+            s += std::string(s.empty() ? "" : "|") + label + ":";
+            for (const rt::Value& v : g->slots()) s += name(v) + ",";
+            s += std::to_string(g->length);
+        }
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(PxGroup, AGroupRefusesToHoldItselfOrWhatHoldsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> call;
+        std::function<void(Tree&)> prepare = {};  // an allowed change first
+    } cases[] = {
+        {"add itself", [](Tree& t) { t.low->add(t.low.get()); }},
+        {"insert itself", [](Tree& t) { t.low->insert(0, t.low.get()); }},
+        {"add its holder", [](Tree& t) { t.low->add(t.mid.get()); }},
+        {"add what holds its holder", [](Tree& t) { t.low->add(t.top.get()); }},
+        {"insert what holds it, past the end", [](Tree& t) { t.low->insert(9, t.top.get()); }},
+        {"insert its holder into an empty slot", [](Tree& t) { t.low->insert(0, t.mid.get()); },
+         [](Tree& t) { t.low->remove(t.leaf.get()); }},
+        {"add its holder into an empty slot", [](Tree& t) { t.low->add(t.top.get()); },
+         [](Tree& t) { t.low->remove(t.leaf.get()); }},
+        {"replace a member by the group itself", [](Tree& t) { t.mid->replace(t.low.get(), t.mid.get()); }},
+        {"replace a member by what holds the group", [](Tree& t) { t.mid->replace(t.low.get(), t.top.get()); }},
+        {"recycle what a factory makes: the group itself",
+         [](Tree& t) {
+             t.low->recycle(
+                 nullptr, [&t] { return Ref<PxBasic>(t.low); }, true);
+         }},
+        {"recycle what a factory makes: its holder",
+         [](Tree& t) {
+             t.low->recycle(
+                 nullptr, [&t] { return Ref<PxBasic>(t.top); }, true);
+         }},
+        {"add by name",
+         [](Tree& t) {
+             rt::Value args[] = {rt::Value(t.top)};
+             rt::callMethod(rt::Value(t.low), "add", args);
+         }},
+        {"members written by name holding the group",
+         [](Tree& t) {
+             rt::setField(rt::Value(t.low), "members", listOf({t.leaf.get(), t.low.get()}));
+         }},
+        {"members written by name holding its holder",
+         [](Tree& t) { rt::setField(rt::Value(t.low), "members", listOf({t.top.get()})); }},
+        {"another group's list, which holds the group, written by name",
+         [](Tree& t) { rt::setField(rt::Value(t.low), "members", rt::getField(rt::Value(t.mid), "members")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        if (c.prepare) c.prepare(t);
+        int added = 0;
+        for (auto* g : {&t.top, &t.mid, &t.low}) listen((*g)->get_memberAdded(), [&](PxBasic*) { ++added; });
+        const rt::Array* lowList = t.low->members.get();
+        const std::string before = t.shape();
+        EXPECT_EQ(refusal([&] { c.call(t); }), PxGroup::kHoldsItself);
+        EXPECT_EQ(t.shape(), before);
+        EXPECT_EQ(added, 0);
+        EXPECT_EQ(t.low->members.get(), lowList);
+    }
+}
+
+TEST(PxGroup, SharedGroupsAreNotCycles) {
+    // A group may be held by several groups and at several depths of one tree.
+    Tree t;
+    EXPECT_EQ(t.elsewhere->add(t.low.get()), t.low.get());
+    EXPECT_EQ(t.top->add(t.low.get()), t.low.get());
+    EXPECT_EQ(t.top->insert(0, t.elsewhere.get()), t.elsewhere.get());
+    EXPECT_EQ(t.shape(), "top:elsewhere,mid,low,3|mid:low,1|low:leaf,1|elsewhere:low,1");
+    EXPECT_TRUE(t.top->reaches(t.low.get()));
+    EXPECT_FALSE(t.low->reaches(t.top.get()));
+    t.top->update(0.1);
+    EXPECT_EQ(t.leaf->updates, 3);  // once for each way the tree reaches it
+}
+
+TEST(PxGroup, TheSearchForAHolderLooksAtEachSharedGroupOnce) {
+    // Each level holds both groups of the next one: 2^levels paths lead to the bottom. A search
+    // that followed each path would not end; one that looks at each group once ends at once.
+    constexpr int kLevels = 60;
+    std::vector<std::array<Ref<PxGroup>, 2>> levels(kLevels);
+    for (auto& level : levels) level = {rt::make<PxGroup>(), rt::make<PxGroup>()};
+    for (int i = kLevels - 2; i >= 0; --i)
+        for (auto& g : levels[size_t(i)])
+            for (auto& next : levels[size_t(i) + 1]) g->add(next.get());
+    auto outside = rt::make<PxGroup>();
+    levels[kLevels - 1][0]->add(outside.get());
+    EXPECT_TRUE(levels[0][0]->reaches(outside.get()));
+    EXPECT_EQ(refusal([&] { levels[kLevels - 1][1]->add(levels[0][1].get()); }), PxGroup::kHoldsItself);
+    EXPECT_EQ(levels[kLevels - 1][1]->length, 0);
+    for (auto& level : levels)
+        for (auto& g : level) g->destroy();
+}
+
+// A script can push a group into its own list (or two groups into each other's): no adding call
+// sees that. Every walk that recurses ends there and reaches each member as it would without it.
+TEST(PxGroup, WalksEndAtACycleWrittenIntoTheList) {
+    struct Case {
+        const char* what;
+        void (*close)(PxGroup& a, PxGroup& b);  // writes the cycle into the lists
+        int groupsVisited;                      // by forEachOfType: each slot holding a group
+    } cases[] = {
+        {"a group in its own list", [](PxGroup& a, PxGroup&) { a.members->push(rt::Value(&a)); }, 2},
+        {"twice in its own list",
+         [](PxGroup& a, PxGroup&) {
+             a.members->push(rt::Value(&a));
+             a.members->push(rt::Value(&a));
+         },
+         3},
+        {"two groups in each other's lists", [](PxGroup& a, PxGroup& b) { b.members->push(rt::Value(&a)); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogScope scope;
+        auto a = rt::make<PxGroup>(), b = rt::make<PxGroup>();
+        auto p = probe("p"), q = probe("q");
+        a->add(p.get());
+        a->add(b.get());
+        b->add(q.get());
+        c.close(*a, *b);
+        a->length = a->slotCount();  // as a script's write of the field would
+        b->length = b->slotCount();
+
+        a->update(0.1);
+        EXPECT_EQ(p->updates, 1);
+        EXPECT_EQ(q->updates, 1);
+        a->draw();
+        EXPECT_EQ(scope.log, (std::vector<std::string>{"draw p", "draw q"}));
+
+        int visits = 0;
+        a->forEach([&](PxBasic* m) { visits += m == p.get() || m == q.get(); }, true);
+        EXPECT_EQ(visits, 2);
+        for (auto walk : {&PxGroup::forEachAlive, &PxGroup::forEachExists}) {
+            visits = 0;
+            (a.get()->*walk)([&](PxBasic* m) { visits += m == q.get(); }, true);
+            EXPECT_EQ(visits, 1);
+        }
+        visits = 0;
+        a->forEachOfType(
+            &PxGroup::staticClassInfo(), [&](PxBasic*) { ++visits; }, true);
+        EXPECT_EQ(visits, c.groupsVisited);
+        EXPECT_TRUE(a->reaches(a.get()));
+
+        a->kill();
+        EXPECT_FALSE(p->exists || q->exists || a->exists || b->exists);
+        visits = 0;
+        a->forEachDead([&](PxBasic* m) { visits += m == q.get(); }, true);
+        EXPECT_EQ(visits, 1);
+        a->revive();
+        EXPECT_TRUE(p->exists && q->exists && a->exists && b->exists);
+
+        scope.log.clear();
+        a->destroy();
+        EXPECT_EQ(p->destroys, 1);
+        EXPECT_EQ(q->destroys, 1);
+        EXPECT_EQ(a->members, nullptr);
+        EXPECT_EQ(b->members, nullptr);
+    }
+}
+
+TEST(PxGroup, ShrinkingAGroupThatHoldsItselfDestroysItOnce) {
+    auto g = rt::make<PxGroup>();
+    auto p = probe("p"), q = probe("q");
+    g->add(p.get());
+    g->members->push(rt::Value(g.get()));
+    g->members->push(rt::Value(q.get()));
+    g->length = 3;
+    // Slot 1 goes first: the group itself, whose destroy takes the rest and lets go of its list.
+    g->set_maxSize(1);
+    EXPECT_EQ(g->members, nullptr);
+    EXPECT_EQ(p->destroys, 1);
+    EXPECT_EQ(q->destroys, 1);
+}
+
+TEST(PxGroup, AVisitorMayStartItsOwnWalkOfTheSameTree) {
+    // Inside a walk with recursion, a visitor walks the tree again (every pair of members): the
+    // inner walk is a walk of its own and reaches every member, the ones the outer walk is in too.
+    auto outer = rt::make<PxGroup>(), inner = rt::make<PxGroup>();
+    auto a = probe("a"), b = probe("b");
+    inner->add(a.get());
+    inner->add(b.get());
+    outer->add(inner.get());
+    std::vector<std::string> pairs;
+    outer->forEach(
+        [&](PxBasic* m) {
+            auto* first = dynamic_cast<Probe*>(m);
+            if (!first) return;
+            outer->forEach(
+                [&](PxBasic* n) {
+                    if (auto* second = dynamic_cast<Probe*>(n)) pairs.push_back(first->name + second->name);
+                },
+                true);
+        },
+        true);
+    EXPECT_EQ(pairs, (std::vector<std::string>{"aa", "ab", "ba", "bb"}));
+    outer->destroy();
 }

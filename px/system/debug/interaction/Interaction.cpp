@@ -348,6 +348,8 @@ void Interaction::findItemsWithinState(std::vector<rt::Ref<PxBasic>>& items, PxS
 
 void Interaction::findItemsWithinArea(std::vector<rt::Ref<PxBasic>>& items, PxGroup* members, PxRect& area) {
     if (!members) return;
+    PxGroup::WalkMark mark = members->markWalk(PxGroup::kOrder);
+    if (!mark.entered()) return;  // a group a script wrote into its own list, met again
     // From the last member: what is drawn on top is found first.
     for (int32_t i = members->slotCount() - 1; i >= 0; --i) {
         PxBasic* member = members->memberAt(i);
