@@ -33,25 +33,29 @@ protected:
     // `line` is the error the script's red line shows ("" for none).
     void expectPlaysOnAfter(const char* what, const std::string& code, const std::string& line) {
         SCOPED_TRACE(what);
+        int shown = 0;
+        bool said = false;
         {
             rt::TraceCapture trace;
             lua("runScriptCode(\"" + code + "\") return 1");
-            int shown = 0;
-            for (const std::string& l : trace.lines()) shown += l.find("Cannot ") != std::string::npos;
-            EXPECT_EQ(shown, line.empty() ? 0 : 1);
-            if (!line.empty()) {
-                EXPECT_NE(redLinesOf(state.get(), line), 0);
-                bool said = false;
-                for (const std::string& l : trace.lines()) said = said || l.find(line) != std::string::npos;
-                EXPECT_TRUE(said) << line;
+            for (const std::string& l : trace.lines()) {
+                shown += l.find("Cannot ") != std::string::npos;
+                said = said || (!line.empty() && l.find(line) != std::string::npos);
             }
+        }
+        // The scripts went with a state that was left or destroyed.
+        ASSERT_EQ(px::PxG::get_state(), state.get());
+        ASSERT_TRUE(state->exists);
+        EXPECT_TRUE(state->alive);
+        EXPECT_EQ(shown, line.empty() ? 0 : 1);
+        if (!line.empty()) {
+            EXPECT_TRUE(said) << line;
+            EXPECT_NE(redLinesOf(state.get(), line), 0);
         }
         const double position = Conductor::songPosition;
         frames(10);
-        // The scripts went with a state the game left.
         ASSERT_EQ(px::PxG::get_state(), state.get());
-        EXPECT_TRUE(state->exists);
-        EXPECT_TRUE(state->alive);
+        ASSERT_TRUE(state->exists);
         EXPECT_GT(Conductor::songPosition, position);
         EXPECT_EQ(luaInFrame("return 'heard'"), "heard");
     }
