@@ -20,7 +20,7 @@ protected:
         LuaPlayTest::SetUp();
         start();
         lua("luaDebugMode = true "
-            "addScriptLibrary('PxG', 'px') addScriptLibrary('PxState', 'px') "
+            "addScriptLibrary('PxG', 'px') addScriptLibrary('PxState', 'px') addScriptLibrary('PxSubState', 'px') "
             "addScriptLibrary('PxDestroyUtil', 'px.util') addScriptLibrary('PxPool', 'px.util') "
             "addScriptLibrary('MusicBeatState')");
         // Past the opening's fade, so that no sub-state is open.
@@ -84,6 +84,7 @@ TEST_F(PlayStateRunningStateTest, NoRouteDestroysTheRunningPlayState) {
 TEST_F(PlayStateRunningStateTest, NoRouteLeavesTheGameWithoutALiveState) {
     const std::string none = "Cannot switch to no state (null)";
     const std::string dead = "Cannot switch to a state that no longer exists (destroyed or killed)";
+    const std::string deadSub = "Cannot open a sub-state that no longer exists (destroyed or killed)";
     const struct {
         const char* route;
         const char* code;
@@ -98,6 +99,8 @@ TEST_F(PlayStateRunningStateTest, NoRouteLeavesTheGameWithoutALiveState) {
          dead},
         {"the requested state written by name", "PxG.game._requestedState = null;", none},
         {"the running state written by name", "PxG.game._state = null;", none},
+        {"a destroyed sub-state", "var s = new PxSubState(); s.destroy(); game.openSubState(s);", deadSub},
+        {"a destroyed sub-state written by name", "var s = new PxSubState(); s.destroy(); game.subState = s;", deadSub},
     };
     for (const auto& c : cases) {
         expectPlaysOnAfter(c.route, c.code, c.line);
