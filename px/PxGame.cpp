@@ -368,6 +368,9 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.rawMethod("runs", [](PxGame& g, rt::Args a) {
         return rt::Value(!a.empty() && g.runs(dynamic_cast<PxState*>(a[0].object())));
     });
+    b.rawMethod("wouldDestroyOnLeaving", [](PxGame& g, rt::Args a) {
+        return rt::Value(!a.empty() && g.wouldDestroyOnLeaving(dynamic_cast<PxState*>(a[0].object())));
+    });
     b.method("resetGame", &PxGame::resetGame);
     b.method("gameStart", &PxGame::gameStart);
     b.method("onFocus", &PxGame::onFocus);
