@@ -197,7 +197,19 @@ PxState* PxG::get_state() {
     return game ? game->_state.get() : nullptr;
 }
 
+void PxG::checkRunnable(const PxState* state) {
+    if (!state) rt::throwError("Cannot switch to no state (null): the running state goes on");
+    if (!state->exists)
+        rt::throwError(
+            "Cannot switch to a state that no longer exists (destroyed or killed): the running state goes on");
+    if (game && game->wouldDestroyOnLeaving(state))
+        rt::throwError(
+            "Cannot switch to a state the running one holds (its sub-state or a member), as leaving destroys it: the "
+            "running state goes on");
+}
+
 void PxG::switchState(PxState* nextState) {
+    checkRunnable(nextState);
     rt::Ref<PxState> stateOnCall(get_state());
     rt::Ref<PxState> next(nextState);
     if (!stateOnCall) {
@@ -233,6 +245,7 @@ void PxG::resetState() {
     const rt::ClassInfo* cls = current->classInfo();
     if (cls->canConstruct()) fresh = cls->construct({});
     auto* next = dynamic_cast<PxState*>(fresh.get());
+    if (!next) rt::throwError("Cannot reset the state: " + cls->name() + " makes no new state without arguments");
     switchState(next);
 }
 
@@ -424,6 +437,10 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap, {rt::Value(255), rt::Value()});
     b.staticMethod("resetGame", &PxG::resetGame);
     b.staticMethod("switchState", &PxG::switchState);
+    b.rawStaticMethod("checkRunnable", [](rt::Args a) {
+        PxG::checkRunnable(a.empty() ? nullptr : dynamic_cast<PxState*>(a[0].object()));
+        return rt::Value();
+    });
     b.staticMethod("resetState", &PxG::resetState);
     b.staticProperty(
         "fullscreen", [] { return rt::Value(PxG::get_fullscreen()); },

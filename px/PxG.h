@@ -131,10 +131,15 @@ public:
     // Asks the game object to reset the game at its next step.
     static void resetGame();
     // Asks the current state whether it lets go (switchTo), plays its outro, then requests the
-    // switch; the game object switches at the start of its next step.
+    // switch; the game object switches at the start of its next step. No state or a dead one is
+    // refused (checkRunnable) and the running state goes on.
     static void switchState(PxState* nextState);
-    // Switches to a new instance of the current state's class.
+    // Switches to a new instance of the current state's class; refused when the class makes none.
     static void resetState();
+    // Raises rt::Exception for a state the game cannot run: none, one that no longer exists
+    // (destroyed or killed), or one the running state holds and so destroys when the game leaves
+    // it. The game would have nothing to update, draw or give input to.
+    static void checkRunnable(const PxState* state);
     static PxState* get_state();
 
     static int32_t set_updateFramerate(int32_t value);

@@ -216,12 +216,34 @@ void PxGame::draw() {
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postDraw);
 }
 
+bool PxGame::wouldDestroyOnLeaving(const PxState* state) const {
+    if (!state || !_state || state == _state.get()) return false;
+    for (const PxState* sub = _state->subState.get(); sub; sub = sub->subState.get())
+        if (sub == state) return true;
+    return _state->holds(state);
+}
+
 void PxGame::switchState() {
+    if (!_requestedState || !_requestedState->exists || _requestedState == _state ||
+        wouldDestroyOnLeaving(_requestedState.get())) {
+        if (_requestedState != _state)
+            PxG::warn(
+                "A switch to no state, to one that no longer exists or to one the running state holds was "
+                "dropped; the running state goes on.");
+        _requestedState = _state;
+        return;
+    }
     if (PxG::cameras) PxG::cameras->reset();
     if (PxG::inputs) PxG::inputs->onStateSwitch();
     if (PxG::sound) PxG::sound->destroy(false);
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::preStateSwitch);
-    if (rt::Ref<PxState> old = _state) old->destroy();
+    destroyRunningState();
+    if (!_requestedState || !_requestedState->exists) {
+        // The leaving state's destroy (a script's last hook) ended the next one too.
+        PxG::warn("The state switched to was destroyed as the running one left; the game goes to its first screen.");
+        _requestedState = _initialState ? _initialState() : nullptr;
+        if (!_requestedState || !_requestedState->exists) _requestedState = rt::make<PxState>();
+    }
     if (stateLeft) stateLeft();
     if (PxG::bitmap) PxG::bitmap->clearCache();
     _state = _requestedState;
@@ -231,6 +253,24 @@ void PxGame::switchState() {
     if (stateMade) stateMade();
     if (_gameJustStarted) gameStart();
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postStateSwitch);
+}
+
+void PxGame::destroyRunningState() {
+    rt::Ref<PxState> old = _state;
+    if (!old) return;
+    // Cleared however the destroy ends, so the mark never outlives it.
+    struct Mark {
+        const PxState*& slot;
+        ~Mark() { slot = nullptr; }
+    } mark{leaving_};
+    leaving_ = old.get();
+    old->destroy();
+}
+
+void PxGame::letGoOfState() {
+    destroyRunningState();
+    _state = nullptr;
+    _requestedState = nullptr;
 }
 
 void PxGame::resetGame() {
@@ -295,7 +335,17 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.field("stepCount", &PxGame::stepCount);
     b.field("filtersEnabled", &PxGame::filtersEnabled);
     b.field("_gameJustStarted", &PxGame::_gameJustStarted);
-    b.field("_state", &PxGame::_state);
+    // Written by name, the running and the requested state take only a state the game can run.
+    auto runnable = [](rt::Ref<PxState> PxGame::*member) {
+        return [member](PxGame& g, const rt::Value& v) {
+            auto* state = dynamic_cast<PxState*>(v.object());
+            PxG::checkRunnable(state);
+            g.*member = state;
+        };
+    };
+    b.rawField(
+        "_state", [](PxGame& g) { return rt::Value(static_cast<rt::Object*>(g._state.get())); },
+        runnable(&PxGame::_state));
     b.field("_total", &PxGame::_total);
     b.field("_startTime", &PxGame::_startTime);
     b.field("_accumulator", &PxGame::_accumulator);
@@ -304,7 +354,9 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.field("_stepSeconds", &PxGame::_stepSeconds);
     b.field("_maxAccumulation", &PxGame::_maxAccumulation);
     b.field("_lostFocus", &PxGame::_lostFocus);
-    b.field("_requestedState", &PxGame::_requestedState);
+    b.rawField(
+        "_requestedState", [](PxGame& g) { return rt::Value(static_cast<rt::Object*>(g._requestedState.get())); },
+        runnable(&PxGame::_requestedState));
     b.field("_resetGame", &PxGame::_resetGame);
     b.method("getTicks", &PxGame::getTicks);
     // The loop's own steps, for scripts and tools that drive a game by hand.
@@ -316,6 +368,12 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     b.method("updateInput", &PxGame::updateInput);
     b.method("draw", &PxGame::draw);
     b.method("switchState", &PxGame::switchState);
+    b.rawMethod("runs", [](PxGame& g, rt::Args a) {
+        return rt::Value(!a.empty() && g.runs(dynamic_cast<PxState*>(a[0].object())));
+    });
+    b.rawMethod("wouldDestroyOnLeaving", [](PxGame& g, rt::Args a) {
+        return rt::Value(!a.empty() && g.wouldDestroyOnLeaving(dynamic_cast<PxState*>(a[0].object())));
+    });
     b.method("resetGame", &PxGame::resetGame);
     b.method("gameStart", &PxGame::gameStart);
     b.method("onFocus", &PxGame::onFocus);

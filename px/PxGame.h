@@ -107,7 +107,22 @@ public:
     void updateElapsed();
     void updateInput();
     void draw();
+    // Makes the requested state current, destroying the running one. A request for no state, a
+    // dead one, the running one itself or one it holds is dropped with a warning and the running
+    // state goes on: the game would be left with nothing to update (the requested state may have
+    // been destroyed since it was asked for, or written by name). One that the leaving state's
+    // destroy ends all the same gives way to the game's first screen.
     void switchState();
+    // Destroys the running state as the game lets go of it when it stops (a tool or test ending a
+    // run) and leaves no state running. A switch lets go of the leaving state the same way.
+    void letGoOfState();
+    // Whether `state` is the one the game runs and is not letting go of: a running state refuses
+    // to be destroyed on any route but the game's own (a destroyed screen that stays current
+    // leaves the game with nothing that updates).
+    bool runs(const PxState* state) const { return state && _state.get() == state && leaving_ != state; }
+    // Whether the running state holds `state` (in its chain of sub-states or as a member), so that
+    // leaving the running one for it would destroy it.
+    bool wouldDestroyOnLeaving(const PxState* state) const;
     void resetGame();
     void gameStart();
     void onFocus();
@@ -127,8 +142,12 @@ private:
     void applyFilters();
     PxGameHost* host_;
     std::unique_ptr<PxGameHost> stageHost_;
+    // Destroys the running state while marked as let go of.
+    void destroyRunningState();
     bool created_ = false;
     bool splashScheduled_ = false;
+    // The state being destroyed by the game itself (at a switch or letGoOfState).
+    const PxState* leaving_ = nullptr;
     std::vector<app::ListenerId> listeners_;
     int assetsListener_ = 0;
 };

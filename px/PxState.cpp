@@ -7,6 +7,29 @@
 
 namespace px {
 
+namespace {
+
+// Whether `sub` is `state` itself or a state `state` is open over: opened there, the chain of
+// sub-states would loop.
+bool opensOver(const PxState* state, const PxSubState* sub) {
+    for (const PxState* s = state; s;) {
+        if (s == sub) return true;
+        auto* open = dynamic_cast<const PxSubState*>(s);
+        s = open ? open->_parentState.get() : nullptr;
+    }
+    return false;
+}
+
+// A sub-state that no longer exists would block its parent with nothing that updates (no input
+// could close it); one over itself would never end a step.
+void checkOpenable(const PxState* state, const PxSubState* sub) {
+    if (!sub) return;
+    if (!sub->exists) rt::throwError("Cannot open a sub-state that no longer exists (destroyed or killed)");
+    if (opensOver(state, sub)) rt::throwError("Cannot open a sub-state over itself");
+}
+
+}  // namespace
+
 PxState::PxState(int32_t maxSize) : PxGroup(maxSize) {}
 
 void PxState::tryUpdate(double elapsed) {
@@ -25,6 +48,7 @@ void PxState::draw() {
 }
 
 void PxState::openSubState(PxSubState* sub) {
+    checkOpenable(this, sub);
     _requestSubStateReset = true;
     _requestedSubState = sub;
 }
@@ -41,6 +65,12 @@ void PxState::resetSubState() {
     }
     subState = _requestedSubState;
     _requestedSubState = nullptr;
+    // Ended since it was asked for (the one just closed, opened again), or asked for by name: not
+    // opened, and this state runs on.
+    if (subState && (!subState->exists || opensOver(this, subState.get()))) {
+        PxG::warn("A sub-state that no longer exists or that would open over itself was not opened.");
+        subState = nullptr;
+    }
     if (rt::Ref<PxSubState> incoming = subState) {
         if (!persistentUpdate && PxG::inputs) PxG::inputs->onStateSwitch();
         incoming->_parentState = this;
@@ -132,7 +162,13 @@ RT_REGISTER_CLASS(PxState, "px.PxState", PxGroup) {
     b.field("persistentUpdate", &PxState::persistentUpdate);
     b.field("persistentDraw", &PxState::persistentDraw);
     b.field("destroySubStates", &PxState::destroySubStates);
-    b.field("subState", &PxState::subState);
+    b.rawField(
+        "subState", [](PxState& s) { return rt::Value(static_cast<rt::Object*>(s.subState.get())); },
+        [](PxState& s, const rt::Value& v) {
+            auto* sub = dynamic_cast<PxSubState*>(v.object());
+            checkOpenable(&s, sub);
+            s.subState = sub;
+        });
     b.field("_requestedSubState", &PxState::_requestedSubState);
     b.field("_requestSubStateReset", &PxState::_requestSubStateReset);
     b.property("subStateOpened", &PxState::get_subStateOpened);

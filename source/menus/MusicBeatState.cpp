@@ -138,6 +138,8 @@ void MusicBeatState::rollbackSection() {
 
 void MusicBeatState::switchState(px::PxState* nextState) {
     rt::Ref<px::PxState> next(nextState);
+    // Refused now, not at the end of the fade, where no script would hear of it.
+    px::PxG::checkRunnable(next.get());
     if (px::PxTransitionableState::skipNextTransIn) {
         px::PxTransitionableState::skipNextTransIn = false;
         px::PxG::switchState(next.get());
@@ -153,7 +155,13 @@ void MusicBeatState::switchState(px::PxState* nextState) {
     if (next.get() == current) {
         CustomFadeTransition::finishCallback = [] { px::PxG::resetState(); };
     } else {
-        CustomFadeTransition::finishCallback = [next] { px::PxG::switchState(next.get()); };
+        // Destroyed during the fade, it is not switched to: the fade lifts and the screen stays.
+        CustomFadeTransition::finishCallback = [next] {
+            if (next->exists)
+                px::PxG::switchState(next.get());
+            else if (px::PxState* running = px::PxG::get_state())
+                running->closeSubState();
+        };
     }
 }
 

@@ -2,6 +2,7 @@
 #include "source/play/CutsceneHandler.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "px/PxG.h"
 #include "px/PxState.h"
@@ -87,14 +88,33 @@ void CutsceneHandler::update(double elapsed) {
     // it fire after the end and may point at them (they find them destroyed).
     std::vector<rt::Value> endedSprites;
     if (cutsceneTime >= endTime) endedSprites = end();
-    // The list is looked up again for each event: a callback may push into it or replace it.
-    for (;;) {
-        rt::Ref<rt::Array> events = timedEvents;
-        if (events->items.empty()) break;
-        const std::optional<double> time = timeOf(events->items.front());
+    // This update fires, in list order, the entries due when it starts to fire and only those: an
+    // entry a callback adds (or puts back) is passed over and waits for the next update, so an
+    // event that feeds the list cannot hold the frame.
+    std::unordered_map<const rt::Array*, int32_t> pending;
+    for (const rt::Value& entry : timedEvents->items) {
+        const std::optional<double> time = timeOf(entry);
         if (!time || *time > cutsceneTime) break;
-        const rt::Value due = events->shift();
-        const rt::Value callback = due.array()->get(1);
+        ++pending[entry.array()];
+    }
+    // The list is looked up again for each event: a callback may push into it or replace it. The
+    // search ends with the run of due entries and costs no more than taking the entry out.
+    while (!pending.empty()) {
+        rt::Ref<rt::Array> events = timedEvents;
+        const rt::ValueList& items = events->items;
+        size_t at = 0;
+        auto due = pending.end();
+        for (; at < items.size(); ++at) {
+            const std::optional<double> time = timeOf(items[at]);
+            if (!time || *time > cutsceneTime) break;
+            due = pending.find(items[at].array());
+            if (due != pending.end()) break;
+        }
+        if (due == pending.end()) break;
+        if (--due->second == 0) pending.erase(due);
+        const rt::Value entry = items[at];
+        events->items.erase(items.begin() + std::ptrdiff_t(at));
+        const rt::Value callback = entry.array()->get(1);
         if (callback.isFunction()) rt::callGuarded(*callback.function(), {});
     }
     if (ended_) {

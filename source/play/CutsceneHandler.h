@@ -28,7 +28,8 @@ public:
 
     // Entries [time, callback], kept in time order by `timer`. Scripts read this very list by name
     // and may push into it: the handler plays what it holds. An entry whose time is no number (or
-    // that is no list) stops the events from there on; one without a callable fires nothing.
+    // that is no list) stops the events from there on; one without a callable fires nothing. An
+    // update fires what was due when it began firing; what its callbacks add waits for the next.
     rt::Ref<rt::Array> timedEvents = rt::make<rt::Array>();
     Callback finishCallback;
     Callback finishCallback2;

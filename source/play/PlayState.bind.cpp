@@ -484,13 +484,6 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.method("goodNoteHit", &PlayState::goodNoteHit);
     b.method("spawnNoteSplashOnNote", &PlayState::spawnNoteSplashOnNote);
     b.method("spawnNoteSplash", &PlayState::spawnNoteSplash, {rt::Value()});
-    // The game destroys a play state when it leaves it; a script destroying the running one would
-    // leave the game on a dead screen, so that is refused.
-    b.rawMethod("destroy", [](PlayState& s, rt::Args) {
-        if (px::PxG::get_state() == &s) rt::throwError("Cannot destroy the running play state");
-        s.destroy();
-        return rt::Value();
-    });
     b.method("stepHit", &PlayState::stepHit);
     b.method("beatHit", &PlayState::beatHit);
     b.method("sectionHit", &PlayState::sectionHit);

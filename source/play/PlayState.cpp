@@ -497,6 +497,10 @@ void PlayState::startCharacterPos(Character* character, bool gfCheck) {
 }
 
 void PlayState::destroy() {
+    // Only the game lets go of the running play state (at a switch or when it stops): destroyed on
+    // any other route (a script's call, a pool, a group it was put in) it would stay current dead,
+    // with no script running again and the song standing still.
+    if (px::PxG::game && px::PxG::game->runs(this)) rt::throwError("Cannot destroy the running play state");
     // Every script gets onDestroy (none can stop it for the others) and its state is closed.
     if (scriptSession) scriptSession->end();
     if (app::EventDispatcher* stage = keyStage_.get())

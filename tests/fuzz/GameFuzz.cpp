@@ -290,7 +290,7 @@ Game::Game(px::PxGame::StateFactory first) {
 Game::~Game() {
     // Left as the game leaves a screen: destroyed, so what it holds is let go (a bar holds its
     // parent screen until then).
-    if (px::PxState* state = harness_->state()) state->destroy();
+    harness_->game->letGoOfState();
     harness_.reset();
 }
 

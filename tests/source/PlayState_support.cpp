@@ -73,9 +73,9 @@ void PlayStateTest::TearDown() {
     // The scripts end as when the play state is destroyed: the shared expression-script host holds
     // the state, and the scripts' own states would stay open.
     if (state && state->scriptSession) state->scriptSession->end();
-    // Destroyed as a switch of states destroys it: dropped alone, its objects keep one another, and
-    // the images they draw, alive in cycles through engine objects.
-    if (harness && harness->state()) harness->state()->destroy();
+    // Let go of by the game as a switch of states lets go of it: dropped alone, its objects keep one
+    // another, and the images they draw, alive in cycles through engine objects.
+    if (harness) harness->game->letGoOfState();
     harness.reset();
     state = nullptr;
     if (!songRoot.empty()) {

@@ -366,6 +366,10 @@ const std::vector<Decision>& decisions() {
           {"ClientPrefs", "resetToDefaults"},
           {"px.util.PxSharedObject", "forgetAll"}}},
 
+        {"the game letting go of its running screen when it stops (a tool's or a test's end of a run): a "
+         "script would destroy the screen it runs on",
+         {{"px.PxGame", "letGoOfState"}}},
+
         {"the host's application, window, stage, devices and start-up: a script would drive the program "
          "itself (scripts see the engine's view of them through PxG)",
          {{"app.Application",

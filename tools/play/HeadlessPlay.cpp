@@ -165,7 +165,7 @@ PlayResult HeadlessPlay::play(const rt::Value& chart, double limitMs) {
     // Then the screen the run stopped on goes as the game lets go of a screen it leaves, with all
     // it holds: a song stopped midway still holds its stage, texts and sounds.
     if (px::PxG::sound) px::PxG::sound->destroy(false);
-    if (rt::Ref<px::PxState> current = px::PxG::get_state()) current->destroy();
+    if (px::PxG::game) px::PxG::game->letGoOfState();
     if (state) state->destroy();
     if (px::PxG::bitmap) px::PxG::bitmap->clearCache();
     // And what the game keeps for the screen it left (its tracked pictures and mods' sounds): no

@@ -4,6 +4,7 @@
 #include "platform/os/Os.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
 
 using px::PxG;
@@ -281,6 +283,172 @@ TEST_F(GameFixture, SwitchRefusedOrLateOutro) {
     secondDone();  // after the switch: ignored
     frame(17);
     EXPECT_EQ(PxG::get_state(), b.get());
+}
+
+// Every route to a switch that would leave the game with nothing to run (no state, a destroyed or
+// killed one, the running one destroyed to be made current again) is refused: a request with an
+// error for whoever asked, and the switch itself by dropping it. The running state goes on.
+TEST_F(GameFixture, ASwitchToNoStateOrADeadOneIsRefusedAndTheRunningStateGoesOn) {
+    gLog = &log;
+    start();
+    frame(17);
+    const rt::Value g{rt::Ref<rt::Object>(game)};
+    const struct {
+        const char* route;
+        std::function<void()> ask;
+        const char* error;  // "" when the route throws nothing
+    } cases[] = {
+        {"no state", [] { PxG::switchState(nullptr); }, "Cannot switch to no state (null)"},
+        {"a destroyed state",
+         [] {
+             auto s = rt::make<CountingState>("dead");
+             s->destroy();
+             PxG::switchState(s.get());
+         },
+         "Cannot switch to a state that no longer exists"},
+        {"a killed state",
+         [] {
+             auto s = rt::make<CountingState>("killed");
+             s->kill();
+             PxG::switchState(s.get());
+         },
+         "Cannot switch to a state that no longer exists"},
+        {"the running state written by name", [&] { rt::setField(g, "_state", rt::Value()); },
+         "Cannot switch to no state (null)"},
+        {"the requested state written by name", [&] { rt::setField(g, "_requestedState", rt::Value()); },
+         "Cannot switch to no state (null)"},
+        {"destroyed once asked for",
+         [] {
+             auto s = rt::make<CountingState>("late");
+             PxG::switchState(s.get());
+             s->destroy();
+         },
+         ""},
+        {"its open sub-state",
+         [&] {
+             auto sub = rt::make<px::PxSubState>();
+             first->openSubState(sub.get());
+             first->resetSubState();
+             struct Close {
+                 PxState& s;
+                 ~Close() {
+                     s.closeSubState();
+                     s.resetSubState();
+                 }
+             } close{*first};
+             PxG::switchState(sub.get());
+         },
+         "Cannot switch to a state the running one holds"},
+        {"one of its members",
+         [&] {
+             auto member = rt::make<CountingState>("member");
+             first->add(member.get());
+             struct Remove {
+                 PxState& s;
+                 PxState* m;
+                 ~Remove() { s.remove(m, true); }
+             } remove{*first, member.get()};
+             PxG::switchState(member.get());
+         },
+         "Cannot switch to a state the running one holds"},
+        {"a member asked for by the game's own field",
+         [&] {
+             auto member = rt::make<CountingState>("member");
+             first->add(member.get());
+             game->_requestedState = member;
+             frame(17);
+             first->remove(member.get(), true);
+         },
+         ""},
+        {"no state asked for by the game's own field", [&] { game->_requestedState = nullptr; }, ""},
+        {"the switch step with nothing asked for", [&] { game->switchState(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        std::string error;
+        try {
+            c.ask();
+        } catch (const rt::Exception& e) {
+            error = e.value().toString();
+        }
+        if (*c.error) {
+            EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error);
+        } else {
+            EXPECT_EQ(error, "");
+        }
+        log.clear();  // the case's own states
+        frame(17);
+        frame(17);
+        EXPECT_EQ(PxG::get_state(), first.get());
+        EXPECT_TRUE(first->exists);
+        EXPECT_EQ(log, (std::vector<std::string>{"update A", "update A"}));
+    }
+    // A live state is still switched to.
+    auto next = rt::make<CountingState>("B");
+    PxG::switchState(next.get());
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), next.get());
+}
+
+// A next state that the leaving one's destroy ends as well (its last hook may do anything) gives
+// way to the game's first screen: the game never runs a dead state.
+TEST_F(GameFixture, ANextStateEndedByTheLeavingOneGivesWayToTheFirstScreen) {
+    struct Taking : CountingState {
+        using CountingState::CountingState;
+        rt::Ref<PxState> victim;
+        void destroy() override {
+            if (victim) victim->destroy();
+            CountingState::destroy();
+        }
+    };
+    gLog = &log;
+    start();
+    auto taking = rt::make<Taking>("T");
+    game->_requestedState = taking;
+    frame(17);
+    auto next = rt::make<CountingState>("N");
+    taking->victim = next;
+    log.clear();
+    PxG::switchState(next.get());
+    frame(17);
+    ASSERT_NE(PxG::get_state(), nullptr);
+    EXPECT_TRUE(PxG::get_state()->exists);
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy N", "destroy T", "create again", "update again"}));
+}
+
+// A state is the game's running one until the game lets go of it, at a switch or when a run ends:
+// while it destroys the state, the game no longer counts it as running (so the state's own refusal
+// of being destroyed lets the game through), and after the end of a run no state runs.
+TEST_F(GameFixture, TheGameLetsGoOfItsRunningStateAtASwitchAndAtTheEnd) {
+    struct Watched : CountingState {
+        using CountingState::CountingState;
+        void destroy() override {
+            note(PxG::game->runs(this) ? "destroyed while running" : "let go");
+            CountingState::destroy();
+        }
+    };
+    gLog = &log;
+    start();
+    auto a = rt::make<Watched>("W");
+    game->_requestedState = a;
+    frame(17);
+    ASSERT_EQ(PxG::get_state(), a.get());
+    EXPECT_TRUE(game->runs(a.get()));
+    EXPECT_FALSE(game->runs(first.get()));
+    EXPECT_FALSE(game->runs(nullptr));
+    auto b = rt::make<Watched>("V");
+    log.clear();
+    PxG::switchState(b.get());
+    frame(17);
+    EXPECT_EQ(PxG::get_state(), b.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"let go", "destroy W", "create V", "update V"}));
+    log.clear();
+    game->letGoOfState();
+    EXPECT_EQ(log, (std::vector<std::string>{"let go", "destroy V"}));
+    EXPECT_EQ(PxG::get_state(), nullptr);
+    EXPECT_FALSE(game->runs(b.get()));
+    frame(17);  // nothing runs, nothing breaks
+    EXPECT_EQ(log, (std::vector<std::string>{"let go", "destroy V"}));
 }
 
 TEST_F(GameFixture, InactiveStateHoldsTheLoopAndInvisibleStateSkipsDraw) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "px/PxG.h"
 #include "px/PxState.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
 
 using px::PxState;
 using px::PxSubState;
@@ -215,6 +218,81 @@ TEST_F(StateFixture, DestroyReleasesAnOpenSubStateButNotARequestedOne) {
     a->close();
     state->tryUpdate(0.1);
     state->draw();
+}
+
+// A sub-state that no longer exists, or one that would open over itself, is never opened: opened,
+// it would block its parent with nothing that updates, or loop the step. Asked for, it is refused
+// with an error; ended once asked for (or asked for by name), it is dropped, and the state runs on.
+TEST_F(StateFixture, ADeadOrLoopingSubStateIsNeverOpened) {
+    const rt::Value self{rt::Ref<rt::Object>(state)};
+    struct Case {
+        const char* what;
+        std::function<void(LoggedState&, rt::Ref<LoggedSub>& open)> ask;
+        const char* error;  // "" for a request that is dropped later
+    };
+    const Case cases[] = {
+        {"a destroyed one",
+         [](LoggedState& s, rt::Ref<LoggedSub>&) {
+             auto a = rt::make<LoggedSub>("A");
+             a->destroy();
+             s.openSubState(a.get());
+         },
+         "Cannot open a sub-state that no longer exists"},
+        {"a killed one",
+         [](LoggedState& s, rt::Ref<LoggedSub>&) {
+             auto a = rt::make<LoggedSub>("A");
+             a->kill();
+             s.openSubState(a.get());
+         },
+         "Cannot open a sub-state that no longer exists"},
+        {"the open one over itself", [](LoggedState&, rt::Ref<LoggedSub>& open) { open->openSubState(open.get()); },
+         "Cannot open a sub-state over itself"},
+        {"the open one written as its own sub-state by name",
+         [](LoggedState&, rt::Ref<LoggedSub>& open) {
+             rt::setField(rt::Value(rt::Ref<rt::Object>(open)), "subState", rt::Value(rt::Ref<rt::Object>(open)));
+         },
+         "Cannot open a sub-state over itself"},
+        {"a destroyed one written by name",
+         [&self](LoggedState&, rt::Ref<LoggedSub>&) {
+             auto a = rt::make<LoggedSub>("A");
+             a->destroy();
+             rt::setField(self, "subState", rt::Value(rt::Ref<rt::Object>(a)));
+         },
+         "Cannot open a sub-state that no longer exists"},
+        {"destroyed once asked for",
+         [](LoggedState& s, rt::Ref<LoggedSub>&) {
+             auto a = rt::make<LoggedSub>("A");
+             s.openSubState(a.get());
+             a->destroy();
+         },
+         ""},
+        {"the open one asked for again (closing destroys it)",
+         [](LoggedState& s, rt::Ref<LoggedSub>& open) { s.openSubState(open.get()); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto open = rt::make<LoggedSub>("O");
+        state->openSubState(open.get());
+        state->tryUpdate(0.1);
+        state->closeSubState();
+        std::string error;
+        try {
+            c.ask(*state, open);
+        } catch (const rt::Exception& e) {
+            error = e.value().toString();
+        }
+        if (*c.error) {
+            EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error);
+        } else {
+            EXPECT_EQ(error, "");
+        }
+        state->tryUpdate(0.1);
+        state->tryUpdate(0.1);
+        EXPECT_EQ(state->subState, nullptr);
+        take();
+        state->tryUpdate(0.1);
+        EXPECT_EQ(take(), (V{"update S"}));
+    }
 }
 
 TEST_F(StateFixture, BackgroundColours) {

@@ -266,6 +266,71 @@ TEST_F(ClientPrefsTest, AScriptsWriteOfAnOptionPastItsBoundsIsRefused) {
     EXPECT_TRUE(contains(trace.lines(), "Settings saved!"));
 }
 
+// A note colour's hue turns within -180..180, its saturation and brightness within -100..100: a
+// stored colour past them is brought within its own column's bounds, and a script's write past them
+// is refused.
+TEST_F(ClientPrefsTest, ANoteColoursHueSaturationAndBrightnessKeepTheirOwnBounds) {
+    const rt::Value prefs = rt::resolveClass("ClientPrefs");
+    struct Case {
+        std::initializer_list<int32_t> colour, kept;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{180, 100, -100}, {180, 100, -100}, false},
+        {{-180, -100, 100}, {-180, -100, 100}, false},
+        {{170, 150, 0}, {170, 100, 0}, true},
+        {{0, 0, -150}, {0, 0, -100}, true},
+        {{0, 101, 0}, {0, 100, 0}, true},
+        {{0, 0, 101}, {0, 0, 100}, true},
+        {{200, 0, 0}, {180, 0, 0}, true},
+    };
+    auto withLane2 = [](std::initializer_list<int32_t> colour) {
+        auto rows = rt::make<rt::Array>();
+        for (int lane = 0; lane < 4; ++lane) rows->push(rt::Value(lane == 2 ? list(colour) : list({0, 0, 0})));
+        return rt::Value(rows);
+    };
+    for (const Case& c : cases) {
+        const std::string colour = rt::Value(list(c.colour)).toString();
+        SCOPED_TRACE(colour);
+        restart();
+        data().set("arrowHSV", withLane2(c.colour));
+        ClientPrefs::loadPrefs();
+        EXPECT_EQ(ClientPrefs::arrowHSV->get(2).toString(), rt::Value(list(c.kept)).toString());
+
+        restart();
+        bool refused = false;
+        try {
+            rt::setField(prefs, "arrowHSV", withLane2(c.colour));
+        } catch (const rt::Exception&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused);
+        // Refused, the option keeps its default colour.
+        EXPECT_EQ(ClientPrefs::arrowHSV->get(2).toString(), c.refused ? std::string("[0,0,0]") : colour);
+    }
+}
+
+// The settings file takes a text option within 1,024 bytes, whatever wrote the option (the game's
+// own code writes the fields directly, past the script's check): a longer text leaves the file
+// with the option's last saved value, and the other options are saved.
+TEST_F(ClientPrefsTest, ATextOptionPastItsBoundKeepsItsLastSavedValueInTheFile) {
+    ClientPrefs::timeBarType = "Song Name";
+    ClientPrefs::saveSettings();
+    ClientPrefs::timeBarType = std::string(1025, 'x');
+    ClientPrefs::pauseMusic = std::string(1024, 'y');
+    {
+        rt::TraceCapture trace;
+        ClientPrefs::saveSettings();
+        EXPECT_TRUE(contains(trace.lines(), "Settings saved!"));
+    }
+    EXPECT_EQ(data().get("timeBarType"), rt::Value("Song Name"));
+    EXPECT_EQ(data().get("pauseMusic"), rt::Value(std::string(1024, 'y')));
+    restart();
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(ClientPrefs::timeBarType, "Song Name");
+    EXPECT_EQ(ClientPrefs::pauseMusic, std::string(1024, 'y'));
+}
+
 TEST_F(ClientPrefsTest, SaveReportsSuccessOnlyWhenBothFilesAreWritten) {
     // A file where the key-bind slot's folder belongs: that slot cannot be written.
     std::ofstream(root + "/" + ClientPrefs::kControlsFolder) << "in the way";

@@ -163,6 +163,27 @@ TEST(Controls, EachControlCoversItsActionsWithTheirTriggers) {
     EXPECT_EQ(c->getActionFromControl(Control::RESET), c->_reset.get());
 }
 
+// A walk a script asked for by name stops calling its function once it failed: one error for the
+// walk, not one per bound action.
+TEST(Controls, AWalkByNameCallsAFailingFunctionNoMore) {
+    auto c = rt::make<Controls>("p");
+    const struct {
+        const char* what;
+        bool fails;
+        int calls;
+    } cases[] = {{"a function that works", false, 3}, {"a function that fails", true, 1}};
+    for (const auto& k : cases) {
+        int calls = 0;
+        auto fn = rt::makeFunction([&](rt::Args) -> rt::Value {
+            ++calls;
+            if (k.fails) rt::throwError("broken");
+            return {};
+        });
+        callWith(rt::Value(c), "forEachBound", {rt::toValue(Control::NOTE_DOWN), rt::Value(fn)});
+        EXPECT_EQ(calls, k.calls) << k.what;
+    }
+}
+
 TEST(Controls, EveryControlAnswersItsDefaultKeysAndTheRebindingThatReplacesOne) {
     ControlsGame g;
     auto c = rt::make<Controls>("p", KeyboardScheme::solo());

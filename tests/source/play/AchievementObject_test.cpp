@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/assets/Assets.h"
 #include "px/PxBasic.h"
 #include "px/PxCamera.h"
 #include "px/PxG.h"
@@ -31,6 +32,8 @@ protected:
         SaveFolderTest::SetUp();
         previousFolder_ = fs::current_path();
         fs::current_path(fs::path(PX_FIXTURES_DIR) / "weektree");
+        // The loose-file guard resolves its roots in the working folder it first meets.
+        assets::Assets::setFileRoots({"assets", "mods"});
         Paths::reset();
         Achievements::reset();
         previousManager_ = px::PxTween::globalManager;
@@ -44,6 +47,7 @@ protected:
         Paths::reset();
         px::BitmapFrontEnd::instance().reset();
         fs::current_path(previousFolder_);
+        assets::Assets::setFileRoots({"assets", "mods"});
         SaveFolderTest::TearDown();
     }
     // Advances the clock to `seconds` after construction in steps of 0.25 s.

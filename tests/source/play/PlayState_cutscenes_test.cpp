@@ -350,7 +350,7 @@ TEST_F(PlayStateCutscenesTest, EndingMidCutsceneDestroysItsSprites) {
     ASSERT_FALSE(shown(s, hidden.get()));
     runCutsceneTo(*h, 5);
     // Leaving the state (as a switch does) destroys its members, the cutscene among them.
-    s.destroy();
+    harness->game->letGoOfState();
     harness.reset();
     state = nullptr;
     EXPECT_TRUE(hidden->destroyed());

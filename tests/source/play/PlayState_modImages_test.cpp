@@ -86,7 +86,7 @@ protected:
     // objects, which only destroying breaks.
     void leave() {
         if (state && state->scriptSession) state->scriptSession->end();
-        if (harness && harness->state()) harness->state()->destroy();
+        if (harness) harness->game->letGoOfState();
         harness.reset();
         state = nullptr;
         game::Paths::clearStoredMemory();

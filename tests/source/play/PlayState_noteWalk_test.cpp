@@ -67,5 +67,19 @@ TEST_F(PlayStateNoteWalkTest, AMirrorOfTwentyThousandNotesPlaysThroughByIndex) {
     EXPECT_NE(state->unspawnNotes[0].get(), nullptr);
 }
 
+// One past the last note is none on every route by index, also where the list's storage ends right
+// after its last note: a read there would leave the storage.
+TEST_F(PlayStateNoteWalkTest, OnePastTheLastNoteIsNoneWhereTheListEnds) {
+    start({{20000, 0}, {20100, 1}, {20200, 2}});
+    ASSERT_EQ(state->unspawnNotes.size(), 3u);
+    state->unspawnNotes.shrink_to_fit();
+    EXPECT_EQ(lua("return getPropertyFromGroup('unspawnNotes', 2, 'strumTime')"), "20200");
+    EXPECT_EQ(lua("return getPropertyFromGroup('unspawnNotes', 3, 'strumTime') == nil"), "true");
+    lua("runScriptCode(\"setVar('last', game.unspawnNotes[2]); setVar('past', game.unspawnNotes[3]);\")");
+    EXPECT_EQ(state->variables->get(rt::Value("last")).object(), state->unspawnNotes[2].get());
+    EXPECT_TRUE(state->variables->exists(rt::Value("past")));
+    EXPECT_TRUE(state->variables->get(rt::Value("past")).isNull());
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -466,7 +466,7 @@ TEST_F(PlayStateStagesTest, ACarStillRacingWhenTheSongEndsNeverReachesTheOldStat
     s.fastCarDrive();
     rt::Ref<px::PxTimer> timer = s.carTimer;
     ASSERT_TRUE(timer);
-    s.destroy();  // the song ends with the car's timer running
+    harness->game->letGoOfState();  // the song ends with the car's timer running
     EXPECT_FALSE(timer->active);
 }
 

@@ -51,6 +51,7 @@ public:
         script = nullptr;
         // The old song goes before the next one is made, as when the game leaves a state: its
         // objects hold it (a bar its parent), and only destroy lets go of them.
+        if (harness) harness->game->letGoOfState();
         if (state) state->destroy();
         state = nullptr;
         harness.reset();

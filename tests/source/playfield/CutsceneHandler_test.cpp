@@ -141,5 +141,58 @@ TEST_F(CutsceneHandlerTest, ListsPushedIntoByScriptsMayHoldAnything) {
     EXPECT_TRUE(owned->destroyed());
 }
 
+// A callback that puts a due event back into the list (a script feeding its own loop) cannot hold
+// the frame: an update fires what was due when it began firing, and what its callbacks add waits
+// for the next update, however it is added. The other events due in that update still fire in it,
+// unless the callback replaced the list they were in.
+TEST_F(CutsceneHandlerTest, EventsAddedWhileAnUpdateFiresWaitForTheNext) {
+    using Callback = CutsceneHandler::Callback;
+    auto entry = [](double time, Callback f) { return rt::Value(rt::newArray({rt::Value(time), rt::toValue(f)})); };
+    struct Case {
+        const char* what;
+        // Puts an event due now back, given the list and the entry that just fired.
+        std::function<void(CutsceneHandler&, const rt::Value& self, Callback again)> feed;
+        bool otherFires = true;
+    };
+    const Case cases[] = {
+        {"a new entry in front",
+         [&](CutsceneHandler& h, const rt::Value&, Callback again) { h.timedEvents->unshift(entry(0.0, again)); }},
+        {"its own entry in front",
+         [](CutsceneHandler& h, const rt::Value& self, Callback) { h.timedEvents->unshift(self); }},
+        {"a new entry at the end",
+         [&](CutsceneHandler& h, const rt::Value&, Callback again) { h.timedEvents->push(entry(0.0, again)); }},
+        {"through timer", [](CutsceneHandler& h, const rt::Value&, Callback again) { h.timer(0.0, again); }},
+        {"a new list",
+         [&](CutsceneHandler& h, const rt::Value&, Callback again) {
+             h.timedEvents = rt::newArray({entry(0.0, again)});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto handler = rt::make<CutsceneHandler>();
+        handler->endTime = 5;
+        handler->finishCallback = [] {};
+        // Bounded, so that the loop ends on the build that fired it to its end in one update.
+        int fed = 0, other = 0;
+        rt::Value self;
+        Callback feeder;
+        feeder = [&] {
+            if (++fed < 1000) c.feed(*handler, self, feeder);
+        };
+        self = entry(0.01, feeder);
+        handler->timedEvents = rt::newArray({self, entry(0.01, [&] { ++other; })});
+        handler->update(0);
+        handler->update(0.016);
+        EXPECT_EQ(fed, 1);
+        EXPECT_EQ(other, c.otherFires ? 1 : 0);
+        handler->update(0.016);
+        EXPECT_EQ(fed, 2);
+        handler->update(0.016);
+        EXPECT_EQ(fed, 3);
+        EXPECT_EQ(other, c.otherFires ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace game

@@ -85,8 +85,8 @@ void LuaPlayTest::stop() {
         if (auto* now = dynamic_cast<PlayState*>(harness->state()); now && now != state.get() && now->scriptSession)
             now->scriptSession->end();
     if (state && state->scriptSession) state->scriptSession->end();
-    // Destroyed as a switch of states destroys it, so the song's images and texts are given back.
-    if (harness && harness->state()) harness->state()->destroy();
+    // Let go of as a switch of states lets go of it, so the song's images and texts are given back.
+    if (harness) harness->game->letGoOfState();
     harness.reset();
     state = nullptr;
     cases = echo = nullptr;

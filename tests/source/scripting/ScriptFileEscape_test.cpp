@@ -66,6 +66,12 @@ protected:
         fs::create_directory_symlink(work + "/assets/data", "mods/toassets");
         outsideBefore = escapeFilesUnder("outside");
     }
+    // The loose-file guard holds the roots it resolved in this test's folder, which goes with the
+    // test: the roots are put back as at start, so the next reader resolves them where it runs.
+    void TearDown() override {
+        LuaScriptTest::TearDown();
+        assets::Assets::setFileRoots({"assets", "mods"});
+    }
 
     // Runs `body` (Lua ending in `return <value>`) and tells whether it answered with something: a
     // value that is not nil, false or an empty table, without raising.
