@@ -120,7 +120,7 @@ TEST_F(PathsStagesTest, RetriesAndTheNextSongOnTheSameStageDecodeNothingAgain) {
         }
         // The next case opens a game of its own.
         if (state->scriptSession) state->scriptSession->end();
-        harness->state()->destroy();
+        harness->game->letGoOfState();
         harness.reset();
         state = nullptr;
     }

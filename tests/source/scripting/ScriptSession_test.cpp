@@ -110,6 +110,14 @@ TEST_F(ScriptSessionTest, EndingTheSessionRunsEachScriptsEndHookOnceAndAddsNoScr
           {"second", "function onDestroy() debugPrint('second destroyed') end\n"}},
          "first destroyed;second destroyed;",
          0},
+        // The list moves up under the walk: walking it rather than what it was would skip the
+        // last script and then read past the list's end.
+        {"a script that removes one that already heard it: every later one still hears",
+         {{"first", "function onDestroy() debugPrint('first destroyed') end\n"},
+          {"second", "function onDestroy() removeLuaScript('mods/scripts/first') debugPrint('second destroyed') end\n"},
+          {"third", "function onDestroy() debugPrint('third destroyed') end\n"}},
+         "first destroyed;second destroyed;third destroyed;",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
