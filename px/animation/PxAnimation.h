@@ -75,16 +75,8 @@ public:
     // mods' memory takes for a charged animation; the animation is then left as it was.
     void useFrames(const rt::Ref<rt::Array>& list);
 
-    // ---- Mods' memory
-    // What the animation takes of the heap: the object, its name and its list's storage.
-    int64_t heldBytes() const noexcept;
-    // What it holds charged to the account (0 for the game's own animation).
+    // What it holds charged to mods' memory (0 for the game's own animation).
     int64_t modCharge() const noexcept { return _memory.bytes(); }
-    // Holds the list to its bounds after a change nobody checked (a script writing into the own
-    // list it read): past kMaxFrames it is cut there, and a charged animation is charged again,
-    // cut back to the length it had when the account does not take the growth (with a warning).
-    // Answers whether it was kept whole.
-    bool settleFrames();
 
     int32_t get_numFrames() const { return frames ? frames->length() : 0; }
     double get_frameRate() const { return frameRate; }
@@ -122,6 +114,14 @@ private:
 
     // "Animation \"idle\"", as warnings and refusals name it.
     std::string quotedName() const;
+    // What keeping the animation takes of the heap: the object, its list's storage, its name and
+    // its controller's map entry.
+    int64_t heldBytes() const noexcept;
+    // Holds the list to its bounds after a change nobody checked (a script writing into the list
+    // it read): past kMaxFrames it is cut there, and a charged animation is charged again, cut back
+    // to the length it had when the account does not take the growth (with a warning). Answers
+    // whether it was kept whole.
+    bool settleFrames();
     // The frame number after curFrame in the playing direction.
     int32_t nextFrame() const;
     // Writes the frame number and shows its frame through the parent; true when this write made

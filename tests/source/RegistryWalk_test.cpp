@@ -415,6 +415,9 @@ const std::vector<Decision>& decisions() {
           {"openfl.text.TextField", "chargeToMods modCharge chargedBytes"},
           {"px.text.PxText", "chargeToMods modCharge"},
           {"openfl.media.Sound", "modCharge"},
+          {"px.graphics.frames.PxFrame", "modCharge"},
+          {"px.graphics.frames.PxFramesCollection", "modCharge modsFrames entryBytes"},
+          {"px.animation.PxAnimation", "modCharge"},
           {"Paths", "letGoOfLeavingState letGoOfUnclaimed"},
           {"px.util.PxSharedObject", "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder"}}},
 

@@ -74,16 +74,12 @@ PxMatrix& PxFrame::_matrix() {
 const int64_t PxFrame::kHeldBytes = PxModInput::heapBlock(sizeof(PxFrame)) + 2 * PxModInput::heapBlock(sizeof(PxRect)) +
                                     2 * PxModInput::heapBlock(sizeof(PxPoint));
 
-std::string PxFrame::chargeName(const PxGraphic* graphic) {
-    if (const std::string_view* what = PxModInput::current()) return std::string(*what);
-    return "Frames of " + (graphic && graphic->key ? *graphic->key : std::string("a script's picture"));
-}
-
 PxFrame::PxFrame(PxGraphic* parent, int32_t angle, bool flipX, bool flipY, double duration)
     : parent(parent), angle(angle), flipX(flipX), flipY(flipY), duration(duration) {
     // Charged before the helpers are taken; a refusal leaves nothing made.
     const PxModInput::Charge charge = PxModInput::chargeNow(PxModInput::modsPicture(parent));
-    if (!PxModInput::tryGrow(memory_, kHeldBytes, charge)) throw rt::ModMemory::Refused(chargeName(parent), kHeldBytes);
+    if (!PxModInput::tryGrow(memory_, kHeldBytes, charge))
+        throw rt::ModMemory::Refused(PxModInput::framesName(parent), kHeldBytes);
     sourceSize = PxPoint::get(0, 0);
     offset = PxPoint::get(0, 0);
 }

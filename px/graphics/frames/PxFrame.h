@@ -115,9 +115,6 @@ public:
     static const int64_t kHeldBytes;
     // What the frame holds charged to the account: kHeldBytes, or 0 for the game's own frame.
     int64_t modCharge() const noexcept { return memory_.bytes(); }
-    // The name a refusal of frames of `graphic` made now gives: the open PxModInput's, else the
-    // graphic's key.
-    static std::string chargeName(const PxGraphic* graphic);
 
     // Gives back the charge and the helpers: a mod's frame lets them go to the heap rather than to
     // the pools, where they would stay, uncharged, after it. The frame then draws nothing.

@@ -42,7 +42,7 @@ void PxFramesCollection::holdFrame(const PxFrame::Ref& frame) {
     const PxModInput::Charge charge = PxModInput::chargeNow(modsFrames() || frame->modCharge() > 0);
     const int64_t bytes = entryBytes(frame->name);
     if (!PxModInput::tryGrow(memory_, bytes, charge))
-        throw rt::ModMemory::Refused(PxFrame::chargeName(parent.get()), bytes);
+        throw rt::ModMemory::Refused(PxModInput::framesName(parent.get()), bytes);
     ++frame->_holders;
     frames.push_back(frame);
     if (positionsBuilt_ && positionsCount_ == frames.size() - 1) {

@@ -94,11 +94,9 @@ public:
     int64_t modCharge() const noexcept { return memory_.bytes(); }
     // Whether the collection is a mod's: its entries or its picture are charged.
     bool modsFrames() const noexcept;
-    // Takes a collection that could not be made whole (a refusal past the account) out of its
-    // graphic and destroys it, so nothing half-made stays cached.
-    void discard();
-    // Runs `fill` on `made`, a collection just made; when filling it raises, the collection is
-    // discarded before the error goes on.
+    // Runs `fill` on `made`, a collection just made; when filling it raises (a refusal past the
+    // account), the collection is taken out of its graphic and destroyed before the error goes on,
+    // so nothing half-made stays cached.
     template <class C, class Fill>
     static rt::Ref<C> filledOrDiscarded(rt::Ref<C> made, Fill&& fill) {
         try {
@@ -123,6 +121,9 @@ protected:
 
 private:
     rt::ModMemory::Hold memory_;
+
+    // Takes the collection out of its graphic and destroys it.
+    void discard();
 
     // Frame -> first position in `frames`; empty until the first getFrameIndex.
     mutable std::unordered_map<const PxFrame*, int32_t> positions_;

@@ -1,19 +1,23 @@
 #include "px/graphics/frames/PxModInput.h"
 
+#include "platform/gfx/BitmapData.h"
 #include "px/graphics/PxGraphic.h"
-#include "runtime/Function.h"
-#include "runtime/ScriptMemory.h"
 
 namespace px {
 
 bool PxModInput::refusing() noexcept {
-    return innermost_ || rt::MemoryBudget::current();
+    return innermost_ || gfx::BitmapData::ModCharge::current();
 }
 
 PxModInput::Charge PxModInput::chargeNow(bool modsPicture) noexcept {
     if (refusing()) return Charge::Refusing;
-    if (modsPicture || rt::scriptRunning()) return Charge::PastTheBound;
+    if (modsPicture) return Charge::PastTheBound;
     return Charge::None;
+}
+
+std::string PxModInput::framesName(const PxGraphic* graphic) {
+    if (innermost_) return std::string(innermost_->what_);
+    return "Frames of " + (graphic && graphic->key ? *graphic->key : std::string("a script's picture"));
 }
 
 bool PxModInput::modsPicture(const PxGraphic* graphic) noexcept {

@@ -4,11 +4,13 @@
 // own sheets and animations are never charged, so mods filling the account never refuse them.
 //
 // - Refusing: while a scope is open on the thread (a reader given a mod's frame list, a bake of a
-//   mod's export, a script's definition by name or through a Lua callback), or while expression
-//   code runs (an rt::MemoryBudget is current). A refusal raises rt::ModMemory::Refused.
-// - Charged, never refused: while a Lua callback runs (rt::scriptRunning()), whose game code must
-//   not fail halfway, and for a graphic whose pixels are charged (a mod's picture the game cuts).
-// - Neither: the game's own, and everything under rt::ModMemory::GameOwn.
+//   mod's export, a script's definition by name or through a Lua callback), or while bitmaps made
+//   now are charged (gfx::BitmapData::ModCharge: a script's makeGraphic, expression code running).
+//   A refusal raises rt::ModMemory::Refused.
+// - Charged, never refused: frames of a graphic whose pixels are charged (a mod's picture the
+//   game's code cuts, which must not fail halfway).
+// - Neither: the game's own, what is made while bitmaps are charged to nobody (the game's debug
+//   lines), and everything under rt::ModMemory::GameOwn.
 #pragma once
 
 #include <cstddef>
@@ -35,11 +37,14 @@ public:
 
     // The name of the innermost open scope, or null.
     static const std::string_view* current() noexcept { return innermost_ ? &innermost_->what_ : nullptr; }
-    // Whether a charge now is refused past the account: a scope is open or expression code runs.
+    // Whether a charge now is refused past the account: a scope is open or bitmaps are charged.
     static bool refusing() noexcept;
     // How what is made now is charged; `modsPicture`: it belongs to a picture or sheet that is
     // charged already.
     static Charge chargeNow(bool modsPicture) noexcept;
+    // The name a refusal of frames of `graphic` made now gives: the open scope's, else "Frames of"
+    // and the graphic's key.
+    static std::string framesName(const PxGraphic* graphic);
     // Whether the graphic's pixels are charged to the account (a mod's picture, a script's bitmap).
     static bool modsPicture(const PxGraphic* graphic) noexcept;
 
