@@ -7,6 +7,7 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFrame.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -31,14 +32,80 @@ void PxAnimation::adoptFrames(rt::Array& list) {
     _ownFrames.items = std::move(list.items);
     list.items.clear();
     frames.bindEmbedded(&_ownFrames);
+    _settledLength = _ownFrames.items.size();
+    _settledChanges = _ownFrames.items.changes();
 }
 
 void PxAnimation::useFrames(const rt::Ref<rt::Array>& list) {
+    if (!list) {
+        frames = nullptr;
+        return;
+    }
     if (list.get() == &_ownFrames) {
         frames.bindEmbedded(&_ownFrames);
     } else {
-        frames = list;
+        const size_t given = list->items.size();
+        if (given > PxAnimationController::kMaxFrames)
+            rt::throwError("animation.frames: refused, an animation may hold at most " +
+                           std::to_string(PxAnimationController::kMaxFrames) + " frames (" + std::to_string(given) +
+                           " given)");
+        // A copy the animation alone holds: the writer's list stays the writer's.
+        const bool wasOwn = frames.get() == &_ownFrames;
+        rt::Ref<rt::Array> before = frames.ref();
+        frames = list->copy();
+        // What a script hands a charged animation, or any animation from a refusing call, is charged.
+        if ((_memory.bytes() > 0 || PxModInput::refusing()) && !_memory.trySet(heldBytes())) {
+            const int64_t wanted = heldBytes() - _memory.bytes();
+            if (wasOwn)
+                frames.bindEmbedded(&_ownFrames);
+            else
+                frames = before;
+            throw rt::ModMemory::Refused("animation.frames: " + quotedName(), wanted);
+        }
     }
+    _settledLength = frames->items.size();
+    _settledChanges = frames->items.changes();
+}
+
+std::string PxAnimation::quotedName() const {
+    return "Animation \"" + name.value_or("null") + "\"";
+}
+
+int64_t PxAnimation::heldBytes() const noexcept {
+    // The controller keeps the name twice (an entry of its list, a node of its index); the
+    // animation once more.
+    using Entry = std::pair<std::string, rt::Ref<PxAnimation>>;
+    constexpr int64_t kIndexNode = PxModInput::heapBlock(sizeof(void*) + sizeof(std::string) + 2 * sizeof(size_t));
+    constexpr int64_t kEntry = int64_t(sizeof(Entry)) + kIndexNode + int64_t(sizeof(void*));
+    const size_t nameLength = name ? name->size() : 0;
+    const size_t capacity = frames ? frames->items.capacity() : 0;
+    return PxModInput::heapBlock(sizeof(PxAnimation)) + kEntry + 3 * PxModInput::textBytes(nameLength) +
+           (capacity ? PxModInput::heapBlock(capacity * sizeof(rt::Value)) : 0);
+}
+
+bool PxAnimation::settleFrames() {
+    if (!frames || frames->items.changes() == _settledChanges) return true;
+    rt::ValueList& items = frames->items;
+    const size_t given = items.size();
+    size_t kept = std::min(given, PxAnimationController::kMaxFrames);
+    std::string why = "an animation may hold at most " + std::to_string(PxAnimationController::kMaxFrames) + " frames";
+    if (kept < given) {
+        items.resize(kept);
+        items.shrink_to_fit();
+    }
+    if (_memory.bytes() > 0 && !_memory.trySet(heldBytes())) {
+        kept = std::min(kept, _settledLength);
+        why = PxModInput::fullText();
+        items.resize(kept);
+        items.shrink_to_fit();
+        _memory.trySet(heldBytes());
+    }
+    _settledLength = items.size();
+    _settledChanges = items.changes();
+    if (kept == given) return true;
+    PxG::warn(quotedName() + " keeps its first " + std::to_string(kept) + " frames of " + std::to_string(given) + ": " +
+              why);
+    return false;
 }
 
 double PxAnimation::set_frameRate(double value) {
@@ -169,6 +236,9 @@ int32_t PxAnimation::nextFrame() const {
 }
 
 void PxAnimation::update(double elapsed) {
+    // A list someone wrote into since the last look is held to its bounds before it plays (the
+    // count of changes is the one every update reads anyway).
+    if (frames && frames->items.changes() != _settledChanges) settleFrames();
     if (finished || paused || !frames) return;
     double duration = getCurrentFrameDuration();
     // A duration of 0 or below (or NaN) never steps: a negative one would loop for ever.
@@ -201,6 +271,7 @@ void PxAnimation::update(double elapsed) {
 
 void PxAnimation::destroy() {
     frames = nullptr;
+    _memory.clear();
     PxBaseAnimation::destroy();
 }
 

@@ -2,8 +2,10 @@
 // collection, shown one after another at a frame rate (or each frame's own duration), once or
 // looped, forwards or backwards. Its controller plays it and steps it every frame.
 //
-// Ownership: the controller owns the animation; `frames` is a runtime array shared with whoever
-// gave it (appending to either extends both), or the animation's own embedded list.
+// Ownership: the controller owns the animation; `frames` is the animation's own embedded list (a
+// list given by a controller's definition or a script's write is copied into it), or a list C++
+// code set. What it holds is charged to rt::ModMemory when it is mods' (see PxModInput), until it
+// goes. The list is held to kMaxFrames whoever writes into it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "px/animation/PxBaseAnimation.h"
 #include "runtime/Containers.h"
 #include "runtime/MemberRef.h"
+#include "runtime/ModMemory.h"
 
 namespace px {
 
@@ -42,6 +45,9 @@ private:
     mutable uint64_t _readChanges = 0;
     mutable int32_t _readFrame = 0;
     mutable int32_t _readIndex = 0;
+    // The list's change count and length when it was last held to its bounds (see settleFrames).
+    uint64_t _settledChanges = 0;
+    size_t _settledLength = 0;
 
 public:
     double _frameTimer = 0;
@@ -63,9 +69,14 @@ public:
 
     // Takes the entries of a list nobody else holds into the animation's own list and plays that.
     void adoptFrames(rt::Array& list);
-    // Plays `list` (what a script's write of `frames` does): the animation's own list written
-    // back stays uncounted, or the animation would hold itself.
+    // Plays a copy of `list` in the animation's own list (what a script's write of `frames` does),
+    // so the caller changing its list later changes nothing here; the own list written back stays
+    // as it is. A list of more than kMaxFrames entries raises "refused", and so does one past what
+    // mods' memory takes for a charged animation; the animation is then left as it was.
     void useFrames(const rt::Ref<rt::Array>& list);
+
+    // What it holds charged to mods' memory (0 for the game's own animation).
+    int64_t modCharge() const noexcept { return _memory.bytes(); }
 
     int32_t get_numFrames() const { return frames ? frames->length() : 0; }
     double get_frameRate() const { return frameRate; }
@@ -97,6 +108,20 @@ public:
     rt::Ref<PxBaseAnimation> clone(PxAnimationController* newParent) override;
 
 private:
+    friend class PxAnimationController;
+    // Charged by the controller that keeps it; given back in destroy and with the animation.
+    rt::ModMemory::Hold _memory;
+
+    // "Animation \"idle\"", as warnings and refusals name it.
+    std::string quotedName() const;
+    // What keeping the animation takes of the heap: the object, its list's storage, its name and
+    // its controller's map entry.
+    int64_t heldBytes() const noexcept;
+    // Holds the list to its bounds after a change nobody checked (a script writing into the list
+    // it read): past kMaxFrames it is cut there, and a charged animation is charged again, cut back
+    // to the length it had when the account does not take the growth (with a warning). Answers
+    // whether it was kept whole.
+    bool settleFrames();
     // The frame number after curFrame in the playing direction.
     int32_t nextFrame() const;
     // Writes the frame number and shows its frame through the parent; true when this write made

@@ -10,6 +10,7 @@
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/frames/PxFramesCollection.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 #include "runtime/Text.h"
@@ -395,7 +396,7 @@ std::optional<std::string> PxAnimationController::definitionRefusal(const std::s
 }
 
 void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
-                                  bool looped, bool flipX, bool flipY, bool ownList) {
+                                  bool looped, bool flipX, bool flipY) {
     // Every definition ends here, so one check bounds what any of them keeps.
     if (std::optional<std::string> why = definitionRefusal(name, frames ? frames->items.size() : 0)) {
         PxG::warn("Could not create animation: " + *why);
@@ -403,10 +404,27 @@ void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Arr
     }
     if (!_animations) _animations = std::make_unique<AnimationMap>();
     auto anim = rt::make<PxAnimation>(this, name, frames, frameRate, looped, flipX, flipY);
-    // A list made here for the animation alone moves into it.
-    if (ownList) anim->adoptFrames(*frames);
+    // The list made here for the animation alone moves into it.
+    anim->adoptFrames(*frames);
+    if (std::optional<std::string> what = charge(*anim)) {
+        refuse("Could not create animation: ", *what, anim->heldBytes());
+        return;
+    }
     // A replaced animation is not destroyed; when it is the current one it stays current.
     _animations->set(name, anim);
+}
+
+std::optional<std::string> PxAnimationController::charge(PxAnimation& anim) const {
+    PxFramesCollection* sheet = spriteFrames();
+    const PxModInput::Charge how = PxModInput::chargeNow(anim._memory.bytes() > 0 || (sheet && sheet->modsFrames()));
+    if (how == PxModInput::Charge::None || anim._memory.trySet(anim.heldBytes())) return std::nullopt;
+    return anim.quotedName() + " (" + std::to_string(anim.get_numFrames()) + " frames)";
+}
+
+void PxAnimationController::refuse(const std::string& doing, const std::string& what, int64_t bytes) {
+    // A script's own call hears why; the game's code goes on without the animation.
+    if (PxModInput::refusing()) throw rt::ModMemory::Refused(what, bytes);
+    PxG::warn(doing + what + " refused: " + PxModInput::fullText());
 }
 
 void PxAnimationController::add(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
@@ -423,18 +441,23 @@ void PxAnimationController::addList(const std::string& name, const rt::Ref<rt::A
     }
     rt::Ref<rt::Array> list = frames ? frames : rt::make<rt::Array>();
     auto outside = [&](const rt::Value& v) { return v.asInt() >= numFrames; };
-    bool copied = std::any_of(list->items.begin(), list->items.end(), outside);
-    if (copied) {
-        // The caller's list is left as it was; one pass drops every index past the frames.
-        list = list->copy();
-        list->items.erase(std::remove_if(list->items.begin(), list->items.end(), outside), list->items.end());
+    bool dropped = std::any_of(list->items.begin(), list->items.end(), outside);
+    if (dropped || !ownList) {
+        // The animation keeps a list of its own, the caller's left as it was: one pass copies
+        // every index within the frames.
+        const rt::ValueList& given = list->items;
+        auto own = rt::make<rt::Array>();
+        own->items.reserve(given.size());
+        for (const rt::Value& v : given)
+            if (!outside(v)) own->push(v);
+        list = own;
     }
     if (list->items.empty()) {
         PxG::warn("Could not create animation: " + quoted(name) + ", no valid frames were given");
         return;
     }
-    store(name, list, frameRate, looped, flipX, flipY, ownList || copied);
-    if (copied)
+    store(name, list, frameRate, looped, flipX, flipY);
+    if (dropped)
         PxG::warn("Could not add frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(name));
 }
 
@@ -453,7 +476,7 @@ void PxAnimationController::addByNames(const std::string& name, const std::vecto
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byNamesHelper(*list, frameNames);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
@@ -462,7 +485,7 @@ void PxAnimationController::addByStringIndices(const std::string& name, const st
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byStringIndicesHelper(*list, prefix, indices, postfix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
@@ -471,7 +494,7 @@ void PxAnimationController::addByIndices(const std::string& name, const std::str
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byIndicesHelper(*list, prefix, indices, postfix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
@@ -479,15 +502,26 @@ void PxAnimationController::addByPrefix(const std::string& name, const std::stri
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     prefixPositions(*list, prefix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY, true);
+    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
 }
 
-bool PxAnimationController::appendFits(rt::Array& frames, size_t before, const std::string& name) {
-    if (frames.items.size() <= kMaxFrames) return true;
-    const size_t given = frames.items.size();
-    frames.items.resize(before);
-    PxG::warn("Could not append frames to animation " + quoted(name) + ": an animation may hold at most " +
-              std::to_string(kMaxFrames) + " frames (" + std::to_string(given) + " given)");
+bool PxAnimationController::appendFits(PxAnimation& anim, size_t before, const std::string& name) {
+    rt::ValueList& items = anim.frames->items;
+    const size_t given = items.size();
+    const bool tooLong = given > kMaxFrames;
+    std::optional<std::string> what = tooLong ? std::nullopt : charge(anim);
+    if (!tooLong && !what) return true;
+    const int64_t wanted = anim.heldBytes() - anim._memory.bytes();
+    items.resize(before);
+    items.shrink_to_fit();
+    if (anim._memory.bytes() > 0) anim._memory.trySet(anim.heldBytes());
+    const std::string doing = "Could not append frames to animation " + quoted(name) + ": ";
+    if (tooLong) {
+        PxG::warn(doing + "an animation may hold at most " + std::to_string(kMaxFrames) + " frames (" +
+                  std::to_string(given) + " given)");
+    } else {
+        refuse(doing, *what, wanted);
+    }
     return false;
 }
 
@@ -508,7 +542,7 @@ void PxAnimationController::append(const std::string& name, const std::vector<in
             skipped = true;
         }
     }
-    if (!appendFits(*anim->frames, before, name)) return;
+    if (!appendFits(*anim, before, name)) return;
     if (skipped)
         PxG::warn("Could not append frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(name));
 }
@@ -522,7 +556,7 @@ void PxAnimationController::appendByNames(const std::string& name, const std::ve
     if (!spriteFrames() || !anim->frames) return;
     const size_t before = anim->frames->items.size();
     byNamesHelper(*anim->frames, frameNames);
-    appendFits(*anim->frames, before, name);
+    appendFits(*anim, before, name);
 }
 
 void PxAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
@@ -535,7 +569,7 @@ void PxAnimationController::appendByStringIndices(const std::string& name, const
     if (!spriteFrames() || !anim->frames) return;
     const size_t before = anim->frames->items.size();
     byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
-    appendFits(*anim->frames, before, name);
+    appendFits(*anim, before, name);
 }
 
 void PxAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
@@ -548,7 +582,7 @@ void PxAnimationController::appendByIndices(const std::string& name, const std::
     if (!spriteFrames() || !anim->frames) return;
     const size_t before = anim->frames->items.size();
     byIndicesHelper(*anim->frames, prefix, indices, postfix);
-    appendFits(*anim->frames, before, name);
+    appendFits(*anim, before, name);
 }
 
 void PxAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
@@ -560,7 +594,7 @@ void PxAnimationController::appendByPrefix(const std::string& name, const std::s
     if (!spriteFrames() || !anim->frames) return;
     const size_t before = anim->frames->items.size();
     prefixPositions(*anim->frames, prefix);
-    appendFits(*anim->frames, before, name);
+    appendFits(*anim, before, name);
 }
 
 namespace {
@@ -724,6 +758,17 @@ void checkDefinition(const PxAnimationController& c, const char* call, const std
     if (std::optional<std::string> why = c.definitionRefusal(name, given))
         rt::throwError(std::string("animation.") + call + ": refused, " + *why);
 }
+// Runs a script's definition or append by name. What it keeps is the script's: charged to mods'
+// memory and, past the account, refused with "animation.<call>: <what> refused: ...".
+template <class Define>
+void asScript(const char* call, Define&& define) {
+    PxModInput script(call);
+    try {
+        define();
+    } catch (const rt::ModMemory::Refused& refused) {
+        rt::throwError(std::string("animation.") + call + ": " + refused.what());
+    }
+}
 void checkAppend(const PxAnimationController& c, const char* call, const std::string& name, size_t given) {
     rt::Ref<PxAnimation> anim = c.getByName(name);
     const size_t held = anim && anim->frames ? anim->frames->items.size() : 0;
@@ -772,8 +817,8 @@ RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", r
     b.method("clearAnimations", &PxAnimationController::clearAnimations);
     b.method("clearPrerotated", &PxAnimationController::clearPrerotated);
     b.rawMethod("copyFrom", [](PxAnimationController& c, rt::Args a) {
-        return rt::Value(
-            rt::Ref<PxAnimationController>(c.copyFrom(a.empty() ? nullptr : a[0].as<PxAnimationController>())));
+        asScript("copyFrom", [&] { c.copyFrom(a.empty() ? nullptr : a[0].as<PxAnimationController>()); });
+        return rt::Value(rt::Ref<PxAnimationController>(&c));
     });
     b.rawMethod("createPrerotated", [](PxAnimationController& c, rt::Args a) {
         c.createPrerotated(a.empty() ? nullptr : a[0].as<PxAnimationController>());
@@ -817,82 +862,97 @@ RT_REGISTER_CLASS(PxAnimationController, "px.animation.PxAnimationController", r
     });
     b.method("set_frameIndex", &PxAnimationController::set_frameIndex);
 
-    // Definitions: the frame list given to add is kept as it is (shared with the caller).
+    // Definitions: the frame list given to add is copied (the caller's changes later change nothing).
     b.rawMethod("add", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         rt::Ref<rt::Array> frames(arg(1).array());
         checkDefinition(c, "add", rt::Conv<std::string>::from(arg(0)), frames ? frames->items.size() : 0);
-        c.add(rt::Conv<std::string>::from(arg(0)), frames, arg(2).isNull() ? 30.0 : arg(2).asFloat(),
-              arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(), arg(5).asBool());
+        asScript("add", [&] {
+            c.add(rt::Conv<std::string>::from(arg(0)), frames, arg(2).isNull() ? 30.0 : arg(2).asFloat(),
+                  arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(), arg(5).asBool());
+        });
         return rt::Value();
     });
     b.rawMethod("addByNames", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         const std::vector<std::string> names = stringList(arg(1));
         checkDefinition(c, "addByNames", rt::Conv<std::string>::from(arg(0)), names.size());
-        c.addByNames(rt::Conv<std::string>::from(arg(0)), names, arg(2).isNull() ? 30 : arg(2).asInt(),
-                     arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(), arg(5).asBool());
+        asScript("addByNames", [&] {
+            c.addByNames(rt::Conv<std::string>::from(arg(0)), names, arg(2).isNull() ? 30 : arg(2).asInt(),
+                         arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(), arg(5).asBool());
+        });
         return rt::Value();
     });
     b.rawMethod("addByStringIndices", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         const std::vector<std::string> indices = stringList(arg(2));
         checkDefinition(c, "addByStringIndices", rt::Conv<std::string>::from(arg(0)), indices.size());
-        c.addByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
-                             rt::Conv<std::string>::from(arg(3)), arg(4).isNull() ? 30 : arg(4).asInt(),
-                             arg(5).isNull() ? true : arg(5).asBool(), arg(6).asBool(), arg(7).asBool());
+        asScript("addByStringIndices", [&] {
+            c.addByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
+                                 rt::Conv<std::string>::from(arg(3)), arg(4).isNull() ? 30 : arg(4).asInt(),
+                                 arg(5).isNull() ? true : arg(5).asBool(), arg(6).asBool(), arg(7).asBool());
+        });
         return rt::Value();
     });
     b.rawMethod("addByIndices", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         const std::vector<int32_t> indices = intList(arg(2));
         checkDefinition(c, "addByIndices", rt::Conv<std::string>::from(arg(0)), indices.size());
-        c.addByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
-                       rt::Conv<std::string>::from(arg(3)), arg(4).isNull() ? 30 : arg(4).asInt(),
-                       arg(5).isNull() ? true : arg(5).asBool(), arg(6).asBool(), arg(7).asBool());
+        asScript("addByIndices", [&] {
+            c.addByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
+                           rt::Conv<std::string>::from(arg(3)), arg(4).isNull() ? 30 : arg(4).asInt(),
+                           arg(5).isNull() ? true : arg(5).asBool(), arg(6).asBool(), arg(7).asBool());
+        });
         return rt::Value();
     });
     b.rawMethod("addByPrefix", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         checkDefinition(c, "addByPrefix", rt::Conv<std::string>::from(arg(0)), 0);
-        c.addByPrefix(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)),
-                      arg(2).isNull() ? 30 : arg(2).asInt(), arg(3).isNull() ? true : arg(3).asBool(), arg(4).asBool(),
-                      arg(5).asBool());
+        asScript("addByPrefix", [&] {
+            c.addByPrefix(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)),
+                          arg(2).isNull() ? 30 : arg(2).asInt(), arg(3).isNull() ? true : arg(3).asBool(),
+                          arg(4).asBool(), arg(5).asBool());
+        });
         return rt::Value();
     });
     b.rawMethod("append", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         const std::vector<int32_t> frames = intList(arg(1));
         checkAppend(c, "append", rt::Conv<std::string>::from(arg(0)), frames.size());
-        c.append(rt::Conv<std::string>::from(arg(0)), frames);
+        asScript("append", [&] { c.append(rt::Conv<std::string>::from(arg(0)), frames); });
         return rt::Value();
     });
     b.rawMethod("appendByNames", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         const std::vector<std::string> names = stringList(arg(1));
         checkAppend(c, "appendByNames", rt::Conv<std::string>::from(arg(0)), names.size());
-        c.appendByNames(rt::Conv<std::string>::from(arg(0)), names);
+        asScript("appendByNames", [&] { c.appendByNames(rt::Conv<std::string>::from(arg(0)), names); });
         return rt::Value();
     });
     b.rawMethod("appendByStringIndices", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         const std::vector<std::string> indices = stringList(arg(2));
         checkAppend(c, "appendByStringIndices", rt::Conv<std::string>::from(arg(0)), indices.size());
-        c.appendByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
-                                rt::Conv<std::string>::from(arg(3)));
+        asScript("appendByStringIndices", [&] {
+            c.appendByStringIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
+                                    rt::Conv<std::string>::from(arg(3)));
+        });
         return rt::Value();
     });
     b.rawMethod("appendByIndices", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
         const std::vector<int32_t> indices = intList(arg(2));
         checkAppend(c, "appendByIndices", rt::Conv<std::string>::from(arg(0)), indices.size());
-        c.appendByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
-                          rt::Conv<std::string>::from(arg(3)));
+        asScript("appendByIndices", [&] {
+            c.appendByIndices(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)), indices,
+                              rt::Conv<std::string>::from(arg(3)));
+        });
         return rt::Value();
     });
     b.rawMethod("appendByPrefix", [](PxAnimationController& c, rt::Args a) {
         auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-        c.appendByPrefix(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1)));
+        asScript("appendByPrefix",
+                 [&] { c.appendByPrefix(rt::Conv<std::string>::from(arg(0)), rt::Conv<std::string>::from(arg(1))); });
         return rt::Value();
     });
     b.method("findSpriteFrame", &PxAnimationController::findSpriteFrame);

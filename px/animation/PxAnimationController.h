@@ -117,7 +117,10 @@ public:
     void fireCallback();
     void fireFinishCallback(const Name& name = std::nullopt);
 
-    // ---- Definitions (frame lists are runtime arrays of integers, kept by the animation itself)
+    // ---- Definitions (frame lists are runtime arrays of integers; each animation keeps a list of
+    // its own, a copy of any list it is given). What a kept animation holds is charged to mods'
+    // memory when it is mods' input (see PxModInput: a script's call, a sheet of a mod's); past the
+    // account it is refused (see refuse) and nothing is kept.
     void add(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate = 30, bool looped = true,
              bool flipX = false, bool flipY = false);
     void add(const std::string& name, const std::vector<int32_t>& frames, double frameRate = 30, bool looped = true,
@@ -179,14 +182,23 @@ private:
     // Appends the positions of the frames whose names start with the prefix, in the order
     // byPrefixHelper gives (by the number after the prefix, ties in list order).
     void prefixPositions(rt::Array& addTo, const std::string& prefix) const;
-    // ownList: the list was made for this animation alone (it moves into the animation).
+    // Keeps an animation of `frames`, a list made for it alone (it moves into the animation),
+    // unless a bound or the account refuses it.
     void store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate, bool looped, bool flipX,
-               bool flipY, bool ownList);
+               bool flipY);
+    // ownList: the list was made for this animation alone; any other is copied.
     void addList(const std::string& name, const rt::Ref<rt::Array>& frames, bool ownList, double frameRate, bool looped,
                  bool flipX, bool flipY);
-    // Whether an append left the list within kMaxFrames; else the list is cut back to `before`
-    // frames, with a warning.
-    static bool appendFits(rt::Array& frames, size_t before, const std::string& name);
+    // Whether an append left the animation within kMaxFrames and the account; else its list is
+    // cut back to `before` frames and the refusal told (see refuse).
+    bool appendFits(PxAnimation& anim, size_t before, const std::string& name);
+    // Charges what the animation holds now to mods' memory, when it is mods' input (see
+    // PxModInput: a script's call, a mod's sheet): answers what was refused ("Animation \"idle\"
+    // (12 frames)"), or nothing when it is kept.
+    std::optional<std::string> charge(PxAnimation& anim) const;
+    // Tells a refusal of mods' memory: a refusing call (a script's by name or through a callback)
+    // raises rt::ModMemory::Refused; any other caller gets a warning starting with `doing`.
+    static void refuse(const std::string& doing, const std::string& what, int64_t bytes);
     // Watches the sprite of a controller kept outside it.
     rt::WeakRef<rt::Object> _spriteObject;
     bool _insideSprite = false;

@@ -3,6 +3,7 @@
 
 #include "platform/assets/Assets.h"
 #include "px/graphics/frames/PxFrameCollectionType.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
@@ -109,14 +110,19 @@ rt::Ref<px::PxFramesCollection> AtlasFrameMaker::bakeParsed(const Export& parsed
     for (auto& l : labels) list += (list.empty() ? "" : ",") + l;
     RT_TRACE("Creating: [" + list + "]");
 
+    // So do its frames, in mods' memory: past the account the bake is refused and nothing is kept.
+    const std::string framesName = "Frames of " + sheetName;
+    std::optional<px::PxModInput> mods;
+    if (px::PxModInput::modsPicture(sheet.get())) mods.emplace(framesName);
     auto collection = rt::make<px::PxFramesCollection>(sheet.get(), px::PxFrameCollectionType::IMAGE());
-    std::vector<std::vector<px::PxFrame::Ref>> runs;
-    int64_t budget = kMaxBakedPixels;
-    for (auto& label : labels) runs.push_back(bakeRun(*clip, label, budget));
-    // A name already held keeps its first frame (a label listed twice, or "a" 10 against "a1" 0).
-    for (auto& run : runs)
-        for (auto& frame : run) collection->pushFrame(frame);
-    return collection;
+    return px::PxFramesCollection::filledOrDiscarded(collection, [&](px::PxFramesCollection& into) {
+        std::vector<std::vector<px::PxFrame::Ref>> runs;
+        int64_t budget = kMaxBakedPixels;
+        for (auto& label : labels) runs.push_back(bakeRun(*clip, label, budget));
+        // A name already held keeps its first frame (a label listed twice, or "a" 10 against "a1" 0).
+        for (auto& run : runs)
+            for (auto& frame : run) into.pushFrame(frame);
+    });
 }
 
 std::vector<px::PxFrame::Ref> AtlasFrameMaker::getFramesArray(SpriteMovieClip& t, const std::string& animation) {

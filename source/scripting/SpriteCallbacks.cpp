@@ -7,6 +7,7 @@
 #include "platform/gfx/BitmapData.h"
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "px/group/PxGroup.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
@@ -57,6 +58,21 @@ bool animationNamed(const std::string& what, const std::string& name) {
 bool animationFits(const std::string& what, px::PxSprite& sprite, const std::string& name, size_t frames) {
     std::optional<std::string> why = sprite.animation->definitionRefusal(name, frames);
     return !why || refused(what, why);
+}
+
+// Defines an animation for the script: what the sprite keeps is charged to mods' memory, and
+// past the account the definition keeps nothing and a red line for `what` says why. True when kept.
+template <class Define>
+bool defineForScript(const std::string& what, Define&& define) {
+    px::PxModInput script(what);
+    try {
+        define();
+        return true;
+    } catch (const rt::ModMemory::Refused& refusal) {
+        if (const ScriptMakes::Caller* caller = ScriptMakes::Caller::innermost())
+            caller->host().luaTrace(what + ": " + refusal.what(), true, false, kRed);
+        return false;
+    }
 }
 
 // Starts an animation just defined when the sprite plays none yet.
@@ -149,7 +165,9 @@ bool TavrinLua::addAnimByIndices(const std::string& object, const std::string& n
     if (!sprite) return false;
     const std::vector<int32_t> list = indexList(indices);
     if (!animationFits("addAnimationByIndices", *sprite, name, list.size())) return false;
-    sprite->animation->addByIndices(name, prefix, list, "", framerate, loop);
+    if (!defineForScript("addAnimationByIndices",
+                         [&] { sprite->animation->addByIndices(name, prefix, list, "", framerate, loop); }))
+        return false;
     playIfIdle(*sprite, name);
     return true;
 }
@@ -198,7 +216,10 @@ void SpriteCallbacks::add(TavrinLua& host) {
         std::string name = textOr(a, 1, "null");
         if (rt::Ref<px::PxSprite> sprite = tagOrField(textOr(a, 0, "null"), false)) {
             if (!animationFits("addAnimationByPrefix", *sprite, name, 0)) return rt::Value();
-            sprite->animation->addByPrefix(name, textOr(a, 2, "null"), fps, loop);
+            const std::string prefix = textOr(a, 2, "null");
+            if (!defineForScript("addAnimationByPrefix",
+                                 [&] { sprite->animation->addByPrefix(name, prefix, fps, loop); }))
+                return rt::Value();
             playIfIdle(*sprite, name);
         }
         return rt::Value();
@@ -213,7 +234,8 @@ void SpriteCallbacks::add(TavrinLua& host) {
             std::vector<int32_t> frames;
             if (list)
                 for (const rt::Value& v : list->items) frames.push_back(v.isNumber() ? rt::toInt(v.asFloat()) : 0);
-            sprite->animation->add(name, frames, fps, loop);
+            if (!defineForScript("addAnimation", [&] { sprite->animation->add(name, frames, fps, loop); }))
+                return rt::Value();
             playIfIdle(*sprite, name);
         }
         return rt::Value();

@@ -5,6 +5,7 @@
 
 #include "platform/assets/Assets.h"
 #include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "px/math/PxMath.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Bind.h"
@@ -78,11 +79,21 @@ std::string textOf(const rt::Value& description) {
     return resolveText(description.isString() ? description.asString() : description.toString());
 }
 
-PxAtlasFrames::Ref build(const PxGraphic::Ref& graphic, const PxAtlasFrameList::Records& records) {
+// Whether the description is a text of the game's own libraries, named by its asset id.
+bool fromLibraries(const rt::Value& description) {
+    return description.isString() && assets::Assets::exists(description.asString());
+}
+
+PxAtlasFrames::Ref build(const PxGraphic::Ref& graphic, const PxAtlasFrameList::Records& records,
+                         const std::string& what) {
+    // A list past what mods' memory has left is refused before any frame is made.
+    int64_t bytes = 0;
+    for (const auto& r : records) bytes += PxFrame::kHeldBytes + PxFramesCollection::entryBytes(r.name);
+    PxModInput::admit(bytes, PxModInput::chargeNow(PxModInput::modsPicture(graphic.get())),
+                      what + " (" + std::to_string(records.size()) + " frames)");
     // Made only after the whole description was read: a failed read leaves nothing cached.
-    auto frames = rt::make<PxAtlasFrames>(graphic.get());
-    frames->addRecords(records);
-    return frames;
+    return PxFramesCollection::filledOrDiscarded(rt::make<PxAtlasFrames>(graphic.get()),
+                                                 [&](PxAtlasFrames& frames) { frames.addRecords(records); });
 }
 
 template <class Read>
@@ -91,7 +102,12 @@ PxAtlasFrames::Ref readWith(const rt::Value& source, const rt::Value& descriptio
     if (!p.graphic) return nullptr;
     if (p.cached) return p.cached;
     if (description.isNull()) return nullptr;
-    return build(p.graphic, read(description));
+    // A list of the game's own libraries is the game's; any other (a mod's file read as text, a
+    // script's) is mods' input: its frames are charged, and refused past the account.
+    const std::string what = "Frames of " + p.graphic->key.value_or(std::string("a picture"));
+    std::optional<PxModInput> mods;
+    if (!fromLibraries(description)) mods.emplace(what);
+    return build(p.graphic, read(description), what);
 }
 
 }  // namespace
@@ -176,19 +192,26 @@ PxFramesCollection::Ref PxAtlasFrames::addBorder(const PxPoint::Ref& border) {
         if (border) border->putWeak();
         return found;
     }
-    auto atlas = rt::make<PxAtlasFrames>(get_parent(), PxPoint::get(sumX, sumY));
     std::vector<PxFrame::Ref> mine = frames;
-    for (const auto& frame : mine) {
-        if (!frame) continue;
-        // The frame keeps the weak border alive through every cut; it goes back after the last.
-        bool weak = border && border->isWeak();
-        if (weak) border->setWeak(false);
-        PxFrame::Ref cut = frame->setBorderTo(border ? border : PxPoint::get(0, 0));
+    // The frames keep the weak border alive through every cut; it goes back after the last.
+    const bool weak = border && border->isWeak();
+    if (weak) border->setWeak(false);
+    auto cut = [&](PxAtlasFrames& atlas) {
+        for (const auto& frame : mine)
+            if (frame) atlas.pushFrame(frame->setBorderTo(border ? border : PxPoint::get(0, 0)), false);
+    };
+    auto putBack = [&] {
         if (weak) border->setWeak(true);
-        atlas->pushFrame(cut, false);
+        if (border) border->putWeak();
+    };
+    try {
+        auto atlas = filledOrDiscarded(rt::make<PxAtlasFrames>(get_parent(), PxPoint::get(sumX, sumY)), cut);
+        putBack();
+        return atlas;
+    } catch (...) {
+        putBack();
+        throw;
     }
-    if (border) border->putWeak();
-    return atlas;
 }
 
 // ---- Release

@@ -7,6 +7,7 @@
 
 #include "px/PxG.h"
 #include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -70,8 +71,15 @@ PxMatrix& PxFrame::_matrix() {
     return *m;
 }
 
+const int64_t PxFrame::kHeldBytes = PxModInput::heapBlock(sizeof(PxFrame)) + 2 * PxModInput::heapBlock(sizeof(PxRect)) +
+                                    2 * PxModInput::heapBlock(sizeof(PxPoint));
+
 PxFrame::PxFrame(PxGraphic* parent, int32_t angle, bool flipX, bool flipY, double duration)
     : parent(parent), angle(angle), flipX(flipX), flipY(flipY), duration(duration) {
+    // Charged before the helpers are taken; a refusal leaves nothing made.
+    const PxModInput::Charge charge = PxModInput::chargeNow(PxModInput::modsPicture(parent));
+    if (!PxModInput::tryGrow(memory_, kHeldBytes, charge))
+        throw rt::ModMemory::Refused(PxModInput::framesName(parent), kHeldBytes);
     sourceSize = PxPoint::get(0, 0);
     offset = PxPoint::get(0, 0);
 }
@@ -381,16 +389,18 @@ void PxFrame::destroy() {
     type = EMPTY;
     name.reset();
     parent = nullptr;
-    if (sourceSize) sourceSize->put();
+    const bool pool = memory_.bytes() == 0;
+    memory_.clear();
+    if (sourceSize && pool) sourceSize->put();
     sourceSize = nullptr;
-    if (offset) offset->put();
+    if (offset && pool) offset->put();
     offset = nullptr;
     if (frame) {
         PxRect::Ref old = frame;
         set_frame(nullptr);
-        old->put();
+        if (pool) old->put();
     }
-    if (uv) uv->put();
+    if (uv && pool) uv->put();
     uv = nullptr;
 }
 

@@ -3,9 +3,11 @@
 // and whether it has pixels. It caches the two matrices every draw starts from.
 //
 // The frame owns its sourceSize, offset, frame and uv (pooled, given back in destroy); `parent` is
-// a back-pointer to the graphic that owns (through its collections) the frame.
+// a back-pointer to the graphic that owns (through its collections) the frame. A frame made for
+// mods' input (see PxModInput) holds what it takes charged to rt::ModMemory until it goes.
 //
-// Sections: construction and geometry; matrices; painting; derived frames; sorting; release.
+// Sections: construction and geometry; matrices; painting; derived frames; sorting; mods' memory;
+// release.
 #pragma once
 
 #include <array>
@@ -21,6 +23,7 @@
 #include "px/math/PxPoint.h"
 #include "px/math/PxRect.h"
 #include "px/util/IPxDestroyable.h"
+#include "runtime/ModMemory.h"
 
 namespace px {
 
@@ -58,6 +61,9 @@ public:
     // How many collections hold this frame; a frame shared by several is destroyed by the last.
     int32_t _holders = 0;
 
+    // Charged to mods' memory as PxModInput says for the parent's picture: made while a refusing
+    // scope is open or expression code runs, a frame past the account raises rt::ModMemory::Refused
+    // and is not made.
     explicit PxFrame(PxGraphic* parent, int32_t angle = 0, bool flipX = false, bool flipY = false, double duration = 0);
     ~PxFrame() override;
 
@@ -102,6 +108,16 @@ public:
     static int32_t sortByName(const PxFrame& frame1, const PxFrame& frame2, int32_t prefixLength,
                               int32_t postfixLength);
 
+    // ---- Mods' memory
+    // What one frame takes of the heap: the object and its four helpers (region, uv, untrimmed
+    // size, offset), a block each. Its name is charged by the collections that hold it (they keep
+    // a copy as the key).
+    static const int64_t kHeldBytes;
+    // What the frame holds charged to the account: kHeldBytes, or 0 for the game's own frame.
+    int64_t modCharge() const noexcept { return memory_.bytes(); }
+
+    // Gives back the charge and the helpers: a mod's frame lets them go to the heap rather than to
+    // the pools, where they would stay, uncharged, after it. The frame then draws nothing.
     void destroy() override;
     // "(name: walk0001)"
     std::string toString() const;
@@ -112,6 +128,8 @@ public:
     static PxMatrix& _matrix();
 
 private:
+    rt::ModMemory::Hold memory_;
+
     Ref prepareTarget(Ref target);
     // Fills a non-empty target from `part`, a region in the displayed trimmed image.
     void finishCut(PxFrame& target, double px, double py, double pw, double ph) const;

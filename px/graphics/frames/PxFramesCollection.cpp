@@ -5,6 +5,7 @@
 
 #include "px/PxG.h"
 #include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
@@ -21,7 +22,27 @@ PxFramesCollection::PxFramesCollection(PxGraphic* p, PxFrameCollectionKind t, Px
 
 PxFramesCollection::~PxFramesCollection() = default;
 
+int64_t PxFramesCollection::entryBytes(const std::optional<std::string>& name) noexcept {
+    using Node = std::pair<const std::string, PxFrame::Ref>;
+    constexpr int64_t kSlot = int64_t(sizeof(PxFrame::Ref));
+    constexpr int64_t kBucket = int64_t(sizeof(void*));
+    // A map node holds its link and the key's hash besides the pair.
+    constexpr int64_t kNameNode = PxModInput::heapBlock(sizeof(void*) + sizeof(Node) + sizeof(size_t)) + kBucket;
+    constexpr int64_t kPositionNode =
+        PxModInput::heapBlock(sizeof(void*) + sizeof(std::pair<const PxFrame* const, int32_t>)) + kBucket;
+    if (!name) return kSlot + kPositionNode;
+    return kSlot + kNameNode + 2 * PxModInput::textBytes(name->size()) + kPositionNode;
+}
+
+bool PxFramesCollection::modsFrames() const noexcept {
+    return memory_.bytes() > 0 || PxModInput::modsPicture(parent.get());
+}
+
 void PxFramesCollection::holdFrame(const PxFrame::Ref& frame) {
+    const PxModInput::Charge charge = PxModInput::chargeNow(modsFrames() || frame->modCharge() > 0);
+    const int64_t bytes = entryBytes(frame->name);
+    if (!PxModInput::tryGrow(memory_, bytes, charge))
+        throw rt::ModMemory::Refused(PxModInput::framesName(parent.get()), bytes);
     ++frame->_holders;
     frames.push_back(frame);
     if (positionsBuilt_ && positionsCount_ == frames.size() - 1) {
@@ -228,6 +249,16 @@ void PxFramesCollection::destroy() {
     framesByName.clear();
     parent = nullptr;
     type = nullptr;
+    memory_.clear();
+}
+
+void PxFramesCollection::discard() {
+    Ref keep(this);
+    if (PxGraphic* g = parent.get(); g && type) {
+        PxGraphic::CollectionList& filed = g->getFramesCollections(type);
+        filed.erase(std::remove(filed.begin(), filed.end(), keep), filed.end());
+    }
+    destroy();
 }
 
 std::string PxFramesCollection::toString() const {

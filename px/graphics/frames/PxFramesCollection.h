@@ -5,7 +5,8 @@
 //
 // Ownership: the collection holds its frames and its border point. A frame held by several
 // collections (tile sets made from another collection's frames) is destroyed by the last of them.
-// `parent` is a back-pointer: the graphic owns the collections filed with it.
+// `parent` is a back-pointer: the graphic owns the collections filed with it. What the entries of
+// mods' frames hold (see PxModInput) is charged to rt::ModMemory until the collection lets go.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "px/math/PxPoint.h"
 #include "px/math/PxRect.h"
 #include "px/util/IPxDestroyable.h"
+#include "runtime/ModMemory.h"
 
 namespace px {
 
@@ -82,15 +84,47 @@ public:
 
     // A collection of the same frames with the border cut off each; raises in the base class.
     virtual Ref addBorder(const PxPoint::Ref& border);
+
+    // ---- Mods' memory
+    // What holding one frame of that name takes: its slot, and for a named frame the name map's
+    // node and bucket with the name's text twice (the key and the frame's own), and the position
+    // index's node and bucket.
+    static int64_t entryBytes(const std::optional<std::string>& name) noexcept;
+    // What the entries hold charged to the account (0 for the game's own collection).
+    int64_t modCharge() const noexcept { return memory_.bytes(); }
+    // Whether the collection is a mod's: its entries or its picture are charged.
+    bool modsFrames() const noexcept;
+    // Runs `fill` on `made`, a collection just made; when filling it raises (a refusal past the
+    // account), the collection is taken out of its graphic and destroyed before the error goes on,
+    // so nothing half-made stays cached.
+    template <class C, class Fill>
+    static rt::Ref<C> filledOrDiscarded(rt::Ref<C> made, Fill&& fill) {
+        try {
+            fill(*made);
+        } catch (...) {
+            made->discard();
+            throw;
+        }
+        return made;
+    }
+
+    // Gives up every frame (the last holder destroys it) and what the entries held charged.
     void destroy() override;
     virtual std::string toString() const;
 
 protected:
     // Appends a frame this collection now holds (counted, so a shared frame is destroyed once).
-    // The one way into `frames`, which keeps the position index true.
+    // The one way into `frames`, which keeps the position index true. The entry of a mod's frame,
+    // or of any frame in a mod's collection, is charged first as PxModInput says: past the account
+    // a refusing charge raises rt::ModMemory::Refused and the frame is not held.
     void holdFrame(const PxFrame::Ref& frame);
 
 private:
+    rt::ModMemory::Hold memory_;
+
+    // Takes the collection out of its graphic and destroys it.
+    void discard();
+
     // Frame -> first position in `frames`; empty until the first getFrameIndex.
     mutable std::unordered_map<const PxFrame*, int32_t> positions_;
     mutable size_t positionsCount_ = 0;  // how many of `frames` the index covers

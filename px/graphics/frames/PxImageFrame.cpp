@@ -68,8 +68,8 @@ PxImageFrame::Ref PxImageFrame::fromGraphic(PxGraphic* graphic, const PxRect::Re
     }
     // The frame gets a rectangle of its own: sharing the caller's would let the frame put it
     // back into the pool while the caller still uses it.
-    image->addSpriteSheetFrame(region ? PxRect::get(region->x, region->y, region->width, region->height) : sought);
-    return image;
+    PxRect::Ref own = region ? PxRect::get(region->x, region->y, region->width, region->height) : sought;
+    return filledOrDiscarded(image, [&](PxImageFrame& i) { i.addSpriteSheetFrame(own); });
 }
 
 PxImageFrame::Ref PxImageFrame::fromFrame(const PxFrame::Ref& frame) {
@@ -78,16 +78,14 @@ PxImageFrame::Ref PxImageFrame::fromFrame(const PxFrame::Ref& frame) {
     const PxRect& rect = *frame->frame;
     if (Ref found = findFrame(graphic, frame->frame)) return found;
     auto image = rt::make<PxImageFrame>(graphic);
-    image->addSpriteSheetFrame(PxRect::get(rect.x, rect.y, rect.width, rect.height));
-    return image;
+    PxRect::Ref own = PxRect::get(rect.x, rect.y, rect.width, rect.height);
+    return filledOrDiscarded(image, [&](PxImageFrame& i) { i.addSpriteSheetFrame(own); });
 }
 
 PxImageFrame::Ref PxImageFrame::fromEmptyFrame(PxGraphic* graphic, const PxRect::Ref& frameRect) {
     if (!graphic || !frameRect) return nullptr;
     if (Ref found = findEmptyFrame(graphic, frameRect)) return found;
-    auto image = rt::make<PxImageFrame>(graphic);
-    image->addEmptyFrame(frameRect);
-    return image;
+    return filledOrDiscarded(rt::make<PxImageFrame>(graphic), [&](PxImageFrame& i) { i.addEmptyFrame(frameRect); });
 }
 
 PxImageFrame::Ref PxImageFrame::fromBitmapAddSpacesAndBorders(const rt::Value& source, const PxPoint::Ref& border,
@@ -165,9 +163,9 @@ PxFramesCollection::Ref PxImageFrame::addBorder(const PxPoint::Ref& border) {
             return found;
         }
     }
-    auto image = rt::make<PxImageFrame>(graphic, sum);
-    if (f) image->pushFrame(f->setBorderTo(border ? border : PxPoint::get(0, 0)));
-    return image;
+    return filledOrDiscarded(rt::make<PxImageFrame>(graphic, sum), [&](PxImageFrame& i) {
+        if (f) i.pushFrame(f->setBorderTo(border ? border : PxPoint::get(0, 0)));
+    });
 }
 
 void PxImageFrame::destroy() {

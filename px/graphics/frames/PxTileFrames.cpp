@@ -78,15 +78,16 @@ PxTileFrames::Ref PxTileFrames::fromGraphic(PxGraphic* graphic, const PxPoint::R
     int32_t cols = 0, rows = 0;
     gridSize(region->width, region->height, *tileSize, *spacing, cols, rows);
     double spacedW = tileSize->x + spacing->x, spacedH = tileSize->y + spacing->y;
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < cols; ++c) {
-            tiles->addSpriteSheetFrame(
-                PxRect::get(region->x + c * spacedW, region->y + r * spacedH, tileSize->x, tileSize->y));
-        }
-    }
     tiles->numCols = cols;
     tiles->numRows = rows;
-    return tiles;
+    return filledOrDiscarded(tiles, [&](PxTileFrames& t) {
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < cols; ++c) {
+                t.addSpriteSheetFrame(
+                    PxRect::get(region->x + c * spacedW, region->y + r * spacedH, tileSize->x, tileSize->y));
+            }
+        }
+    });
 }
 
 PxTileFrames::Ref PxTileFrames::fromRectangle(const rt::Value& graphic, const PxPoint::Ref& tileSize,
@@ -115,16 +116,18 @@ PxTileFrames::Ref PxTileFrames::fromFrame(const PxFrame::Ref& frame, const PxPoi
     gridSize(frame->sourceSize->x, frame->sourceSize->y, *tileSize, *spacing, cols, rows);
     double spacedW = tileSize->x + spacing->x, spacedH = tileSize->y + spacing->y;
     PxRect::Ref scratch = PxRect::get(0, 0, tileSize->x, tileSize->y);
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < cols; ++c) {
-            scratch->x = c * spacedW;
-            scratch->y = r * spacedH;
-            tiles->pushFrame(frame->subFrameTo(scratch));
-        }
-    }
-    scratch->put();
     tiles->numCols = cols;
     tiles->numRows = rows;
+    filledOrDiscarded(tiles, [&](PxTileFrames& t) {
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < cols; ++c) {
+                scratch->x = c * spacedW;
+                scratch->y = r * spacedH;
+                t.pushFrame(frame->subFrameTo(scratch));
+            }
+        }
+    });
+    scratch->put();
     return tiles;
 }
 
@@ -149,11 +152,12 @@ PxTileFrames::Ref PxTileFrames::fromFrames(const std::vector<PxFrame::Ref>& fram
     tiles->numRows = 1;
     // The same frame objects: counted as held here too, so whichever collection goes last
     // destroys them.
-    for (auto& f : frames) {
-        tiles->holdFrame(f);
-        if (f->name) tiles->framesByName[*f->name] = f;
-    }
-    return tiles;
+    return filledOrDiscarded(tiles, [&](PxTileFrames& t) {
+        for (auto& f : frames) {
+            t.holdFrame(f);
+            if (f->name) t.framesByName[*f->name] = f;
+        }
+    });
 }
 
 PxTileFrames::Ref PxTileFrames::fromAtlasByPrefix(const PxFramesCollection* atlasFrames, const std::string& prefix) {
@@ -247,22 +251,23 @@ PxTileFrames::Ref PxTileFrames::combineTileFrames(const std::vector<Ref>& tileSe
     combined->numCols = int32_t(cols);
     combined->numRows = int32_t(rows);
     gfx::Point position(bx, by);
-    for (auto& s : tileSets) {
-        if (!s) continue;
-        // A copy of the list: painting never changes it, but a set may be this very bitmap's user.
-        std::vector<PxFrame::Ref> frames = s->frames;
-        for (auto& f : frames) {
-            if (!f) continue;
-            f->paint(bitmap, &position, true);
-            combined->addAtlasFrame(PxRect::get(position.x, position.y, tw, th), PxPoint::get(tw, th),
-                                    PxPoint::get(0, 0));
-            position.x += sx + 2 * bx + tw;
-            if (position.x >= bitmap->get_width()) {
-                position.x = bx;
-                position.y += sy + 2 * by + th;
+    filledOrDiscarded(combined, [&](PxTileFrames& c) {
+        for (auto& s : tileSets) {
+            if (!s) continue;
+            // A copy of the list: painting never changes it, but a set may be this very bitmap's user.
+            std::vector<PxFrame::Ref> frames = s->frames;
+            for (auto& f : frames) {
+                if (!f) continue;
+                f->paint(bitmap, &position, true);
+                c.addAtlasFrame(PxRect::get(position.x, position.y, tw, th), PxPoint::get(tw, th), PxPoint::get(0, 0));
+                position.x += sx + 2 * bx + tw;
+                if (position.x >= bitmap->get_width()) {
+                    position.x = bx;
+                    position.y += sy + 2 * by + th;
+                }
             }
         }
-    }
+    });
     copyBorderPixels(*bitmap, tw, th, sx, sy, bx, by, int32_t(cols), int32_t(rows));
     return combined;
 }
@@ -331,10 +336,10 @@ PxFramesCollection::Ref PxTileFrames::addBorder(const PxPoint::Ref& b) {
     bordered->numRows = numRows;
     bordered->numCols = numCols;
     std::vector<PxFrame::Ref> source = frames;
-    for (auto& f : source) {
-        if (f) bordered->pushFrame(f->setBorderTo(b));
-    }
-    return bordered;
+    return filledOrDiscarded(bordered, [&](PxTileFrames& t) {
+        for (auto& f : source)
+            if (f) t.pushFrame(f->setBorderTo(b));
+    });
 }
 
 // ---- Bitmap helpers

@@ -202,7 +202,9 @@ TEST_F(ControllerFixture, CopyFromPlaysItsOwnCopiesOfTheSourcesAnimations) {
     auto copy = other->animation->getByName("idle");
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, anim.getByName("idle"));
-    EXPECT_EQ(copy->frames, anim.getByName("idle")->frames);  // the list is shared
+    // A list of its own with the same frames: changing the source's later changes nothing here.
+    EXPECT_NE(copy->frames, anim.getByName("idle")->frames);
+    EXPECT_EQ(intsOf(copy->frames), intsOf(anim.getByName("idle")->frames));
     EXPECT_TRUE(copy->flipX);
     EXPECT_EQ(other->animation->getNameList(), (std::vector<std::string>{"idle", "hey"}));
     EXPECT_EQ(other->animation->get_name(), "idle");
@@ -232,10 +234,10 @@ TEST_F(ControllerFixture, AddKeepsValidIndicesAndWarnsAboutTheRest) {
         if (!c.stored.empty()) {
             EXPECT_EQ(framesOf("a"), c.stored);
         }
-        // The caller's list is left as it was, and kept as it is when nothing had to go.
+        // The caller's list is left as it was, and the animation keeps a list of its own.
         EXPECT_EQ(intsOf(list).size(), c.frames.size());
-        if (c.stored.size() == c.frames.size()) {
-            EXPECT_EQ(anim.getByName("a")->frames, list);
+        if (!c.stored.empty()) {
+            EXPECT_NE(anim.getByName("a")->frames, list);
         }
     }
     sprite->frames = nullptr;

@@ -7,6 +7,8 @@
 #include "px/graphics/frames/PxTileFrames.h"
 #include "px/system/debug/log/LogStyle.h"
 #include "runtime/Exception.h"
+#include "runtime/Function.h"
+#include "runtime/Path.h"
 
 namespace px::test {
 namespace {
@@ -126,6 +128,30 @@ TEST_F(PxFramesCollectionTest, PrefixOperationsReachNamedFramesOnly) {
     frames->forEachByPrefix(
         "zzz", [&](const PxFrame::Ref&) { ++visited; }, false);
     EXPECT_EQ(visited, 0);
+}
+
+// A walk a script asks for by name stops calling its function once the function failed: the
+// failure is told once, not once more for every frame left in the sheet.
+TEST_F(PxFramesCollectionTest, AWalkByNameCallsAFailingFunctionNoMore) {
+    for (int i = 0; i < 4; ++i) atlas(("run" + std::to_string(i)).c_str(), 10 * i);
+    atlas("idle", 50);
+    struct Case {
+        const char* what;
+        bool fails;
+        int calls;
+    };
+    const Case cases[] = {{"a function that fails", true, 1}, {"a function that works", false, 4}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        auto fn = rt::makeFunction([&](rt::Args) -> rt::Value {
+            ++calls;
+            if (c.fails) throw rt::Exception(rt::Value("walk failed"));
+            return rt::Value();
+        });
+        const rt::Value args[] = {rt::Value("run"), rt::Value(fn)};
+        rt::callMethod(rt::Value(frames), "forEachByPrefix", args);
+        EXPECT_EQ(calls, c.calls) << c.what;
+    }
 }
 
 TEST_F(PxFramesCollectionTest, BaseCollectionsCannotAddBorders) {

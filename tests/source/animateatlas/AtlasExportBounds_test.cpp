@@ -156,7 +156,14 @@ TEST_F(AtlasExportBoundsTest, AStageOfNineHundredMegabytesOfSheetsStillLoads) {
         stage.push_back(rt::make<game::BGSprite>(name, 0, 0));
         ASSERT_EQ(stage.back()->graphic ? stage.back()->graphic->key.value_or("") : "", "mods/images/" + name + ".png");
     }
-    EXPECT_EQ(rt::ModMemory::used(), held + int64_t(sheets) * 8192 * 4096 * gfx::BitmapData::kBytesPerPixel);
+    // The sheets' pixels, and the frames cut from them (what each frame and collection says it holds).
+    int64_t frames = 0;
+    for (const auto& part : stage) {
+        frames += part->frames->modCharge();
+        for (const auto& frame : part->frames->frames) frames += frame->modCharge();
+    }
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(rt::ModMemory::used(), held + int64_t(sheets) * 8192 * 4096 * gfx::BitmapData::kBytesPerPixel + frames);
     EXPECT_GT(atlasFramesOf(rt::make<game::Character>(0, 0, "atlaschar").get()), 0);
 }
 
