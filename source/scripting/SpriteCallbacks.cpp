@@ -64,15 +64,20 @@ bool animationFits(const std::string& what, px::PxSprite& sprite, const std::str
 // past the account the definition keeps nothing and a red line for `what` says why. True when kept.
 template <class Define>
 bool defineForScript(const std::string& what, Define&& define) {
-    px::PxModInput script(what);
-    try {
-        define();
-        return true;
-    } catch (const rt::ModMemory::Refused& refusal) {
-        if (const ScriptMakes::Caller* caller = ScriptMakes::Caller::innermost())
-            caller->host().luaTrace(what + ": " + refusal.what(), true, false, kRed);
-        return false;
+    std::string why;
+    {
+        px::PxModInput script(what);
+        try {
+            define();
+            return true;
+        } catch (const rt::ModMemory::Refused& refusal) {
+            why = refusal.what();
+        }
     }
+    // Outside the scope: the red line's own text is the game's, never refused by the full account.
+    if (const ScriptMakes::Caller* caller = ScriptMakes::Caller::innermost())
+        caller->host().luaTrace(what + ": " + why, true, false, kRed);
+    return false;
 }
 
 // Starts an animation just defined when the sprite plays none yet.
