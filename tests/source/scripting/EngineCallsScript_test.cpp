@@ -140,17 +140,6 @@ protected:
         return out;
     }
 
-    // Runs expression code from the script cases.lua.
-    void code(const std::string& text) {
-        std::string quoted;
-        for (char c : text) quoted += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
-        ASSERT_EQ(lua("runScriptCode('" + quoted + "') return 'ran'"), "ran");
-    }
-
-    std::string variable(const char* name) {
-        return state->scriptSession->variables()->get(rt::Value(name)).toString();
-    }
-
     // The site's code with `function`, its frames, then what it left.
     void drive(const Site& site, const std::string& function, const std::string& line, bool walk) {
         code((walk ? std::string(kMakeGroup) : std::string()) + replaced(site.code, function));

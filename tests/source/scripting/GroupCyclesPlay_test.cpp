@@ -20,17 +20,6 @@ protected:
                       "addScriptLibrary('PxSpriteGroup', 'px.group') return 'ready'"),
                   "ready");
     }
-
-    // Runs expression code from the script cases.lua.
-    void code(const std::string& text) {
-        std::string quoted;
-        for (char c : text) quoted += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
-        ASSERT_EQ(lua("runScriptCode('" + quoted + "') return 'ran'"), "ran");
-    }
-
-    std::string variable(const char* name) {
-        return state->scriptSession->variables()->get(rt::Value(name)).toString();
-    }
 };
 
 TEST_F(GroupCyclesPlay, AnAddingCallThatMakesACycleIsARedLine) {

@@ -128,4 +128,14 @@ void LuaPlayTest::frames(int n, int32_t ms) {
     for (int i = 0; i < n; ++i) harness->frame(ms);
 }
 
+void LuaPlayTest::code(const std::string& text) {
+    std::string quoted;
+    for (char c : text) quoted += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
+    ASSERT_EQ(lua("runScriptCode('" + quoted + "') return 'ran'"), "ran");
+}
+
+std::string LuaPlayTest::variable(const char* name) {
+    return state->scriptSession->variables()->get(rt::Value(name)).toString();
+}
+
 }  // namespace game::testing

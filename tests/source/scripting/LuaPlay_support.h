@@ -43,6 +43,10 @@ protected:
     void wait(int32_t ms);
     // `n` frames of `ms` milliseconds.
     void frames(int n, int32_t ms = 16);
+    // Runs expression code from cases.lua (through runScriptCode); it must not end the Lua call.
+    void code(const std::string& text);
+    // The text of the play state's `variables` entry `name`.
+    std::string variable(const char* name);
 
     TavrinLua* cases = nullptr;
     TavrinLua* echo = nullptr;

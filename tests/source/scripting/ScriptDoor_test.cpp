@@ -85,16 +85,6 @@ protected:
         return out;
     }
 
-    void code(const std::string& text) {
-        std::string quoted;
-        for (char c : text) quoted += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
-        ASSERT_EQ(lua("runScriptCode('" + quoted + "') return 'ran'"), "ran");
-    }
-
-    std::string variable(const char* name) {
-        return state->scriptSession->variables()->get(rt::Value(name)).toString();
-    }
-
     // The song goes on with its own state: frames run, the clock moves, the script answers.
     void stillPlaying() {
         const double before = game::Conductor::songPosition;
