@@ -128,18 +128,6 @@ protected:
         lines();
     }
 
-    // The debug lines shown since the last look, joined by " | "; the look takes them down, so a
-    // case that shows more lines than the screen keeps still sees the next case's.
-    std::string lines() {
-        std::string out;
-        rt::Ref<rt::Array> members = state->luaDebugGroup->members;
-        // The newest line is the first member.
-        for (size_t i = members->items.size(); i-- > 0;)
-            if (auto* t = members->items[i].as<px::PxText>()) out += (out.empty() ? "" : " | ") + t->get_text();
-        state->luaDebugGroup->clear();
-        return out;
-    }
-
     // The site's code with `function`, its frames, then what it left.
     void drive(const Site& site, const std::string& function, const std::string& line, bool walk) {
         code((walk ? std::string(kMakeGroup) : std::string()) + replaced(site.code, function));

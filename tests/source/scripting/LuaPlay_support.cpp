@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "px/text/PxText.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/scripting/ScriptSession.h"
 
@@ -136,6 +137,16 @@ void LuaPlayTest::code(const std::string& text) {
 
 std::string LuaPlayTest::variable(const char* name) {
     return state->scriptSession->variables()->get(rt::Value(name)).toString();
+}
+
+std::string LuaPlayTest::lines() {
+    std::string out;
+    rt::Ref<rt::Array> members = state->luaDebugGroup->members;
+    // The newest line is the first member.
+    for (size_t i = members->items.size(); i-- > 0;)
+        if (auto* t = members->items[i].as<px::PxText>()) out += (out.empty() ? "" : " | ") + t->get_text();
+    state->luaDebugGroup->clear();
+    return out;
 }
 
 }  // namespace game::testing

@@ -47,6 +47,9 @@ protected:
     void code(const std::string& text);
     // The text of the play state's `variables` entry `name`.
     std::string variable(const char* name);
+    // The debug lines shown since the last look, joined by " | "; the look takes them down, so a
+    // case that shows more lines than the screen keeps still sees the next case's.
+    std::string lines();
 
     TavrinLua* cases = nullptr;
     TavrinLua* echo = nullptr;

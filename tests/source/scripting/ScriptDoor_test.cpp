@@ -76,15 +76,6 @@ protected:
         lines();
     }
 
-    std::string lines() {
-        std::string out;
-        rt::Ref<rt::Array> members = state->luaDebugGroup->members;
-        for (size_t i = members->items.size(); i-- > 0;)
-            if (auto* t = members->items[i].as<px::PxText>()) out += (out.empty() ? "" : " | ") + t->get_text();
-        state->luaDebugGroup->clear();
-        return out;
-    }
-
     // The song goes on with its own state: frames run, the clock moves, the script answers.
     void stillPlaying() {
         const double before = game::Conductor::songPosition;
