@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "px/text/PxText.h"
+#include "source/scripting/LuaSandbox.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/ScriptSession.h"
 #include "tests/source/scripting/LuaScript_support.h"
@@ -142,6 +143,28 @@ TEST_F(ScriptSessionTest, EndingTheSessionRunsEachScriptsEndHookOnceAndAddsNoScr
         EXPECT_EQ(session->addScript("mods/scripts/late.lua"), nullptr);
         EXPECT_TRUE(session->luaArray.empty());
     }
+}
+
+// The end is one call from the game: ten scripts whose onDestroy each spend 40% of a call's bound
+// end within one bound, not ten; the scripts still to hear it once it has run out are stopped
+// unheard, and the end still finishes.
+TEST_F(ScriptSessionTest, AllTheEndHooksTogetherTakeOneCallsBound) {
+    const int64_t previous = LuaSandbox::setInstructionLimit(10'000'000);
+    std::vector<rt::Ref<TavrinLua>> scripts;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "spender" + std::to_string(i);
+        scripts.push_back(
+            load(name, "function onDestroy() for i = 1, 4000000 do end debugPrint('" + name + "') end\n"));
+    }
+    state->debugLines.clear();
+    session->end();
+    LuaSandbox::setInstructionLimit(previous);
+    int heard = 0;
+    for (const std::string& line : state->debugLines) heard += line.rfind("spender", 0) == 0 ? 1 : 0;
+    EXPECT_GE(heard, 1);
+    EXPECT_LE(heard, 3);
+    for (const auto& script : scripts) EXPECT_EQ(script->lua, nullptr) << script->scriptName;
+    EXPECT_TRUE(session->luaArray.empty());
 }
 
 TEST_F(ScriptSessionTest, LuaObjectsAreFoundByTagInTheirOrder) {
