@@ -149,7 +149,9 @@ TEST_F(ModFramesTest, TheChargeIsWhatTheFramesHold) {
         atlas->getFrameIndex(atlas->frames[1].get());  // the position index, which animations build
         const double held = double(heapInUse() - heapBefore);
         const double charge = double(charged() - before);
-        EXPECT_GE(charge, held) << "per frame: charged " << charge / kCount << ", held " << held / kCount;
+        // Within 1% below: what the read itself leaves (a map's buckets, a release build's allocator
+        // caches) lands in the same span; a part of each frame left out would be a fifth or more.
+        EXPECT_GE(charge, 0.99 * held) << "per frame: charged " << charge / kCount << ", held " << held / kCount;
         EXPECT_LE(charge, 1.35 * held) << "per frame: charged " << charge / kCount << ", held " << held / kCount;
         atlas->destroy();
     }
