@@ -19,12 +19,7 @@
 #include "runtime/Exception.h"
 #include "runtime/ModMemory.h"
 #include "runtime/Path.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
+#include "tests/support/HeapBytes.h"
 
 using px::PxAnimation;
 using px::PxAnimationController;
@@ -33,14 +28,6 @@ using pxtest::warningOf;
 using rt::ModMemory;
 
 namespace {
-
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return ::mallinfo2().uordblks;
-#endif
-}
 
 // "name = x 0 1 1" lines: `count` frames named prefix0000, prefix0001, ...
 std::string packerList(const std::string& prefix, int count) {
@@ -210,10 +197,10 @@ TEST_F(AnimationMemoryTest, TheChargeIsWhatTheAnimationHolds) {
     sprite->frames = sheet("game/sheet", 40, false);
     const rt::Ref<rt::Array> list = ints(PxAnimationController::kMaxFrames, 3);
     const std::string name(40, 'n');
-    const size_t heapBefore = heapInUse();
+    const size_t heapBefore = testsupport::heapBytes();
     const int64_t before = charged();
     call("add", {rt::Value(name), rt::Value(list)});
-    const double held = double(heapInUse() - heapBefore);
+    const double held = double(testsupport::heapBytes() - heapBefore);
     const double charge = double(charged() - before);
     // Within what the allocator rounds and the map's first buckets take.
     EXPECT_GE(charge, 0.99 * held);

@@ -11,6 +11,7 @@
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
+#include "tests/support/ErrorOf.h"
 #include "xscript/Interp.h"
 #include "xscript/Parser.h"
 
@@ -630,16 +631,6 @@ TEST(PxGroup, ByNameAccess) {
 
 namespace {
 
-// The message of what `fn` threw as an rt::Exception ("" when it threw nothing).
-std::string refusal(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const rt::Exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 rt::Value listOf(std::initializer_list<rt::Object*> objects) {
     auto list = rt::make<rt::Array>();
     for (rt::Object* o : objects) list->push(rt::Value(o));
@@ -731,7 +722,7 @@ TEST(PxGroup, AGroupRefusesToHoldItselfOrWhatHoldsIt) {
         for (auto* g : {&t.top, &t.mid, &t.low}) listen((*g)->get_memberAdded(), [&](PxBasic*) { ++added; });
         const rt::Array* lowList = t.low->members.get();
         const std::string before = t.shape();
-        EXPECT_EQ(refusal([&] { c.call(t); }), PxGroup::kHoldsItself);
+        EXPECT_EQ(testsupport::errorOf([&] { c.call(t); }), PxGroup::kHoldsItself);
         EXPECT_EQ(t.shape(), before);
         EXPECT_EQ(added, 0);
         EXPECT_EQ(t.low->members.get(), lowList);
@@ -763,7 +754,7 @@ TEST(PxGroup, TheSearchForAHolderLooksAtEachSharedGroupOnce) {
     auto outside = rt::make<PxGroup>();
     levels[kLevels - 1][0]->add(outside.get());
     EXPECT_TRUE(levels[0][0]->reaches(outside.get()));
-    EXPECT_EQ(refusal([&] { levels[kLevels - 1][1]->add(levels[0][1].get()); }), PxGroup::kHoldsItself);
+    EXPECT_EQ(testsupport::errorOf([&] { levels[kLevels - 1][1]->add(levels[0][1].get()); }), PxGroup::kHoldsItself);
     EXPECT_EQ(levels[kLevels - 1][1]->length, 0);
     for (auto& level : levels)
         for (auto& g : level) g->destroy();

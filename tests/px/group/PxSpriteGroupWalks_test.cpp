@@ -13,6 +13,7 @@
 #include "runtime/Function.h"
 #include "runtime/Path.h"
 #include "tests/px/sprite/SpriteFixture.h"
+#include "tests/support/ErrorOf.h"
 
 using px::PxGroup;
 using px::PxSprite;
@@ -27,15 +28,6 @@ rt::Ref<PxSprite> sprite(double x, double y) {
     auto s = rt::make<PxSprite>(x, y);
     s->makeGraphic(10, 10);
     return s;
-}
-
-std::string refusal(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const rt::Exception& e) {
-        return e.what();
-    }
-    return "";
 }
 
 // Counts what the engine reports as a script's red line while it lives.
@@ -102,7 +94,7 @@ TEST_F(SpriteGroupWalks, ASpriteGroupRefusesToHoldItselfOrWhatHoldsIt) {
         outer->add(inner.get());  // inner moves to 110
         plain->add(outer.get());
         outer->set_alpha(0.5);
-        EXPECT_EQ(refusal([&] { c.call(*outer, *inner, *plain); }), PxGroup::kHoldsItself);
+        EXPECT_EQ(testsupport::errorOf([&] { c.call(*outer, *inner, *plain); }), PxGroup::kHoldsItself);
         // Nothing was moved or faded into another group's terms.
         EXPECT_EQ(outer->x, 100);
         EXPECT_EQ(inner->x, 110);

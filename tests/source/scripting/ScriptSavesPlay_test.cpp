@@ -11,33 +11,17 @@
 #include <filesystem>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's own count of the heap (its allocator replaces malloc's).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 #include "px/util/PxSave.h"
 #include "px/util/PxSharedObject.h"
 #include "runtime/ModMemory.h"
 #include "tests/source/scripting/LuaPlay_support.h"
+#include "tests/support/HeapBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using game::testing::redLinesOf;
-
-// The bytes the program's heap holds now.
-size_t heapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 m = ::mallinfo2();
-    return m.uordblks + m.hblkhd;
-#endif
-}
 
 // Each test saves into a temporary folder of its own.
 class ScriptSavesPlayTest : public game::testing::LuaPlayTest {
@@ -110,12 +94,12 @@ TEST_F(ScriptSavesPlayTest, ASlotPerSongHoldingABigTextGoesWithEachSong) {
             EXPECT_EQ(scriptSlotsOpen(), 0u);
             EXPECT_EQ(px::PxSharedObject::scriptSavesHeld(), 0u);
             if (song == 1) {
-                heapAfterFirst = heapBytes();
+                heapAfterFirst = testsupport::heapBytes();
                 accountAfterFirst = rt::ModMemory::used();
             }
         }
-        EXPECT_LT(heapBytes(), heapAfterFirst + size_t(kText))
-            << "bytes more: " << int64_t(heapBytes()) - int64_t(heapAfterFirst);
+        EXPECT_LT(testsupport::heapBytes(), heapAfterFirst + size_t(kText))
+            << "bytes more: " << int64_t(testsupport::heapBytes()) - int64_t(heapAfterFirst);
         EXPECT_EQ(rt::ModMemory::used(), accountAfterFirst);
         EXPECT_FALSE(fs::exists(root + "/mods/hostilexs"));
         EXPECT_FALSE(fs::exists(root + "/mods/hostilelua"));

@@ -23,12 +23,7 @@
 #include "runtime/ModMemory.h"
 #include "runtime/ScriptMemory.h"
 #include "runtime/Xml.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
+#include "tests/support/HeapBytes.h"
 
 namespace {
 
@@ -38,16 +33,6 @@ using px::PxFrameCollectionType;
 using px::PxGraphic;
 using px::PxTileFrames;
 using rt::ModMemory;
-
-// What the program holds of the heap now: the bytes asked for under the sanitizer, the blocks
-// in use otherwise.
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return ::mallinfo2().uordblks;
-#endif
-}
 
 // The same frames of one-pixel regions, named `prefix` and a number, in each format: the
 // description a reader is given (JSON already parsed, so that only the frames are charged).
@@ -143,11 +128,11 @@ TEST_F(ModFramesTest, TheChargeIsWhatTheFramesHold) {
         PxGraphic::Ref g = picture(std::string("mods/") + prefix, true);
         const std::string text = sparrow(kCount, prefix);
         const int64_t before = charged();
-        const size_t heapBefore = heapInUse();
+        const size_t heapBefore = testsupport::heapBytes();
         PxAtlasFrames::Ref atlas = PxAtlasFrames::fromSparrow(g, text);
         ASSERT_TRUE(atlas);
         atlas->getFrameIndex(atlas->frames[1].get());  // the position index, which animations build
-        const double held = double(heapInUse() - heapBefore);
+        const double held = double(testsupport::heapBytes() - heapBefore);
         const double charge = double(charged() - before);
         // Within 1% below: what the read itself leaves (a map's buckets, a release build's allocator
         // caches) lands in the same span; a part of each frame left out would be a fifth or more.
