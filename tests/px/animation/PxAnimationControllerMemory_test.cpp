@@ -197,6 +197,10 @@ TEST_F(AnimationMemoryTest, TheChargeIsWhatTheAnimationHolds) {
     sprite->frames = sheet("game/sheet", 40, false);
     const rt::Ref<rt::Array> list = ints(PxAnimationController::kMaxFrames, 3);
     const std::string name(40, 'n');
+    // A first definition by name builds what every later one shares (the lookups of the call and
+    // of the controller's map): made before the count, whichever tests ran before.
+    call("add", {rt::Value(std::string("warm")), rt::Value(ints(1, 0))});
+    sprite->animation->remove("warm");
     const size_t heapBefore = testsupport::heapBytes();
     const int64_t before = charged();
     call("add", {rt::Value(name), rt::Value(list)});
