@@ -196,8 +196,4 @@ void chargeScriptWork(WorkOwner* owner, int64_t nanoseconds) {
     if (gCharger && owner && nanoseconds > 0) gCharger(owner, nanoseconds);
 }
 
-bool scriptRunning() noexcept {
-    return WorkOwner::running();
-}
-
 }  // namespace rt

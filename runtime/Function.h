@@ -211,8 +211,6 @@ using ScriptErrorReporter = void (*)(WorkOwner* owner, const Function* fn, const
 ScriptErrorReporter setScriptErrorReporter(ScriptErrorReporter reporter) noexcept;
 // Reports `error` as described above, as `owner`'s (or fn's own owner's).
 void reportScriptError(WorkOwner* owner, const Function* fn, const std::exception& error);
-// Whether a script is running on this thread (its failures are its own to handle).
-bool scriptRunning() noexcept;
 // fn.tryCall: the door, with `owner` as the script that handed fn over.
 inline bool callGuarded(Function& fn, Args args, WorkOwner* owner = nullptr, Value* result = nullptr) {
     return fn.tryCall(args, result, owner);

@@ -10,7 +10,6 @@
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
 #include "source/scripting/XScriptCallbacks.h"
-#include "xscript/InterpClock.h"
 
 namespace game {
 
@@ -66,10 +65,6 @@ namespace {
 
 void ScriptDoor::codeRan(TavrinLua& script) {
     lastRunner = &script;
-}
-
-TavrinLua* ScriptDoor::lastCodeRunner() {
-    return lastRunner.get();
 }
 
 bool ScriptDoor::run(rt::WorkOwner* owner, const rt::Function& fn, void (*body)(void*), void* context) noexcept {

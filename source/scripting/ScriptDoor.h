@@ -22,7 +22,6 @@ public:
     // The script that ran expression code last: the one told of a failing function that names
     // no script (a class's static function handed over as a listener).
     static void codeRan(TavrinLua& script);
-    static TavrinLua* lastCodeRunner();
 
     // The door, installed; answers the one in place (tests put another).
     static ScriptDoor& installed();
