@@ -237,6 +237,17 @@ static rt::Ref<gfx::BitmapData> loadBitmap(const std::string& id, bool useCache)
     return bmp;
 }
 
+std::optional<gfx::BitmapData::Size> Assets::imageSize(const std::string& id) {
+    auto r = resolve(id);
+    if (!r || !r->library->exists(r->local, AssetType::IMAGE)) return std::nullopt;
+    try {
+        const Bytes head = r->library->readPrefix(r->local, gfx::BitmapData::kHeaderBytes);
+        return gfx::BitmapData::sizeInHeader(head.data(), head.size());
+    } catch (const rt::Exception&) {
+        return std::nullopt;
+    }
+}
+
 rt::Ref<gfx::BitmapData> Assets::getBitmapData(const std::string& id, bool useCache) {
     return told(id, loadBitmap(id, useCache));
 }
@@ -339,6 +350,21 @@ rt::PathGuard& looseGuard() {
     return *s.guard;
 }
 
+// Up to `bytes` from the front of an open file, read in place (pread), so a whole read after it
+// still starts at the front.
+std::vector<uint8_t> readHead(int fd, size_t bytes) {
+    std::vector<uint8_t> head(bytes);
+    size_t got = 0;
+    while (got < head.size()) {
+        ssize_t n = ::pread(fd, head.data() + got, head.size() - got, off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    head.resize(got);
+    return head;
+}
+
 // The bytes of a loose file, opened through the guard; raises `what` + the reason. A file larger
 // than `limit` is refused by its size, before any of it is read.
 // `checkHead`, when given, sees the front of the file (up to `headBytes`) before anything else is
@@ -354,16 +380,7 @@ std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what
     struct stat st {};
     const bool known = ::fstat(file.file.get(), &st) == 0;
     if (checkHead && known && S_ISREG(st.st_mode)) {
-        // Read in place (pread), so the whole read below still starts at the front.
-        std::vector<uint8_t> head(std::min<uint64_t>(headBytes, uint64_t(st.st_size)));
-        size_t got = 0;
-        while (got < head.size()) {
-            ssize_t n = ::pread(file.file.get(), head.data() + got, head.size() - got, off_t(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += size_t(n);
-        }
-        head.resize(got);
+        const std::vector<uint8_t> head = readHead(file.file.get(), std::min<uint64_t>(headBytes, uint64_t(st.st_size)));
         checkHead(head.data(), head.size());
     }
     if (known && uint64_t(st.st_size) > limit)
@@ -372,6 +389,17 @@ std::vector<uint8_t> looseBytes(const std::string& name, const std::string& what
 }
 
 }  // namespace
+
+std::optional<gfx::BitmapData::Size> Assets::imageFileSize(const std::string& name) {
+    auto clean = rt::PathGuard::cleanName(name);
+    if (!clean) return std::nullopt;
+    rt::PathGuard::Opened file = looseGuard().openPath(*clean, O_RDONLY);
+    struct stat st {};
+    if (!file || ::fstat(file.file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const std::vector<uint8_t> head =
+        readHead(file.file.get(), std::min<uint64_t>(gfx::BitmapData::kHeaderBytes, uint64_t(st.st_size)));
+    return gfx::BitmapData::sizeInHeader(head.data(), head.size());
+}
 
 std::optional<std::string> Assets::safeFilePath(const std::string& name) {
     auto clean = rt::PathGuard::cleanName(name);

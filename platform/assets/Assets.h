@@ -51,6 +51,9 @@ public:
     static std::shared_ptr<const Bytes> getBytes(const std::string& id);  // null when missing
     // Null when missing or not an image. A file's header is read and checked before the file.
     static rt::Ref<gfx::BitmapData> getBitmapData(const std::string& id, bool useCache = true);
+    // The size an image's header names, read from the front of its file without decoding it;
+    // nullopt when missing, unreadable or not named there (imageFileSize: a loose file).
+    static std::optional<gfx::BitmapData::Size> imageSize(const std::string& id);
     // Null when missing or not a readable Ogg Vorbis sound. MUSIC assets are streamed. The game's
     // own loads are never charged to rt::ModMemory; one made while a script runs (an
     // rt::MemoryBudget is current) is the script's: charged, not cached (a cached copy is shared),
@@ -92,6 +95,8 @@ public:
     // The image's header is read and checked (sizes, the account of mods' data for a file under
     // mods/) before the rest of the file is read.
     static rt::Ref<gfx::BitmapData> bitmapFromFile(const std::string& name);
+    // As imageSize, for a loose file opened through the guard.
+    static std::optional<gfx::BitmapData::Size> imageFileSize(const std::string& name);
 
     // -- watching what is asked for (a test that walks the screens): the watcher hears every load
     // through the getters and the loose-file reads, found or not, and every name the game answers

@@ -200,19 +200,23 @@ rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path, bool transpare
     }
 }
 
-void BitmapData::checkHeader(const uint8_t* head, size_t size) {
+std::optional<BitmapData::Size> BitmapData::sizeInHeader(const uint8_t* head, size_t size) {
     if (isPng(head, size)) {
         // The first chunk is the header: width and height, big-endian, at bytes 16 to 23.
-        if (size < 24 || std::memcmp(head + 12, "IHDR", 4) != 0) return;
+        if (size < 24 || std::memcmp(head + 12, "IHDR", 4) != 0) return std::nullopt;
         auto word = [&](size_t at) {
             return int64_t(head[at]) << 24 | int64_t(head[at + 1]) << 16 | int64_t(head[at + 2]) << 8 | head[at + 3];
         };
-        checkImage(word(16), word(20));
-        return;
+        return Size{word(16), word(20)};
     }
     int w = 0, h = 0, comp = 0;
+    if (size <= size_t(INT_MAX) && stbi_info_from_memory(head, int(size), &w, &h, &comp)) return Size{w, h};
+    return std::nullopt;
+}
+
+void BitmapData::checkHeader(const uint8_t* head, size_t size) {
     // Formats whose size lies further in than the bytes read are checked when read whole.
-    if (size <= size_t(INT_MAX) && stbi_info_from_memory(head, int(size), &w, &h, &comp)) checkImage(w, h);
+    if (const std::optional<Size> named = sizeInHeader(head, size)) checkImage(named->width, named->height);
 }
 
 std::vector<uint8_t> BitmapData::encodePNG() const {

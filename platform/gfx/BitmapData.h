@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,13 @@ public:
     // fewer) names a size beyond the limits, or one the open ModCharge cannot take; a format whose
     // size lies further in passes, to be checked when read whole.
     static void checkHeader(const uint8_t* head, size_t size);
+    // The width and height the header at the front of an image file names, when it names them
+    // within those bytes (not checked against the limits).
+    struct Size {
+        int64_t width = 0;
+        int64_t height = 0;
+    };
+    static std::optional<Size> sizeInHeader(const uint8_t* head, size_t size);
     // PNG bytes of the whole bitmap (empty for a disposed one).
     std::vector<uint8_t> encodePNG() const;
 

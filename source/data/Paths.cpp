@@ -5,6 +5,7 @@
 #include "source/data/Paths.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 #include "platform/assets/Assets.h"
@@ -82,7 +83,11 @@ std::vector<std::string> Paths::localTrackedAssets;
 std::vector<std::string> Paths::dumpExclusions = defaultExclusions();
 std::set<std::string> Paths::keptByOthers_;
 std::map<std::string, int64_t> Paths::refusedBytes_;
-std::map<std::string, px::PxGraphic::Ref> Paths::leaving_;
+std::map<std::string, uint64_t> Paths::askedAt_;
+uint64_t Paths::asks_ = 0;
+std::map<uint64_t, Paths::Leaving> Paths::leaving_;
+std::unordered_map<std::string, uint64_t> Paths::leavingAsk_;
+int64_t Paths::room_ = 0;
 std::function<void(const std::string&)> Paths::debugText;
 
 namespace {
@@ -393,21 +398,27 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
         px::PxGraphic::Ref tracked = found != currentTrackedAssets.end() ? found->second : nullptr;
         if (!tracked || tracked->isDestroyed()) {
             currentTrackedAssets.erase(modPath);
-            // Decoded anew: the leaving state's pictures give way first, so a refusal below is
-            // final and the two states' pictures are never held together.
-            makeRoom();
+            makeRoomFor(modPath, true);
             rt::Ref<gfx::BitmapData> bitmap;
-            try {
-                bitmap = assets::Assets::bitmapFromFile(modPath);
-            } catch (const gfx::BitmapData::PixelsRefused& e) {
-                refusedBytes_[modPath] = e.bytes();
-                reportRefusal(e.what());
-            } catch (const std::exception& e) {
-                RT_TRACE("Could not load image " + modPath + ": " + e.what());
-                return nullptr;
+            for (bool again = true; again;) {
+                again = false;
+                try {
+                    bitmap = assets::Assets::bitmapFromFile(modPath);
+                } catch (const gfx::BitmapData::PixelsRefused& e) {
+                    // What the state that left still holds gives way first.
+                    again = makeRoom();
+                    if (!again) {
+                        refusedBytes_[modPath] = e.bytes();
+                        reportRefusal(e.what());
+                    }
+                } catch (const std::exception& e) {
+                    RT_TRACE("Could not load image " + modPath + ": " + e.what());
+                    return nullptr;
+                }
             }
             tracked = nullptr;
             if (bitmap) {
+                room_ -= bitmapBytes(bitmap.get());
                 refusedBytes_.erase(modPath);
                 tracked = px::PxGraphic::fromBitmapData(bitmap, false, modPath, true);
                 if (tracked->persist) keptByOthers_.insert(modPath);
@@ -416,7 +427,7 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
             }
         }
         if (tracked) {
-            localTrackedAssets.push_back(modPath);
+            asked(modPath);
             return tracked;
         }
     }
@@ -426,9 +437,10 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
         claimLeaving(id);
         auto& cache = px::BitmapFrontEnd::instance();
         auto found = currentTrackedAssets.find(id);
-        // As above, unless the engine's cache has it already (someone else keeps it).
-        if ((found == currentTrackedAssets.end() || !found->second || found->second->isDestroyed()) && !cache.get(id))
-            makeRoom();
+        // As above, unless the engine's cache or the assets' have it already (someone else keeps it).
+        const bool decoded = (found == currentTrackedAssets.end() || !found->second || found->second->isDestroyed()) &&
+                             !cache.get(id) && !assets::Assets::hasCachedBitmapData(id);
+        if (decoded) makeRoomFor(id, false);
         auto& tracked = currentTrackedAssets[id];
         if (!tracked || tracked->isDestroyed()) {
             tracked = cache.add(rt::Value(id), false, id);
@@ -437,10 +449,11 @@ px::PxGraphic::Ref Paths::returnGraphic(const std::string& key, const Library& l
                 RT_TRACE(kMissingImage);
                 return nullptr;
             }
+            if (decoded) room_ -= bitmapBytes(tracked->bitmap.get());
             if (tracked->persist) keptByOthers_.insert(id);
             tracked->persist = true;
         }
-        localTrackedAssets.push_back(id);
+        asked(id);
         return tracked;
     }
     assets::Assets::note("images/" + key + ".png", assets::Assets::Lookup::Missing);
@@ -503,17 +516,28 @@ void Paths::excludeAsset(const std::string& key) {
     if (!contains(dumpExclusions, key)) dumpExclusions.push_back(key);
 }
 
-void Paths::releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic) {
-    if (keptByOthers_.erase(key) > 0) return;
+int64_t Paths::releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic) {
+    if (keptByOthers_.erase(key) > 0) return 0;
     auto& cache = px::BitmapFrontEnd::instance();
     if (graphic->useCount > 0) {
         // Still drawn by a live object: the engine's cache frees it once its last user lets go.
         graphic->persist = false;
-        return;
+        return 0;
     }
+    const int64_t bytes = bitmapBytes(graphic->bitmap.get());
     assets::Assets::removeBitmapData(key);
     if (cache.get(key) == graphic) cache._cache.erase(key);
     graphic->destroy();
+    return bytes;
+}
+
+int64_t Paths::bitmapBytes(const gfx::BitmapData* bitmap) {
+    return bitmap ? int64_t(bitmap->get_width()) * bitmap->get_height() * gfx::BitmapData::kBytesPerPixel : 0;
+}
+
+void Paths::asked(const std::string& key) {
+    localTrackedAssets.push_back(key);
+    askedAt_.try_emplace(key, ++asks_);
 }
 
 void Paths::clearUnusedMemory() {
@@ -524,6 +548,7 @@ void Paths::clearUnusedMemory() {
         if (used.count(key) || contains(dumpExclusions, key)) continue;
         px::PxGraphic::Ref graphic = currentTrackedAssets[key];
         currentTrackedAssets.erase(key);
+        askedAt_.erase(key);
         if (graphic) releaseGraphic(key, graphic);
     }
 }
@@ -531,6 +556,7 @@ void Paths::clearUnusedMemory() {
 void Paths::letGoOfLeavingState() {
     // Marked at an earlier switch whose next state was never made: nothing asked for them since.
     letGoOfUnclaimed();
+    room_ = 0;
     for (auto it = currentTrackedAssets.begin(); it != currentTrackedAssets.end();) {
         const px::PxGraphic::Ref graphic = it->second;
         // A graphic a live object still draws (one kept across states) stays, and so do excluded ones.
@@ -538,7 +564,13 @@ void Paths::letGoOfLeavingState() {
             ++it;
             continue;
         }
-        if (graphic) leaving_[it->first] = graphic;
+        auto ask = askedAt_.find(it->first);
+        const uint64_t order = ask != askedAt_.end() ? ask->second : ++asks_;
+        if (ask != askedAt_.end()) askedAt_.erase(ask);
+        if (graphic) {
+            leaving_[order] = {it->first, graphic};
+            leavingAsk_[it->first] = order;
+        }
         it = currentTrackedAssets.erase(it);
     }
     // Only mods' sounds are charged. What still plays across the switch (the menu music, a confirm
@@ -567,18 +599,39 @@ void Paths::letGoOfUnclaimed() {
 }
 
 void Paths::claimLeaving(const std::string& key) {
-    auto it = leaving_.find(key);
-    if (it == leaving_.end()) return;
-    currentTrackedAssets[key] = it->second;
+    auto ask = leavingAsk_.find(key);
+    if (ask == leavingAsk_.end()) return;
+    auto it = leaving_.find(ask->second);
+    currentTrackedAssets[key] = std::move(it->second.graphic);
     leaving_.erase(it);
+    leavingAsk_.erase(ask);
+}
+
+void Paths::makeRoomFor(const std::string& name, bool looseFile) {
+    if (leaving_.empty()) return;
+    const std::optional<gfx::BitmapData::Size> size =
+        looseFile ? assets::Assets::imageFileSize(name) : assets::Assets::imageSize(name);
+    // A size the header does not name could be any: all of them go.
+    const int64_t side = gfx::BitmapData::kMaxSide;
+    const int64_t needed = size ? std::min(size->width, side) * std::min(size->height, side) *
+                                      gfx::BitmapData::kBytesPerPixel
+                                : std::numeric_limits<int64_t>::max();
+    while (room_ < needed && !leaving_.empty()) {
+        // Out of the lists before it is let go, so nothing a release does can change them under it.
+        Leaving first = std::move(leaving_.begin()->second);
+        leaving_.erase(leaving_.begin());
+        leavingAsk_.erase(first.key);
+        room_ += releaseGraphic(first.key, first.graphic);
+    }
 }
 
 bool Paths::makeRoom() {
     if (leaving_.empty()) return false;
     // Taken out whole before any is let go, so nothing a release does can change the walk.
-    std::map<std::string, px::PxGraphic::Ref> left = std::move(leaving_);
+    std::map<uint64_t, Leaving> left = std::move(leaving_);
     leaving_.clear();
-    for (const auto& [key, graphic] : left) releaseGraphic(key, graphic);
+    leavingAsk_.clear();
+    for (const auto& [order, gone] : left) room_ += releaseGraphic(gone.key, gone.graphic);
     return true;
 }
 
@@ -618,7 +671,11 @@ void Paths::reset() {
     dumpExclusions = defaultExclusions();
     keptByOthers_.clear();
     refusedBytes_.clear();
+    askedAt_.clear();
+    asks_ = 0;
     leaving_.clear();
+    leavingAsk_.clear();
+    room_ = 0;
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets/AssetLibrary.h"
@@ -149,9 +150,12 @@ public:
     // (px::PxGame::stateLeft): the tracked graphics nothing draws any more are marked as leaving,
     // kept while the next state is made so that what it asks for again (the same stage on a retry,
     // the icons the next menu shows) is not decoded again, and the mods' sounds are let go
-    // (excluded keys kept). The first graphic the next state asks for that must be decoded anew
-    // lets go of the marked ones it has not asked for yet, before it is decoded: a switch to
-    // another stage never holds both stages' pictures, and one on the same stage decodes nothing.
+    // (excluded keys kept). A graphic the next state must decode anew first lets go of as many of
+    // the marked ones it has not asked for as its size needs, in the order the state that left
+    // first asked for them: what the next state decodes is paid for by what it left behind, so
+    // while it is made Paths holds no more than the larger of the two states' pictures, a switch to
+    // another stage lets go of the old stage (asked for first) for the new one and keeps the
+    // characters both songs show, and one on the same stage decodes nothing.
     static void letGoOfLeavingState();
     // Once the next state is made (px::PxGame::stateMade): the leaving graphics it did not ask for
     // are let go, so what mods' data holds is what is live. A sound the account refuses meanwhile
@@ -172,14 +176,34 @@ private:
     // there is room for them.
     static std::map<std::string, int64_t> refusedBytes_;
     static bool stillRefused(const std::string& modPath);
-    // The graphics of the state that left, by key, until the next is made (letGoOfLeavingState).
-    static std::map<std::string, px::PxGraphic::Ref> leaving_;
+    // When each tracked graphic was first asked for in the running state (a count of asks).
+    static std::map<std::string, uint64_t> askedAt_;
+    static uint64_t asks_;
+    // A graphic handed out: recorded as used, and when first asked for.
+    static void asked(const std::string& key);
+    // The graphics of the state that left until the next is made (letGoOfLeavingState), in the
+    // order that state first asked for them, and the place of each by key.
+    struct Leaving {
+        std::string key;
+        px::PxGraphic::Ref graphic;
+    };
+    static std::map<uint64_t, Leaving> leaving_;
+    static std::unordered_map<std::string, uint64_t> leavingAsk_;
+    // Bytes of pixels let go of from the leaving graphics since the switch, less the bytes of
+    // those decoded since: what a new picture may take without holding more than before.
+    static int64_t room_;
     // A leaving graphic asked for again is tracked again.
     static void claimLeaving(const std::string& key);
-    // Lets go of the leaving graphics now (a graphic decoded anew, a refused load); true when
+    // Before the picture `name` (a library id, or a loose file) is decoded: the leaving graphics
+    // give way, the first asked for first, until the room covers the size its header names (all
+    // of them when it names none).
+    static void makeRoomFor(const std::string& name, bool looseFile);
+    // Lets go of all the leaving graphics now (the next state made, a refused load); true when
     // there were any.
     static bool makeRoom();
-    static void releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic);
+    // Lets go of a tracked graphic; the bytes of pixels freed by it now.
+    static int64_t releaseGraphic(const std::string& key, const px::PxGraphic::Ref& graphic);
+    static int64_t bitmapBytes(const gfx::BitmapData* bitmap);
     static rt::Ref<px::PxAtlasFrames> atlas(const std::string& key, const Library& library, bool sparrow);
     // The song's "Inst" or "Voices" track; refused when its formatted name is no folder name.
     static rt::Ref<media::Sound> songSound(const std::string& song, const char* part);

@@ -2,6 +2,10 @@
 // clearStoredMemory and clearUnusedMemory free or keep.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/ModMemory.h"
 #include "source/ModTree_support.h"
@@ -161,8 +165,8 @@ TEST_F(PathsCacheTest, ARetryClaimsTheLeavingGraphicsInsteadOfDecodingThemAgain)
 }
 
 // The first picture the next state must decode anew finds the leaving graphics it has not asked
-// for already let go (so two stages' pictures are never held at once), and those it asked for
-// before kept.
+// for let go, here all of them as it is no smaller (so two stages' pictures are never held at
+// once), and those it asked for before kept.
 TEST_F(PathsCacheTest, APictureDecodedAnewLetsGoOfTheUnclaimedLeavingGraphicsFirst) {
     Paths::pushGlobalMods();
     const struct Case {
@@ -195,6 +199,48 @@ TEST_F(PathsCacheTest, APictureDecodedAnewLetsGoOfTheUnclaimedLeavingGraphicsFir
         EXPECT_FALSE(claimed->isDestroyed());
         EXPECT_FALSE(fresh->isDestroyed());
         // Nothing of this case is left for the next.
+        Paths::clearStoredMemory();
+        Paths::clearUnusedMemory();
+        ASSERT_TRUE(Paths::currentTrackedAssets.empty());
+    }
+}
+
+// A picture decoded anew takes the room of the leaving graphics the state that left asked for
+// first, only as much as its size needs: the rest waits to be claimed (the same graphic, not a new
+// decode) until the next state is made, unless the account refuses the picture: then they give way
+// too and it loads.
+TEST_F(PathsCacheTest, APictureDecodedAnewTakesOnlyTheRoomItNeedsFirstAskedFirst) {
+    Paths::pushGlobalMods();
+    const struct Case {
+        const char* what;
+        bool tightAccount;  // no room for the new picture until every leaving graphic is let go
+    } cases[] = {{"room in the account", false}, {"the account refuses it", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto first = Paths::image("onlyD");  // 2 x 2, as large as the new picture
+        const auto later = Paths::image("logo");   // 8 x 8
+        ASSERT_TRUE(first && later);
+        Paths::letGoOfLeavingState();
+        std::optional<rt::ModMemory::LimitScope> bound;
+        if (c.tightAccount) bound.emplace(rt::ModMemory::used() - 1);
+        std::vector<std::string> shown;
+        const auto savedDebugText = Paths::debugText;
+        Paths::debugText = [&shown](const std::string& text) { shown.push_back(text); };
+        const auto fresh = Paths::image("both");  // 2 x 2
+        Paths::debugText = savedDebugText;
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        EXPECT_TRUE(first->isDestroyed());
+        EXPECT_EQ(later->isDestroyed(), c.tightAccount);
+        if (!c.tightAccount) {
+            testing::DecodeCount count;
+            EXPECT_EQ(Paths::image("logo"), later);
+            EXPECT_EQ(count.decodes, 0);
+        }
+        bound.reset();
+        Paths::letGoOfUnclaimed();
+        EXPECT_FALSE(fresh->isDestroyed());
+        EXPECT_EQ(later->isDestroyed(), c.tightAccount);
         Paths::clearStoredMemory();
         Paths::clearUnusedMemory();
         ASSERT_TRUE(Paths::currentTrackedAssets.empty());

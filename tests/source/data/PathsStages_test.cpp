@@ -81,12 +81,52 @@ TEST_F(PathsStagesTest, AWeeksNextSongOnAnotherStageNeverHoldsBothStagesPictures
     game::testing::DecodeCount count;
     switchToNext();
     ASSERT_GE(count.decodes, kLayers);
-    // The first stage is let go before the second's first picture is decoded: no picture is
-    // decoded while the first stage and any of the second's layers are held.
+    // The first stage gives way as the second's pictures are decoded: no picture is decoded while
+    // the first stage and any of the second's layers are held.
     EXPECT_LT(count.peak(), held + kLayerBytes);
     for (const auto& layer : layers()) {
         ASSERT_TRUE(layer);
         EXPECT_NE(layer->key->find("secondweekstage/layer"), std::string::npos) << *layer->key;
+    }
+    EXPECT_LE(rt::ModMemory::used(), held);
+}
+
+// The week's next song on another stage with the same player, a mod's character on a sheet larger
+// than a stage's layer: the sheet (asked for after the stage) is the same picture in the next song,
+// not decoded again, and the first stage still gives way to the second layer by layer, so no
+// picture is decoded while the first stage and any of the second's layers are held.
+TEST_F(PathsStagesTest, AWeeksNextSongOnAnotherStageKeepsThePlayersSheet) {
+    inOwnFolder();
+    writeStage("sheetweekfirst");
+    writeStage("sheetweeksecond");
+    const std::vector<uint8_t> sheet = testsupport::solidPng(kSide, 2 * kSide, 0xFF20A040u);
+    writeFile("mods/images/characters/sheetplayer.png", std::string(sheet.begin(), sheet.end()));
+    writeFile("mods/images/characters/sheetplayer.xml",
+              R"(<TextureAtlas><SubTexture name="idle0000" x="0" y="0" width="64" height="64"/>)"
+              R"(<SubTexture name="idle0001" x="64" y="0" width="64" height="64"/></TextureAtlas>)");
+    writeFile("mods/characters/sheetplayer.json",
+              R"({"image": "characters/sheetplayer", "healthicon": "face", "animations": [{"anim": "idle",)"
+              R"( "name": "idle", "fps": 24, "indices": [], "offsets": [0, 0]}]})");
+    setChart({});
+    chart->set("player1", rt::Value("sheetplayer"));
+    chart->set("stage", rt::Value("sheetweekfirst"));
+    open();
+    ASSERT_TRUE(state->boyfriend);
+    const rt::Ref<px::PxGraphic> player = state->boyfriend->graphic;
+    ASSERT_TRUE(player);
+    ASSERT_NE(player->key->find("sheetplayer"), std::string::npos) << *player->key;
+    const int64_t held = rt::ModMemory::used();
+
+    chart->set("stage", rt::Value("sheetweeksecond"));
+    game::testing::DecodeCount count;
+    switchToNext();
+    EXPECT_EQ(count.decodes, kLayers);  // the second stage's layers, nothing else
+    EXPECT_EQ(state->boyfriend->graphic, player);
+    EXPECT_FALSE(player->isDestroyed());
+    EXPECT_LT(count.peak(), held + kLayerBytes);
+    for (const auto& layer : layers()) {
+        ASSERT_TRUE(layer);
+        EXPECT_NE(layer->key->find("sheetweeksecond/layer"), std::string::npos) << *layer->key;
     }
     EXPECT_LE(rt::ModMemory::used(), held);
 }
