@@ -10,16 +10,39 @@
 // at each size (the run's time over the run without events, per event) and their ratio, the
 // median of the repetitions. Goal: "per_event_ratio" near 1 (event handling grows with the count;
 // a cost growing with the square of the count would read about 4).
+//
+// Story week: two songs, each on a mod's stage of its own, with the same player, a mod's character
+// on a sheet of 4096 x 4096 and 4,000 frames, against the same week with both songs on the first
+// stage, interleaved. The figures are the processor time of the switch into the second song (the
+// leaving song destroyed to the next one made, `switch_cpu_ms` on two stages and
+// `one_stage_switch_cpu_ms`; the median of the repetitions) and the player's sheet decoded in the
+// week on two stages (`sheet_decodes`: 1 when the next song keeps it). The argument is a stage's
+// size in MiB (four layers): at 864, `peak_mb` is the process's peak resident set (VmHWM), to be
+// read in a run of that case alone (`--benchmark_filter=BM_StoryWeekOnTwoStages/864`).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/BitmapData.h"
+#include "platform/media/VorbisEncoder.h"
+#include "px/PxG.h"
+#include "px/PxGame.h"
 #include "runtime/Containers.h"
+#include "runtime/Files.h"
+#include "runtime/Json.h"
+#include "runtime/Path.h"
+#include "runtime/Trace.h"
+#include "source/play/PlayState.h"
 #include "source/startup/ManifestResources.h"
+#include "tests/support/SolidPng.h"
 #include "tools/play/HeadlessPlay.h"
 
 namespace {
@@ -148,5 +171,170 @@ BENCHMARK(BM_PlayDenseChart)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(false);
+
+// ---- a story week on two stages
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The processor time of each switch of states that made a play state, as the game's own switch
+// hooks see it: from the leaving state destroyed to the next state made.
+struct SwitchClock {
+    static inline void (*left)() = nullptr;
+    static inline void (*made)() = nullptr;
+    static inline double start = 0;
+    static inline std::vector<double> playStates;
+    SwitchClock() {
+        left = px::PxGame::stateLeft;
+        made = px::PxGame::stateMade;
+        playStates.clear();
+        px::PxGame::stateLeft = [] {
+            start = cpuMs();
+            if (left) left();
+        };
+        px::PxGame::stateMade = [] {
+            if (made) made();
+            if (dynamic_cast<game::PlayState*>(px::PxG::get_state())) playStates.push_back(cpuMs() - start);
+        };
+    }
+    ~SwitchClock() {
+        px::PxGame::stateLeft = left;
+        px::PxGame::stateMade = made;
+    }
+};
+
+constexpr int kSheetSide = 4096, kSheetFrames = 4000, kStageLayers = 4;
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    rt::Files::writeText(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// The play-field fixture copied into a folder of its own, with the week's mods: the two stages of
+// `stageMiB` each (four layers, shown by the stage's script), the player's sheet, the two songs
+// (one note each, an instrumental of a second). Made once per stage size.
+std::filesystem::path weekFolder(int stageMiB) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("play_bench_week_" + std::to_string(::getpid()) + "_" +
+                                                       std::to_string(stageMiB));
+    if (fs::exists(root / "mods" / "data")) return root;
+    const fs::path fixture = fs::path(PX_SOURCE_DIR) / "tests" / "fixtures" / "playfield";
+    fs::create_directories(root);
+    fs::copy(fixture, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string mods = (root / "mods").string() + "/";
+    // A layer of stageMiB / 4: 6144 wide, as tall as that makes it.
+    const int layerWidth = 6144;
+    const int layerHeight = int((int64_t(stageMiB) << 20) / kStageLayers / 4 / layerWidth);
+    for (const char* stage : {"weekstageone", "weekstagetwo"}) {
+        std::string script = "function onCreate()\n";
+        for (int i = 1; i <= kStageLayers; ++i) {
+            const std::string n = std::to_string(i);
+            writeBytes(mods + "images/" + stage + "/layer" + n + ".png",
+                       testsupport::solidPng(layerWidth, layerHeight, 0xFF406080u + uint32_t(i)));
+            script += "makeLuaSprite('layer" + n + "', '" + stage + "/layer" + n + "', 0, 0)\naddLuaSprite('layer" +
+                      n + "')\n";
+        }
+        rt::Files::writeText(mods + "stages/" + stage + ".json",
+                             R"({"directory": "", "defaultZoom": 1, "boyfriend": [770, 100], "girlfriend": [400, 130],)"
+                             R"( "opponent": [100, 100]})");
+        rt::Files::writeText(mods + "stages/" + stage + ".lua", script + "end\n");
+    }
+    writeBytes(mods + "images/characters/sheetplayer.png", testsupport::solidPng(kSheetSide, kSheetSide));
+    std::string list = "<TextureAtlas>";
+    for (int i = 0; i < kSheetFrames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "idle%04d", i);
+        list += std::string("<SubTexture name=\"") + name + "\" x=\"" + std::to_string(i % 64 * 64) + "\" y=\"" +
+                std::to_string(i / 64 * 64) + "\" width=\"64\" height=\"64\"/>";
+    }
+    rt::Files::writeText(mods + "images/characters/sheetplayer.xml", list + "</TextureAtlas>");
+    rt::Files::writeText(mods + "characters/sheetplayer.json",
+                         R"({"image": "characters/sheetplayer", "healthicon": "face", "animations": [{"anim": "idle",)"
+                         R"( "name": "idle", "fps": 24, "indices": [], "offsets": [0, 0]}]})");
+    media::PcmData pcm;
+    pcm.channels = 1;
+    pcm.sampleRate = 8000;
+    pcm.samples.assign(8000, 0);
+    const media::Bytes inst = media::encodeVorbis(pcm, 0.0f);
+    for (const char* song : {"weeksongone", "weeksongtwo"}) {
+        writeBytes(mods + "songs/" + song + "/Inst.ogg", std::vector<uint8_t>(inst.begin(), inst.end()));
+        rt::Files::writeText(mods + "data/" + song + "/" + song + ".json",
+                             std::string(R"({"song": {"song": ")") + song +
+                                 R"(", "bpm": 120, "speed": 1, "player1": "sheetplayer", "player2": "dad",)"
+                                 R"( "needsVoices": false, "stage": "weekstageone", "events": [],)"
+                                 R"( "notes": [{"mustHitSection": true, "sectionNotes": [[500, 0, 0]]}]}})");
+    }
+    return root;
+}
+
+// One week from the first song's chart; the second song's stage as given. The processor time of
+// the switch into the second song, and the sheet's decodes.
+std::pair<double, int> playWeek(const std::string& secondStage) {
+    const std::string second = "mods/data/weeksongtwo/weeksongtwo.json";
+    rt::Value chart = rt::Json::parseFile(second);
+    rt::getField(chart, "song").record()->set("stage", rt::Value(secondStage));
+    rt::Files::writeText(second, rt::Json::stringify(chart, ""));
+    int sheetDecodes = 0;
+    gfx::BitmapData::decoder = [&sheetDecodes](const uint8_t* data, size_t size, bool transparent) {
+        rt::Ref<gfx::BitmapData> bitmap = gfx::BitmapData::decode(data, size, transparent);
+        if (bitmap->get_width() == kSheetSide && bitmap->get_height() == kSheetSide) ++sheetDecodes;
+        return bitmap;
+    };
+    SwitchClock clock;
+    {
+        rt::TraceCapture quiet;
+        play::HeadlessPlay run(16, true);
+        run.setStoryPlaylist({"weeksongone", "weeksongtwo"});
+        const rt::Value first = rt::getField(rt::Json::parseFile("mods/data/weeksongone/weeksongone.json"), "song");
+        const play::PlayResult r = run.play(first);
+        if (r.plays != 2) sheetDecodes = -1;
+    }
+    gfx::BitmapData::decoder = nullptr;
+    const double ms = SwitchClock::playStates.size() >= 2 ? SwitchClock::playStates[1] : -1;
+    return {ms, sheetDecodes};
+}
+
+int64_t peakResidentKiB() {
+    const std::string status = rt::Files::readText("/proc/self/status");
+    const size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::stoll(status.substr(at + 6));
+}
+
+void BM_StoryWeekOnTwoStages(benchmark::State& state) {
+    const int stageMiB = int(state.range(0));
+    const auto previous = std::filesystem::current_path();
+    const std::filesystem::path root = weekFolder(stageMiB);
+    std::filesystem::current_path(root);
+    auto config = rt::make<rt::Record>();
+    config->set("rootPath", rt::Value("."));
+    game::ManifestResources::init(rt::Value(config));
+    for (const auto& name : game::ManifestResources::preloadLibraryNames) game::ManifestResources::loadLibrary(name);
+    std::vector<double> twoStages, oneStage;
+    int sheetDecodes = 0;
+    for (auto _ : state) {
+        const auto [ms, decodes] = playWeek("weekstagetwo");
+        if (ms < 0 || decodes < 0) state.SkipWithError("the week did not reach its second song");
+        twoStages.push_back(ms);
+        sheetDecodes = decodes;
+        oneStage.push_back(playWeek("weekstageone").first);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["switch_cpu_ms"] = median(twoStages);
+    state.counters["one_stage_switch_cpu_ms"] = median(oneStage);
+    state.counters["sheet_decodes"] = sheetDecodes;
+    state.counters["peak_mb"] = double(peakResidentKiB()) / 1024;
+    std::filesystem::current_path(previous);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(BM_StoryWeekOnTwoStages)
+    ->Arg(64)
+    ->Arg(864)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
