@@ -26,6 +26,7 @@ namespace game {
 rt::Ref<rt::Array> ChartingState::noteTypeList;
 int32_t ChartingState::curSec = 0;
 std::string ChartingState::lastSong;
+ChartingState::KnownChart ChartingState::lastChart;
 int32_t ChartingState::quantization = 16;
 int32_t ChartingState::curQuant = 3;
 bool ChartingState::vortex = false;
@@ -115,6 +116,7 @@ void ChartingState::resetStatics() {
     noteTypeList = builtInNoteTypes();
     curSec = 0;
     lastSong.clear();
+    lastChart = KnownChart();
     quantization = 16;
     curQuant = 3;
     vortex = false;
@@ -213,6 +215,11 @@ void ChartingState::create() {
 
     px::PxG::mouse->set_visible(true);
     tempBpm = songBpm();
+    const bool known = lastChart.chart.get() == chart();
+    if (known) {
+        changes = lastChart.changes;
+        appendedSections = lastChart.appendedSections;
+    }
     addSection();
 
     currentSongName = Paths::formatToSongPath(songName);
@@ -305,8 +312,13 @@ void ChartingState::create() {
     add(zoomTxt.get());
 
     updateGrid();
-    changes.mark(chartAsCompared());
+    if (!known) changes.mark(chartAsCompared());
     MusicBeatState::create();
+}
+
+void ChartingState::destroy() {
+    lastChart = {chart(), changes, appendedSections};
+    MusicBeatState::destroy();
 }
 
 void ChartingState::getEvent(const std::string& id, rt::Object* sender, const rt::Value& data,

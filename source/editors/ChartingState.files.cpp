@@ -123,8 +123,6 @@ void ChartingState::autosaveSong() {
     const std::string data = rt::Json::stringify(rt::Value(rt::newRecord({{"song", _song}})), "");
     px::PxG::save->data.record()->set("autosave", rt::Value(data));
     px::PxG::save->flush();
-    // The autosave can be loaded back: what it holds is not lost by leaving.
-    changes.mark(chartAsCompared());
 }
 
 void ChartingState::loadJson(const std::string& song) {

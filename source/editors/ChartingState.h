@@ -1,8 +1,9 @@
 // ChartingState: the chart editor screen. It edits the chart in PlayState.SONG in place (the very
 // record, never a copy), one section at a time on a nine-column grid (events, then the two sides'
 // four lanes), plays the song's instrumental and voices under a strum line, and saves the chart,
-// an events-only file and an autosave. Its statics carry the editing position from one editor to
-// the next. Everything it makes is owned by its display list.
+// an events-only file and an autosave. Its statics carry the editing position, and what the chart
+// was when last saved or opened, from one editor to the next. Everything it makes is owned by its
+// display list.
 //
 // The class is spread over several files by concern:
 //   ChartingState.cpp        statics, construction, create and the widget events
@@ -159,6 +160,8 @@ public:
 
     // ---- screen (ChartingState.cpp)
     void create() override;
+    // Hands what the editor knows of its chart on to the next editor (lastChart).
+    void destroy() override;
     void getEvent(const std::string& id, rt::Object* sender, const rt::Value& data,
                   const rt::Ref<rt::Array>& params) override;
     static const char* const HELP_TEXT;
@@ -210,12 +213,21 @@ public:
     void saveLevel();
     void saveEvents();
     void autosaveSong();
-    // The chart as last saved, autosaved or opened; Backspace asks before leaving changes behind.
-    // Every section counts but the empty ones the editor appended itself (every opening adds one,
-    // a song running past the last adds more), while they end the chart as they were appended.
+    // The chart as last saved or opened; Backspace asks before leaving changes behind. Every
+    // section counts but the empty ones the editor appended itself (every opening adds one, a song
+    // running past the last adds more), while they end the chart as they were appended.
     UnsavedChanges changes;
     rt::Value chartAsCompared() const;
     std::vector<std::pair<rt::Ref<rt::Record>, std::string>> appendedSections;
+    // What the last editor to close knew of its chart: an editor opened on that same chart (back
+    // from a test play or a play of the chart, or from the hub) goes on from it, so the changes
+    // made before still ask; another chart is the one opened.
+    struct KnownChart {
+        rt::WeakRef<rt::Record> chart;
+        UnsavedChanges changes;
+        std::vector<std::pair<rt::Ref<rt::Record>, std::string>> appendedSections;
+    };
+    static KnownChart lastChart;
     // Backspace: the editors' hub and the menu music (asked first when changes are unsaved).
     void leaveToHub();
     void loadJson(const std::string& song);

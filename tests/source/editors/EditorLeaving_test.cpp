@@ -16,10 +16,12 @@
 #include "source/editors/ChartingState.h"
 #include "source/editors/DialogueCharacterEditorState.h"
 #include "source/editors/DialogueEditorState.h"
+#include "source/editors/EditorPlayState.h"
 #include "source/editors/MasterEditorMenu.h"
 #include "source/editors/MenuCharacterEditorState.h"
 #include "source/editors/WeekEditorFreeplayState.h"
 #include "source/editors/WeekEditorState.h"
+#include "source/play/PlayState.h"
 #include "tests/source/editors/ChartingState_support.h"
 #include "tests/source/editors/MenuEditors_support.h"
 
@@ -76,6 +78,11 @@ protected:
         };
     }
     static px::PxUIConfirm* question(MusicBeatState& s) { return dynamic_cast<px::PxUIConfirm*>(s.subState.get()); }
+    // A click on one of the chart editor's check boxes: toggled, then the editor told.
+    static void tick(ChartingState& e, px::PxUICheckBox& box) {
+        box.set_checked(!box.checked);
+        e.getEvent(px::PxUICheckBox::CLICK_EVENT, &box, rt::Value(box.checked), nullptr);
+    }
     // Escape, then a few frames.
     void escape() {
         press(ESCAPE);
@@ -153,10 +160,6 @@ TEST_F(EditorLeavingTest, YesLeavesTheChangeBehind) {
 // section the editor appends when it opens; that section, untouched, and a visit to it do not.
 TEST_F(EditorLeavingTest, TheChartEditorAsksForChangesToTrailingSectionsWithoutNotes) {
     constexpr int32_t BACKSPACE = 8, KEY_D = 68;
-    auto tick = [](ChartingState& e, px::PxUICheckBox& box) {
-        box.set_checked(!box.checked);
-        e.getEvent(px::PxUICheckBox::CLICK_EVENT, &box, rt::Value(box.checked), nullptr);
-    };
     auto stepTo = [](ChartingState& e, px::PxUINumericStepper& stepper, double value) {
         stepper.set_value(value);
         e.getEvent(px::PxUINumericStepper::CHANGE_EVENT, &stepper, rt::Value(value), nullptr);
@@ -203,6 +206,89 @@ TEST_F(EditorLeavingTest, TheChartEditorAsksForChangesToTrailingSectionsWithoutN
         } else {
             EXPECT_TRUE(stepUntilState<MasterEditorMenu>(60));
         }
+    }
+    ChartingState::resetStatics();
+}
+
+// The chart editor goes on from what its chart was when last saved or opened when that chart comes
+// back to a new editor: after a test play (Escape, then Escape there), a play of the chart (Enter,
+// then the play state's chart key) and the hub (Backspace, then the hub's chart editor), Backspace
+// asks exactly when a change made before is not saved.
+TEST_F(EditorLeavingTest, TheChartEditorStillAsksWhenItsChartComesBack) {
+    constexpr int32_t BACKSPACE = 8, CHART_KEY = 55;
+    // The screen reached reads keys once its fade-in is over; the play screens step by the clock,
+    // this harness one fixed step at a time.
+    auto settle = [this] {
+        px::PxG::fixedTimestep = true;
+        for (int i = 0; i < 120 && px::PxG::get_state()->subState; ++i) step();
+        step(3);
+    };
+    // From the editor to a new one on the same chart.
+    auto testPlay = [&] {
+        press(ESCAPE);
+        ASSERT_TRUE(stepUntilState<EditorPlayState>(120));
+        settle();
+        press(ESCAPE);
+    };
+    auto playOfTheChart = [&] {
+        press(ENTER);
+        ASSERT_TRUE(stepUntilState<PlayState>(120));
+        settle();
+        press(CHART_KEY);
+    };
+    auto theHub = [&] {
+        press(BACKSPACE);
+        step(2);
+        if (auto* editor = state<ChartingState>(); editor && question(*editor)) {
+            press(RIGHT_KEY);
+            press(ENTER);  // Yes: leave the change behind
+        }
+        ASSERT_TRUE(stepUntilState<MasterEditorMenu>(120));
+        settle();
+        press(UP);  // from the first editor round to the last, the chart editor's
+        press(ENTER);
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> awayAndBack;
+        bool change, save;
+    } cases[] = {
+        {"a test play, nothing changed", testPlay, false, false},
+        {"a test play, a change", testPlay, true, false},
+        {"a test play, a change saved", testPlay, true, true},
+        {"a play of the chart, nothing changed", playOfTheChart, false, false},
+        {"a play of the chart, a change", playOfTheChart, true, false},
+        {"the hub, nothing changed", theHub, false, false},
+        {"the hub, a change", theHub, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartingState::resetStatics();
+        setTestChart(100, {4, 4}, {{0, 1}, {600, 2}});
+        auto editor = rt::make<ChartingState>();
+        openEditor(editor);
+        ASSERT_EQ(px::PxG::get_state(), editor.get());
+        step(2);
+        if (c.change) tick(*editor, *editor->check_mustHitSection);
+        if (c.save) {
+            dialogs.script().chosen((scratch / "chart.json").string());
+            editor->saveLevel();
+        }
+        step();
+        c.awayAndBack();
+        ASSERT_TRUE(stepUntilState<ChartingState>(240));
+        auto* back = state<ChartingState>();
+        ASSERT_NE(back, editor.get());
+        EXPECT_EQ(back->chart(), editor->chart());
+        settle();
+        press(BACKSPACE);
+        step(2);
+        EXPECT_EQ(question(*back) != nullptr, c.change && !c.save);
+        if (question(*back))
+            escape();  // No
+        else
+            ASSERT_TRUE(stepUntilState<MasterEditorMenu>(120));
+        PlayState::chartingMode = false;
     }
     ChartingState::resetStatics();
 }
