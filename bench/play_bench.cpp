@@ -16,7 +16,8 @@
 // stage, interleaved. The figures are the processor time of the switch into the second song (the
 // leaving song destroyed to the next one made, `switch_cpu_ms` on two stages and
 // `one_stage_switch_cpu_ms`; the median of the repetitions) and the player's sheet decoded in the
-// week on two stages (`sheet_decodes`: 1 when the next song keeps it). The argument is a stage's
+// week on two stages (`sheet_decodes`: 1 when the next song keeps it; `pictures_decoded`, all the
+// pictures decoded in that week). The argument is a stage's
 // size in MiB (four layers): at 864, `peak_mb` is the process's peak resident set (VmHWM), to be
 // read in a run of that case alone (`--benchmark_filter=BM_StoryWeekOnTwoStages/864`).
 #include <benchmark/benchmark.h>
@@ -208,9 +209,12 @@ struct SwitchClock {
 
 constexpr int kSheetSide = 4096, kSheetFrames = 4000, kStageLayers = 4;
 
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+void writeFile(const std::string& path, std::string_view text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    rt::Files::writeText(path, std::string(bytes.begin(), bytes.end()));
+    rt::Files::writeText(path, text);
+}
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 // The play-field fixture copied into a folder of its own, with the week's mods: the two stages of
@@ -237,10 +241,10 @@ std::filesystem::path weekFolder(int stageMiB) {
             script += "makeLuaSprite('layer" + n + "', '" + stage + "/layer" + n + "', 0, 0)\naddLuaSprite('layer" +
                       n + "')\n";
         }
-        rt::Files::writeText(mods + "stages/" + stage + ".json",
+        writeFile(mods + "stages/" + stage + ".json",
                              R"({"directory": "", "defaultZoom": 1, "boyfriend": [770, 100], "girlfriend": [400, 130],)"
                              R"( "opponent": [100, 100]})");
-        rt::Files::writeText(mods + "stages/" + stage + ".lua", script + "end\n");
+        writeFile(mods + "stages/" + stage + ".lua", script + "end\n");
     }
     writeBytes(mods + "images/characters/sheetplayer.png", testsupport::solidPng(kSheetSide, kSheetSide));
     std::string list = "<TextureAtlas>";
@@ -250,8 +254,8 @@ std::filesystem::path weekFolder(int stageMiB) {
         list += std::string("<SubTexture name=\"") + name + "\" x=\"" + std::to_string(i % 64 * 64) + "\" y=\"" +
                 std::to_string(i / 64 * 64) + "\" width=\"64\" height=\"64\"/>";
     }
-    rt::Files::writeText(mods + "images/characters/sheetplayer.xml", list + "</TextureAtlas>");
-    rt::Files::writeText(mods + "characters/sheetplayer.json",
+    writeFile(mods + "images/characters/sheetplayer.xml", list + "</TextureAtlas>");
+    writeFile(mods + "characters/sheetplayer.json",
                          R"({"image": "characters/sheetplayer", "healthicon": "face", "animations": [{"anim": "idle",)"
                          R"( "name": "idle", "fps": 24, "indices": [], "offsets": [0, 0]}]})");
     media::PcmData pcm;
@@ -261,7 +265,7 @@ std::filesystem::path weekFolder(int stageMiB) {
     const media::Bytes inst = media::encodeVorbis(pcm, 0.0f);
     for (const char* song : {"weeksongone", "weeksongtwo"}) {
         writeBytes(mods + "songs/" + song + "/Inst.ogg", std::vector<uint8_t>(inst.begin(), inst.end()));
-        rt::Files::writeText(mods + "data/" + song + "/" + song + ".json",
+        writeFile(mods + "data/" + song + "/" + song + ".json",
                              std::string(R"({"song": {"song": ")") + song +
                                  R"(", "bpm": 120, "speed": 1, "player1": "sheetplayer", "player2": "dad",)"
                                  R"( "needsVoices": false, "stage": "weekstageone", "events": [],)"
@@ -270,17 +274,22 @@ std::filesystem::path weekFolder(int stageMiB) {
     return root;
 }
 
-// One week from the first song's chart; the second song's stage as given. The processor time of
-// the switch into the second song, and the sheet's decodes.
-std::pair<double, int> playWeek(const std::string& secondStage) {
+// One week from the first song's chart; the second song's stage as given.
+struct WeekRun {
+    double switchMs = -1;  // the processor time of the switch into the second song
+    int sheetDecodes = 0;
+    int decodes = 0;  // every picture decoded in the week
+};
+WeekRun playWeek(const std::string& secondStage) {
     const std::string second = "mods/data/weeksongtwo/weeksongtwo.json";
     rt::Value chart = rt::Json::parseFile(second);
     rt::getField(chart, "song").record()->set("stage", rt::Value(secondStage));
     rt::Files::writeText(second, rt::Json::stringify(chart, ""));
-    int sheetDecodes = 0;
-    gfx::BitmapData::decoder = [&sheetDecodes](const uint8_t* data, size_t size, bool transparent) {
+    WeekRun week;
+    gfx::BitmapData::decoder = [&week](const uint8_t* data, size_t size, bool transparent) {
         rt::Ref<gfx::BitmapData> bitmap = gfx::BitmapData::decode(data, size, transparent);
-        if (bitmap->get_width() == kSheetSide && bitmap->get_height() == kSheetSide) ++sheetDecodes;
+        if (bitmap->get_width() == kSheetSide && bitmap->get_height() == kSheetSide) ++week.sheetDecodes;
+        ++week.decodes;
         return bitmap;
     };
     SwitchClock clock;
@@ -289,12 +298,10 @@ std::pair<double, int> playWeek(const std::string& secondStage) {
         play::HeadlessPlay run(16, true);
         run.setStoryPlaylist({"weeksongone", "weeksongtwo"});
         const rt::Value first = rt::getField(rt::Json::parseFile("mods/data/weeksongone/weeksongone.json"), "song");
-        const play::PlayResult r = run.play(first);
-        if (r.plays != 2) sheetDecodes = -1;
+        if (run.play(first).plays == 2 && SwitchClock::playStates.size() >= 2) week.switchMs = SwitchClock::playStates[1];
     }
     gfx::BitmapData::decoder = nullptr;
-    const double ms = SwitchClock::playStates.size() >= 2 ? SwitchClock::playStates[1] : -1;
-    return {ms, sheetDecodes};
+    return week;
 }
 
 int64_t peakResidentKiB() {
@@ -313,18 +320,18 @@ void BM_StoryWeekOnTwoStages(benchmark::State& state) {
     game::ManifestResources::init(rt::Value(config));
     for (const auto& name : game::ManifestResources::preloadLibraryNames) game::ManifestResources::loadLibrary(name);
     std::vector<double> twoStages, oneStage;
-    int sheetDecodes = 0;
+    WeekRun last;
     for (auto _ : state) {
-        const auto [ms, decodes] = playWeek("weekstagetwo");
-        if (ms < 0 || decodes < 0) state.SkipWithError("the week did not reach its second song");
-        twoStages.push_back(ms);
-        sheetDecodes = decodes;
-        oneStage.push_back(playWeek("weekstageone").first);
-        state.SetIterationTime(ms / 1000);
+        last = playWeek("weekstagetwo");
+        if (last.switchMs < 0) state.SkipWithError("the week did not reach its second song");
+        twoStages.push_back(last.switchMs);
+        oneStage.push_back(playWeek("weekstageone").switchMs);
+        state.SetIterationTime(last.switchMs / 1000);
     }
     state.counters["switch_cpu_ms"] = median(twoStages);
     state.counters["one_stage_switch_cpu_ms"] = median(oneStage);
-    state.counters["sheet_decodes"] = sheetDecodes;
+    state.counters["sheet_decodes"] = last.sheetDecodes;
+    state.counters["pictures_decoded"] = last.decodes;
     state.counters["peak_mb"] = double(peakResidentKiB()) / 1024;
     std::filesystem::current_path(previous);
     std::error_code ec;
