@@ -11,15 +11,15 @@
 // median of the repetitions. Goal: "per_event_ratio" near 1 (event handling grows with the count;
 // a cost growing with the square of the count would read about 4).
 //
-// Story week: two songs, each on a mod's stage of its own, with the same player, a mod's character
-// on a sheet of 4096 x 4096 and 4,000 frames, against the same week with both songs on the first
-// stage, interleaved. The figures are the processor time of the switch into the second song (the
-// leaving song destroyed to the next one made, `switch_cpu_ms` on two stages and
-// `one_stage_switch_cpu_ms`; the median of the repetitions) and the player's sheet decoded in the
-// week on two stages (`sheet_decodes`: 1 when the next song keeps it; `pictures_decoded`, all the
-// pictures decoded in that week). The argument is a stage's
-// size in MiB (four layers): at 864, `peak_mb` is the process's peak resident set (VmHWM), to be
-// read in a run of that case alone (`--benchmark_filter=BM_StoryWeekOnTwoStages/864`).
+// Story week: songs each on a mod's stage of its own, with the same player, a mod's character on a
+// sheet of 4096 x 4096 and 4,000 frames, against the same week with every song on the first stage,
+// interleaved. The arguments: a stage's size in MiB (four layers), the songs. The figures are the
+// processor time of a switch into the week's next song (the leaving song destroyed to the next one
+// made, `switch_cpu_ms` on stages of their own and `one_stage_switch_cpu_ms`; medians), the
+// player's sheet decoded in the week on stages of their own (`sheet_decodes`: 1 when every next
+// song keeps it; `pictures_decoded`, all the pictures decoded in that week), and `peak_mb`, the
+// process's peak resident set (VmHWM), to be read in a run of one case alone
+// (`--benchmark_filter=BM_StoryWeekStageASong/864/2`).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -217,14 +217,14 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-// The play-field fixture copied into a folder of its own, with the week's mods: the two stages of
-// `stageMiB` each (four layers, shown by the stage's script), the player's sheet, the two songs
-// (one note each, an instrumental of a second). Made once per stage size.
-std::filesystem::path weekFolder(int stageMiB) {
+// The play-field fixture copied into a folder of its own, with the week's mods: `songs` stages of
+// `stageMiB` each (four layers, shown by the stage's script), the player's sheet, the songs' music
+// (a second each). Made once per case.
+std::filesystem::path weekFolder(int stageMiB, int songs) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("play_bench_week_" + std::to_string(::getpid()) + "_" +
-                                                       std::to_string(stageMiB));
-    if (fs::exists(root / "mods" / "data")) return root;
+                                                       std::to_string(stageMiB) + "_" + std::to_string(songs));
+    if (fs::exists(root / "mods" / "stages")) return root;
     const fs::path fixture = fs::path(PX_SOURCE_DIR) / "tests" / "fixtures" / "playfield";
     fs::create_directories(root);
     fs::copy(fixture, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -232,7 +232,13 @@ std::filesystem::path weekFolder(int stageMiB) {
     // A layer of stageMiB / 4: 6144 wide, as tall as that makes it.
     const int layerWidth = 6144;
     const int layerHeight = int((int64_t(stageMiB) << 20) / kStageLayers / 4 / layerWidth);
-    for (const char* stage : {"weekstageone", "weekstagetwo"}) {
+    media::PcmData pcm;
+    pcm.channels = 1;
+    pcm.sampleRate = 8000;
+    pcm.samples.assign(8000, 0);
+    const media::Bytes inst = media::encodeVorbis(pcm, 0.0f);
+    for (int k = 1; k <= songs; ++k) {
+        const std::string stage = "weekstage" + std::to_string(k), song = "weeksong" + std::to_string(k);
         std::string script = "function onCreate()\n";
         for (int i = 1; i <= kStageLayers; ++i) {
             const std::string n = std::to_string(i);
@@ -242,9 +248,10 @@ std::filesystem::path weekFolder(int stageMiB) {
                       n + "')\n";
         }
         writeFile(mods + "stages/" + stage + ".json",
-                             R"({"directory": "", "defaultZoom": 1, "boyfriend": [770, 100], "girlfriend": [400, 130],)"
-                             R"( "opponent": [100, 100]})");
+                  R"({"directory": "", "defaultZoom": 1, "boyfriend": [770, 100], "girlfriend": [400, 130],)"
+                  R"( "opponent": [100, 100]})");
         writeFile(mods + "stages/" + stage + ".lua", script + "end\n");
+        writeBytes(mods + "songs/" + song + "/Inst.ogg", std::vector<uint8_t>(inst.begin(), inst.end()));
     }
     writeBytes(mods + "images/characters/sheetplayer.png", testsupport::solidPng(kSheetSide, kSheetSide));
     std::string list = "<TextureAtlas>";
@@ -256,35 +263,31 @@ std::filesystem::path weekFolder(int stageMiB) {
     }
     writeFile(mods + "images/characters/sheetplayer.xml", list + "</TextureAtlas>");
     writeFile(mods + "characters/sheetplayer.json",
-                         R"({"image": "characters/sheetplayer", "healthicon": "face", "animations": [{"anim": "idle",)"
-                         R"( "name": "idle", "fps": 24, "indices": [], "offsets": [0, 0]}]})");
-    media::PcmData pcm;
-    pcm.channels = 1;
-    pcm.sampleRate = 8000;
-    pcm.samples.assign(8000, 0);
-    const media::Bytes inst = media::encodeVorbis(pcm, 0.0f);
-    for (const char* song : {"weeksongone", "weeksongtwo"}) {
-        writeBytes(mods + "songs/" + song + "/Inst.ogg", std::vector<uint8_t>(inst.begin(), inst.end()));
-        writeFile(mods + "data/" + song + "/" + song + ".json",
-                             std::string(R"({"song": {"song": ")") + song +
-                                 R"(", "bpm": 120, "speed": 1, "player1": "sheetplayer", "player2": "dad",)"
-                                 R"( "needsVoices": false, "stage": "weekstageone", "events": [],)"
-                                 R"( "notes": [{"mustHitSection": true, "sectionNotes": [[500, 0, 0]]}]}})");
-    }
+              R"({"image": "characters/sheetplayer", "healthicon": "face", "animations": [{"anim": "idle",)"
+              R"( "name": "idle", "fps": 24, "indices": [], "offsets": [0, 0]}]})");
     return root;
 }
 
-// One week from the first song's chart; the second song's stage as given.
 struct WeekRun {
-    double switchMs = -1;  // the processor time of the switch into the second song
+    std::vector<double> switchMs;  // the processor time of each switch into the week's next song
     int sheetDecodes = 0;
     int decodes = 0;  // every picture decoded in the week
 };
-WeekRun playWeek(const std::string& secondStage) {
-    const std::string second = "mods/data/weeksongtwo/weeksongtwo.json";
-    rt::Value chart = rt::Json::parseFile(second);
-    rt::getField(chart, "song").record()->set("stage", rt::Value(secondStage));
-    rt::Files::writeText(second, rt::Json::stringify(chart, ""));
+// The week of `songs` songs (one note each), each on a stage of its own or all on the first.
+WeekRun playWeek(int songs, bool stageEach) {
+    std::vector<std::string> playlist;
+    rt::Value first;
+    for (int k = 1; k <= songs; ++k) {
+        const std::string song = "weeksong" + std::to_string(k);
+        playlist.push_back(song);
+        const std::string stage = "weekstage" + std::to_string(stageEach ? k : 1);
+        const std::string chart =
+            R"({"song": {"song": ")" + song + R"(", "stage": ")" + stage +
+            R"(", "bpm": 120, "speed": 1, "player1": "sheetplayer", "player2": "dad", "needsVoices": false,)"
+            R"( "events": [], "notes": [{"mustHitSection": true, "sectionNotes": [[500, 0, 0]]}]}})";
+        writeFile("mods/data/" + song + "/" + song + ".json", chart);
+        if (k == 1) first = rt::getField(rt::Json::parse(chart), "song");
+    }
     WeekRun week;
     gfx::BitmapData::decoder = [&week](const uint8_t* data, size_t size, bool transparent) {
         rt::Ref<gfx::BitmapData> bitmap = gfx::BitmapData::decode(data, size, transparent);
@@ -296,9 +299,9 @@ WeekRun playWeek(const std::string& secondStage) {
     {
         rt::TraceCapture quiet;
         play::HeadlessPlay run(16, true);
-        run.setStoryPlaylist({"weeksongone", "weeksongtwo"});
-        const rt::Value first = rt::getField(rt::Json::parseFile("mods/data/weeksongone/weeksongone.json"), "song");
-        if (run.play(first).plays == 2 && SwitchClock::playStates.size() >= 2) week.switchMs = SwitchClock::playStates[1];
+        run.setStoryPlaylist(playlist);
+        if (run.play(first).plays == songs && int(SwitchClock::playStates.size()) >= songs)
+            week.switchMs.assign(SwitchClock::playStates.begin() + 1, SwitchClock::playStates.begin() + songs);
     }
     gfx::BitmapData::decoder = nullptr;
     return week;
@@ -310,25 +313,28 @@ int64_t peakResidentKiB() {
     return at == std::string::npos ? 0 : std::stoll(status.substr(at + 6));
 }
 
-void BM_StoryWeekOnTwoStages(benchmark::State& state) {
-    const int stageMiB = int(state.range(0));
+void BM_StoryWeekStageASong(benchmark::State& state) {
+    const int stageMiB = int(state.range(0)), songs = int(state.range(1));
     const auto previous = std::filesystem::current_path();
-    const std::filesystem::path root = weekFolder(stageMiB);
+    const std::filesystem::path root = weekFolder(stageMiB, songs);
     std::filesystem::current_path(root);
     auto config = rt::make<rt::Record>();
     config->set("rootPath", rt::Value("."));
     game::ManifestResources::init(rt::Value(config));
     for (const auto& name : game::ManifestResources::preloadLibraryNames) game::ManifestResources::loadLibrary(name);
-    std::vector<double> twoStages, oneStage;
+    std::vector<double> ownStages, oneStage;
     WeekRun last;
     for (auto _ : state) {
-        last = playWeek("weekstagetwo");
-        if (last.switchMs < 0) state.SkipWithError("the week did not reach its second song");
-        twoStages.push_back(last.switchMs);
-        oneStage.push_back(playWeek("weekstageone").switchMs);
-        state.SetIterationTime(last.switchMs / 1000);
+        last = playWeek(songs, true);
+        if (last.switchMs.empty()) state.SkipWithError("the week did not play all its songs");
+        ownStages.insert(ownStages.end(), last.switchMs.begin(), last.switchMs.end());
+        const WeekRun reference = playWeek(songs, false);
+        oneStage.insert(oneStage.end(), reference.switchMs.begin(), reference.switchMs.end());
+        double ms = 0;
+        for (double m : last.switchMs) ms += m;
+        state.SetIterationTime(ms / 1000);
     }
-    state.counters["switch_cpu_ms"] = median(twoStages);
+    state.counters["switch_cpu_ms"] = median(ownStages);
     state.counters["one_stage_switch_cpu_ms"] = median(oneStage);
     state.counters["sheet_decodes"] = last.sheetDecodes;
     state.counters["pictures_decoded"] = last.decodes;
@@ -337,11 +343,12 @@ void BM_StoryWeekOnTwoStages(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }
-BENCHMARK(BM_StoryWeekOnTwoStages)
-    ->Arg(64)
-    ->Arg(864)
+BENCHMARK(BM_StoryWeekStageASong)
+    ->Args({64, 2})
+    ->Args({864, 2})
+    ->Args({320, 7})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(3);
 
 }  // namespace
