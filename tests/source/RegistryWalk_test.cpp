@@ -442,8 +442,8 @@ const std::vector<Decision>& decisions() {
 
         {"raw pixels, samples and storage (pointers, buffers, ids, versions): nothing a script can hold",
          {{"openfl.display.BitmapData",
-           "fromBytes decode checkHeader encodePNG isDisposed version id isLocked getPixels setPixels scroll data "
-           "markChanged clipRect"},
+           "fromBytes decode checkHeader sizeInHeader encodePNG isDisposed version id isLocked getPixels setPixels "
+           "scroll data markChanged clipRect"},
           {"openfl.text.Font", "fromBytes"},
           {"openfl.media.Sound",
            "fromBytes frames channels sampleRate isStreamed pcm bytes decoded decodeError alBuffer"},
