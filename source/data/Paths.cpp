@@ -564,6 +564,7 @@ void Paths::letGoOfLeavingState() {
             ++it;
             continue;
         }
+        // In the order the leaving state first asked for them (one it never asked for, last).
         auto ask = askedAt_.find(it->first);
         const uint64_t order = ask != askedAt_.end() ? ask->second : ++asks_;
         if (ask != askedAt_.end()) askedAt_.erase(ask);
