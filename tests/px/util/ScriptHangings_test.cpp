@@ -12,7 +12,7 @@
 #include "runtime/Exception.h"
 #include "runtime/WorkOwner.h"
 
-namespace {
+namespace scripthangings {
 
 using rt::Ref;
 
@@ -174,4 +174,4 @@ TEST_F(ScriptHangingsTest, ARefusedListenerIsNotKept) {
     rt::WorkOwner::setHangCheck(former);
 }
 
-}  // namespace
+}  // namespace scripthangings

@@ -15,7 +15,7 @@
 #include "tests/source/scripting/LuaPlay_support.h"
 #include "tests/support/HeapBytes.h"
 
-namespace {
+namespace scripthangingsplay {
 
 constexpr size_t kBig = size_t(16) << 20;
 
@@ -121,4 +121,4 @@ TEST_F(ScriptHangingsPlayTest, TheNextSongFindsNoneOfTheLastOnesLeft) {
     }
 }
 
-}  // namespace
+}  // namespace scripthangingsplay
