@@ -93,8 +93,11 @@ ListenerId EventDispatcher::addEventListener(std::string_view type, rt::Ref<rt::
 
 bool EventDispatcher::removeEventListener(ListenerId id) {
     if (id == 0) return false;
+    // What a listener holds is let go of once the lists are whole again: its end may end other
+    // listeners of this very dispatcher (an object it held taking its own listeners off).
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->entry.id == id) {
+            Entry gone = std::move(it->entry);
             pending_.erase(it);
             return true;
         }
@@ -106,6 +109,7 @@ bool EventDispatcher::removeEventListener(ListenerId id) {
                 it->removed = true;
                 dirty_ = true;
             } else {
+                Entry gone = std::move(*it);
                 list.entries.erase(it);
             }
             return true;
@@ -161,7 +165,13 @@ size_t EventDispatcher::listenerCount(std::string_view type, bool useCapture) co
 void EventDispatcher::settle() {
     if (dispatching_ > 0) return;
     if (dirty_) {
-        for (auto& list : lists_) std::erase_if(list.entries, [](const Entry& e) { return e.removed; });
+        // Let go of once every list is whole again, as removeEventListener does.
+        std::vector<Entry> gone;
+        for (auto& list : lists_) {
+            for (auto& e : list.entries)
+                if (e.removed) gone.push_back(std::move(e));
+            std::erase_if(list.entries, [](const Entry& e) { return e.removed; });
+        }
         dirty_ = false;
     }
     if (!pending_.empty()) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -164,8 +165,10 @@ private:
     Factory _constructor;
     // The objects at indices below _count, so that the check of a put costs one look-up rather
     // than a walk over the pool (destroying a big frame collection puts thousands of points and
-    // rectangles, and a script may put as many).
-    std::unordered_set<const T*> _pooled;
+    // rectangles, and a script may put as many). Its nodes come back to `_nodes` when an object
+    // is taken out and are reused by the next put, so a steady get and put allocate nothing.
+    std::pmr::unsynchronized_pool_resource _nodes;
+    std::pmr::unordered_set<const T*> _pooled{&_nodes};
 };
 
 }  // namespace px
