@@ -20,8 +20,8 @@
 #include "runtime/EnumInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
+#include "runtime/HandedFunction.h"
 #include "runtime/Number.h"
-#include "runtime/WorkOwner.h"
 
 namespace rt {
 
@@ -142,18 +142,17 @@ struct Conv<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 template <class R, class... A>
 struct Conv<std::function<R(A...)>> {
-    // Wraps a function value; a null value gives an empty std::function. The engine calls it
-    // later or in a walk: a failure outside scripts is the red line of the script that handed it
-    // over (callGuarded) and answers what null converts to.
+    // Wraps a function value, handed over by the script running now (HandedFunction); a null
+    // value gives an empty std::function. The engine calls it later or in a walk: a failure
+    // outside scripts is the red line of the script whose call it is and answers what null
+    // converts to.
     static std::function<R(A...)> from(const Value& v) {
         if (v.isNull()) return {};
         if (!v.isFunction()) throwError(kNullFunctionPointer);
-        Ref<Function> fn(v.function());
-        Ref<WorkOwner> owner(WorkOwner::current());
-        return [fn, owner](A... a) -> R {
+        return [fn = HandedFunction(v.function())](A... a) -> R {
             Value args[] = {Value(), Conv<std::decay_t<A>>::to(a)...};
             Value r;
-            callGuarded(*fn, Args(args + 1, sizeof...(A)), owner.get(), &r);
+            fn.tryCall(Args(args + 1, sizeof...(A)), &r);
             if constexpr (!std::is_void_v<R>) return Conv<R>::from(r);
         };
     }
@@ -171,6 +170,13 @@ struct Conv<std::function<R(A...)>> {
             return call(std::index_sequence_for<A...>{});
         }));
     }
+};
+
+// A function kept with the script that handed it over: the store records the running script.
+template <>
+struct Conv<HandedFunction> {
+    static HandedFunction from(const Value& v) { return HandedFunction(Conv<Ref<Function>>::from(v)); }
+    static Value to(const HandedFunction& f) { return Value(f.function()); }
 };
 
 template <class T>
@@ -207,6 +213,10 @@ struct FieldConv<WeakRef<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
 template <class T>
 struct FieldConv<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static T* from(const Value& v) { return dynamic_cast<T*>(v.object()); }
+};
+template <>
+struct FieldConv<HandedFunction> {
+    static HandedFunction from(const Value& v) { return HandedFunction(v.function()); }
 };
 template <class T>
 T fieldValue(const Value& v) {

@@ -7,7 +7,6 @@
 #include <exception>
 
 #include "runtime/Bind.h"
-#include "runtime/WorkOwner.h"
 
 namespace app {
 
@@ -45,9 +44,23 @@ void EventDispatcher::insert(std::string_view type, Entry entry) {
     list->entries.insert(at, std::move(entry));
 }
 
+void EventDispatcher::ScriptListener::hear(Event& event) const {
+    // A stack-made event cannot be shared with a script; the script then sees null.
+    rt::Value arg = event.refCount() > 0 ? rt::Value(static_cast<rt::Object*>(&event)) : rt::Value();
+    fn.tryCall(rt::Args(&arg, 1));
+}
+
+void EventDispatcher::ScriptListener::letGo() noexcept {
+    // The removal may end this listener and drop the last reference to the dispatcher (the
+    // function held it): nothing of this object is read after it.
+    rt::Ref<EventDispatcher> keep(on_.refCount() > 0 ? &on_ : nullptr);
+    on_.removeEventListener(id);
+}
+
 ListenerId EventDispatcher::add(std::string_view type, Entry entry) {
     entry.id = nextListenerId++;
     ListenerId id = entry.id;
+    if (entry.script) entry.script->id = id;
     if (dispatching_ > 0)
         pending_.push_back({std::string(type), std::move(entry)});
     else
@@ -58,34 +71,33 @@ ListenerId EventDispatcher::add(std::string_view type, Entry entry) {
 ListenerId EventDispatcher::addEventListener(std::string_view type, Listener listener, int32_t priority,
                                              bool useCapture) {
     if (!listener) return 0;
-    return add(type, Entry{0, priority, useCapture, false, std::move(listener), nullptr});
+    return add(type, Entry{0, priority, useCapture, false, std::move(listener), {}});
 }
 
 ListenerId EventDispatcher::addEventListener(std::string_view type, rt::Ref<rt::Function> listener, bool useCapture,
                                              int32_t priority) {
     if (!listener) return 0;
     auto same = [&](const Entry& e) {
-        return !e.removed && e.capture == useCapture && e.script && e.script->equals(*listener);
+        return !e.removed && e.capture == useCapture && e.script && e.script->fn->equals(*listener);
     };
     if (TypeList* list = find(type))
         for (auto& e : list->entries)
             if (same(e)) return e.id;
     for (auto& p : pending_)
         if (p.type == type && same(p.entry)) return p.entry.id;
-    rt::Function* fn = listener.get();
     // The script adding it answers for a listener that names no script of its own.
-    Listener call = [fn, handedBy = rt::Ref<rt::WorkOwner>(rt::WorkOwner::current())](Event& ev) {
-        // A stack-made event cannot be shared with a script; the script then sees null.
-        rt::Value arg = ev.refCount() > 0 ? rt::Value(static_cast<rt::Object*>(&ev)) : rt::Value();
-        fn->tryCall(rt::Args(&arg, 1), nullptr, handedBy.get());
-    };
-    return add(type, Entry{0, priority, useCapture, false, std::move(call), std::move(listener)});
+    auto script = std::make_unique<ScriptListener>(*this, std::move(listener));
+    if (!script->hang()) return 0;
+    return add(type, Entry{0, priority, useCapture, false, nullptr, std::move(script)});
 }
 
 bool EventDispatcher::removeEventListener(ListenerId id) {
     if (id == 0) return false;
+    // What a listener holds is let go of once the lists are whole again: its end may end other
+    // listeners of this very dispatcher (an object it held taking its own listeners off).
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->entry.id == id) {
+            Entry gone = std::move(it->entry);
             pending_.erase(it);
             return true;
         }
@@ -97,6 +109,7 @@ bool EventDispatcher::removeEventListener(ListenerId id) {
                 it->removed = true;
                 dirty_ = true;
             } else {
+                Entry gone = std::move(*it);
                 list.entries.erase(it);
             }
             return true;
@@ -107,7 +120,7 @@ bool EventDispatcher::removeEventListener(ListenerId id) {
 
 bool EventDispatcher::removeEventListener(std::string_view type, const rt::Function& listener, bool useCapture) {
     auto same = [&](const Entry& e) {
-        return !e.removed && e.capture == useCapture && e.script && e.script->equals(listener);
+        return !e.removed && e.capture == useCapture && e.script && e.script->fn->equals(listener);
     };
     if (TypeList* list = find(type))
         for (auto& e : list->entries)
@@ -152,7 +165,13 @@ size_t EventDispatcher::listenerCount(std::string_view type, bool useCapture) co
 void EventDispatcher::settle() {
     if (dispatching_ > 0) return;
     if (dirty_) {
-        for (auto& list : lists_) std::erase_if(list.entries, [](const Entry& e) { return e.removed; });
+        // Let go of once every list is whole again, as removeEventListener does.
+        std::vector<Entry> gone;
+        for (auto& list : lists_) {
+            for (auto& e : list.entries)
+                if (e.removed) gone.push_back(std::move(e));
+            std::erase_if(list.entries, [](const Entry& e) { return e.removed; });
+        }
         dirty_ = false;
     }
     if (!pending_.empty()) {
@@ -183,7 +202,10 @@ bool EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
                 Entry& e = list->entries[i];
                 if (e.removed || e.capture != capturePhase) continue;
                 try {
-                    e.fn(event);
+                    if (e.script)
+                        e.script->hear(event);
+                    else
+                        e.fn(event);
                 } catch (const std::exception&) {
                     if (!failed) failed = std::current_exception();
                 }

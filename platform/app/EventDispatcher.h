@@ -6,16 +6,22 @@
 // while an event is being dispatched is not called for that event; one removed before its turn is
 // not called. Capture-phase listeners are kept apart and only the display list's propagation
 // (capture phase) calls them.
+//
+// A script function hangs in the name of the script whose call it is (rt::Hanging): when that
+// script stops, the listener is removed, so what it holds goes with the script.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/app/Event.h"
 #include "runtime/Function.h"
+#include "runtime/HandedFunction.h"
+#include "runtime/WorkOwner.h"
 
 namespace app {
 
@@ -35,7 +41,8 @@ public:
     ListenerId addEventListener(std::string_view type, Listener listener, int32_t priority = 0,
                                 bool useCapture = false);
     // A script function: adding one equal to a listener already there (same type and phase) keeps
-    // the first and returns its token.
+    // the first and returns its token. A stopped script's function is not added (token 0); one
+    // past its script's bound of what it hangs on the game raises.
     ListenerId addEventListener(std::string_view type, rt::Ref<rt::Function> listener, bool useCapture = false,
                                 int32_t priority = 0);
 
@@ -60,13 +67,28 @@ public:
     bool invokeListeners(Event& event, bool capturePhase);
 
 private:
+    // A script function listening here, hung in its script's name.
+    class ScriptListener final : private rt::Hanging {
+    public:
+        ScriptListener(EventDispatcher& on, rt::HandedFunction listener) : fn(std::move(listener)), on_(on) {}
+        // False when its script has stopped; raises when its bound refuses one more.
+        bool hang() { return hangOn(fn.owner()); }
+        void hear(Event& event) const;
+
+        ListenerId id = 0;
+        const rt::HandedFunction fn;
+
+    private:
+        void letGo() noexcept override;
+        EventDispatcher& on_;  // lists it, and outlives it
+    };
     struct Entry {
         ListenerId id;
         int32_t priority;
         bool capture;
         bool removed;
-        Listener fn;
-        rt::Ref<rt::Function> script;  // set for script listeners, to compare on removal
+        Listener fn;                             // a C++ listener, or
+        std::unique_ptr<ScriptListener> script;  // a script's function
     };
     struct TypeList {
         std::string type;

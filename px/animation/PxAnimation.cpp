@@ -158,9 +158,8 @@ bool PxAnimation::writeFrame(int32_t frame) {
 void PxAnimation::announceFinish(PxAnimationController* controller) {
     if (!controller || !controller->finishCallback) return;
     rt::Ref<PxAnimationController> keepController(controller);
-    rt::Ref<rt::Function> fn = controller->finishCallback;
     rt::Value args[] = {name ? rt::Value(*name) : rt::Value()};
-    rt::callGuarded(*fn, args);
+    controller->finishCallback.tryCall(args);
 }
 
 int32_t PxAnimation::set_curFrame(int32_t frame) {

@@ -307,7 +307,7 @@ PxAnimationController::Name PxAnimationController::set_frameName(const Name& val
 
 void PxAnimationController::fireCallback() {
     if (!callback) return;
-    rt::Ref<rt::Function> fn = callback;
+    rt::HandedFunction fn = callback;
     rt::Ref<PxAnimationController> keep(this);
     rt::Value args[3];
     if (_curAnim) {
@@ -317,14 +317,13 @@ void PxAnimationController::fireCallback() {
         args[1] = rt::Value(frameIndex);
     }
     args[2] = rt::Value(frameIndex);
-    rt::callGuarded(*fn, args);
+    fn.tryCall(args);
 }
 
 void PxAnimationController::fireFinishCallback(const Name& name) {
     if (!finishCallback) return;
-    rt::Ref<rt::Function> fn = finishCallback;
     rt::Value args[] = {name ? rt::Value(*name) : rt::Value()};
-    rt::callGuarded(*fn, args);
+    finishCallback.tryCall(args);
 }
 
 // ---- Properties

@@ -24,6 +24,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/Function.h"
+#include "runtime/HandedFunction.h"
 #include "runtime/OrderedMap.h"
 
 namespace px {
@@ -47,9 +48,10 @@ public:
     // Index in the sprite's frame collection of the frame last shown here; -1 before the first.
     int32_t frameIndex = -1;
     // (animation name or null, frame number, frame index) on every frame change through frameIndex.
-    rt::Ref<rt::Function> callback;
+    // Both are kept with the script that handed them over, whose call they are.
+    rt::HandedFunction callback;
     // (animation name) when an animation finishes.
-    rt::Ref<rt::Function> finishCallback;
+    rt::HandedFunction finishCallback;
     IPxAnimatedSprite* _sprite = nullptr;
     // May be detached (null) by the sprite while it swaps frames; put back afterwards.
     std::unique_ptr<AnimationMap> _animations;

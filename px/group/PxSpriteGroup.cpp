@@ -671,11 +671,9 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
     b.rawMethod("recycle", [](PxSpriteGroup& g, rt::Args a) {
         PxGroup::Factory factory;
         if (a.size() > 1 && a[1].isFunction()) {
-            rt::Ref<rt::Function> fn(a[1].function());
-            rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
-            factory = [fn, owner]() {
+            factory = [fn = rt::HandedFunction(a[1].function())]() {
                 rt::Value made;
-                rt::callGuarded(*fn, {}, owner.get(), &made);  // a failing factory makes nothing
+                fn.tryCall({}, &made);  // a failing factory makes nothing
                 return rt::Ref<PxBasic>(dynamic_cast<PxBasic*>(made.object()));
             };
         }
@@ -761,7 +759,8 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
             if (auto* s = dynamic_cast<PxSprite*>(g._sprites->get(i).object())) {
                 rt::Ref<PxSprite> keep(s);
                 // A failing function is called no more.
-                if (!rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), value})) break;
+                if (!rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), value}, rt::WorkOwner::current()))
+                    break;
             }
         }
         return rt::Value();
@@ -783,7 +782,8 @@ RT_REGISTER_CLASS(PxSpriteGroup, "px.group.PxTypedSpriteGroup", PxSprite) {
             for (int32_t k = 0; k < count; ++k) {
                 rt::Ref<rt::Function> fn(fns->get(k).function());
                 if (!fn || std::any_of(failed.begin(), failed.end(), [&](auto& f) { return f->equals(*fn); })) continue;
-                if (!rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), values->get(k)}))
+                if (!rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(keep), values->get(k)},
+                                     rt::WorkOwner::current()))
                     failed.push_back(fn);
             }
         }

@@ -42,11 +42,9 @@ namespace {
 PxCallbackPoint::Callback callbackOf(const rt::Value& v) {
     if (v.isNull()) return nullptr;
     if (!v.isFunction()) rt::throwError(rt::kNullFunctionPointer);
-    rt::Ref<rt::Function> fn(v.function());
-    rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
-    return [fn, owner](PxPoint& p) {
+    return [fn = rt::HandedFunction(v.function())](PxPoint& p) {
         rt::Value arg(static_cast<rt::Object*>(&p));
-        rt::callGuarded(*fn, rt::Args(&arg, 1), owner.get());
+        fn.tryCall(rt::Args(&arg, 1));
     };
 }
 }  // namespace

@@ -117,11 +117,8 @@ namespace {
 // The script function of a load call's second argument, called with what was loaded.
 template <class T>
 std::function<void(T&)> onLoadOf(rt::Args a) {
-    rt::Value onLoad = a.size() > 1 ? a[1] : rt::Value();
-    rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
-    return [onLoad, owner](T& loaded) {
-        if (auto* fn = onLoad.function())
-            rt::callGuarded(*fn, std::vector<rt::Value>{rt::Value(static_cast<rt::Object*>(&loaded))}, owner.get());
+    return [onLoad = rt::HandedFunction(a.size() > 1 ? a[1].function() : nullptr)](T& loaded) {
+        if (onLoad) onLoad.tryCall(std::vector<rt::Value>{rt::Value(static_cast<rt::Object*>(&loaded))});
     };
 }
 

@@ -262,18 +262,18 @@ PxEaseFunction::PxEaseFunction(rt::Ref<rt::Function> fn) {
     if (!native) value = std::move(fn);
 }
 
-double PxEaseFunction::operator()(double t, rt::WorkOwner* owner) const {
+double PxEaseFunction::operator()(double t) const {
     if (native) return native(t);
     if (!value) return t;
     rt::Value args[] = {rt::Value(t)};
-    rt::Ref<rt::Function> keep = value;  // the callee may replace the tween's ease
     rt::Value eased;
-    if (!rt::callGuarded(*keep, args, owner, &eased)) return t;
+    // The callee may replace the tween's ease: tryCall holds what it calls.
+    if (!value.tryCall(args, &eased)) return t;
     return eased.asFloat();
 }
 
 rt::Value PxEaseFunction::toValue() const {
-    if (value) return rt::Value(value);
+    if (value) return rt::Value(value.function());
     if (!native) return rt::Value();
     for (const auto& e : kEases) {
         if (e.fn == native) return rt::Value(PxEase::value(e.name));

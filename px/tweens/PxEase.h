@@ -7,6 +7,7 @@
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
+#include "runtime/HandedFunction.h"
 
 namespace px {
 
@@ -74,10 +75,11 @@ public:
 };
 
 // An ease as a tween holds it: a C++ function (called directly), or a function value from a
-// script (called over the value list, its result read as a number), or neither (linear).
+// script (called over the value list, its result read as a number, as the call of the script that
+// handed it over), or neither (linear).
 struct PxEaseFunction {
     PxEase::Fn native = nullptr;
-    rt::Ref<rt::Function> value;
+    rt::HandedFunction value;
 
     PxEaseFunction() = default;
     PxEaseFunction(std::nullptr_t) {}
@@ -86,9 +88,9 @@ struct PxEaseFunction {
     explicit PxEaseFunction(rt::Ref<rt::Function> fn);
 
     explicit operator bool() const noexcept { return native || value; }
-    // A script's ease that fails is `owner`'s red line (unless it names its own script) and eases
-    // nothing: the tween goes on with t.
-    double operator()(double t, rt::WorkOwner* owner = nullptr) const;
+    // A script's ease that fails is its script's red line and eases nothing: the tween goes on
+    // with t.
+    double operator()(double t) const;
     // The function value scripts see (PxEase's own value for a C++ ease of that class).
     rt::Value toValue() const;
 };

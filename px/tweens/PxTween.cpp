@@ -95,14 +95,14 @@ PxTween::PxTween(const TweenOptions& options, PxTweenManager* m) {
     manager = m ? m : globalManager.get();
 }
 
-void PxTween::call(const rt::Ref<rt::Function>& fn, PxTween* self) {
+void PxTween::call(const rt::HandedFunction& fn, PxTween* self) {
     if (!fn) return;
-    // The callback may destroy the tween (clearing this very field) or drop its last reference.
-    rt::Ref<rt::Function> keep = fn;
+    // The callback may destroy the tween (clearing this very field: tryCall holds what it calls)
+    // or drop its last reference.
     rt::Ref<PxTween> keepSelf(self);
     rt::Value args[] = {rt::Value(static_cast<rt::Object*>(self))};
     // A callback that fails is its script's red line; the tween runs on as if it had returned.
-    rt::callGuarded(*keep, args, self ? self->starter.get() : nullptr);
+    fn.tryCall(args);
 }
 
 PxTween* PxTween::start() {
@@ -124,7 +124,7 @@ void PxTween::update(double elapsed) {
     double delay = executions > 0 ? loopDelay : startDelay;
     if (_secondsSinceStart < delay) return;
     scale = duration > 0 ? std::max(_secondsSinceStart - delay, 0.0) / duration : 1.0;
-    if (ease) scale = ease(scale, starter.get());
+    if (ease) scale = ease(scale);
     if (backward) scale = 1 - scale;
     if ((_secondsSinceStart > delay || duration <= 0) && !_running) {
         _running = true;
@@ -153,7 +153,7 @@ void PxTween::finish() {
         _secondsSinceStart =
             duration > 0 ? std::fmod(_secondsSinceStart - _delayToUse, duration) + _delayToUse : _delayToUse;
         scale = duration > 0 ? std::max(_secondsSinceStart - _delayToUse, 0.0) / duration : 0.0;
-        if (ease && scale > 0 && scale < 1) scale = ease(scale, starter.get());
+        if (ease && scale > 0 && scale < 1) scale = ease(scale);
         if (kind == PINGPONG) {
             backward = !backward;
             if (backward) scale = 1 - scale;

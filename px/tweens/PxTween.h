@@ -22,7 +22,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
 #include "runtime/Function.h"
-#include "runtime/WorkOwner.h"
+#include "runtime/HandedFunction.h"
 
 namespace px {
 
@@ -49,10 +49,10 @@ class QuadPath;
 struct TweenOptions {
     std::optional<int32_t> type;  // ONESHOT when absent
     PxEaseFunction ease;          // linear when empty
-    // Called with the tween as their one argument.
-    rt::Ref<rt::Function> onStart;
-    rt::Ref<rt::Function> onUpdate;
-    rt::Ref<rt::Function> onComplete;
+    // Called with the tween as their one argument; kept with the script that handed them over.
+    rt::HandedFunction onStart;
+    rt::HandedFunction onUpdate;
+    rt::HandedFunction onComplete;
     std::optional<double> startDelay;
     std::optional<double> loopDelay;
 
@@ -88,12 +88,11 @@ public:
     bool active = false;  // write through set_active
     double duration = 0;
     PxEaseFunction ease;
-    rt::Ref<rt::Function> onStart;
-    rt::Ref<rt::Function> onUpdate;
-    rt::Ref<rt::Function> onComplete;
-    // The script running when the tween was made: a failing callback or ease that names no
-    // script itself (an engine method it bound) is this script's red line.
-    rt::Ref<rt::WorkOwner> starter{rt::WorkOwner::current()};
+    // Each kept with the script that handed it over: a failing callback that names no script
+    // itself (an engine method it bound) is that script's red line.
+    rt::HandedFunction onStart;
+    rt::HandedFunction onUpdate;
+    rt::HandedFunction onComplete;
     int32_t type = ONESHOT;  // write through set_type
     bool finished = false;
     double scale = 0;
@@ -181,7 +180,7 @@ public:
     PxTween* addChainedTween(PxTween* next) { return then(next); }
 
 private:
-    static void call(const rt::Ref<rt::Function>& fn, PxTween* self);
+    static void call(const rt::HandedFunction& fn, PxTween* self);
     bool destroyed_ = false;
 };
 

@@ -294,11 +294,9 @@ namespace {
 
 std::function<void(PxTween&)> tweenFn(const rt::Value& v) {
     if (!v.isFunction()) rt::throwError(rt::kNullFunctionPointer);
-    rt::Ref<rt::Function> fn(v.function());
-    rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
-    return [fn, owner](PxTween& t) {
+    return [fn = rt::HandedFunction(v.function())](PxTween& t) {
         rt::Value args[] = {rt::Value(static_cast<rt::Object*>(&t))};
-        rt::callGuarded(*fn, args, owner.get());
+        fn.tryCall(args);
     };
 }
 

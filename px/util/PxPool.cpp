@@ -1,9 +1,6 @@
 // Object pools: the untyped helpers and the script-facing pool and factory classes.
 #include "px/util/PxPool.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "runtime/Bind.h"
 
 namespace px {
@@ -17,8 +14,9 @@ void detail::destroyObject(rt::Object& o) {
 }
 
 void detail::poolDoublePut(const rt::Object& o) {
-    std::fprintf(stderr, "PxPool: object already pooled (%s)\n", o.classInfo()->name().c_str());
-    std::abort();
+    const rt::ClassInfo* cls = o.classInfo();
+    rt::throwError("Invalid argument: the pool already holds this object (" + (cls ? cls->name() : std::string("?")) +
+                   ")");
 }
 
 std::function<rt::Ref<rt::Object>()> PoolFactory::fromClass(const rt::ClassInfo& cls) {
@@ -27,10 +25,9 @@ std::function<rt::Ref<rt::Object>()> PoolFactory::fromClass(const rt::ClassInfo&
 
 std::function<rt::Ref<rt::Object>()> PoolFactory::fromFunction(rt::Ref<rt::Function> fn) {
     if (!fn) rt::throwError(rt::kNullFunctionPointer);
-    rt::Ref<rt::WorkOwner> owner(rt::WorkOwner::current());
-    return [fn, owner] {
+    return [factory = rt::HandedFunction(std::move(fn))] {
         rt::Value made;
-        rt::callGuarded(*fn, {}, owner.get(), &made);  // a failing factory makes nothing
+        factory.tryCall({}, &made);  // a failing factory makes nothing
         return rt::Ref<rt::Object>(made.object());
     };
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -26,7 +27,7 @@ namespace detail {
 // Releases an object whose C++ type has no destroy(): through IPxDestroyable, else its "destroy"
 // method if its class has one.
 void destroyObject(rt::Object& o);
-// Debug builds stop here when an object is put into a pool that already holds it.
+// Raises the error of an object put into a pool that already holds it.
 [[noreturn]] void poolDoublePut(const rt::Object& o);
 }  // namespace detail
 
@@ -96,40 +97,36 @@ public:
 
     // Pools the object unless it is null or already pooled; destroys it first.
     void put(T* o) {
-        if (!o) return;
-        for (size_t i = 0; i < _pool.size(); ++i) {
-            if (_pool[i].get() == o) {
-                if (int64_t(i) < _count) return;
-                break;
-            }
-        }
+        if (!o || _pooled.count(o)) return;
         destroyPooled(*o);
         store(rt::Ref<T>(o));
     }
     void put(const rt::Ref<T>& o) { put(o.get()); }
 
-    // Pools the object without searching: the caller guarantees it is not pooled already
-    // (debug builds check).
+    // Pools the object, which the caller says is not pooled already: one that is raises (an
+    // rt::Exception, a script's red line) and the pool is left as it was, so no object is ever
+    // handed out twice.
     void putUnsafe(T* o) {
         if (!o) return;
-#ifndef NDEBUG
-        if (_pooledDebug.count(o)) detail::poolDoublePut(*o);
-#endif
+        if (_pooled.count(o)) detail::poolDoublePut(*o);
         destroyPooled(*o);
         store(rt::Ref<T>(o));
     }
-    void putUnsafe(const rt::Ref<T>& o) {
-        putUnsafe(o.get());
-    }
+    void putUnsafe(const rt::Ref<T>& o) { putUnsafe(o.get()); }
 
     void preAllocate(int32_t count) override {
-        for (int32_t i = 0; i < count; ++i) store(_constructor());
+        for (int32_t i = 0; i < count; ++i) {
+            rt::Ref<T> made = _constructor();
+            // A factory that gives an object the pool holds makes nothing new to pool.
+            if (made && _pooled.count(made.get())) continue;
+            store(std::move(made));
+        }
     }
 
     // Empties the pool; the old storage (stale entries included) goes to the caller.
     std::vector<rt::Ref<T>> clearStorage() {
         _count = 0;
-        _pooledDebug.clear();
+        _pooled.clear();
         return std::exchange(_pool, {});
     }
     rt::Ref<rt::Array> clear() override {
@@ -139,25 +136,15 @@ public:
     }
 
     // The storage as it is, for inspection.
-    const std::vector<rt::Ref<T>>& storage() const {
-        return _pool;
-    }
+    const std::vector<rt::Ref<T>>& storage() const { return _pool; }
 
-    rt::Value getValue() override {
-        return rt::Value(get());
-    }
-    void putValue(const rt::Value& v) override {
-        put(cast(v));
-    }
-    void putUnsafeValue(const rt::Value& v) override {
-        putUnsafe(cast(v));
-    }
+    rt::Value getValue() override { return rt::Value(get()); }
+    void putValue(const rt::Value& v) override { put(cast(v)); }
+    void putUnsafeValue(const rt::Value& v) override { putUnsafe(cast(v)); }
 
 private:
     void store(rt::Ref<T> o) {
-#ifndef NDEBUG
-        _pooledDebug.insert(o.get());
-#endif
+        _pooled.insert(o.get());
         if (size_t(_count) == _pool.size()) {
             _pool.push_back(std::move(o));
         } else {
@@ -172,18 +159,16 @@ private:
         return p;
     }
 
-    void forgetPooled([[maybe_unused]] const T* o) {
-#ifndef NDEBUG
-        _pooledDebug.erase(o);
-#endif
-    }
+    void forgetPooled(const T* o) { _pooled.erase(o); }
 
     std::vector<rt::Ref<T>> _pool;
     Factory _constructor;
-    // Debug builds: the objects at indices below _count, so that putUnsafe's check costs one
-    // look-up rather than a walk over the pool (destroying a big frame collection puts thousands
-    // of points and rectangles). Present in every build so the class has one layout.
-    std::unordered_set<const T*> _pooledDebug;
+    // The objects at indices below _count, so that the check of a put costs one look-up rather
+    // than a walk over the pool (destroying a big frame collection puts thousands of points and
+    // rectangles, and a script may put as many). Its nodes come back to `_nodes` when an object
+    // is taken out and are reused by the next put, so a steady get and put allocate nothing.
+    std::pmr::unsynchronized_pool_resource _nodes;
+    std::pmr::unordered_set<const T*> _pooled{&_nodes};
 };
 
 }  // namespace px

@@ -23,6 +23,33 @@ rt::Ref<rt::Function> bindMethod(rt::Object& self, std::string_view method) {
     return rt::make<rt::BoundMethod>(rt::Ref<rt::Object>(&self), m);
 }
 
+// ---- handlers ----------------------------------------------------------------------------------
+
+PxSignalHandler::PxSignalHandler(rt::HandedFunction fn, bool dispatchOnce) : dispatchOnce(dispatchOnce) {
+    setListener(std::move(fn));
+}
+
+void PxSignalHandler::setListener(rt::HandedFunction fn) {
+    // Hung first: a refusal leaves the handler as it was. A stopped script's listener is not kept.
+    if (!hangOn(fn.owner())) fn = nullptr;
+    listener = std::move(fn);
+}
+
+void PxSignalHandler::destroy() {
+    listener = nullptr;
+    unhang();
+}
+
+void PxSignalHandler::letGo() noexcept {
+    // Letting go of the listener may drop the last reference to the signal or to this handler.
+    rt::Ref<PxSignalHandler> keep(this);
+    rt::Ref<PxBaseSignal> signal = signal_.lock();
+    listener = nullptr;
+    if (signal) signal->drop(*this);
+}
+
+// ---- signals -----------------------------------------------------------------------------------
+
 void PxBaseSignal::add(const rt::Ref<rt::Function>& listener) {
     if (listener) registerListener(listener, false);
 }
@@ -37,7 +64,7 @@ bool PxBaseSignal::has(const rt::Ref<rt::Function>& listener) const {
 
 rt::Ref<PxSignalHandler> PxBaseSignal::getHandler(const rt::Ref<rt::Function>& listener) const {
     for (auto& h : handlers)
-        if (sameListener(h->listener, listener)) return h;
+        if (h && sameListener(h->listener, listener)) return h;
     return nullptr;
 }
 
@@ -46,6 +73,8 @@ rt::Ref<PxSignalHandler> PxBaseSignal::registerListener(const rt::Ref<rt::Functi
     rt::Ref<PxSignalHandler> h = getHandler(listener);
     if (!h) {
         h = rt::make<PxSignalHandler>(listener, once);
+        if (!h->listener) return nullptr;  // a stopped script's: nothing is kept
+        h->signal_ = this;
         handlers.push_back(h);
         return h;
     }
@@ -86,9 +115,20 @@ void PxBaseSignal::destroy() {
     destroyed_ = true;
 }
 
+void PxBaseSignal::drop(PxSignalHandler& handler) {
+    // A running dispatch walks the list by index: the destroyed handler is passed over, and
+    // swept out once the last dispatch ends.
+    if (dispatching_ > 0) {
+        sweep_ = true;
+        return;
+    }
+    std::erase_if(handlers, [&](const rt::Ref<PxSignalHandler>& h) { return h.get() == &handler; });
+}
+
 void PxBaseSignal::dispatchArgs(rt::Args args) {
     if (destroyed_) return;
     rt::Ref<PxBaseSignal> keep(this);  // a listener may drop the last reference to the signal
+    ++dispatching_;
     processingListeners = true;
     // A failing listener does not keep the others from hearing the dispatch: the door reports
     // the error of a call from the game as its script's red line; an error a running script must
@@ -98,10 +138,11 @@ void PxBaseSignal::dispatchArgs(rt::Args args) {
         // Length read anew each step, so listeners added during the dispatch are reached too.
         for (size_t i = 0; i < handlers.size(); ++i) {
             rt::Ref<PxSignalHandler> h = handlers[i];
-            rt::Ref<rt::Function> fn = h->listener;
+            if (!h) continue;  // a list written by name may hold nulls
+            rt::HandedFunction fn = h->listener;
             if (!fn) continue;  // destroyed by an earlier listener
             try {
-                rt::callGuarded(*fn, args, h->owner.get());
+                fn.tryCall(args);
             } catch (const std::exception&) {
                 if (!failed) failed = std::current_exception();
             }
@@ -118,11 +159,15 @@ void PxBaseSignal::dispatchArgs(rt::Args args) {
 
 void PxBaseSignal::finishDispatch() {
     processingListeners = false;
+    if (--dispatching_ == 0 && sweep_) {
+        sweep_ = false;
+        std::erase_if(handlers, [](const rt::Ref<PxSignalHandler>& h) { return h && !h->listener; });
+    }
     if (pendingRemove.empty()) return;
     HandlerList pending;
     pending.swap(pendingRemove);
     for (auto& h : pending)
-        if (h->listener) remove(h->listener);
+        if (h && h->listener) remove(h->listener);
 }
 
 rt::Ref<rt::Function> PxBaseSignal::get_dispatch() {
@@ -150,7 +195,9 @@ RT_REGISTER_CLASS(PxSignalHandler, "px.util.PxSignalHandler", rt::Object) {
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
         return rt::make<PxSignalHandler>(listenerArg(a), a.size() > 1 && a[1].asBool());
     });
-    b.field("listener", &PxSignalHandler::listener);
+    b.rawField(
+        "listener", [](PxSignalHandler& h) { return rt::toValue(h.listener); },
+        [](PxSignalHandler& h, const rt::Value& v) { h.setListener(rt::fieldValue<rt::HandedFunction>(v)); });
     b.field("dispatchOnce", &PxSignalHandler::dispatchOnce);
     b.method("destroy", &PxSignalHandler::destroy);
 }

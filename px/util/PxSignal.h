@@ -13,23 +13,34 @@
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
+#include "runtime/HandedFunction.h"
 #include "runtime/WorkOwner.h"
 
 namespace px {
 
-// One entry of a signal's list.
-class PxSignalHandler : public rt::Object, public IPxDestroyable {
+class PxBaseSignal;
+
+// One entry of a signal's list. A listener a script handed over hangs in the name of the script
+// whose call it is (rt::Hanging): when that script stops, the handler is destroyed and taken off
+// its signal, and what the listener held goes with the script.
+class PxSignalHandler : public rt::Object, public IPxDestroyable, private rt::Hanging {
     RT_CLASS(PxSignalHandler)
 public:
-    PxSignalHandler(rt::Ref<rt::Function> listener, bool dispatchOnce = false)
-        : listener(std::move(listener)), dispatchOnce(dispatchOnce) {}
+    // Raises when the script's bound of what it hangs on the game refuses one more.
+    explicit PxSignalHandler(rt::HandedFunction listener, bool dispatchOnce = false);
 
-    rt::Ref<rt::Function> listener;  // null once destroyed
-    bool dispatchOnce = false;       // removed after the first dispatch that calls it
-    // The script running when the listener was added: a failing listener is its red line.
-    rt::Ref<rt::WorkOwner> owner{rt::WorkOwner::current()};
+    rt::HandedFunction listener;  // null once destroyed
+    bool dispatchOnce = false;    // removed after the first dispatch that calls it
 
-    void destroy() override { listener = nullptr; }
+    // A new listener, hung in its script's name in place of the old one.
+    void setListener(rt::HandedFunction fn);
+    void destroy() override;
+
+private:
+    friend class PxBaseSignal;
+    void letGo() noexcept override;
+    // The signal that listed it, which takes it off its list when its script stops.
+    rt::WeakRef<PxBaseSignal> signal_;
 };
 
 // What every signal offers.
@@ -86,8 +97,15 @@ protected:
     virtual const char* dispatchName() const = 0;
 
 private:
+    friend class PxSignalHandler;
     void finishDispatch();
+    // Takes the handler off the list (after the running dispatch, during one).
+    void drop(PxSignalHandler& handler);
     bool destroyed_ = false;
+    // Dispatches running on this signal (processingListeners is what scripts see, and one flag).
+    int32_t dispatching_ = 0;
+    // A handler was let go of during a dispatch: swept out when the last one ends.
+    bool sweep_ = false;
 };
 
 class PxSignal0 : public PxBaseSignal {

@@ -17,7 +17,7 @@ rt::Ref<PxTimerManager> PxTimer::globalManager;
 
 PxTimer::PxTimer(PxTimerManager* m) : manager(m ? m : globalManager.get()) {}
 
-PxTimer* PxTimer::start(double t, rt::Ref<rt::Function> complete, int32_t n) {
+PxTimer* PxTimer::start(double t, rt::HandedFunction complete, int32_t n) {
     rt::Ref<PxTimerManager> m = manager.lock();
     // The flag alone is not enough: a cleared manager (every state switch) forgot the timer
     // while the flag still says it is listed, and a restarted timer would never tick.
@@ -31,7 +31,6 @@ PxTimer* PxTimer::start(double t, rt::Ref<rt::Function> complete, int32_t n) {
     loops = n == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : std::abs(n);
     onComplete = std::move(complete);
     owner = onComplete ? onComplete->workOwner() : nullptr;
-    starter = rt::WorkOwner::current();
     _timeCounter = 0;
     _loopsCounter = 0;
     return this;
@@ -107,10 +106,9 @@ void PxTimer::onLoopFinished() {
     rt::Ref<PxTimer> keep(this);  // the completion may drop the last other reference
     if (finished) cancel();
     if (onComplete) {
-        rt::Ref<rt::Function> fn = onComplete;
         rt::Value args[] = {rt::Value(keep)};
         // A completion that fails is its script's red line; the timer has counted the loop.
-        rt::callGuarded(*fn, args, starter.get());
+        onComplete.tryCall(args);
     }
 }
 
@@ -273,7 +271,7 @@ RT_REGISTER_CLASS(PxTimerManager, "px.util.PxTimerManager", PxBasic) {
         bool failed = false;  // a failing function is called no more
         m.forEach([&](PxTimer& t) {
             rt::Value args[] = {rt::Value(rt::Ref<PxTimer>(&t))};
-            if (!failed) failed = !rt::callGuarded(*fn, args);
+            if (!failed) failed = !rt::callGuarded(*fn, args, rt::WorkOwner::current());
         });
         return rt::Value();
     });

@@ -13,6 +13,7 @@
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
+#include "runtime/HandedFunction.h"
 #include "runtime/Number.h"
 #include "runtime/WorkOwner.h"
 
@@ -35,8 +36,10 @@ public:
     int32_t loops = 0;    // 0 runs without end
     bool active = false;  // false pauses the timer
     bool finished = false;
-    // Called with the timer after a step in which it completed a loop; may be null.
-    rt::Ref<rt::Function> onComplete;
+    // Called with the timer after a step in which it completed a loop; may be null. Kept with the
+    // script that handed it over (the one running at the start or the write by name): a failing
+    // completion that names no script itself (an engine method it bound) is that script's red line.
+    rt::HandedFunction onComplete;
     double _timeCounter = 0;
     int32_t _loopsCounter = 0;
     bool _inManager = false;
@@ -44,9 +47,6 @@ public:
     // the game's own: once that script is stopped, the manager cancels the timer instead of
     // ticking it.
     rt::Ref<rt::WorkOwner> owner;
-    // The script running when the timer was last started: a failing completion is its red line
-    // when the function itself names no script (an engine method it bound).
-    rt::Ref<rt::WorkOwner> starter;
 
     // Loops one update counts one by one; past that (a time far below the counted time, where
     // taking it away may change nothing) the rest are counted at once.
@@ -61,7 +61,8 @@ public:
 
     // Starts from zero with |time| seconds and |loops| loops (|-2^31| counts as 2^31 - 1), joining the manager's list
     // (at its end) when the timer is not already in it. Returns the timer for chaining.
-    PxTimer* start(double time = 1, rt::Ref<rt::Function> onComplete = nullptr, int32_t loops = 1);
+    // A function value is kept as handed over by the script running now (reset keeps the hander).
+    PxTimer* start(double time = 1, rt::HandedFunction onComplete = nullptr, int32_t loops = 1);
     // The same with a C++ callback (it receives the timer, so it need not capture it).
     template <class F, std::enable_if_t<std::is_invocable_v<F&, PxTimer&>, int> = 0>
     PxTimer* start(double time, F onComplete, int32_t loops = 1) {

@@ -153,7 +153,7 @@ RT_REGISTER_CLASS(Controls, "Controls", px::PxActionSet) {
         bool failed = false;  // a failing function is called no more
         c.forEachBound(rt::fromValue<Control>(arg(a, 0)), [&](px::PxActionDigital* action, int32_t state) {
             rt::Value args[] = {rt::Value(static_cast<rt::Object*>(action)), rt::Value(state)};
-            if (!failed) failed = !rt::callGuarded(*fn.function(), args);
+            if (!failed) failed = !rt::callGuarded(*fn.function(), args, rt::WorkOwner::current());
         });
         return rt::Value();
     });

@@ -115,7 +115,7 @@ void CutsceneHandler::update(double elapsed) {
         const rt::Value entry = items[at];
         events->items.erase(items.begin() + std::ptrdiff_t(at));
         const rt::Value callback = entry.array()->get(1);
-        if (callback.isFunction()) rt::callGuarded(*callback.function(), {});
+        if (callback.isFunction()) rt::callGuarded(*callback.function(), {}, madeBy_.get());
     }
     if (ended_) {
         // Nothing fires after the ending update.

@@ -16,6 +16,7 @@
 #include "px/PxBasic.h"
 #include "px/PxSprite.h"
 #include "runtime/Containers.h"
+#include "runtime/WorkOwner.h"
 
 namespace game {
 
@@ -61,6 +62,10 @@ private:
     // Ends the cutscene; gives the destroyed sprites back so they outlive the ending update.
     std::vector<rt::Value> end();
     bool ended_ = false;
+    // The script whose run made the cutscene: it answers for the functions pushed into
+    // `timedEvents` by name that name no script (what `timer` and the callbacks take is kept with
+    // its own hander).
+    rt::Ref<rt::WorkOwner> madeBy_{rt::WorkOwner::current()};
 };
 
 }  // namespace game

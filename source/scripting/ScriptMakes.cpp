@@ -59,16 +59,18 @@ void reportTo(const rt::WeakRef<TavrinLua>& asker, const std::string& message) {
 
 ScriptMakes::ScriptMakes(ScriptSession& session)
     : session_(session),
-      perScript_{kMaxTweensPerScript, kMaxTimersPerScript, kMaxSpritesPerScript,
-                 kMaxTextsPerScript,  kMaxSoundsPerScript, kMaxShadersPerScript},
-      allScripts_{kMaxTweens, kMaxTimers, kMaxSprites, kMaxTexts, kMaxSounds, kMaxShaders} {
+      perScript_{kMaxTweensPerScript, kMaxTimersPerScript,  kMaxSpritesPerScript,  kMaxTextsPerScript,
+                 kMaxSoundsPerScript, kMaxShadersPerScript, kMaxListenersPerScript},
+      allScripts_{kMaxTweens, kMaxTimers, kMaxSprites, kMaxTexts, kMaxSounds, kMaxShaders, kMaxListeners} {
     px::PxAdmission::hook = &ScriptMakes::admit;
+    rt::WorkOwner::setHangCheck(&ScriptMakes::checkHang);
 }
 
 ScriptMakes::~ScriptMakes() = default;
 
 const char* ScriptMakes::kindName(Kind kind) {
-    static constexpr const char* kNames[kKinds] = {"tweens", "timers", "sprites", "texts", "sounds", "shaders"};
+    static constexpr const char* kNames[kKinds] = {"tweens", "timers",  "sprites",  "texts",
+                                                   "sounds", "shaders", "listeners"};
     return kNames[kind];
 }
 
@@ -118,6 +120,7 @@ bool ScriptMakes::alive(Kind kind, const Entry& entry) const {
             // An ended or stopped sound is destroyed and waits in the front end's list.
             return static_cast<px::PxSound*>(object)->exists;
         case Shader:
+        case Listener:
         case kKinds:
             break;
     }
@@ -140,12 +143,14 @@ void ScriptMakes::pruneAll(Kind kind) {
 }
 
 int32_t ScriptMakes::live(Kind kind, const void* maker) {
+    if (kind == Listener) return hanging(maker);
     Entries& entries = ledger(maker).entries[kind];
     prune(kind, entries);
     return int32_t(entries.size());
 }
 
 int32_t ScriptMakes::liveInAll(Kind kind) {
+    if (kind == Listener) return int32_t(rt::WorkOwner::hangingInAll());
     pruneAll(kind);
     return int32_t(entries_[kind]);
 }
@@ -159,6 +164,7 @@ bool ScriptMakes::holds(Kind kind, const void* maker, const rt::Object& object) 
 // ---- asking and counting
 
 std::optional<std::string> ScriptMakes::refusal(Kind kind, const void* maker) {
+    if (kind == Listener) return hangRefusal(hanging(maker));
     Ledger& own = ledger(maker);
     Entries& entries = own.entries[kind];
     Backoff& backoff = own.backoff[kind];
@@ -247,6 +253,33 @@ void ScriptMakes::admit(px::PxAdmission::Kind engineKind, rt::Object& object) {
             reportTo(asker, message);
         };
     }
+}
+
+// ---- listeners
+
+int32_t ScriptMakes::hanging(const void* maker) const {
+    for (const rt::Ref<PlayScript>& script : session_.luaArray)
+        if (auto* host = dynamic_cast<TavrinLua*>(script.get()); host && static_cast<const void*>(host) == maker)
+            return host->workOwner->hanging();
+    return 0;
+}
+
+std::optional<std::string> ScriptMakes::hangRefusal(int64_t own) const {
+    const int64_t perScript = std::max(perScript_[Listener], 0);
+    if (own >= perScript) return "a script may keep at most " + std::to_string(perScript) + " listeners";
+    const int64_t allScripts = std::max(allScripts_[Listener], 0);
+    if (rt::WorkOwner::hangingInAll() >= allScripts)
+        return "all scripts together may keep at most " + std::to_string(allScripts) + " listeners";
+    return std::nullopt;
+}
+
+void ScriptMakes::checkHang(rt::WorkOwner& owner) {
+    // An owner no script of a session stands for (a program without the game's scripts) is not
+    // bounded here.
+    TavrinLua* host = TavrinLua::ofWorkOwner(&owner);
+    if (!host) return;
+    if (std::optional<std::string> why = host->session().makes.hangRefusal(owner.hanging()))
+        rt::throwError("Refused: " + *why);
 }
 
 // ---- red lines

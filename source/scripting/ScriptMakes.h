@@ -15,6 +15,11 @@
 // host's, and one past a bound raises "Refused: ..." in that code. Engine objects made (sprites,
 // texts, groups: every px::PxBasic) are told too; only those made in expression code count, as
 // sprites (Lua scripts' sprites and texts count by their tags).
+//
+// Listeners (what a script hangs on game-wide objects: signals, the game's and the stage's event
+// listeners, plugins) are counted by the script they hang for (rt::Hanging: its expression code
+// included), exactly, as they come and go; one past a bound raises "Refused: ..." where it is
+// added, and nothing is hung.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,7 @@
 #include "px/util/PxAdmission.h"
 #include "runtime/Object.h"
 #include "runtime/ScriptMemory.h"
+#include "runtime/WorkOwner.h"
 
 namespace game {
 
@@ -36,7 +42,7 @@ class TavrinLua;
 
 class ScriptMakes {
 public:
-    enum Kind : uint8_t { Tween, Timer, Sprite, Text, Sound, Shader, kKinds };
+    enum Kind : uint8_t { Tween, Timer, Sprite, Text, Sound, Shader, Listener, kKinds };
 
     // Far above what a mod keeps at once (a few hundred objects in the busiest charts), low enough
     // that a script making them in a frame loop is stopped in its first frames, before memory
@@ -54,6 +60,10 @@ public:
     static constexpr int32_t kMaxSounds = 4000;
     static constexpr int32_t kMaxShadersPerScript = 5000;
     static constexpr int32_t kMaxShaders = 20000;
+    // A mod listens to a handful of signals and events; each listener may hold what its function
+    // captured, and is called at every dispatch.
+    static constexpr int32_t kMaxListenersPerScript = 5000;
+    static constexpr int32_t kMaxListeners = 20000;
     // The longest tag the game keeps for a script (a sprite's, text's, tween's, timer's, sound's):
     // a mod's tags are a few words, and a tag is kept as often as its object is counted, so the
     // bounds above bound the text too.
@@ -125,6 +135,9 @@ public:
 
     // What the engine tells (px::PxAdmission::hook); installed by the first session.
     static void admit(px::PxAdmission::Kind kind, rt::Object& object);
+    // Asked before something is hung in a script's name (rt::WorkOwner::setHangCheck): raises
+    // "Refused: ..." past a bound.
+    static void checkHang(rt::WorkOwner& owner);
 
 private:
     struct Entry {
@@ -152,6 +165,10 @@ private:
     };
 
     Ledger& ledger(const void* maker);
+    // Listeners are counted by their script's work owner, not by ledger: those of `maker` (a Lua
+    // script of the session; none for any other maker), and why one more may not be hung.
+    int32_t hanging(const void* maker) const;
+    std::optional<std::string> hangRefusal(int64_t own) const;
     bool alive(Kind kind, const Entry& entry) const;
     // Drops the entries that are no longer alive (`keep`'s aside: the engine tells of an object
     // before it is listed or playing).

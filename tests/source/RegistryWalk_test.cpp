@@ -323,6 +323,8 @@ const std::map<std::string, std::string>& renamed() {
         {"px.util.PxPool.getValue", "get"},
         {"px.util.PxPool.putValue", "put"},
         {"px.util.PxPool.putUnsafeValue", "putUnsafe"},
+        // The write of the field by name.
+        {"px.util.PxSignalHandler.setListener", "listener"},
     };
     return names;
 }

@@ -115,7 +115,7 @@ void PxTypeText::onComplete() {
     _timer = 0;
     _typing = false;
     stopSounds();
-    if (completeCallback) rt::callGuarded(*completeCallback, {});
+    if (completeCallback) completeCallback.tryCall({});
     if (autoErase) {
         if (waitTime <= 0) {
             _erasing = true;
@@ -129,7 +129,7 @@ void PxTypeText::onComplete() {
 void PxTypeText::onErased() {
     _timer = 0;
     _erasing = false;
-    if (eraseCallback) rt::callGuarded(*eraseCallback, {});
+    if (eraseCallback) eraseCallback.tryCall({});
 }
 
 PxText* PxTypeText::applyMarkup(const std::string& input, const std::vector<rt::Ref<PxTextFormatMarkerPair>>& rules) {

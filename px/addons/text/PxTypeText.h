@@ -11,6 +11,7 @@
 #include "px/text/PxText.h"
 #include "runtime/Containers.h"
 #include "runtime/Function.h"
+#include "runtime/HandedFunction.h"
 
 namespace px {
 
@@ -32,8 +33,9 @@ public:
     bool useDefaultSound = false;
     bool finishSounds = false;
     rt::Ref<rt::Array> skipKeys = rt::make<rt::Array>();
-    rt::Ref<rt::Function> completeCallback;
-    rt::Ref<rt::Function> eraseCallback;
+    // Kept with the script that handed them over, whose call they are.
+    rt::HandedFunction completeCallback;
+    rt::HandedFunction eraseCallback;
 
     std::string _finalText;
     double _timer = 0;

@@ -341,7 +341,7 @@ RT_REGISTER_CLASS(PxFramesCollection, "px.graphics.frames.PxFramesCollection", r
             [&](const PxFrame::Ref& f) {
                 if (auto* func = fn.function(); func && !failed) {
                     rt::Value args[] = {rt::Value(f)};
-                    failed = !rt::callGuarded(*func, args);
+                    failed = !rt::callGuarded(*func, args, rt::WorkOwner::current());
                 }
             },
             a.size() < 3 || a[2].isNull() || a[2].asBool(), optText(a, 3));

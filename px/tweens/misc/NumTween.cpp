@@ -35,10 +35,9 @@ void NumTween::update(double elapsed) {
     PxTween::update(elapsed);
     value = _start + _range * scale;
     if (_tweenFunction) {
-        // The function may destroy the tween, which clears this field.
-        rt::Ref<rt::Function> fn = _tweenFunction;
+        // The function may destroy the tween, which clears this field: tryCall holds what it calls.
         rt::Value args[] = {rt::Value(value)};
-        rt::callGuarded(*fn, args, starter.get());
+        _tweenFunction.tryCall(args);
     }
 }
 

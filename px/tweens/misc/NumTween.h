@@ -14,8 +14,8 @@ public:
     explicit NumTween(const TweenOptions& options = {}, PxTweenManager* manager = nullptr);
 
     double value = 0;
-    // Called with `value` after every update; may be null.
-    rt::Ref<rt::Function> _tweenFunction;
+    // Called with `value` after every update; may be null. Kept with the script that handed it over.
+    rt::HandedFunction _tweenFunction;
     double _start = 0;
     double _range = 0;
 

@@ -60,21 +60,37 @@ TEST_F(PoolFixture, PutIgnoresPooledObjectsButTakesBackStaleOnes) {
     EXPECT_EQ(pool->get_length(), 1);
 }
 
-TEST_F(PoolFixture, PutUnsafeOfAPooledObjectIsCaughtInDebugBuilds) {
+// The pool refuses what would make it hand an object out twice, in every build: the caller's
+// misuse (a script's, by name) is an error it can catch, and the pool stays as it was.
+TEST_F(PoolFixture, PutUnsafeOfAPooledObjectIsRefusedInEveryBuild) {
     auto a = rt::make<Item>();
     pool->putUnsafe(a);
-#ifdef NDEBUG
-    pool->putUnsafe(a);
-    EXPECT_EQ(pool->get_length(), 2);
+    EXPECT_THROW(pool->putUnsafe(a), rt::Exception);
+    EXPECT_EQ(pool->get_length(), 1);
+    EXPECT_EQ(a->destroyed, 1);
     EXPECT_EQ(pool->get(), a);
-    EXPECT_EQ(pool->get(), a);
-#else
-    EXPECT_DEATH(pool->putUnsafe(a), "already pooled");
-#endif
+    EXPECT_NE(pool->get(), a);  // the next one is new: `a` was pooled once
 }
 
-#ifndef NDEBUG
-TEST_F(PoolFixture, DebugCheckFollowsWhatIsPooledInABigPool) {
+// By name, as a script reaches a pool: the refusal is an error the script's own try catches.
+TEST_F(PoolFixture, AScriptsSecondPutUnsafeIsAnErrorItCanCatch) {
+    const rt::ClassInfo* cls = rt::ClassInfo::find("px.util.PxPool");
+    ASSERT_NE(cls, nullptr);
+    rt::Value factory(rt::makeFunction([](rt::Args) { return rt::Value(rt::make<Item>()); }));
+    rt::Ref<rt::Object> scripted = cls->construct(rt::Args(&factory, 1));
+    rt::Value o(rt::make<Item>());
+    const rt::MethodInfo* putUnsafe = cls->findMethod("putUnsafe");
+    putUnsafe->call(*scripted, rt::Args(&o, 1));
+    try {
+        putUnsafe->call(*scripted, rt::Args(&o, 1));
+        ADD_FAILURE() << "the second put was taken";
+    } catch (const rt::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("the pool already holds this object"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(rt::getField(rt::Value(scripted), "length", rt::NullMode::Strict).asInt(), 1);
+}
+
+TEST_F(PoolFixture, TheCheckFollowsWhatIsPooledInABigPool) {
     // 100,000 puts: a check that walked the pool on every put would take minutes here, as
     // destroying a big frame collection did.
     constexpr int kCount = 100000;
@@ -85,22 +101,33 @@ TEST_F(PoolFixture, DebugCheckFollowsWhatIsPooledInABigPool) {
         pool->putUnsafe(items.back());
     }
     ASSERT_EQ(pool->get_length(), kCount);
-    EXPECT_DEATH(pool->putUnsafe(items.front()), "already pooled");
+    EXPECT_THROW(pool->putUnsafe(items.front()), rt::Exception);
+    pool->put(items.front());  // put leaves a pooled object alone
+    EXPECT_EQ(pool->get_length(), kCount);
 
     // Taken out, an object may come back; stale entries and cleared pools hold nothing.
     auto last = pool->get();
     EXPECT_EQ(last, items.back());
     pool->putUnsafe(last);
-    EXPECT_DEATH(pool->putUnsafe(last), "already pooled");
+    EXPECT_THROW(pool->putUnsafe(last), rt::Exception);
     pool->clear();
     pool->putUnsafe(items.front());
     pool->preAllocate(2);
     auto fresh = pool->get();
-    EXPECT_DEATH(pool->putUnsafe(pool->storage()[1]), "already pooled");
+    EXPECT_THROW(pool->putUnsafe(pool->storage()[1]), rt::Exception);
     pool->putUnsafe(fresh);
     EXPECT_EQ(pool->get_length(), 3);
 }
-#endif
+
+// A factory that gives the same object again does not make the pool hold it twice.
+TEST_F(PoolFixture, PreAllocateOfAFactoryGivingOneObjectPoolsItOnce) {
+    auto only = rt::make<Item>();
+    auto p = rt::make<px::PxPool<Item>>([&] { return only; });
+    p->preAllocate(3);
+    EXPECT_EQ(p->get_length(), 1);
+    EXPECT_EQ(p->get(), only);
+    EXPECT_EQ(p->get_length(), 0);
+}
 
 TEST_F(PoolFixture, PreAllocate) {
     struct Case {

@@ -273,6 +273,23 @@ TEST(PxSignal, ArgumentsAndAccessByName) {
     EXPECT_THROW(rt::callMethod(sv, "add", notFn), rt::Exception);
 }
 
+// Lists written by name may hold nulls: every operation passes over them.
+TEST_F(SignalFixture, NullHandlersWrittenByNameArePassedOver) {
+    auto a = logger('a');
+    signal->add(a);
+    rt::Value sv(signal);
+    rt::Value handlers = rt::getField(sv, "handlers");
+    handlers.array()->items.insert(handlers.array()->items.begin(), rt::Value());
+    rt::setField(sv, "handlers", handlers);
+    rt::setField(sv, "pendingRemove", rt::Value(rt::newArray({rt::Value()})));
+    signal->dispatch();
+    EXPECT_EQ(log, "a");
+    EXPECT_TRUE(signal->has(a));
+    signal->remove(a);
+    signal->dispatch();
+    EXPECT_EQ(log, "a");
+}
+
 static_assert(std::is_same_v<px::PxTypedSignal<0>, px::PxSignal0>);
 static_assert(std::is_same_v<px::PxTypedSignal<4>, px::PxSignal4>);
 

@@ -149,6 +149,16 @@ TEST_F(ScriptMakesTest, EveryCreatingRouteIsBoundedPerScriptAndGivesItsPlaceBack
         {"new PxRuntimeShader", ScriptMakes::Shader,
          "runScriptCode('setVar(\"r' .. i .. '\", new PxRuntimeShader());')", "runScriptCode('setVar(\"r1\", null);')",
          0, 1, "Refused: a script may keep at most 2 shaders", false},
+        // What a script hangs on game-wide objects, counted by the script it hangs for.
+        {"a game signal's listener", ScriptMakes::Listener,
+         "runScriptCode('var f = function() {}; setVar(\"l' .. i .. '\", f); PxG.signals.postUpdate.add(f);')",
+         "runScriptCode('PxG.signals.postUpdate.remove(getVar(\"l1\"));')", 0, 1,
+         "Refused: a script may keep at most 2 listeners", false},
+        {"the game's event listener", ScriptMakes::Listener,
+         "runScriptCode('var f = function(e) {}; setVar(\"l' .. i .. '\", f); PxG.game.addEventListener(\"ping\", "
+         "f);')",
+         "runScriptCode('PxG.game.removeEventListener(\"ping\", getVar(\"l1\"));')", 0, 1,
+         "Refused: a script may keep at most 2 listeners", false},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.what);
@@ -225,6 +235,10 @@ TEST_F(ScriptMakesTest, AllScriptsTogetherShareOneBound) {
         {ScriptMakes::Tween, "doTweenX('x' .. i, 'boyfriend', 500, 10)",
          "runScriptCode('setVar(\"e' .. i .. '\", PxTween.tween(game.dad, {y: 500}, 10));')",
          "Refused: all scripts together may keep at most 3 tweens"},
+        // A listener counts for the Lua script whose expression code hung it.
+        {ScriptMakes::Listener, "runScriptCode('PxG.signals.postUpdate.add(function() {});')",
+         "runScriptCode('PxG.game.addEventListener(\"ping\", function(e) {});')",
+         "Refused: all scripts together may keep at most 3 listeners"},
     };
     for (const Together& c : kinds) {
         SCOPED_TRACE(c.other);
@@ -409,6 +423,7 @@ TEST_F(ScriptMakesTest, AnOrdinaryModsTagsNamesAndObjectsPlayThrough) {
                   "for i = 1, 100 do makeLuaText('lyricLine_' .. i, 'la', 200, 0, 0) end\n"
                   "for i = 1, 20 do playSound('beep', 0.5, 'hitSound_' .. i) end\n"
                   "runScriptCode('for (i in 0...200) game.add(new PxSprite(i, 0));')\n"
+                  "runScriptCode('for (i in 0...100) PxG.signals.postUpdate.add(function() {});')\n"
                   "return luaSpriteExists('stageBackgroundLayer_300')"),
               "true");
     EXPECT_EQ(lines(), "");
@@ -419,6 +434,7 @@ TEST_F(ScriptMakesTest, AnOrdinaryModsTagsNamesAndObjectsPlayThrough) {
     EXPECT_TRUE(last->animation->exists("checkbox idle loop"));
     EXPECT_TRUE(last->animation->exists("checkbox selected"));
     EXPECT_EQ(live(ScriptMakes::Tween), 300);
+    EXPECT_EQ(live(ScriptMakes::Listener), 100);
     frames(30);
     EXPECT_EQ(lua("return 'running'"), "running");
     EXPECT_EQ(lines(), "");
