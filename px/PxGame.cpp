@@ -11,6 +11,7 @@
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/Stage.h"
 #include "px/PxG.h"
+#include "px/PxSwitchUpkeep.h"
 #include "px/input/PxSwipe.h"
 #include "px/system/PxStageHost.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
@@ -265,6 +266,9 @@ void PxGame::destroyRunningState() {
     } mark{leaving_};
     leaving_ = old.get();
     old->destroy();
+    // What the state started ends with it (its timers, tweens, mouse events), also what its last
+    // hooks started: through the game's own upkeep, whatever a script did to the public signals.
+    PxSwitchUpkeep::run();
 }
 
 void PxGame::letGoOfState() {
