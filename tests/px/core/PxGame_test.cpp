@@ -13,11 +13,11 @@
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/system/frontEnds/VCRFrontEnd.h"
+#include "px/system/ui/PxSoundTray.h"
 #include "px/tweens/PxTween.h"
 #include "px/tweens/PxTweenManager.h"
 #include "px/util/PxSignal.h"
 #include "px/util/PxTimer.h"
-#include "px/system/ui/PxSoundTray.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
@@ -655,7 +655,8 @@ TEST_F(GameFixture, ASwitchEndsTheLeavingStatesTimersAndTweensWhateverBecameOfTh
         std::function<void(const rt::Value&)> toSignal;
     } cases[] = {
         {"untouched", [](const rt::Value&) {}},
-        {"replaced", [](const rt::Value& s) { rt::setField(s, "preStateSwitch", rt::Value(rt::make<px::PxSignal0>())); }},
+        {"replaced",
+         [](const rt::Value& s) { rt::setField(s, "preStateSwitch", rt::Value(rt::make<px::PxSignal0>())); }},
         {"nulled", [](const rt::Value& s) { rt::setField(s, "preStateSwitch", rt::Value()); }},
         {"emptied", [](const rt::Value& s) { rt::callMethod(rt::getField(s, "preStateSwitch"), "removeAll", {}); }},
     };
