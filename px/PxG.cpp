@@ -105,7 +105,7 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     if (scaleMode && g && g->host()) scaleMode->onMeasure(g->host()->stageWidth(), g->host()->stageHeight());
     // Before the sound front end, which reads the saved volume when it is made.
     initSave();
-    // Signals first: the plugins' managers subscribe to preStateSwitch when they are made.
+    // Signals before the devices: the mouse listens for the game's start when it is made.
     if (!signals) signals = rt::make<SignalFrontEnd>();
     if (!plugins) plugins = rt::make<PluginFrontEnd>();
     initInputs();
