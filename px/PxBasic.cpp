@@ -34,6 +34,7 @@ void PxBasic::destroy() {
 }
 
 void PxBasic::kill() {
+    refuseStop("kill");
     set_alive(false);
     set_exists(false);
 }
@@ -47,12 +48,15 @@ bool PxBasic::set_visible(bool v) {
     return visible = v;
 }
 bool PxBasic::set_active(bool v) {
+    if (!v) refuseStop("set active to false on");
     return active = v;
 }
 bool PxBasic::set_exists(bool v) {
+    if (!v) refuseStop("set exists to false on");
     return exists = v;
 }
 bool PxBasic::set_alive(bool v) {
+    if (!v) refuseStop("set alive to false on");
     return alive = v;
 }
 
@@ -81,21 +85,29 @@ rt::Ref<PxCameraList> PxBasic::set_cameras(rt::Ref<PxCameraList> list) {
 }
 
 namespace {
-// A flag whose property write runs its virtual setter and whose plain write stores.
-void flag(rt::ClassBuilder<PxBasic>& b, const char* name, bool PxBasic::*member, bool (PxBasic::*setter)(bool)) {
+// A flag whose property write runs its virtual setter and whose plain write stores. A flag that
+// stops the object (`stops`: active, exists, alive) asks the object first on the plain write too.
+void flag(rt::ClassBuilder<PxBasic>& b, const char* name, bool PxBasic::*member, bool (PxBasic::*setter)(bool),
+          bool stops) {
+    const std::string action = std::string("set ") + name + " to false on";
     b.info().addField({name, [member](rt::Object& o) { return rt::Value(static_cast<PxBasic&>(o).*member); },
                        [setter](rt::Object& o, const rt::Value& v) { (static_cast<PxBasic&>(o).*setter)(v.asBool()); },
-                       [member](rt::Object& o, const rt::Value& v) { static_cast<PxBasic&>(o).*member = v.asBool(); }});
+                       [member, stops, action](rt::Object& o, const rt::Value& v) {
+                           auto& basic = static_cast<PxBasic&>(o);
+                           const bool on = v.asBool();
+                           if (stops && !on) basic.refuseStop(action);
+                           basic.*member = on;
+                       }});
 }
 }  // namespace
 
 RT_REGISTER_CLASS(PxBasic, "px.PxBasic", rt::Object) {
     b.constructor<>();
     b.field("ID", &PxBasic::ID);
-    flag(b, "active", &PxBasic::active, &PxBasic::set_active);
-    flag(b, "visible", &PxBasic::visible, &PxBasic::set_visible);
-    flag(b, "alive", &PxBasic::alive, &PxBasic::set_alive);
-    flag(b, "exists", &PxBasic::exists, &PxBasic::set_exists);
+    flag(b, "active", &PxBasic::active, &PxBasic::set_active, true);
+    flag(b, "visible", &PxBasic::visible, &PxBasic::set_visible, false);
+    flag(b, "alive", &PxBasic::alive, &PxBasic::set_alive, true);
+    flag(b, "exists", &PxBasic::exists, &PxBasic::set_exists, true);
     b.field("pxType", &PxBasic::pxType);
     b.field("_cameras", &PxBasic::_cameras);
     b.rawField(

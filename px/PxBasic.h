@@ -64,6 +64,12 @@ public:
     virtual void update(double elapsed) {}
     virtual void draw() {}
 
+    // Raises rt::Exception when the object must go on running and `action` ("kill", "set active to
+    // false on", ...) would stop it: the refusal of an object the game cannot run without (its
+    // running play state). Asked on every route that stops an object (kill, destroy, the active,
+    // exists and alive setters and their plain writes by name); every other object lets it through.
+    virtual void refuseStop(const std::string& action) {}
+
     virtual bool set_visible(bool v);
     virtual bool set_active(bool v);
     virtual bool set_exists(bool v);

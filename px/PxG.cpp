@@ -39,6 +39,7 @@
 #include "px/util/PxCollision.h"
 #include "px/util/PxSave.h"
 #include "runtime/Bind.h"
+#include "runtime/WorkOwner.h"
 
 namespace px {
 
@@ -104,7 +105,7 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     if (scaleMode && g && g->host()) scaleMode->onMeasure(g->host()->stageWidth(), g->host()->stageHeight());
     // Before the sound front end, which reads the saved volume when it is made.
     initSave();
-    // Signals first: the plugins' managers subscribe to preStateSwitch when they are made.
+    // Signals before the devices: the mouse listens for the game's start when it is made.
     if (!signals) signals = rt::make<SignalFrontEnd>();
     if (!plugins) plugins = rt::make<PluginFrontEnd>();
     initInputs();
@@ -206,6 +207,15 @@ void PxG::checkRunnable(const PxState* state) {
         rt::throwError(
             "Cannot switch to a state the running one holds (its sub-state or a member), as leaving destroys it: the "
             "running state goes on");
+}
+
+void PxG::refuseEndingInput(const rt::Object* object, bool own) {
+    if (!object || !rt::WorkOwner::running()) return;
+    const rt::Object* engines[] = {inputs.get(), keys.get(), mouse.get(), touches.get(), gamepads.get()};
+    own = own || std::find(std::begin(engines), std::end(engines), object) != std::end(engines);
+    if (own)
+        rt::throwError("Cannot destroy the game's own input (" + object->classInfo()->name() +
+                       "): the player would have no key to pause or leave with");
 }
 
 void PxG::switchState(PxState* nextState) {
@@ -375,6 +385,25 @@ void PxG::clearAll() {
     reset();
 }
 
+namespace {
+
+// A static the engine reads without asking (the shared generator, the world's bounds): written by
+// name it takes an object of its class, never null or another kind, and keeps the one it had.
+template <class T>
+void requiredStatic(rt::ClassBuilder<PxG>& b, const char* name, rt::Ref<T>* var) {
+    b.staticProperty(
+        name, [var] { return rt::Value(rt::Ref<rt::Object>(*var)); },
+        [var, name](const rt::Value& v) {
+            T* object = dynamic_cast<T*>(v.object());
+            if (!object)
+                throw rt::FieldRefused(rt::Value(std::string("Invalid value for ") + name + ": " + rt::errorName(v) +
+                                                 " (the game cannot run without it)"));
+            *var = object;
+        });
+}
+
+}  // namespace
+
 RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticField("autoPause", &PxG::autoPause);
     b.staticField("fixedTimestep", &PxG::fixedTimestep);
@@ -400,8 +429,8 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticProperty("onMobile", [] { return rt::Value(false); });
     b.staticProperty("renderMethod", [] { return rt::toValue(PxG::renderMethod); });
     b.staticProperty("VERSION", [] { return rt::Value(static_cast<rt::Object*>(PxG::VERSION.get())); });
-    b.staticField("worldBounds", &PxG::worldBounds);
-    b.staticField("random", &PxG::random);
+    requiredStatic(b, "worldBounds", &PxG::worldBounds);
+    requiredStatic(b, "random", &PxG::random);
     b.staticProperty("log", [] { return rt::Value(static_cast<rt::Object*>(&PxG::get_log())); });
     b.staticProperty(
         "camera", [] { return rt::Value(static_cast<rt::Object*>(PxG::camera.get())); },

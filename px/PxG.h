@@ -140,6 +140,12 @@ public:
     // (destroyed or killed), or one the running state holds and so destroys when the game leaves
     // it. The game would have nothing to update, draw or give input to.
     static void checkRunnable(const PxState* state);
+    // Raises rt::Exception when script code runs and `object` is one of the game's own inputs (the
+    // input front end, the keyboard, the mouse, the touches, the gamepads): ended by a script, they
+    // would leave the player no key to pause or leave with. The engine ends them itself when a run
+    // ends (clearAll), outside scripts. Each input asks it first thing in its destroy; `own`: the
+    // caller knows the object is one of the game's inputs (the player's controls).
+    static void refuseEndingInput(const rt::Object* object, bool own = false);
     static PxState* get_state();
 
     static int32_t set_updateFramerate(int32_t value);

@@ -11,6 +11,7 @@
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/Stage.h"
 #include "px/PxG.h"
+#include "px/PxSwitchUpkeep.h"
 #include "px/input/PxSwipe.h"
 #include "px/system/PxStageHost.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
@@ -19,6 +20,7 @@
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Number.h"
+#include "runtime/WorkOwner.h"
 
 namespace px {
 
@@ -224,6 +226,9 @@ bool PxGame::wouldDestroyOnLeaving(const PxState* state) const {
 }
 
 void PxGame::switchState() {
+    // Asked for while script code runs (a hook of the running state, a timer's completion): the
+    // loop switches at its next step, never in the middle of the leaving state's own script.
+    if (rt::WorkOwner::running()) return;
     if (!_requestedState || !_requestedState->exists || _requestedState == _state ||
         wouldDestroyOnLeaving(_requestedState.get())) {
         if (_requestedState != _state)
@@ -265,6 +270,9 @@ void PxGame::destroyRunningState() {
     } mark{leaving_};
     leaving_ = old.get();
     old->destroy();
+    // What the state started ends with it (its timers, tweens, mouse events), also what its last
+    // hooks started: through the game's own upkeep, whatever a script did to the public signals.
+    PxSwitchUpkeep::run();
 }
 
 void PxGame::letGoOfState() {
@@ -328,35 +336,37 @@ void PxGame::resizeGame(int32_t width, int32_t height) {
 }
 
 RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
-    b.field("_inputContainer", &PxGame::_inputContainer);
+    // The layer the game puts its cursor and overlays into.
+    b.readOnly("_inputContainer", &PxGame::_inputContainer);
     b.method("handleReplayRequests", &PxGame::handleReplayRequests);
     b.field("focusLostFramerate", &PxGame::focusLostFramerate);
     b.field("ticks", &PxGame::ticks);
     b.field("stepCount", &PxGame::stepCount);
     b.field("filtersEnabled", &PxGame::filtersEnabled);
     b.field("_gameJustStarted", &PxGame::_gameJustStarted);
-    // Written by name, the running and the requested state take only a state the game can run.
-    auto runnable = [](rt::Ref<PxState> PxGame::*member) {
-        return [member](PxGame& g, const rt::Value& v) {
-            auto* state = dynamic_cast<PxState*>(v.object());
-            PxG::checkRunnable(state);
-            g.*member = state;
-        };
+    // The running state written by name asks for a switch, as the requested one does: a state the
+    // game can run, which the game switches to at its next step (it destroys the one it leaves, so
+    // that state's scripts hear their end). The state the game runs changes only at a switch.
+    auto request = [](PxGame& g, const rt::Value& v) {
+        auto* state = dynamic_cast<PxState*>(v.object());
+        PxG::checkRunnable(state);
+        g._requestedState = state;
     };
     b.rawField(
-        "_state", [](PxGame& g) { return rt::Value(static_cast<rt::Object*>(g._state.get())); },
-        runnable(&PxGame::_state));
-    b.field("_total", &PxGame::_total);
-    b.field("_startTime", &PxGame::_startTime);
-    b.field("_accumulator", &PxGame::_accumulator);
-    b.field("_elapsedMS", &PxGame::_elapsedMS);
-    b.field("_stepMS", &PxGame::_stepMS);
-    b.field("_stepSeconds", &PxGame::_stepSeconds);
-    b.field("_maxAccumulation", &PxGame::_maxAccumulation);
-    b.field("_lostFocus", &PxGame::_lostFocus);
+        "_state", [](PxGame& g) { return rt::Value(static_cast<rt::Object*>(g._state.get())); }, request);
     b.rawField(
         "_requestedState", [](PxGame& g) { return rt::Value(static_cast<rt::Object*>(g._requestedState.get())); },
-        runnable(&PxGame::_requestedState));
+        request);
+    // The loop's own counts read only: a step of 0 ms, a backlog without bound or a focus the game
+    // never lost would stop the frame for good.
+    b.readOnly("_total", &PxGame::_total);
+    b.readOnly("_startTime", &PxGame::_startTime);
+    b.readOnly("_accumulator", &PxGame::_accumulator);
+    b.readOnly("_elapsedMS", &PxGame::_elapsedMS);
+    b.readOnly("_stepMS", &PxGame::_stepMS);
+    b.readOnly("_stepSeconds", &PxGame::_stepSeconds);
+    b.readOnly("_maxAccumulation", &PxGame::_maxAccumulation);
+    b.readOnly("_lostFocus", &PxGame::_lostFocus);
     b.field("_resetGame", &PxGame::_resetGame);
     b.method("getTicks", &PxGame::getTicks);
     // The loop's own steps, for scripts and tools that drive a game by hand.

@@ -111,7 +111,9 @@ public:
     // dead one, the running one itself or one it holds is dropped with a warning and the running
     // state goes on: the game would be left with nothing to update (the requested state may have
     // been destroyed since it was asked for, or written by name). One that the leaving state's
-    // destroy ends all the same gives way to the game's first screen.
+    // destroy ends all the same gives way to the game's first screen. Called while script code
+    // runs (by name, or by an update a script called), it leaves the request to the next step: a
+    // state is never destroyed in the middle of its own script.
     void switchState();
     // Destroys the running state as the game lets go of it when it stops (a tool or test ending a
     // run) and leaves no state running. A switch lets go of the leaving state the same way.

@@ -9,14 +9,14 @@ namespace px {
 
 namespace {
 
-// Whether `sub` is `state` itself or a state `state` is open over: opened there, the chain of
-// sub-states would loop.
+// Whether `sub` is `state` itself or leads to it down its own chain of sub-states (a state
+// `state` is open over, or one that `state` was written into by name): opened there, the chain
+// would loop, and every step, draw and destroy would walk it without end. The chain is followed
+// down, not up the parents, because every route that links a sub-state asks this first: no chain
+// loops, so the walk ends.
 bool opensOver(const PxState* state, const PxSubState* sub) {
-    for (const PxState* s = state; s;) {
-        if (s == sub) return true;
-        auto* open = dynamic_cast<const PxSubState*>(s);
-        s = open ? open->_parentState.get() : nullptr;
-    }
+    for (const PxState* s = sub; s; s = s->subState.get())
+        if (s == state) return true;
     return false;
 }
 

@@ -1,6 +1,7 @@
 // PxKeyManager: key events, the per-step ageing and the key queries; the by-name table at the end.
 #include "px/input/PxKeyManager.h"
 
+#include "px/PxG.h"
 #include "px/input/PxBaseKeyList.h"
 #include "runtime/Bind.h"
 
@@ -145,6 +146,7 @@ void PxKeyManager::reset() {
 }
 
 void PxKeyManager::destroy() {
+    PxG::refuseEndingInput(this);
     _keyListArray.clear();
     _keyListMap.clear();
     // Events after the end would find no inputs; they are not listened to at all.

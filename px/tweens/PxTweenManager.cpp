@@ -2,9 +2,7 @@
 // clearing on state switches, searches by object and field path, and the creation operations.
 #include "px/tweens/PxTweenManager.h"
 
-#include "px/PxG.h"
 #include "px/PxObject.h"
-#include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/tweens/misc/AngleTween.h"
 #include "px/tweens/misc/ColorTween.h"
 #include "px/tweens/misc/NumTween.h"
@@ -28,11 +26,6 @@ rt::Value scriptCreateTween(PxTweenManager& m, std::string_view kind, rt::Args a
 
 namespace {
 
-PxSignal0* enginePreStateSwitch() {
-    auto* signals = dynamic_cast<SignalFrontEnd*>(PxG::signals.get());
-    return signals ? signals->preStateSwitch.get() : nullptr;
-}
-
 bool isObject(const rt::Value& v) {
     switch (v.type()) {
         case rt::Type::Instance:
@@ -53,15 +46,9 @@ bool loops(const PxTween& t) {
 
 }  // namespace
 
-PxTweenManager::PxTweenManager() : PxTweenManager(enginePreStateSwitch()) {}
-
-PxTweenManager::PxTweenManager(PxSignal0* preStateSwitch) {
+PxTweenManager::PxTweenManager(bool endsAtSwitch) {
     set_visible(false);
-    if (preStateSwitch) {
-        preStateSwitch_ = preStateSwitch;
-        // The signal holds the manager through this binding; destroy() takes it out again.
-        preStateSwitch->add(bindMethod(*this, "clear"));
-    }
+    if (endsAtSwitch) atSwitch_ = PxSwitchUpkeep::Work(this, &PxTweenManager::clear);
 }
 
 void PxTweenManager::update(double elapsed) {
@@ -178,10 +165,7 @@ void PxTweenManager::completeTweensOf(const rt::Value& object, const std::vector
 void PxTweenManager::destroy() {
     if (!destroyed_) {
         destroyed_ = true;
-        if (rt::Ref<PxSignal0> sig = preStateSwitch_.lock()) {
-            rt::Ref<PxTweenManager> keep(this);  // the signal may hold the last reference
-            sig->remove(bindMethod(*this, "clear"));
-        }
+        atSwitch_.end();
     }
     PxBasic::destroy();
 }

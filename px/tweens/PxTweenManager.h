@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "px/PxBasic.h"
+#include "px/PxSwitchUpkeep.h"
 #include "px/tweens/PxTween.h"
 #include "runtime/ClassInfo.h"
 
 namespace px {
 
-class PxSignal0;
 class PxObject;
 class PxPoint;
 class LinearMotion;
@@ -33,11 +33,11 @@ inline constexpr const char* kScriptTweenKinds[] = {"tween",          "num",    
 class PxTweenManager : public PxBasic {
     RT_CLASS(PxTweenManager)
 public:
-    // Clears itself on the engine's preStateSwitch signal when the signal front end is installed.
-    // Make managers with rt::make: the signal holds a counted reference.
-    PxTweenManager();
-    // Clears itself on `preStateSwitch` (none when null).
-    explicit PxTweenManager(PxSignal0* preStateSwitch);
+    // Clears itself at every state switch (the engine's and a script's managers alike): the
+    // tweens there were started by the state the game leaves.
+    PxTweenManager() : PxTweenManager(true) {}
+    // Clears itself at every state switch when it ends at switches.
+    explicit PxTweenManager(bool endsAtSwitch);
 
     // In order of addition until a removal moves the last entry into the freed place.
     std::vector<rt::Ref<PxTween>> _tweens;
@@ -100,7 +100,7 @@ public:
     bool isDestroyed() const noexcept { return destroyed_; }
 
 private:
-    rt::WeakRef<PxSignal0> preStateSwitch_;
+    PxSwitchUpkeep::Work atSwitch_;
     // Reused between passes, so a pass in which tweens end allocates nothing once warmed up.
     std::vector<rt::Ref<PxTween>> finishedScratch_;
     bool destroyed_ = false;

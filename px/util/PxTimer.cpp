@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "px/util/PxAdmission.h"
-#include "px/util/PxSignal.h"
 #include "runtime/Bind.h"
 
 namespace px {
@@ -114,13 +113,9 @@ void PxTimer::onLoopFinished() {
 
 // ---- PxTimerManager ---------------------------------------------------------------------------
 
-PxTimerManager::PxTimerManager(PxSignal0* preStateSwitch) {
+PxTimerManager::PxTimerManager(bool endsAtSwitch) {
     set_visible(false);
-    if (preStateSwitch) {
-        preStateSwitch_ = preStateSwitch;
-        // The signal holds the manager through this binding; destroy() takes it out again.
-        preStateSwitch->add(bindMethod(*this, "clear"));
-    }
+    if (endsAtSwitch) atSwitch_ = PxSwitchUpkeep::Work(this, &PxTimerManager::clear);
 }
 
 void PxTimerManager::add(PxTimer* timer) {
@@ -198,10 +193,7 @@ void PxTimerManager::destroy() {
     if (!destroyed_) {
         clear();
         destroyed_ = true;
-        if (rt::Ref<PxSignal0> sig = preStateSwitch_.lock()) {
-            rt::Ref<PxTimerManager> keep(this);  // the signal may hold the last reference
-            sig->remove(bindMethod(*this, "clear"));
-        }
+        atSwitch_.end();
     }
     PxBasic::destroy();
 }

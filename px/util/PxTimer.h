@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "px/PxBasic.h"
+#include "px/PxSwitchUpkeep.h"
 #include "px/util/IPxDestroyable.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
@@ -19,7 +20,6 @@
 
 namespace px {
 
-class PxSignal0;
 class PxTimerManager;
 
 class PxTimer : public rt::Object, public IPxDestroyable {
@@ -87,10 +87,9 @@ private:
 class PxTimerManager : public PxBasic {
     RT_CLASS(PxTimerManager)
 public:
-    // With a pre-state-switch signal, the manager empties its list on every dispatch of it
-    // (until destroyed). Invisible: it is never drawn.
-    // Make it with rt::make: the signal keeps a counted reference to it.
-    explicit PxTimerManager(PxSignal0* preStateSwitch = nullptr);
+    // One that ends at switches empties its list at every state switch (until destroyed): the
+    // timers there were started by the state the game leaves. Invisible: it is never drawn.
+    explicit PxTimerManager(bool endsAtSwitch = false);
 
     std::vector<rt::Ref<PxTimer>> _timers;
 
@@ -111,7 +110,7 @@ public:
     bool isDestroyed() const noexcept { return destroyed_; }
 
 private:
-    rt::WeakRef<PxSignal0> preStateSwitch_;
+    PxSwitchUpkeep::Work atSwitch_;
     bool destroyed_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Text.h"
 #include "source/data/ClientPrefs.h"
+#include "source/data/PlayerSettings.h"
 
 namespace game {
 
@@ -132,6 +133,11 @@ void removeInputs(px::PxActionDigital* action, Pick pick) {
 }  // namespace
 
 // ---- construction and properties
+
+void Controls::destroy() {
+    if (PlayerSettings::player1 && PlayerSettings::player1->controls.get() == this) px::PxG::refuseEndingInput(this, true);
+    px::PxActionSet::destroy();
+}
 
 Controls::Controls(const std::string& name, KeyboardScheme scheme) : px::PxActionSet(name) {
     for (const ActionRow& row : kActions) {

@@ -45,6 +45,10 @@ public:
     std::vector<int32_t> gamepadsAdded;
     KeyboardScheme keyboardScheme;
 
+    // The player's controls are the game's own input: a script's destroy of them is refused
+    // (PxG::refuseEndingInput), any other set's goes on.
+    void destroy() override;
+
     // ---- properties: the action's check in this step
     bool get_UI_UP() { return _ui_up->check(); }
     bool get_UI_LEFT() { return _ui_left->check(); }

@@ -332,10 +332,7 @@ void PlayState::create() {
     add(dadGroup.get());
     add(boyfriendGroup.get());
     addStageLayers();
-    luaDebugGroup = rt::make<px::PxGroup>();
-    luaDebugGroup->set_cameras(rt::newArray({rt::Value(camOther)}));
-    add(luaDebugGroup.get());
-    scriptSession->luaDebugGroup = luaDebugGroup;
+    debugGroup();
     if (!songRefused.empty()) addTextToDebug(songRefused, int32_t(0xFFFF0000));
     if (!stageRefused.empty()) addTextToDebug(stageRefused, int32_t(0xFFFF0000));
 
@@ -496,11 +493,20 @@ void PlayState::startCharacterPos(Character* character, bool gfCheck) {
     character->set_y(character->y + Character::pairEntry(character->positionArray, 1));
 }
 
+void PlayState::refuseStop(const std::string& action) {
+    if (px::PxG::game && px::PxG::game->runs(this)) rt::throwError("Cannot " + action + " the running play state");
+}
+
+void PlayState::kill() {
+    refuseStop("kill");
+    MusicBeatState::kill();
+}
+
 void PlayState::destroy() {
     // Only the game lets go of the running play state (at a switch or when it stops): destroyed on
     // any other route (a script's call, a pool, a group it was put in) it would stay current dead,
     // with no script running again and the song standing still.
-    if (px::PxG::game && px::PxG::game->runs(this)) rt::throwError("Cannot destroy the running play state");
+    refuseStop("destroy");
     // Every script gets onDestroy (none can stop it for the others) and its state is closed.
     if (scriptSession) scriptSession->end();
     if (app::EventDispatcher* stage = keyStage_.get())

@@ -236,6 +236,13 @@ public:
     // Leaves for a new chart editor on the current chart (PlayState.chart.cpp).
     void openChartEditor();
     void destroy() override;
+    // Only the game stops the running play state (at a switch or when it stops): killed, made
+    // inactive or taken out of existence on any other route (a script's call or write, a group or
+    // a timer's completion), it would stand still with no script running again and no key heard,
+    // the player unable to pause or leave. Refused then with an rt::Exception, a script's red line.
+    void refuseStop(const std::string& action) override;
+    // Refused before the walk over its members, so a refused kill kills nothing.
+    void kill() override;
     void stepHit() override;
     void beatHit() override;
     void sectionHit() override;
@@ -321,6 +328,9 @@ public:
     void startCharacterLua(const std::string& name);
     rt::Value getLuaObject(const std::string& tag, bool text = true) const;
     void addTextToDebug(const std::string& text, int32_t color);
+    // The group the debug lines go into, on the top camera: made at creation, and made anew in
+    // its place when a script has destroyed it (the game writes into it later, whoever ends it).
+    px::PxGroup& debugGroup();
     rt::Value callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops = true,
                          const rt::Ref<rt::Array>& exclusions = nullptr);
     void setOnLuas(const std::string& variable, const rt::Value& arg);

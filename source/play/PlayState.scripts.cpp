@@ -109,7 +109,20 @@ rt::Value PlayState::getLuaObject(const std::string& tag, bool text) const {
 void PlayState::addTextToDebug(const std::string& text, int32_t color) {
     // The session draws into luaDebugGroup: it closes the list up as it drops the oldest line, so
     // the group never holds more than its 35 lines.
-    if (scriptSession) scriptSession->drawDebugLine(text, color);
+    if (!scriptSession) return;
+    debugGroup();
+    scriptSession->drawDebugLine(text, color);
+}
+
+px::PxGroup& PlayState::debugGroup() {
+    rt::Ref<px::PxGroup>& group = scriptSession->luaDebugGroup;
+    if (!group || !group->exists || !group->members) {
+        group = rt::make<px::PxGroup>();
+        if (camOther) group->set_cameras(rt::newArray({rt::Value(camOther)}));
+        add(group.get());
+        luaDebugGroup = group;
+    }
+    return *group;
 }
 
 rt::Value PlayState::callOnLuas(const std::string& event, const rt::Ref<rt::Array>& args, bool ignoreStops,

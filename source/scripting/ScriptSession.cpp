@@ -177,7 +177,9 @@ void ScriptSession::drawDebugLine(const std::string& text, int32_t color) {
     // The lines are the game's own, whoever asks for one: never charged with what scripts make, so
     // a line saying that a script's image was refused can always be shown.
     gfx::BitmapData::ModCharge own{gfx::BitmapData::ModCharge::Nothing{}};
-    if (!luaDebugGroup) luaDebugGroup = rt::make<px::PxGroup>();
+    // A destroyed group (scripts may destroy what they reach) gives way to a fresh one; the play
+    // state puts its own fresh one in place first, where the lines show.
+    if (!luaDebugGroup || !luaDebugGroup->members) luaDebugGroup = rt::make<px::PxGroup>();
     rt::Array& lines = *luaDebugGroup->members;
     for (auto& line : lines.items) {
         auto* debugLine = line.as<DebugLuaText>();

@@ -372,6 +372,11 @@ const std::vector<Decision>& decisions() {
          "script would destroy the screen it runs on",
          {{"px.PxGame", "letGoOfState"}}},
 
+        {"the checks the game's own objects make on every route that stops or ends them, and the play "
+         "state's upkeep of its debug lines: asked by name they only answer what the routes themselves "
+         "refuse (a script kills, destroys or writes and meets the refusal there)",
+         {{"px.PxBasic", "refuseStop"}, {"PlayState", "refuseStop debugGroup"}, {"px.PxG", "refuseEndingInput"}}},
+
         {"the host's application, window, stage, devices and start-up: a script would drive the program "
          "itself (scripts see the engine's view of them through PxG)",
          {{"app.Application",

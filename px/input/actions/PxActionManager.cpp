@@ -7,7 +7,6 @@
 #include "px/PxG.h"
 #include "px/input/actions/PxSteamController.h"
 #include "px/input/gamepad/PxGamepadManager.h"
-#include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/util/PxDestroyUtil.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
@@ -55,19 +54,12 @@ void PxActionManager::listen() {
             m->onDeviceDisconnected(rt::fromValue<PxGamepad*>(a.size() ? a[0] : rt::Value()));
         return rt::Value();
     });
-    switchListener_ = rt::makeFunction([self](rt::Args) {
-        if (PxActionManager* m = self.get()) m->onStateSwitched();
-        return rt::Value();
-    });
     if (PxGamepadManager* pads = PxG::gamepads.get()) {
         gamepads_ = pads;
         pads->deviceConnected->add(connectedListener_);
         pads->deviceDisconnected->add(disconnectedListener_);
     }
-    if (SignalFrontEnd* signals = SignalFrontEnd::current(); signals && signals->preStateSwitch) {
-        preStateSwitch_ = signals->preStateSwitch.get();
-        signals->preStateSwitch->add(switchListener_);
-    }
+    atSwitch_ = PxSwitchUpkeep::Work(this, &PxActionManager::onStateSwitched);
 }
 
 void PxActionManager::stopListening() {
@@ -75,7 +67,7 @@ void PxActionManager::stopListening() {
         if (pads->deviceConnected) pads->deviceConnected->remove(connectedListener_);
         if (pads->deviceDisconnected) pads->deviceDisconnected->remove(disconnectedListener_);
     }
-    if (PxSignal0* signal = preStateSwitch_.get()) signal->remove(switchListener_);
+    atSwitch_.end();
 }
 
 int32_t PxActionManager::addSet(const rt::Ref<PxActionSet>& set) {

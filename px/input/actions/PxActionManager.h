@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "px/PxSwitchUpkeep.h"
 #include "px/input/IPxInputManager.h"
 #include "px/input/actions/ActionSetRegister.h"
 #include "px/input/actions/PxActionSet.h"
@@ -94,10 +95,9 @@ private:
     void listen();
     void stopListening();
     rt::WeakRef<PxGamepadManager> gamepads_;
-    rt::WeakRef<PxSignal0> preStateSwitch_;
     rt::Ref<rt::Function> connectedListener_;
     rt::Ref<rt::Function> disconnectedListener_;
-    rt::Ref<rt::Function> switchListener_;
+    PxSwitchUpkeep::Work atSwitch_;
 };
 
 }  // namespace px

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "px/PxG.h"
 #include "px/input/PxInput.h"
 #include "px/util/PxDestroyUtil.h"
 #include "runtime/Bind.h"
@@ -200,6 +201,7 @@ void PxGamepadManager::reset() {
 }
 
 void PxGamepadManager::destroy() {
+    PxG::refuseEndingInput(this);
     for (auto& g : _gamepads)
         if (g) g->destroy();
     _gamepads.clear();

@@ -60,11 +60,13 @@ PxMouse::PxMouse(rt::Ref<display::Sprite> container) : cursorContainer(std::move
             _stageY = m->stageY;
         }
     });
-    if (auto* signals = SignalFrontEnd::current()) signals->postGameStart->add(bindMethod(*this, "onGameStart"));
+    if (auto* signals = SignalFrontEnd::current(); signals && signals->postGameStart)
+        signals->postGameStart->add(bindMethod(*this, "onGameStart"));
     hideSystemCursor();
 }
 
 void PxMouse::destroy() {
+    PxG::refuseEndingInput(this);
     listeners_.removeAll();
     cursorContainer = nullptr;
     _cursor = nullptr;
@@ -72,7 +74,8 @@ void PxMouse::destroy() {
         if (*button) (*button)->destroy();
     }
     _cursorBitmapData = nullptr;
-    if (auto* signals = SignalFrontEnd::current()) {
+    // A script may have replaced or nulled the signal since.
+    if (auto* signals = SignalFrontEnd::current(); signals && signals->postGameStart) {
         rt::Ref<PxMouse> keep(this);  // the signal may hold the last reference
         signals->postGameStart->remove(bindMethod(*this, "onGameStart"));
     }

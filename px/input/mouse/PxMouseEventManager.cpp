@@ -20,14 +20,9 @@
 
 namespace px {
 
-PxMouseEventManager::PxMouseEventManager(PxSignal0* preStateSwitch) {
+PxMouseEventManager::PxMouseEventManager(bool endsAtSwitch) {
     _point = PxBasePoint::get();
-    if (preStateSwitch) {
-        preStateSwitch_ = preStateSwitch;
-        // The signal holds the manager through this binding; destroy() takes it out again.
-        preStateSwitch->add(bindMethod(*this, "removeAll"));
-        listening_ = true;
-    }
+    if (endsAtSwitch) atSwitch_ = PxSwitchUpkeep::Work(this, &PxMouseEventManager::removeAll);
 }
 
 // ---- registry
@@ -296,13 +291,7 @@ void PxMouseEventManager::destroy() {
     clearRegistry();
     if (_point) _point->put();
     _point = nullptr;
-    if (listening_) {
-        listening_ = false;
-        if (rt::Ref<PxSignal0> sig = preStateSwitch_.lock()) {
-            rt::Ref<PxMouseEventManager> keep(this);  // the signal may hold the last reference
-            sig->remove(bindMethod(*this, "removeAll"));
-        }
-    }
+    atSwitch_.end();
     PxBasic::destroy();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "px/PxBasic.h"
+#include "px/PxSwitchUpkeep.h"
 #include "px/input/mouse/PxMouseEvent.h"
 #include "px/math/PxPoint.h"
 
@@ -15,7 +16,6 @@ namespace px {
 
 class PxCamera;
 class PxGroup;
-class PxSignal0;
 
 class PxMouseEventManager : public PxBasic {
     RT_CLASS(PxMouseEventManager)
@@ -23,8 +23,9 @@ public:
     using Records = std::vector<rt::Ref<PxMouseEvent>>;
     using Callback = PxMouseEvent::Callback;
 
-    // Listens to the signal (null: to none) to remove everything at each state switch.
-    explicit PxMouseEventManager(PxSignal0* preStateSwitch = nullptr);
+    // One that ends at switches removes everything at each state switch: the objects there belong
+    // to the state the game leaves.
+    explicit PxMouseEventManager(bool endsAtSwitch = false);
 
     // The registry in priority order.
     Records _list;
@@ -86,8 +87,7 @@ private:
     }
     void callForButtons(PxMouseEvent& e, Callback PxMouseEvent::*which, int32_t state);
     bool leftButtonIs(int32_t state) const;
-    rt::WeakRef<PxSignal0> preStateSwitch_;
-    bool listening_ = false;
+    PxSwitchUpkeep::Work atSwitch_;
 };
 
 }  // namespace px

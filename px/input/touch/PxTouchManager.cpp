@@ -1,6 +1,7 @@
 // PxTouchManager: the stage's touch events, reuse of finished touches and the per-step walk.
 #include "px/input/touch/PxTouchManager.h"
 #include "platform/input/TouchEvent.h"
+#include "px/PxG.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -77,6 +78,7 @@ void PxTouchManager::reset() {
 }
 
 void PxTouchManager::destroy() {
+    PxG::refuseEndingInput(this);
     for (const auto& touches : {&list, &_inactiveTouches}) {
         for (const auto& touch : *touches) {
             touch->destroy();

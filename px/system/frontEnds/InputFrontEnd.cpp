@@ -2,6 +2,7 @@
 #include "px/system/frontEnds/InputFrontEnd.h"
 
 #include "platform/input/InputRelay.h"
+#include "px/PxG.h"
 #include "px/input/PxStageListeners.h"
 #include "px/util/PxStringUtil.h"
 #include "runtime/Bind.h"
@@ -68,6 +69,7 @@ void InputFrontEnd::onStateSwitch() {
 }
 
 void InputFrontEnd::destroy() {
+    PxG::refuseEndingInput(this);
     forEach([](IPxInputManager& m) { m.destroy(); });
 }
 

@@ -2,7 +2,6 @@
 #include "px/system/frontEnds/PluginFrontEnd.h"
 
 #include "px/input/mouse/PxMouseEventManager.h"
-#include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/tweens/PxTween.h"
 #include "px/tweens/PxTweenManager.h"
 #include "px/util/PxTimer.h"
@@ -11,13 +10,12 @@
 namespace px {
 
 PluginFrontEnd::PluginFrontEnd() {
-    SignalFrontEnd* signals = SignalFrontEnd::current();
-    PxSignal0* preStateSwitch = signals ? signals->preStateSwitch.get() : nullptr;
-    PxTimer::globalManager = rt::make<PxTimerManager>(preStateSwitch);
+    // Each ends what the leaving state started at every switch, through the game's own upkeep.
+    PxTimer::globalManager = rt::make<PxTimerManager>(true);
     add(PxTimer::globalManager.get());
-    PxTween::globalManager = rt::make<PxTweenManager>(preStateSwitch);
+    PxTween::globalManager = rt::make<PxTweenManager>(true);
     add(PxTween::globalManager.get());
-    PxMouseEvent::globalManager = rt::make<PxMouseEventManager>(preStateSwitch);
+    PxMouseEvent::globalManager = rt::make<PxMouseEventManager>(true);
     add(PxMouseEvent::globalManager.get());
 }
 

@@ -1,7 +1,8 @@
 // SignalFrontEnd: the engine's fourteen global signals, which the game object dispatches at fixed
-// points of its life (game reset and start, state switches, every update and draw, resize, focus)
-// and which engine services subscribe to (the tween and timer managers clear themselves on
-// preStateSwitch). Installed once as PxG::signals; it owns its signals for the program's life.
+// points of its life (game reset and start, state switches, every update and draw, resize, focus),
+// for scripts and the game's listeners. Scripts may replace, null or empty them, so nothing the
+// game needs for itself runs through them: the managers end the leaving state's work through the
+// game's own upkeep (PxSwitchUpkeep). Installed once as PxG::signals.
 #pragma once
 
 #include "px/PxFrontEnds.h"

@@ -14,6 +14,10 @@
 #include "px/PxGame.h"
 #include "px/system/frontEnds/VCRFrontEnd.h"
 #include "px/system/ui/PxSoundTray.h"
+#include "px/tweens/PxTween.h"
+#include "px/tweens/PxTweenManager.h"
+#include "px/util/PxSignal.h"
+#include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
@@ -636,6 +640,47 @@ TEST_F(GameFixture, TheLoopsStepsCanBeCalledByName) {
     EXPECT_EQ(game->_filters.size(), 1u);
     rt::callMethod(g, "resizeGame", std::vector<rt::Value>{rt::Value(320), rt::Value(200)});
     EXPECT_EQ(rt::callMethod(g, "getTicks", {}).asInt(), game->getTicks());
+}
+
+}  // namespace
+
+namespace {
+
+// What a state starts on the engine's managers ends at the switch that leaves it, through the
+// game's own upkeep: a script that replaced, nulled or emptied the public preStateSwitch signal
+// changes nothing (the timers and tweens of a left state once ran into its freed objects).
+TEST_F(GameFixture, ASwitchEndsTheLeavingStatesTimersAndTweensWhateverBecameOfTheSignal) {
+    const struct {
+        const char* route;
+        std::function<void(const rt::Value&)> toSignal;
+    } cases[] = {
+        {"untouched", [](const rt::Value&) {}},
+        {"replaced",
+         [](const rt::Value& s) { rt::setField(s, "preStateSwitch", rt::Value(rt::make<px::PxSignal0>())); }},
+        {"nulled", [](const rt::Value& s) { rt::setField(s, "preStateSwitch", rt::Value()); }},
+        {"emptied", [](const rt::Value& s) { rt::callMethod(rt::getField(s, "preStateSwitch"), "removeAll", {}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        start();
+        frame(17);
+        c.toSignal(rt::Value(rt::Ref<rt::Object>(PxG::signals)));
+        int fired = 0;
+        rt::make<px::PxTimer>()->start(0.5, [&fired](px::PxTimer&) { ++fired; });
+        px::TweenOptions options;
+        options.onComplete = rt::makeFunction([&fired](rt::Args) {
+            ++fired;
+            return rt::Value();
+        });
+        px::PxTween::globalManager->num(0, 1, 0.5, options);
+        PxG::switchState(rt::make<CountingState>("B").get());
+        frame(17);
+        ASSERT_NE(PxG::get_state(), first.get());
+        EXPECT_TRUE(px::PxTimer::globalManager->_timers.empty());
+        EXPECT_TRUE(px::PxTween::globalManager->_tweens.empty());
+        for (int i = 0; i < 60; ++i) frame(17);
+        EXPECT_EQ(fired, 0);
+    }
 }
 
 }  // namespace

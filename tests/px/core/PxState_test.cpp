@@ -252,6 +252,33 @@ TEST_F(StateFixture, ADeadOrLoopingSubStateIsNeverOpened) {
              rt::setField(rt::Value(rt::Ref<rt::Object>(open)), "subState", rt::Value(rt::Ref<rt::Object>(open)));
          },
          "Cannot open a sub-state over itself"},
+        {"two written by name as each other's sub-state",
+         [](LoggedState&, rt::Ref<LoggedSub>& open) {
+             auto b = rt::make<LoggedSub>("B");
+             rt::setField(rt::Value(rt::Ref<rt::Object>(open)), "subState", rt::Value(rt::Ref<rt::Object>(b)));
+             rt::setField(rt::Value(rt::Ref<rt::Object>(b)), "subState", rt::Value(rt::Ref<rt::Object>(open)));
+         },
+         "Cannot open a sub-state over itself"},
+        {"the parent of its parent written by name, with no parent recorded",
+         [](LoggedState&, rt::Ref<LoggedSub>& open) {
+             auto b = rt::make<LoggedSub>("B");
+             auto c = rt::make<LoggedSub>("C");
+             rt::setField(rt::Value(rt::Ref<rt::Object>(open)), "subState", rt::Value(rt::Ref<rt::Object>(b)));
+             rt::setField(rt::Value(rt::Ref<rt::Object>(b)), "subState", rt::Value(rt::Ref<rt::Object>(c)));
+             c->openSubState(open.get());
+         },
+         "Cannot open a sub-state over itself"},
+        {"its parent asked for through the plain request fields",
+         [](LoggedState&, rt::Ref<LoggedSub>& open) {
+             auto b = rt::make<LoggedSub>("B");
+             const rt::Value bv{rt::Ref<rt::Object>(b)};
+             rt::setField(rt::Value(rt::Ref<rt::Object>(open)), "subState", bv);
+             rt::setField(bv, "_requestedSubState", rt::Value(rt::Ref<rt::Object>(open)));
+             rt::setField(bv, "_requestSubStateReset", rt::Value(true));
+             b->tryUpdate(0.1);
+             EXPECT_EQ(b->subState, nullptr);
+         },
+         ""},
         {"a destroyed one written by name",
          [&self](LoggedState&, rt::Ref<LoggedSub>&) {
              auto a = rt::make<LoggedSub>("A");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "px/system/frontEnds/SignalFrontEnd.h"
+#include "px/PxSwitchUpkeep.h"
 #include "px/tweens/PxTween.h"
 #include "px/tweens/PxTweenManager.h"
 #include "px/tweens/misc/NumTween.h"
@@ -28,7 +28,7 @@ TweenOptions onComplete(std::function<void(PxTween&)> fn) {
 
 class Manager : public ::testing::Test {
 protected:
-    rt::Ref<PxTweenManager> manager = rt::make<PxTweenManager>(nullptr);
+    rt::Ref<PxTweenManager> manager = rt::make<PxTweenManager>(false);
 };
 
 TEST_F(Manager, TweensEndingInOneStepAreAllUpdatedBeforeAnyFinish) {
@@ -148,24 +148,26 @@ TEST_F(Manager, CancelAndCompleteTweensOfAnObjectAndItsPaths) {
     }
 }
 
-TEST_F(Manager, PreStateSwitchClearsTheManagerUntilItIsDestroyed) {
-    auto signals = rt::make<px::SignalFrontEnd>();
-    auto m = rt::make<PxTweenManager>(signals->preStateSwitch.get());
+TEST_F(Manager, EverySwitchClearsTheManagerUntilItIsDestroyed) {
+    auto m = rt::make<PxTweenManager>(true);
+    auto kept = rt::make<PxTweenManager>(false);
     int completes = 0;
     rt::Ref<NumTween> t(m->num(0, 1, 1, onComplete([&](PxTween&) { ++completes; })));
     rt::Ref<NumTween> waiting(m->num(0, 1, 1));
     t->then(waiting.get());
+    kept->num(0, 1, 1);
     m->update(0.5);
-    signals->dispatch(px::PxGameSignal::preStateSwitch);
+    px::PxSwitchUpkeep::run();
     EXPECT_TRUE(m->_tweens.empty());
     EXPECT_TRUE(t->isDestroyed());
     EXPECT_FALSE(waiting->isDestroyed());  // chained tweens outside the list are left alone
+    EXPECT_EQ(kept->_tweens.size(), 1u);   // one made not to end at switches keeps its own
     m->update(1);
     EXPECT_EQ(completes, 0);
 
     m->num(0, 1, 1);
     m->destroy();
-    signals->dispatch(px::PxGameSignal::preStateSwitch);
+    px::PxSwitchUpkeep::run();
     EXPECT_EQ(m->_tweens.size(), 1u);
 }
 

@@ -19,7 +19,7 @@ namespace {
 // A manager of its own (not the global one) and a log of callbacks by tween name.
 class TweenBase : public ::testing::Test {
 protected:
-    rt::Ref<PxTweenManager> manager = rt::make<PxTweenManager>(nullptr);
+    rt::Ref<PxTweenManager> manager = rt::make<PxTweenManager>(false);
     std::vector<std::string> log;
 
     TweenOptions logged(const std::string& name, TweenOptions o = {}) {

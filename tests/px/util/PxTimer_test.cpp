@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "px/util/PxSignal.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Path.h"
@@ -238,21 +237,26 @@ TEST_F(TimerFixture, AWalkByNameStopsCallingAFunctionThatFailed) {
     EXPECT_EQ(fn->calls, 1);
 }
 
-TEST(PxTimerManager, PreStateSwitchEmptiesTheListUntilDestroyed) {
-    auto signal = rt::make<px::PxSignal0>();
-    auto manager = rt::make<PxTimerManager>(signal.get());
+TEST(PxTimerManager, EverySwitchEmptiesTheListUntilDestroyed) {
+    auto manager = rt::make<PxTimerManager>(true);
+    auto kept = rt::make<PxTimerManager>();
     EXPECT_FALSE(manager->visible);
     auto t = rt::make<PxTimer>(manager.get());
     t->start(1);
-    signal->dispatch();
+    rt::make<PxTimer>(kept.get())->start(1);
+    px::PxSwitchUpkeep::run();
     EXPECT_TRUE(manager->_timers.empty());
     EXPECT_FALSE(t->_inManager);
+    EXPECT_EQ(kept->_timers.size(), 1u);  // a manager of its own (a script's) keeps its timers
 
+    t->start(1);
     manager->destroy();
-    EXPECT_TRUE(signal->handlers.empty());  // a freshly bound clear found the one added
     EXPECT_FALSE(manager->exists);
     t->start(1);  // a destroyed manager takes no timer
     EXPECT_TRUE(manager->_timers.empty());
+    rt::make<PxTimer>(kept.get())->start(1);
+    px::PxSwitchUpkeep::run();  // nor is it run at a switch any more
+    EXPECT_EQ(kept->_timers.size(), 2u);
 }
 
 TEST(PxTimerManager, TimersDefaultToTheGlobalManager) {

@@ -27,8 +27,10 @@ using game::testing::readLenient;
 
 namespace {
 
-// The one destroy refused: a bar's parent is the play state itself.
+// The destroys refused: a bar's parent is the play state itself, and the player's controls (the
+// pause menu's and the state's `controls`) are the game's own input.
 constexpr const char* kRunningState = "Cannot destroy the running play state";
+constexpr const char* kOwnInput = "Cannot destroy the game's own input";
 
 // How one run treats its field and the fields below it.
 enum class Way { LuaNulls, ExpressionNulls, Destroys };
@@ -136,7 +138,9 @@ public:
             for (const std::string& path : s.destroyable) {
                 if (!hasDestroy(rt::getPath(rt::Value(state), path, rt::NullMode::Lenient))) continue;
                 const std::string error = expression("game." + path + ".destroy();");
-                EXPECT_TRUE(error.empty() || error.find(kRunningState) != std::string::npos) << path << ": " << error;
+                EXPECT_TRUE(error.empty() || error.find(kRunningState) != std::string::npos ||
+                            error.find(kOwnInput) != std::string::npos)
+                    << path << ": " << error;
                 frames();
             }
             if (s.group) {

@@ -11,7 +11,7 @@ using px::AngleTween;
 using pxtest::TweenSprite;
 
 TEST(AngleTween, WrapsTheObjectsAngleByTheRemainderKeepingItsSign) {
-    auto manager = rt::make<px::PxTweenManager>(nullptr);
+    auto manager = rt::make<px::PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     struct Case {
         double from, to, halfway, spriteHalfway, spriteEnd;

@@ -11,7 +11,7 @@ using px::TweenOptions;
 using pxtest::TweenSprite;
 
 TEST(ColorTween, MixesChannelsTruncatedAndClamped) {
-    auto manager = rt::make<px::PxTweenManager>(nullptr);
+    auto manager = rt::make<px::PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     const PxColor red = PxColor(int32_t(0xFFFF0000u));
     const PxColor clearBlue = PxColor(int32_t(0x000000FFu));

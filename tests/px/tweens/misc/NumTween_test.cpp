@@ -10,7 +10,7 @@ using px::PxTweenManager;
 using px::TweenOptions;
 
 TEST(NumTween, HandsEveryValueToItsFunction) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     std::vector<double> seen;
     rt::Ref<NumTween> t(manager->num(0, 10, 2, {}, [&](double v) { seen.push_back(v); }));
     manager->update(0.5);
@@ -31,7 +31,7 @@ TEST(NumTween, HandsEveryValueToItsFunction) {
 }
 
 TEST(NumTween, AFunctionThatCancelsItsOwnTweenIsSafe) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     rt::Ref<NumTween> t;
     int calls = 0;
     t = manager->num(0, 1, 1, {}, [&](double) {

@@ -14,7 +14,7 @@ using px::ShakeTween;
 using pxtest::TweenSprite;
 
 TEST(ShakeTween, StaysWithinTheIntensityAndRestoresTheOffset) {
-    auto manager = rt::make<px::PxTweenManager>(nullptr);
+    auto manager = rt::make<px::PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();  // 200 by 100
     sprite->offset->set(3, 4);
     rt::Ref<ShakeTween> t(manager->shake(sprite.get(), 0.05, 1, PxAxes::X));

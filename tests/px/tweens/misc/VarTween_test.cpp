@@ -30,7 +30,7 @@ rt::Value val(rt::Object* o) {
 
 class VarTweenTest : public ::testing::Test {
 protected:
-    rt::Ref<PxTweenManager> manager = rt::make<PxTweenManager>(nullptr);
+    rt::Ref<PxTweenManager> manager = rt::make<PxTweenManager>(false);
     rt::Ref<TweenSprite> sprite = rt::make<TweenSprite>(20, 0);
 };
 

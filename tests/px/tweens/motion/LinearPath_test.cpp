@@ -25,7 +25,7 @@ using testsupport::errorOf;
 
 // An L of two equal legs: fractions 0, 0.5 and 1; forward and backward runs fed chosen scales.
 TEST(LinearPath, PositionsAlongTheSegmentsAtChosenScales) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     struct Sample {
         double scale, x, y;
     };
@@ -65,7 +65,7 @@ TEST(LinearPath, PositionsAlongTheSegmentsAtChosenScales) {
 }
 
 TEST(LinearPath, RunsInTimeAndInSpeedMode) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     rt::Ref<LinearPath> path(manager->linearPath(sprite.get(), pts({{0, 0}, {30, 40}, {30, 0}}), 10, false));
     EXPECT_EQ(path->duration, 9);  // (50 + 40) / 10
@@ -79,7 +79,7 @@ TEST(LinearPath, RunsInTimeAndInSpeedMode) {
 }
 
 TEST(LinearPath, RefusesTooFewPointsAndLeavesThePathAsItWas) {
-    auto path = rt::make<LinearPath>(TweenOptions{}, rt::make<PxTweenManager>(nullptr).get());
+    auto path = rt::make<LinearPath>(TweenOptions{}, rt::make<PxTweenManager>(false).get());
     EXPECT_EQ(errorOf([&] { path->getPoint(0); }), "No points have been added to the path yet.");
     path->addPoint(1, 2);
     EXPECT_EQ(errorOf([&] { path->setMotion(1); }), "A LinearPath must have at least 2 points to operate.");
@@ -87,7 +87,7 @@ TEST(LinearPath, RefusesTooFewPointsAndLeavesThePathAsItWas) {
     EXPECT_EQ(path->duration, 0);
 
     // Through the manager: nothing reaches the list and the object keeps its flag.
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     EXPECT_NE(errorOf([&] { manager->linearPath(sprite.get(), pts({{0, 0}}), 1); }), "");
     EXPECT_TRUE(manager->_tweens.empty());
@@ -95,7 +95,7 @@ TEST(LinearPath, RefusesTooFewPointsAndLeavesThePathAsItWas) {
 }
 
 TEST(LinearPath, GetPointWrapsAndAddedPointsAreMeasuredAgain) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     rt::Ref<LinearPath> path(manager->linearPath(sprite.get(), pts({{0, 0}, {10, 0}, {10, 10}}), 1));
     struct Case {
@@ -117,7 +117,7 @@ TEST(LinearPath, GetPointWrapsAndAddedPointsAreMeasuredAgain) {
 }
 
 TEST(LinearPath, CoincidentPointsGiveAFinitePosition) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     rt::Ref<LinearPath> path(manager->linearPath(sprite.get(), pts({{5, 5}, {5, 5}}), 1));
     manager->update(0.5);
@@ -126,7 +126,7 @@ TEST(LinearPath, CoincidentPointsGiveAFinitePosition) {
 }
 
 TEST(LinearPath, DestroyPutsItsPointsBack) {
-    auto path = rt::make<LinearPath>(TweenOptions{}, rt::make<PxTweenManager>(nullptr).get());
+    auto path = rt::make<LinearPath>(TweenOptions{}, rt::make<PxTweenManager>(false).get());
     path->addPoint(0, 0)->addPoint(3, 4);
     rt::Ref<PxPoint> first = path->points[0];
     path->destroy();
@@ -136,7 +136,7 @@ TEST(LinearPath, DestroyPutsItsPointsBack) {
 }
 
 TEST(LinearPath, ScriptsPassRecordsAsPoints) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     auto list = rt::make<rt::Array>();
     for (auto [x, y] : {std::pair{0.0, 0.0}, std::pair{8.0, 6.0}}) {

@@ -27,7 +27,7 @@ rt::Value obj(rt::Object* o) {
 // Positions of every kind at chosen times, fed by a 1 s linear run in steps: the motion's own x, y
 // follow the curve; the object trails one update behind until the finishing update.
 TEST(Motion, PositionsOfEachKindAtChosenTimes) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     struct Sample {
         double t, x, y;
     };
@@ -77,7 +77,7 @@ TEST(Motion, PositionsOfEachKindAtChosenTimes) {
 }
 
 TEST(Motion, LinearMotionHalfwayThenEndMovesTheObjectOnlyAtTheEnd) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>(0, 0);
     rt::Ref<LinearMotion> m(manager->linearMotion(sprite.get(), 0, 0, 100, 0, 1));
     manager->update(0.5);
@@ -89,7 +89,7 @@ TEST(Motion, LinearMotionHalfwayThenEndMovesTheObjectOnlyAtTheEnd) {
 }
 
 TEST(Motion, SpeedModeTakesTheDurationFromTheLength) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     rt::Ref<LinearMotion> line(manager->linearMotion(sprite.get(), 0, 0, 30, 40, 10, false));
     EXPECT_EQ(line->get_distance(), 50);
@@ -122,7 +122,7 @@ TEST(Motion, SpeedModeTakesTheDurationFromTheLength) {
 }
 
 TEST(Motion, CircularMotionStartsAtItsAngleAndTurnsOnce) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     struct Case {
         double angle;
@@ -150,7 +150,7 @@ TEST(Motion, CircularMotionStartsAtItsAngleAndTurnsOnce) {
 }
 
 TEST(Motion, ObjectIsImmovableWhileDrivenAndGetsItsFlagBack) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     for (bool before : {false, true}) {
         SCOPED_TRACE(before);
         auto sprite = rt::make<TweenSprite>();
@@ -172,7 +172,7 @@ TEST(Motion, ObjectIsImmovableWhileDrivenAndGetsItsFlagBack) {
 }
 
 TEST(Motion, LoopingMotionKeepsRunningAndPingPongReturns) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     TweenOptions pingpong;
     pingpong.type = PxTween::PINGPONG;
@@ -186,7 +186,7 @@ TEST(Motion, LoopingMotionKeepsRunningAndPingPongReturns) {
 }
 
 TEST(Motion, IsTweenOfTheObjectAndItsPosition) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     auto other = rt::make<TweenSprite>();
     rt::Ref<LinearMotion> m(manager->linearMotion(sprite.get(), 0, 0, 10, 0, 1));
@@ -208,7 +208,7 @@ TEST(Motion, IsTweenOfTheObjectAndItsPosition) {
 }
 
 TEST(Motion, LinearMotionWithoutMovementFinishesBeforeItsStartDelay) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>(5, 5);
     TweenOptions delayed;
     delayed.startDelay = 1;
@@ -219,7 +219,7 @@ TEST(Motion, LinearMotionWithoutMovementFinishesBeforeItsStartDelay) {
 }
 
 TEST(Motion, ScriptsCreateMotionsByName) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     const rt::ClassInfo* ci = manager->classInfo();
     auto* method = ci->findMethod("circularMotion");

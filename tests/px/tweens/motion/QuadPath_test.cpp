@@ -17,7 +17,7 @@ using pxtest::TweenSprite;
 
 // Two arches of equal length: (0,0)-(50,50)-(100,0) and (100,0)-(150,50)-(200,0).
 TEST(QuadPath, PositionsAlongTheCurvesAtChosenTimes) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     struct Sample {
         double t, x, y;
     };
@@ -64,7 +64,7 @@ TEST(QuadPath, PositionsAlongTheCurvesAtChosenTimes) {
 TEST(QuadPath, RefusesAnEvenOrTooShortListOfPoints) {
     const std::string message = "A QuadPath must have at least 3 points to operate and number of points must be a odd.";
     for (int n : {1, 2, 4}) {
-        auto path = rt::make<QuadPath>(TweenOptions{}, rt::make<PxTweenManager>(nullptr).get());
+        auto path = rt::make<QuadPath>(TweenOptions{}, rt::make<PxTweenManager>(false).get());
         for (int i = 0; i < n; ++i) path->addPoint(i, i);
         std::string error;
         try {
@@ -80,7 +80,7 @@ TEST(QuadPath, RefusesAnEvenOrTooShortListOfPoints) {
 }
 
 TEST(QuadPath, MeasuresAgainAfterPointsWereAdded) {
-    auto manager = rt::make<PxTweenManager>(nullptr);
+    auto manager = rt::make<PxTweenManager>(false);
     auto sprite = rt::make<TweenSprite>();
     rt::Ref<QuadPath> path(manager->quadPath(sprite.get(), pts({{0, 0}, {50, 50}, {100, 0}}), 10, false));
     double arch = Motion::quadraticLength(0, 0, 50, 50, 100, 0);

@@ -14,7 +14,6 @@
 #include "px/system/debug/TooltipOverlay.h"
 #include "px/system/debug/interaction/Interaction.h"
 #include "px/system/frontEnds/DebuggerFrontEnd.h"
-#include "px/system/frontEnds/SignalFrontEnd.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
@@ -88,10 +87,7 @@ Transform::Transform()
       _targetArea(rt::make<PxRect>()),
       _mouseCursor(rt::make<PxPoint>()) {}
 
-Transform::~Transform() {
-    if (SignalFrontEnd* signals = SignalFrontEnd::current(); signals && signals->preStateSwitch && stateSwitchListener_)
-        signals->preStateSwitch->remove(stateSwitchListener_);
-}
+Transform::~Transform() = default;
 
 Tool* Transform::init(Interaction* brain) {
     Tool::init(brain);
@@ -107,13 +103,7 @@ Tool* Transform::init(Interaction* brain) {
     for (int i = 0; i < 4; ++i) _markers.push_back(rt::make<PxPoint>());
     stopAction();
     // Every state switch drops the target: its sprite belongs to the old state.
-    rt::WeakRef<Transform> self(this);
-    stateSwitchListener_ = rt::makeFunction([self](rt::Args) {
-        if (Transform* t = self.get()) t->_target = nullptr;
-        return rt::Value();
-    });
-    if (SignalFrontEnd* signals = SignalFrontEnd::current(); signals && signals->preStateSwitch)
-        signals->preStateSwitch->add(stateSwitchListener_);
+    atSwitch_ = PxSwitchUpkeep::Work(this, [](Transform& t) { t._target = nullptr; });
     return this;
 }
 

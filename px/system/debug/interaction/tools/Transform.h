@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "px/PxSwitchUpkeep.h"
 #include "px/math/PxPoint.h"
 #include "px/math/PxRect.h"
 #include "px/system/debug/interaction/tools/Tool.h"
@@ -97,7 +98,7 @@ private:
     rt::WeakRef<PxSprite> _target;
     PxRect::Ref _targetArea;
     PxPoint::Ref _mouseCursor;
-    rt::Ref<rt::Function> stateSwitchListener_;
+    PxSwitchUpkeep::Work atSwitch_;
 };
 
 }  // namespace px
