@@ -130,6 +130,7 @@ PxText::~PxText() {
 void PxText::destroy() {
     stopWaiting();
     dropNextGraphic();
+    letGo(_drawnGraphic);
     textField = nullptr;
     _font.clear();
     _defaultFormat = nullptr;
@@ -727,30 +728,16 @@ void PxText::chargeToMods(const std::string& what) {
 
 void PxText::regenGraphic() {
     if (!textField || !_regen || !_matrix || !_flashRect) return;
-    try {
-        settle();
-    } catch (const rt::Exception&) {
-        // Refused for what mods hold (the call that changed the text was told, or this is a
-        // frame's drawing): the last bitmap stays as it was and is not retried every frame.
-        dropNextGraphic();
-        _regen = false;
-        _unrendered = false;
-        set_frame(frame);
+    if (!settleOrKeep()) return;
+    if (waitsForFrame()) {
+        keepDrawnPixels();
         return;
     }
-    if (waitsForFrame()) return;
     // Outside any script's run, the script the text renders for pays for the render; the clock is
     // read only around renders that happen.
     rt::WorkOwner* payer = _owner && !rt::WorkOwner::current() ? _owner.get() : nullptr;
     const int64_t start = payer ? xscript::InterpClock::preciseWall() : 0;
-    if (_nextGraphic) {
-        // The bitmap of the new size is shown from now on, drawn straight into (it is blank).
-        rt::Ref<PxGraphic> next = std::move(_nextGraphic);
-        PxSprite::set_frames(next->get_imageFrame());
-        next->decrementUseCount();
-        _flashRect->setTo(0, 0, next->width, next->height);
-        _unrendered = true;
-    }
+    showNextGraphic();
     _renderWork = 0;
     if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
         gfx::BitmapData& bitmap = *graphic->bitmap;
@@ -769,6 +756,7 @@ void PxText::regenGraphic() {
         }
     }
     _unrendered = false;
+    letGo(_drawnGraphic);
     _regen = false;
     set_frame(frame);
     FrameAccount& account = frameAccount();
@@ -777,6 +765,52 @@ void PxText::regenGraphic() {
         account.spent += _renderWork;
     }
     if (payer) rt::chargeScriptWork(payer, xscript::InterpClock::preciseWall() - start);
+}
+
+void PxText::measure() {
+    if (!textField || !_regen || !_matrix || !_flashRect) return;
+    if (settleOrKeep()) showNextGraphic();
+}
+
+bool PxText::settleOrKeep() {
+    try {
+        settle();
+        return true;
+    } catch (const rt::Exception&) {
+        // Refused for what mods hold (the call that changed the text was told, or this is a
+        // frame's drawing): the last bitmap stays as it was and is not retried every frame.
+        dropNextGraphic();
+        keepDrawnPixels();
+        _regen = false;
+        set_frame(frame);
+        return false;
+    }
+}
+
+void PxText::showNextGraphic() {
+    if (!_nextGraphic) return;
+    rt::Ref<PxGraphic> next = std::move(_nextGraphic);
+    // The bitmap last drawn into stays at hand until the new one is drawn into.
+    if (!_unrendered && graphic && !_drawnGraphic) {
+        _drawnGraphic = graphic;
+        _drawnGraphic->incrementUseCount();
+    }
+    PxSprite::set_frames(next->get_imageFrame());
+    next->decrementUseCount();
+    _flashRect->setTo(0, 0, next->width, next->height);
+    // Blank: the text is drawn straight into it.
+    _unrendered = true;
+}
+
+void PxText::keepDrawnPixels() {
+    if (_unrendered && _drawnGraphic && _drawnGraphic->bitmap && graphic && graphic->bitmap) {
+        const gfx::BitmapData& drawn = *_drawnGraphic->bitmap;
+        graphic->bitmap->copyPixels(drawn, gfx::Rectangle(0, 0, drawn.get_width(), drawn.get_height()),
+                                    gfx::Point(0, 0));
+    }
+    // No longer blank (or never drawn before): a later render compares with what it holds.
+    _unrendered = false;
+    letGo(_drawnGraphic);
 }
 
 void PxText::settle() {
@@ -838,11 +872,11 @@ void PxText::settle() {
     }
 }
 
-void PxText::dropNextGraphic() {
-    if (!_nextGraphic) return;
-    rt::Ref<PxGraphic> next = std::move(_nextGraphic);
-    next->decrementUseCount();
-    BitmapFrontEnd::instance().removeIfNoUse(next);
+void PxText::letGo(rt::Ref<PxGraphic>& held) {
+    if (!held) return;
+    rt::Ref<PxGraphic> graphic = std::move(held);
+    graphic->decrementUseCount();
+    BitmapFrontEnd::instance().removeIfNoUse(graphic);
 }
 
 void PxText::draw() {
@@ -851,18 +885,23 @@ void PxText::draw() {
 }
 
 double PxText::get_width() {
-    regenGraphic();
+    measure();
     return PxSprite::get_width();
 }
 
 double PxText::get_height() {
-    regenGraphic();
+    measure();
     return PxSprite::get_height();
 }
 
 void PxText::updateHitbox() {
-    regenGraphic();
+    measure();
     PxSprite::updateHitbox();
+}
+
+rt::Ref<gfx::BitmapData> PxText::get_pixels() {
+    regenGraphic();
+    return PxSprite::get_pixels();
 }
 
 void PxText::drawFrame(bool force) {
@@ -878,7 +917,7 @@ void PxText::calcFrame(bool runOnCpp) {
 }
 
 rt::Ref<PxRect> PxText::getScreenBounds(rt::Ref<PxRect> result, PxCameraBase* camera) {
-    regenGraphic();
+    measure();
     return PxSprite::getScreenBounds(std::move(result), camera);
 }
 
@@ -904,7 +943,9 @@ rt::Ref<PxGraphic> PxText::set_graphic(rt::Ref<PxGraphic> value) {
 
 rt::Ref<PxFramesCollection> PxText::set_frames(rt::Ref<PxFramesCollection> value) {
     dropNextGraphic();
+    letGo(_drawnGraphic);
     PxSprite::set_frames(value);
+    _unrendered = false;
     _regen = false;
     return value;
 }

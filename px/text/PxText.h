@@ -1,13 +1,15 @@
 // PxText: a sprite whose bitmap is the rendering of an off-screen text field. Text, font, size,
 // colour, alignment, wrapping, borders and format ranges are set on the sprite, which keeps the
 // field and its default format in step and renders the field into its own cached bitmap
-// ("text", "text1", ...) only when something visible changed and the bitmap is about to be used.
+// ("text", "text1", ...) only when something visible changed and the pixels are about to be used:
+// a size read needs only the layout and the bitmap's new size, not a render.
 //
 // Ownership: the text owns its text field, its default and scratch formats, its border layer and
 // its shadow offset point (taken from the point pool, put back by destroy); it shares the
 // PxTextFormats of its ranges and the cached graphic of its bitmap (one use, like any sprite), and
-// holds one use of the graphic of its next size until that is drawn. It keeps the work owner of
-// the script it renders for; the frame's draw lists the texts waiting to render, not owning them.
+// holds one use of the graphic of its next size until that is shown, and one of the bitmap it last
+// drew into while the one shown is still blank. It keeps the work owner of the script it renders
+// for; the frame's draw lists the texts waiting to render per script, not owning them.
 //
 // Sections: life cycle; text and fonts; format and layout properties; borders; format ranges and
 // markup; regeneration and drawing; the work frames do for scripts.
@@ -169,14 +171,21 @@ public:
     // Makes the bitmap an out-of-date text needs when it needs another size, leaving the drawing
     // to regenGraphic: a script's change is charged (or refused, rt::Exception, the last bitmap
     // kept) in its own call, and drawn once by the frame. The new bitmap is shown once it is
-    // drawn: until then the text shows the last one. A text refused since the last settle
-    // (set_text keeps the former one) raises that refusal.
+    // drawn or the text's size is read: until then the text shows the last one. A text refused
+    // since the last settle (set_text keeps the former one) raises that refusal.
     void settle();
+    // Brings the text's size up to date without drawing it: settles the change and shows the
+    // bitmap of the new size, blank until the draw (or a read of the pixels) renders into it. The
+    // sizes, the hitbox and the frame's size are the new text's at once. A text that must then
+    // wait for a later frame's render keeps showing its last drawn pixels meanwhile.
+    void measure();
     void drawTextFieldTo(gfx::BitmapData& target);
     void draw() override;
+    // Sizes and bounds need the layout only (measure); the pixels need the render (regenGraphic).
     double get_width() override;
     double get_height() override;
     void updateHitbox() override;
+    rt::Ref<gfx::BitmapData> get_pixels() override;
     void drawFrame(bool force = false) override;
     void calcFrame(bool runOnCpp = false) override;
     rt::Ref<PxRect> getScreenBounds(rt::Ref<PxRect> result = nullptr, PxCameraBase* camera = nullptr) override;
@@ -284,9 +293,19 @@ private:
     gfx::Rectangle _targetClip;
     bool _targetClipped = false;
     int32_t _renders = 0;
-    // The bitmap of the text's next size (settle), held (one use) until it is drawn and shown.
+    // The bitmap of the text's next size (settle), held (one use) until it is shown.
     rt::Ref<PxGraphic> _nextGraphic;
-    void dropNextGraphic();
+    // While the bitmap shown is new and blank (_unrendered), the one last drawn into, held (one
+    // use) so that a text that must wait still shows its pixels.
+    rt::Ref<PxGraphic> _drawnGraphic;
+    static void letGo(rt::Ref<PxGraphic>& held);
+    void dropNextGraphic() { letGo(_nextGraphic); }
+    // Settles the change; a refusal keeps the last bitmap (false: nothing to draw).
+    bool settleOrKeep();
+    // Shows the bitmap of the next size, blank, keeping the one last drawn into.
+    void showNextGraphic();
+    // A blank bitmap shown takes the last drawn one's pixels, for as long as the text waits.
+    void keepDrawnPixels();
 
     // ---- the work frames do for scripts
     rt::Ref<rt::WorkOwner> _owner;

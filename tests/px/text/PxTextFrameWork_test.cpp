@@ -215,15 +215,15 @@ TEST_F(PxTextFrameWorkTest, PastTheAllowanceScriptTextsWaitAndTheGamesDoNot) {
     EXPECT_EQ(score->renderCount(), scoreRenders + 1);
     EXPECT_FALSE(score->_regen);
 
-    // Inside its own run a script gets what it asks about drawn (its own clock counts that), even
-    // in a frame whose allowance is spent: nothing is charged for it besides.
+    // Inside its own run a script gets the pixels it asks for drawn (its own clock counts that),
+    // even in a frame whose allowance is spent: nothing is charged for it besides.
     {
         PxText::FrameDraw spent;
         ASSERT_LE(PxText::frameAllowance(), 0);
         const size_t charges = ChargesGot::got.size();
         rt::WorkOwner::Scope run(script_.get());
         scriptSets(*asked, "Asked 12345");
-        asked->get_width();
+        asked->get_pixels();
         EXPECT_FALSE(asked->_regen);
         EXPECT_EQ(ChargesGot::got.size(), charges);
     }
@@ -292,6 +292,54 @@ TEST_F(PxTextFrameWorkTest, ASettledChangeOfSizeIsDrawnByTheNextDraw) {
         t->destroy();
         reference->destroy();
     }
+}
+
+// A script reads the size of its changed text: the new size at once, nothing rendered. In a frame
+// whose work is spent the text then waits, showing the pixels it last drew in the corner of its
+// new bitmap and nothing else (not a blank bitmap); its turn renders it once, as a text made
+// with that look.
+TEST_F(PxTextFrameWorkTest, AWaitingTextWhoseSizeWasReadShowsItsLastDrawnPixels) {
+    auto heavy = outlined(lyricsText(600), 24, 1280, 28, true);
+    auto t = outlined("Combo 1", 24, 0, 2, true);
+    frame({t.get()});
+    const std::vector<uint32_t> drawn = shownPixels(*t);
+    settleFrames();
+    auto reference = outlined("Combo 12345", 24, 0, 2, false);
+    reference->regenGraphic();
+    const int renders = t->renderCount();
+    double width = 0;
+    {
+        rt::WorkOwner::Scope run(script_.get());
+        t->set_text("Combo 12345");
+        t->settle();
+        width = t->get_width();
+    }
+    EXPECT_EQ(width, reference->get_width());
+    EXPECT_EQ(t->frameWidth, reference->frameWidth);
+    EXPECT_EQ(t->renderCount(), renders);
+
+    scriptSets(*heavy, lyricsText(600, 1));
+    frame({heavy.get(), t.get()});
+    ASSERT_TRUE(t->_regen);
+    EXPECT_EQ(t->renderCount(), renders);
+    const std::vector<uint32_t> waiting = shownPixels(*t);
+    ASSERT_EQ(waiting[0], uint32_t(reference->frameWidth));
+    ASSERT_GT(waiting[0], drawn[0]);
+    ASSERT_EQ(waiting[1], drawn[1]);
+    int inked = 0;
+    for (uint32_t y = 0; y < waiting[1]; ++y) {
+        for (uint32_t x = 0; x < waiting[0]; ++x) {
+            const uint32_t expected = x < drawn[0] ? drawn[2 + y * drawn[0] + x] : 0;
+            ASSERT_EQ(waiting[2 + y * waiting[0] + x], expected) << x << "," << y;
+            inked += expected != 0;
+        }
+    }
+    EXPECT_GT(inked, 0);
+
+    for (int i = 0; i < 20 && t->_regen; ++i) frame({heavy.get(), t.get()});
+    EXPECT_EQ(t->renderCount(), renders + 1);
+    EXPECT_EQ(shownPixels(*t), shownPixels(*reference));
+    for (auto* x : {heavy.get(), t.get(), reference.get()}) x->destroy();
 }
 
 // A text let go of while it waits leaves the waiting texts; the next frame renders the others.
