@@ -225,16 +225,20 @@ public:
 
     // What the draw of one frame may spend rendering script texts, all scripts together, in the
     // units of renderWork: some sixty outlined score lines, where a 4,000-character text with a
-    // 200-px border takes sixteen frames' worth. A render starts while the frames' allowance
-    // lasts and takes all its work from it; what it took past it, the next frames pay before
-    // another starts. A script text that finds the allowance spent, or others waiting before it,
-    // keeps its last drawn bitmap and waits its turn: the oldest waiting first, each at the start
-    // of a later frame's draw. The game's own texts never wait, a script's change of them neither.
+    // 200-px border takes sixteen frames' worth. The frame's work is shared between the scripts
+    // whose texts render: each has an allowance of its own (at most kMaxFrameWork in hand), and
+    // each frame shares kMaxFrameWork out between them, each as much as it lacks and at most an
+    // equal part of what is left. A render starts while the frame's work lasts and its script's
+    // allowance does, and takes all its work from both; what it took past its script's allowance,
+    // that script's next parts pay before its next render, so one script's heavy texts never
+    // hold another's. A script text that cannot start keeps its last drawn pixels and waits its
+    // turn; each frame's draw opens by rendering the waiting texts while the frame's work lasts:
+    // the script with the most of its allowance left first, each script's oldest text first. The
+    // game's own texts never wait, a script's change of them neither.
     static constexpr int64_t kMaxFrameWork = int64_t(1) << 22;
-    // One frame's draw (PxGame::draw holds one): opening it adds the frame's allowance (at most
-    // kMaxFrameWork in hand) and renders the waiting texts, the oldest first, while it lasts.
-    // While one is open, script texts' renders outside any script's run take from it. Opened
-    // within another, it adds nothing.
+    // One frame's draw (PxGame::draw holds one): opening it shares the frame's work out between
+    // the scripts and renders the waiting texts in turn while it lasts. While one is open, script
+    // texts' renders outside any script's run take from it. Opened within another, it adds nothing.
     class FrameDraw {
     public:
         FrameDraw();
@@ -242,8 +246,11 @@ public:
         FrameDraw(const FrameDraw&) = delete;
         FrameDraw& operator=(const FrameDraw&) = delete;
     };
-    // The allowance the next render would take from: below zero while frames pay back a render.
+    // The allowance of the script whose allowance is lowest: below zero while it pays back a
+    // render; kMaxFrameWork when every script's is whole.
     static int64_t frameAllowance();
+    // The allowance `owner`'s next render would take from (kMaxFrameWork when it owes nothing).
+    static int64_t frameAllowance(const rt::WorkOwner* owner);
     // What script texts' renders took in the draw open now, else in the last one.
     static uint64_t frameWork();
     // Script texts waiting to render.
@@ -306,11 +313,14 @@ private:
     void showNextGraphic();
     // A blank bitmap shown takes the last drawn one's pixels, for as long as the text waits.
     void keepDrawnPixels();
+    // Brings the bitmap up to date; when `mayWait`, a script text's render in a frame's draw
+    // waits for its turn.
+    void regen(bool mayWait);
 
     // ---- the work frames do for scripts
     rt::Ref<rt::WorkOwner> _owner;
     bool _madeByScript = false;
-    // In the list of texts waiting for a frame's allowance.
+    // In its script's list of texts waiting for a frame's work (always the list of `_owner`).
     bool _waiting = false;
     // Something the bitmap shows changed: out of date, and a script changing it is the one the
     // text renders for from now on.

@@ -165,12 +165,14 @@ TEST_F(PxTextTest, ASizeReadRendersNothingAndTheDrawRendersOnce) {
     } reads[] = {
         {"width", [](PxText& t) { return t.get_width(); }},
         {"height", [](PxText& t) { return t.get_height(); }},
-        {"the hitbox", [](PxText& t) {
+        {"the hitbox",
+         [](PxText& t) {
              t.updateHitbox();
              return t.offset->x + t.origin->y + t.get_width();
          }},
         {"rotated bounds", [](PxText& t) { return t.getRotatedBounds()->height; }},
-        {"the frame's size after a width", [](PxText& t) {
+        {"the frame's size after a width",
+         [](PxText& t) {
              t.get_width();
              return double(t.frameWidth) + 10000.0 * t.frameHeight;
          }},

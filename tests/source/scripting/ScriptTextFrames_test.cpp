@@ -1,8 +1,10 @@
-// Scripts' texts in the frames of a running song, through the real Lua host: a script that sizes
-// its text and reads the size gets the new figures at once, and the text is drawn once, by the
-// frame.
+// Scripts' texts in the frames of a running song, through the real Lua host: one script's long
+// outlined texts, changed every frame, do not hold another script's small text, which shows each
+// of its changes by the next frame at the latest; a script that sizes its text and reads the size
+// gets the new figures at once, and the text is drawn once, by the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "px/text/PxText.h"
@@ -21,6 +23,56 @@ protected:
         return state->scriptSession->modchartTexts->get(rt::Value(tag)).as<px::PxText>();
     }
 };
+
+TEST_F(ScriptTextFramesTest, OneScriptsHeavyTextsDoNotHoldAnothersSmallText) {
+    // echo.lua: six texts of 600 characters with 40-px outlines, each set anew every frame.
+    ASSERT_EQ(lua(R"(
+lyrics = ''
+while #lyrics < 600 do lyrics = lyrics .. 'Score 12345 misses 7 rating 98.5% lorem ipsum dolor sit amet ' end
+for i = 1, 6 do
+    makeLuaText('heavy' .. i, lyrics:sub(1, 600), 1280, 0, 40 * i)
+    setTextSize('heavy' .. i, 24)
+    setTextBorder('heavy' .. i, 40, '000000')
+    addLuaText('heavy' .. i)
+end
+heavyFrame = 0
+function onUpdatePost()
+    heavyFrame = heavyFrame + 1
+    for i = 1, 6 do setTextString('heavy' .. i, (heavyFrame .. ' ' .. i .. ' ' .. lyrics):sub(1, 600)) end
+end
+return 'made')",
+                  true),
+              "made");
+    // cases.lua: one combo counter, set anew every frame.
+    ASSERT_EQ(lua(R"(
+makeLuaText('combo', 'Combo 0', 0, 600, 600)
+addLuaText('combo')
+combo = 0
+function onUpdatePost()
+    combo = combo + 37
+    setTextString('combo', 'Combo ' .. combo)
+end
+return 'made')"),
+              "made");
+    frames(2);
+    rt::Ref<px::PxText> combo = scriptText("combo");
+    rt::Ref<px::PxText> heavy = scriptText("heavy1");
+    ASSERT_TRUE(combo && heavy);
+    ASSERT_GT(heavy->renderWork(), uint64_t(px::PxText::kMaxFrameWork));
+
+    constexpr int kFrames = 12;
+    int wait = 0, longestWait = 0;
+    const int heavyBefore = heavy->renderCount();
+    for (int f = 0; f < kFrames; ++f) {
+        frames(1);
+        wait = combo->_regen ? wait + 1 : 0;
+        longestWait = std::max(longestWait, wait);
+    }
+    EXPECT_LE(longestWait, 1);
+    // The heavy script's texts still render in turn, and neither script met a red line.
+    EXPECT_GE(heavy->renderCount() - heavyBefore, 1);
+    EXPECT_EQ(lines(), "");
+}
 
 TEST_F(ScriptTextFramesTest, ASizeReadGivesTheNewSizeAndTheFrameDrawsOnce) {
     ASSERT_EQ(lua("makeLuaText('title', 'Week 1', 0, 0, 0) addLuaText('title') return 'made'"), "made");
