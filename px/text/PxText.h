@@ -174,14 +174,9 @@ public:
     // drawn or the text's size is read: until then the text shows the last one. A text refused
     // since the last settle (set_text keeps the former one) raises that refusal.
     void settle();
-    // Brings the text's size up to date without drawing it: settles the change and shows the
-    // bitmap of the new size, blank until the draw (or a read of the pixels) renders into it. The
-    // sizes, the hitbox and the frame's size are the new text's at once. A text that must then
-    // wait for a later frame's render keeps showing its last drawn pixels meanwhile.
-    void measure();
     void drawTextFieldTo(gfx::BitmapData& target);
     void draw() override;
-    // Sizes and bounds need the layout only (measure); the pixels need the render (regenGraphic).
+    // Sizes and bounds need the layout only (they do not render); the pixels need the render.
     double get_width() override;
     double get_height() override;
     void updateHitbox() override;
@@ -307,6 +302,11 @@ private:
     rt::Ref<PxGraphic> _drawnGraphic;
     static void letGo(rt::Ref<PxGraphic>& held);
     void dropNextGraphic() { letGo(_nextGraphic); }
+    // Brings the text's size up to date without drawing it (the size reads): settles the change
+    // and shows the bitmap of the new size, blank until the draw (or a read of the pixels)
+    // renders into it. The sizes, the hitbox and the frame's size are the new text's at once. A
+    // text that must then wait for a later frame's render keeps showing its last drawn pixels.
+    void measure();
     // Settles the change; a refusal keeps the last bitmap (false: nothing to draw).
     bool settleOrKeep();
     // Shows the bitmap of the next size, blank, keeping the one last drawn into.
