@@ -1,5 +1,5 @@
-// Outlined texts: the time to measure one new outlined text (its first width, which renders it,
-// border and all), by length (characters), border size (px) and font size. Wrapped in a 1,280-px
+// Outlined texts: the time to measure and draw one new outlined text (its first width, then its
+// render, border and all), by length (characters), border size (px) and font size. Wrapped in a 1,280-px
 // field at 32 px (lyrics, a long log), and unwrapped at 512 px (one huge line, clamped to the
 // largest bitmap). Also a checksum of outlined score texts' pixels, to compare looks between builds.
 #include <benchmark/benchmark.h>
@@ -37,6 +37,8 @@ void BM_OutlinedTextMeasure(benchmark::State& state) {
         t->set_borderSize(border);
         t->set_borderQuality(1);
         width = t->get_width();
+        // A size read lays the text out; the pixels are rendered when they are needed.
+        t->regenGraphic();
         t->destroy();
     }
     state.counters["width"] = width;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <vector>
 
 #include "platform/assets/Assets.h"
 #include "px/PxG.h"
@@ -71,13 +73,70 @@ bool copyIfChanged(const gfx::BitmapData& from, gfx::BitmapData& to, int w, int 
     return true;
 }
 
+// One script's part of the frames' work on its texts' renders.
+struct ScriptShare {
+    rt::Ref<rt::WorkOwner> owner;
+    int64_t allowance = PxText::kMaxFrameWork;  // below zero while it pays back a render
+    struct Waiting {
+        PxText* text;
+        uint64_t since;  // in the order of every script's waiting texts
+    };
+    std::deque<Waiting> waiting;  // the oldest first
+};
+
 // The frames' account of script texts' renders (PxText::FrameDraw). Never destroyed: a text let go
-// of at exit may still leave the list.
+// of at exit may still leave a list.
 struct FrameAccount {
-    int32_t open = 0;  // draws open; one within another adds nothing
-    int64_t allowance = PxText::kMaxFrameWork;
-    uint64_t spent = 0;           // in the draw open now, else the last one
-    std::deque<PxText*> waiting;  // the oldest first
+    int32_t open = 0;    // draws open; one within another adds nothing
+    uint64_t spent = 0;  // in the draw open now, else the last one
+    uint64_t waits = 0;  // texts that began to wait so far, to order them across scripts
+    // The scripts that owe something or have texts waiting; held, so that a script gone while
+    // it owes is never mistaken for a new one made where it was.
+    std::vector<std::unique_ptr<ScriptShare>> shares;
+
+    ScriptShare* find(const rt::WorkOwner* owner) const {
+        for (const auto& share : shares)
+            if (share->owner.get() == owner) return share.get();
+        return nullptr;
+    }
+    ScriptShare& of(rt::WorkOwner* owner) {
+        if (ScriptShare* share = find(owner)) return *share;
+        shares.push_back(std::make_unique<ScriptShare>());
+        shares.back()->owner = rt::Ref<rt::WorkOwner>(owner);
+        return *shares.back();
+    }
+    // A frame's work shared out: each script as much as it lacks, at most an equal part of what
+    // is left, the scripts that lack least first (so what one does not need goes to the others).
+    // A script whose allowance is whole and that has nothing waiting is done with.
+    void shareOut() {
+        std::vector<ScriptShare*> byNeed;
+        for (const auto& share : shares) byNeed.push_back(share.get());
+        std::sort(byNeed.begin(), byNeed.end(),
+                  [](const ScriptShare* a, const ScriptShare* b) { return a->allowance > b->allowance; });
+        int64_t left = PxText::kMaxFrameWork;
+        for (size_t i = 0; i < byNeed.size(); ++i) {
+            const int64_t part =
+                std::min(PxText::kMaxFrameWork - byNeed[i]->allowance, left / int64_t(byNeed.size() - i));
+            byNeed[i]->allowance += part;
+            left -= part;
+        }
+        std::erase_if(shares, [](const std::unique_ptr<ScriptShare>& share) {
+            return share->waiting.empty() && share->allowance >= PxText::kMaxFrameWork;
+        });
+    }
+    // The script whose waiting text renders next: of those with some allowance left, the one with
+    // the most, the one waiting longest among equals; null when none may.
+    ScriptShare* nextInTurn() const {
+        ScriptShare* best = nullptr;
+        for (const auto& share : shares) {
+            if (share->waiting.empty() || share->allowance <= 0) continue;
+            if (!best || share->allowance > best->allowance ||
+                (share->allowance == best->allowance && share->waiting.front().since < best->waiting.front().since))
+                best = share.get();
+        }
+        return best;
+    }
+    bool lasts() const { return spent < uint64_t(PxText::kMaxFrameWork); }
 };
 
 FrameAccount& frameAccount() {
@@ -130,6 +189,7 @@ PxText::~PxText() {
 void PxText::destroy() {
     stopWaiting();
     dropNextGraphic();
+    letGo(_drawnGraphic);
     textField = nullptr;
     _font.clear();
     _defaultFormat = nullptr;
@@ -726,31 +786,21 @@ void PxText::chargeToMods(const std::string& what) {
 }
 
 void PxText::regenGraphic() {
+    regen(true);
+}
+
+void PxText::regen(bool mayWait) {
     if (!textField || !_regen || !_matrix || !_flashRect) return;
-    try {
-        settle();
-    } catch (const rt::Exception&) {
-        // Refused for what mods hold (the call that changed the text was told, or this is a
-        // frame's drawing): the last bitmap stays as it was and is not retried every frame.
-        dropNextGraphic();
-        _regen = false;
-        _unrendered = false;
-        set_frame(frame);
+    if (!settleOrKeep()) return;
+    if (mayWait && waitsForFrame()) {
+        keepDrawnPixels();
         return;
     }
-    if (waitsForFrame()) return;
     // Outside any script's run, the script the text renders for pays for the render; the clock is
     // read only around renders that happen.
     rt::WorkOwner* payer = _owner && !rt::WorkOwner::current() ? _owner.get() : nullptr;
     const int64_t start = payer ? xscript::InterpClock::preciseWall() : 0;
-    if (_nextGraphic) {
-        // The bitmap of the new size is shown from now on, drawn straight into (it is blank).
-        rt::Ref<PxGraphic> next = std::move(_nextGraphic);
-        PxSprite::set_frames(next->get_imageFrame());
-        next->decrementUseCount();
-        _flashRect->setTo(0, 0, next->width, next->height);
-        _unrendered = true;
-    }
+    showNextGraphic();
     _renderWork = 0;
     if (graphic && graphic->bitmap && _defaultFormat && _formatAdjusted) {
         gfx::BitmapData& bitmap = *graphic->bitmap;
@@ -769,14 +819,63 @@ void PxText::regenGraphic() {
         }
     }
     _unrendered = false;
+    letGo(_drawnGraphic);
     _regen = false;
+    stopWaiting();
     set_frame(frame);
     FrameAccount& account = frameAccount();
     if (account.open > 0 && _madeByScript && !rt::WorkOwner::current()) {
-        account.allowance -= int64_t(std::min<uint64_t>(_renderWork, uint64_t(INT64_MAX) / 2));
-        account.spent += _renderWork;
+        const int64_t work = int64_t(std::min<uint64_t>(_renderWork, uint64_t(INT64_MAX) / 4));
+        account.of(_owner.get()).allowance -= work;
+        account.spent += uint64_t(work);
     }
     if (payer) rt::chargeScriptWork(payer, xscript::InterpClock::preciseWall() - start);
+}
+
+void PxText::measure() {
+    if (!textField || !_regen || !_matrix || !_flashRect) return;
+    if (settleOrKeep()) showNextGraphic();
+}
+
+bool PxText::settleOrKeep() {
+    try {
+        settle();
+        return true;
+    } catch (const rt::Exception&) {
+        // Refused for what mods hold (the call that changed the text was told, or this is a
+        // frame's drawing): the last bitmap stays as it was and is not retried every frame.
+        dropNextGraphic();
+        keepDrawnPixels();
+        _regen = false;
+        set_frame(frame);
+        return false;
+    }
+}
+
+void PxText::showNextGraphic() {
+    if (!_nextGraphic) return;
+    rt::Ref<PxGraphic> next = std::move(_nextGraphic);
+    // The bitmap last drawn into stays at hand until the new one is drawn into.
+    if (!_unrendered && graphic && !_drawnGraphic) {
+        _drawnGraphic = graphic;
+        _drawnGraphic->incrementUseCount();
+    }
+    PxSprite::set_frames(next->get_imageFrame());
+    next->decrementUseCount();
+    _flashRect->setTo(0, 0, next->width, next->height);
+    // Blank: the text is drawn straight into it.
+    _unrendered = true;
+}
+
+void PxText::keepDrawnPixels() {
+    if (_unrendered && _drawnGraphic && _drawnGraphic->bitmap && graphic && graphic->bitmap) {
+        const gfx::BitmapData& drawn = *_drawnGraphic->bitmap;
+        graphic->bitmap->copyPixels(drawn, gfx::Rectangle(0, 0, drawn.get_width(), drawn.get_height()),
+                                    gfx::Point(0, 0));
+    }
+    // No longer blank (or never drawn before): a later render compares with what it holds.
+    _unrendered = false;
+    letGo(_drawnGraphic);
 }
 
 void PxText::settle() {
@@ -838,11 +937,11 @@ void PxText::settle() {
     }
 }
 
-void PxText::dropNextGraphic() {
-    if (!_nextGraphic) return;
-    rt::Ref<PxGraphic> next = std::move(_nextGraphic);
-    next->decrementUseCount();
-    BitmapFrontEnd::instance().removeIfNoUse(next);
+void PxText::letGo(rt::Ref<PxGraphic>& held) {
+    if (!held) return;
+    rt::Ref<PxGraphic> graphic = std::move(held);
+    graphic->decrementUseCount();
+    BitmapFrontEnd::instance().removeIfNoUse(graphic);
 }
 
 void PxText::draw() {
@@ -851,18 +950,23 @@ void PxText::draw() {
 }
 
 double PxText::get_width() {
-    regenGraphic();
+    measure();
     return PxSprite::get_width();
 }
 
 double PxText::get_height() {
-    regenGraphic();
+    measure();
     return PxSprite::get_height();
 }
 
 void PxText::updateHitbox() {
-    regenGraphic();
+    measure();
     PxSprite::updateHitbox();
+}
+
+rt::Ref<gfx::BitmapData> PxText::get_pixels() {
+    regenGraphic();
+    return PxSprite::get_pixels();
 }
 
 void PxText::drawFrame(bool force) {
@@ -878,7 +982,7 @@ void PxText::calcFrame(bool runOnCpp) {
 }
 
 rt::Ref<PxRect> PxText::getScreenBounds(rt::Ref<PxRect> result, PxCameraBase* camera) {
-    regenGraphic();
+    measure();
     return PxSprite::getScreenBounds(std::move(result), camera);
 }
 
@@ -904,7 +1008,9 @@ rt::Ref<PxGraphic> PxText::set_graphic(rt::Ref<PxGraphic> value) {
 
 rt::Ref<PxFramesCollection> PxText::set_frames(rt::Ref<PxFramesCollection> value) {
     dropNextGraphic();
+    letGo(_drawnGraphic);
     PxSprite::set_frames(value);
+    _unrendered = false;
     _regen = false;
     return value;
 }
@@ -923,39 +1029,50 @@ bool PxText::stampOnAtlas(PxAtlas* atlas) {
 
 void PxText::changed() {
     _regen = true;
-    if (rt::WorkOwner* owner = rt::WorkOwner::current()) _owner = owner;
+    rt::WorkOwner* owner = rt::WorkOwner::current();
+    if (!owner || owner == _owner.get()) return;
+    // A waiting text waits in the list of the script it renders for: it joins the new one's when
+    // it is next drawn.
+    stopWaiting();
+    _owner = owner;
 }
 
 bool PxText::waitsForFrame() {
     FrameAccount& account = frameAccount();
     // Outside a frame's draw, and inside a script's run (its own clock bounds it), nothing waits.
     if (account.open == 0 || !_madeByScript || rt::WorkOwner::current()) return false;
-    // Others waiting go first: while they do, the allowance is theirs.
-    if (!_waiting && account.allowance > 0) return false;
-    if (!_waiting) {
-        _waiting = true;
-        account.waiting.push_back(this);
-    }
+    if (_waiting) return true;
+    // The frame's work and the script's allowance last, and none of its texts waits before this one.
+    ScriptShare* share = account.find(_owner.get());
+    if (account.lasts() && (!share || (share->allowance > 0 && share->waiting.empty()))) return false;
+    _waiting = true;
+    account.of(_owner.get()).waiting.push_back({this, ++account.waits});
     return true;
 }
 
 void PxText::stopWaiting() {
     if (!_waiting) return;
     _waiting = false;
-    std::deque<PxText*>& waiting = frameAccount().waiting;
-    waiting.erase(std::find(waiting.begin(), waiting.end(), this));
+    ScriptShare* share = frameAccount().find(_owner.get());
+    if (!share) return;
+    auto& waiting = share->waiting;
+    auto it =
+        std::find_if(waiting.begin(), waiting.end(), [this](const ScriptShare::Waiting& w) { return w.text == this; });
+    if (it != waiting.end()) waiting.erase(it);
 }
 
 PxText::FrameDraw::FrameDraw() {
     FrameAccount& account = frameAccount();
     if (account.open++ > 0) return;
-    account.allowance = std::min(account.allowance + kMaxFrameWork, kMaxFrameWork);
     account.spent = 0;
-    while (account.allowance > 0 && !account.waiting.empty()) {
-        rt::Ref<PxText> next(account.waiting.front());
-        account.waiting.pop_front();
+    account.shareOut();
+    while (account.lasts()) {
+        ScriptShare* share = account.nextInTurn();
+        if (!share) break;
+        rt::Ref<PxText> next(share->waiting.front().text);
+        share->waiting.pop_front();
         next->_waiting = false;
-        next->regenGraphic();
+        next->regen(false);
     }
 }
 
@@ -964,7 +1081,14 @@ PxText::FrameDraw::~FrameDraw() {
 }
 
 int64_t PxText::frameAllowance() {
-    return frameAccount().allowance;
+    int64_t lowest = kMaxFrameWork;
+    for (const auto& share : frameAccount().shares) lowest = std::min(lowest, share->allowance);
+    return lowest;
+}
+
+int64_t PxText::frameAllowance(const rt::WorkOwner* owner) {
+    const ScriptShare* share = frameAccount().find(owner);
+    return share ? share->allowance : kMaxFrameWork;
 }
 
 uint64_t PxText::frameWork() {
@@ -972,7 +1096,9 @@ uint64_t PxText::frameWork() {
 }
 
 size_t PxText::waitingTexts() {
-    return frameAccount().waiting.size();
+    size_t n = 0;
+    for (const auto& share : frameAccount().shares) n += share->waiting.size();
+    return n;
 }
 
 // ---- script bindings ------------------------------------------------------------------------------------

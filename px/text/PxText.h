@@ -1,13 +1,15 @@
 // PxText: a sprite whose bitmap is the rendering of an off-screen text field. Text, font, size,
 // colour, alignment, wrapping, borders and format ranges are set on the sprite, which keeps the
 // field and its default format in step and renders the field into its own cached bitmap
-// ("text", "text1", ...) only when something visible changed and the bitmap is about to be used.
+// ("text", "text1", ...) only when something visible changed and the pixels are about to be used:
+// a size read needs only the layout and the bitmap's new size, not a render.
 //
 // Ownership: the text owns its text field, its default and scratch formats, its border layer and
 // its shadow offset point (taken from the point pool, put back by destroy); it shares the
 // PxTextFormats of its ranges and the cached graphic of its bitmap (one use, like any sprite), and
-// holds one use of the graphic of its next size until that is drawn. It keeps the work owner of
-// the script it renders for; the frame's draw lists the texts waiting to render, not owning them.
+// holds one use of the graphic of its next size until that is shown, and one of the bitmap it last
+// drew into while the one shown is still blank. It keeps the work owner of the script it renders
+// for; the frame's draw lists the texts waiting to render per script, not owning them.
 //
 // Sections: life cycle; text and fonts; format and layout properties; borders; format ranges and
 // markup; regeneration and drawing; the work frames do for scripts.
@@ -169,14 +171,16 @@ public:
     // Makes the bitmap an out-of-date text needs when it needs another size, leaving the drawing
     // to regenGraphic: a script's change is charged (or refused, rt::Exception, the last bitmap
     // kept) in its own call, and drawn once by the frame. The new bitmap is shown once it is
-    // drawn: until then the text shows the last one. A text refused since the last settle
-    // (set_text keeps the former one) raises that refusal.
+    // drawn or the text's size is read: until then the text shows the last one. A text refused
+    // since the last settle (set_text keeps the former one) raises that refusal.
     void settle();
     void drawTextFieldTo(gfx::BitmapData& target);
     void draw() override;
+    // Sizes and bounds need the layout only (they do not render); the pixels need the render.
     double get_width() override;
     double get_height() override;
     void updateHitbox() override;
+    rt::Ref<gfx::BitmapData> get_pixels() override;
     void drawFrame(bool force = false) override;
     void calcFrame(bool runOnCpp = false) override;
     rt::Ref<PxRect> getScreenBounds(rt::Ref<PxRect> result = nullptr, PxCameraBase* camera = nullptr) override;
@@ -216,16 +220,20 @@ public:
 
     // What the draw of one frame may spend rendering script texts, all scripts together, in the
     // units of renderWork: some sixty outlined score lines, where a 4,000-character text with a
-    // 200-px border takes sixteen frames' worth. A render starts while the frames' allowance
-    // lasts and takes all its work from it; what it took past it, the next frames pay before
-    // another starts. A script text that finds the allowance spent, or others waiting before it,
-    // keeps its last drawn bitmap and waits its turn: the oldest waiting first, each at the start
-    // of a later frame's draw. The game's own texts never wait, a script's change of them neither.
+    // 200-px border takes sixteen frames' worth. The frame's work is shared between the scripts
+    // whose texts render: each has an allowance of its own (at most kMaxFrameWork in hand), and
+    // each frame shares kMaxFrameWork out between them, each as much as it lacks and at most an
+    // equal part of what is left. A render starts while the frame's work lasts and its script's
+    // allowance does, and takes all its work from both; what it took past its script's allowance,
+    // that script's next parts pay before its next render, so one script's heavy texts never
+    // hold another's. A script text that cannot start keeps its last drawn pixels and waits its
+    // turn; each frame's draw opens by rendering the waiting texts while the frame's work lasts:
+    // the script with the most of its allowance left first, each script's oldest text first. The
+    // game's own texts never wait, a script's change of them neither.
     static constexpr int64_t kMaxFrameWork = int64_t(1) << 22;
-    // One frame's draw (PxGame::draw holds one): opening it adds the frame's allowance (at most
-    // kMaxFrameWork in hand) and renders the waiting texts, the oldest first, while it lasts.
-    // While one is open, script texts' renders outside any script's run take from it. Opened
-    // within another, it adds nothing.
+    // One frame's draw (PxGame::draw holds one): opening it shares the frame's work out between
+    // the scripts and renders the waiting texts in turn while it lasts. While one is open, script
+    // texts' renders outside any script's run take from it. Opened within another, it adds nothing.
     class FrameDraw {
     public:
         FrameDraw();
@@ -233,8 +241,11 @@ public:
         FrameDraw(const FrameDraw&) = delete;
         FrameDraw& operator=(const FrameDraw&) = delete;
     };
-    // The allowance the next render would take from: below zero while frames pay back a render.
+    // The allowance of the script whose allowance is lowest: below zero while it pays back a
+    // render; kMaxFrameWork when every script's is whole.
     static int64_t frameAllowance();
+    // The allowance `owner`'s next render would take from (kMaxFrameWork when it owes nothing).
+    static int64_t frameAllowance(const rt::WorkOwner* owner);
     // What script texts' renders took in the draw open now, else in the last one.
     static uint64_t frameWork();
     // Script texts waiting to render.
@@ -284,14 +295,32 @@ private:
     gfx::Rectangle _targetClip;
     bool _targetClipped = false;
     int32_t _renders = 0;
-    // The bitmap of the text's next size (settle), held (one use) until it is drawn and shown.
+    // The bitmap of the text's next size (settle), held (one use) until it is shown.
     rt::Ref<PxGraphic> _nextGraphic;
-    void dropNextGraphic();
+    // While the bitmap shown is new and blank (_unrendered), the one last drawn into, held (one
+    // use) so that a text that must wait still shows its pixels.
+    rt::Ref<PxGraphic> _drawnGraphic;
+    static void letGo(rt::Ref<PxGraphic>& held);
+    void dropNextGraphic() { letGo(_nextGraphic); }
+    // Brings the text's size up to date without drawing it (the size reads): settles the change
+    // and shows the bitmap of the new size, blank until the draw (or a read of the pixels)
+    // renders into it. The sizes, the hitbox and the frame's size are the new text's at once. A
+    // text that must then wait for a later frame's render keeps showing its last drawn pixels.
+    void measure();
+    // Settles the change; a refusal keeps the last bitmap (false: nothing to draw).
+    bool settleOrKeep();
+    // Shows the bitmap of the next size, blank, keeping the one last drawn into.
+    void showNextGraphic();
+    // A blank bitmap shown takes the last drawn one's pixels, for as long as the text waits.
+    void keepDrawnPixels();
+    // Brings the bitmap up to date; when `mayWait`, a script text's render in a frame's draw
+    // waits for its turn.
+    void regen(bool mayWait);
 
     // ---- the work frames do for scripts
     rt::Ref<rt::WorkOwner> _owner;
     bool _madeByScript = false;
-    // In the list of texts waiting for a frame's allowance.
+    // In its script's list of texts waiting for a frame's work (always the list of `_owner`).
     bool _waiting = false;
     // Something the bitmap shows changed: out of date, and a script changing it is the one the
     // text renders for from now on.

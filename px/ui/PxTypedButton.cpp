@@ -233,8 +233,9 @@ bool PxTypedButton::stampOnAtlas(PxAtlas* atlas) {
     if (!node) return false;
     set_frames(node->getTileFrames(PxPoint::get(tiles->tileSize->x, tiles->tileSize->y)));
     if (!label) return true;
-    PxNode::Ref labelNode =
-        label->graphic ? atlas->addNode(rt::Value(label->graphic->bitmap), label->graphic->key) : nullptr;
+    // Read through the label's pixels, which a text renders first when it changed.
+    rt::Ref<gfx::BitmapData> labelPixels = label->graphic ? label->get_pixels() : nullptr;
+    PxNode::Ref labelNode = labelPixels ? atlas->addNode(rt::Value(labelPixels), label->graphic->key) : nullptr;
     if (!labelNode) return false;
     label->set_frames(labelNode->getImageFrame());
     return true;

@@ -184,7 +184,7 @@ struct Placement {
 };
 
 std::optional<Placement> placement(px::PxSprite& sprite, px::PxCamera* camera) {
-    if (auto* text = dynamic_cast<px::PxText*>(&sprite)) text->get_width();  // brings its picture up to date
+    if (auto* text = dynamic_cast<px::PxText*>(&sprite)) text->regenGraphic();  // brings its picture up to date
     px::PxFrame* frame = sprite.frame.get();
     if (!frame || !camera || sprite.frameWidth <= 0 || sprite.frameHeight <= 0) return std::nullopt;
     const FrameInk* ink = frameInk(*frame);

@@ -72,6 +72,14 @@ uint32_t colorAt(PxText& t, int i) {
     return t.textField->getTextFormat(i, i + 1)->color.value_or(0xDEAD);
 }
 
+// The size and pixels of the bitmap a text shows.
+std::vector<uint32_t> shown(const PxText& t) {
+    const gfx::BitmapData& b = *t.graphic->bitmap;
+    std::vector<uint32_t> out{uint32_t(b.get_width()), uint32_t(b.get_height())};
+    out.insert(out.end(), b.data(), b.data() + size_t(b.get_width()) * size_t(b.get_height()));
+    return out;
+}
+
 std::vector<std::pair<int, int>> rangesOf(const PxText& t) {
     std::vector<std::pair<int, int>> out;
     for (const auto& r : t._formatRanges) out.emplace_back(r->start(), r->end());
@@ -134,6 +142,99 @@ TEST_F(PxTextTest, SizeAfterATextChangeIsTheNewSizeWithoutADraw) {
     rt::setField(rt::Value(t), "text", rt::Value("1\n2\n3"));
     EXPECT_GT(rt::getField(rt::Value(t), "height").asFloat(), 2.5 * oneRow);
     EXPECT_EQ(t->get_height(), std::ceil(t->textField->get_textHeight() + 4));
+}
+
+// A size read needs the layout, not the pixels: after each kind of change every size read gives
+// the changed text's figures at once and renders nothing; the next draw renders once, the very
+// pixels and sizes of a text made with that look, and a second draw renders nothing.
+TEST_F(PxTextTest, ASizeReadRendersNothingAndTheDrawRendersOnce) {
+    struct Change {
+        const char* what;
+        std::function<void(PxText&)> apply;
+    } changes[] = {
+        {"a longer text", [](PxText& t) { t.set_text("Score: 123456 | Misses: 7"); }},
+        {"more lines", [](PxText& t) { t.set_text("Score\n0\n1"); }},
+        {"a larger size", [](PxText& t) { t.set_size(40); }},
+        {"the largest size", [](PxText& t) { t.set_size(512); }},
+        {"a field width", [](PxText& t) { t.set_fieldWidth(52); }},
+        {"a thicker outline", [](PxText& t) { t.set_borderSize(3); }},
+    };
+    struct Read {
+        const char* what;
+        std::function<double(PxText&)> read;
+    } reads[] = {
+        {"width", [](PxText& t) { return t.get_width(); }},
+        {"height", [](PxText& t) { return t.get_height(); }},
+        {"the hitbox",
+         [](PxText& t) {
+             t.updateHitbox();
+             return t.offset->x + t.origin->y + t.get_width();
+         }},
+        {"rotated bounds", [](PxText& t) { return t.getRotatedBounds()->height; }},
+        {"the frame's size after a width",
+         [](PxText& t) {
+             t.get_width();
+             return double(t.frameWidth) + 10000.0 * t.frameHeight;
+         }},
+        {"the field's lines", [](PxText& t) { return t.textField->get_textHeight(); }},
+    };
+    auto made = [](const Change& c) {
+        auto t = mono("Score: 0");
+        t->setBorderStyle(PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+        t->regenGraphic();
+        c.apply(*t);
+        return t;
+    };
+    for (const Change& c : changes) {
+        auto reference = made(c);
+        reference->regenGraphic();
+        for (const Read& r : reads) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.what);
+            auto t = made(c);
+            const int renders = t->renderCount();
+            EXPECT_EQ(r.read(*t), r.read(*reference));
+            EXPECT_EQ(t->renderCount(), renders);
+            t->draw();
+            EXPECT_EQ(t->renderCount(), renders + 1);
+            EXPECT_EQ(std::make_pair(t->frameWidth, t->frameHeight),
+                      std::make_pair(reference->frameWidth, reference->frameHeight));
+            EXPECT_EQ(std::make_pair(t->get_width(), t->get_height()),
+                      std::make_pair(reference->get_width(), reference->get_height()));
+            EXPECT_EQ(shown(*t), shown(*reference));
+            t->draw();
+            EXPECT_EQ(t->renderCount(), renders + 1);
+        }
+    }
+}
+
+// What reads the pixels gets them drawn at once, once, after a change of size that a size read
+// already showed (its bitmap then blank): the pixels, the frame's pixels, a stamp of the text.
+TEST_F(PxTextTest, APixelReadAfterASizeReadRendersOnce) {
+    auto canvas = rt::make<px::PxSprite>();
+    canvas->makeGraphic(400, 100, 0, true);
+    struct Read {
+        const char* what;
+        std::function<void(PxText&)> read;
+    } reads[] = {
+        {"pixels", [](PxText& t) { t.get_pixels(); }},
+        {"the frame's pixels", [](PxText& t) { t.drawFrame(); }},
+        {"a stamp", [&](PxText& t) { canvas->stamp(&t); }},
+    };
+    auto reference = mono("Score: 123456");
+    reference->regenGraphic();
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.what);
+        auto t = mono("Score: 0");
+        t->regenGraphic();
+        t->set_text("Score: 123456");
+        t->get_width();
+        const int renders = t->renderCount();
+        r.read(*t);
+        EXPECT_EQ(t->renderCount(), renders + 1);
+        EXPECT_EQ(shown(*t), shown(*reference));
+        t->draw();
+        EXPECT_EQ(t->renderCount(), renders + 1);
+    }
 }
 
 TEST_F(PxTextTest, WordWrapLineCounts) {
