@@ -1,6 +1,9 @@
 // Object pools: the untyped helpers and the script-facing pool and factory classes.
 #include "px/util/PxPool.h"
 
+#include <algorithm>
+#include <string>
+
 #include "runtime/Bind.h"
 
 namespace px {
@@ -17,6 +20,16 @@ void detail::poolDoublePut(const rt::Object& o) {
     const rt::ClassInfo* cls = o.classInfo();
     rt::throwError("Invalid argument: the pool already holds this object (" + (cls ? cls->name() : std::string("?")) +
                    ")");
+}
+
+void PxPoolBase::checkRoom(int64_t more) const {
+    if (int64_t(_count) + more > kMaxPooled)
+        rt::throwError("Refused: a pool holds at most " + std::to_string(kMaxPooled) + " objects (this one holds " +
+                       std::to_string(_count) + " and was asked for " + std::to_string(more) + " more)");
+    const rt::MemoryBudget* budget = _charge ? _charge->budget() : nullptr;
+    const int64_t growth = std::max<int64_t>(0, int64_t(_count) + more - int64_t(placesHeld()));
+    if (budget && (budget->exceeded() || size_t(growth) * kBytesPerEntry > budget->limit - budget->used))
+        rt::MemoryBudget::outOfMemory();
 }
 
 std::function<rt::Ref<rt::Object>()> PoolFactory::fromClass(const rt::ClassInfo& cls) {
@@ -47,7 +60,9 @@ RT_REGISTER_CLASS(PxPoolBase, "px.util.PxPool", rt::Object) {
     // Pools made by scripts hold any object and release it through IPxDestroyable or its "destroy".
     b.rawConstructor([](rt::Args a) -> rt::Ref<rt::Object> {
         rt::Ref<rt::Function> fn(a.empty() ? nullptr : a[0].function());
-        return rt::make<PxPool<rt::Object>>(PoolFactory::fromFunction(fn));
+        auto pool = rt::make<PxPool<rt::Object>>(PoolFactory::fromFunction(fn));
+        pool->chargeToRunningScript();
+        return pool;
     });
     b.property("length", &PxPoolBase::get_length);
     b.rawMethod("get", [](PxPoolBase& p, rt::Args) { return p.getValue(); });

@@ -4,11 +4,17 @@
 // PxPoolBase is the untyped face scripts see ("px.util.PxPool"); PxPool<T> is the typed pool
 // the engine uses. Entries at `_count` and beyond are stale: they stay until overwritten and
 // are returned by clear().
+//
+// A pool holds at most kMaxPooled objects: one put past that is destroyed as every put is, and not
+// kept (a pool only saves making objects again), and preAllocate past it is refused. A pool a
+// script makes by name charges what it holds to that script's memory budget, so a script's pools
+// together are bounded by what its values may hold; the engine's own pools are charged to nobody.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory_resource>
+#include <optional>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -20,6 +26,7 @@
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
+#include "runtime/ScriptMemory.h"
 
 namespace px {
 
@@ -69,7 +76,18 @@ public:
 class PxPoolBase : public rt::Object, public IPxPool {
     RT_CLASS(PxPoolBase)
 public:
+    // The most objects one pool holds.
+    static constexpr int32_t kMaxPooled = 1 << 18;
+    // What one place in a pool is charged to the memory budget of the script that made the pool:
+    // an engine object and its entry, estimated.
+    static constexpr size_t kBytesPerEntry = 256;
+
     int32_t get_length() const { return _count; }
+    // From now on what the pool holds is charged to the budget of the script running now (if any).
+    void chargeToRunningScript() {
+        _charge.emplace();
+        charge(placesHeld());
+    }
 
     // Untyped forms for scripts; a value of the wrong type raises an error.
     virtual rt::Value getValue() = 0;
@@ -77,7 +95,20 @@ public:
     virtual void putUnsafeValue(const rt::Value& v) = 0;
 
 protected:
+    // Raises unless `more` objects fit beside the `_count` held, in the pool's bound and in the
+    // memory budget it is charged to.
+    void checkRoom(int64_t more) const;
+    // The pool now has `places` entries, stale ones included.
+    void charge(size_t places) noexcept {
+        if (_charge) _charge->set(places * kBytesPerEntry);
+    }
+    // Its entries, stale ones included.
+    virtual size_t placesHeld() const = 0;
+
     int32_t _count = 0;
+
+private:
+    std::optional<rt::MemoryCharge> _charge;
 };
 
 template <class T>
@@ -114,7 +145,10 @@ public:
     }
     void putUnsafe(const rt::Ref<T>& o) { putUnsafe(o.get()); }
 
+    // Raises before making anything when `count` more would pass the pool's bound or budget.
     void preAllocate(int32_t count) override {
+        if (count <= 0) return;
+        checkRoom(count);
         for (int32_t i = 0; i < count; ++i) {
             rt::Ref<T> made = _constructor();
             // A factory that gives an object the pool holds makes nothing new to pool.
@@ -127,6 +161,7 @@ public:
     std::vector<rt::Ref<T>> clearStorage() {
         _count = 0;
         _pooled.clear();
+        charge(0);
         return std::exchange(_pool, {});
     }
     rt::Ref<rt::Array> clear() override {
@@ -137,16 +172,20 @@ public:
 
     // The storage as it is, for inspection.
     const std::vector<rt::Ref<T>>& storage() const { return _pool; }
+    size_t placesHeld() const override { return _pool.size(); }
 
     rt::Value getValue() override { return rt::Value(get()); }
     void putValue(const rt::Value& v) override { put(cast(v)); }
     void putUnsafeValue(const rt::Value& v) override { putUnsafe(cast(v)); }
 
 private:
+    // A full pool keeps nothing more.
     void store(rt::Ref<T> o) {
+        if (_count >= kMaxPooled) return;
         _pooled.insert(o.get());
         if (size_t(_count) == _pool.size()) {
             _pool.push_back(std::move(o));
+            charge(_pool.size());
         } else {
             _pool[size_t(_count)] = std::move(o);
         }

@@ -429,6 +429,7 @@ const std::vector<Decision>& decisions() {
           {"px.graphics.frames.PxFrame", "modCharge"},
           {"px.graphics.frames.PxFramesCollection", "modCharge modsFrames entryBytes"},
           {"px.animation.PxAnimation", "modCharge"},
+          {"px.util.PxPool", "chargeToRunningScript"},
           {"Paths", "letGoOfLeavingState letGoOfUnclaimed"},
           {"px.util.PxSharedObject",
            "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder letGoOfStoppedScripts"}}},

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "px/util/PxDestroyUtil.h"
 #include "px/util/PxPool.h"
 #include "runtime/Bind.h"
 #include "runtime/Path.h"
+#include "runtime/ScriptMemory.h"
 
 namespace {
 
@@ -160,6 +165,68 @@ TEST_F(PoolFixture, ClearReturnsStaleEntriesToo) {
     EXPECT_EQ(pool->get_length(), 0);
     pool->get();
     EXPECT_EQ(made, 1);
+}
+
+// A pool is bounded where it keeps its objects. By name, as a script reaches it: a pool of points
+// made from a class takes a script's few thousand; asked for more than a pool may hold, it refuses
+// before making anything (the script's red line); a pool made by a script is charged to its memory.
+TEST(PxPoolBound, PreAllocatePastThePoolsBoundOrItsScriptsMemoryIsRefused) {
+    constexpr int64_t kMax = px::PxPoolBase::kMaxPooled;
+    const rt::Value fromClass = rt::getField(rt::resolveClass("px.util.PoolFactory"), "fromClass");
+    const rt::Value pointClass = rt::resolveClass("px.math.PxPoint");
+    const rt::Value factory = rt::callValue(fromClass, rt::Args(&pointClass, 1));
+    struct Case {
+        const char* what;
+        std::vector<int64_t> asks;  // one preAllocate each, in turn; the last one's outcome is checked
+        size_t budget;              // the running script's memory budget, 0 for none
+        const char* refusal;        // null: taken
+        int64_t length;             // the pool's length after the last ask
+    } cases[] = {
+        {"a script's few thousand", {5000}, 0, nullptr, 5000},
+        {"two billion at once", {2000000000}, 0, "Refused: a pool holds at most 262144 objects", 0},
+        {"one past the bound", {kMax + 1}, 0, "Refused: a pool holds at most 262144 objects", 0},
+        {"the bound, then one more", {kMax, 1}, 0, "Refused: a pool holds at most 262144 objects", kMax},
+        {"within its script's memory", {1000}, 1 << 20, nullptr, 1000},
+        {"past its script's memory", {1000, 4000}, 1 << 20, "Out of memory", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto budget = rt::make<rt::MemoryBudget>(c.budget);
+        std::optional<rt::MemoryBudget::Scope> script;
+        if (c.budget) script.emplace(budget.get());
+        rt::Value pool(rt::ClassInfo::find("px.util.PxPool")->construct(rt::Args(&factory, 1)));
+        std::string error;
+        for (int64_t n : c.asks) {
+            const rt::Value count{double(n)};
+            try {
+                rt::callMethod(pool, "preAllocate", rt::Args(&count, 1));
+            } catch (const rt::Exception& e) {
+                error = e.what();
+            }
+        }
+        if (c.refusal)
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        else
+            EXPECT_EQ(error, "");
+        EXPECT_EQ(rt::getField(pool, "length").asInt(), c.length);
+        if (c.budget) {
+            EXPECT_LE(budget->used, c.budget);
+        }
+    }
+}
+
+// A full pool keeps no more: a put past the bound destroys the object, as every put does, and the
+// pool holds what it held; taken from, it keeps puts again.
+TEST_F(PoolFixture, AFullPoolDestroysAPutObjectAndKeepsNoMore) {
+    pool->preAllocate(px::PxPoolBase::kMaxPooled);
+    auto extra = rt::make<Item>();
+    pool->put(extra);
+    pool->putUnsafe(rt::make<Item>());
+    EXPECT_EQ(extra->destroyed, 1);
+    EXPECT_EQ(pool->get_length(), px::PxPoolBase::kMaxPooled);
+    EXPECT_NE(pool->get(), extra);
+    pool->put(extra);
+    EXPECT_EQ(pool->get(), extra);
 }
 
 TEST(PxDestroyUtil, ReleasesAndReturnsNull) {
