@@ -409,6 +409,12 @@ public:
                          kFiniteChecked<T>});
         return *this;
     }
+    // A static the program keeps for itself (a manager it ticks, the running state's record, a
+    // scratch object it reads without asking): read by name, never written.
+    template <class T>
+    ClassBuilder& ownStatic(const char* name, const T* var) {
+        return staticProperty(name, [var] { return toValue(*var); });
+    }
     // A read-only static that always reads the same value (a class's named constants).
     ClassBuilder& staticConstant(const char* name, Value v) {
         return staticProperty(name, [v] { return v; });

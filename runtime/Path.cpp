@@ -164,8 +164,12 @@ void setField(const Value& target, std::string_view name, const Value& v, NullMo
             break;
         }
         case Type::Class:
-            if (auto s = target.classValue()->findStatic(name); s && s->set) {
-                s->set(v);
+            if (auto s = target.classValue()->findStatic(name)) {
+                if (s->set) {
+                    s->set(v);
+                    return;
+                }
+                if (mode == NullMode::Strict) throwError("Field " + std::string(name) + " is read-only");
                 return;
             }
             break;

@@ -134,7 +134,7 @@ RT_REGISTER_CLASS(PxPointer, "px.input.PxPointer", rt::Object) {
     b.field("screenY", &PxPointer::screenY);
     b.field("_globalScreenX", &PxPointer::_globalScreenX);
     b.field("_globalScreenY", &PxPointer::_globalScreenY);
-    b.staticField("_cachedPoint", &PxPointer::_cachedPoint);
+    b.ownStatic("_cachedPoint", &PxPointer::_cachedPoint);
     b.rawMethod("getScreenPosition", [](PxPointer& p, rt::Args a) {
         return rt::Value(p.getScreenPosition(cameraArg(a, 0), pointerPointArg(a, 1)));
     });

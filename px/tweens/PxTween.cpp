@@ -541,7 +541,7 @@ RT_REGISTER_CLASS(PxTween, "px.tweens.PxTween", rt::Object) {
     b.staticProperty("PINGPONG", [] { return rt::Value(PxTween::PINGPONG); });
     b.staticProperty("ONESHOT", [] { return rt::Value(PxTween::ONESHOT); });
     b.staticProperty("BACKWARD", [] { return rt::Value(PxTween::BACKWARD); });
-    b.staticField("globalManager", &PxTween::globalManager);
+    b.ownStatic("globalManager", &PxTween::globalManager);
     for (const char* kind : kScriptTweenKinds) {
         std::string k = kind;
         b.rawStaticMethod(kind, [k](rt::Args a) { return scriptCreateTween(global(), k, a); });

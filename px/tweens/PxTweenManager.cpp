@@ -3,6 +3,7 @@
 #include "px/tweens/PxTweenManager.h"
 
 #include "px/PxObject.h"
+#include "px/system/frontEnds/PluginFrontEnd.h"
 #include "px/tweens/misc/AngleTween.h"
 #include "px/tweens/misc/ColorTween.h"
 #include "px/tweens/misc/NumTween.h"
@@ -162,7 +163,12 @@ void PxTweenManager::completeTweensOf(const rt::Value& object, const std::vector
     });
 }
 
+void PxTweenManager::refuseStop(const std::string& action) {
+    PluginFrontEnd::refuseStop(*this, action);
+}
+
 void PxTweenManager::destroy() {
+    refuseStop("destroy");
     if (!destroyed_) {
         destroyed_ = true;
         atSwitch_.end();

@@ -69,6 +69,8 @@ public:
     void completeTweensOf(const rt::Value& object, const std::vector<std::string>* fieldPaths = nullptr);
     // Stops reacting to state switches; the tweens in the list are left as they are.
     void destroy() override;
+    // The engine's own manager refuses to be stopped (PluginFrontEnd::refuseStop).
+    void refuseStop(const std::string& action) override;
 
     // ---- creation: construct, set up, add and start (see the kinds for the arguments)
     VarTween* tween(const rt::Value& object, const rt::Value& values, double duration = 1,

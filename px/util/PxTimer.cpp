@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "px/system/frontEnds/PluginFrontEnd.h"
 #include "px/util/PxAdmission.h"
 #include "runtime/Bind.h"
 
@@ -189,7 +190,12 @@ void PxTimerManager::update(double elapsed) {
     for (auto& t : looped) t->onLoopFinished();
 }
 
+void PxTimerManager::refuseStop(const std::string& action) {
+    PluginFrontEnd::refuseStop(*this, action);
+}
+
 void PxTimerManager::destroy() {
+    refuseStop("destroy");
     if (!destroyed_) {
         clear();
         destroyed_ = true;
@@ -241,7 +247,7 @@ RT_REGISTER_CLASS(PxTimer, "px.util.PxTimer", rt::Object) {
     b.method("update", &PxTimer::update);
     b.method("onLoopFinished", &PxTimer::onLoopFinished);
     b.method("destroy", &PxTimer::destroy);
-    b.staticField("globalManager", &PxTimer::globalManager);
+    b.ownStatic("globalManager", &PxTimer::globalManager);
 }
 
 RT_REGISTER_CLASS(PxTimerManager, "px.util.PxTimerManager", PxBasic) {

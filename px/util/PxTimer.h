@@ -106,6 +106,8 @@ public:
     // in list order, at most once per timer.
     void update(double elapsed) override;
     void destroy() override;
+    // The engine's own manager refuses to be stopped (PluginFrontEnd::refuseStop).
+    void refuseStop(const std::string& action) override;
 
     bool isDestroyed() const noexcept { return destroyed_; }
 

@@ -61,14 +61,13 @@ void PlayerSettings::setKeyboardScheme(KeyboardScheme scheme) {
 RT_REGISTER_CLASS(PlayerSettings, "PlayerSettings", rt::Object) {
     using P = PlayerSettings;
     b.field("id", &P::id);
-    b.rawField(
-        "controls", [](P& p) { return rt::Value(p.controls); },
-        [](P& p, const rt::Value& v) { p.controls = rt::fromValue<rt::Ref<Controls>>(v); });
+    // The players' controls are the game's own input: read by name, never replaced.
+    b.rawField("controls", [](P& p) { return rt::Value(p.controls); });
     b.method("setKeyboardScheme", &P::setKeyboardScheme);
     b.staticField("numPlayers", &P::numPlayers);
     b.staticField("numAvatars", &P::numAvatars);
-    b.staticField("player1", &P::player1);
-    b.staticField("player2", &P::player2);
+    b.ownStatic("player1", &P::player1);
+    b.ownStatic("player2", &P::player2);
     b.staticField("onAvatarAdd", &P::onAvatarAdd);
     b.staticField("onAvatarRemove", &P::onAvatarRemove);
     b.staticMethod("init", &P::init);

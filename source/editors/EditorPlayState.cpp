@@ -494,9 +494,7 @@ void EditorPlayState::destroy() {
 
 RT_REGISTER_CLASS(EditorPlayState, "editors.EditorPlayState", MusicBeatState) {
     b.constructor<double>({rt::Value(0)});
-    b.staticProperty(
-        "instance", [] { return rt::Value(EditorPlayState::instance.get()); },
-        [](const rt::Value& v) { EditorPlayState::instance = dynamic_cast<EditorPlayState*>(v.object()); });
+    b.staticProperty("instance", [] { return rt::Value(EditorPlayState::instance.get()); });
     b.field("strumLine", &EditorPlayState::strumLine);
     b.field("comboGroup", &EditorPlayState::comboGroup);
     b.field("strumLineNotes", &EditorPlayState::strumLineNotes);

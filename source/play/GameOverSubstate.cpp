@@ -155,9 +155,8 @@ void GameOverSubstate::endBullshit() {
 
 RT_REGISTER_CLASS(GameOverSubstate, "GameOverSubstate", MusicBeatSubstate) {
     b.constructor<double, double, double, double>({rt::Value(0), rt::Value(0)});
-    b.staticProperty(
-        "instance", [] { return rt::Value(static_cast<rt::Object*>(GameOverSubstate::instance.get())); },
-        [](const rt::Value& v) { GameOverSubstate::instance = dynamic_cast<GameOverSubstate*>(v.object()); });
+    b.staticProperty("instance",
+                     [] { return rt::Value(static_cast<rt::Object*>(GameOverSubstate::instance.get())); });
     b.staticField("characterName", &GameOverSubstate::characterName);
     b.staticField("deathSoundName", &GameOverSubstate::deathSoundName);
     b.staticField("loopSoundName", &GameOverSubstate::loopSoundName);

@@ -164,9 +164,8 @@ RT_REGISTER_CLASS(PlayState, "PlayState", MusicBeatState) {
     b.staticField("seenCutscene", &PlayState::seenCutscene);
     b.staticField("deathCounter", &PlayState::deathCounter);
     b.staticField("daPixelZoom", &PlayStateAccess::daPixelZoom);
-    b.staticProperty(
-        "instance", [] { return rt::Value(PlayState::get_instance()); },
-        [](const rt::Value& v) { PlayStateAccess::instance = dynamic_cast<PlayState*>(v.object()); });
+    // The game's record of its running play state, which it sets itself.
+    b.staticProperty("instance", [] { return rt::Value(PlayState::get_instance()); });
     // The last pop-ups keep only sprites; anything else clears them.
     b.staticProperty(
         "lastRating", [] { return rt::Value(PlayState::lastRating.get()); },

@@ -375,7 +375,13 @@ const std::vector<Decision>& decisions() {
         {"the checks the game's own objects make on every route that stops or ends them, and the play "
          "state's upkeep of its debug lines: asked by name they only answer what the routes themselves "
          "refuse (a script kills, destroys or writes and meets the refusal there)",
-         {{"px.PxBasic", "refuseStop"}, {"PlayState", "refuseStop debugGroup"}, {"px.PxG", "refuseEndingInput"}}},
+         {{"px.PxBasic", "refuseStop"},
+          {"PlayState", "refuseStop debugGroup"},
+          {"px.PxG", "refuseEndingInput"},
+          {"px.system.frontEnds.PluginFrontEnd", "refuseStop"},
+          {"px.util.PxTimerManager", "refuseStop"},
+          {"px.tweens.PxTweenManager", "refuseStop"},
+          {"px.input.mouse.PxMouseEventManager", "refuseStop"}}},
 
         {"the host's application, window, stage, devices and start-up: a script would drive the program "
          "itself (scripts see the engine's view of them through PxG)",

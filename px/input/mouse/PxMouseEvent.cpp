@@ -106,9 +106,7 @@ RT_REGISTER_CLASS(PxMouseEvent, "px.input.mouse.PxMouseEvent", rt::Object) {
                                       rt::Ref<rt::Array>(a.size() > 8 ? a[8].array() : nullptr));
     });
     for (const char* name : kForwarded) b.rawStaticMethod(name, [name](rt::Args a) { return callManager(name, a); });
-    b.staticProperty(
-        "globalManager", [] { return rt::Value(static_cast<rt::Object*>(PxMouseEvent::globalManager.get())); },
-        [](const rt::Value& v) { PxMouseEvent::globalManager = dynamic_cast<PxMouseEventManager*>(v.object()); });
+    b.ownStatic("globalManager", &PxMouseEvent::globalManager);
 }
 
 }  // namespace px

@@ -14,6 +14,7 @@
 #include "px/input/PxSwipe.h"
 #include "px/input/mouse/PxMouse.h"
 #include "px/input/touch/PxTouchManager.h"
+#include "px/system/frontEnds/PluginFrontEnd.h"
 #include "px/util/PxSignal.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
@@ -287,7 +288,12 @@ void PxMouseEventManager::clearRegistry() {
     for (auto& e : gone) e->destroy();
 }
 
+void PxMouseEventManager::refuseStop(const std::string& action) {
+    PluginFrontEnd::refuseStop(*this, action);
+}
+
 void PxMouseEventManager::destroy() {
+    refuseStop("destroy");
     clearRegistry();
     if (_point) _point->put();
     _point = nullptr;

@@ -74,6 +74,8 @@ public:
 
     void update(double elapsed) override;
     void destroy() override;
+    // The engine's own manager refuses to be stopped (PluginFrontEnd::refuseStop).
+    void refuseStop(const std::string& action) override;
 
 private:
     // Sets one field of the object's first registration.

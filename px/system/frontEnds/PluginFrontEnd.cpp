@@ -1,6 +1,7 @@
 // PluginFrontEnd: the built-in managers, the list rules and the per-step walks.
 #include "px/system/frontEnds/PluginFrontEnd.h"
 
+#include "px/PxG.h"
 #include "px/input/mouse/PxMouseEventManager.h"
 #include "px/tweens/PxTween.h"
 #include "px/tweens/PxTweenManager.h"
@@ -17,6 +18,15 @@ PluginFrontEnd::PluginFrontEnd() {
     add(PxTween::globalManager.get());
     PxMouseEvent::globalManager = rt::make<PxMouseEventManager>(true);
     add(PxMouseEvent::globalManager.get());
+}
+
+void PluginFrontEnd::refuseStop(const PxBasic& plugin, const std::string& action) {
+    const auto* front = dynamic_cast<const PluginFrontEnd*>(PxG::plugins.get());
+    if (!front) return;
+    for (const auto& p : front->list)
+        if (p.get() == &plugin)
+            rt::throwError("Cannot " + action + " the game's own " + plugin.classInfo()->name() +
+                           " (the game's own timers, tweens and mouse events run on it)");
 }
 
 std::string PluginFrontEnd::simpleClassName(const rt::Object& o) {

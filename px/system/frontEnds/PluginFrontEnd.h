@@ -47,6 +47,11 @@ public:
     // Plugins that exist and are visible.
     void draw() override;
 
+    // The refusal of the engine's own plugins (its timer, tween and mouse-event managers): one the
+    // installed front end lists is never killed, destroyed or deactivated, since the game's timers,
+    // tweens and mouse events run on it; every route that stops it asks here first (its refuseStop).
+    static void refuseStop(const PxBasic& plugin, const std::string& action);
+
     // The class name without its package ("px.util.PxTimerManager" -> "PxTimerManager").
     static std::string simpleClassName(const rt::Object& o);
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "px/PxG.h"
@@ -26,21 +27,37 @@
 namespace game::testing {
 namespace {
 
-enum class Root { PxG, Game, Signals, PlayState };
+enum class Root { PxG, Game, Signals, PlayState, Statics };
 enum class Op { Null, Fresh, Destroy, Kill };
 
 const char* rootName(Root r) {
-    return r == Root::PxG       ? "PxG"
-           : r == Root::Game    ? "PxG.game"
-           : r == Root::Signals ? "PxG.signals"
-                                : "the play state";
+    return r == Root::PxG         ? "PxG"
+           : r == Root::Game      ? "PxG.game"
+           : r == Root::Signals   ? "PxG.signals"
+           : r == Root::PlayState ? "the play state"
+                                  : "the registered classes' statics";
 }
 const char* opName(Op o) {
     return o == Op::Null ? "null" : o == Op::Fresh ? "a fresh object" : o == Op::Destroy ? "destroy()" : "kill()";
 }
 
+// One member by name: a field of an object or a static of a class.
+struct Member {
+    rt::Value target;
+    std::string name;
+};
+
 class GameWalk : public ScriptWalkTest {
 protected:
+    void TearDown() override {
+        // What the walk wrote into the classes' statics is put back for the tests after it.
+        for (const auto& [info, value] : writtenStatics_) try {
+                info->set(value);
+            } catch (const std::exception&) {
+            }
+        writtenStatics_.clear();
+        ScriptWalkTest::TearDown();
+    }
     rt::Value root(Root r) const {
         switch (r) {
             case Root::PxG:
@@ -50,34 +67,48 @@ protected:
             case Root::Signals:
                 return rt::Value(rt::Ref<rt::Object>(px::PxG::signals));
             case Root::PlayState:
+            case Root::Statics:
                 break;
         }
         return rt::Value(rt::Ref<rt::Object>(state));
     }
-    // The members of the root that hold an object now, by name.
-    std::vector<std::string> members(Root r) const {
+    // The members of the root that hold an object now, by name. The statics are those of every
+    // registered class but PxG (a root of its own).
+    std::vector<Member> members(Root r) {
+        std::vector<Member> out;
+        auto take = [&](const rt::Value& target, const std::vector<std::string>& names) {
+            for (const std::string& name : names)
+                if (readLenient(target, name).isInstance()) out.push_back({target, name});
+        };
+        if (r == Root::Statics) {
+            for (const rt::ClassInfo* cls : rt::ClassInfo::all()) {
+                if (cls == &px::PxG::staticClassInfo()) continue;
+                const std::vector<std::string> names = cls->staticNames();
+                for (const std::string& name : names)
+                    if (const rt::StaticInfo* info = cls->findStatic(name); info && info->set)
+                        writtenStatics_.emplace_back(info, readLenient(rt::Value::ofClass(cls), name));
+                take(rt::Value::ofClass(cls), names);
+            }
+            return out;
+        }
         const rt::Value target = root(r);
-        const std::vector<std::string> names =
-            r == Root::PxG ? px::PxG::staticClassInfo().staticNames() : target.object()->classInfo()->fieldNames();
-        std::vector<std::string> out;
-        for (const std::string& name : names)
-            if (readLenient(target, name).isInstance()) out.push_back(name);
+        take(target,
+             r == Root::PxG ? px::PxG::staticClassInfo().staticNames() : target.object()->classInfo()->fieldNames());
         return out;
     }
     // One operation on one member, as a script's code would run it; an error is a refusal.
-    void apply(Root r, const std::string& name, Op op) {
-        const rt::Value target = root(r);
-        const rt::Value value = readLenient(target, name);
+    void apply(const Member& m, Op op) {
+        const rt::Value value = readLenient(m.target, m.name);
         if (!value.isInstance()) return;  // an earlier member's operation took it
         const rt::ClassInfo* cls = value.object()->classInfo();
         rt::WorkOwner::Run run;
         try {
             switch (op) {
                 case Op::Null:
-                    rt::setField(target, name, rt::Value());
+                    rt::setField(m.target, m.name, rt::Value());
                     break;
                 case Op::Fresh:
-                    if (cls && cls->canConstruct()) rt::setField(target, name, rt::Value(cls->construct({})));
+                    if (cls && cls->canConstruct()) rt::setField(m.target, m.name, rt::Value(cls->construct({})));
                     break;
                 case Op::Destroy:
                     if (cls && cls->findMethod("destroy")) rt::callMethod(value, "destroy", {});
@@ -128,10 +159,16 @@ protected:
         ASSERT_GE(harness->frameUntil(restarted, 16, 200), 0) << "the song did not restart";
         state = rt::Ref<PlayState>(dynamic_cast<PlayState*>(px::PxG::get_state()));
         state->cpuControlled = true;
+        // The game's own timer counts the new song in and its tweens fade each count's picture.
+        auto countedIn = [&] { return state->countdownGo && !state->countdownGo->exists; };
+        EXPECT_GE(harness->frameUntil(countedIn, 16, 200), 0) << "the restarted song's countdown did not count in";
         auto left = [] { return dynamic_cast<PlayState*>(px::PxG::get_state()) == nullptr; };
         EXPECT_GE(harness->frameUntil(left, 16, 400), 0) << "the restarted song did not end";
         state = nullptr;
     }
+
+private:
+    std::vector<std::pair<const rt::StaticInfo*, rt::Value>> writtenStatics_;
 };
 
 class GameWalkTest : public GameWalk, public ::testing::WithParamInterface<std::tuple<Root, Op>> {};
@@ -142,18 +179,19 @@ TEST_P(GameWalkTest, ThePlayerPausesRestartsAndTheSongEndsAfterEveryMemberIsTake
     song();
     openWalk("mods/scripts/walk.lua");
     if (HasFatalFailure()) return;
-    const std::vector<std::string> names = members(r);
-    ASSERT_FALSE(names.empty());
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        apply(r, name, op);
+    const std::vector<Member> all = members(r);
+    ASSERT_FALSE(all.empty());
+    for (const Member& m : all) {
+        SCOPED_TRACE(m.target.toString() + "." + m.name);
+        apply(m, op);
         frames();
     }
     playRestartAndEnd(op == Op::Fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, GameWalkTest,
-                         ::testing::Combine(::testing::Values(Root::PxG, Root::Game, Root::Signals, Root::PlayState),
+                         ::testing::Combine(::testing::Values(Root::PxG, Root::Game, Root::Signals, Root::PlayState,
+                                                              Root::Statics),
                                             ::testing::Values(Op::Null, Op::Fresh, Op::Destroy, Op::Kill)));
 
 class GameWalkStageTest : public GameWalk, public ::testing::WithParamInterface<const char*> {};
@@ -165,18 +203,19 @@ TEST_P(GameWalkStageTest, ThePlayerPausesRestartsAndTheSongEndsAfterEveryPropIsT
     song();
     openWalk("mods/scripts/walk.lua");
     if (HasFatalFailure()) return;
-    const std::vector<std::string> common = members(Root::PlayState);
+    std::vector<std::string> common;
+    for (const Member& m : members(Root::PlayState)) common.push_back(m.name);
     song(GetParam());
     openWalk("mods/scripts/walk.lua");
     if (HasFatalFailure()) return;
-    std::vector<std::string> props = members(Root::PlayState);
+    std::vector<Member> props = members(Root::PlayState);
     std::erase_if(props,
-                  [&](const std::string& n) { return std::find(common.begin(), common.end(), n) != common.end(); });
+                  [&](const Member& m) { return std::find(common.begin(), common.end(), m.name) != common.end(); });
     ASSERT_FALSE(props.empty());
-    for (const std::string& name : props)
+    for (const Member& m : props)
         for (Op op : {Op::Kill, Op::Destroy, Op::Fresh, Op::Null}) {
-            SCOPED_TRACE(name + ", " + opName(op));
-            apply(Root::PlayState, name, op);
+            SCOPED_TRACE(m.name + ", " + opName(op));
+            apply(m, op);
             frames();
         }
     playRestartAndEnd(false);

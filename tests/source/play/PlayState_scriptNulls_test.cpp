@@ -31,6 +31,8 @@ namespace {
 // pause menu's and the state's `controls`) are the game's own input.
 constexpr const char* kRunningState = "Cannot destroy the running play state";
 constexpr const char* kOwnInput = "Cannot destroy the game's own input";
+// The engine's timer manager, reached through a timer's `manager`.
+constexpr const char* kOwnManager = "the game's own timers, tweens and mouse events run on it";
 
 // How one run treats its field and the fields below it.
 enum class Way { LuaNulls, ExpressionNulls, Destroys };
@@ -139,7 +141,7 @@ public:
                 if (!hasDestroy(rt::getPath(rt::Value(state), path, rt::NullMode::Lenient))) continue;
                 const std::string error = expression("game." + path + ".destroy();");
                 EXPECT_TRUE(error.empty() || error.find(kRunningState) != std::string::npos ||
-                            error.find(kOwnInput) != std::string::npos)
+                            error.find(kOwnInput) != std::string::npos || error.find(kOwnManager) != std::string::npos)
                     << path << ": " << error;
                 frames();
             }
@@ -232,8 +234,7 @@ TEST_P(PlayStateScriptNullsStageTest, TheSongPlaysOnAfterScriptsNullOrDestroyThe
     game::testing::walkStageProps(*this, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, PlayStateScriptNullsStageTest,
-                         ::testing::ValuesIn(game::testing::kWalkStages));
+INSTANTIATE_TEST_SUITE_P(Stages, PlayStateScriptNullsStageTest, ::testing::ValuesIn(game::testing::kWalkStages));
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "px/tweens/misc/NumTween.h"
 #include "px/util/PxTimer.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
+#include "runtime/Path.h"
 
 using px::PluginFrontEnd;
 using px::PxBasic;
@@ -107,6 +110,55 @@ TEST_F(Plugins, UpdateNeedsActiveAndDrawNeedsVisible) {
     f->update(0.1);
     f->draw();
     EXPECT_EQ(calls, (std::vector<std::string>{"update s"}));
+}
+
+// The game's own managers, as scripts reach them by name: read and called, never replaced nor
+// killed, destroyed or stopped, since the game's timers, tweens and mouse events run on them. A
+// manager a script made is its own to end.
+TEST_F(Plugins, TheGamesOwnManagersAreReadAndCalledByNameButNeverTakenAway) {
+    PxG::plugins = rt::make<PluginFrontEnd>();
+    for (const char* owner : {"px.util.PxTimer", "px.tweens.PxTween", "px.input.mouse.PxMouseEvent"}) {
+        SCOPED_TRACE(owner);
+        const rt::Value cls = rt::resolveClass(owner);
+        const rt::Value manager = rt::getField(cls, "globalManager");
+        ASSERT_TRUE(manager.isInstance());
+        // A manager of its kind where scripts may make one (mouse-event managers they may not).
+        const rt::ClassInfo* kind = manager.object()->classInfo();
+        const rt::Value fresh(kind->canConstruct() ? kind->construct({})
+                                                   : rt::Ref<rt::Object>(rt::make<px::PxTimerManager>()));
+        const struct {
+            const char* what;
+            std::function<void()> run;
+            const char* refusal;
+        } takes[] = {
+            {"written null", [&] { rt::setField(cls, "globalManager", rt::Value()); }, "is read-only"},
+            {"written anew", [&] { rt::setField(cls, "globalManager", fresh); }, "is read-only"},
+            {"killed", [&] { rt::callMethod(manager, "kill", {}); }, "Cannot kill the game's own"},
+            {"destroyed", [&] { rt::callMethod(manager, "destroy", {}); }, "Cannot destroy the game's own"},
+            {"made inactive", [&] { rt::setField(manager, "active", rt::Value(false)); },
+             "Cannot set active to false on the game's own"},
+            {"made not to exist",
+             [&] { rt::setField(manager, "exists", rt::Value(false), rt::NullMode::Strict, true); },
+             "Cannot set exists to false on the game's own"},
+        };
+        for (const auto& t : takes) {
+            SCOPED_TRACE(t.what);
+            try {
+                t.run();
+                ADD_FAILURE() << "taken";
+            } catch (const rt::Exception& e) {
+                EXPECT_NE(std::string(e.what()).find(t.refusal), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(rt::getField(cls, "globalManager").object(), manager.object());
+            auto* basic = dynamic_cast<PxBasic*>(manager.object());
+            EXPECT_TRUE(basic->exists && basic->active && basic->alive);
+        }
+        const rt::Value step(0.016);
+        EXPECT_NO_THROW(rt::callMethod(manager, "update", rt::Args(&step, 1)));
+        // A script's own manager is its to end.
+        EXPECT_NO_THROW(rt::callMethod(fresh, "kill", {}));
+        EXPECT_NO_THROW(rt::callMethod(fresh, "destroy", {}));
+    }
 }
 
 // A game on a stage that nobody shows: the real front ends installed by PxG::init.
