@@ -1,6 +1,9 @@
 // InputFrontEnd: registration rules and the per-step walks over the input managers.
 #include "px/system/frontEnds/InputFrontEnd.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/input/InputRelay.h"
 #include "px/PxG.h"
 #include "px/input/PxStageListeners.h"
@@ -22,26 +25,80 @@ rt::Object* InputFrontEnd::addInput(rt::Object* input) {
         // Two objects without a class name count as the same class.
         if (PxStringUtil::getClassName(rt::Value(listed.get()), true) == name) return input;
     }
-    list.push_back(std::move(keep));
+    listAtEnd(input);
     return input;
 }
 
 rt::Object* InputFrontEnd::replaceInput(rt::Object* oldInput, rt::Object* newInput) {
-    for (auto& listed : list) {
-        if (listed.get() == oldInput) {
-            listed = newInput;
-            return newInput;
-        }
-    }
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const auto& listed) { return listed.get() == oldInput; });
+    if (at == list.end()) return nullptr;
+    ScriptEntry* entry = scriptEntryOf(oldInput);
+    if (!entry && rt::WorkOwner::running())
+        rt::throwError("Cannot replace the game's own input (" + rt::errorName(rt::Value(oldInput)) +
+                       "): the player would have no key to pause or leave with");
+    const size_t index = size_t(at - list.begin());
+    std::unique_ptr<ScriptEntry> hung;
+    if (!hangFor(newInput, hung)) return nullptr;
+    if (entry) std::erase_if(scriptEntries_, [entry](const auto& e) { return e.get() == entry; });
+    list[index] = newInput;
+    if (hung) scriptEntries_.push_back(std::move(hung));
+    return newInput;
+}
+
+void InputFrontEnd::listAtEnd(rt::Object* input) {
+    std::unique_ptr<ScriptEntry> hung;
+    if (!hangFor(input, hung)) return;
+    list.emplace_back(input);
+    if (hung) scriptEntries_.push_back(std::move(hung));
+}
+
+bool InputFrontEnd::hangFor(rt::Object* input, std::unique_ptr<ScriptEntry>& hung) {
+    rt::WorkOwner* owner = rt::WorkOwner::current();
+    if (!owner) return true;
+    hung = std::make_unique<ScriptEntry>(*this, input);
+    return hung->hangOn(owner);  // raises when the game's bound refuses one more
+}
+
+InputFrontEnd::ScriptEntry* InputFrontEnd::scriptEntryOf(const rt::Object* input) const {
+    for (const auto& entry : scriptEntries_)
+        if (entry->input() == input) return entry.get();
     return nullptr;
 }
 
+void InputFrontEnd::dropScriptEntry(ScriptEntry* entry) noexcept {
+    rt::Object* input = entry->input();
+    std::erase_if(scriptEntries_, [entry](const auto& e) { return e.get() == entry; });
+    if (walking_ > 0) {
+        leaving_.push_back(input);
+        return;
+    }
+    takeOut(input);
+}
+
+void InputFrontEnd::takeOut(const rt::Object* input) noexcept {
+    const auto at = std::find_if(list.begin(), list.end(), [&](const auto& listed) { return listed.get() == input; });
+    if (at == list.end()) return;
+    rt::Ref<rt::Object> keep = *at;  // the list may hold the last reference; freed once it is whole
+    list.erase(at);
+}
+
 // The length is read afresh each step, so a manager may add another while it is called; the
-// entry is held while it runs, so it may also replace itself.
+// entry is held while it runs, so it may also replace itself. A script's entry let go of meanwhile
+// (its script stopped inside the walk) is passed over and taken out once the last walk ends.
 template <class F>
 void InputFrontEnd::forEach(F&& call) {
+    struct Walk {
+        InputFrontEnd& front;
+        explicit Walk(InputFrontEnd& f) : front(f) { ++front.walking_; }
+        ~Walk() {
+            if (--front.walking_ > 0) return;
+            for (const rt::Object* input : std::exchange(front.leaving_, {})) front.takeOut(input);
+        }
+    } walk(*this);
     for (size_t i = 0; i < list.size(); ++i) {
         rt::Ref<rt::Object> entry = list[i];
+        if (std::find(leaving_.begin(), leaving_.end(), entry.get()) != leaving_.end()) continue;
         if (auto* m = managerOf(entry.get())) call(*m);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "px/input/touch/PxTouchManager.h"
 #include "px/system/frontEnds/InputFrontEnd.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Path.h"
+#include "runtime/WorkOwner.h"
 
 using px::InputFrontEnd;
 
@@ -175,6 +178,100 @@ TEST_F(InputFrontEndTest, ScriptsSeeTheListAndRegistrationRules) {
     EXPECT_EQ(inputs->list.size(), 1u);
     EXPECT_EQ(rt::getPath(fe, "list.length").asInt(), 1);
     EXPECT_TRUE(rt::getPath(fe, "resetOnStateSwitch").asBool());
+}
+
+// A manager that stops a script from its own update (the script's session ends inside the walk).
+class TestStopper : public TestKeys {
+    RT_CLASS(TestStopper)
+public:
+    using TestKeys::TestKeys;
+    rt::WorkOwner* stops = nullptr;
+    void update() override {
+        TestKeys::update();
+        if (stops) stops->stop();
+    }
+};
+RT_REGISTER_CLASS(TestStopper, "test.input.TestStopper", TestKeys) {}
+
+// What a script lists goes with it: a manager it adds or puts in place of its own, by name, leaves
+// the list when the script stops (inside a walk: once the walk is over, the others still called),
+// and nothing holds it then. The game's own manager, listed with no script running, stays, and a
+// script cannot put another in its place.
+TEST_F(InputFrontEndTest, WhatAScriptListsGoesWithItAndTheGamesOwnManagersStay) {
+    struct Route {
+        const char* what;
+        // Lists the script's manager by name, as the script; gives the one that should go.
+        std::function<rt::Ref<TestKeys>(const rt::Value& fe, rt::WorkOwner& script)> list;
+        std::vector<std::string> lastWalk;  // the calls of the walk that stops the script, if one does
+    };
+    auto byName = [](const rt::Value& fe, const char* method, std::vector<rt::Value> args) {
+        return rt::callMethod(fe, method, rt::Args(args.data(), args.size()));
+    };
+    const Route routes[] = {
+        {"added",
+         [&](const rt::Value& fe, rt::WorkOwner&) {
+             auto mouse = rt::make<TestMouse>("mouse");
+             byName(fe, "add", {rt::Value(mouse)});
+             return rt::Ref<TestKeys>(mouse);
+         },
+         {}},
+        {"put in place of its own",
+         [&](const rt::Value& fe, rt::WorkOwner&) {
+             auto first = rt::make<TestMouse>("first");
+             auto second = rt::make<TestMouse>("second");
+             byName(fe, "add", {rt::Value(first)});
+             byName(fe, "replace", {rt::Value(first), rt::Value(second)});
+             return rt::Ref<TestKeys>(second);
+         },
+         {}},
+        {"stopped inside a walk",
+         [&](const rt::Value& fe, rt::WorkOwner& script) {
+             auto stopper = rt::make<TestStopper>("stopper");
+             stopper->stops = &script;
+             byName(fe, "add", {rt::Value(stopper)});
+             return rt::Ref<TestKeys>(stopper);
+         },
+         {"keys.update", "stopper.update", "game.update"}},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.what);
+        inputs = rt::make<InputFrontEnd>();
+        auto keys = rt::make<TestKeys>("keys");
+        inputs->add(keys);
+        const rt::Value fe(static_cast<rt::Object*>(inputs.get()));
+        auto script = rt::make<rt::WorkOwner>();
+        rt::WeakRef<TestKeys> listed;
+        {
+            rt::WorkOwner::Scope running(script.get());
+            listed = r.list(fe, *script).get();
+            // The game's own manager is not the script's to replace.
+            auto intruder = rt::make<TestMouse>("intruder");
+            try {
+                byName(fe, "replace", {rt::Value(keys), rt::Value(intruder)});
+                ADD_FAILURE() << "the game's keys were replaced";
+            } catch (const rt::Exception& e) {
+                EXPECT_NE(std::string(e.what()).find("Cannot replace the game's own input"), std::string::npos)
+                    << e.what();
+            }
+        }
+        // Another of the game's own, listed after the script's.
+        inputs->add(rt::make<TestSpawner>("game"));
+        ASSERT_EQ(inputs->list.size(), 3u);
+        EXPECT_EQ(inputs->list[0].get(), keys.get());
+        EXPECT_EQ(inputs->list[1].get(), listed.lock().get());
+        gCalls.clear();
+        if (r.lastWalk.empty())
+            script->stop();
+        else
+            inputs->update();
+        EXPECT_EQ(gCalls, r.lastWalk);
+        ASSERT_EQ(inputs->list.size(), 2u);
+        EXPECT_EQ(inputs->list[0].get(), keys.get());
+        EXPECT_FALSE(listed.lock()) << "the script's manager is still held";
+        gCalls.clear();
+        inputs->update();
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"keys.update", "game.update"}));
+    }
 }
 
 TEST(InputFrontEndInstall, TheEngineInstallsOneInputFrontEnd) {
