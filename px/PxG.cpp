@@ -105,7 +105,7 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
     if (scaleMode && g && g->host()) scaleMode->onMeasure(g->host()->stageWidth(), g->host()->stageHeight());
     // Before the sound front end, which reads the saved volume when it is made.
     initSave();
-    // Signals before the devices: the mouse listens for the game's start when it is made.
+    // The signals and plugins before the devices.
     if (!signals) signals = rt::make<SignalFrontEnd>();
     if (!plugins) plugins = rt::make<PluginFrontEnd>();
     initInputs();
@@ -116,7 +116,7 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
 }
 
 void PxG::initInputs() {
-    // After the signals (the mouse listens for the game's start); the devices listen on the stage.
+    // The devices listen on the stage; the game itself tells the mouse when it starts (PxGame).
     auto* front = dynamic_cast<InputFrontEnd*>(inputs.get());
     if (!front) return;
     if (!keys) keys = front->add(rt::make<PxKeyboard>());

@@ -13,6 +13,7 @@
 #include "px/PxG.h"
 #include "px/PxSwitchUpkeep.h"
 #include "px/input/PxSwipe.h"
+#include "px/input/mouse/PxMouse.h"
 #include "px/system/PxStageHost.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/system/ui/PxSoundTray.h"
@@ -296,6 +297,8 @@ void PxGame::resetGame() {
 }
 
 void PxGame::gameStart() {
+    // The mouse's own work at the start, apart from the public signal a script may replace or empty.
+    if (PxG::mouse) PxG::mouse->onGameStart();
     if (PxG::signals) PxG::signals->dispatch(PxGameSignal::postGameStart);
     _gameJustStarted = false;
 }

@@ -1,6 +1,7 @@
 // PxSwitchUpkeep: the engine's own work at every state switch, which ends what the leaving state
 // started: the timer and tween managers empty their lists, the mouse events forget their objects,
-// the action manager drops the state's sets, a debug tool its target. The game runs it itself once
+// the action manager drops the state's sets, a debug tool its target, a run-time atlas that does not
+// persist destroys itself. The game runs it itself once
 // it has destroyed the leaving state (PxGame), apart from the public preStateSwitch signal: a script
 // may replace, null or empty that signal, and the next switch must still end the timers and tweens
 // that point into the state it leaves. Not reachable by name.
@@ -33,6 +34,12 @@ public:
             : id_(add([object = rt::WeakRef<T>(object), work] {
                   if (rt::Ref<T> keep = object.lock()) std::invoke(work, *keep);
               })) {}
+        // The same, holding the object alive until end() (which the object's own destroy calls):
+        // for an object nobody else need keep that ends itself at a switch.
+        struct Holding {};
+        template <class T, class F>
+        Work(Holding, T* object, F work)
+            : id_(add([object = rt::Ref<T>(object), work] { std::invoke(work, *object); })) {}
         ~Work() { end(); }
         Work(const Work&) = delete;
         Work& operator=(const Work&) = delete;

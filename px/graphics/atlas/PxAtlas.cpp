@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <numbers>
 
-#include "px/PxG.h"
 #include "px/system/PxAssets.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
-#include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/util/PxDestroyUtil.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
 
 namespace px {
-
-namespace {
-
-PxSignal1* enginePreStateCreate() {
-    auto* signals = dynamic_cast<SignalFrontEnd*>(PxG::signals.get());
-    return signals ? signals->preStateCreate.get() : nullptr;
-}
-
-}  // namespace
 
 const PxPoint::Ref& PxAtlas::get_defaultMinSize() {
     static const PxPoint::Ref size = rt::make<PxPoint>(128, 128);
@@ -49,11 +38,7 @@ PxAtlas::PxAtlas(std::string name, bool powerOfTwo, int32_t border, bool rotate,
     set_maxHeight(hi.y > lo.y ? rt::toInt(hi.y) : minHeight);
     allowRotation = rotate;
     initRoot();
-    if (PxSignal1* signal = enginePreStateCreate()) {
-        _preStateCreate = signal;
-        // The signal holds the atlas through this binding until destroy() takes it out.
-        signal->add(bindMethod(*this, "onClear"));
-    }
+    _atSwitch = PxSwitchUpkeep::Work(PxSwitchUpkeep::Work::Holding{}, this, &PxAtlas::onClear);
 }
 
 PxAtlas::~PxAtlas() {
@@ -73,7 +58,7 @@ void PxAtlas::clear() {
 void PxAtlas::destroy() {
     if (_destroyed) return;
     _destroyed = true;
-    rt::Ref<PxAtlas> keep(this);  // the signal may hold the last reference
+    rt::Ref<PxAtlas> keep(this);  // the upkeep may hold the last reference
     _tempStorage.reset();
     deleteSubtree(root);
     root = nullptr;
@@ -81,8 +66,7 @@ void PxAtlas::destroy() {
     set_bitmapData(nullptr);
     nodes.clear();
     _graphic = nullptr;
-    if (rt::Ref<PxSignal1> signal = _preStateCreate.lock()) signal->remove(bindMethod(*this, "onClear"));
-    _preStateCreate = nullptr;
+    _atSwitch.end();
 }
 
 void PxAtlas::onClear() {

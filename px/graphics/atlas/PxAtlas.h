@@ -7,9 +7,9 @@
 // an image and text file pair written inside a caller's path guard.
 //
 // Ownership: the atlas owns its tree, its bitmap and the cache entry under its name (made on the
-// first read of `graphic`, removed by clear and destroy). The engine's pre-state-create signal
-// holds the atlas until destroy(), which a non-persistent atlas runs by itself at the next state
-// creation.
+// first read of `graphic`, removed by clear and destroy). The game's own upkeep at a switch
+// (PxSwitchUpkeep, not the public signals a script may replace or empty) holds the atlas until
+// destroy(), which a non-persistent atlas runs by itself at the next state switch.
 //
 // Sections: construction and lifetime; adding and finding; placement steps; properties; queue
 // (PxAtlas.queue.cpp); exports (PxAtlas.exports.cpp).
@@ -23,6 +23,7 @@
 #include "platform/gfx/BitmapData.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/Point.h"
+#include "px/PxSwitchUpkeep.h"
 #include "px/graphics/PxGraphic.h"
 #include "px/graphics/atlas/PxNode.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
@@ -30,7 +31,6 @@
 #include "px/math/PxPoint.h"
 #include "px/math/PxRect.h"
 #include "px/util/IPxDestroyable.h"
-#include "px/util/PxSignal.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/OrderedMap.h"
 #include "runtime/Value.h"
@@ -77,15 +77,15 @@ public:
     // A negative border counts as 0.
     explicit PxAtlas(std::string name, bool powerOfTwo = false, int32_t border = 1, bool rotate = false,
                      const PxPoint::Ref& minSize = nullptr, const PxPoint::Ref& maxSize = nullptr);
-    // Field defaults only: no root and no signal (the registry's empty construction).
+    // Field defaults only: no root and no work at switches (the registry's empty construction).
     PxAtlas();
     ~PxAtlas() override;
 
     // Empties the atlas (fresh minimum-size root, no bitmap, nodes or cache entry); settings stay.
     void clear();
     void destroy() override;
-    // The pre-state-create handler: destroys a non-persistent atlas, or a persistent one whose
-    // graphic nobody uses any more.
+    // The work at every switch: destroys a non-persistent atlas, or a persistent one whose graphic
+    // nobody uses any more.
     void onClear();
 
     // ---- Adding and finding. The source is a bitmap, a class of bitmaps or an asset key.
@@ -175,7 +175,7 @@ private:
     // The image drawn into the leaf, upright or a quarter turn clockwise.
     void drawInto(const PxNode& leaf, gfx::BitmapData& data, bool turned);
 
-    rt::WeakRef<PxSignal1> _preStateCreate;
+    PxSwitchUpkeep::Work _atSwitch;
     bool _destroyed = false;
 };
 

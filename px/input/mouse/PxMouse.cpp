@@ -9,7 +9,6 @@
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/system/PxAssets.h"
-#include "px/system/frontEnds/SignalFrontEnd.h"
 #include "px/util/PxSignal.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -60,8 +59,6 @@ PxMouse::PxMouse(rt::Ref<display::Sprite> container) : cursorContainer(std::move
             _stageY = m->stageY;
         }
     });
-    if (auto* signals = SignalFrontEnd::current(); signals && signals->postGameStart)
-        signals->postGameStart->add(bindMethod(*this, "onGameStart"));
     hideSystemCursor();
 }
 
@@ -74,11 +71,6 @@ void PxMouse::destroy() {
         if (*button) (*button)->destroy();
     }
     _cursorBitmapData = nullptr;
-    // A script may have replaced or nulled the signal since.
-    if (auto* signals = SignalFrontEnd::current(); signals && signals->postGameStart) {
-        rt::Ref<PxMouse> keep(this);  // the signal may hold the last reference
-        signals->postGameStart->remove(bindMethod(*this, "onGameStart"));
-    }
 }
 
 // ---- update and events

@@ -106,6 +106,7 @@ public:
     void destroy() override;
 
     // ---- events and replay
+    // Told by the game itself when it starts (PxGame), not through the public signal.
     void onGameStart();
     void onMouseWheel(int32_t delta);
     void onMouseLeave();

@@ -1,8 +1,9 @@
 // SignalFrontEnd: the engine's fourteen global signals, which the game object dispatches at fixed
 // points of its life (game reset and start, state switches, every update and draw, resize, focus),
 // for scripts and the game's listeners. Scripts may replace, null or empty them, so nothing the
-// game needs for itself runs through them: the managers end the leaving state's work through the
-// game's own upkeep (PxSwitchUpkeep). Installed once as PxG::signals.
+// game needs for itself runs through them: the managers and run-time atlases end the leaving
+// state's work through the game's own upkeep (PxSwitchUpkeep), and the game tells the mouse itself
+// when it starts. Installed once as PxG::signals.
 #pragma once
 
 #include "px/PxFrontEnds.h"

@@ -12,6 +12,8 @@
 #include "platform/display/BitmapFilter.h"
 #include "px/PxG.h"
 #include "px/PxGame.h"
+#include "px/graphics/atlas/PxAtlas.h"
+#include "px/input/mouse/PxMouse.h"
 #include "px/system/frontEnds/VCRFrontEnd.h"
 #include "px/system/ui/PxSoundTray.h"
 #include "px/tweens/PxTween.h"
@@ -646,40 +648,71 @@ TEST_F(GameFixture, TheLoopsStepsCanBeCalledByName) {
 
 namespace {
 
-// What a state starts on the engine's managers ends at the switch that leaves it, through the
-// game's own upkeep: a script that replaced, nulled or emptied the public preStateSwitch signal
-// changes nothing (the timers and tweens of a left state once ran into its freed objects).
-TEST_F(GameFixture, ASwitchEndsTheLeavingStatesTimersAndTweensWhateverBecameOfTheSignal) {
-    const struct {
-        const char* route;
-        std::function<void(const rt::Value&)> toSignal;
-    } cases[] = {
-        {"untouched", [](const rt::Value&) {}},
+// What a script may do to one of the game's public signals, by name.
+struct SignalRoute {
+    const char* route;
+    std::function<void(const rt::Value& signals, const char* name)> toSignal;
+};
+const std::vector<SignalRoute>& signalRoutes() {
+    static const std::vector<SignalRoute> routes = {
+        {"untouched", [](const rt::Value&, const char*) {}},
         {"replaced",
-         [](const rt::Value& s) { rt::setField(s, "preStateSwitch", rt::Value(rt::make<px::PxSignal0>())); }},
-        {"nulled", [](const rt::Value& s) { rt::setField(s, "preStateSwitch", rt::Value()); }},
-        {"emptied", [](const rt::Value& s) { rt::callMethod(rt::getField(s, "preStateSwitch"), "removeAll", {}); }},
+         [](const rt::Value& s, const char* name) {
+             rt::setField(s, name, rt::Value(rt::getField(s, name).object()->classInfo()->construct({})));
+         }},
+        {"nulled", [](const rt::Value& s, const char* name) { rt::setField(s, name, rt::Value()); }},
+        {"emptied",
+         [](const rt::Value& s, const char* name) { rt::callMethod(rt::getField(s, name), "removeAll", {}); }},
     };
-    for (const auto& c : cases) {
+    return routes;
+}
+
+// What a state starts on the engine's managers ends at the switch that leaves it, through the
+// game's own upkeep: a script that replaced, nulled or emptied a public signal of the switch
+// (preStateSwitch, preStateCreate) changes nothing (the timers and tweens of a left state once ran
+// into its freed objects; a run-time atlas that does not persist once stayed for good).
+TEST_F(GameFixture, ASwitchEndsTheLeavingStatesTimersAndTweensWhateverBecameOfTheSignal) {
+    for (const char* signal : {"preStateSwitch", "preStateCreate"}) {
+        for (const SignalRoute& c : signalRoutes()) {
+            SCOPED_TRACE(std::string(signal) + " " + c.route);
+            start();
+            frame(17);
+            c.toSignal(rt::Value(rt::Ref<rt::Object>(PxG::signals)), signal);
+            auto atlas = rt::make<px::PxAtlas>("left", false, 1, false, nullptr, nullptr);
+            int fired = 0;
+            rt::make<px::PxTimer>()->start(0.5, [&fired](px::PxTimer&) { ++fired; });
+            px::TweenOptions options;
+            options.onComplete = rt::makeFunction([&fired](rt::Args) {
+                ++fired;
+                return rt::Value();
+            });
+            px::PxTween::globalManager->num(0, 1, 0.5, options);
+            PxG::switchState(rt::make<CountingState>("B").get());
+            frame(17);
+            ASSERT_NE(PxG::get_state(), first.get());
+            EXPECT_TRUE(px::PxTimer::globalManager->_timers.empty());
+            EXPECT_TRUE(px::PxTween::globalManager->_tweens.empty());
+            EXPECT_FALSE(atlas->root) << "the atlas was not destroyed";
+            for (int i = 0; i < 60; ++i) frame(17);
+            EXPECT_EQ(fired, 0);
+        }
+    }
+}
+
+// The game's start shows the engine's cursor (the mouse's own work when the game starts, which a
+// reset by name makes again), whatever a script did to the public postGameStart signal.
+TEST_F(GameFixture, AGameStartShowsTheCursorWhateverBecameOfTheSignal) {
+    for (const SignalRoute& c : signalRoutes()) {
         SCOPED_TRACE(c.route);
         start();
         frame(17);
-        c.toSignal(rt::Value(rt::Ref<rt::Object>(PxG::signals)));
-        int fired = 0;
-        rt::make<px::PxTimer>()->start(0.5, [&fired](px::PxTimer&) { ++fired; });
-        px::TweenOptions options;
-        options.onComplete = rt::makeFunction([&fired](rt::Args) {
-            ++fired;
-            return rt::Value();
-        });
-        px::PxTween::globalManager->num(0, 1, 0.5, options);
-        PxG::switchState(rt::make<CountingState>("B").get());
-        frame(17);
-        ASSERT_NE(PxG::get_state(), first.get());
-        EXPECT_TRUE(px::PxTimer::globalManager->_timers.empty());
-        EXPECT_TRUE(px::PxTween::globalManager->_tweens.empty());
-        for (int i = 0; i < 60; ++i) frame(17);
-        EXPECT_EQ(fired, 0);
+        ASSERT_TRUE(PxG::mouse && PxG::mouse->cursorContainer);
+        ASSERT_TRUE(PxG::mouse->visible);
+        PxG::mouse->cursorContainer->set_visible(false);
+        c.toSignal(rt::Value(rt::Ref<rt::Object>(PxG::signals)), "postGameStart");
+        rt::callMethod(rt::resolveClass("px.PxG"), "resetGame", {});
+        for (int i = 0; i < 3; ++i) frame(17);
+        EXPECT_TRUE(PxG::mouse->cursorContainer->get_visible());
     }
 }
 

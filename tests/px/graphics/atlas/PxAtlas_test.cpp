@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "../GraphicsTestFixture.h"
+#include "px/PxSwitchUpkeep.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
-#include "px/system/frontEnds/SignalFrontEnd.h"
 #include "runtime/Containers.h"
 #include "runtime/Exception.h"
 #include "runtime/Files.h"
 #include "runtime/Path.h"
 
 using px::PxAtlas;
-using px::PxG;
 using px::PxNode;
 using px::PxPoint;
 using px::test::GraphicsTest;
@@ -57,6 +56,11 @@ protected:
         std::vector<std::string> out;
         for (const auto& [k, n] : a.nodes) out.push_back(k);
         return out;
+    }
+
+    // The test no longer holds the atlas of that name.
+    void forget(const std::string& name) {
+        std::erase_if(made_, [&](const PxAtlas::Ref& a) { return a->name == name; });
     }
 
 private:
@@ -417,11 +421,9 @@ TEST_F(PxAtlasTest, TileSheetsGetSpacingAndBorders) {
     EXPECT_FALSE(a->addNodeWithSpacesAndBorders(rt::Value(sheet), std::nullopt, tileSize));
 }
 
-TEST_F(PxAtlasTest, LifetimeFollowsStateCreationAndClear) {
-    auto saved = PxG::signals;
-    auto signals = rt::make<px::SignalFrontEnd>();
-    PxG::signals = signals;
-
+// The game's own upkeep at a switch ends a run-time atlas that does not persist (tests/px/core
+// drives it through a game's switch, whatever became of the public signals).
+TEST_F(PxAtlasTest, LifetimeFollowsStateSwitchesAndClear) {
     auto temporary = atlas("temporary");
     auto kept = atlas("kept");
     kept->set_persist(true);
@@ -431,7 +433,7 @@ TEST_F(PxAtlasTest, LifetimeFollowsStateCreationAndClear) {
     kept->get_graphic()->incrementUseCount();
     EXPECT_TRUE(kept->get_graphic()->persist);
 
-    signals->preStateCreate->dispatch(rt::Value());
+    px::PxSwitchUpkeep::run();
     EXPECT_FALSE(temporary->root);
     EXPECT_FALSE(cache().get("temporary"));
     ASSERT_TRUE(kept->root);
@@ -439,9 +441,13 @@ TEST_F(PxAtlasTest, LifetimeFollowsStateCreationAndClear) {
 
     // Once nobody uses its graphic a persistent atlas goes too.
     kept->get_graphic()->decrementUseCount();
-    signals->preStateCreate->dispatch(rt::Value());
+    px::PxSwitchUpkeep::run();
     EXPECT_FALSE(kept->root);
-    EXPECT_TRUE(signals->preStateCreate->handlers.empty());
+    // Destroyed, nothing holds them any more.
+    rt::WeakRef<PxAtlas> gone(temporary.get());
+    temporary = nullptr;
+    forget("temporary");
+    EXPECT_FALSE(gone.lock());
 
     auto cleared = atlas("cleared");
     add(*cleared, solid(300, 8, 0xFF0000FF), "a");
@@ -454,7 +460,6 @@ TEST_F(PxAtlasTest, LifetimeFollowsStateCreationAndClear) {
     EXPECT_TRUE(add(*cleared, solid(8, 8, 0xFF0000FF), "b"));
 
     cleared->destroy();
-    PxG::signals = saved;
 }
 
 TEST_F(PxAtlasTest, ScriptsMakeAndFillAnAtlasByName) {
