@@ -677,8 +677,9 @@ TEST_F(GameFixture, ASwitchEndsTheLeavingStatesTimersAndTweensWhateverBecameOfTh
             SCOPED_TRACE(std::string(signal) + " " + c.route);
             start();
             frame(17);
-            c.toSignal(rt::Value(rt::Ref<rt::Object>(PxG::signals)), signal);
+            // The state's atlas is made before the script's line.
             auto atlas = rt::make<px::PxAtlas>("left", false, 1, false, nullptr, nullptr);
+            c.toSignal(rt::Value(rt::Ref<rt::Object>(PxG::signals)), signal);
             int fired = 0;
             rt::make<px::PxTimer>()->start(0.5, [&fired](px::PxTimer&) { ++fired; });
             px::TweenOptions options;
