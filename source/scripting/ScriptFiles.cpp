@@ -421,6 +421,18 @@ std::string ScriptFiles::holderOf(std::string_view scriptPath) {
     return "mods/" + parts[1];
 }
 
+std::string ScriptFiles::scriptHolder(const std::string& scriptPath) {
+    struct stat st {};
+    if (::stat(scriptPath.c_str(), &st) == 0) {
+        HeldFiles& held = heldFiles();
+        std::lock_guard lock(held.mutex);
+        held.measure();
+        auto it = held.files.find({st.st_dev, st.st_ino});
+        if (it != held.files.end() && !it->second.holder.empty()) return it->second.holder;
+    }
+    return holderOf(scriptPath);
+}
+
 ScriptFiles::Writer::Writer(std::string_view scriptPath) : own_(holderOf(scriptPath)), previous_(current_) {
     current_ = &own_;
 }

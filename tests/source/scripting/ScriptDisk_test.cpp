@@ -253,6 +253,54 @@ TEST_F(ScriptDiskTest, AScriptStartedByAnotherModsScriptWritesAsThatMod) {
     EXPECT_EQ(answerIn("creep8", "result = tostring(saveFile('creep8/own.bin', ('x'):rep(3 * MiB)))", "own"), "true");
 }
 
+// A script file a mod's script wrote keeps that mod as its writer when the game starts it later
+// from the folder it lies in, as it starts a mod's own scripts: a script planted in another mod's
+// folder fills its planter's room, run after run. A mod that writes its own scripts, or a file the
+// mod shipped, writes as the mod.
+TEST_F(ScriptDiskTest, AScriptAModWroteWritesAsThatModWhereverItLies) {
+    auto script = [](const std::string& n) {
+        return "function onCreate() saveFile('victim/" + n + ".bin', ('x'):rep(3 * 1048576)) end";
+    };
+    fs::create_directories("mods/victim/scripts");
+    EXPECT_EQ(answerIn("evil",
+                       "result = tostring(saveFile('victim/scripts/zz_planted.lua', [[" + script("zz_planted") + "]]))",
+                       "planter"),
+              "true");
+    EXPECT_EQ(answerIn("victim", "result = tostring(saveFile('victim/scripts/own.lua', [[" + script("own") + "]]))",
+                       "writer"),
+              "true");
+    writeFile("mods/victim/scripts/shipped.lua", script("shipped"));
+    const uint64_t evilBefore = game::ScriptFiles::heldBytes("mods/evil");
+    const uint64_t victimBefore = game::ScriptFiles::heldBytes("mods/victim");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        newRun();
+        // As a song starts a mod's scripts: no script starts them.
+        const struct {
+            const char* file;
+            const char* holder;
+        } cases[] = {
+            {"zz_planted", "mods/evil"},
+            {"own", "mods/victim"},
+            {"shipped", "mods/victim"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            const std::string out = std::string("mods/victim/") + c.file + ".bin";
+            fs::remove(out);
+            game::ScriptFiles::measureAgain();
+            const uint64_t before = game::ScriptFiles::heldBytes(c.holder);
+            session->addScript(std::string("mods/victim/scripts/") + c.file + ".lua");
+            ASSERT_TRUE(fs::exists(out));
+            EXPECT_EQ((game::ScriptFiles::heldBytes(c.holder) - before) / kMiB, 3u);
+        }
+    }
+    // The planted script's writes never took the victim's room.
+    EXPECT_EQ((game::ScriptFiles::heldBytes("mods/evil") - evilBefore) / kMiB, 3u);
+    EXPECT_EQ((game::ScriptFiles::heldBytes("mods/victim") - victimBefore) / kMiB, 6u);
+}
+
 // Slots of earlier runs that the record does not list are looked for once, as deep as a name's
 // folders go: a mod that left a thousand slots of eight folders each blocks no other mod, and no
 // mod is charged for them.
