@@ -13,6 +13,7 @@
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/text/PxText.h"
+#include "runtime/ModMemory.h"
 #include "source/characters/Character.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/ScriptSession.h"
@@ -187,6 +188,39 @@ TEST_F(DeprecatedCallbacksTest, OldSpriteAndCharacterCallbacksStillDoTheirJob) {
            "return ok, err:find('CALLBACK ERROR!') ~= nil",
            "false,true", 0, nullptr, ""}}},
     });
+}
+
+// The old definitions of animations are charged to mods' memory as the current ones are, on the
+// game's own sheet too (the script holds what it defines): past the account the definition keeps
+// nothing and a red line names the call; within it the same definition plays.
+TEST_F(DeprecatedCallbacksTest, OldDefinitionsOnTheGamesSheetAreChargedAndRefusedPastTheAccount) {
+    start();
+    const std::string list = "string.rep('0,', 9999) .. '0'";
+    lua("luaDebugMode = true makeAnimatedLuaSprite('u', 'NOTE_assets', 0, 0)");
+    const struct Case {
+        const char* call;
+        const char* define;  // defines the animation "big" on the sprite 'u'
+    } cases[] = {
+        {"luaSpriteAddAnimationByIndices", "luaSpriteAddAnimationByIndices('u', 'big', 'left confirm', <list>)"},
+        {"luaSpriteAddAnimationByPrefix", "luaSpriteAddAnimationByPrefix('u', 'big', 'left')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string define = c.define;
+        if (size_t at = define.find("<list>"); at != std::string::npos) define.replace(at, 6, list);
+        const int64_t before = rt::ModMemory::used();
+        {
+            rt::ModMemory::LimitScope full(rt::ModMemory::used() + 64);
+            EXPECT_EQ(lua(define + " return getProperty('u.animation.curAnim.name')"), "");
+            EXPECT_EQ(game::testing::redLinesOf(state.get(), std::string(c.call) + ": Animation \"big\" ("), 1);
+            // Nothing kept (the red line's glyphs may take the place of others in their cache).
+            EXPECT_LE(rt::ModMemory::used(), before);
+        }
+        EXPECT_EQ(lua(define + " return getProperty('u.animation.curAnim.name')"), "big");
+        EXPECT_GT(rt::ModMemory::used(), before);
+        lua("removeLuaSprite('u') makeAnimatedLuaSprite('u', 'NOTE_assets', 0, 0)");
+    }
+    stop();
 }
 
 TEST_F(DeprecatedCallbacksTest, MusicFadesAsTheSoundFadesWithoutATag) {
