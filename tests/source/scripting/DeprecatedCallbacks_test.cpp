@@ -204,20 +204,23 @@ TEST_F(DeprecatedCallbacksTest, OldDefinitionsOnTheGamesSheetAreChargedAndRefuse
         {"luaSpriteAddAnimationByIndices", "luaSpriteAddAnimationByIndices('u', 'big', 'left confirm', <list>)"},
         {"luaSpriteAddAnimationByPrefix", "luaSpriteAddAnimationByPrefix('u', 'big', 'left')"},
     };
+    auto big = [this]() -> rt::Ref<px::PxAnimation> {
+        auto* u = state->scriptSession->modchartSprites->get(rt::Value("u")).as<game::ModchartSprite>();
+        return u ? u->animation->getByName("big") : nullptr;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         std::string define = c.define;
         if (size_t at = define.find("<list>"); at != std::string::npos) define.replace(at, 6, list);
-        const int64_t before = rt::ModMemory::used();
         {
             rt::ModMemory::LimitScope full(rt::ModMemory::used() + 64);
             EXPECT_EQ(lua(define + " return getProperty('u.animation.curAnim.name')"), "");
             EXPECT_EQ(game::testing::redLinesOf(state.get(), std::string(c.call) + ": Animation \"big\" ("), 1);
-            // Nothing kept (the red line's glyphs may take the place of others in their cache).
-            EXPECT_LE(rt::ModMemory::used(), before);
+            EXPECT_FALSE(big());
         }
         EXPECT_EQ(lua(define + " return getProperty('u.animation.curAnim.name')"), "big");
-        EXPECT_GT(rt::ModMemory::used(), before);
+        ASSERT_TRUE(big());
+        EXPECT_GT(big()->modCharge(), 0);
         lua("removeLuaSprite('u') makeAnimatedLuaSprite('u', 'NOTE_assets', 0, 0)");
     }
     stop();
