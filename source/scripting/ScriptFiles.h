@@ -60,6 +60,9 @@ public:
     // the mod it lies in, and a mod that writes its own scripts or files in its own folder is
     // itself either way.
     static std::string scriptHolder(const std::string& scriptPath);
+    // Who holds the file at `path` as the tally counts it ("" for a file no script wrote, or one
+    // an earlier run left with no holder known).
+    static std::string fileHolder(const std::string& path);
     // Sets the writer while it lives, as each call into a script does: the holder of `scriptPath`,
     // or a holder worked out before (a script keeps its own, so a call costs no text work), which
     // must outlive the Writer.

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "px/util/PxSharedObject.h"
+#include "runtime/Containers.h"
+#include "runtime/Serializer.h"
 #include "source/scripting/ScriptFiles.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
@@ -299,6 +301,55 @@ TEST_F(ScriptDiskTest, AScriptAModWroteWritesAsThatModWhereverItLies) {
     // The planted script's writes never took the victim's room.
     EXPECT_EQ((game::ScriptFiles::heldBytes("mods/evil") - evilBefore) / kMiB, 3u);
     EXPECT_EQ((game::ScriptFiles::heldBytes("mods/victim") - victimBefore) / kMiB, 6u);
+}
+
+// A save slot is its mod's own: another mod naming the same slot (name and folder) gets one of its
+// own beside it, whichever binds first, so what it writes counts in its own room, never against the
+// mod's slot bound, and neither reads the other's fields; run after run each finds its own.
+TEST_F(ScriptDiskTest, AModsSaveSlotIsItsOwnWhoeverNamesIt) {
+    auto in = [&](const char* mod, const std::string& slot, const std::string& code, const std::string& name) {
+        return answerIn(mod, "local s = '" + slot + "' initSaveData(s, 'creep8')\n" + code, name);
+    };
+    const std::string flushed = "result = tostring(flushSaveData(s))";
+    const std::string read =
+        "result = tostring((getDataFromSave(s, 'mine'))) .. ' ' .. "
+        "tostring((getDataFromSave(s, 'theirs')))";
+
+    // Another mod binds a name first, in the same song: each has its own slot of it.
+    EXPECT_EQ(in("hog", "creep8/runs/other", "setDataFromSave(s, 'theirs', 'h') " + flushed, "first"), "true");
+    EXPECT_EQ(in("creep8", "creep8/runs/other", "setDataFromSave(s, 'mine', 'c') " + flushed, "second"), "true");
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(in("creep8", "creep8/runs/other", read, "readOther"), "c nil");
+        EXPECT_EQ(in("hog", "creep8/runs/other", read, "readOther"), "nil h");
+        newRun();
+    }
+
+    // The other mod's slot of the mod's name holds 64 MiB (fields that share one text: a small file).
+    EXPECT_EQ(in("hog", "creep8/runs/slot", "setDataFromSave(s, 'theirs', 'h') " + flushed, "fill"), "true");
+    const std::string planted = root + "/mods/creep8/#creep8/#runs/slot.sol";
+    ASSERT_TRUE(fs::exists(planted));
+    {
+        auto record = rt::make<rt::Record>();
+        const rt::Value text(std::string(64 << 10, 's'));
+        record->set("theirs", rt::Value("h"));
+        for (int i = 0; i < 1100; ++i) record->set("f" + std::to_string(i), text);
+        std::ofstream(planted, std::ios::binary | std::ios::trunc) << rt::Serializer::run(rt::Value(record));
+    }
+    newRun();
+    const uint64_t hogHeld = game::ScriptFiles::heldBytes("mods/hog");
+    // The mod's own writes all go through, into a slot of its own, in its own room.
+    EXPECT_EQ(in("creep8", "creep8/runs/slot",
+                 "setDataFromSave(s, 'mine', ('c'):rep(MiB)) local kept = flushSaveData(s) " + read +
+                     " .. ' ' .. tostring(kept)",
+                 "own"),
+              std::string(1 << 20, 'c') + " nil true");
+    EXPECT_EQ(in("hog", "creep8/runs/slot", "result = tostring(#getDataFromSave(s, 'f7'))", "readSlot"),
+              std::to_string(64 << 10));
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/creep8") / kMiB, 1u);
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/hog"), hogHeld);
+    newRun();
+    EXPECT_EQ(in("creep8", "creep8/runs/slot", "result = #getDataFromSave(s, 'mine')", "readOwn"),
+              std::to_string(1 << 20));
 }
 
 // Slots of earlier runs that the record does not list are looked for once, as deep as a name's
