@@ -195,7 +195,7 @@ rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& ses
     // Made first and loaded after, so callbacks running during onCreate may hold the host.
     auto host = rt::make<TavrinLua>(session);
     host->parent_ = parent;
-    host->holder_ = parent ? parent->holder_ : ScriptFiles::holderOf(path);
+    host->holder_ = parent ? parent->holder_ : ScriptFiles::scriptHolder(path);
     // The first run of a script a script adds is part of the adder's call: its time is the
     // adder's, and so is a run-out in it.
     host->firstRun_ = parent != nullptr;

@@ -431,7 +431,7 @@ const std::vector<Decision>& decisions() {
           {"px.animation.PxAnimation", "modCharge"},
           {"Paths", "letGoOfLeavingState letGoOfUnclaimed"},
           {"px.util.PxSharedObject",
-           "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder letGoOfStoppedScripts"}}},
+           "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder settleStoppedScripts makeScriptRoom"}}},
 
         {"reads or registers files by any path, or opens the player's file dialogs: scripts load through "
          "Paths and save through their own sandboxed saves",
@@ -444,7 +444,8 @@ const std::vector<Decision>& decisions() {
           {"display.FileFilter", "extensions matches"},
           {"px.util.PxSave", "bindForScript"},
           {"px.util.PxSharedObject",
-           "getScriptLocal getScriptPath getScriptLegacyPath storageFolder sanitize sanitizeName unsaveable "
+           "getScriptLocal getScriptPath getScriptPathFor getScriptLegacyPath storageFolder sanitize sanitizeName "
+           "unsaveable "
            "setScriptField opened filePath legacyFilePath _opened _openedForScript"}}},
 
         {"raw pixels, samples and storage (pointers, buffers, ids, versions): nothing a script can hold",
