@@ -16,6 +16,7 @@
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "runtime/WorkMeter.h"
 #include "xscript/Tools.h"
 #include "xscript/TreeValues.h"
 
@@ -508,7 +509,8 @@ void LocalRef::dropRefs() {
 // keeps the count off the hot path and still bounds the stack.
 class Interp::Nesting {
 public:
-    Nesting(const Interp& in, int32_t levels) : levels_(levels), budget_(in.memory.get()) {
+    Nesting(const Interp& in, int32_t levels)
+        : levels_(levels), budget_(in.memory.get()), meter_(in), meterScope_(&meter_) {
         if (gNesting == 0) start(in.stepLimit);  // the outermost run or call: a fresh allowance
         gNesting += levels;
         if (gNesting > gNestingLimit) tooDeep(in, levels);
@@ -536,11 +538,29 @@ private:
         if (gNesting == 0) gStepsTaken += stepsOfRun();
         in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
     }
+    // The work of the library calls the run makes, counted as they go (rt::WorkMeter): taken from
+    // the run's steps, with a look at its clock, so a long call stops where its next step would.
+    class Meter final : public rt::WorkMeter {
+    public:
+        explicit Meter(const Interp& in) : in_(in) {}
+        void charge(int64_t steps) override {
+            gStepsLeft -= std::min<int64_t>(steps, kMaxSteps);
+            if (gStepsLeft < 0) in_.nextLook();
+            if (gBound.passed()) in_.tooLong();
+        }
+
+    private:
+        const Interp& in_;
+    };
+
     int32_t levels_;
     // What runs meanwhile is charged to this interpreter's budget.
     rt::MemoryBudget::Scope budget_;
     // The engine's calls meanwhile are the script's own (rt::Function's door).
     rt::WorkOwner::Run run_;
+    // So is the work of the library calls it makes.
+    Meter meter_;
+    rt::WorkMeter::Scope meterScope_;
 };
 
 // The scope of one script function call: set up on entry, put back however the call ends, so
