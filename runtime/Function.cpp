@@ -97,11 +97,14 @@ uintptr_t stackLow() noexcept {
 
 }  // namespace
 
-CallDepth::CallDepth() noexcept {
-    if (depth_ >= kMaxDepth) return;
+bool CallDepth::stackLeft() noexcept {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     const uintptr_t low = stackLow();
-    if (low != 0 && (here < low || here - low < kMinStackLeft)) return;
+    return low == 0 || (here >= low && here - low >= kMinStackLeft);
+}
+
+CallDepth::CallDepth() noexcept {
+    if (depth_ >= kMaxDepth || !stackLeft()) return;
     ++depth_;
     held_ = true;
 }
@@ -144,20 +147,40 @@ bool Function::tryCall(Args args, Value* result, WorkOwner* handedBy) {
     return done;
 }
 
+Value Function::callFromScript(Args args) {
+    Ref<Function> keep(refCount() > 0 ? this : nullptr);
+    if (!CallDepth::stackLeft()) throw CallDepth::TooDeep();
+    if (WorkOwner* owner = workOwner(); owner && owner->stopped()) return Value();
+    return invoke(args);
+}
+
 bool Function::enter(Args args, Value* result, WorkOwner* handedBy, bool guarded) {
     // The call may drop the last other reference; a function nobody counts is left alone.
     Ref<Function> keep(refCount() > 0 ? this : nullptr);
     CallDepth level;
     WorkOwner* owner = workOwner();
-    // The running script's own call, or the game's own function called as C++ calls it: what goes
-    // wrong is the caller's to handle.
-    if (owner ? owner == WorkOwner::current() : WorkOwner::running() || !guarded) {
+    const bool inRun = WorkOwner::running();
+    if (!owner && !inRun) owner = handedBy;
+    // What a stopped script left does nothing, whoever calls it.
+    if (owner && owner->stopped()) return false;
+    // A call made in a script's run is that script's own, whoever made the function, and a plain
+    // call of the game's own function is C++ work: what goes wrong is the caller's to handle.
+    if (inRun || (!owner && !guarded)) {
         if (level.refused()) throw CallDepth::TooDeep();
         *result = invoke(args);
         return true;
     }
-    if (!owner) owner = handedBy;
-    if (owner && owner->stopped()) return false;  // what a stopped script left does nothing
+    if (!owner) {
+        // The game's own function through tryCall: its error is traced, as the game's own are.
+        try {
+            if (level.refused()) throw CallDepth::TooDeep();
+            *result = invoke(args);
+            return true;
+        } catch (const std::exception& error) {
+            trace(__FILE__, __LINE__, error.what());
+            return false;
+        }
+    }
     if (level.refused()) {
         CallDepth::TooDeep error;
         if (gHost)

@@ -10,6 +10,8 @@
 // the bound still ahead.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -32,11 +34,20 @@ public:
     // processor clock alone, which the wall clock would then not keep up with.
     static bool gated() { return !cpuClock_ || wallClock_; }
 
-    static int64_t systemCpu();
-    static int64_t systemWall();
-    static int64_t systemPreciseWall();
+    static int64_t systemCpu() { return read(CLOCK_THREAD_CPUTIME_ID); }
+    // The bounds need no finer time than the system's tick, and this reading costs a fraction of
+    // a precise one.
+    static int64_t systemWall() { return read(CLOCK_MONOTONIC_COARSE); }
+    static int64_t systemPreciseWall() { return read(CLOCK_MONOTONIC); }
 
 private:
+    // Read at every call into a script: inline.
+    static int64_t read(clockid_t id) {
+        timespec t{};
+        clock_gettime(id, &t);
+        return int64_t(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+    }
+
     static inline Clock cpuClock_;
     static inline Clock wallClock_;
 };
