@@ -81,32 +81,20 @@ ScriptErrorReporter gReporter = nullptr;
 ScriptWorkCharger gCharger = nullptr;
 ScriptHost* gHost = nullptr;
 
-// The lowest address of this thread's stack, read once per thread (0 when it cannot be told).
-uintptr_t stackLow() noexcept {
-    static thread_local uintptr_t low = [] {
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t(0);
-        void* base = nullptr;
-        size_t size = 0;
-        uintptr_t found = pthread_attr_getstack(&attr, &base, &size) == 0 ? reinterpret_cast<uintptr_t>(base) : 0;
-        pthread_attr_destroy(&attr);
-        return found;
-    }();
-    return low;
-}
-
 }  // namespace
 
-bool CallDepth::stackLeft() noexcept {
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    const uintptr_t low = stackLow();
-    return low == 0 || (here >= low && here - low >= kMinStackLeft);
-}
-
-CallDepth::CallDepth() noexcept {
-    if (depth_ >= kMaxDepth || !stackLeft()) return;
-    ++depth_;
-    held_ = true;
+uintptr_t CallDepth::readStackLow() noexcept {
+    uintptr_t found = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* base = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &base, &size) == 0) found = reinterpret_cast<uintptr_t>(base);
+        pthread_attr_destroy(&attr);
+    }
+    // A stack that cannot be told is not looked at (the lowest address then reads as 1).
+    stackLow_ = found != 0 ? found : 1;
+    return stackLow_;
 }
 
 ScriptErrorReporter setScriptErrorReporter(ScriptErrorReporter reporter) noexcept {
@@ -132,19 +120,6 @@ ScriptHost* setScriptHost(ScriptHost* host) noexcept {
     ScriptHost* former = gHost;
     gHost = host;
     return former;
-}
-
-Value Function::call(Args args) {
-    Value result;
-    enter(args, &result, nullptr, false);
-    return result;
-}
-
-bool Function::tryCall(Args args, Value* result, WorkOwner* handedBy) {
-    Value r;
-    bool done = enter(args, &r, handedBy, true);
-    if (done && result) *result = std::move(r);
-    return done;
 }
 
 Value Function::callFromScript(Args args) {

@@ -2,6 +2,7 @@
 // object compare equal, a static function equals itself, a closure equals only itself.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -43,7 +44,11 @@ public:
     static constexpr const char* kTooDeep = "Stack overflow";
 
     // Takes a level unless the bound refuses it (then refused() and the level is not held).
-    CallDepth() noexcept;
+    CallDepth() noexcept {
+        if (depth_ >= kMaxDepth || !stackLeft()) return;
+        ++depth_;
+        held_ = true;
+    }
     ~CallDepth() {
         if (held_) --depth_;
     }
@@ -54,7 +59,11 @@ public:
     // The levels held on this thread.
     static int32_t depth() noexcept { return depth_; }
     // Whether the thread's stack has kMinStackLeft left below the caller's frame.
-    static bool stackLeft() noexcept;
+    static bool stackLeft() noexcept {
+        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        const uintptr_t low = stackLow_ != 0 ? stackLow_ : readStackLow();
+        return here >= low && here - low >= kMinStackLeft;
+    }
 
     // The error of a refused level (a script host may turn it into its own kind).
     class TooDeep final : public Exception {
@@ -63,8 +72,13 @@ public:
     };
 
 private:
+    // The lowest address of this thread's stack, read at its first call (1 when it cannot be told,
+    // so that nothing is refused for it).
+    static uintptr_t readStackLow() noexcept;
+
     bool held_ = false;
     static inline thread_local int32_t depth_ = 0;
+    static inline thread_local uintptr_t stackLow_ = 0;
 };
 
 // The door between the engine and scripts. Every call of a function value goes through `call`
@@ -90,13 +104,22 @@ class Function : public Object {
 public:
     Function() { setValueKind(Type::Function); }
     const ClassInfo* classInfo() const override;
-    Value call(Args args);
+    Value call(Args args) {
+        Value result;
+        enter(args, &result, nullptr, false);
+        return result;
+    }
     // As `call`, for a function a script handed the engine (a listener, a completion, a walk's
     // function): answers whether the body ran to its end (false: it failed, was refused by the
     // depth bound or belongs to a stopped script) with its value in `result`. Outside scripts a
     // function that names no script (a class's static function) is the script's that handed it
     // over (`handedBy`), else the game's own. Inside a run a failure still raises.
-    bool tryCall(Args args, Value* result = nullptr, WorkOwner* handedBy = nullptr);
+    bool tryCall(Args args, Value* result = nullptr, WorkOwner* handedBy = nullptr) {
+        // The body's value is written only once it has returned: a failed call leaves `result`
+        // as it was.
+        Value unused;
+        return enter(args, result ? result : &unused, handedBy, true);
+    }
     // The call a script's code makes of a function value (the interpreter's call of a library
     // function or of another interpreter's function), always inside that script's run: as `call`
     // there, holding no level of the depth bound but refused ("Stack overflow") with less than
