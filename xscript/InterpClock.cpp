@@ -42,11 +42,14 @@ TimeBound TimeBound::at(int64_t cpuDeadline, int64_t wallDeadline) {
     TimeBound bound;
     bound.cpuDeadline_ = cpuDeadline;
     bound.wallDeadline_ = wallDeadline;
+    bound.gate_ = INT64_MIN;
     return bound;
 }
 
 TimeBound TimeBound::earlier(const TimeBound& other) const {
-    return at(std::min(cpuDeadline_, other.cpuDeadline_), std::min(wallDeadline_, other.wallDeadline_));
+    TimeBound bound = at(std::min(cpuDeadline_, other.cpuDeadline_), std::min(wallDeadline_, other.wallDeadline_));
+    bound.gate_ = std::min(gate_, other.gate_);
+    return bound;
 }
 
 bool TimeBound::look(int64_t wall) {

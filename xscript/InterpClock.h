@@ -64,7 +64,7 @@ public:
     static TimeBound from(int64_t cpuNow, int64_t wallNow, int64_t cpu, int64_t wall);
     // The same deadlines; the next look reads the clocks.
     static TimeBound at(int64_t cpuDeadline, int64_t wallDeadline);
-    // The earlier of each pair.
+    // The earlier of each pair; it cannot have been passed before either could.
     TimeBound earlier(const TimeBound& other) const;
 
     // Whether either deadline is behind: reads the coarse clock, the processor clock only when
@@ -83,8 +83,8 @@ private:
 
     int64_t cpuDeadline_ = INT64_MAX;
     int64_t wallDeadline_ = INT64_MAX;
-    // The wall time before which neither deadline can have been passed.
-    int64_t gate_ = INT64_MIN;
+    // The wall time before which neither deadline can have been passed (none has a deadline: never).
+    int64_t gate_ = INT64_MAX;
 };
 
 }  // namespace xscript
