@@ -368,6 +368,19 @@ TEST_F(ScriptDoorTest, OrdinaryRecursionThroughTheEngineGoesAsDeepAsTheBoundSays
     stillPlaying();
 }
 
+TEST_F(ScriptDoorTest, RecursionBetweenLuaAndExpressionCodeEndsWithARedLine) {
+    // Expression code calls a Lua function that runs expression code that calls it again: the
+    // interpreter's own calls hold no depth level, the nesting of script calls ends it.
+    ASSERT_EQ(lua("function down() runScriptCode('getVar(\"down\")();') end setProperty('variables.down', down) "
+                  "return 'ok'"),
+              "ok");
+    code("getVar('down')();");
+    std::string shown = lines();
+    EXPECT_NE(shown.find(game::TavrinLua::kNestingError), std::string::npos) << shown;
+    EXPECT_EQ(rt::CallDepth::depth(), 0);
+    stillPlaying();
+}
+
 TEST_F(ScriptDoorTest, ACallTheDepthBoundRefusesIsItsScriptsRedLine) {
     // The game's own calls nest down to the bound; there the engine calls a function of cases.lua.
     code("setVar('said', null); setVar('sayer', function() setVar('said', 'yes'));");
