@@ -341,7 +341,7 @@ struct Decision {
 
 // The interpreter's own controls, shared by the debugger console's class of the same C++ class.
 constexpr const char* kInterpControls =
-    "setClock now setHostBound stepsTaken hasVar removeVar getVar setVariables evaluate localNames";
+    "setClock now setHostBound runBound stepsTaken hasVar removeVar getVar setVariables evaluate localNames";
 
 const std::vector<Decision>& decisions() {
     static const std::vector<Decision> list = {
@@ -409,7 +409,8 @@ const std::vector<Decision>& decisions() {
         {"the script hosts' own controls (sessions, callbacks, clocks, bounds, strikes, resolvers): a script "
          "would lift its own limits or reach into other scripts",
          {{"TavrinLua",
-           "create addCallback findCallback badArgument session leftOut stopIfBlamed strike cost ofWorkOwner spend"},
+           "create addCallback findCallback badArgument session leftOut stopIfBlamed strike cost ofWorkOwner spend "
+           "paying runFromGame"},
           {"ScriptSession",
            "current getInstance state variables currentVariables getLuaObject addScript removeScript "
            "drawDebugLine end"},
