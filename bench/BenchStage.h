@@ -1,6 +1,6 @@
 // What the engine's frame benchmarks share: a 1280 by 720 game in tile mode with one camera
 // (BenchStage), a renderer with its display-list walker over the null backend or GL
-// (BenchRenderer), one game frame drawn through both, and the median of a run of timings.
+// (BenchRenderer) and one game frame drawn through both (the median of a run of timings is BenchTime.h's).
 //
 // Ownership: the stage owns the camera front end it installs in PxG and takes it out again; the
 // renderer owns its backend. Header only: every benchmark program includes it on its own.
@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchTime.h"
 #include "platform/display/DisplayRenderer.h"
 #include "platform/gfx/GLBackend.h"
 #include "platform/gfx/NullBackend.h"
@@ -98,10 +99,5 @@ struct BenchStage {
     }
 };
 
-inline double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace bench

@@ -7,6 +7,14 @@
 // (code placement in another library shows in it too), `mark_ratio` the copy with marks over the
 // copy without (built side by side, they differ in the marks alone). Both near 1: the marks cost
 // nothing measurable.
+//
+// BM_GroupForEach: `forEach` over a group of 64 plain members with a C++ visitor, without and with
+// recursion (Arg 0 / 1); `ns_per_member` is the median of the rounds. The walks run in a function
+// of their own so that callgrind counts their instructions inclusively:
+//   valgrind --tool=callgrind --callgrind-out-file=walk.out bench/group_bench --benchmark_filter=BM_GroupForEach
+//   callgrind_annotate --inclusive=yes walk.out | grep walkMembers
+// and the count divided by kWalkMembers * kWalksPerRound * (rounds + 1) is the instructions a
+// member. Both this file's benchmarks build against older trees unchanged.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -132,5 +140,34 @@ void BM_GroupTreeFrame(benchmark::State& st) {
     for (auto& tree : trees) tree->destroy();
 }
 BENCHMARK(BM_GroupTreeFrame)->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+constexpr int kWalkMembers = 64;
+constexpr int kWalksPerRound = 20000;
+
+// Out of line under its own name, for callgrind's inclusive count.
+__attribute__((noinline)) void walkMembers(px::PxGroup& group, const px::PxGroup::Visitor& visit, bool recurse) {
+    for (int i = 0; i < kWalksPerRound; ++i) group.forEach(visit, recurse);
+}
+
+void BM_GroupForEach(benchmark::State& st) {
+    using Clock = std::chrono::steady_clock;
+    const bool recurse = st.range(0) != 0;
+    auto group = rt::make<px::PxGroup>();
+    for (int i = 0; i < kWalkMembers; ++i) group->add(rt::make<px::PxBasic>().get());
+    int64_t seen = 0;
+    const px::PxGroup::Visitor visit = [&seen](px::PxBasic*) { ++seen; };
+    walkMembers(*group, visit, recurse);  // warm-up
+    std::vector<double> ns;
+    for (auto _ : st) {
+        const auto t0 = Clock::now();
+        walkMembers(*group, visit, recurse);
+        ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() /
+                     (double(kWalksPerRound) * kWalkMembers));
+    }
+    if (seen != int64_t(kWalkMembers) * kWalksPerRound * int64_t(ns.size() + 1)) st.SkipWithError("members missed");
+    st.counters["ns_per_member"] = bench::median(ns);
+    group->destroy();
+}
+BENCHMARK(BM_GroupForEach)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/BenchTime.h"
 #include "px/PxState.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
@@ -28,16 +29,8 @@ namespace {
 constexpr int kCallsPerLoop = 5000;
 constexpr int kIterations = 20;
 
-double cpuNow() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::cpuNow;
+using bench::median;
 
 // Out of line, each under its own name, for callgrind's inclusive counts.
 __attribute__((noinline)) void callHooksDefined(game::TavrinLua& script, const rt::Ref<rt::Array>& none) {

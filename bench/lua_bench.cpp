@@ -20,6 +20,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "bench/BenchTime.h"
 #include "px/PxSprite.h"
 #include "px/PxState.h"
 #include "runtime/Bind.h"
@@ -53,18 +54,8 @@ int bareCall(lua_State*) {
     return 0;
 }
 
-// The thread's processor time, in nanoseconds: on a shared machine the wall clock mostly measures
-// the wait for a core. Each reading spans thousands of calls, so its own cost does not show.
-double cpuNow() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::cpuNow;
+using bench::median;
 
 void BM_LuaPropertyAccess(benchmark::State& state) {
     auto folder = std::filesystem::temp_directory_path() / ("lua_bench_" + std::to_string(::getpid()));

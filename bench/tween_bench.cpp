@@ -33,7 +33,7 @@ RT_REGISTER_CLASS(Sprite, "bench.TweenSprite", px::PxObject) {
 
 void run(benchmark::State& state, bool threeFields) {
     const int kTweens = int(state.range(0));
-    auto manager = rt::make<px::PxTweenManager>(nullptr);
+    auto manager = rt::make<px::PxTweenManager>(false);
     std::vector<rt::Ref<Sprite>> sprites;
     sprites.reserve(kTweens);
     px::TweenOptions options;

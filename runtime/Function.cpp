@@ -81,29 +81,20 @@ ScriptErrorReporter gReporter = nullptr;
 ScriptWorkCharger gCharger = nullptr;
 ScriptHost* gHost = nullptr;
 
-// The lowest address of this thread's stack, read once per thread (0 when it cannot be told).
-uintptr_t stackLow() noexcept {
-    static thread_local uintptr_t low = [] {
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t(0);
-        void* base = nullptr;
-        size_t size = 0;
-        uintptr_t found = pthread_attr_getstack(&attr, &base, &size) == 0 ? reinterpret_cast<uintptr_t>(base) : 0;
-        pthread_attr_destroy(&attr);
-        return found;
-    }();
-    return low;
-}
-
 }  // namespace
 
-CallDepth::CallDepth() noexcept {
-    if (depth_ >= kMaxDepth) return;
-    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    const uintptr_t low = stackLow();
-    if (low != 0 && (here < low || here - low < kMinStackLeft)) return;
-    ++depth_;
-    held_ = true;
+uintptr_t CallDepth::readStackLow() noexcept {
+    uintptr_t found = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* base = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &base, &size) == 0) found = reinterpret_cast<uintptr_t>(base);
+        pthread_attr_destroy(&attr);
+    }
+    // A stack that cannot be told is not looked at (the lowest address then reads as 1).
+    stackLow_ = found != 0 ? found : 1;
+    return stackLow_;
 }
 
 ScriptErrorReporter setScriptErrorReporter(ScriptErrorReporter reporter) noexcept {
@@ -131,17 +122,11 @@ ScriptHost* setScriptHost(ScriptHost* host) noexcept {
     return former;
 }
 
-Value Function::call(Args args) {
-    Value result;
-    enter(args, &result, nullptr, false);
-    return result;
-}
-
-bool Function::tryCall(Args args, Value* result, WorkOwner* handedBy) {
-    Value r;
-    bool done = enter(args, &r, handedBy, true);
-    if (done && result) *result = std::move(r);
-    return done;
+Value Function::callFromScript(Args args) {
+    Ref<Function> keep(refCount() > 0 ? this : nullptr);
+    if (!CallDepth::stackLeft()) throw CallDepth::TooDeep();
+    if (WorkOwner* owner = workOwner(); owner && owner->stopped()) return Value();
+    return invoke(args);
 }
 
 bool Function::enter(Args args, Value* result, WorkOwner* handedBy, bool guarded) {
@@ -149,15 +134,28 @@ bool Function::enter(Args args, Value* result, WorkOwner* handedBy, bool guarded
     Ref<Function> keep(refCount() > 0 ? this : nullptr);
     CallDepth level;
     WorkOwner* owner = workOwner();
-    // The running script's own call, or the game's own function called as C++ calls it: what goes
-    // wrong is the caller's to handle.
-    if (owner ? owner == WorkOwner::current() : WorkOwner::running() || !guarded) {
+    const bool inRun = WorkOwner::running();
+    if (!owner && !inRun) owner = handedBy;
+    // What a stopped script left does nothing, whoever calls it.
+    if (owner && owner->stopped()) return false;
+    // A call made in a script's run is that script's own, whoever made the function, and a plain
+    // call of the game's own function is C++ work: what goes wrong is the caller's to handle.
+    if (inRun || (!owner && !guarded)) {
         if (level.refused()) throw CallDepth::TooDeep();
         *result = invoke(args);
         return true;
     }
-    if (!owner) owner = handedBy;
-    if (owner && owner->stopped()) return false;  // what a stopped script left does nothing
+    if (!owner) {
+        // The game's own function through tryCall: its error is traced, as the game's own are.
+        try {
+            if (level.refused()) throw CallDepth::TooDeep();
+            *result = invoke(args);
+            return true;
+        } catch (const std::exception& error) {
+            trace(__FILE__, __LINE__, error.what());
+            return false;
+        }
+    }
     if (level.refused()) {
         CallDepth::TooDeep error;
         if (gHost)

@@ -2,6 +2,7 @@
 // object compare equal, a static function equals itself, a closure equals only itself.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -31,32 +32,99 @@ struct Signature {
 
 class WorkOwner;
 
+// How deep calls between the engine and scripts nest on this thread. Each call of a function
+// value the engine makes holds a level, so every cycle is counted, whatever mix of frames it runs
+// through, once per crossing from the engine into a script's function and back. A level is
+// refused past kMaxDepth levels, or with less than kMinStackLeft of the thread's stack left (the
+// frames between levels vary with what runs and how it was built).
+class CallDepth {
+public:
+    static constexpr int32_t kMaxDepth = 200;
+    static constexpr size_t kMinStackLeft = size_t(512) << 10;
+    static constexpr const char* kTooDeep = "Stack overflow";
+
+    // Takes a level unless the bound refuses it (then refused() and the level is not held).
+    CallDepth() noexcept {
+        if (depth_ >= kMaxDepth || !stackLeft()) return;
+        ++depth_;
+        held_ = true;
+    }
+    ~CallDepth() {
+        if (held_) --depth_;
+    }
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+    bool refused() const noexcept { return !held_; }
+
+    // The levels held on this thread.
+    static int32_t depth() noexcept { return depth_; }
+    // Whether the thread's stack has kMinStackLeft left below the caller's frame.
+    static bool stackLeft() noexcept {
+        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        const uintptr_t low = stackLow_ != 0 ? stackLow_ : readStackLow();
+        return here >= low && here - low >= kMinStackLeft;
+    }
+
+    // The error of a refused level (a script host may turn it into its own kind).
+    class TooDeep final : public Exception {
+    public:
+        TooDeep() : Exception(Value(kTooDeep)) {}
+    };
+
+private:
+    // The lowest address of this thread's stack, read at its first call (1 when it cannot be told,
+    // so that nothing is refused for it).
+    static uintptr_t readStackLow() noexcept;
+
+    bool held_ = false;
+    static inline thread_local int32_t depth_ = 0;
+    static inline thread_local uintptr_t stackLow_ = 0;
+};
+
 // The door between the engine and scripts. Every call of a function value goes through `call`
 // or `tryCall`, whoever makes it: the interpreter, a walk, a listener list, a pool, a timer, the
 // platform's event dispatch. Subclasses give the body in `invoke`, which nothing else calls.
-// - One depth bound (CallDepth) counts every such call, with the script hooks and the library
-//   functions that call back into scripts, so a cycle through any mix of engine and script frames
-//   ends with "Stack overflow" however few script frames it has.
-// - A call inside the run of the script that owns the function (workOwner()) is that script's own:
-//   its errors go on to it, whatever their kind, so its try can catch them. So does every call of
-//   a function that names no script while a script runs (it is the running script's), and a plain
-//   `call` of one outside scripts (the game's own function, called as C++ calls it).
-// - Any other call is a call from the game into a script: the owner's, or for `tryCall` of a
-//   function that names none, the script that handed it over. A function of a stopped script does
-//   nothing; the script host (ScriptHost) runs the body as that script's work, on its clock and
-//   busy rule, and every error it raises is reported as that script's red line; the call answers
-//   null (tryCall false) and the game goes on.
+// - A call made in a script's run (a script's code is running on the thread) is that script's
+//   own, whoever made the function: its errors go on to it, whatever their kind, so its try can
+//   catch them, and its time is that run's.
+// - A call from outside every script's run is the function's owner's (workOwner()), or for a
+//   function that names none the script that handed it over (`handedBy`): a call from the game
+//   into that script. The script host (ScriptHost) runs the body as that script's work, on its
+//   clock and busy rule, and every error it raises is reported as that script's red line; the
+//   call answers null (tryCall false) and the game goes on.
+// - A function that names no script and that no script handed over is the game's own: its call is
+//   plain C++ work, on no script's bound. Through `call` its errors go to the caller; through
+//   `tryCall` they are traced, as the game's own errors are, and the call answers false.
+// - A function of a stopped script does nothing, by every route.
+// - One depth bound (CallDepth) counts the calls the engine makes, so a cycle through any mix of
+//   engine and script frames ends with "Stack overflow" however few script frames it has. The
+//   call a script's code makes itself (callFromScript) holds no level: the interpreter bounds its
+//   own nesting, so a nesting that crosses into the engine and back counts once.
 class Function : public Object {
 public:
     Function() { setValueKind(Type::Function); }
     const ClassInfo* classInfo() const override;
-    Value call(Args args);
+    Value call(Args args) {
+        Value result;
+        enter(args, &result, nullptr, false);
+        return result;
+    }
     // As `call`, for a function a script handed the engine (a listener, a completion, a walk's
     // function): answers whether the body ran to its end (false: it failed, was refused by the
     // depth bound or belongs to a stopped script) with its value in `result`. Outside scripts a
-    // function that names no script (a class's static function) is guarded too, as the script's
-    // that handed it over (`handedBy`, else the host's guess). Inside a run a failure still raises.
-    bool tryCall(Args args, Value* result = nullptr, WorkOwner* handedBy = nullptr);
+    // function that names no script (a class's static function) is the script's that handed it
+    // over (`handedBy`), else the game's own. Inside a run a failure still raises.
+    bool tryCall(Args args, Value* result = nullptr, WorkOwner* handedBy = nullptr) {
+        // The body's value is written only once it has returned: a failed call leaves `result`
+        // as it was.
+        Value unused;
+        return enter(args, result ? result : &unused, handedBy, true);
+    }
+    // The call a script's code makes of a function value (the interpreter's call of a library
+    // function or of another interpreter's function), always inside that script's run: as `call`
+    // there, holding no level of the depth bound but refused ("Stack overflow") with less than
+    // CallDepth::kMinStackLeft of the thread's stack left.
+    Value callFromScript(Args args);
     virtual bool equals(const Function& other) const { return this == &other; }
     virtual size_t hashCode() const noexcept { return std::hash<const void*>{}(this); }
     virtual std::string name() const { return "<function>"; }
@@ -79,49 +147,15 @@ private:
     bool enter(Args args, Value* result, WorkOwner* handedBy, bool guarded);
 };
 
-// How deep calls between the engine and scripts nest on this thread. Each call of a function
-// value holds a level, and so do a script host's calls of hooks and the library functions that
-// call back into a script, so every cycle is counted, whatever mix of frames it runs through.
-// A level is refused past kMaxDepth levels, or with less than kMinStackLeft of the thread's stack
-// left (the frames between levels vary with what runs and how it was built).
-class CallDepth {
-public:
-    static constexpr int32_t kMaxDepth = 200;
-    static constexpr size_t kMinStackLeft = size_t(512) << 10;
-    static constexpr const char* kTooDeep = "Stack overflow";
-
-    // Takes a level unless the bound refuses it (then refused() and the level is not held).
-    CallDepth() noexcept;
-    ~CallDepth() {
-        if (held_) --depth_;
-    }
-    CallDepth(const CallDepth&) = delete;
-    CallDepth& operator=(const CallDepth&) = delete;
-    bool refused() const noexcept { return !held_; }
-
-    // The levels held on this thread.
-    static int32_t depth() noexcept { return depth_; }
-
-    // The error of a refused level (a script host may turn it into its own kind).
-    class TooDeep final : public Exception {
-    public:
-        TooDeep() : Exception(Value(kTooDeep)) {}
-    };
-
-private:
-    bool held_ = false;
-    static inline thread_local int32_t depth_ = 0;
-};
-
 // What the game's script host does for the door: runs a body as a call from the game into a
 // script and reports what goes wrong there.
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
-    // Runs `body(context)` as a call from the game into the script of `owner` (null: the function
-    // names no script; `fn` is the function called): the script's clock, busy rule and bounds
-    // apply, `owner` is current meanwhile, and every error the body raises is reported as that
-    // script's red line. Answers whether the body ran to its end. Never raises.
+    // Runs `body(context)` as a call from the game into the script of `owner` (`fn` is the
+    // function called: the owner's own, or one it handed over): the script's clock, busy rule and
+    // bounds apply, `owner` is current meanwhile, and every error the body raises is reported as
+    // that script's red line. Answers whether the body ran to its end. Never raises.
     virtual bool run(WorkOwner* owner, const Function& fn, void (*body)(void*), void* context) noexcept = 0;
     // A call refused before it began (the depth bound): reported as above.
     virtual void refused(WorkOwner* owner, const Function& fn, const std::exception& error) noexcept = 0;

@@ -3,21 +3,28 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <exception>
 #include <list>
 #include <mutex>
 #include <unordered_map>
 
 #include "runtime/Bind.h"
+#include "runtime/ScriptMemory.h"
 #include "runtime/Text.h"
+#include "runtime/WorkMeter.h"
 
 namespace rt {
 
-// Limits on one match: enough for any sane pattern, small enough that a catastrophic one
-// (nested repeats over a long text) fails within a fraction of a second.
+// Limits on one match attempt at one position: enough for any sane pattern, small enough that a
+// catastrophic one (nested repeats over a long text) fails within a fraction of a second. The
+// memory of its backtracking: the interpreter's heap, or the compiled matcher's stack.
 static constexpr uint32_t kMatchLimit = 5'000'000;
 static constexpr uint32_t kDepthLimit = 100'000;
 static constexpr uint32_t kHeapLimitKiB = 64 * 1024;
 static constexpr size_t kCacheSize = 128;
+// A search is charged to the running script a step per so many positions it tries (as text
+// methods are charged per 16 characters), and looks at the script's clock at each one.
+static constexpr int64_t kPositionsPerStep = 16;
 
 struct Regex::Compiled {
     pcre2_code* code = nullptr;
@@ -32,6 +39,64 @@ std::string pcreMessage(int code) {
     PCRE2_UCHAR buf[256];
     int n = pcre2_get_error_message(code, buf, sizeof buf);
     return n < 0 ? "error " + std::to_string(code) : std::string(reinterpret_cast<char*>(buf), size_t(n));
+}
+
+// The names of the options a pattern may set at its very start, "(*NAME)" or "(*NAME=digits)":
+// PCRE2 reads them only there.
+bool isStartOption(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"UTF",
+                                                  "UCP",
+                                                  "NOTEMPTY",
+                                                  "NOTEMPTY_ATSTART",
+                                                  "NO_AUTO_POSSESS",
+                                                  "NO_DOTSTAR_ANCHOR",
+                                                  "NO_JIT",
+                                                  "NO_START_OPT",
+                                                  "LIMIT_HEAP=",
+                                                  "LIMIT_MATCH=",
+                                                  "LIMIT_DEPTH=",
+                                                  "LIMIT_RECURSION=",
+                                                  "CR",
+                                                  "LF",
+                                                  "CRLF",
+                                                  "ANY",
+                                                  "NUL",
+                                                  "ANYCRLF",
+                                                  "BSR_ANYCRLF",
+                                                  "BSR_UNICODE"};
+    for (std::string_view n : kNames) {
+        if (n.back() != '=') {
+            if (name == n) return true;
+        } else if (name.size() > n.size() && name.substr(0, n.size()) == n &&
+                   name.find_first_not_of("0123456789", n.size()) == std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pattern as it is compiled: a callout before every attempt at a start position, so that a
+// search through a long text meets the running script's bound between two positions (the match
+// limit bounds each one). Options set at the start stay first. The end closes what a valid pattern
+// may leave open there: a \Q quote, and in extended mode a "#" comment, which runs to a newline of
+// any convention; outside one, the rest is a "(?#...)" comment.
+std::string withCallouts(std::string_view pattern) {
+    size_t start = 0;
+    while (pattern.substr(start, 2) == "(*") {
+        const size_t close = pattern.find(')', start);
+        if (close == std::string_view::npos || !isStartOption(pattern.substr(start + 2, close - start - 2))) break;
+        start = close + 1;
+    }
+    std::string wrapped(pattern.substr(0, start));
+    wrapped += "(?C1)(?:";
+    wrapped += pattern.substr(start);
+    wrapped += std::string_view("\\E(?#\0\r\n(?#))", 13);
+    return wrapped;
+}
+
+pcre2_code* compile(std::string_view pattern, uint32_t flags, int& err, PCRE2_SIZE& errOffset) {
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &err, &errOffset,
+                         nullptr);
 }
 
 // Compiled patterns by (options, pattern), least recently used dropped first. Regex objects
@@ -69,12 +134,19 @@ public:
         }
         int err = 0;
         PCRE2_SIZE errOffset = 0;
-        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &err,
-                                         &errOffset, nullptr);
-        if (!code) {
+        // The pattern as written decides whether it is valid, and where an error lies.
+        pcre2_code* checked = compile(pattern, flags, err, errOffset);
+        if (!checked) {
             throwError("Invalid regular expression \"" + std::string(pattern) + "\" at offset " +
                        std::to_string(errOffset) + ": " + pcreMessage(err));
         }
+        pcre2_code_free(checked);
+        pcre2_code* code = compile(withCallouts(pattern), flags, err, errOffset);
+        if (!code) throwError("Invalid regular expression \"" + std::string(pattern) + "\": " + pcreMessage(err));
+        // Compiled to machine code where the platform allows (else matched by the interpreter):
+        // it scans each position once, where the interpreter checks the rest of the text for
+        // valid UTF-8 at every match, so a global replace grows with the square of the text.
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
         auto c = std::make_shared<Regex::Compiled>();
         c->code = code;
         c->global = global;
@@ -102,16 +174,42 @@ PatternCache& cache() {
 pcre2_match_context* matchContext() {
     struct Holder {
         pcre2_match_context* ctx = pcre2_match_context_create(nullptr);
+        pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, kHeapLimitKiB* size_t(1024), nullptr);
         Holder() {
             pcre2_set_match_limit(ctx, kMatchLimit);
             pcre2_set_depth_limit(ctx, kDepthLimit);
             pcre2_set_heap_limit(ctx, kHeapLimitKiB);
+            pcre2_jit_stack_assign(ctx, nullptr, stack);
         }
-        ~Holder() { pcre2_match_context_free(ctx); }
+        ~Holder() {
+            pcre2_match_context_free(ctx);
+            pcre2_jit_stack_free(stack);
+        }
     };
     thread_local Holder h;
     return h.ctx;
 }
+
+// One search's positions, charged to the script running meanwhile (none: nothing is charged).
+// PCRE2 calls back before each attempt at a position; an error of the script's bound cannot
+// unwind through PCRE2, so it is kept and the search abandoned.
+struct Search {
+    WorkMeter* meter = WorkMeter::current();
+    int64_t positions = 0;
+    std::exception_ptr stopped;
+
+    static int atPosition(pcre2_callout_block*, void* data) {
+        auto& s = *static_cast<Search*>(data);
+        if (!s.meter) return 0;
+        try {
+            s.meter->charge(++s.positions % kPositionsPerStep == 0 ? 1 : 0);
+        } catch (...) {
+            s.stopped = std::current_exception();
+            return PCRE2_ERROR_CALLOUT;
+        }
+        return 0;
+    }
+};
 
 }  // namespace
 
@@ -132,15 +230,23 @@ int Regex::groupCount() const noexcept {
 
 bool Regex::find(size_t from, size_t end, bool notEmptyAtStart) {
     auto* md = static_cast<pcre2_match_data*>(matchData_);
+    pcre2_match_context* context = matchContext();
+    Search search;
+    pcre2_set_callout(context, &Search::atPosition, &search);
     int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject_.data()), end, from,
-                         notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0, md, matchContext());
+                         notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0, md, context);
+    if (search.stopped) {
+        matched_ = false;
+        std::rethrow_exception(search.stopped);
+    }
     if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL) {
         matched_ = false;
         return false;
     }
     if (rc < 0) {
         matched_ = false;
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT)
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+            rc == PCRE2_ERROR_JIT_STACKLIMIT)
             throwError("Regular expression too costly to match: " + pcreMessage(rc));
         throwError("Regular expression match failed: " + pcreMessage(rc));
     }
@@ -210,8 +316,12 @@ std::string Regex::map(std::string_view s, const std::function<std::string(Regex
     uint64_t mine = ++subjectVersion_;
     while (pos <= size && find(pos, size)) {
         size_t ms = groups_[0], me = groups_[1];
+        std::string by = f(*this);
+        // What a script's replace builds is asked for before it grows (a long replacement at
+        // every match can build far more than the text).
+        MemoryBudget::reserve(out.size() + (ms - copied) + by.size());
         out.append(text, copied, ms - copied);
-        out += f(*this);
+        out += by;
         if (subjectVersion_ != mine) {
             // f used this object for another match: take the text back before searching on.
             subject_ = text;
@@ -270,6 +380,8 @@ std::vector<std::string> Regex::split(std::string_view s) {
             pos = nextCodePoint(ms);
             continue;
         }
+        // Asked for as the list grows: pieces of a character each take many times the text.
+        MemoryBudget::reserve((out.size() + 1) * sizeof(std::string) + ms);
         out.push_back(subject_.substr(pieceStart, ms - pieceStart));
         pieceStart = pos = me;
         if (!global()) break;

@@ -16,6 +16,7 @@
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "runtime/Trace.h"
+#include "runtime/WorkMeter.h"
 #include "xscript/Tools.h"
 #include "xscript/TreeValues.h"
 
@@ -106,6 +107,19 @@ TimeBound gBound;
 // stretch (a library call that took long), growing back while steps are quick.
 int64_t gLastLook = 0;
 int64_t gLookEvery = Interp::kStepsPerClockLook;
+
+// The processor time a run starts at, read once per tick of the coarse clock: the game starts runs
+// by the thousand a second (each function it calls back), and a run that starts up to a tick later
+// than this reading says only has its bound that much sooner.
+int64_t runStartCpu(int64_t wall) {
+    static int64_t readAtWall = INT64_MIN;
+    static int64_t cpu = 0;
+    if (wall != readAtWall || !InterpClock::gated()) {
+        readAtWall = wall;
+        cpu = InterpClock::cpu();
+    }
+    return cpu;
+}
 
 // The steps of the outermost run in progress so far.
 int64_t stepsOfRun() {
@@ -470,8 +484,7 @@ ScriptFunction::ScriptFunction(Interp& interp, ExprRef node, std::vector<Interp:
 Value ScriptFunction::invoke(rt::Args args) {
     Interp* in = interp_.get();
     if (!in) throwText("Interpreter is gone");
-    // What a stopped script left with the game ends with it; what the call starts is its script's.
-    if (owner_ && owner_->stopped()) return Value();
+    // What the call starts is its script's (the door has seen that the script runs on).
     rt::WorkOwner::Scope owner(owner_.get());
     return in->callFunction(*this, args);
 }
@@ -508,7 +521,8 @@ void LocalRef::dropRefs() {
 // keeps the count off the hot path and still bounds the stack.
 class Interp::Nesting {
 public:
-    Nesting(const Interp& in, int32_t levels) : levels_(levels), budget_(in.memory.get()) {
+    Nesting(const Interp& in, int32_t levels)
+        : levels_(levels), budget_(in.memory.get()), meter_(in), meterScope_(&meter_) {
         if (gNesting == 0) start(in.stepLimit);  // the outermost run or call: a fresh allowance
         gNesting += levels;
         if (gNesting > gNestingLimit) tooDeep(in, levels);
@@ -528,7 +542,8 @@ private:
         gStepsBanked = gAllowance - gStepsLeft;
         gLastLook = InterpClock::wall();
         gLookEvery = 1;
-        gRunBound = TimeBound::after(kTimeLimitSeconds * 1'000'000'000LL, kWallLimitSeconds * 1'000'000'000LL);
+        gRunBound = TimeBound::from(runStartCpu(gLastLook), gLastLook, kTimeLimitSeconds * 1'000'000'000LL,
+                                    kWallLimitSeconds * 1'000'000'000LL);
         gBound = gRunBound.earlier(gHostBound);
     }
     [[noreturn]] static void tooDeep(const Interp& in, int32_t levels) {
@@ -536,11 +551,29 @@ private:
         if (gNesting == 0) gStepsTaken += stepsOfRun();
         in.error(ErrorDef::of(ErrorKind::ECustom, kTooDeep));
     }
+    // The work of the library calls the run makes, counted as they go (rt::WorkMeter): taken from
+    // the run's steps, with a look at its clock, so a long call stops where its next step would.
+    class Meter final : public rt::WorkMeter {
+    public:
+        explicit Meter(const Interp& in) : in_(in) {}
+        void charge(int64_t steps) override {
+            gStepsLeft -= std::min<int64_t>(steps, kMaxSteps);
+            if (gStepsLeft < 0) in_.nextLook();
+            if (gBound.passed()) in_.tooLong();
+        }
+
+    private:
+        const Interp& in_;
+    };
+
     int32_t levels_;
     // What runs meanwhile is charged to this interpreter's budget.
     rt::MemoryBudget::Scope budget_;
     // The engine's calls meanwhile are the script's own (rt::Function's door).
     rt::WorkOwner::Run run_;
+    // So is the work of the library calls it makes.
+    Meter meter_;
+    rt::WorkMeter::Scope meterScope_;
 };
 
 // The scope of one script function call: set up on entry, put back however the call ends, so
@@ -695,6 +728,10 @@ TimeBound Interp::setHostBound(TimeBound bound) {
     // A run in progress keeps to it from its next look on.
     gBound = gRunBound.earlier(gHostBound);
     return previous;
+}
+
+TimeBound Interp::runBound() {
+    return gNesting > 0 ? gRunBound : TimeBound();
 }
 
 int64_t Interp::stepsTaken() {
@@ -1266,10 +1303,16 @@ Value Interp::evalCall(const Expr* e) {
         if (stop_ != Stop::None) return Value();
         fn = &held;
     }
-    // A function of this interpreter is entered directly.
+    // A function of this interpreter is entered directly, as the door would enter it: a stopped
+    // script's function does nothing, and what it starts is its script's.
     if (rt::Function* f = fn->function(); f && (f->familyTags() & ScriptFunction::kFamilyTag)) {
         auto* sf = static_cast<ScriptFunction*>(f);
-        if (sf->interp_.get() == this) return callFunction(*sf, args.span());
+        if (sf->interp_.get() == this) {
+            rt::WorkOwner* owner = sf->owner_.get();
+            if (owner && owner->stopped()) return Value();
+            rt::WorkOwner::Scope scope(owner);
+            return callFunction(*sf, args.span());
+        }
     }
     return call(Value(), *fn, args.span());
 }
@@ -1467,9 +1510,13 @@ Value Interp::call(const Value&, const Value& fn, rt::Args args) {
     }
     for (const Value& a : args) cost += costOf(a);
     if (cost > 0) spend(cost);
+    rt::Function* callee = fn.function();
+    if (!callee) rt::throwError(rt::kNullFunctionPointer);
     Value result;
     try {
-        result = rt::callValue(fn, args);
+        // The script's own call: the interpreter bounds its nesting, the engine's calls back into
+        // scripts hold the depth bound's levels.
+        result = callee->callFromScript(args);
     } catch (const rt::CallDepth::TooDeep&) {
         // Calls nested too deep through the host: the same error as a recursion of its own, which
         // only the outermost try catches.

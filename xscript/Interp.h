@@ -102,6 +102,9 @@ public:
     // The bound by which every run must have stopped, for runs the host starts inside a bounded
     // call of its own; answers the previous one. The default TimeBound: none.
     static TimeBound setHostBound(TimeBound bound);
+    // The bound of the outermost run or call in progress (its own, not the host's); none when no
+    // run is in progress.
+    static TimeBound runBound();
     // Steps taken by all runs so far, charged ones included (a host may count them as its own).
     static int64_t stepsTaken();
 

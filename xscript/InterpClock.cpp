@@ -2,17 +2,10 @@
 #include "xscript/InterpClock.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace xscript {
 
 namespace {
-
-int64_t readClock(clockid_t id) {
-    timespec t{};
-    clock_gettime(id, &t);
-    return int64_t(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-}
 
 // a + b, held inside the 64-bit range.
 int64_t addClamped(int64_t a, int64_t b) {
@@ -22,20 +15,6 @@ int64_t addClamped(int64_t a, int64_t b) {
 }
 
 }  // namespace
-
-int64_t InterpClock::systemCpu() {
-    return readClock(CLOCK_THREAD_CPUTIME_ID);
-}
-
-int64_t InterpClock::systemWall() {
-    // The bounds need no finer time than the system's tick, and this reading costs a fraction
-    // of a precise one.
-    return readClock(CLOCK_MONOTONIC_COARSE);
-}
-
-int64_t InterpClock::systemPreciseWall() {
-    return readClock(CLOCK_MONOTONIC);
-}
 
 InterpClock::Clock InterpClock::setCpu(Clock clock) {
     Clock previous = std::move(cpuClock_);
@@ -63,11 +42,14 @@ TimeBound TimeBound::at(int64_t cpuDeadline, int64_t wallDeadline) {
     TimeBound bound;
     bound.cpuDeadline_ = cpuDeadline;
     bound.wallDeadline_ = wallDeadline;
+    bound.gate_ = INT64_MIN;
     return bound;
 }
 
 TimeBound TimeBound::earlier(const TimeBound& other) const {
-    return at(std::min(cpuDeadline_, other.cpuDeadline_), std::min(wallDeadline_, other.wallDeadline_));
+    TimeBound bound = at(std::min(cpuDeadline_, other.cpuDeadline_), std::min(wallDeadline_, other.wallDeadline_));
+    bound.gate_ = std::min(gate_, other.gate_);
+    return bound;
 }
 
 bool TimeBound::look(int64_t wall) {

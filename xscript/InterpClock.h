@@ -10,6 +10,8 @@
 // the bound still ahead.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -32,11 +34,20 @@ public:
     // processor clock alone, which the wall clock would then not keep up with.
     static bool gated() { return !cpuClock_ || wallClock_; }
 
-    static int64_t systemCpu();
-    static int64_t systemWall();
-    static int64_t systemPreciseWall();
+    static int64_t systemCpu() { return read(CLOCK_THREAD_CPUTIME_ID); }
+    // The bounds need no finer time than the system's tick, and this reading costs a fraction of
+    // a precise one.
+    static int64_t systemWall() { return read(CLOCK_MONOTONIC_COARSE); }
+    static int64_t systemPreciseWall() { return read(CLOCK_MONOTONIC); }
 
 private:
+    // Read at every call into a script: inline.
+    static int64_t read(clockid_t id) {
+        timespec t{};
+        clock_gettime(id, &t);
+        return int64_t(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+    }
+
     static inline Clock cpuClock_;
     static inline Clock wallClock_;
 };
@@ -53,7 +64,7 @@ public:
     static TimeBound from(int64_t cpuNow, int64_t wallNow, int64_t cpu, int64_t wall);
     // The same deadlines; the next look reads the clocks.
     static TimeBound at(int64_t cpuDeadline, int64_t wallDeadline);
-    // The earlier of each pair.
+    // The earlier of each pair; it cannot have been passed before either could.
     TimeBound earlier(const TimeBound& other) const;
 
     // Whether either deadline is behind: reads the coarse clock, the processor clock only when
@@ -72,8 +83,8 @@ private:
 
     int64_t cpuDeadline_ = INT64_MAX;
     int64_t wallDeadline_ = INT64_MAX;
-    // The wall time before which neither deadline can have been passed.
-    int64_t gate_ = INT64_MIN;
+    // The wall time before which neither deadline can have been passed (none has a deadline: never).
+    int64_t gate_ = INT64_MAX;
 };
 
 }  // namespace xscript

@@ -113,6 +113,8 @@ public:
 
         // The name bitmaps made now are charged under, or null when they are not charged.
         static const std::string_view* current();
+        // Whether one is open on this thread (charging or not): then it alone decides.
+        static bool anyOpen() noexcept { return innermost_ != nullptr; }
 
     private:
         ModCharge(bool charging, std::string_view image);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/Raster.h"
+#include "platform/os/Os.h"
 #include "runtime/Trace.h"
 
 namespace gfx {
@@ -157,6 +158,8 @@ std::string GLBackend::refusal(size_t maxPrograms) {
 }
 
 GLBackend::GLBackend(size_t maxPrograms) : impl_(std::make_unique<Impl>()) {
+    // The driver's own blocks of each frame stay with the process for the next one.
+    os::holdHeapThresholds();
     impl_->maxPrograms = std::max<size_t>(maxPrograms, 1);
     impl_->generation = nextProgramGeneration++;
     GLint max = 0;

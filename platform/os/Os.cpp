@@ -13,6 +13,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "runtime/Trace.h"
 
@@ -133,6 +136,17 @@ std::optional<uint64_t> workingSetBytes() {
     long page = sysconf(_SC_PAGESIZE);
     if (page <= 0) return std::nullopt;
     return uint64_t(resident) * uint64_t(page);
+#endif
+}
+
+void holdHeapThresholds() {
+#ifdef __GLIBC__
+    static const bool held = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)held;
 #endif
 }
 

@@ -47,6 +47,15 @@ UrlLauncher setUrlLauncher(UrlLauncher launcher);
 // memory counters); nullopt when the system does not say.
 std::optional<uint64_t> workingSetBytes();
 
+// Holds the C library's heap thresholds at fixed values: blocks from 32 MiB are mapped apart and the
+// heap's top is handed back once 64 MiB of it are free. A GL driver may take and free megabytes of
+// its own every frame (Mesa's software one bins each frame's triangles in 64 KiB blocks, some 20 MB
+// at 20,000 sprites); glibc slides its trim threshold with the largest mapped block freed so far, so
+// whether the next frame faulted those pages in again hung on what happened to be freed before.
+// These are the values the sliding thresholds reach, fixed from the start. Once per process; a
+// no-op where the C library has no such setting.
+void holdHeapThresholds();
+
 // Asks for a dark (or light) title bar on this window. Windows: DWM attribute 19, then 20 when 19
 // is refused, on the window's own handle; elsewhere nothing. True when the system took it.
 bool setDarkTitleBar(SDL_Window* window, bool enable);

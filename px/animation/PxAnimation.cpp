@@ -20,6 +20,7 @@ PxAnimation::PxAnimation(PxAnimationController* parent, const std::string& name,
     _ownFrames.embedIn(*this);
     set_frameRate(frameRate);
     this->frames = std::move(frames);
+    markSettled();
     this->looped = looped;
     this->flipX = flipX;
     this->flipY = flipY;
@@ -32,8 +33,12 @@ void PxAnimation::adoptFrames(rt::Array& list) {
     _ownFrames.items = std::move(list.items);
     list.items.clear();
     frames.bindEmbedded(&_ownFrames);
-    _settledLength = _ownFrames.items.size();
-    _settledChanges = _ownFrames.items.changes();
+    markSettled();
+}
+
+void PxAnimation::markSettled() {
+    _settledLength = frames ? frames->items.size() : 0;
+    _settledChanges = frames ? frames->items.changes() : 0;
 }
 
 void PxAnimation::useFrames(const rt::Ref<rt::Array>& list) {
@@ -49,10 +54,11 @@ void PxAnimation::useFrames(const rt::Ref<rt::Array>& list) {
             rt::throwError("animation.frames: refused, an animation may hold at most " +
                            std::to_string(PxAnimationController::kMaxFrames) + " frames (" + std::to_string(given) +
                            " given)");
-        // A copy the animation alone holds: the writer's list stays the writer's.
+        // The list itself, shared with the writer: what it writes later is the animation's, held to
+        // the bounds where the animation plays.
         const bool wasOwn = frames.get() == &_ownFrames;
         rt::Ref<rt::Array> before = frames.ref();
-        frames = list->copy();
+        frames = list;
         // What a script hands a charged animation, or any animation from a refusing call, is charged.
         if ((_memory.bytes() > 0 || PxModInput::refusing()) && !_memory.trySet(heldBytes())) {
             const int64_t wanted = heldBytes() - _memory.bytes();
@@ -63,8 +69,7 @@ void PxAnimation::useFrames(const rt::Ref<rt::Array>& list) {
             throw rt::ModMemory::Refused("animation.frames: " + quotedName(), wanted);
         }
     }
-    _settledLength = frames->items.size();
-    _settledChanges = frames->items.changes();
+    markSettled();
 }
 
 std::string PxAnimation::quotedName() const {
@@ -172,6 +177,7 @@ int32_t PxAnimation::set_curFrame(int32_t frame) {
 
 void PxAnimation::play(bool force, bool reversed, int32_t frame) {
     rt::Ref<PxAnimation> keep(this);
+    holdToBounds();
     if (!force && !finished) {
         paused = false;
         if (reversed == this->reversed) return;  // running or paused: resumed, not restarted
@@ -235,9 +241,7 @@ int32_t PxAnimation::nextFrame() const {
 }
 
 void PxAnimation::update(double elapsed) {
-    // A list someone wrote into since the last look is held to its bounds before it plays (the
-    // count of changes is the one every update reads anyway).
-    if (frames && frames->items.changes() != _settledChanges) settleFrames();
+    holdToBounds();
     if (finished || paused || !frames) return;
     double duration = getCurrentFrameDuration();
     // A duration of 0 or below (or NaN) never steps: a negative one would loop for ever.

@@ -2,10 +2,11 @@
 // collection, shown one after another at a frame rate (or each frame's own duration), once or
 // looped, forwards or backwards. Its controller plays it and steps it every frame.
 //
-// Ownership: the controller owns the animation; `frames` is the animation's own embedded list (a
-// list given by a controller's definition or a script's write is copied into it), or a list C++
-// code set. What it holds is charged to rt::ModMemory when it is mods' (see PxModInput), until it
-// goes. The list is held to kMaxFrames whoever writes into it.
+// Ownership: the controller owns the animation; `frames` is the animation's own embedded list (one
+// a definition made for it alone), or a list shared with whoever gave it (a definition's caller, a
+// script's write, the animation it was copied from), which anyone holding it may change. What it
+// holds is charged to rt::ModMemory when it is mods' (see PxModInput), until it goes. The list is
+// held to kMaxFrames where it is played, whoever wrote into it.
 #pragma once
 
 #include <cstdint>
@@ -69,10 +70,10 @@ public:
 
     // Takes the entries of a list nobody else holds into the animation's own list and plays that.
     void adoptFrames(rt::Array& list);
-    // Plays a copy of `list` in the animation's own list (what a script's write of `frames` does),
-    // so the caller changing its list later changes nothing here; the own list written back stays
-    // as it is. A list of more than kMaxFrames entries raises "refused", and so does one past what
-    // mods' memory takes for a charged animation; the animation is then left as it was.
+    // Plays `list` itself (what a script's write of `frames` does), shared with the writer: its later
+    // changes are played, held to the bounds where they are (see settleFrames); the own list written
+    // back stays as it is. A list of more than kMaxFrames entries raises "refused", and so does one
+    // past what mods' memory takes for a charged animation; the animation is then left as it was.
     void useFrames(const rt::Ref<rt::Array>& list);
 
     // What it holds charged to mods' memory (0 for the game's own animation).
@@ -117,11 +118,18 @@ private:
     // What keeping the animation takes of the heap: the object, its list's storage, its name and
     // its controller's map entry.
     int64_t heldBytes() const noexcept;
-    // Holds the list to its bounds after a change nobody checked (a script writing into the list
-    // it read): past kMaxFrames it is cut there, and a charged animation is charged again, cut back
+    // Holds the list to its bounds after a change nobody checked (whoever holds the list writing
+    // into it): past kMaxFrames it is cut there, and a charged animation is charged again, cut back
     // to the length it had when the account does not take the growth (with a warning). Answers
     // whether it was kept whole.
     bool settleFrames();
+    // settleFrames when the list changed since the last look (the count of changes every update
+    // reads anyway): before the animation starts and before each step.
+    void holdToBounds() {
+        if (frames && frames->items.changes() != _settledChanges) settleFrames();
+    }
+    // The list as it is now is within its bounds.
+    void markSettled();
     // The frame number after curFrame in the playing direction.
     int32_t nextFrame() const;
     // Writes the frame number and shows its frame through the parent; true when this write made

@@ -394,8 +394,8 @@ std::optional<std::string> PxAnimationController::definitionRefusal(const std::s
     return std::nullopt;
 }
 
-void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate,
-                                  bool looped, bool flipX, bool flipY) {
+void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Array>& frames, bool ownList,
+                                  double frameRate, bool looped, bool flipX, bool flipY) {
     // Every definition ends here, so one check bounds what any of them keeps.
     if (std::optional<std::string> why = definitionRefusal(name, frames ? frames->items.size() : 0)) {
         PxG::warn("Could not create animation: " + *why);
@@ -403,8 +403,8 @@ void PxAnimationController::store(const std::string& name, const rt::Ref<rt::Arr
     }
     if (!_animations) _animations = std::make_unique<AnimationMap>();
     auto anim = rt::make<PxAnimation>(this, name, frames, frameRate, looped, flipX, flipY);
-    // The list made here for the animation alone moves into it.
-    anim->adoptFrames(*frames);
+    // A list made here for the animation alone moves into it; a list given is shared.
+    if (ownList) anim->adoptFrames(*frames);
     if (std::optional<std::string> what = charge(*anim)) {
         refuse("Could not create animation: ", *what, anim->heldBytes());
         return;
@@ -441,21 +441,23 @@ void PxAnimationController::addList(const std::string& name, const rt::Ref<rt::A
     rt::Ref<rt::Array> list = frames ? frames : rt::make<rt::Array>();
     auto outside = [&](const rt::Value& v) { return v.asInt() >= numFrames; };
     bool dropped = std::any_of(list->items.begin(), list->items.end(), outside);
-    if (dropped || !ownList) {
-        // The animation keeps a list of its own, the caller's left as it was: one pass copies
-        // every index within the frames.
+    if (dropped) {
+        // The animation keeps the indices within the frames, the caller's list left as it was: one
+        // pass copies them into a list of the animation's own. A list with nothing to drop is
+        // shared, so the caller's later changes (an append too) are the animation's.
         const rt::ValueList& given = list->items;
         auto own = rt::make<rt::Array>();
         own->items.reserve(given.size());
         for (const rt::Value& v : given)
             if (!outside(v)) own->push(v);
         list = own;
+        ownList = true;
     }
     if (list->items.empty()) {
         PxG::warn("Could not create animation: " + quoted(name) + ", no valid frames were given");
         return;
     }
-    store(name, list, frameRate, looped, flipX, flipY);
+    store(name, list, ownList, frameRate, looped, flipX, flipY);
     if (dropped)
         PxG::warn("Could not add frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(name));
 }
@@ -475,7 +477,7 @@ void PxAnimationController::addByNames(const std::string& name, const std::vecto
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byNamesHelper(*list, frameNames);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+    if (!list->items.empty()) store(name, list, true, frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
@@ -484,7 +486,7 @@ void PxAnimationController::addByStringIndices(const std::string& name, const st
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byStringIndicesHelper(*list, prefix, indices, postfix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+    if (!list->items.empty()) store(name, list, true, frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
@@ -493,7 +495,7 @@ void PxAnimationController::addByIndices(const std::string& name, const std::str
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     byIndicesHelper(*list, prefix, indices, postfix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+    if (!list->items.empty()) store(name, list, true, frameRate, looped, flipX, flipY);
 }
 
 void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
@@ -501,18 +503,22 @@ void PxAnimationController::addByPrefix(const std::string& name, const std::stri
     if (!spriteFrames()) return;
     auto list = rt::make<rt::Array>();
     prefixPositions(*list, prefix);
-    if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+    if (!list->items.empty()) store(name, list, true, frameRate, looped, flipX, flipY);
 }
 
-bool PxAnimationController::appendFits(PxAnimation& anim, size_t before, const std::string& name) {
+bool PxAnimationController::appendFits(PxAnimation& anim, ListState before, const std::string& name) {
     rt::ValueList& items = anim.frames->items;
     const size_t given = items.size();
     const bool tooLong = given > kMaxFrames;
     std::optional<std::string> what = tooLong ? std::nullopt : charge(anim);
     if (!tooLong && !what) return true;
     const int64_t wanted = anim.heldBytes() - anim._memory.bytes();
-    items.resize(before);
-    items.shrink_to_fit();
+    // The list as it was, its room too (a list shared with its giver may have had room to spare).
+    items.resize(before.length);
+    if (items.capacity() != before.capacity) {
+        items.shrink_to_fit();
+        items.reserve(before.capacity);
+    }
     if (anim._memory.bytes() > 0) anim._memory.trySet(anim.heldBytes());
     const std::string doing = "Could not append frames to animation " + quoted(name) + ": ";
     if (tooLong) {
@@ -533,7 +539,7 @@ void PxAnimationController::append(const std::string& name, const std::vector<in
     if (!anim->frames) return;
     int32_t numFrames = get_numFrames();
     bool skipped = false;
-    const size_t before = anim->frames->items.size();
+    const ListState before{anim->frames->items.size(), anim->frames->items.capacity()};
     for (int32_t f : frames) {
         if (f < numFrames) {
             anim->frames->push(rt::Value(f));
@@ -553,7 +559,7 @@ void PxAnimationController::appendByNames(const std::string& name, const std::ve
         return;
     }
     if (!spriteFrames() || !anim->frames) return;
-    const size_t before = anim->frames->items.size();
+    const ListState before{anim->frames->items.size(), anim->frames->items.capacity()};
     byNamesHelper(*anim->frames, frameNames);
     appendFits(*anim, before, name);
 }
@@ -566,7 +572,7 @@ void PxAnimationController::appendByStringIndices(const std::string& name, const
         return;
     }
     if (!spriteFrames() || !anim->frames) return;
-    const size_t before = anim->frames->items.size();
+    const ListState before{anim->frames->items.size(), anim->frames->items.capacity()};
     byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
     appendFits(*anim, before, name);
 }
@@ -579,7 +585,7 @@ void PxAnimationController::appendByIndices(const std::string& name, const std::
         return;
     }
     if (!spriteFrames() || !anim->frames) return;
-    const size_t before = anim->frames->items.size();
+    const ListState before{anim->frames->items.size(), anim->frames->items.capacity()};
     byIndicesHelper(*anim->frames, prefix, indices, postfix);
     appendFits(*anim, before, name);
 }
@@ -591,7 +597,7 @@ void PxAnimationController::appendByPrefix(const std::string& name, const std::s
         return;
     }
     if (!spriteFrames() || !anim->frames) return;
-    const size_t before = anim->frames->items.size();
+    const ListState before{anim->frames->items.size(), anim->frames->items.capacity()};
     prefixPositions(*anim->frames, prefix);
     appendFits(*anim, before, name);
 }

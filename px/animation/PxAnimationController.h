@@ -119,10 +119,11 @@ public:
     void fireCallback();
     void fireFinishCallback(const Name& name = std::nullopt);
 
-    // ---- Definitions (frame lists are runtime arrays of integers; each animation keeps a list of
-    // its own, a copy of any list it is given). What a kept animation holds is charged to mods'
-    // memory when it is mods' input (see PxModInput: a script's call, a sheet of a mod's); past the
-    // account it is refused (see refuse) and nothing is kept.
+    // ---- Definitions (frame lists are runtime arrays of integers; an animation keeps the list it is
+    // given, shared with the giver, unless entries had to be dropped; copyFrom shares the source's
+    // lists; a list longer than kMaxFrames is cut back where it is played). What a kept animation holds is charged to
+    // mods' memory when it is mods' input (see PxModInput: a script's call, a sheet of a mod's); past the account it is
+    // refused (see refuse) and nothing is kept.
     void add(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate = 30, bool looped = true,
              bool flipX = false, bool flipY = false);
     void add(const std::string& name, const std::vector<int32_t>& frames, double frameRate = 30, bool looped = true,
@@ -184,16 +185,20 @@ private:
     // Appends the positions of the frames whose names start with the prefix, in the order
     // byPrefixHelper gives (by the number after the prefix, ties in list order).
     void prefixPositions(rt::Array& addTo, const std::string& prefix) const;
-    // Keeps an animation of `frames`, a list made for it alone (it moves into the animation),
-    // unless a bound or the account refuses it.
-    void store(const std::string& name, const rt::Ref<rt::Array>& frames, double frameRate, bool looped, bool flipX,
-               bool flipY);
-    // ownList: the list was made for this animation alone; any other is copied.
+    // Keeps an animation of `frames` unless a bound or the account refuses it. ownList: a list made
+    // for it alone, which moves into the animation; any other is shared with whoever gave it.
+    void store(const std::string& name, const rt::Ref<rt::Array>& frames, bool ownList, double frameRate, bool looped,
+               bool flipX, bool flipY);
+    // ownList: the list was made for this animation alone. Any other is shared unless entries
+    // must be dropped (the animation then keeps a copy of the rest).
     void addList(const std::string& name, const rt::Ref<rt::Array>& frames, bool ownList, double frameRate, bool looped,
                  bool flipX, bool flipY);
     // Whether an append left the animation within kMaxFrames and the account; else its list is
-    // cut back to `before` frames and the refusal told (see refuse).
-    bool appendFits(PxAnimation& anim, size_t before, const std::string& name);
+    // put back as it was `before` (its length and its room) and the refusal told (see refuse).
+    struct ListState {
+        size_t length, capacity;
+    };
+    bool appendFits(PxAnimation& anim, ListState before, const std::string& name);
     // Charges what the animation holds now to mods' memory, when it is mods' input (see
     // PxModInput: a script's call, a mod's sheet): answers what was refused ("Animation \"idle\"
     // (12 frames)"), or nothing when it is kept.

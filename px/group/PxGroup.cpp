@@ -459,9 +459,11 @@ void PxGroup::reviveMembers() {
 }
 
 // ---- walks ------------------------------------------------------------------------------------
-// A walk with recursion carries its number into every group it enters and does not enter one that
-// already carries it: a cycle written into a list ends there. The group it left is given back the
-// number it had, so an outer walk of the same group (a visitor's own walk) goes on as before.
+// A walk with recursion carries its number into every group it enters; a group that already
+// carries it was entered again through a cycle written into a list, and the walk ends there. The
+// check is the entered group's, once per group: the members themselves are walked as they are. The
+// group left is given back the number it had, so an outer walk of the same group (a visitor's own
+// walk) goes on as before.
 
 namespace {
 // Gives a group back the walk number it had before a walk entered it, however the walk ends.
@@ -477,11 +479,12 @@ struct TreeWalkScope {
 
 template <class Admit>
 void PxGroup::forEachIf(const Visitor& fn, bool recurse, const Admit& admit, uint64_t number) {
+    if (treeWalk_ == number) return;  // entered again inside its own walk: a cycle
     TreeWalkScope scope(treeWalk_, number);
     walk([&](PxBasic* m) {
         if (!admit(m)) return;
         if (recurse) {
-            if (PxGroup* g = resolveGroup(m); g && g->treeWalk_ != number) {
+            if (PxGroup* g = resolveGroup(m)) {
                 rt::Ref<PxGroup> keepGroup(g);
                 g->forEachIf(fn, recurse, admit, number);
             }
@@ -512,10 +515,11 @@ void PxGroup::forEachOfType(const rt::ClassInfo* cls, const Visitor& fn, bool re
 }
 
 void PxGroup::forEachOfTypeIn(const rt::ClassInfo* cls, const Visitor& fn, bool recurse, uint64_t number) {
+    if (treeWalk_ == number) return;
     TreeWalkScope scope(treeWalk_, number);
     walk([&](PxBasic* m) {
         if (recurse) {
-            if (PxGroup* g = resolveGroup(m); g && g->treeWalk_ != number) {
+            if (PxGroup* g = resolveGroup(m)) {
                 rt::Ref<PxGroup> keepGroup(g);
                 g->forEachOfTypeIn(cls, fn, recurse, number);
             }
@@ -709,16 +713,11 @@ rt::Ref<PxTypedGroupKeyValueIterator> PxGroup::keyValueIterator() {
     return rt::make<PxTypedGroupKeyValueIterator>(members);
 }
 
-PxGroup* PxGroup::resolveGroup(PxBasic* object) {
-    if (!object) return nullptr;
-    if (object->pxType == PxType::GROUP) return dynamic_cast<PxGroup*>(object);
-    if (object->pxType == PxType::SPRITEGROUP) {
-        auto* field = object->classInfo()->findField("group");
-        if (!field || !field->get) return nullptr;
-        rt::Value g = field->get(*object);
-        return dynamic_cast<PxGroup*>(g.object());
-    }
-    return nullptr;
+PxGroup* PxGroup::groupOfSpriteGroup(PxBasic* spriteGroup) {
+    auto* field = spriteGroup->classInfo()->findField("group");
+    if (!field || !field->get) return nullptr;
+    rt::Value g = field->get(*spriteGroup);
+    return dynamic_cast<PxGroup*>(g.object());
 }
 
 PxTypedGroupIterator::PxTypedGroupIterator(rt::Ref<rt::Array> groupMembers, PxGroup::Predicate filter)

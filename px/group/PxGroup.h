@@ -122,7 +122,12 @@ public:
     rt::Ref<PxTypedGroupKeyValueIterator> keyValueIterator();
 
     // The group behind an object: a group itself, or the group a sprite group keeps; else null.
-    static PxGroup* resolveGroup(PxBasic* object);
+    // Asked of every member a walk with recursion meets, so the plain answers are kept inline.
+    static PxGroup* resolveGroup(PxBasic* object) {
+        if (!object) return nullptr;
+        if (object->pxType == PxType::GROUP) return dynamic_cast<PxGroup*>(object);
+        return object->pxType == PxType::SPRITEGROUP ? groupOfSpriteGroup(object) : nullptr;
+    }
 
     // ---- cycles
     // A group never holds itself or what holds it. Every adding route (add, insert, replace,
@@ -176,14 +181,16 @@ public:
     PxSignal1* get_memberRemoved();
 
 protected:
-    // Walks every slot, re-reading the size each step; keeps each member alive while it runs.
+    // Walks every slot, re-reading the list and its size each step; keeps each member alive while
+    // it runs.
     template <class F>
     void walk(F&& fn) {
         for (int32_t i = 0; members && i < members->length(); ++i) {
-            if (PxBasic* m = memberAt(i)) {
-                rt::Ref<PxBasic> keep(m);
-                fn(m);
-            }
+            rt::Object* o = slots()[size_t(i)].object();
+            if (!PxBasic::isBasic(o)) continue;
+            auto* m = static_cast<PxBasic*>(o);
+            rt::Ref<PxBasic> keep(m);
+            fn(m);
         }
     }
     PxBasic* recycleWith(const std::function<PxBasic*()>& find, const std::function<rt::Ref<PxBasic>()>& create,
@@ -248,6 +255,8 @@ private:
     uint64_t treeWalk_ = 0;
     // The number of the last search (reaches) that looked at the group.
     mutable uint64_t searched_ = 0;
+    // The group a sprite group keeps (its "group" field).
+    static PxGroup* groupOfSpriteGroup(PxBasic* spriteGroup);
     // A number no walk or search had before (never 0; 64 bits do not run out).
     static uint64_t nextWalkNumber();
     bool reachesFrom(const PxGroup* target, uint64_t search) const;

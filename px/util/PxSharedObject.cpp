@@ -96,6 +96,7 @@ struct DiskAccount {
     PxSharedObject::DiskRefusal refusal;
     PxSharedObject::DiskChanged changed;
     PxSharedObject::DiskWriter writer;
+    PxSharedObject::DiskHolder holder;
 };
 DiskAccount& diskAccount() {
     static DiskAccount account;
@@ -106,10 +107,14 @@ void diskChanged(const std::string& path, const std::string& holder) {
     if (diskAccount().changed) diskAccount().changed(path, holder);
 }
 
-// The slot's holder from now on: whoever writes now, when the account knows one.
+// Who writes now, as the account tells ("" when none runs or there is no account).
+std::string currentWriter() {
+    return diskAccount().writer ? diskAccount().writer() : std::string();
+}
+
+// The slot's holder: the one it was opened for, else (opened while none wrote) whoever writes now.
 const std::string& noteDiskHolder(PxSharedObject& so) {
-    if (diskAccount().writer)
-        if (std::string writer = diskAccount().writer(); !writer.empty()) so._diskHolder = std::move(writer);
+    if (so._diskHolder.empty()) so._diskHolder = currentWriter();
     return so._diskHolder;
 }
 
@@ -259,12 +264,60 @@ void PxSharedObject::reserveGameFolder(const std::string& folder) {
     reservedGameFolders().insert(rt::toLowerAscii(sanitize(folder)));
 }
 
+namespace {
+
+// The folder of one mod's own slots among those of another's ("##" and the holder with every
+// character but letters, digits, ".", "_" and "-" written as %XX): no folder a save name makes
+// begins with "##", since each begins with "#" and a cleaned part, which holds no "#".
+std::string holderFolder(const std::string& holder) {
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string out = "##";
+    for (unsigned char c : holder) {
+        if (std::isalnum(c) || c == '.' || c == '_' || c == '-') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        }
+    }
+    return out;
+}
+
+// Whether the file at `path` is another holder's than `holder`: a slot open for another, else the
+// file the account says another wrote. A file no holder is known for is anyone's to take.
+bool heldByAnother(const std::string& path, const std::string& holder) {
+    if (auto* found = cache().find(path)) {
+        if (!(*found)->_diskHolder.empty()) return (*found)->_diskHolder != holder;
+    }
+    if (!diskAccount().holder) return false;
+    const std::string other = diskAccount().holder(path);
+    return !other.empty() && other != holder;
+}
+
+}  // namespace
+
+std::string PxSharedObject::getScriptPathFor(const std::string& localPath, const std::string& name,
+                                             const std::string& holder) {
+    const std::string shared = getScriptPath(localPath, name);
+    if (holder.empty()) return shared;
+    const std::string folder = sanitize(localPath.empty() ? getDefaultLocalPath() : localPath);
+    const std::string own = rt::Files::normalise(saveStorageRoot() + SCRIPT_FOLDER + "/" + folder + "/" +
+                                                 holderFolder(holder) + "/" + fileName(sanitizeName(name)) + ".sol");
+    return rt::Files::isFile(own) || heldByAnother(shared, holder) ? own : shared;
+}
+
 std::string PxSharedObject::filePath() const {
-    return _forScripts ? getScriptPath(__localPath, __name) : getPath(__localPath, __name);
+    if (_forScripts) return _scriptFile.empty() ? getScriptPath(__localPath, __name) : _scriptFile;
+    return getPath(__localPath, __name);
 }
 
 std::string PxSharedObject::legacyFilePath() const {
-    return _forScripts ? getScriptLegacyPath(_localPathArgument, __name) : getLegacyPath(_localPathArgument, __name);
+    if (!_forScripts) return getLegacyPath(_localPathArgument, __name);
+    // Only the slot at the shared place moves an earlier run's file: a mod's own beside another's
+    // has none.
+    return filePath() == getScriptPath(__localPath, __name) ? getScriptLegacyPath(_localPathArgument, __name)
+                                                            : std::string();
 }
 
 bool PxSharedObject::newExists(const std::string& name, const std::string& localPath) {
@@ -384,10 +437,15 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
         if (segment == "..") throw rt::PlatformError("../ not allowed in localPath");
     localPath = PxSharedObject::sanitize(localPath);
     std::string name = PxSharedObject::sanitizeName(rawName);
-    std::string path =
-        forScripts ? PxSharedObject::getScriptPath(localPath, name) : PxSharedObject::getPath(localPath, name);
-    const std::string legacy = forScripts ? PxSharedObject::getScriptLegacyPath(localPath, name)
-                                          : PxSharedObject::getLegacyPath(localPath, name);
+    // A script's slot is its mod's own: where another mod holds the name's file, its own file lies
+    // beside (getScriptPathFor), and only the slot at the shared place reads an earlier place.
+    const std::string holder = forScripts ? currentWriter() : std::string();
+    std::string path = forScripts ? PxSharedObject::getScriptPathFor(localPath, name, holder)
+                                  : PxSharedObject::getPath(localPath, name);
+    const bool sharedPlace = !forScripts || path == PxSharedObject::getScriptPath(localPath, name);
+    const std::string legacy = !forScripts   ? PxSharedObject::getLegacyPath(localPath, name)
+                               : sharedPlace ? PxSharedObject::getScriptLegacyPath(localPath, name)
+                                             : std::string();
     if (forScripts) {
         refuseSaveLinks(path);
         if (!legacy.empty()) refuseSaveLinks(legacy);
@@ -419,9 +477,9 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
             unread = "larger than the " + mebibytes(limit) + " a save may hold";
             break;
         }
-        // The slots open already leave no room for it: not read, and the file stays as it is.
-        if (forScripts && !ec && scriptSavesTotal() + size > PxSharedObject::MAX_SCRIPT_SAVES_HELD)
-            throw rt::PlatformError(allSlotsFull());
+        // The slots open already leave no room for it, even once those of ended scripts are
+        // written and let go: not read, and the file stays as it is.
+        if (forScripts && !ec && !PxSharedObject::makeScriptRoom(size)) throw rt::PlatformError(allSlotsFull());
         try {
             text = rt::Files::readText(p, limit);
         } catch (const std::exception& e) {
@@ -436,7 +494,10 @@ rt::Ref<PxSharedObject> openSharedObject(const std::string& rawName, const rt::V
     so->__name = name;
     so->_localPathArgument = localPath;
     so->_forScripts = forScripts;
-    if (forScripts) noteDiskHolder(*so);
+    if (forScripts) {
+        so->_scriptFile = path;
+        so->_diskHolder = holder;
+    }
     so->data = rt::Value(rt::make<rt::Record>());
     std::string damage;
     if (!text.empty()) {
@@ -516,9 +577,8 @@ std::string PxSharedObject::unsaveable(const rt::Value& value) {
 
 int32_t PxSharedObject::flush(int32_t /*minDiskSpace*/) {
     _flushError.clear();
-    _flushAsked = true;
     if (_letGo) {
-        _flushError = "the slot was let go when the scripts that opened it ended; bind it again";
+        _flushError = "the slot was written and let go after the scripts that opened it ended; bind it again";
         return 1;
     }
     try {
@@ -560,7 +620,8 @@ namespace {
 // and nothing else is in them: a name's folders do not stay behind it.
 void removeEmptiedFolders(const std::string& file) {
     std::string folder = folderOf(file);
-    for (int32_t i = 0; i < PxSharedObject::MAX_NAME_FOLDERS; ++i) {
+    // The name's folders and a mod's own folder beside another's ("##<holder>").
+    for (int32_t i = 0; i <= PxSharedObject::MAX_NAME_FOLDERS; ++i) {
         if (!rt::startsWith(fs::path(folder).filename().string(), "#")) return;
         std::error_code ec;
         if (!fs::is_empty(folder, ec) || ec || !fs::remove(folder, ec) || ec) return;
@@ -648,6 +709,7 @@ void PxSharedObject::_openedForScript() {
         _keptForRun = true;
         return;
     }
+    _settled = false;
     // Owners that have stopped are dropped on the way, so scripts binding one slot song after song
     // do not make the list grow.
     std::erase_if(_openedBy, [](const rt::WeakRef<rt::WorkOwner>& o) { return !o.get() || o.get()->stopped(); });
@@ -656,23 +718,70 @@ void PxSharedObject::_openedForScript() {
     _openedBy.emplace_back(owner);
 }
 
-void PxSharedObject::letGoOfStoppedScripts() {
-    std::vector<std::pair<std::string, rt::Ref<PxSharedObject>>> ended;
+namespace {
+
+// A script's slot none of whose scripts runs any more (the game's own, and one opened while no
+// script ran, are never such).
+bool ofStoppedScripts(const PxSharedObject& so) {
+    if (!so._forScripts || so._keptForRun) return false;
+    return std::none_of(so._openedBy.begin(), so._openedBy.end(),
+                        [](const auto& o) { return o.get() && !o.get()->stopped(); });
+}
+
+}  // namespace
+
+void PxSharedObject::letGo() {
     for (auto& [path, so] : cache().entries()) {
-        if (!so->_forScripts || so->_keptForRun) continue;
-        const bool running = std::any_of(so->_openedBy.begin(), so->_openedBy.end(),
-                                         [](const auto& o) { return o.get() && !o.get()->stopped(); });
-        if (!running) ended.emplace_back(path, so);
-    }
-    for (auto& [path, so] : ended) {
-        // What the scripts asked to keep: written as the exit would have, before the slot goes.
-        if (so->_flushAsked) so->flush();
+        if (so.get() != this) continue;
         cache().erase(path);
-        so->countFields(true);
-        so->data = rt::Value(rt::make<rt::Record>());
-        so->_openedBy.clear();
-        so->_letGo = true;
+        break;
     }
+    countFields(true);
+    data = rt::Value(rt::make<rt::Record>());
+    _openedBy.clear();
+    _letGo = true;
+}
+
+void PxSharedObject::settleStoppedScripts() {
+    std::vector<rt::Ref<PxSharedObject>> ended;
+    for (auto& [path, so] : cache().entries())
+        if (!so->_settled && ofStoppedScripts(*so)) ended.push_back(so);
+    for (auto& so : ended) {
+        so->_settled = true;
+        // What expression code set in the data directly is counted now, in saved form as the rest.
+        so->countFields();
+        // Past a slot's own bound (a count that stops there) the data may be anything: it does not
+        // stay, but is written as the exit would write it (a flush that cannot write it says so).
+        if (so->_slotBytes > MAX_SCRIPT_SAVE_BYTES) {
+            if (so->flush() != 0)
+                warn("Save slot " + so->filePath() + " could not be written (" + so->_flushError + ") and is let go");
+            so->letGo();
+        }
+    }
+    makeScriptRoom(0, true);
+}
+
+bool PxSharedObject::makeScriptRoom(uint64_t bytes, bool force) {
+    std::vector<const PxSharedObject*> unwritten;
+    while (scriptSavesTotal() + bytes > MAX_SCRIPT_SAVES_HELD) {
+        rt::Ref<PxSharedObject> largest;
+        for (auto& [path, so] : cache().entries()) {
+            if (!ofStoppedScripts(*so) || so->_slotBytes == 0 ||
+                std::find(unwritten.begin(), unwritten.end(), so.get()) != unwritten.end())
+                continue;
+            if (!largest || so->_slotBytes > largest->_slotBytes) largest = so;
+        }
+        if (!largest) return false;
+        // Written as the exit would write it, so its data is read again at its next bind.
+        if (largest->flush() != 0) {
+            unwritten.push_back(largest.get());
+            if (!force) continue;
+            warn("Save slot " + largest->filePath() + " could not be written (" + largest->_flushError +
+                 ") and is let go: the scripts' slots hold at most " + mebibytes(MAX_SCRIPT_SAVES_HELD) + " in all");
+        }
+        largest->letGo();
+    }
+    return true;
 }
 
 PxSharedObject::~PxSharedObject() {
@@ -734,7 +843,7 @@ void PxSharedObject::countFields(bool none) {
 
 std::string PxSharedObject::_opened() {
     countFields();
-    if (scriptSavesTotal() <= MAX_SCRIPT_SAVES_HELD) return "";
+    if (makeScriptRoom(0)) return "";
     countFields(true);
     return allSlotsFull();
 }
@@ -746,11 +855,14 @@ std::string PxSharedObject::setScriptField(const std::string& field, const rt::V
     const uint64_t before = it == _fieldBytes.end() ? 0 : it->second;
     // A text's saved form is at least the text: one past the room is refused before it is written out
     // (and read back), which for a text of hundreds of megabytes takes seconds.
+    // Room among all scripts' slots for a field growing by `bytes` more, once the slots of ended
+    // scripts are written and let go where needed.
+    auto roomFor = [&](uint64_t bytes) { return bytes <= before || makeScriptRoom(bytes - before); };
     if (value.isString()) {
         const uint64_t least = field.size() + value.asString().size();
         if (_slotBytes - before + least > MAX_SCRIPT_SAVE_BYTES)
             return "a save slot holds at most " + mebibytes(MAX_SCRIPT_SAVE_BYTES);
-        if (scriptSavesTotal() - before + least > MAX_SCRIPT_SAVES_HELD) return allSlotsFull();
+        if (!roomFor(least)) return allSlotsFull();
     }
     std::string text;
     try {
@@ -765,7 +877,8 @@ std::string PxSharedObject::setScriptField(const std::string& field, const rt::V
     const uint64_t bytes = savedNameBytes(field) + text.size();
     if (_slotBytes - before + bytes > MAX_SCRIPT_SAVE_BYTES)
         return "a save slot holds at most " + mebibytes(MAX_SCRIPT_SAVE_BYTES);
-    if (scriptSavesTotal() - before + bytes > MAX_SCRIPT_SAVES_HELD) return allSlotsFull();
+    if (!roomFor(bytes)) return allSlotsFull();
+    if (_letGo) return "the slot was written and let go after the scripts that opened it ended; bind it again";
     record->set(field, value);
     scriptSavesTotal() = scriptSavesTotal() - before + bytes;
     _slotBytes = _slotBytes - before + bytes;
@@ -777,8 +890,9 @@ uint64_t PxSharedObject::scriptSavesHeld() {
     return scriptSavesTotal();
 }
 
-void PxSharedObject::setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed, DiskWriter writer) {
-    diskAccount() = {std::move(refusal), std::move(changed), std::move(writer)};
+void PxSharedObject::setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed, DiskWriter writer,
+                                          DiskHolder holder) {
+    diskAccount() = {std::move(refusal), std::move(changed), std::move(writer), std::move(holder)};
 }
 
 // ---- registration
@@ -794,13 +908,15 @@ PxSharedObject& scriptsOwn(PxSharedObject& so, const char* what) {
     return so;
 }
 
-// The current and the legacy file ("" when none) of a script's slot given as (name, folder),
-// refused when a link lies on the way.
+// The current and the legacy file ("" when none) of the slot given as (name, folder) of the
+// script's mod, refused when a link lies on the way.
 std::array<std::string, 2> scriptFiles(rt::Args a) {
     const std::string name = a.size() > 0 ? a[0].toString() : std::string();
     const std::string folder = a.size() > 1 && !a[1].isNull() ? a[1].toString() : std::string();
-    std::array<std::string, 2> files{PxSharedObject::getScriptPath(folder, name),
-                                     PxSharedObject::getScriptLegacyPath(folder, name)};
+    const std::string file = PxSharedObject::getScriptPathFor(folder, name, currentWriter());
+    std::array<std::string, 2> files{file, file == PxSharedObject::getScriptPath(folder, name)
+                                               ? PxSharedObject::getScriptLegacyPath(folder, name)
+                                               : std::string()};
     for (const std::string& path : files)
         if (!path.empty()) refuseSaveLinks(path);
     return files;
@@ -820,7 +936,11 @@ RT_REGISTER_CLASS(PxSharedObject, "px.util.PxSharedObject", rt::Object) {
         return rt::Value();
     });
     b.staticMethod("getLocal", &PxSharedObject::getScriptLocal, {rt::Value()});
-    b.staticMethod("getPath", &PxSharedObject::getScriptPath);
+    b.rawStaticMethod("getPath", [](rt::Args a) {
+        const std::string folder = a.size() > 0 && !a[0].isNull() ? a[0].toString() : std::string();
+        const std::string name = a.size() > 1 ? a[1].toString() : std::string();
+        return rt::Value(PxSharedObject::getScriptPathFor(folder, name, currentWriter()));
+    });
     b.staticMethod("getDefaultLocalPath", &PxSharedObject::getDefaultLocalPath);
     b.rawStaticMethod("getData", [](rt::Args a) {
         for (const std::string& path : scriptFiles(a))

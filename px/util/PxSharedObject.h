@@ -1,15 +1,17 @@
 // The file layer under save slots: one data object per save file, read once when first opened,
 // written whole (atomically) in the serialisation text format. Objects are cached, keyed by their
-// resolved file path, and written once more when the application exits. The game's own stay for
-// the run; a script's goes with the scripts that opened it (letGoOfStoppedScripts), so what its
-// data holds lives no longer than the scripts whose memory it is.
+// resolved file path, and written once more when the application exits: a slot keeps what was set
+// in it, flushed or not, for the whole run. What scripts' slots hold together is bounded; slots of
+// scripts that have all stopped are written, as the exit would write them, and let go when the
+// bound needs their room (makeScriptRoom), so their data is read again from the file.
 //
 // Files live in the game's per-user folder: <storage folder>/<folder>/<name>.sol, where the
 // folder is one sanitised name (the application's "company" when none is given) and a "/" in the
 // name makes sub-folders ("a/b/c" is #a/#b/c.sol). Slots that
 // scripts open live apart, in <storage folder>/SCRIPT_FOLDER/<folder>/<name>.sol, so that no
 // spelling of a name and folder a script gives reaches a file of the game's own; and no link in
-// the save folder is followed there.
+// the save folder is followed there. A script's slot is its mod's own (its holder's): where that
+// file is another mod's, the mod's slot of the name lies beside it (getScriptPathFor).
 #pragma once
 
 #include <functional>
@@ -83,6 +85,13 @@ public:
     // Raises rt::PlatformError as getLocal does, and for a link on the way to the file.
     static rt::Ref<PxSharedObject> getScriptLocal(const std::string& name, const rt::Value& localPath = {});
     static std::string getScriptPath(const std::string& localPath, const std::string& name);
+    // The file of `holder`'s slot of that name: the shared one above, unless another holder's slot
+    // is open there or the account says another wrote that file, or `holder` has its own already;
+    // then <storage>/SCRIPT_FOLDER/<folder>/##<holder>/<name>.sol, so that what one mod writes
+    // into a slot is never in another mod's file, counted in its room or against its slot's bound.
+    // No holder ("", no script writes): the shared file.
+    static std::string getScriptPathFor(const std::string& localPath, const std::string& name,
+                                        const std::string& holder);
     // The earlier place of a script's slot, or "" when the folder may name one of the game's: a
     // folder the game opened or the default one in any case of letters, or a folder with other
     // characters than letters, digits, "_", "-" and "." (or ending in ".") that a file system might
@@ -104,18 +113,25 @@ public:
 
     // The scripts that opened this slot (the work owners current when it was opened, rt::WorkOwner).
     std::vector<rt::WeakRef<rt::WorkOwner>> _openedBy;
-    // Opened while no script ran (by the game, a tool): it stays for the run.
+    // Opened while no script ran (by the game, a tool): never let go before the exit.
     bool _keptForRun = false;
-    // A flush was asked for since the slot was opened: it is written once more when let go, as the
-    // exit would have written it.
-    bool _flushAsked = false;
-    // Let go with its scripts: out of the cache, its data dropped, and it writes and deletes nothing
-    // more (the next bind of its name opens a new object for the file).
+    // Written and let go to make room (makeScriptRoom): out of the cache, its data dropped, and it
+    // writes and deletes nothing more (the next bind of its name opens a new object for the file).
     bool _letGo = false;
-    // Lets go of every script's slot whose scripts have all stopped: one a flush was asked for is
-    // written once more (failures pass silently, as at exit), the others are not written; each leaves
-    // the cache and what it held is counted no more. The end of a screen's scripts calls it.
-    static void letGoOfStoppedScripts();
+    // Counted whole since the last opening by a script (settleStoppedScripts).
+    bool _settled = false;
+    // The end of a screen's scripts calls it: every script's slot whose scripts have all stopped
+    // stays, with what was set in it (the exit writes it), and is counted again in saved form, what
+    // expression code put in its data directly included; one counted past MAX_SCRIPT_SAVE_BYTES is
+    // written then, as the exit would, and let go; then makeScriptRoom holds all to their bound.
+    // Only a slot that cannot be written is let go unwritten, with a warning (the exit could not
+    // have written it either).
+    static void settleStoppedScripts();
+    // Room for `bytes` more among the scripts' slots: while they would pass MAX_SCRIPT_SAVES_HELD,
+    // the largest slot whose scripts have all stopped is written, as the exit would, and let go
+    // (one that cannot be written stays, unless `force`, which lets it go with a warning). Whether
+    // the room is there now.
+    static bool makeScriptRoom(uint64_t bytes, bool force = false);
 
     // The game's per-user folder, ending in "/": the override when set, else the running
     // application's storage folder; "" when there is neither.
@@ -160,9 +176,15 @@ public:
     using DiskRefusal = std::function<std::string(const std::string& path, uint64_t bytes, const std::string& holder)>;
     using DiskChanged = std::function<void(const std::string& path, const std::string& holder)>;
     using DiskWriter = std::function<std::string()>;
-    static void setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed, DiskWriter writer = {});
-    // The holder the account charges this slot's file to.
+    // Who the account says holds the file at `path` ("" for none known).
+    using DiskHolder = std::function<std::string(const std::string& path)>;
+    static void setScriptDiskAccount(DiskRefusal refusal, DiskChanged changed, DiskWriter writer = {},
+                                     DiskHolder holder = {});
+    // The holder the account charges this slot's file to: the one it was opened for (or, opened
+    // while none wrote, the first that wrote it).
     std::string _diskHolder;
+    // A script's slot: the file it reads and writes (see getScriptPathFor).
+    std::string _scriptFile;
 
     // Every cached object, in the order they were opened.
     static std::vector<rt::Ref<PxSharedObject>> opened();
@@ -187,6 +209,8 @@ public:
 private:
     // clear() for a script's slot.
     void clearScriptFile();
+    // Out of the cache (see _letGo), its data and what it was counted dropped.
+    void letGo();
     // For a script's slot: the saved size of each field, as counted toward MAX_SCRIPT_SAVES_HELD.
     std::map<std::string, uint64_t> _fieldBytes;
     uint64_t _slotBytes = 0;

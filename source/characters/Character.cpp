@@ -9,6 +9,7 @@
 #include "px/animation/PxAnimation.h"
 #include "px/animation/PxAnimationController.h"
 #include "px/graphics/frames/PxAtlasFrames.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "px/math/PxRandom.h"
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
@@ -103,12 +104,17 @@ std::string Character::characterFilePath(const std::string& name) {
 }
 
 void Character::loadCharacterFile() {
+    // The game's code at work, whoever asked for the character (a script's change of character
+    // too): what it makes of the game's own files is not charged to mods, what it cuts from a mod's
+    // picture is charged, and neither is refused halfway.
+    const std::string what = "Character " + curCharacter;
+    px::PxModInput game(what, px::PxModInput::Kind::GamesOwn);
     // A broken file falls back to the default character's, as a missing one does; a broken default
     // leaves the character without frames.
     std::string path = characterFilePath(curCharacter);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            applyCharacterFile(DataFile::readJson(path, kMaxFileBytes));
+            applyCharacterFile(DataFile::readJson(path, kMaxFileBytes), startsWith(path, "mods/"));
             return;
         } catch (const rt::Exception& e) {
             // Shown in play too: a number past the range ("1e309") refuses the whole file.
@@ -139,7 +145,7 @@ void Character::loadSheet(const std::string& image) {
     if (sheet) set_frames(sheet);
 }
 
-void Character::applyCharacterFile(const rt::Value& json) {
+void Character::applyCharacterFile(const rt::Value& json, bool modsFile) {
     if (!json.record()) throw rt::Exception(rt::Value("the file holds no object"));
     const rt::Value image = key(json, "image");
     imageFile = image.isString() ? image.asString() : std::string();
@@ -174,6 +180,12 @@ void Character::applyCharacterFile(const rt::Value& json) {
         return;
     }
     DataFile::cut(*anims, size_t(kMaxAnimations), "Character " + curCharacter, "animations");
+    // A mod's file is the mod's data: what its animations hold is charged to mods' memory whatever
+    // sheet they play (the game's own too), and past the account an animation is left out with a
+    // warning.
+    const std::string what = "Character " + curCharacter;
+    std::optional<px::PxModInput> mods;
+    if (modsFile) mods.emplace(what, px::PxModInput::Kind::ModsData);
     for (int32_t i = 0; i < anims->length(); ++i) {
         const rt::Value entry = anims->get(i);
         const std::string animName = key(entry, "anim").toString();

@@ -84,7 +84,8 @@ public:
 private:
     // Reads the character file and applies it: sheet, size, fields, flip, smoothing, animations.
     void loadCharacterFile();
-    void applyCharacterFile(const rt::Value& json);
+    // modsFile: the file is a mod's (its animations are the mod's to pay for).
+    void applyCharacterFile(const rt::Value& json, bool modsFile);
     void loadSheet(const std::string& image);
 };
 

@@ -9,6 +9,7 @@
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Exception.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "source/characters/Character.h"
@@ -49,6 +50,20 @@ Character* byRole(PlayState& s, const std::string& role) {
     return s.boyfriend.get();
 }
 
+// Runs an old definition of an animation `name` on the sprite and plays it when the sprite plays
+// none yet. What it keeps is the script's, charged to mods' memory in a script's run as every
+// definition is: past the account nothing is kept and a red line names the call.
+template <class Define>
+void defined(TavrinLua& self, const char* call, ModchartSprite& sprite, const std::string& name, Define&& define) {
+    try {
+        define();
+    } catch (const rt::ModMemory::Refused& refusal) {
+        self.luaTrace(std::string(call) + ": " + refusal.what(), true, false, kRed);
+        return;
+    }
+    if (!sprite.animation->get_curAnim()) sprite.animation->play(name, true);
+}
+
 px::PxSound* frontMusic() {
     px::SoundFrontEnd* front = px::SoundFrontEnd::get();
     return front ? front->music.get() : nullptr;
@@ -87,9 +102,10 @@ void DeprecatedCallbacks::add(TavrinLua& host) {
         warn(self, "luaSpriteAddAnimationByPrefix", "addAnimationByPrefix");
         if (rt::Ref<ModchartSprite> sprite = scriptSprite(self, textOr(a, 0, "null"))) {
             std::string name = textOr(a, 1, "null");
-            sprite->animation->addByPrefix(name, textOr(a, 2, "null"), a[3].isNull() ? 24 : integer(a, 3),
-                                           a[4].isNull() ? true : flag(a, 4));
-            if (!sprite->animation->get_curAnim()) sprite->animation->play(name, true);
+            defined(self, "luaSpriteAddAnimationByPrefix", *sprite, name, [&] {
+                sprite->animation->addByPrefix(name, textOr(a, 2, "null"), a[3].isNull() ? 24 : integer(a, 3),
+                                               a[4].isNull() ? true : flag(a, 4));
+            });
         }
         return rt::Value();
     });
@@ -97,9 +113,10 @@ void DeprecatedCallbacks::add(TavrinLua& host) {
         warn(self, "luaSpriteAddAnimationByIndices", "addAnimationByIndices");
         if (rt::Ref<ModchartSprite> sprite = scriptSprite(self, textOr(a, 0, "null"))) {
             std::string name = textOr(a, 1, "null");
-            sprite->animation->addByIndices(name, textOr(a, 2, "null"), indexList(textOr(a, 3, "null")), "",
-                                            a[4].isNull() ? 24 : integer(a, 4), false);
-            if (!sprite->animation->get_curAnim()) sprite->animation->play(name, true);
+            defined(self, "luaSpriteAddAnimationByIndices", *sprite, name, [&] {
+                sprite->animation->addByIndices(name, textOr(a, 2, "null"), indexList(textOr(a, 3, "null")), "",
+                                                a[4].isNull() ? 24 : integer(a, 4), false);
+            });
         }
         return rt::Value();
     });

@@ -32,8 +32,21 @@ namespace {
 
 using lualookup::kRed;
 
+// The session's slots by name are each mod's own: the first mod to bind a name keeps it under the
+// name itself (as expression code reads them); another mod's slot of that name is kept under the
+// name and its holder. The key of the running script's mod's slot `name`.
+std::string slotKey(TavrinLua& self, const std::string& name) {
+    auto* first = self.session().modchartSaves->get(rt::Value(name)).as<px::PxSave>();
+    const std::string& holder = ScriptFiles::writer();
+    if (!first || !first->_sharedObject || first->_sharedObject->_diskHolder == holder) return name;
+    return name + "\t" + holder;
+}
+
 px::PxSave* boundSave(TavrinLua& self, const std::string& name) {
-    return self.session().modchartSaves->get(rt::Value(name)).as<px::PxSave>();
+    auto* save = self.session().modchartSaves->get(rt::Value(slotKey(self, name))).as<px::PxSave>();
+    // A key a name of another mod happens to spell is not this mod's slot.
+    if (save && save->_sharedObject && save->_sharedObject->_diskHolder != ScriptFiles::writer()) return nullptr;
+    return save;
 }
 
 // A refused path: the callback gives its usual answer for a missing file, and a red line, shown
@@ -85,7 +98,7 @@ rt::Ref<rt::Array> textList(const std::vector<std::string>& texts) {
 
 void FileCallbacks::letGoOfSaves(ScriptSession& session) {
     session.modchartSaves->clear();
-    px::PxSharedObject::letGoOfStoppedScripts();
+    px::PxSharedObject::settleStoppedScripts();
 }
 
 void FileCallbacks::add(TavrinLua& host) {
@@ -104,7 +117,7 @@ void FileCallbacks::add(TavrinLua& host) {
                               (save->_bindError.empty() ? "" : ": " + save->_bindError));
             return rt::Value();
         }
-        self.session().modchartSaves->set(rt::Value(name), rt::Value(save));
+        self.session().modchartSaves->set(rt::Value(slotKey(self, name)), rt::Value(save));
         return rt::Value();
     });
     host.addCallback("flushSaveData", 1, [](TavrinLua& self, rt::Args a) {

@@ -2,6 +2,7 @@
 #include "source/scripting/LoadingCallbacks.h"
 
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
 #include "source/data/Highscore.h"
@@ -55,13 +56,19 @@ void LoadingCallbacks::add(TavrinLua& host) {
         loadSong(text(a, 0), a[1].isNull() ? -1.0 : number(a, 1));
         return rt::Value();
     });
-    host.addCallback("loadGraphic", 4, [](TavrinLua&, rt::Args a) {
+    host.addCallback("loadGraphic", 4, [](TavrinLua& self, rt::Args a) {
         rt::Ref<px::PxSprite> sprite = spriteAt(textOr(a, 0, "null"));
         std::string image = textOr(a, 1);
         if (!sprite || image.empty()) return rt::Value();
         int32_t width = integer(a, 2), height = integer(a, 3);
-        if (px::PxGraphic::Ref graphic = Paths::returnGraphic(image))
-            sprite->loadGraphic(rt::Value(graphic), width != 0 || height != 0, width, height);
+        // The tiles cut for the script are its own, of the game's pictures too: past what mods'
+        // memory has left the grid is refused whole and the sprite keeps its picture.
+        try {
+            if (px::PxGraphic::Ref graphic = Paths::returnGraphic(image))
+                sprite->loadGraphic(rt::Value(graphic), width != 0 || height != 0, width, height);
+        } catch (const rt::ModMemory::Refused& refusal) {
+            self.luaTrace(std::string("loadGraphic: ") + refusal.what(), true, false, kRed);
+        }
         return rt::Value();
     });
     host.addCallback("loadFrames", 3, [](TavrinLua&, rt::Args a) {

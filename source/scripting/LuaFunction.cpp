@@ -13,7 +13,9 @@ extern "C" {
 
 namespace game {
 
-LuaFunction::LuaFunction(TavrinLua& host, lua_State* L) : host_(&host), ref_(luaL_ref(L, LUA_REGISTRYINDEX)) {}
+LuaFunction::LuaFunction(TavrinLua& host, lua_State* L) : host_(&host), ref_(luaL_ref(L, LUA_REGISTRYINDEX)) {
+    addFamilyTag(kFamilyTag);
+}
 
 rt::WorkOwner* LuaFunction::workOwner() const noexcept {
     TavrinLua* host = host_.get();
@@ -28,7 +30,9 @@ LuaFunction::~LuaFunction() {
 rt::Value LuaFunction::invoke(rt::Args args) {
     TavrinLua* host = host_.get();
     if (!host || !host->lua) return {};
-    TavrinLua::Entry entry(*host);
+    TavrinLua* payer = TavrinLua::paying();
+    const bool own = !payer || payer == host;
+    TavrinLua::Entry entry(*host, own);
     if (!entry.allowed()) rt::throwError(TavrinLua::kNestingError);
     if (LuaSandbox::ranOut()) rt::throwError(LuaSandbox::runOutError());
     lua_State* L = host->lua;
@@ -45,7 +49,10 @@ rt::Value LuaFunction::invoke(rt::Args args) {
     if (status != 0) {
         std::string message = host->getErrorMessage(status);
         lua_settop(L, top);
-        host->stopIfBlamed();
+        if (own)
+            host->stopIfBlamed();
+        else
+            LuaSandbox::passBlame(host->lua, payer->lua);
         throw rt::Exception(rt::Value(message));
     }
     try {

@@ -14,6 +14,11 @@ class TavrinLua;
 
 class LuaFunction final : public rt::Function {
 public:
+    // The family bit Lua functions carry among function values (ScriptFunction has its own), so
+    // the door tells them apart without a cast.
+    static constexpr uint8_t kFamilyTag = 0x02;
+    static bool is(const rt::Function& fn) { return (fn.familyTags() & kFamilyTag) != 0; }
+
     // Takes the function on top of `L` (popped) into the registry. `L` is the host's state or one
     // of its coroutines, which share the registry.
     LuaFunction(TavrinLua& host, lua_State* L);
@@ -26,7 +31,9 @@ public:
 
 protected:
     // Raises the script's error text when the function fails, and when script calls already nest
-    // as deep as the host allows.
+    // as deep as the host allows. Called from outside every script's call it is a call of its
+    // script's own; called in another script's call (TavrinLua::paying) it is part of that call:
+    // its time and a run-out in it are the paying script's.
     rt::Value invoke(rt::Args args) override;
 
 private:

@@ -67,6 +67,9 @@ using State = LuaSandbox::State;
 
 // What all states hold.
 size_t totalUsed = 0;
+// The collection time of all states not taken yet: most calls find none, without a look at their
+// state.
+int64_t untakenCollectTime = 0;
 
 // The running call into scripts: how many capped scopes are alive, its number, what is left,
 // its time bound, when the count hook last looked at the coarse clock, and the bound expression
@@ -77,6 +80,9 @@ struct RunningCall {
     int64_t left = 0;
     bool ranOut = false;
     xscript::TimeBound bound;
+    // Whether `bound` is set: at the first script code the call runs (a call that runs none, such
+    // as one into an expression function, reads no clock for it).
+    bool timed = false;
     int64_t lastLook = 0;
     xscript::TimeBound outerBound;
     // The bound it ran out by, for the red line.
@@ -182,7 +188,9 @@ void collectIfDue(lua_State* L, State* s, bool gameCall) {
         s->nearCapWait = 1;
     else if (!due)
         s->nearCapWait = std::min(s->nearCapWait * 2, kMaxNearCapWait);
-    s->collectTime += xscript::InterpClock::preciseWall() - start;
+    const int64_t took = xscript::InterpClock::preciseWall() - start;
+    s->collectTime += took;
+    untakenCollectTime += took;
     // Not armed from here: the hook or the scope that called looks at the count next.
     chargeState(s, int64_t(walked / LuaSandbox::kBytesPerInstruction), false);
 }
@@ -198,6 +206,8 @@ void setHook(State* s, int every) {
     lua_sethook(s->main, countHook, LUA_MASKCOUNT, every);
 }
 
+void startBound();
+
 bool chargeState(State* s, int64_t instructions, bool arm) {
     if (running.scopes == 0) return true;
     if (!running.ranOut) {
@@ -206,6 +216,7 @@ bool chargeState(State* s, int64_t instructions, bool arm) {
         running.ranOut = true;
         if (s) s->blamedCall = running.call;
         // An expression script the call runs now, or starts later, stops at once too.
+        startBound();
         xscript::Interp::setHostBound(xscript::TimeBound::at(INT64_MIN, INT64_MIN));
     }
     // From now on each instruction raises, so no pcall in a loop can catch the error for ever.
@@ -222,8 +233,13 @@ bool runOutByTime(State* s) {
     return chargeState(s, running.left);
 }
 
+// Whether the running call is past its time bound (not before its first script code).
+bool pastTime() {
+    return running.timed && running.bound.passed();
+}
+
 bool callWithinTime(State* s) {
-    return !running.bound.passed() || runOutByTime(s);
+    return !pastTime() || runOutByTime(s);
 }
 
 // The hook is the whole state's (every coroutine's): raising here ends what runs at that point.
@@ -1281,7 +1297,10 @@ void LuaSandbox::close(lua_State* L) {
     // The state's own allocator back first: it releases its whole arena only when it sees itself.
     if (s) lua_setallocf(L, s->alloc, s->allocData);
     lua_close(L);
-    if (s) totalUsed -= std::min(totalUsed, s->used);
+    if (s) {
+        totalUsed -= std::min(totalUsed, s->used);
+        untakenCollectTime -= s->collectTime;
+    }
     delete s;
 }
 
@@ -1323,7 +1342,7 @@ bool LuaSandbox::ranOut() {
 bool LuaSandbox::withinTime(lua_State* L) {
     if (running.scopes == 0) return true;
     if (running.ranOut) return false;
-    if (!running.bound.passed()) [[likely]]
+    if (!pastTime()) [[likely]]
         return true;
     return runOutByTime(L ? stateOf(L) : nullptr);
 }
@@ -1334,13 +1353,16 @@ uint64_t LuaSandbox::collections(lua_State* L) {
 }
 
 int64_t LuaSandbox::takeCollectionTime(lua_State* L) {
+    if (untakenCollectTime == 0) [[likely]]
+        return 0;
     State* s = L ? stateOf(L) : nullptr;
     if (!s) return 0;
+    untakenCollectTime -= s->collectTime;
     return std::exchange(s->collectTime, 0);
 }
 
 bool LuaSandbox::goesOn(lua_State* L) {
-    if (running.scopes == 0 || running.ranOut || !running.bound.passed()) [[likely]]
+    if (running.scopes == 0 || running.ranOut || !pastTime()) [[likely]]
         return true;
     return runOutByTime(L ? stateOf(L) : nullptr);
 }
@@ -1362,6 +1384,11 @@ bool LuaSandbox::takeBlame(lua_State* L) {
     if (!s || s->blamedCall == 0 || s->blamedCall != running.call) return false;
     s->blamedCall = 0;
     return true;
+}
+
+void LuaSandbox::passBlame(lua_State* from, lua_State* to) {
+    if (!takeBlame(from)) return;
+    if (State* s = to ? stateOf(to) : nullptr) s->blamedCall = running.call;
 }
 
 const char* LuaSandbox::runOutError() {
@@ -1442,34 +1469,85 @@ void LuaSandbox::setGlobal(lua_State* L, std::string_view name) {
 
 namespace {
 
-// The outermost scope of a call from the game starts its count and its time bound.
-bool enterCall() {
+// The numbers calls and their shares were given, each once.
+uint64_t lastCallNumber = 0;
+
+// The running call's time bound, set once, at its first script code: from then, and no later than
+// the bound of an expression-script run in progress (which began with the call), so the call's
+// code keeps to one bound with whatever ran before it in the call. Expression scripts it runs keep
+// to it too.
+void startBound() {
+    if (running.timed) return;
+    running.timed = true;
+    int64_t wall = xscript::InterpClock::wall();
+    running.bound = xscript::TimeBound::from(callStartCpu(wall), wall, kTimeLimitNanoseconds, kWallLimitNanoseconds)
+                        .earlier(xscript::Interp::runBound());
+    running.lastLook = wall;
+    running.outerBound = xscript::Interp::setHostBound(running.bound);
+}
+
+// The outermost scope of a call from the game starts its count; a scope that runs script code
+// (`code`) starts its time bound.
+bool enterCall(bool code) {
     const bool gameCall = running.scopes++ == 0;
     if (gameCall) {
-        ++running.call;
+        running.call = ++lastCallNumber;
         running.left = instructionLimit;
         running.ranOut = false;
         running.passed = RunningCall::Passed::kInstructions;
-        int64_t wall = xscript::InterpClock::wall();
-        running.bound =
-            xscript::TimeBound::from(callStartCpu(wall), wall, kTimeLimitNanoseconds, kWallLimitNanoseconds);
-        running.lastLook = wall;
-        running.outerBound = xscript::Interp::setHostBound(running.bound);
+        running.timed = false;
     }
+    if (code) startBound();
     return gameCall;
 }
 
 void leaveCall() {
-    if (--running.scopes == 0) xscript::Interp::setHostBound(running.outerBound);
+    if (--running.scopes == 0 && running.timed) {
+        running.timed = false;
+        xscript::Interp::setHostBound(running.outerBound);
+    }
 }
 
 }  // namespace
 
 LuaSandbox::OneCall::OneCall() {
-    enterCall();
+    enterCall(false);
 }
 
 LuaSandbox::OneCall::~OneCall() {
+    leaveCall();
+}
+
+LuaSandbox::Share::Share(int32_t parts) {
+    enterCall(true);
+    outerLeft_ = running.left;
+    outerCall_ = running.call;
+    outerRanOut_ = running.ranOut;
+    outerPassed_ = int32_t(running.passed);
+    outerBound_ = running.bound;
+    const int64_t n = std::max<int32_t>(parts, 1);
+    // An occasion of its own: what a script earns in its share is for that script alone.
+    running.call = ++lastCallNumber;
+    running.left = std::max<int64_t>(running.left, 0) / n;
+    given_ = running.left;
+    const int64_t wall = xscript::InterpClock::wall();
+    const int64_t cpu = xscript::InterpClock::cpu();
+    const int64_t cpuLeft = std::max<int64_t>(running.bound.cpuDeadline() - cpu, 0);
+    const int64_t wallLeft = std::max<int64_t>(running.bound.wallDeadline() - wall, 0);
+    running.bound = xscript::TimeBound::from(cpu, wall, cpuLeft / n, wallLeft / n);
+    running.lastLook = wall;
+    xscript::Interp::setHostBound(running.ranOut ? xscript::TimeBound::at(INT64_MIN, INT64_MIN) : running.bound);
+}
+
+LuaSandbox::Share::~Share() {
+    // What the share spent (a run-out may have overshot it a little) comes off the call's.
+    running.left = outerLeft_ - (given_ - running.left);
+    running.call = outerCall_;
+    running.bound = outerBound_;
+    running.passed = RunningCall::Passed(outerPassed_);
+    running.ranOut = outerRanOut_ || running.left <= 0;
+    if (running.ranOut && !outerRanOut_) running.passed = RunningCall::Passed::kInstructions;
+    xscript::Interp::setHostBound(running.ranOut ? xscript::TimeBound::at(INT64_MIN, INT64_MIN) : running.bound);
     leaveCall();
 }
 
@@ -1479,7 +1557,7 @@ LuaSandbox::Capped::Capped(lua_State* L, bool on, bool runsCode) : state_(L ? st
     state_->capped = on;
     if (!on) return;
     counted_ = true;
-    const bool gameCall = enterCall();
+    const bool gameCall = enterCall(true);
     // Counted in the call the scope is part of.
     collectIfDue(L, state_, gameCall && runsCode);
     if (gameCall && runsCode && state_->codeCalls < kMaxNearCapWait) ++state_->codeCalls;

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "xscript/InterpClock.h"
+
 struct lua_State;
 
 namespace game {
@@ -95,6 +97,9 @@ public:
     static int64_t now();
     // Whether the call ran out while the script of `L` was running (the one to blame); asked once.
     static bool takeBlame(lua_State* L);
+    // A run-out while the script of `from` ran, in a call that was the script of `to`'s (code of
+    // one script that another's run called): the blame passes to `to` (null: to no one).
+    static void passBlame(lua_State* from, lua_State* to);
     // The error a script raises when the call has run out, naming the bound it passed.
     static const char* runOutError();
     // The instruction bound in force (tests lower it); answers the previous one.
@@ -161,6 +166,29 @@ public:
         ~OneCall();
         OneCall(const OneCall&) = delete;
         OneCall& operator=(const OneCall&) = delete;
+    };
+
+    // A share of the running call (of a new one when none runs): while it lives, a call of its own
+    // inside it, with 1/parts of the instructions and of the time the running call has left. Past
+    // its share the scripts in it run out as at a call's end, the one whose code ran then to
+    // blame, and only they: once it ends the running call goes on with what is left. So each of n
+    // scripts heard in turn, each in a share of what those before it left, gets at least 1/n of
+    // the bound, and all of them together no more than the bound.
+    class Share {
+    public:
+        explicit Share(int32_t parts);
+        ~Share();
+        Share(const Share&) = delete;
+        Share& operator=(const Share&) = delete;
+
+    private:
+        // What the running call had before it, and what the share was given.
+        int64_t outerLeft_ = 0;
+        uint64_t outerCall_ = 0;
+        bool outerRanOut_ = false;
+        int32_t outerPassed_ = 0;
+        xscript::TimeBound outerBound_;
+        int64_t given_ = 0;
     };
 
     // How deep C functions that call back into scripts may run one inside another (string.gsub

@@ -11,8 +11,6 @@ namespace game {
 
 namespace {
 
-// The innermost call into a script now running.
-ScriptCost::Timer* innermost = nullptr;
 int64_t countedFrames = 0;
 
 }  // namespace
@@ -128,21 +126,6 @@ int64_t ScriptCost::frameNow() {
 
 void ScriptCost::countFrame() {
     ++countedFrames;
-}
-
-void ScriptCost::Timer::start(int64_t now) {
-    outer_ = innermost;
-    innermost = this;
-    if (outer_) outer_->own_ += now - outer_->since_;
-    since_ = now;
-    own_ = 0;
-}
-
-int64_t ScriptCost::Timer::finish(int64_t now) {
-    own_ += now - since_;
-    innermost = outer_;
-    if (outer_) outer_->since_ = now;
-    return own_;
 }
 
 }  // namespace game

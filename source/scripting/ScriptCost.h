@@ -59,6 +59,8 @@ public:
         static bool busyWithout(int64_t rest, int64_t all, const Closed& closed);
         // The stretches closed so far.
         uint64_t number() const { return number_; }
+        // Whether a call has opened it.
+        bool open() const { return open_; }
         // All scripts' calls together.
         static Stretch& shared();
 
@@ -99,6 +101,8 @@ public:
     // which the script kept the game busy. Reads the processor clock only when the wall clock
     // says the stretch may be long enough.
     bool spent(int64_t own, int64_t now, int64_t frame);
+    // Whether the script's calls are timed in a stretch of its own yet (its first call opens it).
+    bool timing() const { return own_.open(); }
     // Adds `own` to the script's time in the shared stretch numbered `stretch`: true when it is
     // the script's first time in it.
     bool addShared(int64_t own, uint64_t stretch);
@@ -114,14 +118,27 @@ public:
     // and finished in nesting order (each host call's Entry holds one).
     class Timer {
     public:
-        void start(int64_t now);
+        void start(int64_t now) {
+            outer_ = innermost_;
+            innermost_ = this;
+            if (outer_) outer_->own_ += now - outer_->since_;
+            since_ = now;
+            own_ = 0;
+        }
         // The call's own time, once it ends at `now`.
-        int64_t finish(int64_t now);
+        int64_t finish(int64_t now) {
+            own_ += now - since_;
+            innermost_ = outer_;
+            if (outer_) outer_->since_ = now;
+            return own_;
+        }
 
     private:
         Timer* outer_ = nullptr;
         int64_t since_ = 0;
         int64_t own_ = 0;
+        // The innermost call into a script now running.
+        static inline Timer* innermost_ = nullptr;
     };
 
 private:

@@ -1,11 +1,8 @@
 // ScriptDoor: calls from the game into scripts' functions.
 #include "source/scripting/ScriptDoor.h"
 
-#include <optional>
-
 #include "runtime/Trace.h"
 #include "runtime/WorkOwner.h"
-#include "source/scripting/LuaFunction.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
@@ -15,19 +12,10 @@ namespace game {
 
 namespace {
 
-rt::WeakRef<TavrinLua> lastRunner;
-
-// The script a call or its error belongs to: the owner's host, else (a function naming none) the
-// script that ran expression code last.
-TavrinLua* scriptOf(rt::WorkOwner* owner) {
-    if (owner) return TavrinLua::ofWorkOwner(owner);
-    return lastRunner.get();
-}
-
 // The red line of an engine call's error (the reporter the door installs; a test may put its own).
 void reportEngineCall(rt::WorkOwner* owner, const rt::Function*, const std::exception& error) {
     // Inside the door's call it is that call's: one strike at most for it, however it failed.
-    if (TavrinLua* script = scriptOf(owner))
+    if (TavrinLua* script = TavrinLua::ofWorkOwner(owner))
         XScriptCallbacks::report(*script, error, LuaSandbox::callNumber());
     else
         rt::trace(__FILE__, __LINE__, XScript::errorText(error));
@@ -63,41 +51,8 @@ namespace {
 
 }  // namespace
 
-void ScriptDoor::codeRan(TavrinLua& script) {
-    lastRunner = &script;
-}
-
 bool ScriptDoor::run(rt::WorkOwner* owner, const rt::Function& fn, void (*body)(void*), void* context) noexcept {
-    TavrinLua* found = scriptOf(owner);
-    rt::Ref<TavrinLua> script(found);  // the call may stop the script and drop its last holder
-    rt::WorkOwner::Scope scope(owner);
-    try {
-        // A call from the game into scripts, as a hook's is: one bound for all it sets off, and
-        // one occasion for the strikes it earns.
-        std::optional<LuaSandbox::OneCall> call;
-        if (script) call.emplace();
-        // A call that names its script is the script's work, on its clock and in its nesting
-        // bound; a Lua function enters its script itself.
-        std::optional<TavrinLua::Entry> entry;
-        if (owner && script && !dynamic_cast<const LuaFunction*>(&fn)) {
-            entry.emplace(*script);
-            if (!entry->allowed()) {
-                if (entry->firstRefusal()) tell(owner, fn, rt::Exception(rt::Value(TavrinLua::kNestingError)));
-                return false;
-            }
-        }
-        try {
-            body(context);
-            return true;
-        } catch (const std::exception& error) {
-            // Told inside the call: the red line's cost is the script's too.
-            tell(owner, fn, error);
-            return false;
-        }
-    } catch (const std::exception& error) {
-        tell(owner, fn, error);
-        return false;
-    }
+    return TavrinLua::runFromGame(owner, fn, body, context);
 }
 
 void ScriptDoor::refused(rt::WorkOwner* owner, const rt::Function& fn, const std::exception& error) noexcept {

@@ -375,7 +375,7 @@ const bool kSlotsCounted = [] {
             return ScriptFiles::writeRefusal(path, bytes, holder);
         },
         [](const std::string& path, const std::string& holder) { ScriptFiles::written(path, holder); },
-        [] { return ScriptFiles::writer(); });
+        [] { return ScriptFiles::writer(); }, [](const std::string& path) { return ScriptFiles::fileHolder(path); });
     return true;
 }();
 
@@ -419,6 +419,21 @@ std::string ScriptFiles::holderOf(std::string_view scriptPath) {
     for (std::string_view content : kContentFolders)
         if (parts[1] == content) return "mods";
     return "mods/" + parts[1];
+}
+
+std::string ScriptFiles::fileHolder(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    HeldFiles& held = heldFiles();
+    std::lock_guard lock(held.mutex);
+    held.measure();
+    auto it = held.files.find({st.st_dev, st.st_ino});
+    return it == held.files.end() ? std::string() : it->second.holder;
+}
+
+std::string ScriptFiles::scriptHolder(const std::string& scriptPath) {
+    std::string writer = fileHolder(scriptPath);
+    return writer.empty() ? holderOf(scriptPath) : writer;
 }
 
 ScriptFiles::Writer::Writer(std::string_view scriptPath) : own_(holderOf(scriptPath)), previous_(current_) {

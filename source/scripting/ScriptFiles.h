@@ -54,6 +54,15 @@ public:
     // folder, "mods" for one of mods/ itself, "assets" for the base game's.
     static const std::string& writer();
     static std::string holderOf(std::string_view scriptPath);
+    // The holder a script file the game starts writes as: the one whose script wrote the file (in
+    // this run or an earlier one, as the record says), else holderOf its path. So a script one mod
+    // wrote into another mod's folder takes its writer's room whenever it runs, never the room of
+    // the mod it lies in, and a mod that writes its own scripts or files in its own folder is
+    // itself either way.
+    static std::string scriptHolder(const std::string& scriptPath);
+    // Who holds the file at `path` as the tally counts it ("" for a file no script wrote, or one
+    // an earlier run left with no holder known).
+    static std::string fileHolder(const std::string& path);
     // Sets the writer while it lives, as each call into a script does: the holder of `scriptPath`,
     // or a holder worked out before (a script keeps its own, so a call costs no text work), which
     // must outlive the Writer.

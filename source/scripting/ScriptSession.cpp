@@ -203,12 +203,16 @@ void ScriptSession::end() {
     const std::vector<rt::Ref<PlayScript>> ending = luaArray;
     {
         // All of them together are one call from the game, with one call's bound: however many
-        // scripts spend their own call's worth on the way out, the end waits for one. Once it has
-        // run out, the scripts still to hear it are stopped unheard.
+        // scripts spend their own call's worth on the way out, the end waits for one. Each hears
+        // it in its share of what those before it left, so one that spends its share is stopped
+        // alone and every later one is heard.
         LuaSandbox::OneCall end;
-        for (const auto& script : ending) {
-            script->call("onDestroy", rt::make<rt::Array>());
-            script->stop();
+        for (size_t i = 0; i < ending.size(); ++i) {
+            {
+                LuaSandbox::Share share(int32_t(ending.size() - i));
+                ending[i]->call("onDestroy", rt::make<rt::Array>());
+            }
+            ending[i]->stop();
         }
     }
     luaArray.clear();

@@ -29,6 +29,7 @@ extern "C" {
 #include "px/tweens/PxTween.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/Function.h"
 #include "runtime/Path.h"
 #include "runtime/Text.h"
 #include "runtime/Trace.h"
@@ -44,6 +45,7 @@ extern "C" {
 #include "source/scripting/FileCallbacks.h"
 #include "source/scripting/InputCallbacks.h"
 #include "source/scripting/LoadingCallbacks.h"
+#include "source/scripting/LuaFunction.h"
 #include "source/scripting/LuaLookup.h"
 #include "source/scripting/LuaSandbox.h"
 #include "source/scripting/LuaStateHandle.h"
@@ -174,6 +176,9 @@ std::unordered_map<const rt::WorkOwner*, TavrinLua*>& hostsByOwner() {
     return hosts;
 }
 
+// The script whose call is running (TavrinLua::paying).
+TavrinLua* payer = nullptr;
+
 }  // namespace
 
 TavrinLua::TavrinLua(ScriptSession& session) : session_(&session) {
@@ -183,19 +188,26 @@ TavrinLua::TavrinLua(ScriptSession& session) : session_(&session) {
 TavrinLua::~TavrinLua() {
     stop();
     hostsByOwner().erase(workOwner.get());
+    if (lastHost_ == this) {
+        lastOwner_ = nullptr;
+        lastHost_ = nullptr;
+    }
 }
 
-TavrinLua* TavrinLua::ofWorkOwner(const rt::WorkOwner* owner) {
+TavrinLua* TavrinLua::findByOwner(const rt::WorkOwner* owner) {
     if (!owner) return nullptr;
     auto it = hostsByOwner().find(owner);
-    return it == hostsByOwner().end() ? nullptr : it->second;
+    if (it == hostsByOwner().end()) return nullptr;
+    lastOwner_ = owner;
+    lastHost_ = it->second;
+    return lastHost_;
 }
 
 rt::Ref<TavrinLua> TavrinLua::create(const std::string& path, ScriptSession& session, TavrinLua* parent) {
     // Made first and loaded after, so callbacks running during onCreate may hold the host.
     auto host = rt::make<TavrinLua>(session);
     host->parent_ = parent;
-    host->holder_ = parent ? parent->holder_ : ScriptFiles::holderOf(path);
+    host->holder_ = parent ? parent->holder_ : ScriptFiles::scriptHolder(path);
     // The first run of a script a script adds is part of the adder's call: its time is the
     // adder's, and so is a run-out in it.
     host->firstRun_ = parent != nullptr;
@@ -217,6 +229,11 @@ void TavrinLua::load(const std::string& path) {
         } else {
             LuaSandbox::Capped capped(lua, true);
             ScriptFiles::Writer writer(&holder_);
+            // Its main chunk is its own run (in a first run, its adder's).
+            struct Paying {
+                TavrinLua* outer;
+                ~Paying() { payer = outer; }
+            } paying{firstRun_ ? payer : std::exchange(payer, this)};
             status = LuaSandbox::loadFile(lua, path);
             if (status == 0) status = lua_pcall(lua, 0, 0, 0);
         }
@@ -279,6 +296,15 @@ std::vector<rt::WeakRef<TavrinLua>> sharers;
 }  // namespace
 
 void TavrinLua::countBusy(int64_t own, int64_t now) {
+    // Gathered up to a grain before the rule looks: most calls take a microsecond or two, and the
+    // rule judges stretches of seconds. The first call opens the script's stretch at its own time.
+    unfolded_ += own;
+    if (unfolded_ >= kBusyGrainNanoseconds || !cost_.timing()) [[unlikely]]
+        countGathered(now);
+}
+
+void TavrinLua::countGathered(int64_t now) {
+    const int64_t own = std::exchange(unfolded_, 0);
     const int64_t frame = ScriptCost::frameNow();
     const uint64_t occasion = LuaSandbox::callNumber();
     // One strike for one call, however many ways it went wrong.
@@ -312,7 +338,11 @@ void TavrinLua::spend(int64_t own) {
     countBusy(own, xscript::InterpClock::preciseWall());
 }
 
-TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
+TavrinLua* TavrinLua::paying() {
+    return payer;
+}
+
+TavrinLua::Entry::Entry(TavrinLua& host, bool ownCall) : host_(&host) {
     if (nestingExceeded || nestedCalls >= kMaxNestedCalls) {
         firstRefusal_ = !nestingExceeded;
         nestingExceeded = true;
@@ -322,13 +352,18 @@ TavrinLua::Entry::Entry(TavrinLua& host) : host_(&host) {
     ++nestedCalls;
     ++host.busy_;
     writer_.emplace(&host.holder_);
-    // In a first run its time stays with the call it runs in (the adder's).
-    timed_ = !host.firstRun_;
-    if (timed_) timer_.start(xscript::InterpClock::preciseWall());
+    // In a first run its time stays with the call it runs in (the adder's), as does the time of
+    // its code that another script's run called.
+    timed_ = ownCall && !host.firstRun_;
+    if (timed_) {
+        outerPayer_ = std::exchange(payer, &host);
+        timer_.start(xscript::InterpClock::preciseWall());
+    }
 }
 
 TavrinLua::Entry::~Entry() {
     if (allowed_) {
+        if (timed_) payer = outerPayer_;
         --nestedCalls;
         // Collections in the call are in its time already (or, in a first run, in the adder's).
         LuaSandbox::takeCollectionTime(host_->lua);
@@ -340,6 +375,41 @@ TavrinLua::Entry::~Entry() {
         if (host_->busy_ == 0 && host_->stopPending_) host_->stop();
     }
     if (nestedCalls == 0) nestingExceeded = false;
+}
+
+bool TavrinLua::runFromGame(rt::WorkOwner* owner, const rt::Function& fn, void (*body)(void*), void* context) noexcept {
+    rt::WorkOwner::Scope scope(owner);
+    TavrinLua* found = ofWorkOwner(owner);
+    auto ran = [&] {
+        try {
+            body(context);
+            return true;
+        } catch (const std::exception& error) {
+            rt::reportScriptError(owner, &fn, error);
+            return false;
+        }
+    };
+    // An owner that is no script of the game's (gone, or a test's): the body alone.
+    if (!found) return ran();
+    rt::Ref<TavrinLua> script(found);  // the call may stop the script and drop its last holder
+    // A call from the game into scripts, as a hook's is: one bound for all it sets off, and one
+    // occasion for the strikes it earns.
+    LuaSandbox::OneCall call;
+    // A Lua function enters its script itself (an Entry).
+    if (LuaFunction::is(fn)) return ran();
+    // Any other runs none of the script's Lua code itself (what it calls enters on its own): it is
+    // the paying call, on the script's clock, writing as its mod.
+    ScriptFiles::Writer writer(&script->holder_);
+    TavrinLua* outer = std::exchange(payer, found);
+    ScriptCost::Timer timer;
+    timer.start(xscript::InterpClock::preciseWall());
+    const bool done = ran();
+    const int64_t now = xscript::InterpClock::preciseWall();
+    payer = outer;
+    script->countBusy(timer.finish(now), now);
+    // A run-out in the call is the script's, whoever's code it called ran then.
+    if (!done) script->stopIfBlamed();
+    return done;
 }
 
 // ---- calling hooks ----------------------------------------------------------------------------

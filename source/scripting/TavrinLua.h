@@ -18,6 +18,7 @@
 #include "px/tweens/PxEase.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Containers.h"
+#include "runtime/Function.h"
 #include "runtime/Value.h"
 #include "runtime/WorkOwner.h"
 #include "source/play/PlayScript.h"
@@ -63,7 +64,10 @@ public:
     // Closes the state if it is still open.
     ~TavrinLua() override;
     // The host whose `workOwner` this is, while it lives; null for any other.
-    static TavrinLua* ofWorkOwner(const rt::WorkOwner* owner);
+    static TavrinLua* ofWorkOwner(const rt::WorkOwner* owner) {
+        // The game calls the same script's functions many times over.
+        return owner && owner == lastOwner_ ? lastHost_ : findByOwner(owner);
+    }
 
     // Shows a load failure on the game window (message, title); replaceable for tests.
     static std::function<void(const std::string&, const std::string&)> showAlert;
@@ -76,10 +80,13 @@ public:
     // One call into a script, counted for the nesting bound. While it lives the host stays alive
     // and a `stop` waits for it to end. Past the bound it is refused, and so is every call after
     // it until the outermost one has returned, so a chain of scripts calling each other unwinds
-    // at once however many scripts it fans out to.
+    // at once however many scripts it fans out to. A call of the script's own (`ownCall`: a hook,
+    // a Lua function of it the game calls from outside every call) is timed for its busy rule and
+    // makes it the paying script; code of the script that another's call ran (a Lua function of it
+    // called there) is part of that call, its time the payer's.
     class Entry {
     public:
-        explicit Entry(TavrinLua& host);
+        explicit Entry(TavrinLua& host, bool ownCall = true);
         ~Entry();
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;
@@ -92,10 +99,16 @@ public:
         bool allowed_ = false;
         bool firstRefusal_ = false;
         bool timed_ = false;
+        TavrinLua* outerPayer_ = nullptr;
         ScriptCost::Timer timer_;
         // What the script writes meanwhile is its mod's.
         std::optional<ScriptFiles::Writer> writer_;
     };
+
+    // The script whose call from the game is running (null outside every call): what runs now,
+    // whoever made it, is that script's work, on its clock. A script another added pays nothing
+    // in its first run: its adder does.
+    static TavrinLua* paying();
 
     lua_State* lua = nullptr;
     // The owner of what the script's expression code starts (rt::WorkOwner): stopped with the script.
@@ -103,6 +116,14 @@ public:
     rt::Ref<px::PxCamera> camTarget;
     bool closed = false;
     std::string lastCalledFunction;
+
+    // Runs `body(context)` as a call from the game into the script of `owner`, of `fn` (its own
+    // function or one it handed over): the door's rt::ScriptHost::run (ScriptDoor.h). `owner` is
+    // current meanwhile; the call has one call's bound for all it sets off, and unless `fn` is a
+    // Lua function, which enters its script itself, the script's clock and files. Every error is
+    // reported as the script's red line (rt::reportScriptError). Answers whether the body ran to
+    // its end.
+    static bool runFromGame(rt::WorkOwner* owner, const rt::Function& fn, void (*body)(void*), void* context) noexcept;
 
     // Calls the script's global function `hook`; never raises (Function_Continue on any failure).
     rt::Value call(const std::string& hook, const rt::Ref<rt::Array>& args) override;
@@ -209,11 +230,18 @@ public:
     void spend(int64_t own);
 
 private:
+    static TavrinLua* findByOwner(const rt::WorkOwner* owner);
+    // The host last found by its owner.
+    static inline const rt::WorkOwner* lastOwner_ = nullptr;
+    static inline TavrinLua* lastHost_ = nullptr;
+
     void load(const std::string& path);
     // A call of the script (or a collection it took) that took `own` of the wall clock ended at
     // `now`: counted for the busy rule, the script's own and all scripts' together, striking
-    // whoever kept the game busy.
+    // whoever kept the game busy. Times are gathered up to kBusyGrainNanoseconds first.
     void countBusy(int64_t own, int64_t now);
+    void countGathered(int64_t now);
+    static constexpr int64_t kBusyGrainNanoseconds = 1'000'000;
     void setGlobals();
     void registerCallbacks();
     static int dispatch(lua_State* L);
@@ -227,6 +255,8 @@ private:
     bool stopPending_ = false;
     rt::Ref<LuaStateHandle> handle_;
     ScriptCost cost_;
+    // Time of its calls not yet counted (less than the grain).
+    int64_t unfolded_ = 0;
     rt::WeakRef<TavrinLua> parent_;
     // While the script a script added first runs (its main chunk and onCreate).
     bool firstRun_ = false;

@@ -8,7 +8,6 @@
 #include "runtime/WorkOwner.h"
 #include "source/scripting/LuaArgs.h"
 #include "source/scripting/LuaSandbox.h"
-#include "source/scripting/ScriptDoor.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
 
@@ -34,13 +33,11 @@ void XScriptCallbacks::add(TavrinLua& host) {
         self.initScriptModule();
         // The code may end the session, which lets go of the shared host while it still runs.
         rt::Ref<XScript> host = TavrinLua::xscript;
-        // A function the code leaves with the game names this script (it is current below);
-        // one that names none (a class's static function) is told to the script that ran code last.
-        ScriptDoor::codeRan(self);
         // Its steps are the calling script's work: they count against its call like instructions.
         int64_t stepsBefore = xscript::Interp::stepsTaken();
         // What the code starts (timers, functions it leaves with the game) is the script's and
-        // ends when the script is stopped, even when it runs from the script's first run.
+        // ends when the script is stopped, even when it runs from the script's first run; a
+        // function that names none (a class's static function) is the script's that hands it over.
         rt::WorkOwner::Scope owner(self.workOwner.get());
         try {
             host->execute(textOr(a, 0, "null"));

@@ -4,7 +4,12 @@
 #include "runtime/Function.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -120,3 +125,95 @@ TEST(GuardedCall, ACallbackMadeFromAFunctionValueIsCalledThroughTheDoor) {
 }
 
 }  // namespace guardedcall
+
+namespace calldepth {
+
+// What the thread's stack has left below the caller's frame.
+size_t stackLeft() {
+    pthread_attr_t attr;
+    void* base = nullptr;
+    size_t size = 0;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+    return size_t(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - reinterpret_cast<uintptr_t>(base));
+}
+
+// A function that calls itself through the door until the depth bound refuses it, each level
+// holding `levelBytes` of the stack while it calls the next; notes the levels held and the least
+// stack left.
+struct SelfCall {
+    explicit SelfCall(size_t levelBytes = 0) : levelBytes(levelBytes) {}
+    const size_t levelBytes;
+    int32_t deepest = 0;
+    size_t leastLeft = SIZE_MAX;
+    int64_t touched = 0;
+    rt::Ref<rt::Function> fn = rt::makeFunction([this](rt::Args) {
+        deepest = std::max(deepest, rt::CallDepth::depth());
+        if (levelBytes > 0) {
+            auto* pad = static_cast<char*>(__builtin_alloca(levelBytes));
+            std::memset(pad, 1, levelBytes);
+            leastLeft = std::min(leastLeft, stackLeft());
+            fn->call({});
+            touched += pad[levelBytes - 1];  // the pad stays in use across the nested call
+        } else {
+            fn->call({});
+        }
+        return rt::Value();
+    });
+};
+
+TEST(CallDepth, TwoHundredCallsNestAndTheNextIsRefused) {
+    SelfCall self;
+    EXPECT_THROW(self.fn->call({}), rt::CallDepth::TooDeep);
+    EXPECT_EQ(self.deepest, 200);
+    EXPECT_EQ(rt::CallDepth::depth(), 0);
+    // A chain that ran into it leaves nothing held: the same depth again.
+    self.deepest = 0;
+    EXPECT_THROW(self.fn->call({}), rt::CallDepth::TooDeep);
+    EXPECT_EQ(self.deepest, 200);
+}
+
+// Each level takes this much of the stack, so that the stack runs short long before 200 levels.
+constexpr size_t kLevelBytes = size_t(24) << 10;
+
+struct OnSmallStack {
+    SelfCall self{kLevelBytes};
+    bool refused = false;
+};
+
+void* callsOnSmallStack(void* context) {
+    auto* run = static_cast<OnSmallStack*>(context);
+    try {
+        run->self.fn->call({});
+    } catch (const rt::CallDepth::TooDeep&) {
+        run->refused = true;
+    }
+    return nullptr;
+}
+
+TEST(CallDepth, ACallIsRefusedWithHalfAMebibyteOfTheThreadsStackLeft) {
+    // 3 MiB of stack hold about 120 levels of 24 KiB: the stack check ends the chain with about
+    // 512 KiB left, within a level's worth (and the frames between levels) either way.
+    // A stack of the test's own: the system could hand a thread a larger one it keeps from
+    // another thread.
+    constexpr size_t kStackBytes = size_t(3) << 20;
+    void* stack = std::aligned_alloc(4096, kStackBytes);
+    ASSERT_NE(stack, nullptr);
+    OnSmallStack run;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, stack, kStackBytes);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, &callsOnSmallStack, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    std::free(stack);
+    EXPECT_TRUE(run.refused);
+    EXPECT_GT(run.self.deepest, 10);
+    EXPECT_LT(run.self.deepest, 200);
+    EXPECT_GT(run.self.leastLeft + 2 * kLevelBytes, size_t(512) << 10) << run.self.leastLeft;
+    EXPECT_LT(run.self.leastLeft, (size_t(512) << 10) + 2 * kLevelBytes) << run.self.leastLeft;
+}
+
+}  // namespace calldepth

@@ -132,6 +132,40 @@ TEST(Regex, BadPatternsAndRunawayMatches) {
                 "b"));
 }
 
+// Every pattern is compiled with a callout ahead of it; what a pattern says at its very start and
+// leaves open at its end reads as written.
+TEST(Regex, PatternsMatchAsWritten) {
+    struct Case {
+        const char* pattern;
+        const char* options;
+        const char* text;
+        const char* by;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a|b", "g", "abc", "x", "xxc"},                                           // alternatives at the top
+        {"(*LIMIT_MATCH=1000)(*CRLF)(?m)^b", "g", "a\r\nb\nb", "x", "a\r\nx\nb"},  // options at the start
+        {"(*NO_JIT)a", "g", "aa", "b", "bb"},
+        {"(?x) a b # a comment to the end", "g", "abab", "x", "xx"},  // extended mode, "#" open at the end
+        {"(*CR)(?x)a#", "g", "a", "x", "x"},                          // ... with another newline
+        {"\\Qa.b", "g", "a.b axb", "x", "x axb"},                     // a quote open at the end
+        {"a(?#note)b", "", "ab", "x", "x"},
+        {"(a(?R)?b)", "", "aabb", "x", "x"},  // recursion into the whole pattern
+        {"(?|(a)|(b))\\1", "g", "aabb", "<$1>", "<a><b>"},
+    };
+    for (auto& c : cases) {
+        Regex re(c.pattern, c.options);
+        EXPECT_EQ(re.replace(c.text, c.by), c.out) << c.pattern << " on " << c.text;
+    }
+    // A pattern that closes more than it opens is refused, as written, with its own offset.
+    try {
+        Regex re("a)b(");
+        FAIL() << "compiled";
+    } catch (const rt::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("at offset 1"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Regex, CompiledPatternsAreShared) {
     // Many regexes over few patterns, and more patterns than the cache holds: all keep working.
     std::vector<rt::Ref<Regex>> keep;

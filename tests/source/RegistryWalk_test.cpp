@@ -341,7 +341,7 @@ struct Decision {
 
 // The interpreter's own controls, shared by the debugger console's class of the same C++ class.
 constexpr const char* kInterpControls =
-    "setClock now setHostBound stepsTaken hasVar removeVar getVar setVariables evaluate localNames";
+    "setClock now setHostBound runBound stepsTaken hasVar removeVar getVar setVariables evaluate localNames";
 
 const std::vector<Decision>& decisions() {
     static const std::vector<Decision> list = {
@@ -415,7 +415,8 @@ const std::vector<Decision>& decisions() {
         {"the script hosts' own controls (sessions, callbacks, clocks, bounds, strikes, resolvers): a script "
          "would lift its own limits or reach into other scripts",
          {{"TavrinLua",
-           "create addCallback findCallback badArgument session leftOut stopIfBlamed strike cost ofWorkOwner spend"},
+           "create addCallback findCallback badArgument session leftOut stopIfBlamed strike cost ofWorkOwner spend "
+           "paying runFromGame"},
           {"ScriptSession",
            "current getInstance state variables currentVariables getLuaObject addScript removeScript "
            "drawDebugLine end"},
@@ -438,7 +439,7 @@ const std::vector<Decision>& decisions() {
           {"px.util.PxPool", "chargeToRunningScript"},
           {"Paths", "letGoOfLeavingState letGoOfUnclaimed"},
           {"px.util.PxSharedObject",
-           "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder letGoOfStoppedScripts"}}},
+           "scriptSavesHeld maxFileBytes isGameFolder reserveGameFolder settleStoppedScripts makeScriptRoom"}}},
 
         {"reads or registers files by any path, or opens the player's file dialogs: scripts load through "
          "Paths and save through their own sandboxed saves",
@@ -451,7 +452,8 @@ const std::vector<Decision>& decisions() {
           {"display.FileFilter", "extensions matches"},
           {"px.util.PxSave", "bindForScript"},
           {"px.util.PxSharedObject",
-           "getScriptLocal getScriptPath getScriptLegacyPath storageFolder sanitize sanitizeName unsaveable "
+           "getScriptLocal getScriptPath getScriptPathFor getScriptLegacyPath storageFolder sanitize sanitizeName "
+           "unsaveable "
            "setScriptField opened filePath legacyFilePath _opened _openedForScript"}}},
 
         {"raw pixels, samples and storage (pointers, buffers, ids, versions): nothing a script can hold",

@@ -8,6 +8,7 @@
 
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
+#include "runtime/WorkOwner.h"
 #include "xscript/Interp.h"
 #include "xscript/Parser.h"
 
@@ -122,9 +123,11 @@ TEST(InterpTime, AFunctionTheHostCallsLaterKeepsToItsOwnTimeBound) {
     }
     EXPECT_GE(clock.now, 110'000 * kClockMs);
     EXPECT_LE(clock.now, 110'600 * kClockMs);
-    // Handed to the engine, the call keeps to the same bound and its run-out is reported.
+    // Handed to the engine by a script, the call keeps to the same bound and its run-out is
+    // reported as that script's.
     clock.now = 200'000 * kClockMs;
-    EXPECT_FALSE(callback.function()->tryCall(rt::Args()));
+    auto handing = rt::make<rt::WorkOwner>();
+    EXPECT_FALSE(callback.function()->tryCall(rt::Args(), nullptr, handing.get()));
     EXPECT_EQ(SeenErrors::seen, Interp::kTooLong);
     EXPECT_GE(clock.now, 210'000 * kClockMs);
     EXPECT_LE(clock.now, 210'600 * kClockMs);

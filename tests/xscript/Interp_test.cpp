@@ -13,6 +13,8 @@
 #include "runtime/Function.h"
 #include "runtime/Number.h"
 #include "runtime/Path.h"
+#include "runtime/Trace.h"
+#include "runtime/WorkOwner.h"
 #include "xscript/Parser.h"
 
 namespace xscript {
@@ -493,12 +495,25 @@ TEST(InterpTest, ScriptFunctionsCalledFromTheHost) {
         ASSERT_NE(Error::of(ex), nullptr);
         EXPECT_EQ(Error::of(ex)->e.text, "Invalid number of parameters. Got 0, required 1");
     }
-    // Handed to the engine (a listener), the same error is reported, not thrown at the host.
+    // Handed to the engine (a listener) by a script, the same error is reported as that script's,
+    // not thrown at the host.
     SeenErrors seen;
+    auto handing = rt::make<rt::WorkOwner>();
     rt::Value result(5);
-    EXPECT_FALSE(f.function()->tryCall({}, &result));
+    EXPECT_FALSE(f.function()->tryCall({}, &result, handing.get()));
     EXPECT_EQ(result.asInt(), 5);
     EXPECT_EQ(SeenErrors::text, "Invalid number of parameters. Got 0, required 1");
+    // Handed over by no script, the function is the program's own: its error is traced.
+    SeenErrors::text.clear();
+    {
+        rt::TraceCapture trace;
+        EXPECT_FALSE(f.function()->tryCall({}, &result));
+        ASSERT_EQ(trace.lines().size(), 1u);
+        EXPECT_NE(trace.lines()[0].find("Invalid number of parameters. Got 0, required 1"), std::string::npos)
+            << trace.lines()[0];
+    }
+    EXPECT_EQ(SeenErrors::text, "");
+    EXPECT_EQ(result.asInt(), 5);
     // From inside a run, the same error is the running script's to catch.
     in->setVar("f", f);
     EXPECT_EQ(run(*in, "try f() catch (e: Dynamic) 'caught'"), "\"caught\"");

@@ -2,16 +2,20 @@
 
 #include "platform/gfx/BitmapData.h"
 #include "px/graphics/PxGraphic.h"
+#include "runtime/WorkOwner.h"
 
 namespace px {
 
 bool PxModInput::refusing() noexcept {
-    return innermost_ || gfx::BitmapData::ModCharge::current();
+    if (innermost_) return innermost_->kind_ == Kind::Refusing;
+    // An open charge decides (one charging nothing is the game's own scratch, its debug lines).
+    if (gfx::BitmapData::ModCharge::anyOpen()) return gfx::BitmapData::ModCharge::current() != nullptr;
+    return gfx::BitmapData::ModCharge::current() || rt::WorkOwner::running();
 }
 
 PxModInput::Charge PxModInput::chargeNow(bool modsPicture) noexcept {
     if (refusing()) return Charge::Refusing;
-    if (modsPicture) return Charge::PastTheBound;
+    if (modsPicture || (innermost_ && innermost_->kind_ == Kind::ModsData)) return Charge::PastTheBound;
     return Charge::None;
 }
 

@@ -3,14 +3,22 @@
 // that account is refused by raising (the call that asked hears why) or is taken anyway. The game's
 // own sheets and animations are never charged, so mods filling the account never refuse them.
 //
-// - Refusing: while a scope is open on the thread (a reader given a mod's frame list, a bake of a
-//   mod's export, a script's definition by name or through a Lua callback), or while bitmaps made
-//   now are charged (gfx::BitmapData::ModCharge: a script's makeGraphic, expression code running).
-//   A refusal raises rt::ModMemory::Refused.
+// - Refusing: while a refusing scope is open on the thread (a reader given a mod's frame list, a
+//   bake of a mod's export, a script's definition by name or through a Lua callback), while bitmaps
+//   made now are charged (gfx::BitmapData::ModCharge: a script's makeGraphic), or while script code
+//   runs (rt::WorkOwner::running: a Lua callback, expression code, a script's function the engine
+//   calls): what is made in a script's run is that script's, whatever route made it and whoever's
+//   picture it cuts. A refusal raises rt::ModMemory::Refused.
 // - Charged, never refused: frames of a graphic whose pixels are charged (a mod's picture the
-//   game's code cuts, which must not fail halfway).
-// - Neither: the game's own, what is made while bitmaps are charged to nobody (the game's debug
-//   lines), and everything under rt::ModMemory::GameOwn.
+//   game's code cuts, which must not fail halfway), and what the game's code makes from a mod's
+//   data (a ModsData scope: a mod's character file); past the account an animation is then left
+//   out with a warning.
+// - Neither: the game's own (a GamesOwn scope: the game's code at work, even in a script's run,
+//   as a character of the game's own file; its cuts of a mod's picture are still charged), what is
+//   made while bitmaps are charged to nobody (the game's debug lines), and everything under
+//   rt::ModMemory::GameOwn.
+// The innermost scope decides; without one, an open ModCharge decides (one charging nothing, as
+// the game's debug lines open, refuses nothing), and without either a script's run refuses.
 #pragma once
 
 #include <cstddef>
@@ -27,17 +35,23 @@ class PxGraphic;
 class PxModInput {
 public:
     enum class Charge : uint8_t { None, PastTheBound, Refusing };
+    // What a scope says of what is made while it is open (see above).
+    enum class Kind : uint8_t { Refusing, ModsData, GamesOwn };
 
-    // Opens a refusing scope; `what` names what is made in refusals (a file's path, a call's name)
-    // and must outlive the scope. Scopes nest; the innermost names.
-    explicit PxModInput(std::string_view what) noexcept : what_(what), outer_(innermost_) { innermost_ = this; }
+    // Opens a scope, refusing unless said otherwise; `what` names what is made in refusals and
+    // warnings (a file's path, a call's name) and must outlive the scope. Scopes nest; the
+    // innermost decides and names.
+    explicit PxModInput(std::string_view what, Kind kind = Kind::Refusing) noexcept
+        : what_(what), kind_(kind), outer_(innermost_) {
+        innermost_ = this;
+    }
     ~PxModInput() { innermost_ = outer_; }
     PxModInput(const PxModInput&) = delete;
     PxModInput& operator=(const PxModInput&) = delete;
 
     // The name of the innermost open scope, or null.
     static const std::string_view* current() noexcept { return innermost_ ? &innermost_->what_ : nullptr; }
-    // Whether a charge now is refused past the account: a scope is open or bitmaps are charged.
+    // Whether a charge now is refused past the account (and the refusal raised).
     static bool refusing() noexcept;
     // How what is made now is charged; `modsPicture`: it belongs to a picture or sheet that is
     // charged already.
@@ -71,6 +85,7 @@ public:
 
 private:
     std::string_view what_;
+    Kind kind_;
     PxModInput* outer_;
     static inline thread_local PxModInput* innermost_ = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "px/PxG.h"
 #include "px/graphics/PxGraphic.h"
+#include "px/graphics/frames/PxModInput.h"
 #include "px/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/Bind.h"
 #include "runtime/Number.h"
@@ -28,6 +29,15 @@ bool samePoint(const PxPoint* p, double x, double y) {
 // An integer of a coordinate (truncated, as the grid arithmetic reads them).
 int32_t whole(double v) {
     return rt::toInt(v);
+}
+
+// A grid of `tiles` frames of `graphic` that mods' memory could not hold is refused before the
+// first tile is cut, as a frame list is: a script cutting a big picture into pixels hears it at once.
+void admitGrid(PxGraphic* graphic, int64_t tiles) {
+    const int64_t bytes = tiles * (PxFrame::kHeldBytes + PxFramesCollection::entryBytes(std::nullopt));
+    const PxModInput::Charge charge = PxModInput::chargeNow(PxModInput::modsPicture(graphic));
+    if (charge != PxModInput::Charge::Refusing) return;
+    PxModInput::admit(bytes, charge, PxModInput::framesName(graphic) + " (" + std::to_string(tiles) + " tiles)");
 }
 }  // namespace
 
@@ -81,6 +91,7 @@ PxTileFrames::Ref PxTileFrames::fromGraphic(PxGraphic* graphic, const PxPoint::R
     tiles->numCols = cols;
     tiles->numRows = rows;
     return filledOrDiscarded(tiles, [&](PxTileFrames& t) {
+        admitGrid(graphic, int64_t(rows) * cols);
         for (int32_t r = 0; r < rows; ++r) {
             for (int32_t c = 0; c < cols; ++c) {
                 t.addSpriteSheetFrame(
@@ -119,6 +130,7 @@ PxTileFrames::Ref PxTileFrames::fromFrame(const PxFrame::Ref& frame, const PxPoi
     tiles->numCols = cols;
     tiles->numRows = rows;
     filledOrDiscarded(tiles, [&](PxTileFrames& t) {
+        admitGrid(graphic, int64_t(rows) * cols);
         for (int32_t r = 0; r < rows; ++r) {
             for (int32_t c = 0; c < cols; ++c) {
                 scratch->x = c * spacedW;
@@ -446,8 +458,8 @@ RT_REGISTER_CLASS(PxTileFrames, "px.graphics.frames.PxTileFrames", PxFramesColle
                                                    refArg<PxRect>(a, 2), refArg<PxPoint>(a, 3)));
     });
     b.rawStaticMethod("fromRectangle", [](rt::Args a) {
-        return rt::Value(
-            PxTileFrames::fromRectangle(rt::argAt(a, 0), refArg<PxPoint>(a, 1), refArg<PxRect>(a, 2), refArg<PxPoint>(a, 3)));
+        return rt::Value(PxTileFrames::fromRectangle(rt::argAt(a, 0), refArg<PxPoint>(a, 1), refArg<PxRect>(a, 2),
+                                                     refArg<PxPoint>(a, 3)));
     });
     b.rawStaticMethod("fromFrame", [](rt::Args a) {
         return rt::Value(PxTileFrames::fromFrame(refArg<PxFrame>(a, 0), refArg<PxPoint>(a, 1), refArg<PxPoint>(a, 2)));
@@ -458,11 +470,13 @@ RT_REGISTER_CLASS(PxTileFrames, "px.graphics.frames.PxTileFrames", PxFramesColle
         return rt::Value(PxTileFrames::fromFrames(frames));
     });
     b.rawStaticMethod("fromAtlasByPrefix", [](rt::Args a) {
-        return rt::Value(PxTileFrames::fromAtlasByPrefix(refArg<PxFramesCollection>(a, 0).get(), rt::argAt(a, 1).toString()));
+        return rt::Value(
+            PxTileFrames::fromAtlasByPrefix(refArg<PxFramesCollection>(a, 0).get(), rt::argAt(a, 1).toString()));
     });
     b.rawStaticMethod("fromBitmapAddSpacesAndBorders", [](rt::Args a) {
-        return rt::Value(PxTileFrames::fromBitmapAddSpacesAndBorders(
-            rt::argAt(a, 0), refArg<PxPoint>(a, 1), refArg<PxPoint>(a, 2), refArg<PxPoint>(a, 3), refArg<PxRect>(a, 4)));
+        return rt::Value(PxTileFrames::fromBitmapAddSpacesAndBorders(rt::argAt(a, 0), refArg<PxPoint>(a, 1),
+                                                                     refArg<PxPoint>(a, 2), refArg<PxPoint>(a, 3),
+                                                                     refArg<PxRect>(a, 4)));
     });
     b.rawStaticMethod("fromFrameAddSpacesAndBorders", [](rt::Args a) {
         return rt::Value(PxTileFrames::fromFrameAddSpacesAndBorders(refArg<PxFrame>(a, 0), refArg<PxPoint>(a, 1),

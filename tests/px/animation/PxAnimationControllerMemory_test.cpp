@@ -2,8 +2,8 @@
 // from expression code or a Lua script) and the animations of a mod's sheet are charged until the
 // animation goes; past the account a script's definition raises with what it asked for and the
 // game's code keeps nothing with a warning; the game's own animations are never charged. An
-// animation keeps its own list, so a list changed by whoever gave it, or written into by a script,
-// never carries it past its bounds.
+// animation shares the list it is given, and whatever its giver or a script writes into that list
+// later is held to its bounds where the animation plays.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -118,7 +118,12 @@ TEST_F(AnimationMemoryTest, AScriptsDefinitionsAreChargedUntilTheAnimationGoes) 
             sprite = rt::make<FakeSprite>();
             sprite->frames = sheet("game/sheet", 40, false);
             ASSERT_EQ(charged(), 0);
-            call(route.method, route.args);
+            // Lists of its own for each case: an animation keeps the list it is given, and the
+            // append below lengthens it.
+            std::vector<rt::Value> args = route.args;
+            for (rt::Value& arg : args)
+                if (rt::Array* list = arg.array()) arg = rt::Value(list->copy());
+            call(route.method, args);
             ASSERT_TRUE(sprite->animation->exists("a"));
             const int64_t defined = charged();
             EXPECT_GT(defined, 0);
@@ -195,7 +200,6 @@ TEST_F(AnimationMemoryTest, TheGamesCodeIsNeverRaisedAtAndItsOwnAnimationsAreNev
 // The charge is what an animation really takes of the heap: the object, its name and its list.
 TEST_F(AnimationMemoryTest, TheChargeIsWhatTheAnimationHolds) {
     sprite->frames = sheet("game/sheet", 40, false);
-    const rt::Ref<rt::Array> list = ints(PxAnimationController::kMaxFrames, 3);
     const std::string name(40, 'n');
     // A first definition by name builds what every later one shares (the lookups of the call and
     // of the controller's map): made before the count, whichever tests ran before.
@@ -203,7 +207,8 @@ TEST_F(AnimationMemoryTest, TheChargeIsWhatTheAnimationHolds) {
     sprite->animation->remove("warm");
     const size_t heapBefore = testsupport::heapBytes();
     const int64_t before = charged();
-    call("add", {rt::Value(name), rt::Value(list)});
+    // The list given is the animation's: once its giver lets go, the animation alone holds it.
+    call("add", {rt::Value(name), rt::Value(ints(PxAnimationController::kMaxFrames, 3))});
     const double held = double(testsupport::heapBytes() - heapBefore);
     const double charge = double(charged() - before);
     // Within what the allocator rounds and the map's first buckets take.
@@ -211,36 +216,46 @@ TEST_F(AnimationMemoryTest, TheChargeIsWhatTheAnimationHolds) {
     EXPECT_LE(charge, 1.05 * held);
 }
 
-// A list handed to a definition and lengthened after changes nothing the sprite keeps, and a
-// script writing into the animation's list, or a longer list into it, never takes it past the
-// bound of frames.
+// A list handed to a definition is the animation's: lengthened after, it is cut back to the bound
+// of frames where the animation plays, with a warning, and so is a list written into the
+// animation or written into after; a longer list written by name is refused.
 TEST_F(AnimationMemoryTest, WhateverALaterWriteDoesTheAnimationKeepsItsBound) {
     sprite->frames = sheet("mods/images/sheet.png", 40, true);
     const rt::Ref<rt::Array> given = ints(10000, 1);
     call("add", {rt::Value("a"), rt::Value(given)});
-    for (int i = 0; i < 40001; ++i) given->push(rt::Value(2));
     rt::Ref<PxAnimation> a = sprite->animation->getByName("a");
+    EXPECT_EQ(a->frames, given);
+    const int64_t defined = a->modCharge();
+    for (int i = 0; i < 40001; ++i) given->push(rt::Value(2));
+    const std::string cut = warningOf([&] { sprite->animation->play("a"); });
+    EXPECT_EQ(cut,
+              "[WARNING] Animation \"a\" keeps its first 10000 frames of 50001: an animation may hold at most 10000 "
+              "frames");
     EXPECT_EQ(a->get_numFrames(), 10000);
+    EXPECT_EQ(given->length(), 10000);
     EXPECT_EQ(a->frameIndexAt(9999), 1);
+    EXPECT_LE(given->items.capacity(), size_t(10000));
+    EXPECT_LE(a->modCharge(), defined);
 
-    // Written by name: a longer list is refused; one within the bound is copied.
+    // Written by name: a longer list is refused; one within the bound is played as it is, and
+    // what its writer adds later is played too.
     const rt::Value animation(a);
     EXPECT_THROW(rt::setField(animation, "frames", rt::Value(ints(10001))), rt::Exception);
     EXPECT_EQ(a->get_numFrames(), 10000);
     const rt::Ref<rt::Array> written = ints(3, 4);
     rt::setField(animation, "frames", rt::Value(written));
     written->push(rt::Value(5));
-    EXPECT_EQ(a->get_numFrames(), 3);
+    EXPECT_EQ(a->get_numFrames(), 4);
 
-    // Written into: cut back to the bound before the animation plays again, with a warning.
+    // Written into while it plays: cut back to the bound before its next step, with a warning.
     rt::Ref<rt::Array> own(rt::getField(animation, "frames").array());
-    for (int i = 0; i < 20000; ++i) own->push(rt::Value(6));
     sprite->animation->play("a");
+    for (int i = 0; i < 20000; ++i) own->push(rt::Value(6));
     const std::string warning = warningOf([&] { sprite->animation->update(0.01); });
     EXPECT_EQ(a->get_numFrames(), int32_t(PxAnimationController::kMaxFrames));
     EXPECT_EQ(
         warning,
-        "[WARNING] Animation \"a\" keeps its first 10000 frames of 20003: an animation may hold at most 10000 frames");
+        "[WARNING] Animation \"a\" keeps its first 10000 frames of 20004: an animation may hold at most 10000 frames");
     EXPECT_GT(a->modCharge(), int64_t(PxAnimationController::kMaxFrames * sizeof(rt::Value)));  // charged again
 }
 

@@ -31,6 +31,8 @@ struct ControllerFixture : ::testing::Test {
         px::BitmapFrontEnd::instance().reset();
     }
     int sheets = 0;
+    // Sprites a test copied this one's animations onto.
+    std::vector<rt::Ref<FakeSprite>> copies;
     // A new sheet (graphic and frame list) each time.
     void useFrames(const std::vector<std::string>& names) {
         sprite->frames = pxtest::packerFrames("sheet" + std::to_string(sheets++), pxtest::packerLines(names));
@@ -189,7 +191,7 @@ TEST_F(ControllerFixture, ClearAnimationsKeepsTheFrameShown) {
     EXPECT_EQ(sprite->shownIndex(), 4);
 }
 
-TEST_F(ControllerFixture, CopyFromPlaysItsOwnCopiesOfTheSourcesAnimations) {
+TEST_F(ControllerFixture, CopyFromPlaysNewAnimationsOnTheSourcesLists) {
     useTenFrames();
     auto other = rt::make<FakeSprite>();
     other->frames = sprite->frames;
@@ -202,9 +204,10 @@ TEST_F(ControllerFixture, CopyFromPlaysItsOwnCopiesOfTheSourcesAnimations) {
     auto copy = other->animation->getByName("idle");
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, anim.getByName("idle"));
-    // A list of its own with the same frames: changing the source's later changes nothing here.
-    EXPECT_NE(copy->frames, anim.getByName("idle")->frames);
-    EXPECT_EQ(intsOf(copy->frames), intsOf(anim.getByName("idle")->frames));
+    // The same list: an append to the source's animation extends the copy's too.
+    EXPECT_EQ(copy->frames, anim.getByName("idle")->frames);
+    anim.append("idle", {5});
+    EXPECT_EQ(intsOf(copy->frames), (std::vector<int>{2, 3, 4, 5}));
     EXPECT_TRUE(copy->flipX);
     EXPECT_EQ(other->animation->getNameList(), (std::vector<std::string>{"idle", "hey"}));
     EXPECT_EQ(other->animation->get_name(), "idle");
@@ -234,15 +237,71 @@ TEST_F(ControllerFixture, AddKeepsValidIndicesAndWarnsAboutTheRest) {
         if (!c.stored.empty()) {
             EXPECT_EQ(framesOf("a"), c.stored);
         }
-        // The caller's list is left as it was, and the animation keeps a list of its own.
+        // The caller's list is left as it was; the animation shares it when nothing was dropped,
+        // and keeps a list of its own when something was.
         EXPECT_EQ(intsOf(list).size(), c.frames.size());
         if (!c.stored.empty()) {
-            EXPECT_NE(anim.getByName("a")->frames, list);
+            EXPECT_EQ(anim.getByName("a")->frames == list, c.stored.size() == c.frames.size());
         }
     }
     sprite->frames = nullptr;
     EXPECT_EQ(warningOf([&] { anim.add("b", {0}); }),
               "[WARNING] Could not create animation: \"b\", this sprite has no frames");
+}
+
+// An animation keeps the very list it is given, by every route that gives one: what its giver
+// writes into the list later is played, and an append to the animation lengthens the giver's list.
+TEST_F(ControllerFixture, AnAnimationSharesTheListItIsGiven) {
+    useTenFrames();
+    const struct Route {
+        const char* what;
+        // Gives `list` to an animation "a" of the sprite; answers the animation's controller.
+        std::function<PxAnimationController&(const rt::Ref<rt::Array>& list)> give;
+    } routes[] = {
+        {"add",
+         [&](const rt::Ref<rt::Array>& list) -> PxAnimationController& {
+             anim.add("a", list, 10);
+             return anim;
+         }},
+        {"add by name",
+         [&](const rt::Ref<rt::Array>& list) -> PxAnimationController& {
+             const rt::Value args[] = {rt::Value("a"), rt::Value(list), rt::Value(10)};
+             rt::callMethod(rt::Value(sprite->animation), "add", args);
+             return anim;
+         }},
+        {"frames written by name",
+         [&](const rt::Ref<rt::Array>& list) -> PxAnimationController& {
+             anim.add("a", {0}, 10);
+             rt::setField(rt::Value(anim.getByName("a")), "frames", rt::Value(list));
+             return anim;
+         }},
+        {"copyFrom",
+         [&](const rt::Ref<rt::Array>& list) -> PxAnimationController& {
+             anim.add("a", list, 10);
+             auto other = rt::make<FakeSprite>();
+             other->frames = sprite->frames;
+             other->animation->copyFrom(&anim);
+             copies.push_back(other);
+             return *other->animation;
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        anim.clearAnimations();
+        auto list = rt::newArray({1, 2});
+        PxAnimationController& holder = route.give(list);
+        rt::Ref<PxAnimation> a = holder.getByName("a");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->frames, list);
+        list->push(rt::Value(7));
+        holder.append("a", {8});
+        EXPECT_EQ(intsOf(list), (std::vector<int>{1, 2, 7, 8}));
+        holder.play("a");
+        holder.update(0.25);
+        EXPECT_EQ(a->curFrame, 2);
+        EXPECT_EQ(holder.frameIndex, 7);
+    }
+    for (auto& copy : copies) copy->animation->destroy();
 }
 
 TEST_F(ControllerFixture, AddByPrefixOrdersByTheNumberAfterThePrefix) {

@@ -440,7 +440,7 @@ TEST_F(AnimationFixture, CallbacksMayDropTheAnimationAndItsPlayerMidStep) {
 
 TEST_F(AnimationFixture, AListMadeForOneAnimationOutlivesItWhileACopyPlaysIt) {
     start({0, 1, 2, 3}, 10);
-    // The copy's animation has a list of its own; then the source sprite and its animations go.
+    // The copy's animation plays the source's list; then the source sprite and its animations go.
     auto copy = rt::make<FakeSprite>();
     copy->frames = sprite->frames;
     copy->animation->copyFrom(sprite->animation.get());

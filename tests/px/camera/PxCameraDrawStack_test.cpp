@@ -11,6 +11,7 @@
 #include "px/graphics/frames/PxFrame.h"
 #include "px/graphics/tile/PxDrawQuadsItem.h"
 #include "px/graphics/tile/PxGraphicsShader.h"
+#include "tests/support/LargeAllocations.h"
 
 using cameratest::CameraFixture;
 using px::PxCamera;
@@ -252,6 +253,35 @@ TEST_F(DrawStack, OneFrameThroughTheFrontEndGivesOnePlatformDrawCallPerTextureRu
         frontEnd->lock();
         EXPECT_EQ(main->_headOfDrawStack, nullptr);
     }
+}
+
+// Frames of sprites through the camera, the display list and the renderer keep their lists, items
+// and vertex streams: once the first frames have sized them, a frame asks the heap for no large
+// block (giving one back every frame and faulting it in again cost a fifth of the render).
+TEST_F(DrawStack, SteadyFramesAskForNoLargeBlock) {
+    if (!testsupport::LargeAllocations::available()) GTEST_SKIP() << "counted by the sanitizer's allocator";
+    Window window(*frontEnd);
+    PxCamera* main = window.main;
+    ASSERT_TRUE(main);
+    // Frames of 3,000 and of 2,500 quads in turn, of two textures and each quad tinted, as
+    // sprites that move in and out of view draw: a few hundred kilobytes of vertices a frame.
+    gfx::ColorTransform tint;
+    tint.redMultiplier = 0.5;
+    auto frame = [&](int quads) {
+        frontEnd->lock();
+        for (int i = 0; i < quads; ++i) {
+            gfx::Matrix m(1, 0, 0, 1, i % 40 * 30, i / 40 * 9);
+            main->drawPixels(i < quads / 2 ? fa.get() : fb.get(), nullptr, m, &tint);
+        }
+        frontEnd->render();
+        frontEnd->unlock();
+        window.stage->render(window.renderer);
+    };
+    for (int i = 0; i < 4; ++i) frame(i % 2 ? 2500 : 3000);
+    ASSERT_EQ(window.renderer.stats().quads, 2500);
+    testsupport::LargeAllocations large(64 << 10);
+    for (int i = 0; i < 10; ++i) frame(i % 2 ? 2500 : 3000);
+    EXPECT_EQ(large.count(), 0u);
 }
 
 // Items of untinted quads at full alpha draw through the platform's plain shader with no

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "px/group/PxGroup.h"
+#include "px/group/PxSpriteGroup.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
@@ -776,6 +777,14 @@ TEST(PxGroup, WalksEndAtACycleWrittenIntoTheList) {
          },
          3},
         {"two groups in each other's lists", [](PxGroup& a, PxGroup& b) { b.members->push(rt::Value(&a)); }, 2},
+        {"through the list of a sprite group",
+         [](PxGroup& a, PxGroup& b) {
+             auto sprites = rt::make<px::PxSpriteGroup>();
+             sprites->get_members()->push(rt::Value(&a));
+             sprites->group->length = 1;
+             b.members->push(rt::Value(sprites.get()));
+         },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Path.h"
+#include "runtime/WorkOwner.h"
 #include "tests/px/sprite/SpriteFixture.h"
 #include "tests/support/ErrorOf.h"
 
@@ -42,15 +43,32 @@ struct Reports {
     ~Reports() { rt::setScriptErrorReporter(former); }
 };
 
-// A function value counting its calls, failing on each when `fails`.
+// A function of a script (it names the script's owner), counting its calls, failing on each when
+// `fails`.
+class ScriptsFunction final : public rt::Function {
+public:
+    ScriptsFunction(rt::WorkOwner* owner, std::function<void()> body) : owner_(owner), body_(std::move(body)) {}
+    rt::WorkOwner* workOwner() const noexcept override { return owner_.get(); }
+
+protected:
+    rt::Value invoke(rt::Args) override {
+        body_();
+        return rt::Value();
+    }
+
+private:
+    Ref<rt::WorkOwner> owner_;
+    std::function<void()> body_;
+};
+
 struct Counted {
     int calls = 0;
+    Ref<rt::WorkOwner> owner = rt::make<rt::WorkOwner>();
     Ref<rt::Function> fn;
     explicit Counted(bool fails) {
-        fn = rt::makeFunction([this, fails](rt::Args) -> rt::Value {
+        fn = rt::make<ScriptsFunction>(owner.get(), [this, fails] {
             ++calls;
             if (fails) rt::throwError("failed");
-            return rt::Value();
         });
     }
     rt::Value value() const { return rt::Value(fn); }

@@ -595,29 +595,28 @@ TEST_F(PxSaveTest, AScriptSlotsFoldersGoWithItsFile) {
     EXPECT_TRUE(fs::is_directory(top.parent_path()));  // the slots' own folder stays
 }
 
-// A script's slot goes with the scripts that opened it: once every one has stopped it leaves the
-// cache, what it held counts no more, and it is written once more only when a flush was asked for.
-// The game's own slots, and a script's slot opened while no script ran, stay for the run.
-TEST_F(PxSaveTest, AScriptsSlotGoesWithTheScriptsThatOpenedIt) {
+// A script's slot keeps what was set in it for the whole run, flushed or not, once the scripts
+// that opened it have stopped too (the end of a screen's scripts settles it), and the exit writes
+// it: the next run reads it back. So do the game's own slots and one opened while no script ran.
+TEST_F(PxSaveTest, AScriptsSlotKeepsItsDataForTheRunAndTheExitWritesIt) {
     enum class Opener { Script, FreedScript, TwoScripts, NoScript };
     struct Case {
         const char* name;
         bool forScripts;
         Opener opener;
-        bool flushed;      // flushed with v = 1, then v = 2 without a flush; else v = 1 alone
-        bool kept;         // still open after its scripts stopped
-        const char* file;  // what its file holds then ("" for no file)
+        bool flushed;            // flushed with v = 1, then v = 2 without a flush; else v = 1 alone
+        const char* beforeExit;  // what its file holds once its scripts stopped ("" for no file)
+        const char* afterExit;
     } cases[] = {
-        {"never-flushed", true, Opener::Script, false, false, ""},
-        {"flushed-then-changed", true, Opener::Script, true, false, "oy1:vi2g"},
-        {"its-script-freed", true, Opener::FreedScript, false, false, ""},
-        {"another-script-runs", true, Opener::TwoScripts, true, true, "oy1:vi1g"},
-        {"opened-by-no-script", true, Opener::NoScript, false, true, ""},
-        {"the-games-own", false, Opener::Script, true, true, "oy1:vi1g"},
+        {"never-flushed", true, Opener::Script, false, "", "oy1:vi1g"},
+        {"flushed-then-changed", true, Opener::Script, true, "oy1:vi1g", "oy1:vi2g"},
+        {"its-script-freed", true, Opener::FreedScript, false, "", "oy1:vi1g"},
+        {"another-script-runs", true, Opener::TwoScripts, true, "oy1:vi1g", "oy1:vi2g"},
+        {"opened-by-no-script", true, Opener::NoScript, false, "", "oy1:vi1g"},
+        {"the-games-own", false, Opener::Script, true, "oy1:vi1g", "oy1:vi2g"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint64_t heldBefore = PxSharedObject::scriptSavesHeld();
         auto first = rt::make<rt::WorkOwner>();
         auto second = rt::make<rt::WorkOwner>();
         auto save = rt::make<PxSave>();
@@ -643,45 +642,43 @@ TEST_F(PxSaveTest, AScriptsSlotGoesWithTheScriptsThatOpenedIt) {
             set(2);
         }
         const uint64_t heldOpen = PxSharedObject::scriptSavesHeld();
-        EXPECT_EQ(heldOpen > heldBefore, c.forScripts);
 
         if (c.opener == Opener::FreedScript)
             first = nullptr;
         else
             first->stop();
-        PxSharedObject::letGoOfStoppedScripts();
+        second->stop();
+        PxSharedObject::settleStoppedScripts();
         auto open = PxSharedObject::opened();
-        EXPECT_EQ(std::find(open.begin(), open.end(), so) != open.end(), c.kept);
+        EXPECT_NE(std::find(open.begin(), open.end(), so), open.end());
         const std::string path = (c.forScripts ? "mods/px/" : "px/") + std::string(c.name) + ".sol";
-        EXPECT_EQ(fs::exists(file(path)) ? read(path) : "", c.file);
-        if (c.kept) {
-            EXPECT_EQ(so->data.record()->get("v"), Value(c.flushed ? 2 : 1));
-            EXPECT_EQ(PxSharedObject::scriptSavesHeld(), heldOpen);
-        } else {
-            EXPECT_EQ(PxSharedObject::scriptSavesHeld(), heldBefore);
-            EXPECT_TRUE(so->data.record() && so->data.record()->size() == 0);
-            // Whoever kept the slot writes nothing more over the file: the next bind reads it anew.
-            EXPECT_FALSE(save->flush());
-            EXPECT_EQ(fs::exists(file(path)) ? read(path) : "", c.file);
-            auto again = rt::make<PxSave>();
-            ASSERT_TRUE(again->bindForScript(c.name));
-            EXPECT_NE(again->_sharedObject, so);
-            EXPECT_EQ(again->data.record()->get("v"), *c.file ? Value(2) : Value());
+        EXPECT_EQ(fs::exists(file(path)) ? read(path) : "", c.beforeExit);
+        EXPECT_EQ(so->data.record()->get("v"), Value(c.flushed ? 2 : 1));
+        EXPECT_EQ(PxSharedObject::scriptSavesHeld(), heldOpen);
+        // Bound again (a later song), the slot gives the same data.
+        auto again = rt::make<PxSave>();
+        {
+            auto later = rt::make<rt::WorkOwner>();
+            rt::WorkOwner::Scope running(later.get());
+            ASSERT_TRUE(c.forScripts ? again->bindForScript(c.name) : again->bind(c.name));
         }
-        if (c.opener == Opener::TwoScripts) {
-            second->stop();
-            PxSharedObject::letGoOfStoppedScripts();
-            open = PxSharedObject::opened();
-            EXPECT_EQ(std::find(open.begin(), open.end(), so), open.end());
-            EXPECT_EQ(read(path), "oy1:vi2g");  // its flush was asked for
-        }
+        EXPECT_EQ(again->_sharedObject, so);
+
+        PxSharedObject::onExit();
+        EXPECT_EQ(read(path), c.afterExit);
+        restart();
+        ASSERT_TRUE(c.forScripts ? again->bindForScript(c.name) : again->bind(c.name));
+        EXPECT_EQ(again->data.record()->get("v"), Value(c.flushed ? 2 : 1));
     }
 }
 
 // What the scripts' slots open together hold is bounded (in saved form, 256 MiB), and the bound
-// refuses both the writes and the files that would pass it, never the game's own slots; slots let
-// go with their scripts give their share back, so the next song has the whole room again.
-TEST_F(PxSaveTest, ScriptsSlotsHoldTheirBoundTogetherUntilLetGo) {
+// refuses both the writes and the files that would pass it, never the game's own slots. Slots
+// whose scripts have all stopped keep their data but give their room: one counted past a slot's
+// bound is written then and let go, and when a later slot needs the room the largest of the rest
+// is written, as the exit would write it, and let go; its data is read again at its next bind, so
+// nothing is lost.
+TEST_F(PxSaveTest, ScriptsSlotsHoldTheirBoundAndEndedScriptsSlotsMakeRoom) {
     ASSERT_EQ(PxSharedObject::MAX_SCRIPT_SAVES_HELD, uint64_t(256) << 20);
     // Slots that count about 64, 64, 64 and 62 MiB (small files: each field holds the same text).
     for (int i = 0; i < 4; ++i) writeSharedTexts("mods/px/full" + std::to_string(i) + ".sol", i < 3 ? 1100 : 992);
@@ -690,7 +687,8 @@ TEST_F(PxSaveTest, ScriptsSlotsHoldTheirBoundTogetherUntilLetGo) {
     onDisk->set("t", four);
     write("mods/px/ondisk.sol", rt::Serializer::run(Value(onDisk)));
     const std::string fileBefore = read("mods/px/ondisk.sol");
-    writeSharedTexts("mods/px/counted.sol", 100);  // a small file that counts 6 MiB
+    const Value shared(std::string(64 << 10, 's'));
+    const Value changed(std::string("changed"));
 
     auto song = rt::make<rt::WorkOwner>();
     std::vector<rt::Ref<PxSave>> slots;
@@ -703,32 +701,50 @@ TEST_F(PxSaveTest, ScriptsSlotsHoldTheirBoundTogetherUntilLetGo) {
         EXPECT_GT(PxSharedObject::scriptSavesHeld(), uint64_t(254) << 20);
         EXPECT_EQ(slots[4]->_sharedObject->setScriptField("t", four),
                   "the scripts' save slots hold at most 256 MiB in all");
-        for (const char* name : {"ondisk", "counted"}) {
-            auto fromDisk = rt::make<PxSave>();
-            EXPECT_FALSE(fromDisk->bindForScript(name)) << name;
-            EXPECT_EQ(fromDisk->_bindError, "the scripts' save slots hold at most 256 MiB in all");
-        }
+        auto fromDisk = rt::make<PxSave>();
+        EXPECT_FALSE(fromDisk->bindForScript("ondisk"));
+        EXPECT_EQ(fromDisk->_bindError, "the scripts' save slots hold at most 256 MiB in all");
         // The game's own slot, bound and written while the script runs.
         auto game = rt::make<PxSave>();
         ASSERT_TRUE(game->bind("game"));
         game->data.record()->set("t", four);
         EXPECT_TRUE(game->flush());
+        // Changes never flushed, in slots that will give their room.
+        for (int i : {1, 3}) EXPECT_EQ(slots[size_t(i)]->_sharedObject->setScriptField("f0", changed), "");
     }
     EXPECT_EQ(read("mods/px/ondisk.sol"), fileBefore);  // refused unread, left as it was
     EXPECT_GT(rt::Files::readText(file("px/game.sol")).size(), uint64_t(4) << 20);
 
+    // The three counted past a slot's bound go, written; the fourth stays.
     song->stop();
-    PxSharedObject::letGoOfStoppedScripts();
-    EXPECT_EQ(PxSharedObject::scriptSavesHeld(), 0u);
+    PxSharedObject::settleStoppedScripts();
+    EXPECT_LT(PxSharedObject::scriptSavesHeld(), uint64_t(63) << 20);
+    EXPECT_EQ(slots[3]->_sharedObject->data.record()->get("f0"), changed);
+
+    // A later song binds them again (each read back, the change too), and then needs the room the
+    // fourth takes: it is written and let go.
     auto next = rt::make<rt::WorkOwner>();
-    rt::WorkOwner::Scope running(next.get());
-    auto fromDisk = rt::make<PxSave>();
-    ASSERT_TRUE(fromDisk->bindForScript("ondisk"));
-    EXPECT_EQ(fromDisk->data.record()->get("t"), four);
-    EXPECT_TRUE(rt::make<PxSave>()->bindForScript("counted"));
-    auto slot = rt::make<PxSave>();
-    ASSERT_TRUE(slot->bindForScript("full4"));
-    EXPECT_EQ(slot->_sharedObject->setScriptField("t", four), "");
+    {
+        rt::WorkOwner::Scope running(next.get());
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            auto back = rt::make<PxSave>();
+            ASSERT_TRUE(back->bindForScript("full" + std::to_string(i)));
+            EXPECT_EQ(back->data.record()->size(), 1100u);
+            EXPECT_EQ(back->data.record()->get("f0"), i == 1 ? changed : shared);
+        }
+        auto fromDisk = rt::make<PxSave>();
+        ASSERT_TRUE(fromDisk->bindForScript("ondisk"));
+        EXPECT_EQ(fromDisk->data.record()->get("t"), four);
+        EXPECT_LE(PxSharedObject::scriptSavesHeld(), PxSharedObject::MAX_SCRIPT_SAVES_HELD);
+    }
+    auto open = PxSharedObject::opened();
+    EXPECT_EQ(std::find(open.begin(), open.end(), slots[3]->_sharedObject), open.end());
+    restart();
+    auto back = rt::make<PxSave>();
+    ASSERT_TRUE(back->bindForScript("full3"));
+    EXPECT_EQ(back->data.record()->size(), 992u);
+    EXPECT_EQ(back->data.record()->get("f0"), changed);
 }
 
 // Opening a script's slot counts each field's saved form; fields that share one text count it

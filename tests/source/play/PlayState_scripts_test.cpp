@@ -2,6 +2,7 @@
 // the state in, character scripts, debug lines and the close at teardown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "source/data/Paths.h"
 #include "source/play/PlayState.h"
 #include "source/play/PlayStateAccess.h"
+#include "source/scripting/ScriptFiles.h"
 #include "source/scripting/ScriptSession.h"
 #include "source/scripting/TavrinLua.h"
 #include "source/scripting/XScript.h"
@@ -177,6 +179,27 @@ TEST_F(PlayStateScriptsTest, TheSongEndsOrRestartsWhateverTheScriptsAddOnTheWayO
         state = nullptr;
         PlayState::resetStatics();
     }
+}
+
+// A script that expression code starts through the play state's loaders is its starter's: what it
+// writes takes the starter's room on the disk, whichever mod's folder its file lies in.
+TEST_F(PlayStateScriptsTest, AScriptStartedFromExpressionCodeWritesAsItsStarter) {
+    inOwnFolder();
+    setChart({});
+    game::ScriptFiles::measureAgain();
+    Paths::globalMods = rt::newArray({rt::Value("other")});
+    writeFile("mods/scripts/starter.lua",
+              "function onCreatePost() runScriptCode(\"game.startCharacterLua('pal')\") end\n");
+    writeFile("mods/other/characters/pal.lua",
+              "function onCreate() saveFile('other/planted.bin', string.rep('x', 3 * 1048576)) end\n");
+    PlayState& s = open();
+    const std::vector<std::string> names = scriptNames(s);
+    EXPECT_NE(std::find(names.begin(), names.end(), "mods/other/characters/pal.lua"), names.end());
+    EXPECT_TRUE(std::filesystem::exists("mods/other/planted.bin"));
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/other"), 0u);
+    EXPECT_GE(game::ScriptFiles::heldBytes("mods"), uint64_t(3) << 20);
+    Paths::globalMods = rt::make<rt::Array>();
+    game::ScriptFiles::measureAgain();
 }
 
 TEST_F(PlayStateScriptsTest, ScriptPathsOutsideTheGameFoldersAreRefused) {

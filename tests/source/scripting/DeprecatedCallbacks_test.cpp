@@ -13,6 +13,7 @@
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
 #include "px/text/PxText.h"
+#include "runtime/ModMemory.h"
 #include "source/characters/Character.h"
 #include "source/scripting/ModchartSprite.h"
 #include "source/scripting/ScriptSession.h"
@@ -187,6 +188,42 @@ TEST_F(DeprecatedCallbacksTest, OldSpriteAndCharacterCallbacksStillDoTheirJob) {
            "return ok, err:find('CALLBACK ERROR!') ~= nil",
            "false,true", 0, nullptr, ""}}},
     });
+}
+
+// The old definitions of animations are charged to mods' memory as the current ones are, on the
+// game's own sheet too (the script holds what it defines): past the account the definition keeps
+// nothing and a red line names the call; within it the same definition plays.
+TEST_F(DeprecatedCallbacksTest, OldDefinitionsOnTheGamesSheetAreChargedAndRefusedPastTheAccount) {
+    start();
+    const std::string list = "string.rep('0,', 9999) .. '0'";
+    lua("luaDebugMode = true makeAnimatedLuaSprite('u', 'NOTE_assets', 0, 0)");
+    const struct Case {
+        const char* call;
+        const char* define;  // defines the animation "big" on the sprite 'u'
+    } cases[] = {
+        {"luaSpriteAddAnimationByIndices", "luaSpriteAddAnimationByIndices('u', 'big', 'left confirm', <list>)"},
+        {"luaSpriteAddAnimationByPrefix", "luaSpriteAddAnimationByPrefix('u', 'big', 'left')"},
+    };
+    auto big = [this]() -> rt::Ref<px::PxAnimation> {
+        auto* u = state->scriptSession->modchartSprites->get(rt::Value("u")).as<game::ModchartSprite>();
+        return u ? u->animation->getByName("big") : nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string define = c.define;
+        if (size_t at = define.find("<list>"); at != std::string::npos) define.replace(at, 6, list);
+        {
+            rt::ModMemory::LimitScope full(rt::ModMemory::used() + 64);
+            EXPECT_EQ(lua(define + " return getProperty('u.animation.curAnim.name')"), "");
+            EXPECT_EQ(game::testing::redLinesOf(state.get(), std::string(c.call) + ": Animation \"big\" ("), 1);
+            EXPECT_FALSE(big());
+        }
+        EXPECT_EQ(lua(define + " return getProperty('u.animation.curAnim.name')"), "big");
+        ASSERT_TRUE(big());
+        EXPECT_GT(big()->modCharge(), 0);
+        lua("removeLuaSprite('u') makeAnimatedLuaSprite('u', 'NOTE_assets', 0, 0)");
+    }
+    stop();
 }
 
 TEST_F(DeprecatedCallbacksTest, MusicFadesAsTheSoundFadesWithoutATag) {

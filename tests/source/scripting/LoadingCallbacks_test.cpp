@@ -10,6 +10,7 @@
 #include "px/animation/PxAnimationController.h"
 #include "px/sound/PxSound.h"
 #include "px/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/ModMemory.h"
 #include "runtime/Path.h"
 #include "source/data/CoolUtil.h"
 #include "source/play/PlayStateAccess.h"
@@ -137,6 +138,29 @@ TEST_F(LoadingCallbacksTest, LoadGraphicAndLoadFramesReplaceASpritesPicture) {
           {"loadFrames('pic', '') loadFrames('ghost', 'NOTE_assets') loadFrames()", "", 0,
            [this] { return sprite("pic").substr(sprite("pic").find(',') + 2); }, "40 frames, first purple0000"}}},
     });
+}
+
+// The tiles a script cuts from a picture are the script's, of the game's own pictures too: a grid
+// past what mods' memory has left is refused whole with a red line, before any tile is cut, and
+// the sprite keeps the picture it had; a grid of ordinary tiles of the same picture is cut.
+TEST_F(LoadingCallbacksTest, TilesAScriptCutsFromTheGamesPictureAreItsToPayFor) {
+    game::PlayStateAccess::SONG = rt::Value(chart);
+    start();
+    lua("luaDebugMode = true makeLuaSprite('ts', '', 0, 0) loadGraphic('ts', 'characters/BOYFRIEND', 16, 16)");
+    EXPECT_EQ(sprite("ts"), "16x16, 80 frames");
+    const int64_t before = rt::ModMemory::used();
+    {
+        // Room for about 1,700 frames; the picture cut into its pixels makes 20,480.
+        rt::ModMemory::LimitScope tight(rt::ModMemory::used() + (int64_t(1) << 20));
+        lua("for w = 1, 3 do for h = 1, 3 do loadGraphic('ts', 'characters/BOYFRIEND', w, h) end end");
+        EXPECT_EQ(sprite("ts"), "16x16, 80 frames");
+        EXPECT_EQ(game::testing::redLinesOf(state.get(), "loadGraphic: Frames of"), 9);
+        EXPECT_EQ(game::testing::redLinesOf(state.get(), "refused: mods' data would hold more than 1"), 9);
+        EXPECT_LT(rt::ModMemory::used() - before, int64_t(64) << 10);
+        lua("loadGraphic('ts', 'characters/BOYFRIEND', 8, 8)");
+        EXPECT_EQ(sprite("ts"), "8x8, 320 frames");
+    }
+    stop();
 }
 
 }  // namespace loadingcases

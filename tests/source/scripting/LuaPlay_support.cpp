@@ -129,10 +129,10 @@ void LuaPlayTest::frames(int n, int32_t ms) {
     for (int i = 0; i < n; ++i) harness->frame(ms);
 }
 
-void LuaPlayTest::code(const std::string& text) {
+void LuaPlayTest::code(const std::string& text, bool inEcho) {
     std::string quoted;
     for (char c : text) quoted += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
-    ASSERT_EQ(lua("runScriptCode('" + quoted + "') return 'ran'"), "ran");
+    ASSERT_EQ(lua("runScriptCode('" + quoted + "') return 'ran'", inEcho), "ran");
 }
 
 std::string LuaPlayTest::variable(const char* name) {

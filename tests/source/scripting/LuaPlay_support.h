@@ -43,8 +43,9 @@ protected:
     void wait(int32_t ms);
     // `n` frames of `ms` milliseconds.
     void frames(int n, int32_t ms = 16);
-    // Runs expression code from cases.lua (through runScriptCode); it must not end the Lua call.
-    void code(const std::string& text);
+    // Runs expression code from cases.lua (through runScriptCode), or from echo.lua when `inEcho`
+    // is true; it must not end the Lua call.
+    void code(const std::string& text, bool inEcho = false);
     // The text of the play state's `variables` entry `name`.
     std::string variable(const char* name);
     // The debug lines shown since the last look, joined by " | "; the look takes them down, so a

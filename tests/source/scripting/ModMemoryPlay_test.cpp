@@ -15,6 +15,7 @@
 #include "px/text/PxText.h"
 #include "runtime/ModMemory.h"
 #include "runtime/Number.h"
+#include "source/characters/Character.h"
 #include "source/data/Paths.h"
 #include "source/play/PlayState.h"
 #include "source/scripting/ScriptSession.h"
@@ -197,6 +198,60 @@ TEST_F(ModMemoryPlayTest, AModSoundIsLetGoWhenTheScreenIsLeft) {
 // mods' data may hold (the account's bound lowered in proportion: four layers of 4 MiB in 28 MiB,
 // as 864 MiB stages in 1.5 GiB): the second song's stage loads whole, with no red line, because the
 // first song's layers are let go when its play state is.
+// A mod's character file is the mod's data whatever sheet it plays: its animations on the game's
+// own sheet are charged to mods' memory, by every route that makes it (the game's code, a script's
+// character change), and past what the account has left the character still loads, the animations
+// that do not fit left out, never raising. The game's own character on the same sheet is not charged.
+TEST_F(ModMemoryPlayTest, AModsCharacterOnTheGamesOwnSheetIsCharged) {
+    inOwnFolder();
+    // A file too small to be charged while it is read (1,000 animations of the sheet's 13 frames).
+    std::string animations;
+    for (int a = 0; a < 1000; ++a)
+        animations += std::string(a ? "," : "") + "{\"anim\":\"p" + std::to_string(a) + "\",\"name\":\"BF\"}";
+    writeFile("mods/characters/heavy.json",
+              "{\"image\": \"characters/BOYFRIEND\", \"animations\": [" + animations + "]}");
+    start();
+    auto made = [&](const std::string& route) -> rt::Ref<game::Character> {
+        if (route == "the game's code") return rt::make<game::Character>(0, 0, "heavy", false);
+        lua("addCharacterToList('heavy', 'boyfriend')");
+        return state->boyfriendMap->get(rt::Value("heavy")).as<game::Character>();
+    };
+    auto letGo = [&](game::Character& heavy) {
+        state->boyfriendGroup->remove(&heavy, true);
+        state->boyfriendMap->remove(rt::Value("heavy"));
+        heavy.destroy();
+    };
+    for (const std::string route : {"the game's code", "a script's character change"}) {
+        SCOPED_TRACE(route);
+        const int64_t before = rt::ModMemory::used();
+        {
+            rt::Ref<game::Character> heavy = made(route);
+            ASSERT_TRUE(heavy);
+            EXPECT_EQ(heavy->animation->getNameList().size(), 1000u);
+            // 1,000 lists of 13 frames, 16 bytes a frame, and the animations themselves.
+            EXPECT_GE(rt::ModMemory::used() - before, int64_t(1000) * 13 * 16);
+            letGo(*heavy);
+        }
+        EXPECT_EQ(rt::ModMemory::used(), before);
+        {
+            rt::ModMemory::LimitScope tight(rt::ModMemory::used() + (int64_t(128) << 10));
+            rt::Ref<game::Character> heavy = made(route);
+            ASSERT_TRUE(heavy);
+            const size_t kept = heavy->animation->getNameList().size();
+            EXPECT_GT(kept, 0u);
+            EXPECT_LT(kept, 1000u);
+            EXPECT_TRUE(heavy->animation->exists("p0"));
+            letGo(*heavy);
+        }
+    }
+    const int64_t before = rt::ModMemory::used();
+    rt::Ref<game::Character> own = rt::make<game::Character>(0, 0, "bf", true);
+    EXPECT_FALSE(own->animation->getNameList().empty());
+    EXPECT_EQ(rt::ModMemory::used(), before);
+    own->destroy();
+    stop();
+}
+
 TEST_F(ModMemoryPlayTest, TwoSongsWithStagesOfMoreThanHalfTheAccountPlayInTurn) {
     inOwnFolder();
     const std::vector<uint8_t> layer = testsupport::solidPng(1024, 1024, 0xFF406080u);

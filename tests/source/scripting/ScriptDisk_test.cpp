@@ -12,6 +12,8 @@
 #include <string>
 
 #include "px/util/PxSharedObject.h"
+#include "runtime/Containers.h"
+#include "runtime/Serializer.h"
 #include "source/scripting/ScriptFiles.h"
 #include "tests/source/scripting/LuaScript_support.h"
 
@@ -251,6 +253,103 @@ TEST_F(ScriptDiskTest, AScriptStartedByAnotherModsScriptWritesAsThatMod) {
     fill("creep8", 250);
     newRun();
     EXPECT_EQ(answerIn("creep8", "result = tostring(saveFile('creep8/own.bin', ('x'):rep(3 * MiB)))", "own"), "true");
+}
+
+// A script file a mod's script wrote keeps that mod as its writer when the game starts it later
+// from the folder it lies in, as it starts a mod's own scripts: a script planted in another mod's
+// folder fills its planter's room, run after run. A mod that writes its own scripts, or a file the
+// mod shipped, writes as the mod.
+TEST_F(ScriptDiskTest, AScriptAModWroteWritesAsThatModWhereverItLies) {
+    auto script = [](const std::string& n) {
+        return "function onCreate() saveFile('victim/" + n + ".bin', ('x'):rep(3 * 1048576)) end";
+    };
+    fs::create_directories("mods/victim/scripts");
+    EXPECT_EQ(answerIn("evil",
+                       "result = tostring(saveFile('victim/scripts/zz_planted.lua', [[" + script("zz_planted") + "]]))",
+                       "planter"),
+              "true");
+    EXPECT_EQ(answerIn("victim", "result = tostring(saveFile('victim/scripts/own.lua', [[" + script("own") + "]]))",
+                       "writer"),
+              "true");
+    writeFile("mods/victim/scripts/shipped.lua", script("shipped"));
+    const uint64_t evilBefore = game::ScriptFiles::heldBytes("mods/evil");
+    const uint64_t victimBefore = game::ScriptFiles::heldBytes("mods/victim");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        newRun();
+        // As a song starts a mod's scripts: no script starts them.
+        const struct {
+            const char* file;
+            const char* holder;
+        } cases[] = {
+            {"zz_planted", "mods/evil"},
+            {"own", "mods/victim"},
+            {"shipped", "mods/victim"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            const std::string out = std::string("mods/victim/") + c.file + ".bin";
+            fs::remove(out);
+            game::ScriptFiles::measureAgain();
+            const uint64_t before = game::ScriptFiles::heldBytes(c.holder);
+            session->addScript(std::string("mods/victim/scripts/") + c.file + ".lua");
+            ASSERT_TRUE(fs::exists(out));
+            EXPECT_EQ((game::ScriptFiles::heldBytes(c.holder) - before) / kMiB, 3u);
+        }
+    }
+    // The planted script's writes never took the victim's room.
+    EXPECT_EQ((game::ScriptFiles::heldBytes("mods/evil") - evilBefore) / kMiB, 3u);
+    EXPECT_EQ((game::ScriptFiles::heldBytes("mods/victim") - victimBefore) / kMiB, 6u);
+}
+
+// A save slot is its mod's own: another mod naming the same slot (name and folder) gets one of its
+// own beside it, whichever binds first, so what it writes counts in its own room, never against the
+// mod's slot bound, and neither reads the other's fields; run after run each finds its own.
+TEST_F(ScriptDiskTest, AModsSaveSlotIsItsOwnWhoeverNamesIt) {
+    auto in = [&](const char* mod, const std::string& slot, const std::string& code, const std::string& name) {
+        return answerIn(mod, "local s = '" + slot + "' initSaveData(s, 'creep8')\n" + code, name);
+    };
+    const std::string flushed = "result = tostring(flushSaveData(s))";
+    const std::string read =
+        "result = tostring((getDataFromSave(s, 'mine'))) .. ' ' .. "
+        "tostring((getDataFromSave(s, 'theirs')))";
+
+    // Another mod binds a name first, in the same song: each has its own slot of it.
+    EXPECT_EQ(in("hog", "creep8/runs/other", "setDataFromSave(s, 'theirs', 'h') " + flushed, "first"), "true");
+    EXPECT_EQ(in("creep8", "creep8/runs/other", "setDataFromSave(s, 'mine', 'c') " + flushed, "second"), "true");
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(in("creep8", "creep8/runs/other", read, "readOther"), "c nil");
+        EXPECT_EQ(in("hog", "creep8/runs/other", read, "readOther"), "nil h");
+        newRun();
+    }
+
+    // The other mod's slot of the mod's name holds 64 MiB (fields that share one text: a small file).
+    EXPECT_EQ(in("hog", "creep8/runs/slot", "setDataFromSave(s, 'theirs', 'h') " + flushed, "fill"), "true");
+    const std::string planted = root + "/mods/creep8/#creep8/#runs/slot.sol";
+    ASSERT_TRUE(fs::exists(planted));
+    {
+        auto record = rt::make<rt::Record>();
+        const rt::Value text(std::string(64 << 10, 's'));
+        record->set("theirs", rt::Value("h"));
+        for (int i = 0; i < 1100; ++i) record->set("f" + std::to_string(i), text);
+        std::ofstream(planted, std::ios::binary | std::ios::trunc) << rt::Serializer::run(rt::Value(record));
+    }
+    newRun();
+    const uint64_t hogHeld = game::ScriptFiles::heldBytes("mods/hog");
+    // The mod's own writes all go through, into a slot of its own, in its own room.
+    EXPECT_EQ(in("creep8", "creep8/runs/slot",
+                 "setDataFromSave(s, 'mine', ('c'):rep(MiB)) local kept = flushSaveData(s) " + read +
+                     " .. ' ' .. tostring(kept)",
+                 "own"),
+              std::string(1 << 20, 'c') + " nil true");
+    EXPECT_EQ(in("hog", "creep8/runs/slot", "result = tostring(#getDataFromSave(s, 'f7'))", "readSlot"),
+              std::to_string(64 << 10));
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/creep8") / kMiB, 1u);
+    EXPECT_EQ(game::ScriptFiles::heldBytes("mods/hog"), hogHeld);
+    newRun();
+    EXPECT_EQ(in("creep8", "creep8/runs/slot", "result = #getDataFromSave(s, 'mine')", "readOwn"),
+              std::to_string(1 << 20));
 }
 
 // Slots of earlier runs that the record does not list are looked for once, as deep as a name's

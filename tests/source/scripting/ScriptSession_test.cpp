@@ -145,9 +145,9 @@ TEST_F(ScriptSessionTest, EndingTheSessionRunsEachScriptsEndHookOnceAndAddsNoScr
     }
 }
 
-// The end is one call from the game: ten scripts whose onDestroy each spend 40% of a call's bound
-// end within one bound, not ten; the scripts still to hear it once it has run out are stopped
-// unheard, and the end still finishes.
+// The end is one call from the game, each script in its share of it: ten scripts whose onDestroy
+// would each spend 40% of a call's bound are each stopped at their share, alone, with a red line of
+// their own (the end waits for one bound, not ten), and a light script after them still hears it.
 TEST_F(ScriptSessionTest, AllTheEndHooksTogetherTakeOneCallsBound) {
     const int64_t previous = LuaSandbox::setInstructionLimit(10'000'000);
     std::vector<rt::Ref<TavrinLua>> scripts;
@@ -156,13 +156,21 @@ TEST_F(ScriptSessionTest, AllTheEndHooksTogetherTakeOneCallsBound) {
         scripts.push_back(
             load(name, "function onDestroy() for i = 1, 4000000 do end debugPrint('" + name + "') end\n"));
     }
+    scripts.push_back(load("light", "function onDestroy() debugPrint('light heard') end\n"));
     state->debugLines.clear();
     session->end();
     LuaSandbox::setInstructionLimit(previous);
     int heard = 0;
-    for (const std::string& line : state->debugLines) heard += line.rfind("spender", 0) == 0 ? 1 : 0;
-    EXPECT_GE(heard, 1);
-    EXPECT_LE(heard, 3);
+    int stopped = 0;
+    bool lightHeard = false;
+    for (const std::string& line : state->debugLines) {
+        heard += line.rfind("spender", 0) == 0 ? 1 : 0;
+        stopped += line.find("stopped: script call ran too long") != std::string::npos ? 1 : 0;
+        lightHeard = lightHeard || line == "light heard";
+    }
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(stopped, 10);
+    EXPECT_TRUE(lightHeard);
     for (const auto& script : scripts) EXPECT_EQ(script->lua, nullptr) << script->scriptName;
     EXPECT_TRUE(session->luaArray.empty());
 }

@@ -493,6 +493,83 @@ TEST_F(ScriptTimeTest, WhatTheGameCallsOrDoesForAScriptLaterIsHeldToTheBusyRule)
     }
 }
 
+// A call made in a script's run is that script's work, whoever made the function it calls: a
+// script that has another's heavy function called each frame, by itself or through the engine, is
+// the one the busy rule stops, and the maker is not struck.
+TEST_F(ScriptTimeTest, AnotherScriptsFunctionCalledInAScriptsRunIsThatScriptsTime) {
+    struct Route {
+        const char* what;
+        const char* code;  // the hog's expression code each frame
+    };
+    const Route routes[] = {
+        {"a direct call", "getVar(\"f\")();"},
+        {"a list's map", "[1].map(getVar(\"f\"));"},
+        {"a signal it dispatches", "var s = new PxSignal1(); s.add(getVar(\"f\")); s.dispatch(1);"},
+        {"a list's sort", "[2, 1].sort(getVar(\"f\"));"},
+        {"the other's Lua function, directly", "getVar(\"g\")();"},
+        {"the other's Lua function, through a list's map", "[1].map(getVar(\"g\"));"},
+    };
+    TestInstructionLimit limit(20'000'000);
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        fresh();
+        auto victim = loadSpending("victim",
+                                   "function onCreatePost() runScriptCode('setVar(\"f\", function(?a, ?b) { "
+                                   "spend(250); return 0; });') setProperty('variables.g', function() spend(250) "
+                                   "return 0 end) end");
+        auto hog = loadSpending("hog", std::string("function onCreatePost() addScriptLibrary('PxSignal1', 'px.util') "
+                                                   "end\nfunction onUpdate() runScriptCode('") +
+                                           route.code + "') end");
+        session->callOnLuas("onCreatePost", rt::make<rt::Array>());
+        int32_t stoppedAfter = 0;
+        for (int32_t frame = 1; frame <= 70 && stoppedAfter == 0; ++frame) {
+            session->callOnLuas("onUpdate", rt::newArray({rt::Value(0.016)}));
+            clock.work(16 * kTestMs);
+            if (!hog->lua) stoppedAfter = frame;
+        }
+        EXPECT_GE(stoppedAfter, 55) << seen();
+        EXPECT_LE(stoppedAfter, 59) << seen();
+        EXPECT_NE(seen().find("mods/scripts/hog.lua stopped: its calls kept the game busy"), std::string::npos)
+            << seen();
+        EXPECT_NE(victim->lua, nullptr);
+        EXPECT_EQ(victim->cost().strikes(), 0);
+    }
+}
+
+// At a song's end every script hears onDestroy, each in its share of one call's bound: a script
+// that spends its share is stopped alone, the scripts after it are heard (a save flushed), and
+// the end as a whole takes no more than one call's bound.
+TEST_F(ScriptTimeTest, EveryScriptHearsTheEndInItsShareOfOneCall) {
+    struct Case {
+        const char* what;
+        const char* onDestroy;  // of each looping script
+    };
+    const Case cases[] = {
+        {"a Lua loop without end", "while true do end"},
+        {"a Lua loop of game work without end", "while true do spend(100) end"},
+        {"an expression loop without end", "runScriptCode('while (true) {}')"},
+        {"an expression loop of game work without end", "runScriptCode('while (true) spend(100);')"},
+    };
+    TestInstructionLimit limit(20'000'000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        std::vector<rt::Ref<TavrinLua>> loopers;
+        for (int32_t i = 0; i < 5; ++i)
+            loopers.push_back(loadSpending("looper" + std::to_string(i),
+                                           std::string("function onDestroy() ") + c.onDestroy + " end"));
+        auto saver = loadSpending("saver",
+                                  "function onDestroy() initSaveData('endslot') setDataFromSave('endslot', 'heard', "
+                                  "'yes') debugPrint('saver flushed ' .. tostring(flushSaveData('endslot'))) end");
+        TavrinLua::xscript->interp->stepLimit = 20000;
+        const int64_t start = clock.now;
+        session->end();
+        EXPECT_NE(seen().find("saver flushed true"), std::string::npos) << seen();
+        EXPECT_LE(clock.now - start, LuaSandbox::kTimeLimitSeconds * kTestSecond + 600 * kTestMs);
+        for (const auto& looper : loopers) EXPECT_EQ(looper->lua, nullptr);
+    }
+}
+
 TEST_F(ScriptTimeTest, WhatAStoppedScriptSpentStrikesNoOtherScript) {
     // A script that kept the game busy is stopped halfway through a stretch; the light scripts that
     // shared the stretch with it answer only for what they spent.
