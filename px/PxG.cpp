@@ -385,25 +385,6 @@ void PxG::clearAll() {
     reset();
 }
 
-namespace {
-
-// A static the engine reads without asking (the shared generator, the world's bounds): written by
-// name it takes an object of its class, never null or another kind, and keeps the one it had.
-template <class T>
-void requiredStatic(rt::ClassBuilder<PxG>& b, const char* name, rt::Ref<T>* var) {
-    b.staticProperty(
-        name, [var] { return rt::Value(rt::Ref<rt::Object>(*var)); },
-        [var, name](const rt::Value& v) {
-            T* object = dynamic_cast<T*>(v.object());
-            if (!object)
-                throw rt::FieldRefused(rt::Value(std::string("Invalid value for ") + name + ": " + rt::errorName(v) +
-                                                 " (the game cannot run without it)"));
-            *var = object;
-        });
-}
-
-}  // namespace
-
 RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticField("autoPause", &PxG::autoPause);
     b.staticField("fixedTimestep", &PxG::fixedTimestep);
@@ -429,8 +410,8 @@ RT_REGISTER_CLASS(PxG, "px.PxG", rt::Object) {
     b.staticProperty("onMobile", [] { return rt::Value(false); });
     b.staticProperty("renderMethod", [] { return rt::toValue(PxG::renderMethod); });
     b.staticProperty("VERSION", [] { return rt::Value(static_cast<rt::Object*>(PxG::VERSION.get())); });
-    requiredStatic(b, "worldBounds", &PxG::worldBounds);
-    requiredStatic(b, "random", &PxG::random);
+    b.requiredStatic("worldBounds", &PxG::worldBounds);
+    b.requiredStatic("random", &PxG::random);
     b.staticProperty("log", [] { return rt::Value(static_cast<rt::Object*>(&PxG::get_log())); });
     b.staticProperty(
         "camera", [] { return rt::Value(static_cast<rt::Object*>(PxG::camera.get())); },

@@ -415,6 +415,20 @@ public:
     ClassBuilder& ownStatic(const char* name, const T* var) {
         return staticProperty(name, [var] { return toValue(*var); });
     }
+    // A static the program reads without asking (a generator, a table it walks): written by name it
+    // takes an object of its own kind only, never null or another, and keeps the one it had.
+    template <class T>
+    ClassBuilder& requiredStatic(const char* name, Ref<T>* var) {
+        return staticProperty(
+            name, [var] { return Value(Ref<Object>(*var)); },
+            [var, key = std::string(name)](const Value& v) {
+                T* object = dynamic_cast<T*>(v.object());
+                if (!object)
+                    throw FieldRefused(
+                        Value("Invalid value for " + key + ": " + errorName(v) + " (the game cannot run without it)"));
+                *var = object;
+            });
+    }
     // A read-only static that always reads the same value (a class's named constants).
     ClassBuilder& staticConstant(const char* name, Value v) {
         return staticProperty(name, [v] { return v; });

@@ -307,8 +307,9 @@ RT_REGISTER_CLASS(WeekData, "WeekData", rt::Object) {
     b.field("hideFreeplay", &WeekData::hideFreeplay);
     b.field("difficulties", &WeekData::difficulties);
     b.field("fileName", &WeekData::fileName);
-    b.staticField("weeksLoaded", &WeekData::weeksLoaded);
-    b.staticField("weeksList", &WeekData::weeksList);
+    // The menus and the end of a song read the week table without asking.
+    b.requiredStatic("weeksLoaded", &WeekData::weeksLoaded);
+    b.requiredStatic("weeksList", &WeekData::weeksList);
     b.staticMethod("reloadWeekFiles", &WeekData::reloadWeekFiles);
     b.staticMethod("addWeek", &WeekData::addWeek);
     b.staticMethod("getWeekFile", &WeekData::getWeekFile);

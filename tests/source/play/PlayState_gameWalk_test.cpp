@@ -1,7 +1,8 @@
 // What the game keeps for itself against every member a script reaches by name: on PxG, the game
-// object, the game's signals and the play state, each member that holds an object is written
-// null, written a fresh object of its own class, destroyed or killed (what it takes), one after
-// the other, while a short song plays. Then the song plays on, the player pauses and restarts it,
+// object, the game's signals, the play state and every registered class's statics, each member that
+// holds an object (a static also a list, record or map) is written null, written a fresh object of
+// its own class (an empty table), destroyed or killed (what it takes), one after the other, while a
+// short song plays. Then the song plays on, the player pauses and restarts it,
 // and the restarted song plays to its end and the game leaves for the menu: no crash under the
 // sanitizers, the player can always pause, the song ends and the game switches. The members are
 // found through the class registry, so a member added later is walked too. A refused write or call
@@ -73,12 +74,15 @@ protected:
         return rt::Value(rt::Ref<rt::Object>(state));
     }
     // The members of the root that hold an object now, by name. The statics are those of every
-    // registered class but PxG (a root of its own).
+    // registered class but PxG (a root of its own), the game's tables (lists, records, maps) too.
     std::vector<Member> members(Root r) {
         std::vector<Member> out;
         auto take = [&](const rt::Value& target, const std::vector<std::string>& names) {
-            for (const std::string& name : names)
-                if (readLenient(target, name).isInstance()) out.push_back({target, name});
+            for (const std::string& name : names) {
+                const rt::Value v = readLenient(target, name);
+                if (v.isInstance() || (r == Root::Statics && (v.isArray() || v.isRecord() || v.isMap())))
+                    out.push_back({target, name});
+            }
         };
         if (r == Root::Statics) {
             for (const rt::ClassInfo* cls : rt::ClassInfo::all()) {
@@ -99,8 +103,8 @@ protected:
     // One operation on one member, as a script's code would run it; an error is a refusal.
     void apply(const Member& m, Op op) {
         const rt::Value value = readLenient(m.target, m.name);
-        if (!value.isInstance()) return;  // an earlier member's operation took it
-        const rt::ClassInfo* cls = value.object()->classInfo();
+        if (!value.object()) return;  // an earlier member's operation took it
+        const rt::ClassInfo* cls = value.isInstance() ? value.object()->classInfo() : nullptr;
         rt::WorkOwner::Run run;
         try {
             switch (op) {
@@ -109,6 +113,7 @@ protected:
                     break;
                 case Op::Fresh:
                     if (cls && cls->canConstruct()) rt::setField(m.target, m.name, rt::Value(cls->construct({})));
+                    if (!cls) rt::setField(m.target, m.name, emptyLike(value));
                     break;
                 case Op::Destroy:
                     if (cls && cls->findMethod("destroy")) rt::callMethod(value, "destroy", {});
@@ -119,6 +124,12 @@ protected:
             }
         } catch (const std::exception&) {
         }
+    }
+    // An empty table of the kind `v` is (a list, a record, a map of its keys).
+    static rt::Value emptyLike(const rt::Value& v) {
+        if (v.isArray()) return rt::Value(rt::make<rt::Array>());
+        if (v.isMap()) return rt::Value(rt::make<rt::Map>(v.map()->keyKind));
+        return rt::Value(rt::make<rt::Record>());
     }
     // A key pressed between two frames and released after the next one.
     void tap(int32_t code) {
