@@ -345,7 +345,8 @@ function onCreatePost()
         runScriptCode('if (game.' .. n .. ' != null) reached.push("' .. n .. '");')
     end
     for _, n in ipairs(statics) do
-        if n == 'cancelMusicFadeTween' then
+        -- read-only by name: the game's own record of its running state, and a tween only read
+        if n == 'cancelMusicFadeTween' or n == 'instance' then
             runScriptCode('if (PlayState.' .. n .. ' != null) reached.push("PlayState.' .. n .. '");')
         else
             runScriptCode('PlayState.' .. n .. ' = PlayState.' .. n .. '; reached.push("PlayState.' .. n .. '");')
