@@ -9,6 +9,27 @@
 using rt::Regex;
 using rt::Value;
 
+namespace {
+
+// A pattern with its options, a text and what replacing each match by `by` gives.
+struct ReplaceCase {
+    const char* pattern;
+    const char* options;
+    const char* text;
+    const char* by;
+    const char* out;
+};
+
+template <size_t N>
+void expectReplaces(const ReplaceCase (&cases)[N]) {
+    for (const ReplaceCase& c : cases) {
+        Regex re(c.pattern, c.options);
+        EXPECT_EQ(re.replace(c.text, c.by), c.out) << c.pattern << " on " << c.text;
+    }
+}
+
+}  // namespace
+
 TEST(Regex, MatchAndGroups) {
     Regex color("^(0x|#)(([A-F0-9]{2}){3,4})$", "i");
     ASSERT_TRUE(color.match("#ff00Aa"));
@@ -49,14 +70,7 @@ TEST(Regex, PositionsCountCodePoints) {
 }
 
 TEST(Regex, Replace) {
-    struct Case {
-        const char* pattern;
-        const char* options;
-        const char* text;
-        const char* by;
-        const char* out;
-    };
-    const Case cases[] = {
+    const ReplaceCase cases[] = {
         {"o", "", "foo boo", "0", "f0o boo"},
         {"o", "g", "foo boo", "0", "f00 b00"},
         {"(\\w+)@(\\w+)", "g", "a@b c@d", "$2@$1", "b@a d@c"},
@@ -69,10 +83,7 @@ TEST(Regex, Replace) {
         {"a.b", "s", "a\nb", "X", "X"},
         {"a.b", "", "a\nb", "X", "a\nb"},
     };
-    for (auto& c : cases) {
-        Regex re(c.pattern, c.options);
-        EXPECT_EQ(re.replace(c.text, c.by), c.out) << c.pattern << " on " << c.text;
-    }
+    expectReplaces(cases);
 }
 
 TEST(Regex, Split) {
@@ -135,14 +146,7 @@ TEST(Regex, BadPatternsAndRunawayMatches) {
 // Every pattern is compiled with a callout ahead of it; what a pattern says at its very start and
 // leaves open at its end reads as written.
 TEST(Regex, PatternsMatchAsWritten) {
-    struct Case {
-        const char* pattern;
-        const char* options;
-        const char* text;
-        const char* by;
-        const char* out;
-    };
-    const Case cases[] = {
+    const ReplaceCase cases[] = {
         {"a|b", "g", "abc", "x", "xxc"},                                           // alternatives at the top
         {"(*LIMIT_MATCH=1000)(*CRLF)(?m)^b", "g", "a\r\nb\nb", "x", "a\r\nx\nb"},  // options at the start
         {"(*NO_JIT)a", "g", "aa", "b", "bb"},
@@ -153,10 +157,7 @@ TEST(Regex, PatternsMatchAsWritten) {
         {"(a(?R)?b)", "", "aabb", "x", "x"},  // recursion into the whole pattern
         {"(?|(a)|(b))\\1", "g", "aabb", "<$1>", "<a><b>"},
     };
-    for (auto& c : cases) {
-        Regex re(c.pattern, c.options);
-        EXPECT_EQ(re.replace(c.text, c.by), c.out) << c.pattern << " on " << c.text;
-    }
+    expectReplaces(cases);
     // A pattern that closes more than it opens is refused, as written, with its own offset.
     try {
         Regex re("a)b(");
