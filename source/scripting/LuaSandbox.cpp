@@ -29,6 +29,7 @@ extern "C" {
 }
 
 #include "runtime/Files.h"
+#include "runtime/Function.h"
 #include "source/scripting/LuaPattern.h"
 #include "source/scripting/ScriptFiles.h"
 #include "xscript/Interp.h"
@@ -844,7 +845,9 @@ int stringRep(lua_State* L) {
 // Library functions that call back into scripts do it from C, each call a C frame more. LuaJIT
 // stops a recursion when the Lua stack of one coroutine is full, but every coroutine has its own,
 // and frames like gsub's buffer are large: such calls count their levels here (LuaSandbox::Nested)
-// and stop at kMaxCallDepth, or when they have taken kMaxCallStackBytes of the C stack.
+// and stop at kMaxCallDepth, when they have taken kMaxCallStackBytes of the C stack, or when the
+// thread's stack has less than rt::CallDepth::kMinStackLeft left (calls through the engine below
+// them may have taken most of it).
 
 struct CallNesting {
     int depth = 0;
@@ -1572,6 +1575,8 @@ LuaSandbox::Capped::~Capped() {
 
 LuaSandbox::Nested::Nested(lua_State* L) {
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    // The C stack's own end comes first when calls through the engine have taken most of it.
+    if (!rt::CallDepth::stackLeft()) luaL_error(L, "stack overflow");
     if (nesting.depth == 0)
         nesting.base = here;
     else if (nesting.depth >= kMaxCallDepth || (nesting.base > here && nesting.base - here > kMaxCallStackBytes))

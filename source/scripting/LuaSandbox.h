@@ -195,8 +195,9 @@ public:
     // with a function or table, coroutine.resume and coroutine.wrap's functions, table.sort,
     // table.foreach/foreachi, load, dofile, print, string.format, os.time), over all scripts, and
     // how much of the C stack they may take from the outermost one on: LuaJIT bounds only each
-    // coroutine's own Lua stack, and every coroutine starts a new one. Past either the call
-    // raises "stack overflow", which a pcall catches like LuaJIT's own.
+    // coroutine's own Lua stack, and every coroutine starts a new one. Past either, or with less
+    // than rt::CallDepth::kMinStackLeft of the thread's stack left (what calls through the engine
+    // below them left), the call raises "stack overflow", which a pcall catches like LuaJIT's own.
     static constexpr int kMaxCallDepth = 200;
     static constexpr size_t kMaxCallStackBytes = size_t(1) << 20;
 

@@ -285,6 +285,10 @@ namespace {
 
 int32_t nestedCalls = 0;
 bool nestingExceeded = false;
+// The depth bound's levels held once the innermost call into Lua had begun (0 outside every one):
+// a call that begins with more has come through the engine's call of a function value since, and
+// that call's level is its crossing's.
+int32_t levelsAtInnermost = 0;
 
 constexpr const char* kBusyReason = "its calls kept the game busy (more than half of the time for 5 seconds)";
 constexpr const char* kSharedBusyReason =
@@ -343,12 +347,25 @@ TavrinLua* TavrinLua::paying() {
 }
 
 TavrinLua::Entry::Entry(TavrinLua& host, bool ownCall) : host_(&host) {
-    if (nestingExceeded || nestedCalls >= kMaxNestedCalls) {
+    const int32_t held = rt::CallDepth::depth();
+    bool refused = true;
+    if (nestingExceeded) {
+        // Refused with the rest of the chain.
+    } else if (held > levelsAtInnermost) {
+        // The engine's call that brought it holds its level and looked at the stack; with the
+        // bound's last level nothing it calls back could run.
+        refused = held >= rt::CallDepth::kMaxDepth;
+    } else {
+        refused = level_.emplace().refused();
+    }
+    if (refused) {
+        level_.reset();
         firstRefusal_ = !nestingExceeded;
         nestingExceeded = true;
         return;
     }
     allowed_ = true;
+    outerLevels_ = std::exchange(levelsAtInnermost, rt::CallDepth::depth());
     ++nestedCalls;
     ++host.busy_;
     writer_.emplace(&host.holder_);
@@ -365,6 +382,8 @@ TavrinLua::Entry::~Entry() {
     if (allowed_) {
         if (timed_) payer = outerPayer_;
         --nestedCalls;
+        levelsAtInnermost = outerLevels_;
+        level_.reset();
         // Collections in the call are in its time already (or, in a first run, in the adder's).
         LuaSandbox::takeCollectionTime(host_->lua);
         if (timed_) {

@@ -73,17 +73,25 @@ public:
     static std::function<void(const std::string&, const std::string&)> showAlert;
 
     // Hooks and Lua functions the game calls nest (a hook that calls callOnLuas runs other
-    // scripts' hooks, which may do the same); no call starts deeper than this.
-    static constexpr int32_t kMaxNestedCalls = 100;
-    static constexpr const char* kNestingError = "Script calls nested more than 100 deep";
+    // scripts' hooks, which may do the same; a Lua function a walk calls runs expression code that
+    // walks again). Each call into Lua is a crossing from the engine into a script, and holds one
+    // level of the one depth bound all crossings share (rt::CallDepth): its own, or the level of
+    // the engine's call of the function value that brought it (a walk's, a comparator's, a
+    // listener's), so a recursion through any route counts one level a nesting.
+    static constexpr int32_t kMaxNestedCalls = rt::CallDepth::kMaxDepth;
+    static constexpr const char* kNestingError = "Script calls nested too deep (200 levels at most)";
+    static_assert(kMaxNestedCalls == 200, "kNestingError says the bound");
 
     // One call into a script, counted for the nesting bound. While it lives the host stays alive
-    // and a `stop` waits for it to end. Past the bound it is refused, and so is every call after
-    // it until the outermost one has returned, so a chain of scripts calling each other unwinds
-    // at once however many scripts it fans out to. A call of the script's own (`ownCall`: a hook,
-    // a Lua function of it the game calls from outside every call) is timed for its busy rule and
-    // makes it the paying script; code of the script that another's call ran (a Lua function of it
-    // called there) is part of that call, its time the payer's.
+    // and a `stop` waits for it to end. A call is refused when the bound has no level left for it
+    // (or the thread's stack has less than rt::CallDepth::kMinStackLeft left); a Lua function the
+    // engine calls with the bound's last level is refused too, as everything it could call back
+    // would be. Once one is refused, so is every call after it until the outermost one has
+    // returned, so a chain of scripts calling each other unwinds at once however many scripts or
+    // members it fans out to. A call of the script's own (`ownCall`: a hook, a Lua function of it
+    // the game calls from outside every call) is timed for its busy rule and makes it the paying
+    // script; code of the script that another's call ran (a Lua function of it called there) is
+    // part of that call, its time the payer's.
     class Entry {
     public:
         explicit Entry(TavrinLua& host, bool ownCall = true);
@@ -99,6 +107,9 @@ public:
         bool allowed_ = false;
         bool firstRefusal_ = false;
         bool timed_ = false;
+        // The depth bound's level of a call no engine call of a function value brought.
+        std::optional<rt::CallDepth> level_;
+        int32_t outerLevels_ = 0;
         TavrinLua* outerPayer_ = nullptr;
         ScriptCost::Timer timer_;
         // What the script writes meanwhile is its mod's.

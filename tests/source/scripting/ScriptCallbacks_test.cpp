@@ -131,7 +131,7 @@ TEST_F(ScriptCallbacksTest, ScriptsCallingEachOtherStopAtTheNestingBoundWithAnEr
         // Every script's round starts one chain of at most the bound, cut off at once.
         EXPECT_EQ(deepest, game::TavrinLua::kMaxNestedCalls);
         EXPECT_LE(calls, c.scripts * game::TavrinLua::kMaxNestedCalls);
-        EXPECT_TRUE(shown("ERROR (onRb): Script calls nested more than 100 deep"));
+        EXPECT_TRUE(shown(std::string("ERROR (onRb): ") + game::TavrinLua::kNestingError));
         // The chain is over: a new one runs again.
         int before = global(*scripts[0], "calls").asInt();
         scripts[0]->call("onRb", rt::newArray({rt::Value(1)}));
