@@ -33,6 +33,12 @@ protected:
                       "addScriptLibrary('PxSignal1', 'px.util') return 'ready'"),
                   "ready");
         ASSERT_EQ(lua("luaDebugMode = true return 'ready'", true), "ready");
+        for (bool inEcho : {false, true}) {
+            ASSERT_EQ(lua("function cameBack(d) setProperty('variables.back', getProperty('variables.back') + d) end "
+                          "return 'ok'",
+                          inEcho),
+                      "ok");
+        }
         lines();
     }
 
@@ -53,7 +59,8 @@ protected:
 };
 
 // A recursion $N levels deep that crosses between Lua and the engine at every level, each level
-// writing its depth to `variables.deepest`; `echo` is what echo.lua defines first (or nothing).
+// writing its depth to `variables.deepest` on the way down and adding it to `variables.back` once
+// the call below it has returned; `echo` is what echo.lua defines first (or nothing).
 struct Route {
     const char* what;
     const char* echo;
@@ -62,42 +69,43 @@ struct Route {
 const Route kRoutes[] = {
     {"a hook calling itself through callOnLuas", nullptr,
      "function onDeep(d) setProperty('variables.deepest', d) "
-     "if d < $N then callOnLuas('onDeep', {d + 1}, false, false) end end "
+     "if d < $N then callOnLuas('onDeep', {d + 1}, false, false) end cameBack(d) end "
      "onDeep(1)"},
     {"two scripts' hooks calling each other through callScript",
      "function onPing(d) setProperty('variables.deepest', d) "
-     "if d < $N then callScript('mods/scripts/cases.lua', 'onPing', {d + 1}) end end return 'ok'",
+     "if d < $N then callScript('mods/scripts/cases.lua', 'onPing', {d + 1}) end cameBack(d) end return 'ok'",
      "function onPing(d) setProperty('variables.deepest', d) "
-     "if d < $N then callScript('mods/scripts/echo.lua', 'onPing', {d + 1}) end end "
+     "if d < $N then callScript('mods/scripts/echo.lua', 'onPing', {d + 1}) end cameBack(d) end "
      "onPing(1)"},
     {"a Lua visitor of a walk of nested groups", nullptr,
      "runScriptCode('var g = new PxTypedGroup(); var groups = [g]; for (i in 0...$N) { "
      "var inner = new PxTypedGroup(); g.add(inner); g = inner; groups.push(g); } setVar(\"groups\", groups);') "
      "local depth = 0 "
      "function visit(member) depth = depth + 1 setProperty('variables.deepest', depth) "
-     "runScriptCode('getVar(\"groups\")[' .. depth .. '].forEach(getVar(\"visit\"));') depth = depth - 1 end "
+     "runScriptCode('getVar(\"groups\")[' .. depth .. '].forEach(getVar(\"visit\"));') cameBack(depth) "
+     "depth = depth - 1 end "
      "setProperty('variables.visit', visit) "
      "runScriptCode('getVar(\"groups\")[0].forEach(getVar(\"visit\"));')"},
     {"a Lua comparator of a sort", nullptr,
      "local depth, done = 0, false "
      "function cmp(a, b) depth = depth + 1 setProperty('variables.deepest', depth) "
      "if not done then if depth < $N then runScriptCode('[2, 1].sort(getVar(\"cmp\"));') else done = true end end "
-     "depth = depth - 1 return 0 end "
+     "cameBack(depth) depth = depth - 1 return 0 end "
      "setProperty('variables.cmp', cmp) "
      "runScriptCode('[2, 1].sort(getVar(\"cmp\"));')"},
     {"a Lua listener of a signal's dispatch", nullptr,
      "function listen(d) setProperty('variables.deepest', d) "
-     "if d < $N then runScriptCode('getVar(\"s\").dispatch(' .. (d + 1) .. ');') end end "
+     "if d < $N then runScriptCode('getVar(\"s\").dispatch(' .. (d + 1) .. ');') end cameBack(d) end "
      "setProperty('variables.listen', listen) "
      "runScriptCode('var s = new PxSignal1(); s.add(getVar(\"listen\")); setVar(\"s\", s); s.dispatch(1);')"},
     {"a Lua function through a list's map", nullptr,
      "function down(d) setProperty('variables.deepest', d) "
-     "if d < $N then runScriptCode('[' .. (d + 1) .. '].map(getVar(\"down\"));') end return d end "
+     "if d < $N then runScriptCode('[' .. (d + 1) .. '].map(getVar(\"down\"));') end cameBack(d) return d end "
      "setProperty('variables.down', down) "
      "runScriptCode('[1].map(getVar(\"down\"));')"},
     {"Lua and expression code calling each other", nullptr,
      "function down(d) setProperty('variables.deepest', d) "
-     "if d < $N then runScriptCode('getVar(\"down\")(' .. (d + 1) .. ');') end end "
+     "if d < $N then runScriptCode('getVar(\"down\")(' .. (d + 1) .. ');') end cameBack(d) end "
      "setProperty('variables.down', down) "
      "runScriptCode('getVar(\"down\")(1);')"},
 };
@@ -132,9 +140,11 @@ TEST_F(LuaDepthTest, OrdinaryRecursionAcrossLuaAndTheEngineGoesAsDeepAsTheBoundS
         if (r.echo) {
             ASSERT_EQ(lua(withDepth(r.echo, 150), true), "ok");
         }
-        code("setVar('deepest', 0);");
+        code("setVar('deepest', 0); setVar('back', 0);");
         EXPECT_EQ(lua(withDepth(r.cases, 150) + " return 'went on'"), "went on");
         EXPECT_EQ(variable("deepest"), "150");
+        // Every level came back, each after the one below it: 1 + 2 + ... + 150.
+        EXPECT_EQ(variable("back"), "11325");
         EXPECT_EQ(lines(), "");
         EXPECT_EQ(rt::CallDepth::depth(), 0);
     }
@@ -147,7 +157,7 @@ TEST_F(LuaDepthTest, EndlessRecursionAcrossLuaAndTheEngineEndsWithTheNestingBoun
         if (r.echo) {
             ASSERT_EQ(lua(withDepth(r.echo, 400), true), "ok");
         }
-        code("setVar('deepest', 0);");
+        code("setVar('deepest', 0); setVar('back', 0);");
         // Twice the bound: the script's own code goes on past the refused call.
         EXPECT_EQ(lua(withDepth(r.cases, 400) + " return 'went on'"), "went on");
         // The hook running the case holds a level too, as a hook the game calls does.
@@ -232,7 +242,7 @@ TEST_F(LuaDepthTest, WithLittleStackLeftTheStackCheckEndsARecursionBeforeTheStac
         if (r.echo) {
             ASSERT_EQ(lua(withDepth(r.echo, 400), true), "ok");
         }
-        code("setVar('deepest', 0);");
+        code("setVar('deepest', 0); setVar('back', 0);");
         std::string answer;
         withStackLeft(stack.low, left, [&] { answer = lua(withDepth(r.cases, 400) + " return 'went on'"); });
         EXPECT_EQ(answer, "went on");
@@ -259,7 +269,7 @@ TEST_F(LuaDepthTest, WithLittleStackLeftTheStackCheckEndsARecursionBeforeTheStac
         EXPECT_EQ(game::LuaSandbox::callDepth(), 0);
     }
     // With the stack back, the same calls go deep again.
-    code("setVar('deepest', 0);");
+    code("setVar('deepest', 0); setVar('back', 0);");
     EXPECT_EQ(lua(withDepth(kRoutes[0].cases, 150) + " return 'went on'"), "went on");
     EXPECT_EQ(variable("deepest"), "150");
     stillPlaying();
