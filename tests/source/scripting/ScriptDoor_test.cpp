@@ -18,6 +18,7 @@
 #include "px/PxG.h"
 #include "px/text/PxText.h"
 #include "runtime/Function.h"
+#include "runtime/Path.h"
 #include "runtime/Trace.h"
 #include "source/play/Conductor.h"
 #include "source/play/PlayState.h"
