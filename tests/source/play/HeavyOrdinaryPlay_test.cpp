@@ -27,8 +27,8 @@ using game::testing::writeOgg;
 class HeavyOrdinaryPlayTest : public game::testing::PlayStateTest {
 protected:
     // What the scripts said in the trace output (their red lines: every script here turns
-    // luaDebugMode on, so that no error is kept quiet) and any refusal, one a line; the lines
-    // saying that a script was loaded are left out.
+    // luaDebugMode on in its onCreate, so that no error is kept quiet) and any refusal, one a
+    // line; the lines saying that a script was loaded are left out.
     static std::string scriptLines(const rt::TraceCapture& trace) {
         std::string all;
         for (const std::string& line : trace.lines()) {
@@ -97,11 +97,11 @@ TEST_F(HeavyOrdinaryPlayTest, ATwentyThousandNoteModchartPlaysToItsEnd) {
     writeOgg("assets/songs/heavy/Inst.ogg", (1000 + kSections * sectionMs + 1500) / 1000);
     writeOgg("assets/songs/heavy/Voices.ogg", 1);
     writeFile("assets/data/heavy/heavy.json", denseChart("Heavy", kSections, kPerLane, 150, ""));
-    writeFile("assets/data/heavy/modchart.lua", R"(luaDebugMode = true
-local player, playerHeld, opponent, opponentHeld, wrongNote, beats, pulses, frames = 0, 0, 0, 0, 0, 0, 0, 0
+    writeFile("assets/data/heavy/modchart.lua", R"(local player, playerHeld, opponent, opponentHeld, wrongNote, beats, pulses, frames = 0, 0, 0, 0, 0, 0, 0, 0
 local baseX, baseY = {}, {}
 
 function onCreate()
+    luaDebugMode = true
     initSaveData('heavy', 'heavyfolder')
     makeLuaText('count', 'hits 0', 400, 20, 20)
     setTextSize('count', 24)
@@ -251,8 +251,8 @@ TEST_F(HeavyOrdinaryPlayTest, AStoryWeekOfThreeStagesPlaysToItsEnd) {
                   R"( "opponent": [100, 100], "camera_speed": 1})");
         for (const char* name : {"back", "front"})
             writeFile("mods/images/" + stage + "/" + name + ".png", std::string(layer.begin(), layer.end()));
-        writeFile("mods/stages/" + stage + ".lua", R"(luaDebugMode = true
-function onCreate()
+        writeFile("mods/stages/" + stage + ".lua", R"(function onCreate()
+    luaDebugMode = true
     makeLuaSprite('back', ')" + stage + R"(/back', -600, -300)
     setScrollFactor('back', 0.9, 0.9)
     addLuaSprite('back', false)
