@@ -112,9 +112,22 @@ std::string StringMethods::fromCharCode(int32_t code) {
 const ClassInfo& StringMethods::classInfo() {
     static ClassInfo info("String", &Object::staticClassInfo(), [](ClassInfo& ci) {
         ClassBuilder<Object> b(ci);
-        b.rawField("length", [](Object& o) { return Value(length(textOf(o))); });
-        b.rawMethod("charAt", [](Object& o, Args a) { return Value(charAt(textOf(o), arg(a, 0).asInt())); });
-        b.rawMethod("charCodeAt", [](Object& o, Args a) { return toValue(charCodeAt(textOf(o), arg(a, 0).asInt())); });
+        // The length is counted once a text; a character of a text of single-byte characters is
+        // its byte, so a walk over a text by index is as long as the text, not its square.
+        b.rawField("length", [](Object& o) { return Value(int32_t(static_cast<StringData&>(o).codePoints())); });
+        b.rawMethod("charAt", [](Object& o, Args a) {
+            const auto& d = static_cast<StringData&>(o);
+            const int32_t i = arg(a, 0).asInt();
+            if (!d.ascii()) return Value(charAt(d.text, i));
+            return Value(i >= 0 && size_t(i) < d.text.size() ? std::string(1, d.text[size_t(i)]) : std::string());
+        });
+        b.rawMethod("charCodeAt", [](Object& o, Args a) {
+            const auto& d = static_cast<StringData&>(o);
+            const int32_t i = arg(a, 0).asInt();
+            if (!d.ascii()) return toValue(charCodeAt(d.text, i));
+            return i >= 0 && size_t(i) < d.text.size() ? Value(int32_t(static_cast<unsigned char>(d.text[size_t(i)])))
+                                                       : Value();
+        });
         b.rawMethod("indexOf",
                     [](Object& o, Args a) { return Value(indexOf(textOf(o), textArg(a, 0), optInt(a, 1))); });
         b.rawMethod("lastIndexOf",

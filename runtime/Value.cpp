@@ -11,6 +11,7 @@
 #include "runtime/EnumInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Number.h"
+#include "runtime/Text.h"
 
 namespace rt {
 
@@ -117,6 +118,15 @@ bool Value::asBool() const noexcept {
         default:
             return true;
     }
+}
+
+size_t StringData::codePoints() const noexcept {
+    int64_t n = codePoints_.load(std::memory_order_relaxed);
+    if (n < 0) {
+        n = int64_t(utf8Length(text));
+        codePoints_.store(n, std::memory_order_relaxed);
+    }
+    return size_t(n);
 }
 
 const std::string& Value::asString() const noexcept {

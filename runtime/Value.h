@@ -3,6 +3,7 @@
 // reference (copying a Value copies a pointer); strings are immutable and shared too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -40,6 +41,11 @@ public:
         if (budget_) budget_->used -= chargedBytes();
     }
     const std::string text;
+    // The code points of the text, counted when first asked (the text never changes): the length
+    // scripts read in a loop's test each pass, and, when it equals the byte count, a character's
+    // place is its byte's.
+    size_t codePoints() const noexcept;
+    bool ascii() const noexcept { return codePoints() == text.size(); }
 
 private:
     // The object and the characters it holds outside itself.
@@ -47,6 +53,7 @@ private:
         return sizeof(StringData) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
     }
     Ref<MemoryBudget> budget_;
+    mutable std::atomic<int64_t> codePoints_{-1};
 };
 
 class Value {

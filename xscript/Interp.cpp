@@ -1498,6 +1498,13 @@ bool touchesOne(const std::string& method) {
     return false;
 }
 
+// A text method that reads one character of a text of single-byte characters finds it at once.
+bool readsOneCharacter(const Value& self, const std::string& method) {
+    if (method != "charAt" && method != "charCodeAt") return false;
+    const auto* text = static_cast<const rt::StringData*>(self.object());
+    return text && text->ascii();
+}
+
 }  // namespace
 
 Value Interp::call(const Value&, const Value& fn, rt::Args args) {
@@ -1506,7 +1513,9 @@ Value Interp::call(const Value&, const Value& fn, rt::Args args) {
     if (const rt::Function* f = fn.function(); f && typeid(*f) == typeid(rt::BoundMethod)) {
         auto* bound = static_cast<const rt::BoundMethod*>(f);
         Value self(bound->self());
-        if (!self.isArray() || !touchesOne(bound->method()->name)) cost += costOf(self);
+        const std::string& name = bound->method()->name;
+        if (self.isArray() ? !touchesOne(name) : !(self.isString() && readsOneCharacter(self, name)))
+            cost += costOf(self);
     }
     for (const Value& a : args) cost += costOf(a);
     if (cost > 0) spend(cost);
