@@ -147,11 +147,9 @@ TEST(InterpTime, TextAndListMethodsCountTheLengthTheyScanAsSteps) {
         {"charAt far into a long text", "var u = 'é' + s; for (i in 0...1000) u.charAt(900000);", true, true},
         // A character of a text of single-byte characters is found at once, and the length is
         // counted once: a walk over the text by index pays per character, not per text scanned.
-        {"charAt far into a long text of single-byte characters", "for (i in 0...1000) s.charAt(900000);", true,
-         false},
+        {"charAt far into a long text of single-byte characters", "for (i in 0...1000) s.charAt(900000);", true, false},
         {"a walk by index over a long text of single-byte characters",
-         "var n = 0; var i = 0; while (i < s.length && i < 50000) { if (s.charCodeAt(i) == 97) n++; s.charAt(i); i++; }",
-         true, false},
+         "var i = 0; while (i < s.length && i < 50000) { s.charCodeAt(i); s.charAt(i); i++; }", true, false},
         {"a long text split", "for (i in 0...1000) s.split('b');", true, true},
         {"a long text upper-cased", "for (i in 0...1000) s.toUpperCase();", true, true},
         {"a long text joined", "for (i in 0...1000) { var t = s + 'b'; }", true, true},

@@ -97,7 +97,9 @@ TEST_F(HeavyOrdinaryPlayTest, ATwentyThousandNoteModchartPlaysToItsEnd) {
     writeOgg("assets/songs/heavy/Inst.ogg", (1000 + kSections * sectionMs + 1500) / 1000);
     writeOgg("assets/songs/heavy/Voices.ogg", 1);
     writeFile("assets/data/heavy/heavy.json", denseChart("Heavy", kSections, kPerLane, 150, ""));
-    writeFile("assets/data/heavy/modchart.lua", R"(local player, playerHeld, opponent, opponentHeld, wrongNote, beats, pulses, frames = 0, 0, 0, 0, 0, 0, 0, 0
+    writeFile(
+        "assets/data/heavy/modchart.lua",
+        R"(local player, playerHeld, opponent, opponentHeld, wrongNote, beats, pulses, frames = 0, 0, 0, 0, 0, 0, 0, 0
 local baseX, baseY = {}, {}
 
 function onCreate()
@@ -241,11 +243,12 @@ TEST_F(HeavyOrdinaryPlayTest, AStoryWeekOfThreeStagesPlaysToItsEnd) {
         for (int k = 0; k < 40; ++k)
             list += std::string(k ? "," : "") + "[" + std::to_string(1000 + 100 * k) + "," + std::to_string(4 + k % 4) +
                     "," + (k % 10 == 9 ? "200" : "0") + "]";
-        writeFile("assets/data/" + folders[i] + "/" + folders[i] + ".json",
-                  R"({"song": {"song": ")" + songs[i] + R"(", "bpm": 120, "speed": 1.5, "player1": "bf",)" +
-                      R"( "player2": "dad", "gfVersion": "gf", "needsVoices": true, "events": [], "stage": ")" + stage +
-                      R"(", "validScore": true, "notes": [{"mustHitSection": true, "sectionBeats": 4, "sectionNotes": [)" +
-                      list + "]}]}}");
+        writeFile(
+            "assets/data/" + folders[i] + "/" + folders[i] + ".json",
+            R"({"song": {"song": ")" + songs[i] + R"(", "bpm": 120, "speed": 1.5, "player1": "bf",)" +
+                R"( "player2": "dad", "gfVersion": "gf", "needsVoices": true, "events": [], "stage": ")" + stage +
+                R"(", "validScore": true, "notes": [{"mustHitSection": true, "sectionBeats": 4, "sectionNotes": [)" +
+                list + "]}]}}");
         writeFile("mods/stages/" + stage + ".json",
                   R"({"directory": "", "defaultZoom": 0.9, "boyfriend": [770, 100], "girlfriend": [400, 130],)"
                   R"( "opponent": [100, 100], "camera_speed": 1})");
