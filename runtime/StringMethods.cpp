@@ -4,10 +4,14 @@
 
 #include "runtime/Bind.h"
 #include "runtime/Text.h"
+#include "runtime/WorkMeter.h"
 
 namespace rt {
 
 namespace {
+
+// Text bytes a step of a script's work is worth.
+constexpr size_t kBytesPerStep = 16;
 
 // Code points before byte offset `bytes`.
 int32_t charsBefore(std::string_view s, size_t bytes) {
@@ -43,6 +47,17 @@ size_t splitBytes(const std::string& s, const std::string& delimiter) {
             ++pieces;
     }
     return pieces * (sizeof(std::string) + sizeof(Value) + sizeof(StringData)) + 2 * s.size();
+}
+
+// The byte offset of the character at `index` (the text's size when there is none), the bytes
+// walked to find it charged to the running script: a step per 16, as other text methods are.
+size_t placeOf(const StringData& d, int32_t index) {
+    if (index < 0) return d.text.size();
+    size_t walked = 0;
+    const size_t at = d.offsetOf(size_t(index), &walked);
+    if (WorkMeter* meter = WorkMeter::current(); meter && walked >= kBytesPerStep)
+        meter->charge(int64_t(walked / kBytesPerStep));
+    return at;
 }
 
 }  // namespace
@@ -117,16 +132,13 @@ const ClassInfo& StringMethods::classInfo() {
         b.rawField("length", [](Object& o) { return Value(int32_t(static_cast<StringData&>(o).codePoints())); });
         b.rawMethod("charAt", [](Object& o, Args a) {
             const auto& d = static_cast<StringData&>(o);
-            const int32_t i = arg(a, 0).asInt();
-            if (!d.ascii()) return Value(charAt(d.text, i));
-            return Value(i >= 0 && size_t(i) < d.text.size() ? std::string(1, d.text[size_t(i)]) : std::string());
+            const size_t at = placeOf(d, arg(a, 0).asInt());
+            return Value(std::string(std::string_view(d.text).substr(at, utf8CharBytes(d.text, at))));
         });
         b.rawMethod("charCodeAt", [](Object& o, Args a) {
             const auto& d = static_cast<StringData&>(o);
-            const int32_t i = arg(a, 0).asInt();
-            if (!d.ascii()) return toValue(charCodeAt(d.text, i));
-            return i >= 0 && size_t(i) < d.text.size() ? Value(int32_t(static_cast<unsigned char>(d.text[size_t(i)])))
-                                                       : Value();
+            const size_t at = placeOf(d, arg(a, 0).asInt());
+            return at < d.text.size() ? Value(utf8CodeAt(std::string_view(d.text).substr(at), 0)) : Value();
         });
         b.rawMethod("indexOf",
                     [](Object& o, Args a) { return Value(indexOf(textOf(o), textArg(a, 0), optInt(a, 1))); });

@@ -129,6 +129,21 @@ size_t StringData::codePoints() const noexcept {
     return size_t(n);
 }
 
+size_t StringData::offsetOf(size_t index, size_t* walked) const noexcept {
+    if (walked) *walked = 0;
+    if (index >= codePoints()) return text.size();
+    if (ascii()) return index;
+    const uint64_t place = place_.load(std::memory_order_relaxed);
+    size_t fromIndex = size_t(place >> 32), fromByte = size_t(place & 0xFFFFFFFFu);
+    if (fromIndex > index || fromByte > text.size()) fromIndex = fromByte = 0;
+    const size_t at = utf8Advance(text, fromByte, index - fromIndex);
+    if (walked) *walked = at - fromByte;
+    // Texts past 4 GiB (or 2^32 characters) keep no place.
+    if (at <= 0xFFFFFFFFu && index <= 0xFFFFFFFFu)
+        place_.store((uint64_t(index) << 32) | uint64_t(at), std::memory_order_relaxed);
+    return at;
+}
+
 const std::string& Value::asString() const noexcept {
     static const std::string empty;
     return type_ == Type::String ? static_cast<StringData*>(u_.o)->text : empty;

@@ -46,6 +46,11 @@ public:
     // place is its byte's.
     size_t codePoints() const noexcept;
     bool ascii() const noexcept { return codePoints() == text.size(); }
+    // The byte offset of the code point at `index` (the text's size past its end). A text of
+    // single-byte characters answers at once; another is walked on from the last place asked for
+    // when that lies before `index`, so reading it character by character in order walks it once.
+    // `walked`: the bytes stepped over.
+    size_t offsetOf(size_t index, size_t* walked = nullptr) const noexcept;
 
 private:
     // The object and the characters it holds outside itself.
@@ -54,6 +59,8 @@ private:
     }
     Ref<MemoryBudget> budget_;
     mutable std::atomic<int64_t> codePoints_{-1};
+    // The last place asked for: its code-point index (high half) and byte offset (low half).
+    mutable std::atomic<uint64_t> place_{0};
 };
 
 class Value {

@@ -1498,11 +1498,9 @@ bool touchesOne(const std::string& method) {
     return false;
 }
 
-// A text method that reads one character of a text of single-byte characters finds it at once.
-bool readsOneCharacter(const Value& self, const std::string& method) {
-    if (method != "charAt" && method != "charCodeAt") return false;
-    const auto* text = static_cast<const rt::StringData*>(self.object());
-    return text && text->ascii();
+// Text methods that read one character: they charge what they walk to find it themselves (rt::WorkMeter).
+bool readsOneCharacter(const std::string& method) {
+    return method == "charAt" || method == "charCodeAt";
 }
 
 }  // namespace
@@ -1514,8 +1512,7 @@ Value Interp::call(const Value&, const Value& fn, rt::Args args) {
         auto* bound = static_cast<const rt::BoundMethod*>(f);
         Value self(bound->self());
         const std::string& name = bound->method()->name;
-        if (self.isArray() ? !touchesOne(name) : !(self.isString() && readsOneCharacter(self, name)))
-            cost += costOf(self);
+        if (self.isArray() ? !touchesOne(name) : !(self.isString() && readsOneCharacter(name))) cost += costOf(self);
     }
     for (const Value& a : args) cost += costOf(a);
     if (cost > 0) spend(cost);
