@@ -4,10 +4,14 @@
 
 #include "runtime/Bind.h"
 #include "runtime/Text.h"
+#include "runtime/WorkMeter.h"
 
 namespace rt {
 
 namespace {
+
+// Text bytes a step of a script's work is worth.
+constexpr size_t kBytesPerStep = 16;
 
 // Code points before byte offset `bytes`.
 int32_t charsBefore(std::string_view s, size_t bytes) {
@@ -43,6 +47,17 @@ size_t splitBytes(const std::string& s, const std::string& delimiter) {
             ++pieces;
     }
     return pieces * (sizeof(std::string) + sizeof(Value) + sizeof(StringData)) + 2 * s.size();
+}
+
+// The byte offset of the character at `index` (the text's size when there is none), the bytes
+// walked to find it charged to the running script: a step per 16, as other text methods are.
+size_t placeOf(const StringData& d, int32_t index) {
+    if (index < 0) return d.text.size();
+    size_t walked = 0;
+    const size_t at = d.offsetOf(size_t(index), &walked);
+    if (WorkMeter* meter = WorkMeter::current(); meter && walked >= kBytesPerStep)
+        meter->charge(int64_t(walked / kBytesPerStep));
+    return at;
 }
 
 }  // namespace
@@ -112,9 +127,19 @@ std::string StringMethods::fromCharCode(int32_t code) {
 const ClassInfo& StringMethods::classInfo() {
     static ClassInfo info("String", &Object::staticClassInfo(), [](ClassInfo& ci) {
         ClassBuilder<Object> b(ci);
-        b.rawField("length", [](Object& o) { return Value(length(textOf(o))); });
-        b.rawMethod("charAt", [](Object& o, Args a) { return Value(charAt(textOf(o), arg(a, 0).asInt())); });
-        b.rawMethod("charCodeAt", [](Object& o, Args a) { return toValue(charCodeAt(textOf(o), arg(a, 0).asInt())); });
+        // The length is counted once a text; a character of a text of single-byte characters is
+        // its byte, so a walk over a text by index is as long as the text, not its square.
+        b.rawField("length", [](Object& o) { return Value(int32_t(static_cast<StringData&>(o).codePoints())); });
+        b.rawMethod("charAt", [](Object& o, Args a) {
+            const auto& d = static_cast<StringData&>(o);
+            const size_t at = placeOf(d, arg(a, 0).asInt());
+            return Value(std::string(std::string_view(d.text).substr(at, utf8CharBytes(d.text, at))));
+        });
+        b.rawMethod("charCodeAt", [](Object& o, Args a) {
+            const auto& d = static_cast<StringData&>(o);
+            const size_t at = placeOf(d, arg(a, 0).asInt());
+            return at < d.text.size() ? Value(utf8CodeAt(std::string_view(d.text).substr(at), 0)) : Value();
+        });
         b.rawMethod("indexOf",
                     [](Object& o, Args a) { return Value(indexOf(textOf(o), textArg(a, 0), optInt(a, 1))); });
         b.rawMethod("lastIndexOf",

@@ -1,5 +1,7 @@
 #include "runtime/Text.h"
 
+#include <algorithm>
+
 namespace rt {
 
 static bool blank(unsigned char c) { return c == 32 || (c >= 9 && c <= 13); }
@@ -164,12 +166,20 @@ std::string utf8Encode(const std::vector<uint32_t>& cps) {
 }
 
 size_t utf8Offset(std::string_view s, size_t index) {
-    size_t i = 0;
-    while (index > 0 && i < s.size()) {
+    return utf8Advance(s, 0, index);
+}
+
+size_t utf8Advance(std::string_view s, size_t from, size_t count) {
+    size_t i = from;
+    while (count > 0 && i < s.size()) {
         i += validLen(s, i);
-        --index;
+        --count;
     }
-    return i;
+    return std::min(i, s.size());
+}
+
+size_t utf8CharBytes(std::string_view s, size_t i) {
+    return i < s.size() ? validLen(s, i) : 0;
 }
 
 std::string utf8Sub(std::string_view s, size_t pos, long len) {

@@ -37,6 +37,11 @@ size_t utf8Offset(std::string_view s, size_t index);
 std::string utf8Sub(std::string_view s, size_t pos, long len = -1);
 // The code point at `index`, or -1 past the end.
 int32_t utf8CodeAt(std::string_view s, size_t index);
+// From byte `from` (where a code point starts), the byte offset `count` code points on (s.size()
+// at most).
+size_t utf8Advance(std::string_view s, size_t from, size_t count);
+// The bytes of the code point starting at byte `i` (1 for an invalid byte).
+size_t utf8CharBytes(std::string_view s, size_t i);
 
 // Percent-encoding of everything but unreserved characters (A-Z a-z 0-9 - _ . ~).
 std::string urlEncode(std::string_view s);

@@ -11,6 +11,7 @@
 #include "runtime/EnumInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Number.h"
+#include "runtime/Text.h"
 
 namespace rt {
 
@@ -117,6 +118,30 @@ bool Value::asBool() const noexcept {
         default:
             return true;
     }
+}
+
+size_t StringData::codePoints() const noexcept {
+    int64_t n = codePoints_.load(std::memory_order_relaxed);
+    if (n < 0) {
+        n = int64_t(utf8Length(text));
+        codePoints_.store(n, std::memory_order_relaxed);
+    }
+    return size_t(n);
+}
+
+size_t StringData::offsetOf(size_t index, size_t* walked) const noexcept {
+    if (walked) *walked = 0;
+    if (index >= codePoints()) return text.size();
+    if (ascii()) return index;
+    const uint64_t place = place_.load(std::memory_order_relaxed);
+    size_t fromIndex = size_t(place >> 32), fromByte = size_t(place & 0xFFFFFFFFu);
+    if (fromIndex > index || fromByte > text.size()) fromIndex = fromByte = 0;
+    const size_t at = utf8Advance(text, fromByte, index - fromIndex);
+    if (walked) *walked = at - fromByte;
+    // Texts past 4 GiB (or 2^32 characters) keep no place.
+    if (at <= 0xFFFFFFFFu && index <= 0xFFFFFFFFu)
+        place_.store((uint64_t(index) << 32) | uint64_t(at), std::memory_order_relaxed);
+    return at;
 }
 
 const std::string& Value::asString() const noexcept {

@@ -3,6 +3,7 @@
 // reference (copying a Value copies a pointer); strings are immutable and shared too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -40,6 +41,16 @@ public:
         if (budget_) budget_->used -= chargedBytes();
     }
     const std::string text;
+    // The code points of the text, counted when first asked (the text never changes): the length
+    // scripts read in a loop's test each pass, and, when it equals the byte count, a character's
+    // place is its byte's.
+    size_t codePoints() const noexcept;
+    bool ascii() const noexcept { return codePoints() == text.size(); }
+    // The byte offset of the code point at `index` (the text's size past its end). A text of
+    // single-byte characters answers at once; another is walked on from the last place asked for
+    // when that lies before `index`, so reading it character by character in order walks it once.
+    // `walked`: the bytes stepped over.
+    size_t offsetOf(size_t index, size_t* walked = nullptr) const noexcept;
 
 private:
     // The object and the characters it holds outside itself.
@@ -47,6 +58,9 @@ private:
         return sizeof(StringData) + (text.capacity() > 15 ? text.capacity() + 1 : 0);
     }
     Ref<MemoryBudget> budget_;
+    mutable std::atomic<int64_t> codePoints_{-1};
+    // The last place asked for: its code-point index (high half) and byte offset (low half).
+    mutable std::atomic<uint64_t> place_{0};
 };
 
 class Value {

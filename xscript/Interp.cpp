@@ -1498,6 +1498,11 @@ bool touchesOne(const std::string& method) {
     return false;
 }
 
+// Text methods that read one character: they charge what they walk to find it themselves (rt::WorkMeter).
+bool readsOneCharacter(const std::string& method) {
+    return method == "charAt" || method == "charCodeAt";
+}
+
 }  // namespace
 
 Value Interp::call(const Value&, const Value& fn, rt::Args args) {
@@ -1506,7 +1511,8 @@ Value Interp::call(const Value&, const Value& fn, rt::Args args) {
     if (const rt::Function* f = fn.function(); f && typeid(*f) == typeid(rt::BoundMethod)) {
         auto* bound = static_cast<const rt::BoundMethod*>(f);
         Value self(bound->self());
-        if (!self.isArray() || !touchesOne(bound->method()->name)) cost += costOf(self);
+        const std::string& name = bound->method()->name;
+        if (self.isArray() ? !touchesOne(name) : !(self.isString() && readsOneCharacter(name))) cost += costOf(self);
     }
     for (const Value& a : args) cost += costOf(a);
     if (cost > 0) spend(cost);

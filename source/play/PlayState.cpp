@@ -1274,8 +1274,15 @@ void PlayState::update(double elapsed) {
         }
         if (startedCountdown) {
             const double fakeCrochet = 60 / chartField("bpm").asFloat() * 1000;
-            notes->forEachAlive(
-                [this, fakeCrochet](px::PxBasic* b) { updateSpawnedNote(static_cast<Note*>(b), fakeCrochet); });
+            // A note hit or let go is spliced out of the list as the walk passes it: walked in
+            // place, the note after it would wait a frame, and in a slow frame pass its window
+            // unhit (botplay drops it without a miss). The frame's notes are walked from a copy;
+            // one an earlier note's hook took away is passed over.
+            std::vector<rt::Ref<Note>> walk;
+            walk.reserve(size_t(notes->slotCount()));
+            notes->forEachAlive([&walk](px::PxBasic* b) { walk.emplace_back(static_cast<Note*>(b)); });
+            for (const rt::Ref<Note>& n : walk)
+                if (n->exists && n->alive) updateSpawnedNote(n.get(), fakeCrochet);
         } else {
             notes->forEachAlive([](px::PxBasic* b) {
                 auto* n = static_cast<Note*>(b);

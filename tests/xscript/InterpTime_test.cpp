@@ -144,7 +144,17 @@ TEST(InterpTime, TextAndListMethodsCountTheLengthTheyScanAsSteps) {
     };
     const Case cases[] = {
         {"indexOf on a long text", "for (i in 0...1000) s.indexOf('b');", true, true},
-        {"charAt far into a long text", "for (i in 0...1000) s.charAt(900000);", true, true},
+        // A character of another text is walked to from the last one asked for, or from the start.
+        {"charAt far into a long text and back",
+         "var u = 'é' + s; for (i in 0...1000) { u.charAt(900000); u.charAt(0); }", true, true},
+        {"a walk by index over a long text of other characters",
+         "var u = 'é' + s; var i = 0; while (i < u.length && i < 50000) { u.charCodeAt(i); u.charAt(i); i++; }", true,
+         false},
+        // A character of a text of single-byte characters is found at once, and the length is
+        // counted once: a walk over the text by index pays per character, not per text scanned.
+        {"charAt far into a long text of single-byte characters", "for (i in 0...1000) s.charAt(900000);", true, false},
+        {"a walk by index over a long text of single-byte characters",
+         "var i = 0; while (i < s.length && i < 50000) { s.charCodeAt(i); s.charAt(i); i++; }", true, false},
         {"a long text split", "for (i in 0...1000) s.split('b');", true, true},
         {"a long text upper-cased", "for (i in 0...1000) s.toUpperCase();", true, true},
         {"a long text joined", "for (i in 0...1000) { var t = s + 'b'; }", true, true},

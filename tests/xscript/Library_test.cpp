@@ -29,6 +29,11 @@ TEST(Library, TextMembersCountCodePoints) {
         {"'héllo'.length", "5"},
         {"'héllo'.charAt(1) + 'héllo'.charAt(9) + '|'", "é|"},
         {"['héllo'.charCodeAt(1), 'abc'.charCodeAt(3), 'abc'.charCodeAt(-1)]", "[233,null,null]"},
+        // Characters of one text read out of order (each read walks on from the last one, or from
+        // the start when it lies before it).
+        {"var s = 'aé€😀b'; s.charAt(4) + s.charAt(1) + s.charAt(3) + s.charAt(2) + s.charAt(0) + s.charAt(5) + "
+         "s.charAt(-1) + '|' + s.charCodeAt(3) + ',' + s.charCodeAt(2) + ',' + s.charCodeAt(4) + ',' + s.length",
+         "bé😀€a|128512,8364,98,5"},
         {"['héllo'.indexOf('l'), 'hello'.indexOf('l', 3), 'hello'.indexOf('z'), 'hello'.indexOf('', 9)]", "[2,3,-1,5]"},
         {"['héllo'.lastIndexOf('l'), 'hello'.lastIndexOf('l', 2), 'hello'.lastIndexOf('h', -1)]", "[3,2,-1]"},
         {"['hello'.substr(1, 3), 'hello'.substr(-3), 'hello'.substr(-3, 2), 'hello'.substr(1, -1), "

@@ -163,8 +163,11 @@ TEST_F(ScriptTimeTest, SlowWorkOnEveryRouteEndsTheCallWithinASecondOfItsBound) {
         {"an expression-script text method in a loop",
          "runScriptCode(\"var s = StringTools.lpad('', 'a', 1048576); for (i in 0...1000) s.indexOf('b');\")",
          "Script ran too long"},
+        // (A character of a text of single-byte characters is read at once, one of another text
+        // walked to from the last one read: this text has another, read far in and back.)
         {"an expression-script character read in a loop",
-         "runScriptCode(\"var s = StringTools.lpad('', 'a', 1048576); for (i in 0...1000) s.charAt(900000);\")",
+         "runScriptCode(\"var s = 'é' + StringTools.lpad('', 'a', 1048576); "
+         "for (i in 0...1000) { s.charAt(900000); s.charAt(0); }\")",
          "Script ran too long"},
         {"expression-script texts joined in a loop",
          "runScriptCode(\"var s = StringTools.lpad('', 'a', 1048576); for (i in 0...1000) { var t = s + 'b'; }\")",
