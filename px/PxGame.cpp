@@ -20,6 +20,7 @@
 #include "px/text/PxText.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/WorkOwner.h"
 
@@ -34,6 +35,8 @@ PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFac
     : _customSoundTray(&PxSoundTray::staticClassInfo()), getTimer([] { return app::getTimer(); }), host_(host) {
     _startFullscreen = startFullscreen;
     _inputContainer = rt::make<display::Sprite>();
+    // What the window shows of the game: no script takes it off the stage.
+    keepInTree(this);
     if (!host_) {
         if (display::Stage* stage = display::Stage::current()) {
             stageHost_ = std::make_unique<PxStageHost>(*stage, *this);
@@ -389,8 +392,19 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     });
     b.method("resetGame", &PxGame::resetGame);
     b.method("gameStart", &PxGame::gameStart);
-    b.method("onFocus", &PxGame::onFocus);
-    b.method("onFocusLost", &PxGame::onFocusLost);
+    // The window's focus is the platform's to tell: lost by a script's word, the game would pause
+    // for good (no real change of focus follows to end it).
+    auto focusOfTheWindow = [](const char* name, void (PxGame::*change)()) {
+        return [name, change](PxGame& g, rt::Args) {
+            if (rt::WorkOwner::running())
+                rt::throwError(std::string("Cannot call ") + name +
+                               " from a script: the game's focus follows the window's");
+            (g.*change)();
+            return rt::Value();
+        };
+    };
+    b.rawMethod("onFocus", focusOfTheWindow("onFocus", &PxGame::onFocus));
+    b.rawMethod("onFocusLost", focusOfTheWindow("onFocusLost", &PxGame::onFocusLost));
     b.method("onResize", &PxGame::onResize);
     b.method("resizeGame", &PxGame::resizeGame);
     b.rawMethod("setFilters", [](PxGame& g, rt::Args a) {

@@ -55,6 +55,8 @@ public:
     bool hasEventListener(std::string_view type) const;
     // Counts live listeners of the type in one phase.
     size_t listenerCount(std::string_view type, bool useCapture = false) const;
+    // The types with a live listener, in the order they were first listened to.
+    std::vector<std::string> listenedTypes() const;
 
     // Sends the event to this object's own listeners (target phase). Returns false when a
     // cancelable event had its default prevented. The display list overrides it to add capture

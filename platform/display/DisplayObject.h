@@ -135,6 +135,12 @@ public:
     // Events go through the parents: capture from the top, the target, then bubbling.
     bool dispatchEvent(app::Event& event) override;
 
+    // The program's own display (the game): a script's call cannot take it, or what holds it, out
+    // of its container, as the window shows only what is on the stage. One at a time; null: none.
+    static void keepInTree(DisplayObject* object);
+    // Whether taking `object` out of its container takes the kept display with it.
+    static bool holdsKept(const DisplayObject* object);
+
     // Used by containers.
     void setParent(DisplayObjectContainer* p);
     virtual void onStageChanged(Stage* stage);
