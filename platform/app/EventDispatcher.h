@@ -8,7 +8,9 @@
 // (capture phase) calls them.
 //
 // A script function hangs in the name of the script whose call it is (rt::Hanging): when that
-// script stops, the listener is removed, so what it holds goes with the script.
+// script stops, the listener is removed, so what it holds goes with the script. A script's stop of
+// an event (its stopPropagation by name) ends it for scripts' listeners only; the engine's own
+// hear it on, so no script takes the game's frame, keys or focus from it.
 #pragma once
 
 #include <cstdint>
