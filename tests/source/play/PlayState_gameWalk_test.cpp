@@ -24,6 +24,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Clock.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Stage.h"
 #include "platform/media/AudioSystem.h"
 #include "px/PxG.h"
@@ -467,6 +468,59 @@ TEST_P(GameWalkFocusTest, AScriptCannotTellTheGameTheWindowLostFocus) {
 INSTANTIATE_TEST_SUITE_P(Focus, GameWalkFocusTest,
                          ::testing::Values("PxG.game.onFocusLost();",
                                            "PxG.game.dispatchEvent(new openfl.events.Event('deactivate', true));"));
+
+// What the listener walk relies on, one node and one level up the display list: a script's stop
+// (stopPropagation or stopImmediatePropagation, called by name) ends the event for scripts'
+// listeners only, as the names say; the engine's own listeners hear it on. An engine listener's
+// stop stops everyone.
+struct StopCase {
+    const char* scriptStop;  // what the first script listener calls by name, or null
+    bool engineStops;        // the engine's listener at the target stops it at once
+    std::vector<std::string> heard;
+};
+
+class GameWalkStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(GameWalkStopTest, AScriptsStopEndsTheEventForScriptsOnly) {
+    const StopCase& c = GetParam();
+    auto parent = rt::make<display::DisplayObjectContainer>();
+    auto child = rt::make<display::DisplayObjectContainer>();
+    parent->addChild(child);
+    std::vector<std::string> heard;
+    auto script = [&](std::string name, const char* stop) {
+        return rt::makeFunction([&heard, name, stop](rt::Args a) {
+            heard.push_back(name);
+            if (stop && !a.empty()) rt::callMethod(a[0], stop, {});
+            return rt::Value();
+        });
+    };
+    child->addEventListener("ping", script("script at the target", c.scriptStop), false, 3);
+    child->addEventListener(
+        "ping",
+        [&](app::Event& e) {
+            heard.push_back("engine at the target");
+            if (c.engineStops) e.stopImmediatePropagation();
+        },
+        2);
+    child->addEventListener("ping", script("later script at the target", nullptr), false, 1);
+    parent->addEventListener("ping", [&](app::Event&) { heard.push_back("engine above"); });
+    parent->addEventListener("ping", script("script above", nullptr));
+    auto e = rt::make<app::Event>("ping", true);
+    child->dispatchEvent(*e);
+    EXPECT_EQ(heard, c.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, GameWalkStopTest,
+    ::testing::Values(
+        StopCase{nullptr, false,
+                 {"script at the target", "engine at the target", "later script at the target", "engine above",
+                  "script above"}},
+        StopCase{"stopImmediatePropagation", false, {"script at the target", "engine at the target", "engine above"}},
+        StopCase{"stopPropagation",
+                 false,
+                 {"script at the target", "engine at the target", "later script at the target", "engine above"}},
+        StopCase{nullptr, true, {"script at the target", "engine at the target"}}));
 
 }  // namespace
 }  // namespace game::testing
