@@ -118,6 +118,8 @@ void PxGame::buildDisplayTree() {
     // The cameras' sprites sit directly below the input layer, later cameras above earlier ones.
     if (auto* cameras = dynamic_cast<CameraFrontEnd*>(PxG::cameras.get()); cameras && cameras->container) {
         addChildAt(cameras->container, getChildIndex(_inputContainer.get()));
+        // Every camera draws through it: taken out, the window would show none of them.
+        keepInTree(cameras->container.get());
     }
     // The tray is drawn above everything else of the game.
     if (soundTray) {

@@ -186,17 +186,22 @@ void DisplayObject::onStageChanged(Stage* stage) {
 }
 
 namespace {
-rt::WeakRef<rt::Object> keptDisplay;
+// A few at most: the running game's and its cameras'; the dead ones go as others are kept.
+std::vector<rt::WeakRef<rt::Object>> keptDisplays;
 }  // namespace
 
 void DisplayObject::keepInTree(DisplayObject* object) {
-    keptDisplay = object;
+    std::erase_if(keptDisplays, [](const rt::WeakRef<rt::Object>& k) { return !k.get(); });
+    for (const auto& k : keptDisplays)
+        if (k.get() == object) return;
+    if (object) keptDisplays.emplace_back(object);
 }
 
 bool DisplayObject::holdsKept(const DisplayObject* object) {
     if (!object) return false;
-    for (const DisplayObject* o = static_cast<const DisplayObject*>(keptDisplay.get()); o; o = o->get_parent())
-        if (o == object) return true;
+    for (const auto& kept : keptDisplays)
+        for (const DisplayObject* o = static_cast<const DisplayObject*>(kept.get()); o; o = o->get_parent())
+            if (o == object) return true;
     return false;
 }
 

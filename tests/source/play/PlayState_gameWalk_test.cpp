@@ -32,6 +32,7 @@
 #include "px/PxState.h"
 #include "px/text/PxText.h"
 #include "px/addons/transition/PxTransitionableState.h"
+#include "px/system/frontEnds/CameraFrontEnd.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
@@ -319,8 +320,12 @@ protected:
             for (int i = 0; i < 20; ++i) frames();
         }
         ASSERT_EQ(px::PxG::get_state(), state.get()) << "the play state was left";
-        // The window shows only what is on the stage: a game taken off it would be played blind.
+        // The window shows only what is on the stage: a game, or its cameras' container, taken off
+        // it would be played blind.
         EXPECT_EQ(px::PxG::game->get_stage(), program_->stage.get()) << "the game was taken off the stage";
+        if (auto* cameras = dynamic_cast<px::CameraFrontEnd*>(px::PxG::cameras.get())) {
+            EXPECT_EQ(cameras->container->get_stage(), program_->stage.get()) << "the cameras were taken off the stage";
+        }
         tap(13);
         auto* menu = dynamic_cast<PauseSubState*>(state->subState.get());
         ASSERT_NE(menu, nullptr) << "the pause key opened no pause menu";
