@@ -35,8 +35,6 @@ PxGame::PxGame(PxGameHost* host, int32_t gameWidth, int32_t gameHeight, StateFac
     : _customSoundTray(&PxSoundTray::staticClassInfo()), getTimer([] { return app::getTimer(); }), host_(host) {
     _startFullscreen = startFullscreen;
     _inputContainer = rt::make<display::Sprite>();
-    // What the window shows of the game: no script takes it off the stage.
-    keepInTree(this);
     if (!host_) {
         if (display::Stage* stage = display::Stage::current()) {
             stageHost_ = std::make_unique<PxStageHost>(*stage, *this);
@@ -87,6 +85,8 @@ void PxGame::create() {
     }
     host_->setFrameRate(PxG::drawFramerate);
     soundTray = makeSoundTray();
+    // What the window shows of the game: no script takes it off the stage.
+    keepInTree(this);
     buildDisplayTree();
     auto& ev = host_->events();
     listeners_.push_back(ev.addEventListener(app::Event::DEACTIVATE, [this](app::Event&) { onFocusLost(); }));

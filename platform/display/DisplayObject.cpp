@@ -421,8 +421,8 @@ RT_REGISTER_CLASS(DisplayObject, "openfl.display.DisplayObject", app::EventDispa
     b.rawMethod("dispatchEvent", [](DisplayObject& self, rt::Args a) -> rt::Value {
         app::Event* e = a.size() > 0 ? dynamic_cast<app::Event*>(a[0].object()) : nullptr;
         if (!e) rt::throwError(rt::kNullObjectReference);
-        for (const char* own : {app::Event::ENTER_FRAME, app::Event::EXIT_FRAME, app::Event::ACTIVATE,
-                                app::Event::DEACTIVATE})
+        for (const char* own :
+             {app::Event::ENTER_FRAME, app::Event::EXIT_FRAME, app::Event::ACTIVATE, app::Event::DEACTIVATE})
             if (e->type == own)
                 rt::throwError("Cannot dispatch " + e->type +
                                " on the display list: the stage sends it for the window (the game's frame and focus)");

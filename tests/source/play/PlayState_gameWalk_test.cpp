@@ -30,9 +30,9 @@
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/PxState.h"
-#include "px/text/PxText.h"
 #include "px/addons/transition/PxTransitionableState.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
+#include "px/text/PxText.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Path.h"
@@ -82,7 +82,8 @@ public:
         media::AudioSystem::setClock([this] { return clock.now(); });
         application = std::make_unique<app::Application>(
             app::Metadata{{"company", "PelwickTests"}, {"file", "Game Walk"}},
-            app::ApplicationOptions{.headless = true, .messageBoxes = false, .gameControllers = false, .clock = &clock});
+            app::ApplicationOptions{
+                .headless = true, .messageBoxes = false, .gameControllers = false, .clock = &clock});
         stage = rt::make<display::Stage>(1280, 720, 0xFF000000u);
         stage->attach(*application);
         document = Main::main(*stage, nullptr, std::move(first));
@@ -411,7 +412,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, GameWalkStageTest, ::testing::ValuesIn(game::te
 enum class Hold { StopAtOnce, StopInCapture, Dispatch };
 
 const char* holdName(Hold h) {
-    return h == Hold::StopAtOnce ? "a listener stops it" : h == Hold::StopInCapture ? "a capture stops it" : "a dispatch";
+    return h == Hold::StopAtOnce      ? "a listener stops it"
+           : h == Hold::StopInCapture ? "a capture stops it"
+                                      : "a dispatch";
 }
 
 std::string holdCode(Hold h, const std::string& type) {
@@ -515,17 +518,19 @@ TEST_P(GameWalkStopTest, AScriptsStopEndsTheEventForScriptsOnly) {
     EXPECT_EQ(heard, c.heard);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, GameWalkStopTest,
-    ::testing::Values(
-        StopCase{nullptr, false,
-                 {"script at the target", "engine at the target", "later script at the target", "engine above",
-                  "script above"}},
-        StopCase{"stopImmediatePropagation", false, {"script at the target", "engine at the target", "engine above"}},
-        StopCase{"stopPropagation",
-                 false,
-                 {"script at the target", "engine at the target", "later script at the target", "engine above"}},
-        StopCase{nullptr, true, {"script at the target", "engine at the target"}}));
+INSTANTIATE_TEST_SUITE_P(Stops, GameWalkStopTest,
+                         ::testing::Values(StopCase{nullptr,
+                                                    false,
+                                                    {"script at the target", "engine at the target",
+                                                     "later script at the target", "engine above", "script above"}},
+                                           StopCase{"stopImmediatePropagation",
+                                                    false,
+                                                    {"script at the target", "engine at the target", "engine above"}},
+                                           StopCase{"stopPropagation",
+                                                    false,
+                                                    {"script at the target", "engine at the target",
+                                                     "later script at the target", "engine above"}},
+                                           StopCase{nullptr, true, {"script at the target", "engine at the target"}}));
 
 }  // namespace
 }  // namespace game::testing
