@@ -20,6 +20,7 @@
 #include "px/text/PxText.h"
 #include "runtime/Bind.h"
 #include "runtime/Containers.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/WorkOwner.h"
 
@@ -84,6 +85,8 @@ void PxGame::create() {
     }
     host_->setFrameRate(PxG::drawFramerate);
     soundTray = makeSoundTray();
+    // What the window shows of the game: no script takes it off the stage.
+    keepInTree(this);
     buildDisplayTree();
     auto& ev = host_->events();
     listeners_.push_back(ev.addEventListener(app::Event::DEACTIVATE, [this](app::Event&) { onFocusLost(); }));
@@ -115,6 +118,8 @@ void PxGame::buildDisplayTree() {
     // The cameras' sprites sit directly below the input layer, later cameras above earlier ones.
     if (auto* cameras = dynamic_cast<CameraFrontEnd*>(PxG::cameras.get()); cameras && cameras->container) {
         addChildAt(cameras->container, getChildIndex(_inputContainer.get()));
+        // Every camera draws through it: taken out, the window would show none of them.
+        keepInTree(cameras->container.get());
     }
     // The tray is drawn above everything else of the game.
     if (soundTray) {
@@ -389,8 +394,19 @@ RT_REGISTER_CLASS(PxGame, "px.PxGame", display::Sprite) {
     });
     b.method("resetGame", &PxGame::resetGame);
     b.method("gameStart", &PxGame::gameStart);
-    b.method("onFocus", &PxGame::onFocus);
-    b.method("onFocusLost", &PxGame::onFocusLost);
+    // The window's focus is the platform's to tell: lost by a script's word, the game would pause
+    // for good (no real change of focus follows to end it).
+    auto focusOfTheWindow = [](const char* name, void (PxGame::*change)()) {
+        return [name, change](PxGame& g, rt::Args) {
+            if (rt::WorkOwner::running())
+                rt::throwError(std::string("Cannot call ") + name +
+                               " from a script: the game's focus follows the window's");
+            (g.*change)();
+            return rt::Value();
+        };
+    };
+    b.rawMethod("onFocus", focusOfTheWindow("onFocus", &PxGame::onFocus));
+    b.rawMethod("onFocusLost", focusOfTheWindow("onFocusLost", &PxGame::onFocusLost));
     b.method("onResize", &PxGame::onResize);
     b.method("resizeGame", &PxGame::resizeGame);
     b.rawMethod("setFilters", [](PxGame& g, rt::Args a) {

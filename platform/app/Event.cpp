@@ -33,8 +33,9 @@ void describeEvent(rt::ClassBuilder<C>& b) {
     b.rawField("currentTarget", [](C& e) { return rt::Value(static_cast<rt::Object*>(e.get_currentTarget())); });
     b.rawField("eventPhase", [](C& e) { return rt::Value(static_cast<int32_t>(e.eventPhase)); });
     b.method("preventDefault", &C::preventDefault).method("isDefaultPrevented", &C::isDefaultPrevented);
-    b.method("stopPropagation", &C::stopPropagation);
-    b.method("stopImmediatePropagation", &C::stopImmediatePropagation);
+    // A script's stop ends the event for scripts' listeners alone (Event.h).
+    b.method("stopPropagation", &C::stopPropagationForScripts);
+    b.method("stopImmediatePropagation", &C::stopImmediatePropagationForScripts);
     b.method("toString", &C::toString);
 }
 }  // namespace

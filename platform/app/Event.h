@@ -70,11 +70,27 @@ public:
     }
     bool isPropagationStopped() const { return propagationStopped_; }
     bool isImmediatePropagationStopped() const { return immediateStopped_; }
+    // A script's stops (what scripts reach by name): they end the event for the other scripts'
+    // listeners only. The engine's own listeners hear every event the platform sends, or one
+    // script's listener would take the game's frame, keys and focus from it.
+    void stopPropagationForScripts() {
+        if (scriptsStoppedAt_ < 0) scriptsStoppedAt_ = hops_;
+    }
+    void stopImmediatePropagationForScripts() {
+        stopPropagationForScripts();
+        scriptsStoppedAtOnce_ = true;
+    }
+    // The event reaches the next dispatcher of its travel (a node in one phase).
+    void beginHop() { ++hops_; }
+    // Whether scripts' listeners at the dispatcher it is at hear it still.
+    bool scriptsHear() const { return !scriptsStoppedAtOnce_ && (scriptsStoppedAt_ < 0 || scriptsStoppedAt_ == hops_); }
 
     // Makes a reused event object fresh for another dispatch (the frame events are reused so a
     // steady frame allocates nothing).
     void resetFlags() {
-        defaultPrevented_ = propagationStopped_ = immediateStopped_ = false;
+        defaultPrevented_ = propagationStopped_ = immediateStopped_ = scriptsStoppedAtOnce_ = false;
+        hops_ = 0;
+        scriptsStoppedAt_ = -1;
         eventPhase = EventPhase::None;
     }
 
@@ -90,6 +106,9 @@ private:
     bool defaultPrevented_ = false;
     bool propagationStopped_ = false;
     bool immediateStopped_ = false;
+    bool scriptsStoppedAtOnce_ = false;
+    int32_t hops_ = 0;
+    int32_t scriptsStoppedAt_ = -1;  // the hop a script stopped it at, or -1
 };
 
 // Key locations, as the browser numbers them.

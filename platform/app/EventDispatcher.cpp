@@ -162,6 +162,15 @@ size_t EventDispatcher::listenerCount(std::string_view type, bool useCapture) co
     return n;
 }
 
+std::vector<std::string> EventDispatcher::listenedTypes() const {
+    std::vector<std::string> out;
+    for (const auto& list : lists_)
+        if (hasEventListener(list.type)) out.push_back(list.type);
+    for (const auto& p : pending_)
+        if (std::find(out.begin(), out.end(), p.type) == out.end()) out.push_back(p.type);
+    return out;
+}
+
 void EventDispatcher::settle() {
     if (dispatching_ > 0) return;
     if (dirty_) {
@@ -186,6 +195,7 @@ bool EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
     // object that nobody counts (made on the stack) is left alone.
     rt::Ref<EventDispatcher> keep(refCount() > 0 ? this : nullptr);
     event.setCurrentTarget(this);
+    event.beginHop();
     bool goOn = true;
     // A failing listener does not keep the later ones from hearing the event: the door reports the
     // error of a call from the game as its script's; one the running script must handle (its own
@@ -201,6 +211,8 @@ bool EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
             for (size_t i = 0; i < count; ++i) {
                 Entry& e = list->entries[i];
                 if (e.removed || e.capture != capturePhase) continue;
+                // A script's stop ends it for the scripts alone.
+                if (e.script && !event.scriptsHear()) continue;
                 try {
                     if (e.script)
                         e.script->hear(event);

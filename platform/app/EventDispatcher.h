@@ -8,7 +8,9 @@
 // (capture phase) calls them.
 //
 // A script function hangs in the name of the script whose call it is (rt::Hanging): when that
-// script stops, the listener is removed, so what it holds goes with the script.
+// script stops, the listener is removed, so what it holds goes with the script. A script's stop of
+// an event (its stopPropagation by name) ends it for scripts' listeners only; the engine's own
+// hear it on, so no script takes the game's frame, keys or focus from it.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,8 @@ public:
     bool hasEventListener(std::string_view type) const;
     // Counts live listeners of the type in one phase.
     size_t listenerCount(std::string_view type, bool useCapture = false) const;
+    // The types with a live listener, in the order they were first listened to.
+    std::vector<std::string> listenedTypes() const;
 
     // Sends the event to this object's own listeners (target phase). Returns false when a
     // cancelable event had its default prevented. The display list overrides it to add capture

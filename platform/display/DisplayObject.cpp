@@ -8,6 +8,7 @@
 #include "platform/display/Stage.h"
 #include "platform/gfx/BitmapData.h"
 #include "runtime/Bind.h"
+#include "runtime/Exception.h"
 #include "runtime/Number.h"
 
 namespace display {
@@ -182,6 +183,26 @@ void DisplayObject::onStageChanged(Stage* stage) {
         app::Event e(app::Event::REMOVED_FROM_STAGE);
         dispatchEvent(e);
     }
+}
+
+namespace {
+// A few at most: the running game's and its cameras'; the dead ones go as others are kept.
+std::vector<rt::WeakRef<rt::Object>> keptDisplays;
+}  // namespace
+
+void DisplayObject::keepInTree(DisplayObject* object) {
+    std::erase_if(keptDisplays, [](const rt::WeakRef<rt::Object>& k) { return !k.get(); });
+    for (const auto& k : keptDisplays)
+        if (k.get() == object) return;
+    if (object) keptDisplays.emplace_back(object);
+}
+
+bool DisplayObject::holdsKept(const DisplayObject* object) {
+    if (!object) return false;
+    for (const auto& kept : keptDisplays)
+        for (const DisplayObject* o = static_cast<const DisplayObject*>(kept.get()); o; o = o->get_parent())
+            if (o == object) return true;
+    return false;
 }
 
 DisplayObject* DisplayObject::get_root() const {
@@ -394,6 +415,20 @@ RT_REGISTER_CLASS(ShaderFilter, "openfl.filters.ShaderFilter", BitmapFilter) {
 
 RT_REGISTER_CLASS(DisplayObject, "openfl.display.DisplayObject", app::EventDispatcher) {
     b.field("name", &DisplayObject::name);
+    // A script's events travel the display list as the engine's do, but the window's frame and
+    // focus are the stage's to send: a script's "enterFrame" would run the game's frame inside the
+    // script, its "deactivate" would pause the game for good (no real change of focus follows it).
+    b.rawMethod("dispatchEvent", [](DisplayObject& self, rt::Args a) -> rt::Value {
+        app::Event* e = a.size() > 0 ? dynamic_cast<app::Event*>(a[0].object()) : nullptr;
+        if (!e) rt::throwError(rt::kNullObjectReference);
+        for (const char* own :
+             {app::Event::ENTER_FRAME, app::Event::EXIT_FRAME, app::Event::ACTIVATE, app::Event::DEACTIVATE})
+            if (e->type == own)
+                rt::throwError("Cannot dispatch " + e->type +
+                               " on the display list: the stage sends it for the window (the game's frame and focus)");
+        rt::Ref<app::Event> hold(e);
+        return rt::Value(self.dispatchEvent(*e));
+    });
     b.property("x", &DisplayObject::get_x, &DisplayObject::set_x);
     b.property("y", &DisplayObject::get_y, &DisplayObject::set_y);
     b.property("scaleX", &DisplayObject::get_scaleX, &DisplayObject::set_scaleX);

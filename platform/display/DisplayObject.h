@@ -135,6 +135,13 @@ public:
     // Events go through the parents: capture from the top, the target, then bubbling.
     bool dispatchEvent(app::Event& event) override;
 
+    // What the window shows the program through (the game, its cameras' container): a script's call
+    // cannot take one, or what holds it, out of its container, as the window shows only what is on
+    // the stage. Held weakly; each stays kept for as long as it lives.
+    static void keepInTree(DisplayObject* object);
+    // Whether taking `object` out of its container takes the kept display with it.
+    static bool holdsKept(const DisplayObject* object);
+
     // Used by containers.
     void setParent(DisplayObjectContainer* p);
     virtual void onStageChanged(Stage* stage);

@@ -5,6 +5,7 @@
 #include "platform/display/Stage.h"
 #include "runtime/Bind.h"
 #include "runtime/Exception.h"
+#include "runtime/WorkOwner.h"
 
 namespace display {
 
@@ -48,6 +49,10 @@ DisplayObject* DisplayObjectContainer::addChildAt(const rt::Ref<DisplayObject>& 
 
 void DisplayObjectContainer::detach(size_t index) {
     rt::Ref<DisplayObject> child = children_[index];
+    // Taken off by a script (removed, or moved elsewhere), the game would run on unseen.
+    if (rt::WorkOwner::running() && DisplayObject::holdsKept(child.get()))
+        rt::throwError("Cannot take " + child->classInfo()->name() +
+                       " out of its container: it holds the game, which the window shows only from the stage");
     app::Event removed(app::Event::REMOVED, true);
     child->dispatchEvent(removed);
     child->onStageChanged(nullptr);

@@ -325,6 +325,9 @@ const std::map<std::string, std::string>& renamed() {
         {"px.util.PxPool.putUnsafeValue", "putUnsafe"},
         // The write of the field by name.
         {"px.util.PxSignalHandler.setListener", "listener"},
+        // A script's stops end an event for scripts' listeners only.
+        {"openfl.events.Event.stopPropagationForScripts", "stopPropagation"},
+        {"openfl.events.Event.stopImmediatePropagationForScripts", "stopImmediatePropagation"},
     };
     return names;
 }
@@ -378,6 +381,7 @@ const std::vector<Decision>& decisions() {
          {{"px.PxBasic", "refuseStop"},
           {"PlayState", "refuseStop debugGroup"},
           {"px.PxG", "refuseEndingInput"},
+          {"openfl.display.DisplayObject", "holdsKept"},
           {"px.system.frontEnds.PluginFrontEnd", "refuseStop"},
           {"px.util.PxTimerManager", "refuseStop"},
           {"px.tweens.PxTweenManager", "refuseStop"},
@@ -390,6 +394,7 @@ const std::vector<Decision>& decisions() {
            "pumpEvents handleEvent isActive frameCount lastFrameTime keys mouse gameInput storageFolder "
            "isHeadless wantsAudio"},
           {"app.InputRelay", "heldCount target"},
+          {"openfl.display.DisplayObject", "keepInTree"},
           {"openfl.display.Stage",
            "resize enterFrame setActive getObjectUnderPoint pointerX pointerY render attach detach current "
            "windowRenderer"},
@@ -490,8 +495,9 @@ const std::vector<Decision>& decisions() {
           {"openfl.display.DisplayObjectContainer", "children"},
           {"openfl.display.Graphics", "bounds batchable render drawCPU"},
           {"openfl.events.Event",
-           "isPropagationStopped isImmediatePropagationStopped resetFlags setTarget setCurrentTarget"},
-          {"openfl.events.EventDispatcher", "removeAllListeners listenerCount invokeListeners"},
+           "isPropagationStopped isImmediatePropagationStopped resetFlags setTarget setCurrentTarget beginHop "
+           "scriptsHear"},
+          {"openfl.events.EventDispatcher", "removeAllListeners listenerCount listenedTypes invokeListeners"},
           {"px.PxCamera", "tinted hasOffsets copyPixels"},
           {"px.graphics.tile.PxDrawBaseItem", "blendToInt render setParameterValue"},
           {"px.graphics.tile.PxDrawQuadsItem", "render numQuads fullAlpha"},
