@@ -30,7 +30,6 @@
 #include "px/PxG.h"
 #include "px/PxGame.h"
 #include "px/PxState.h"
-#include "px/addons/transition/PxTransitionableState.h"
 #include "px/system/frontEnds/CameraFrontEnd.h"
 #include "px/text/PxText.h"
 #include "runtime/ClassInfo.h"
@@ -39,6 +38,7 @@
 #include "runtime/WorkOwner.h"
 #include "source/play/PauseSubState.h"
 #include "source/startup/Main.h"
+#include "tests/px/addons/transition/TransitionGame.h"
 #include "tests/source/play/ScriptWalk_support.h"
 
 namespace game::testing {
@@ -94,13 +94,7 @@ public:
         stage->removeChildren();
         document = nullptr;
         Main::fpsVar = nullptr;
-        px::PxG::clearAll();
-        px::PxG::fixedTimestep = true;
-        media::AudioSystem::setClock({});
-        px::PxTransitionableState::defaultTransIn = nullptr;
-        px::PxTransitionableState::defaultTransOut = nullptr;
-        px::PxTransitionableState::skipNextTransIn = false;
-        px::PxTransitionableState::skipNextTransOut = false;
+        transitiontest::endHeadlessGame();
         stage->detach();
         stage = nullptr;
         application.reset();

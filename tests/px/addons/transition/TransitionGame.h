@@ -17,6 +17,17 @@
 
 namespace transitiontest {
 
+// What a headless game leaves in the engine's statics, taken down for the next test.
+inline void endHeadlessGame() {
+    px::PxG::clearAll();
+    px::PxG::fixedTimestep = true;
+    media::AudioSystem::setClock({});
+    px::PxTransitionableState::defaultTransIn = nullptr;
+    px::PxTransitionableState::defaultTransOut = nullptr;
+    px::PxTransitionableState::skipNextTransIn = false;
+    px::PxTransitionableState::skipNextTransOut = false;
+}
+
 class Stage : public px::PxGameHost {
 public:
     rt::Ref<app::EventDispatcher> stage = rt::make<app::EventDispatcher>();
@@ -37,13 +48,7 @@ public:
     }
     ~TransitionGame() {
         game = nullptr;
-        px::PxG::clearAll();
-        px::PxG::fixedTimestep = true;
-        media::AudioSystem::setClock({});
-        px::PxTransitionableState::defaultTransIn = nullptr;
-        px::PxTransitionableState::defaultTransOut = nullptr;
-        px::PxTransitionableState::skipNextTransIn = false;
-        px::PxTransitionableState::skipNextTransOut = false;
+        endHeadlessGame();
     }
     TransitionGame(const TransitionGame&) = delete;
     TransitionGame& operator=(const TransitionGame&) = delete;
