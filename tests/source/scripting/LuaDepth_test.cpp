@@ -42,16 +42,6 @@ protected:
         lines();
     }
 
-    // The song goes on with its own state: frames run, the clock moves, both scripts answer.
-    void stillPlaying() {
-        const double before = game::Conductor::songPosition;
-        frames(3);
-        EXPECT_EQ(px::PxG::get_state(), state.get());
-        EXPECT_GT(game::Conductor::songPosition, before);
-        EXPECT_EQ(lua("return 'still here'"), "still here");
-        EXPECT_EQ(lua("return 'still here'", true), "still here");
-    }
-
     static std::string withDepth(std::string text, int depth) {
         for (size_t at; (at = text.find("$N")) != std::string::npos;) text.replace(at, 2, std::to_string(depth));
         return text;
@@ -148,7 +138,7 @@ TEST_F(LuaDepthTest, OrdinaryRecursionAcrossLuaAndTheEngineGoesAsDeepAsTheBoundS
         EXPECT_EQ(lines(), "");
         EXPECT_EQ(rt::CallDepth::depth(), 0);
     }
-    stillPlaying();
+    stillPlaying(true);
 }
 
 TEST_F(LuaDepthTest, EndlessRecursionAcrossLuaAndTheEngineEndsWithTheNestingBoundsRedLine) {
@@ -184,7 +174,7 @@ TEST_F(LuaDepthTest, EndlessRecursionAcrossLuaAndTheEngineEndsWithTheNestingBoun
         EXPECT_EQ(shown.find("too long"), std::string::npos) << shown;
         EXPECT_EQ(cases->cost().strikes(), 0);
     }
-    stillPlaying();
+    stillPlaying(true);
 }
 
 namespace {
@@ -272,7 +262,7 @@ TEST_F(LuaDepthTest, WithLittleStackLeftTheStackCheckEndsARecursionBeforeTheStac
     code("setVar('deepest', 0); setVar('back', 0);");
     EXPECT_EQ(lua(withDepth(kRoutes[0].cases, 150) + " return 'went on'"), "went on");
     EXPECT_EQ(variable("deepest"), "150");
-    stillPlaying();
+    stillPlaying(true);
 }
 
 }  // namespace luadepth

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "px/PxG.h"
 #include "px/text/PxText.h"
+#include "source/play/Conductor.h"
 #include "source/play/PlayStateAccess.h"
 #include "source/scripting/ScriptSession.h"
 
@@ -147,6 +149,15 @@ std::string LuaPlayTest::lines() {
         if (auto* t = members->items[i].as<px::PxText>()) out += (out.empty() ? "" : " | ") + t->get_text();
     state->luaDebugGroup->clear();
     return out;
+}
+
+void LuaPlayTest::stillPlaying(bool echoToo) {
+    const double before = game::Conductor::songPosition;
+    frames(3);
+    EXPECT_EQ(px::PxG::get_state(), state.get());
+    EXPECT_GT(game::Conductor::songPosition, before);
+    EXPECT_EQ(lua("return 'still here'"), "still here");
+    if (echoToo) EXPECT_EQ(lua("return 'still here'", true), "still here");
 }
 
 }  // namespace game::testing

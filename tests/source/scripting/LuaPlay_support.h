@@ -51,6 +51,9 @@ protected:
     // The debug lines shown since the last look, joined by " | "; the look takes them down, so a
     // case that shows more lines than the screen keeps still sees the next case's.
     std::string lines();
+    // The song goes on with its own state: frames run, the clock moves, cases.lua answers (and
+    // echo.lua when `echoToo`).
+    void stillPlaying(bool echoToo = false);
 
     TavrinLua* cases = nullptr;
     TavrinLua* echo = nullptr;

@@ -79,15 +79,6 @@ protected:
         lines();
     }
 
-    // The song goes on with its own state: frames run, the clock moves, the script answers.
-    void stillPlaying() {
-        const double before = game::Conductor::songPosition;
-        frames(3);
-        EXPECT_EQ(px::PxG::get_state(), state.get());
-        EXPECT_GT(game::Conductor::songPosition, before);
-        EXPECT_EQ(lua("return 'still here'"), "still here");
-    }
-
     static std::string replaced(std::string text, const std::string& function) {
         for (size_t at; (at = text.find("$F")) != std::string::npos;) text.replace(at, 2, function);
         return text;
