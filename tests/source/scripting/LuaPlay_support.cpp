@@ -157,7 +157,9 @@ void LuaPlayTest::stillPlaying(bool echoToo) {
     EXPECT_EQ(px::PxG::get_state(), state.get());
     EXPECT_GT(game::Conductor::songPosition, before);
     EXPECT_EQ(lua("return 'still here'"), "still here");
-    if (echoToo) EXPECT_EQ(lua("return 'still here'", true), "still here");
+    if (echoToo) {
+        EXPECT_EQ(lua("return 'still here'", true), "still here");
+    }
 }
 
 }  // namespace game::testing
