@@ -110,8 +110,9 @@ void PlayStateTest::setChart(const std::vector<ChartNote>& list, double speed, b
     chart->set("events", rt::Value(rt::make<rt::Array>()));
 }
 
-PlayState& PlayStateTest::open() {
-    harness = std::make_unique<transitiontest::TransitionGame>([this] {
+PlayState& PlayStateTest::open(std::optional<int32_t> seed) {
+    harness = std::make_unique<transitiontest::TransitionGame>([this, seed] {
+        if (seed) px::PxG::random->set_initialSeed(*seed);
         state = rt::make<PlayState>();
         return rt::Ref<px::PxState>(state);
     });

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,10 @@ protected:
 
     // A one-section chart at 120 beats per minute (a beat 500 ms, a step 125 ms), the player's side.
     void setChart(const std::vector<ChartNote>& list, double speed = 1, bool mustHit = true);
-    // Opens the play state and runs its first frame (creation, the countdown starts).
-    PlayState& open();
+    // Opens the play state and runs its first frame (creation, the countdown starts). With a seed
+    // the shared generator is seeded just before the state is made: the game's start draws a
+    // fresh seed, so one set before open() is lost.
+    PlayState& open(std::optional<int32_t> seed = std::nullopt);
     // Frames of at most 16 ms until the song position is exactly `time`.
     void runTo(double time);
 

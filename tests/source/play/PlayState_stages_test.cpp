@@ -660,12 +660,11 @@ TEST_F(PlayStateStagesTest, SoldiersRunBehindTheSpeakerOnStress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.gfVersion ? c.gfVersion : "speaker") + (c.lowQuality ? ", low quality" : ""));
         ClientPrefs::lowQuality = c.lowQuality;
-        px::PxG::random->set_initialSeed(2024);
         setChart({});
         chart->set("song", rt::Value("Stress"));
         chart->set("stage", rt::Value("tank"));
         if (c.gfVersion) chart->set("gfVersion", rt::Value(c.gfVersion));
-        PlayState& s = open();
+        PlayState& s = open(2024);
         ASSERT_TRUE(s.tankmanRun);
         if (!c.soldiers) {
             EXPECT_EQ(s.tankmanRun->length, 0);
