@@ -1278,11 +1278,14 @@ void PlayState::update(double elapsed) {
             // place, the note after it would wait a frame, and in a slow frame pass its window
             // unhit (botplay drops it without a miss). The frame's notes are walked from a copy;
             // one an earlier note's hook took away is passed over.
-            std::vector<rt::Ref<Note>> walk;
-            walk.reserve(size_t(notes->slotCount()));
+            // Taken out while walked, so that a walk a hook starts meanwhile makes its own.
+            std::vector<rt::Ref<Note>> walk = std::move(noteWalk_);
+            walk.clear();
             notes->forEachAlive([&walk](px::PxBasic* b) { walk.emplace_back(static_cast<Note*>(b)); });
             for (const rt::Ref<Note>& n : walk)
                 if (n->exists && n->alive) updateSpawnedNote(n.get(), fakeCrochet);
+            walk.clear();
+            noteWalk_ = std::move(walk);
         } else {
             notes->forEachAlive([](px::PxBasic* b) {
                 auto* n = static_cast<Note*>(b);

@@ -539,6 +539,9 @@ private:
     int32_t spotlightSets_ = 0, glowSets_ = 0;  // prop sets made by prepareStageEvent
     std::vector<app::ListenerId> keyListeners_;
     rt::WeakRef<app::EventDispatcher> keyStage_;
+    // The frame's notes, walked from this copy; kept between frames (empty) so that a steady song
+    // allocates nothing for it.
+    std::vector<rt::Ref<Note>> noteWalk_;
 };
 
 }  // namespace game
